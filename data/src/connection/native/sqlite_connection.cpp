@@ -1,0 +1,164 @@
+// SQLite C API wrapper. Statements are finalized on every path, so a failing
+// statement never leaves a read lock or an open cursor behind.
+#include "connection/native/sqlite_connection.h"
+
+#include "database/database_errors.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace tamvoria {
+
+namespace {
+
+// Keeps the statement finalized whatever happens after prepare.
+struct StatementGuard {
+    sqlite3_stmt* stmt;
+    ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
+    const auto& s = v.storage();
+    switch (s.index()) {
+    case 0: sqlite3_bind_null(stmt, index); break;
+    case 1: sqlite3_bind_int64(stmt, index, std::get<bool>(s) ? 1 : 0); break;
+    case 2: sqlite3_bind_int64(stmt, index, std::get<qint64>(s)); break;
+    case 3: sqlite3_bind_double(stmt, index, std::get<double>(s)); break;
+    case 4: {
+        const QByteArray utf8 = std::get<QString>(s).toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case 5: sqlite3_bind_int64(stmt, index, std::get<QDateTime>(s).toMSecsSinceEpoch() / 1000); break;
+    }
+}
+
+Value readColumn(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return Value(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL: return Value();
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return Value(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+    }
+}
+
+void updateHookTrampoline(void* self, int, const char*, const char* table, sqlite3_int64) {
+    auto* hook = static_cast<std::function<void(const QString&)>*>(self);
+    if (*hook) (*hook)(QString::fromUtf8(table));
+}
+
+} // namespace
+
+int ResultRow::indexOf(const QString& name) const {
+    const auto& names = *_names;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+Value ResultRow::operator[](const QString& name) const {
+    const int i = indexOf(name);
+    return i < 0 ? Value() : _values[static_cast<size_t>(i)];
+}
+
+SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path) {
+    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+        throw DatabaseError(rc, msg + QStringLiteral(" (") + path + QStringLiteral(")"));
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    // Another handle on the same file may hold the write lock for a moment.
+    sqlite3_busy_timeout(_db, 10000);
+}
+
+SqliteConnection::~SqliteConnection() {
+    if (_db) sqlite3_close_v2(_db);
+}
+
+void SqliteConnection::fail(int rc, const QString& context) const {
+    QString msg = QString::fromUtf8(sqlite3_errmsg(_db));
+    if (!context.isEmpty()) msg += QStringLiteral(", SQL: ") + context;
+    throw DatabaseError(sqlite3_extended_errcode(_db) ? sqlite3_extended_errcode(_db) : rc, msg);
+}
+
+sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc, sql);
+    if (!stmt) return nullptr; // blank statement
+    for (size_t i = 0; i < args.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, args[i]);
+    return stmt;
+}
+
+int SqliteConnection::execute(const QString& sql, const SqlArgs& args) {
+    StatementGuard guard{prepare(sql, args)};
+    if (!guard.stmt) return 0;
+    int rc;
+    while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(rc, sql);
+    return sqlite3_changes(_db);
+}
+
+void SqliteConnection::executeScript(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        throw DatabaseError(sqlite3_extended_errcode(_db), msg + QStringLiteral(", SQL: ") + sql);
+    }
+}
+
+ResultRows SqliteConnection::select(const QString& sql, const SqlArgs& args) {
+    StatementGuard guard{prepare(sql, args)};
+    ResultRows rows;
+    if (!guard.stmt) return rows;
+    const int n = sqlite3_column_count(guard.stmt);
+    auto names = std::make_shared<std::vector<QString>>();
+    names->reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) names->push_back(QString::fromUtf8(sqlite3_column_name(guard.stmt, i)));
+    std::shared_ptr<const std::vector<QString>> shared = names;
+    int rc;
+    while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+        std::vector<Value> values;
+        values.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) values.push_back(readColumn(guard.stmt, i));
+        rows.emplace_back(shared, std::move(values));
+    }
+    if (rc != SQLITE_DONE) fail(rc, sql);
+    return rows;
+}
+
+qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
+
+bool SqliteConnection::inAutocommit() const { return sqlite3_get_autocommit(_db) != 0; }
+
+void SqliteConnection::setUpdateHook(std::function<void(const QString&)> hook) {
+    _updateHook = std::move(hook);
+    sqlite3_update_hook(_db, _updateHook ? &updateHookTrampoline : nullptr, &_updateHook);
+}
+
+void SqliteConnection::setTemporaryDirectory(const QString& folder) {
+    static std::mutex mutex;
+    static QString current;
+    std::lock_guard lock(mutex);
+    if (folder.isEmpty() || folder == current) return;
+    // sqlite3_temp_directory must hold memory from sqlite3_malloc.
+    char* old = sqlite3_temp_directory;
+    sqlite3_temp_directory = sqlite3_mprintf("%s", folder.toUtf8().constData());
+    sqlite3_free(old);
+    current = folder;
+}
+
+} // namespace tamvoria

@@ -1,0 +1,78 @@
+// Thin RAII layer over the SQLite C API: one connection, prepared statements
+// with bound values, and result rows addressed by column name.
+// A SqliteConnection is used by one thread at a time; the owning AppDatabase
+// guarantees that by running everything on its worker thread.
+#pragma once
+
+#include "database/value.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tamvoria {
+
+// One result row. Column names are shared by all rows of one result.
+class ResultRow {
+public:
+    ResultRow(std::shared_ptr<const std::vector<QString>> names, std::vector<Value> values)
+        : _names(std::move(names)), _values(std::move(values)) {}
+
+    int indexOf(const QString& name) const;
+    bool has(const QString& name) const { return indexOf(name) >= 0; }
+    // A missing column reads as NULL.
+    Value operator[](const QString& name) const;
+    const Value& at(int i) const { return _values.at(static_cast<size_t>(i)); }
+    int size() const { return static_cast<int>(_values.size()); }
+    const std::vector<QString>& names() const { return *_names; }
+
+private:
+    std::shared_ptr<const std::vector<QString>> _names;
+    std::vector<Value> _values;
+};
+
+using ResultRows = std::vector<ResultRow>;
+using SqlArgs = std::vector<Value>;
+
+class SqliteConnection {
+public:
+    enum class Mode { ReadWriteCreate, ReadOnly };
+
+    // Throws DatabaseError when the file cannot be opened.
+    SqliteConnection(const QString& path, Mode mode);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Runs one statement; returns the number of rows it changed.
+    int execute(const QString& sql, const SqlArgs& args = {});
+    // Runs one or more statements without arguments (schema scripts, pragmas).
+    void executeScript(const QString& sql);
+    ResultRows select(const QString& sql, const SqlArgs& args = {});
+    qint64 lastInsertRowId() const;
+    bool inAutocommit() const;
+
+    // Called with the table name of every row inserted, updated or deleted.
+    void setUpdateHook(std::function<void(const QString& table)> hook);
+
+    sqlite3* handle() const { return _db; }
+    const QString& path() const { return _path; }
+
+    // SQLite's process-wide folder for temporary files. Set once per folder.
+    static void setTemporaryDirectory(const QString& folder);
+
+private:
+    [[noreturn]] void fail(int rc, const QString& context = {}) const;
+    sqlite3_stmt* prepare(const QString& sql, const SqlArgs& args);
+
+    sqlite3* _db = nullptr;
+    QString _path;
+    std::function<void(const QString&)> _updateHook;
+};
+
+} // namespace tamvoria

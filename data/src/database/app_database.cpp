@@ -1,0 +1,170 @@
+// Opening sequence, statement dispatch, transactions and change notification.
+#include "database/app_database.h"
+
+#include "database/database_errors.h"
+#include "database/migrations.h"
+#include "tables/account_types.h"
+#include "tables/accounts.h"
+#include "tables/app_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tamvoria {
+
+QString getDefaultDatabasePath() {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty()) throw DatabaseError(0, QStringLiteral("No documents folder on this system"));
+    return QDir(docs).filePath(QStringLiteral("pellwick.db"));
+}
+
+AppDatabase::AppDatabase(bool readOnly, QObject* parent)
+    : QObject(parent), _readOnly(readOnly), _createParent(false), _worker(std::make_unique<DbWorker>()) {}
+
+AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
+    : QObject(nullptr), _readOnly(readOnly), _explicitPath(path), _createParent(createParent),
+      _worker(std::make_unique<DbWorker>()) {}
+
+std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool readOnly) {
+    return std::unique_ptr<AppDatabase>(new AppDatabase(path, true, readOnly));
+}
+
+AppDatabase::~AppDatabase() {
+    close();
+    _worker.reset();
+}
+
+QString AppDatabase::path() const { return _explicitPath.isEmpty() ? getDefaultDatabasePath() : _explicitPath; }
+
+void AppDatabase::close() {
+    onWorker([this] {
+        _conn.reset();
+        _txDepth = 0;
+        _pending.clear();
+    });
+}
+
+SqliteConnection& AppDatabase::connection() {
+    if (!_conn) open();
+    return *_conn;
+}
+
+void AppDatabase::open() {
+    const QString file = path();
+    if (_createParent) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw DatabaseError(0, QStringLiteral("Cannot create the folder %1").arg(folder));
+    }
+    SqliteConnection::setTemporaryDirectory(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+
+    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWriteCreate);
+    try {
+        migrateDatabase(*this);
+    } catch (...) {
+        _conn.reset();
+        _txDepth = 0;
+        _pending.clear();
+        throw;
+    }
+    _pending.clear(); // schema work is not a data change anyone watches
+    if (_readOnly) {
+        // The version is recorded by now; from here on the file itself refuses writes.
+        _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
+        _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
+    }
+    _conn->setUpdateHook([this](const QString& table) { _pending.insert(table); });
+}
+
+int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {
+    return onWorker([&] {
+        const int changed = connection().execute(sql, args);
+        for (const auto& t : updates) _pending.insert(t);
+        flushChanges();
+        return changed;
+    });
+}
+
+ResultRows AppDatabase::select(const QString& sql, const SqlArgs& args) {
+    return onWorker([&] { return connection().select(sql, args); });
+}
+
+qint64 AppDatabase::insertReturningId(const QString& sql, const SqlArgs& args) {
+    return onWorker([&] {
+        auto& conn = connection();
+        conn.execute(sql, args);
+        const qint64 id = conn.lastInsertRowId();
+        flushChanges();
+        return id;
+    });
+}
+
+void AppDatabase::markChanged(const QString& table) {
+    onWorker([&] { _pending.insert(table); });
+}
+
+void AppDatabase::flushChanges() {
+    if (_txDepth > 0 || _pending.isEmpty()) return;
+    QSet<QString> changed;
+    changed.swap(_pending);
+    ++_revision;
+    QMetaObject::invokeMethod(
+        this, [this, changed] { emit tablesChanged(changed); }, Qt::QueuedConnection);
+}
+
+void AppDatabase::discardChanges() { _pending.clear(); }
+
+std::optional<QString> AppDatabase::getSetting(const QString& key) {
+    const auto row = appSettings().selectOne(QStringLiteral("WHERE \"key\" = ?"), {key});
+    if (!row) return std::nullopt;
+    return row->value;
+}
+
+void AppDatabase::setSetting(const QString& key, const QString& value) {
+    appSettings().insertOnConflictUpdate(
+        AppSettingsCompanion().set(&AppSetting::key, key).set(&AppSetting::value, value));
+}
+
+AccountTypesTable& AppDatabase::accountTypes() { return table<AccountType>(); }
+AccountsTable& AppDatabase::accounts() { return table<Account>(); }
+AppSettingsTable& AppDatabase::appSettings() { return table<AppSetting>(); }
+
+// ---- transactions ----------------------------------------------------------------
+
+TransactionScope::TransactionScope(AppDatabase& db) : _db(db), _depth(db._txDepth + 1) {
+    auto& conn = db.connection();
+    if (_depth == 1)
+        conn.executeScript(db._readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        conn.executeScript(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
+    db._txDepth = _depth;
+}
+
+void TransactionScope::commit() {
+    auto& conn = *_db._conn;
+    if (_depth == 1) conn.executeScript(QStringLiteral("COMMIT"));
+    else conn.executeScript(QStringLiteral("RELEASE tx_%1").arg(_depth));
+    _done = true;
+    _db._txDepth = _depth - 1;
+    _db.flushChanges();
+}
+
+TransactionScope::~TransactionScope() {
+    if (_done) return;
+    _db._txDepth = _depth - 1;
+    if (!_db._conn) return;
+    try {
+        auto& conn = *_db._conn;
+        // SQLite may already have rolled back on its own (disk full, busy on commit).
+        if (!conn.inAutocommit()) {
+            if (_depth == 1) conn.executeScript(QStringLiteral("ROLLBACK"));
+            else conn.executeScript(QStringLiteral("ROLLBACK TO tx_%1; RELEASE tx_%1").arg(_depth));
+        }
+    } catch (...) {
+        // Nothing sensible is left to do; the connection reports the state on its next statement.
+    }
+    if (_depth == 1) _db.discardChanges();
+}
+
+} // namespace tamvoria

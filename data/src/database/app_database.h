@@ -1,0 +1,205 @@
+// AppDatabase: the handle on one company's SQLite file.
+//
+// 1. Constructed: nothing is touched. The first statement opens the file on the
+//    handle's worker thread, brings the schema to the current version, and only
+//    then runs; later statements queue behind it.
+// 2. Open: every statement runs on the worker, in the order issued.
+// 3. Closed: the connection is gone; a later statement opens it again.
+//
+// The synchronous API (select, execute, transaction, table writes) runs on the
+// worker: called from another thread it waits for its turn, which is what tests
+// and services inside run() do. The UI never calls it directly; it uses run(),
+// which returns a QFuture. After a write commits, tablesChanged names the tables
+// written and the data revision advances; nothing is announced after a rollback.
+#pragma once
+
+#include "connection/native/sqlite_connection.h"
+#include "database/db_worker.h"
+#include "tables/table.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QSet>
+
+#include <atomic>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace tamvoria {
+
+struct AccountType;
+struct Account;
+struct AppSetting;
+
+class AppDatabase : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int schemaVersion = 22;
+
+    // The default file ("pellwick.db" in Documents). readOnly is set only for viewer mode.
+    explicit AppDatabase(bool readOnly = false, QObject* parent = nullptr);
+    // A file given by path; missing parent folders are created on opening.
+    static std::unique_ptr<AppDatabase> forPath(const QString& path, bool readOnly = false);
+    ~AppDatabase() override;
+
+    bool readOnly() const { return _readOnly; }
+    // The file this handle opens (known before opening for forPath handles).
+    QString path() const;
+
+    // ---- statements (run on the worker) ----
+    // `updates` names tables a statement writes that SQLite's change hook cannot see
+    // (a DELETE without WHERE empties a table without visiting rows).
+    int execute(const QString& sql, const SqlArgs& args = {}, const QStringList& updates = {});
+    ResultRows select(const QString& sql, const SqlArgs& args = {});
+    // Runs an insert and returns the new row's rowid, atomically with respect to other statements.
+    qint64 insertReturningId(const QString& sql, const SqlArgs& args);
+    // Marks tables as changed in the current write, for notifications after commit.
+    void markChanged(const QString& table);
+
+    // Runs f inside a transaction; a transaction inside another is a savepoint, so an
+    // inner failure undoes only the inner work. Rolls back when f throws.
+    template <class F> auto transaction(F&& f) -> std::invoke_result_t<F&>;
+
+    // Runs f on the worker and hands back its result (or its exception) as a future.
+    template <class F> auto run(F f) -> QFuture<std::invoke_result_t<F&>>;
+
+    // Runs f on the worker with the open connection, waiting for it.
+    template <class F> auto withConnection(F&& f) -> std::invoke_result_t<F&, SqliteConnection&>;
+
+    // Ends the connection; waits for queued statements first.
+    void close();
+
+    // ---- settings ----
+    std::optional<QString> getSetting(const QString& key);
+    void setSetting(const QString& key, const QString& value);
+
+    // Advances once per committed write; list and report views watch it.
+    qint64 dataRevision() const { return _revision.load(); }
+
+    // ---- table members ----
+    Table<AccountType>& accountTypes();
+    Table<Account>& accounts();
+    Table<AppSetting>& appSettings();
+
+    template <TableRow Row> Table<Row>& table();
+
+signals:
+    void tablesChanged(const QSet<QString>& tables);
+
+private:
+    friend class TransactionScope;
+    AppDatabase(const QString& path, bool createParent, bool readOnly);
+
+    template <class F> auto onWorker(F&& f) -> std::invoke_result_t<F&>;
+    SqliteConnection& connection(); // opens lazily; worker thread only
+    void open();
+    void flushChanges();
+    void discardChanges();
+
+    bool _readOnly;
+    QString _explicitPath; // empty: the default file
+    bool _createParent;
+    std::unique_ptr<SqliteConnection> _conn;
+    int _txDepth = 0;
+    QSet<QString> _pending;
+    std::atomic<qint64> _revision{0};
+    std::mutex _tablesMutex;
+    std::map<const TableSchema*, std::unique_ptr<TableBase>> _tables;
+    std::unique_ptr<DbWorker> _worker; // last member: destroyed (joined) first
+};
+
+// RAII transaction guard: BEGIN or SAVEPOINT on entry, ROLLBACK unless commit()
+// ran. The destructor never throws.
+class TransactionScope {
+public:
+    explicit TransactionScope(AppDatabase& db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+    void commit();
+
+private:
+    AppDatabase& _db;
+    int _depth;
+    bool _done = false;
+};
+
+// ---- templates -----------------------------------------------------------------
+
+template <class F> auto AppDatabase::onWorker(F&& f) -> std::invoke_result_t<F&> {
+    using R = std::invoke_result_t<F&>;
+    if (_worker->isCurrentThread()) return f();
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<R>) {
+        _worker->postAndWait([&] {
+            try {
+                f();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        if (error) std::rethrow_exception(error);
+    } else {
+        std::optional<R> result;
+        _worker->postAndWait([&] {
+            try {
+                result.emplace(f());
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        if (error) std::rethrow_exception(error);
+        return std::move(*result);
+    }
+}
+
+template <class F> auto AppDatabase::transaction(F&& f) -> std::invoke_result_t<F&> {
+    return onWorker([&]() -> std::invoke_result_t<F&> {
+        TransactionScope scope(*this);
+        if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+            f();
+            scope.commit();
+        } else {
+            auto result = f();
+            scope.commit();
+            return result;
+        }
+    });
+}
+
+template <class F> auto AppDatabase::withConnection(F&& f) -> std::invoke_result_t<F&, SqliteConnection&> {
+    return onWorker([&]() -> std::invoke_result_t<F&, SqliteConnection&> { return f(connection()); });
+}
+
+template <class F> auto AppDatabase::run(F f) -> QFuture<std::invoke_result_t<F&>> {
+    using R = std::invoke_result_t<F&>;
+    auto promise = std::make_shared<QPromise<R>>();
+    QFuture<R> future = promise->future();
+    promise->start();
+    _worker->post([promise, f = std::move(f)]() mutable {
+        try {
+            if constexpr (std::is_void_v<R>) f();
+            else promise->addResult(f());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+template <TableRow Row> Table<Row>& AppDatabase::table() {
+    std::lock_guard lock(_tablesMutex);
+    auto& slot = _tables[&Row::schema()];
+    if (!slot) slot = std::make_unique<Table<Row>>(*this);
+    return static_cast<Table<Row>&>(*slot);
+}
+
+// The documents folder joined with "pellwick.db".
+QString getDefaultDatabasePath();
+
+} // namespace tamvoria

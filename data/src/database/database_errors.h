@@ -1,0 +1,38 @@
+// Errors raised by the data layer. SQLite failures keep SQLite's own code and
+// text; a write refused by a table's declaration raises InvalidDataError.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace tamvoria {
+
+// Base of every error that carries a user-facing or diagnostic text.
+class AppException : public std::runtime_error {
+public:
+    explicit AppException(const QString& message)
+        : std::runtime_error(message.toStdString()), _message(message) {}
+    const QString& message() const { return _message; }
+
+private:
+    QString _message;
+};
+
+class DatabaseError : public AppException {
+public:
+    DatabaseError(int code, const QString& message) : AppException(message), _code(code) {}
+    int code() const { return _code; }             // SQLite result code, extended when known
+    int primaryCode() const { return _code & 0xff; }
+
+private:
+    int _code;
+};
+
+// A write whose values break the table's declaration; nothing was written.
+class InvalidDataError : public AppException {
+public:
+    using AppException::AppException;
+};
+
+} // namespace tamvoria

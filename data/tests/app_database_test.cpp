@@ -1,0 +1,179 @@
+// The handle: lazy opening, settings, transactions and savepoints, read-only
+// handles, several handles on one file, ordering, change notifications.
+#include "tables/account_types.h"
+#include "tables/accounts.h"
+#include "tables/app_settings.h"
+#include "test_support.h"
+
+#include "database/database_errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QSignalSpy>
+
+using namespace tamvoria;
+using tamvoria::test::DbTest;
+
+TEST_F(DbTest, OpensLazilyAtTheCurrentVersion) {
+    EXPECT_FALSE(QFileInfo::exists(dbPath())); // constructing touches nothing
+    EXPECT_EQ(db->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt(), 22);
+    EXPECT_TRUE(QFileInfo::exists(dbPath()));
+    const auto types = db->accountTypes().select(QStringLiteral("ORDER BY id"));
+    ASSERT_EQ(types.size(), 5u);
+    EXPECT_EQ(types[0].code, QStringLiteral("asset"));
+    EXPECT_EQ(types[0].id, 1);
+}
+
+TEST_F(DbTest, ForPathCreatesMissingFolders) {
+    const QString nested = dir.filePath(QStringLiteral("a/b/c/company.db"));
+    auto other = AppDatabase::forPath(nested);
+    other->setSetting(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_TRUE(QFileInfo::exists(nested));
+}
+
+TEST_F(DbTest, SettingsAreOneUpsertPerKey) {
+    EXPECT_FALSE(db->getSetting(QStringLiteral("never")).has_value());
+    db->setSetting(QStringLiteral("empty"), QString());
+    ASSERT_TRUE(db->getSetting(QStringLiteral("empty")).has_value());
+    EXPECT_EQ(*db->getSetting(QStringLiteral("empty")), QString());
+
+    db->setSetting(QStringLiteral("k"), QStringLiteral("1"));
+    db->setSetting(QStringLiteral("k"), QStringLiteral("2"));
+    db->setSetting(QStringLiteral("K"), QStringLiteral("upper"));
+    EXPECT_EQ(*db->getSetting(QStringLiteral("k")), QStringLiteral("2"));
+    EXPECT_EQ(*db->getSetting(QStringLiteral("K")), QStringLiteral("upper"));
+    EXPECT_EQ(db->select(QStringLiteral("SELECT COUNT(*) FROM app_settings WHERE key = 'k'")).at(0).at(0).toInt(), 1);
+
+    db->setSetting(QString(100, u'x'), QStringLiteral("ok"));
+    EXPECT_THROW(db->setSetting(QString(101, u'x'), QStringLiteral("no")), InvalidDataError);
+    EXPECT_FALSE(db->getSetting(QString(101, u'x')).has_value());
+}
+
+TEST_F(DbTest, NestedFailureRollsBackOnlyTheSavepoint) {
+    db->transaction([&] {
+        db->setSetting(QStringLiteral("outer"), QStringLiteral("1"));
+        EXPECT_THROW(db->transaction([&] {
+            db->setSetting(QStringLiteral("inner"), QStringLiteral("1"));
+            throw std::runtime_error("inner failure");
+        }),
+                     std::runtime_error);
+        db->setSetting(QStringLiteral("after"), QStringLiteral("1"));
+    });
+    EXPECT_TRUE(db->getSetting(QStringLiteral("outer")).has_value());
+    EXPECT_FALSE(db->getSetting(QStringLiteral("inner")).has_value());
+    EXPECT_TRUE(db->getSetting(QStringLiteral("after")).has_value());
+
+    EXPECT_THROW(db->transaction([&] {
+        db->setSetting(QStringLiteral("lost"), QStringLiteral("1"));
+        db->transaction([&] { db->setSetting(QStringLiteral("lost-inner"), QStringLiteral("1")); });
+        throw std::runtime_error("outer failure");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(db->getSetting(QStringLiteral("lost")).has_value());
+    EXPECT_FALSE(db->getSetting(QStringLiteral("lost-inner")).has_value());
+}
+
+TEST_F(DbTest, ReadOnlyHandleRefusesWrites) {
+    db->setSetting(QStringLiteral("k"), QStringLiteral("v"));
+    auto viewer = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+    EXPECT_EQ(*viewer->getSetting(QStringLiteral("k")), QStringLiteral("v"));
+    try {
+        viewer->setSetting(QStringLiteral("k"), QStringLiteral("changed"));
+        FAIL() << "a read-only handle wrote";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.primaryCode(), 8); // SQLITE_READONLY
+    }
+    // Even with query_only switched off, the file is open read-only.
+    viewer->execute(QStringLiteral("PRAGMA query_only = OFF"));
+    EXPECT_THROW(viewer->execute(QStringLiteral("DELETE FROM app_settings")), DatabaseError);
+    EXPECT_THROW(viewer->execute(QStringLiteral("CREATE TABLE x (a)")), DatabaseError);
+    EXPECT_EQ(*db->getSetting(QStringLiteral("k")), QStringLiteral("v"));
+}
+
+TEST_F(DbTest, ReadOnlyHandleOnANewFileRecordsTheVersionFirst) {
+    auto viewer = AppDatabase::forPath(dir.filePath(QStringLiteral("viewer.db")), true);
+    EXPECT_EQ(viewer->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt(), 22);
+    EXPECT_EQ(viewer->accountTypes().select().size(), 5u);
+}
+
+TEST_F(DbTest, TwoHandlesSeeEachOthersCommits) {
+    auto second = AppDatabase::forPath(dbPath());
+    db->setSetting(QStringLiteral("from-first"), QStringLiteral("1"));
+    EXPECT_EQ(*second->getSetting(QStringLiteral("from-first")), QStringLiteral("1"));
+    second->transaction([&] { second->setSetting(QStringLiteral("from-second"), QStringLiteral("2")); });
+    EXPECT_EQ(*db->getSetting(QStringLiteral("from-second")), QStringLiteral("2"));
+    EXPECT_EQ(db->accountTypes().select().size(), 5u); // the second opening did not seed again
+}
+
+TEST_F(DbTest, WritersOnTwoHandlesWaitForEachOther) {
+    auto second = AppDatabase::forPath(dbPath());
+    db->setSetting(QStringLiteral("warm"), QStringLiteral("1"));
+    second->setSetting(QStringLiteral("warm"), QStringLiteral("2"));
+    // The first handle holds the write lock while the second tries to write.
+    QFuture<void> slow = db->run([&] {
+        db->transaction([&] {
+            db->setSetting(QStringLiteral("a"), QStringLiteral("1"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NO_THROW(second->setSetting(QStringLiteral("b"), QStringLiteral("1")));
+    slow.waitForFinished();
+    EXPECT_TRUE(db->getSetting(QStringLiteral("b")).has_value());
+}
+
+TEST_F(DbTest, StatementsRunInTheOrderIssued) {
+    std::vector<int> order;
+    std::vector<QFuture<int>> futures;
+    for (int i = 0; i < 50; ++i)
+        futures.push_back(db->run([&, i] {
+            db->setSetting(QStringLiteral("n"), QString::number(i));
+            order.push_back(i);
+            return i;
+        }));
+    for (auto& f : futures) f.waitForFinished();
+    ASSERT_EQ(order.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    EXPECT_EQ(*db->getSetting(QStringLiteral("n")), QStringLiteral("49"));
+}
+
+TEST_F(DbTest, RunCarriesExceptionsToTheFuture) {
+    QFuture<int> f = db->run([&]() -> int {
+        db->setSetting(QString(200, u'x'), QStringLiteral("v"));
+        return 1;
+    });
+    EXPECT_THROW(f.waitForFinished(), InvalidDataError);
+}
+
+TEST_F(DbTest, ChangesAreAnnouncedAfterCommitOnly) {
+    db->getSetting(QStringLiteral("open"));
+    QSignalSpy spy(db.get(), &AppDatabase::tablesChanged);
+    const qint64 rev = db->dataRevision();
+
+    EXPECT_THROW(db->transaction([&] {
+        db->setSetting(QStringLiteral("k"), QStringLiteral("v"));
+        throw std::runtime_error("no");
+    }),
+                 std::runtime_error);
+    processEvents();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(db->dataRevision(), rev);
+
+    db->transaction([&] {
+        db->setSetting(QStringLiteral("k"), QStringLiteral("v"));
+        db->accountTypes().deleteWhere(); // no WHERE: SQLite's row hook does not see it
+    });
+    processEvents();
+    ASSERT_EQ(spy.count(), 1);
+    const auto tables = spy.at(0).at(0).value<QSet<QString>>();
+    EXPECT_TRUE(tables.contains(QStringLiteral("app_settings")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("account_types")));
+    EXPECT_EQ(db->dataRevision(), rev + 1);
+}
+
+TEST_F(DbTest, ClosedHandleReopensOnNextStatement) {
+    db->setSetting(QStringLiteral("k"), QStringLiteral("v"));
+    db->close();
+    EXPECT_EQ(*db->getSetting(QStringLiteral("k")), QStringLiteral("v"));
+}
