@@ -1,0 +1,3 @@
+# Tests of the catalogue tables; included by data/tests/CMakeLists.txt.
+set(TAMVORIA_CATALOGUE_TABLE_TESTS
+)

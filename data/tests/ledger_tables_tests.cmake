@@ -1,0 +1,3 @@
+# Tests of the ledger tables; included by data/tests/CMakeLists.txt.
+set(TAMVORIA_LEDGER_TABLE_TESTS
+)
