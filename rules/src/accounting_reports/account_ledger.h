@@ -1,0 +1,53 @@
+// The ledger (statement) of one account: its posted lines in posting order with
+// a running balance on the account's normal side, after an opening balance.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tamvoria {
+
+struct LedgerEntry {
+    QString transactionNumber; // "" when the journal entry has none
+    QDateTime date;
+    QString description;
+    double debit = 0.0;          // as stored
+    double credit = 0.0;         // as stored
+    double runningBalance = 0.0; // rounded to 3 decimals
+    std::optional<QString> reference;
+};
+
+struct AccountLedger {
+    QString accountCode;
+    QString accountName;
+    QString accountNameAr; // "" when the account has no Arabic name
+    std::vector<LedgerEntry> entries;
+    double openingBalance = 0.0; // rounded to 3 decimals; 0 without a start date
+    // The last running balance; with no entries, the opening balance unrounded.
+    double closingBalance = 0.0;
+    std::optional<QDateTime> fromDate;
+};
+
+// One posted line of the account joined with its journal entry.
+struct LedgerLineInput {
+    std::optional<QString> transactionNumber;
+    QDateTime date;
+    std::optional<QString> entryDescription;
+    std::optional<QString> lineDescription;
+    double debit = 0.0;
+    double credit = 0.0;
+    std::optional<QString> reference;
+};
+
+// lines: in ascending transaction date, then entry creation, then line order.
+// openingBalance: the unrounded normal-side balance of everything before
+// fromDate; ignored when there is no fromDate, since the ledger then opens at 0.
+AccountLedger buildAccountLedger(const QString& accountCode, const QString& accountName,
+                                 const std::optional<QString>& accountNameAr, bool isDebitNormal,
+                                 double openingBalance, const std::vector<LedgerLineInput>& lines,
+                                 const std::optional<QDateTime>& fromDate);
+
+} // namespace tamvoria

@@ -1,0 +1,16 @@
+// Reading an amount typed by the user: Arabic-Indic and Extended Arabic-Indic
+// digits, Arabic or Latin separators, grouping by comma, space or U+066C, and a
+// minus sign on either side ("٥-" is -5).
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tamvoria {
+
+// Nothing for missing, blank or unreadable text, and for anything that is not a
+// finite number ("NaN", "Infinity", "1e999"), so such input never reaches an amount.
+std::optional<double> tryParseDecimal(const std::optional<QString>& text);
+
+} // namespace tamvoria

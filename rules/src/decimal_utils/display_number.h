@@ -1,0 +1,18 @@
+// Amounts as the screens show them: fixed decimals rounded from the stored
+// binary value, then trailing zeros dropped ("12.50" -> "12.5", "12.00" -> "12"),
+// no thousands separators; optionally followed by the currency code.
+#pragma once
+
+#include <QString>
+
+namespace tamvoria {
+
+// Ties of the exact stored value go to the larger magnitude (0.125 -> "0.13"),
+// while 1.005, stored just below, gives "1". Magnitudes of 1e21 and more are
+// written in exponential form; NaN and infinities as "NaN" / "Infinity".
+QString formatDisplayNumber(double value, int precision = 2);
+
+// "250 SDG"; the number alone when the code is empty.
+QString formatDisplayCurrency(const QString& code, double amount);
+
+} // namespace tamvoria

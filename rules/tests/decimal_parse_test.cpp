@@ -1,0 +1,76 @@
+// Reading typed amounts: Arabic digits and separators, grouping characters,
+// a trailing minus, and refusal of anything that is not a finite number.
+#include "decimal_utils/decimal_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using tamvoria::tryParseDecimal;
+
+TEST(DecimalParse, ReadsTypedAmounts) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"١٢٣٫٥", 123.5},
+        {"۱۲", 12},
+        {"12,345.50", 12345.5},
+        {"1,5", 15},
+        {"12 345", 12345},
+        {"12\u00A0345", 12345},
+        {"١٬٢٣٤٫٥", 1234.5},
+        {"٥-", -5},
+        {"12-", -12},
+        {"1.234.56", 1234.56},
+        {"١.٢.٣", 12.3},
+        {"1٫2.3", 12.3},
+        {"  42\t\n", 42},
+        {"\u2003٧\u3000", 7},
+        {"+5", 5},
+        {"-0.25", -0.25},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e3", 1000},
+        {"2.5E-2", 0.025},
+        {"-1e-3", -0.001},
+        {"1e-3-", -0.001},
+        {"٢e-٣", 0.002},
+        {"007", 7},
+        {"1e-999", 0},
+        {"1e-0000000000000400", 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> parsed = tryParseDecimal(QString::fromUtf8(c.text));
+        ASSERT_TRUE(parsed.has_value()) << c.text;
+        EXPECT_EQ(*parsed, c.value) << c.text;
+    }
+}
+
+TEST(DecimalParse, RefusesWhatIsNotAFiniteNumber) {
+    const char* cases[] = {
+        "--5",      "-5-",       "abc",   "   ", "",       "NaN",
+        "Infinity", "-Infinity", "nan",   "inf", "1e999",  "1e+0000000000000400",
+        "0x10",     "1e",        "e5",    ".",   "-",      "+",
+        "1e5.5",    "1\t2",      "12abc", "+-5", "1e-3--", "١٢x",
+        "5%",
+    };
+    for (const char* text : cases)
+        EXPECT_FALSE(tryParseDecimal(QString::fromUtf8(text)).has_value()) << text;
+    EXPECT_FALSE(tryParseDecimal(std::nullopt).has_value());
+}
+
+TEST(DecimalParse, MagnitudesBeyondTheDoubleRange) {
+    const QString tooSmall = "0." + QString(400, u'0') + "1";
+    const QString tooLarge = "1" + QString(400, u'0');
+    EXPECT_EQ(tryParseDecimal(tooSmall), 0.0) << "underflow reads as zero";
+    EXPECT_EQ(tryParseDecimal("-" + tooSmall), 0.0);
+    EXPECT_FALSE(tryParseDecimal(tooLarge).has_value()) << "overflow is not a number we accept";
+    EXPECT_FALSE(tryParseDecimal("-" + tooLarge).has_value());
+}
+
+TEST(DecimalParse, KeepsTheSignOfZero) {
+    const auto parsed = tryParseDecimal(QStringLiteral("-0"));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_TRUE(std::signbit(*parsed));
+}
