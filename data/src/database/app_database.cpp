@@ -3,8 +3,6 @@
 
 #include "database/database_errors.h"
 #include "database/migrations.h"
-#include "tables/account_types.h"
-#include "tables/accounts.h"
 #include "tables/app_settings.h"
 
 #include <QDir>
@@ -126,9 +124,6 @@ void AppDatabase::setSetting(const QString& key, const QString& value) {
         AppSettingsCompanion().set(&AppSetting::key, key).set(&AppSetting::value, value));
 }
 
-AccountTypesTable& AppDatabase::accountTypes() { return table<AccountType>(); }
-AccountsTable& AppDatabase::accounts() { return table<Account>(); }
-AppSettingsTable& AppDatabase::appSettings() { return table<AppSetting>(); }
 
 // ---- transactions ----------------------------------------------------------------
 

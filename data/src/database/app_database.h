@@ -18,6 +18,7 @@
 #include "tables/table.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QPromise>
 #include <QSet>
@@ -33,7 +34,42 @@ namespace tamvoria {
 
 struct AccountType;
 struct Account;
+struct Journal;
+struct Transaction;
+struct TransactionLine;
+struct PendingSync;
+struct SyncConflict;
 struct AppSetting;
+struct Tenant;
+struct Contact;
+struct Debt;
+struct DebtPayment;
+struct Currency;
+struct ExchangeRate;
+struct Product;
+struct Warehouse;
+struct InventoryCategory;
+struct InventoryItem;
+struct InventoryMovement;
+struct Invoice;
+struct InvoiceLine;
+struct BankTransaction;
+struct AuditLog;
+struct FiscalPeriod;
+struct LocalProfile;
+struct ProductUnit;
+struct ProductBarcode;
+struct StockCount;
+struct StockCountLine;
+struct Employee;
+struct EmployeeAdvance;
+struct PayrollRun;
+struct PayrollLine;
+struct CashShift;
+struct PostedLine;
+struct AccountTotals;
+struct BalanceBounds;
+template <class Row> class Companion;
 
 class AppDatabase : public QObject {
     Q_OBJECT
@@ -77,13 +113,64 @@ public:
     std::optional<QString> getSetting(const QString& key);
     void setSetting(const QString& key, const QString& value);
 
+    // ---- shared queries ----
+    // The company shown: the one named by "current_tenant_id", else any, else none.
+    std::optional<Tenant> getCurrentTenant();
+    // Insert-or-update of a company; the first company saved becomes the current one.
+    void saveTenant(const Companion<Tenant>& companion);
+    std::vector<AccountType> getAllAccountTypes();
+    std::optional<Account> getAccountById(const QString& id);
+    std::vector<Account> getAccountsByTenant(const QString& tenantId);
+    // Posted balance on the account's normal side, not rounded; 0 for an unknown account.
+    double calculateAccountBalance(const QString& accountId, const BalanceBounds& bounds);
+    double calculateAccountBalance(const QString& accountId);
+    std::vector<Transaction> getRecentTransactions(const QString& tenantId);
+    std::vector<TransactionLine> getTransactionLines(const QString& transactionId);
+    std::vector<PostedLine> getPostedLinesForAccount(const QString& accountId, const std::optional<QDateTime>& from,
+                                                     const std::optional<QDateTime>& to);
+    QHash<QString, AccountTotals> getPostedAccountTotals(const QString& tenantId, const std::optional<QDateTime>& from,
+                                                         const QDateTime& to);
+    // Empties every table and writes the seed rows again, in one transaction.
+    void deleteAllData();
+
     // Advances once per committed write; list and report views watch it.
     qint64 dataRevision() const { return _revision.load(); }
 
     // ---- table members ----
     Table<AccountType>& accountTypes();
     Table<Account>& accounts();
+    Table<Journal>& journals();
+    Table<Transaction>& transactions();
+    Table<TransactionLine>& transactionLines();
+    Table<PendingSync>& pendingSyncs();
+    Table<SyncConflict>& syncConflicts();
     Table<AppSetting>& appSettings();
+    Table<Tenant>& tenants();
+    Table<Contact>& contacts();
+    Table<Debt>& debts();
+    Table<DebtPayment>& debtPayments();
+    Table<Currency>& currencies();
+    Table<ExchangeRate>& exchangeRates();
+    Table<Product>& products();
+    Table<Warehouse>& warehouses();
+    Table<InventoryCategory>& inventoryCategories();
+    Table<InventoryItem>& inventoryItems();
+    Table<InventoryMovement>& inventoryMovements();
+    Table<Invoice>& invoices();
+    Table<InvoiceLine>& invoiceLines();
+    Table<BankTransaction>& bankTransactions();
+    Table<AuditLog>& auditLogs();
+    Table<FiscalPeriod>& fiscalPeriods();
+    Table<LocalProfile>& localProfiles();
+    Table<ProductUnit>& productUnits();
+    Table<ProductBarcode>& productBarcodes();
+    Table<StockCount>& stockCounts();
+    Table<StockCountLine>& stockCountLines();
+    Table<Employee>& employees();
+    Table<EmployeeAdvance>& employeeAdvances();
+    Table<PayrollRun>& payrollRuns();
+    Table<PayrollLine>& payrollLines();
+    Table<CashShift>& cashShifts();
 
     template <TableRow Row> Table<Row>& table();
 

@@ -188,6 +188,13 @@ public:
         return _entries.at(static_cast<size_t>(_schema->indexOfSql(sqlName)));
     }
     void setEntry(int index, std::optional<Value> v) { _entries.at(static_cast<size_t>(index)) = std::move(v); }
+    // Present entry by SQL column name, for code that works on any table.
+    ChangeSet& setColumn(const QString& sqlName, const Value& v) {
+        const int i = _schema->indexOfSql(sqlName);
+        if (i < 0) throw std::logic_error("unknown column " + sqlName.toStdString());
+        setEntry(i, v);
+        return *this;
+    }
     bool hasPresent() const;
     const std::optional<Value>& rowid() const { return _rowid; }
     void setRowId(std::optional<Value> v) { _rowid = std::move(v); }

@@ -55,8 +55,14 @@ public:
     qint64 insert(const Companion<Row>& cs, InsertMode mode = InsertMode::Insert) const {
         return insertChangeSet(cs, mode);
     }
+    // A row whose auto-increment key is still 0 lets SQLite number it.
     qint64 insert(const Row& row, InsertMode mode = InsertMode::Insert) const {
-        return insertChangeSet(Companion<Row>::fromRow(row), mode);
+        auto cs = Companion<Row>::fromRow(row);
+        const auto& cols = schema().columns;
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (cols[i].autoIncrement && cs.entries()[i] && cs.entries()[i]->toInt() == 0)
+                cs.setEntry(static_cast<int>(i), std::nullopt);
+        return insertChangeSet(cs, mode);
     }
     qint64 insertOnConflictUpdate(const Companion<Row>& cs) const { return upsertChangeSet(cs); }
     int update(const Companion<Row>& cs, const QString& where, const SqlArgs& args = {}) const {

@@ -1,0 +1,34 @@
+// Pages of a company's audit log, newest first, and its row count. Rows written
+// within one second share created_at, so the order adds id (descending) as the
+// tie-break: consecutive pages then never repeat or skip a row.
+#pragma once
+
+#include "tables/audit_logs.h"
+
+namespace tamvoria {
+
+class AppDatabase;
+
+struct AuditLogQuery {
+    QString tenantId;
+    std::optional<QDateTime> from; // created_at at or after; whole seconds count
+    std::optional<QDateTime> to;   // created_at at or before; whole seconds count
+    std::optional<QString> action;
+    std::optional<QString> entityType;
+    qint64 limit = 50;
+    qint64 offset = 0;
+};
+
+// The select that readAuditLogs runs, with its bound values.
+struct AuditLogSelect {
+    QString sql;
+    SqlArgs args;
+};
+AuditLogSelect auditLogSelect(const AuditLogQuery& query);
+
+std::vector<AuditLog> readAuditLogs(AppDatabase& db, const AuditLogQuery& query);
+
+// Every row of the company; the filters of a page do not apply.
+qint64 countAuditLogs(AppDatabase& db, const QString& tenantId);
+
+} // namespace tamvoria

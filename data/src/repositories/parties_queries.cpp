@@ -1,0 +1,107 @@
+// Parties and invoices reads. Values are always bound; the status texts come
+// from the rule headers so that SQL and the row predicates cannot drift apart.
+#include "repositories/parties_queries.h"
+
+#include "database/app_database.h"
+#include "tables/contact_rules.h"
+#include "tables/debt_rules.h"
+#include "tables/invoice_rules.h"
+
+#include <algorithm>
+
+namespace tamvoria {
+
+namespace {
+
+std::optional<qint64> numberAfterPrefix(const QString& code, const QString& prefix) {
+    QString rest = code;
+    rest.remove(prefix);
+    bool ok = false;
+    const qint64 n = rest.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+} // namespace
+
+QString generateContactCode(AppDatabase& db, const QString& tenantId, const QString& contactType) {
+    const QString prefix = contactCodePrefix(contactType);
+    const auto highest = db.select(
+        QStringLiteral("SELECT code FROM contacts WHERE tenant_id = ? AND code LIKE ? AND deleted_at IS NULL "
+                       "ORDER BY code DESC LIMIT 1"),
+        {tenantId, prefix + u'%'});
+    std::optional<QString> highestCode;
+    if (!highest.empty() && !highest.front().at(0).isNull())
+        highestCode = highest.front().at(0).toText();
+    const QString next = nextContactCode(prefix, highestCode);
+    if (next.size() - prefix.size() <= 4)
+        return next;
+
+    // Five-digit numbers rank below "…9999" in text order; the longest all-digit code is the highest.
+    const int p = static_cast<int>(prefix.size());
+    const auto longest = db.select(
+        QStringLiteral(
+            "SELECT code FROM contacts WHERE tenant_id = ? AND deleted_at IS NULL AND substr(code, 1, ?) = ? "
+            "AND length(code) > ? AND substr(code, ? + 1) NOT GLOB '*[^0-9]*' "
+            "ORDER BY length(code) DESC, code DESC LIMIT 1"),
+        {tenantId, p, prefix, p + 4, p});
+    if (longest.empty())
+        return next;
+    const auto beyond = numberAfterPrefix(longest.front().at(0).toText(), prefix);
+    const auto current = numberAfterPrefix(next, prefix);
+    if (!beyond || !current || *beyond < *current)
+        return next;
+    return formatContactCode(prefix, *beyond + 1);
+}
+
+bool contactHasOpenDebts(AppDatabase& db, const QString& contactId) {
+    return !db.select(QStringLiteral("SELECT 1 FROM debts WHERE contact_id = ? AND status IN (?, ?) "
+                                     "AND deleted_at IS NULL AND remaining_amount > 0.0005 LIMIT 1"),
+                      {contactId, debt_status::open.toString(), debt_status::partial.toString()})
+                .empty();
+}
+
+double openDebtTotal(AppDatabase& db, const QString& tenantId, const QString& debtType) {
+    const auto rows = db.select(
+        QStringLiteral("SELECT TOTAL(remaining_amount * COALESCE(exchange_rate, 1.0)) FROM debts "
+                       "WHERE tenant_id = ? AND debt_type = ? AND status IN (?, ?) AND deleted_at IS NULL"),
+        {tenantId, debtType, debt_status::open.toString(), debt_status::partial.toString()});
+    return rows.at(0).at(0).toReal();
+}
+
+QString generateInvoiceNumber(AppDatabase& db, const QString& tenantId, const QString& invoiceType,
+                              int year) {
+    const QString stem = invoiceNumberStem(invoiceType, year);
+    // A range on the (tenant, number) unique key: exactly the numbers that begin with the stem.
+    QString upper = stem;
+    upper.back() = QChar(upper.back().unicode() + 1);
+    const auto rows = db.select(
+        QStringLiteral("SELECT invoice_number FROM invoices WHERE tenant_id = ? AND invoice_number >= ? "
+                       "AND invoice_number < ?"),
+        {tenantId, stem, upper});
+    std::vector<QString> numbers;
+    numbers.reserve(rows.size());
+    for (const auto& r : rows)
+        numbers.push_back(r.at(0).toText());
+    return nextInvoiceNumber(stem, numbers);
+}
+
+std::vector<InvoiceLine> invoiceLinesOf(AppDatabase& db, const QString& invoiceId) {
+    return db.table<InvoiceLine>().select(QStringLiteral("WHERE invoice_id = ? ORDER BY line_order"),
+                                          {invoiceId});
+}
+
+QHash<QString, double> returnedQuantitiesByLine(AppDatabase& db, const QString& soldInvoiceId) {
+    const auto rows = db.select(
+        QStringLiteral("SELECT l.return_of_line_id, TOTAL(l.quantity) FROM invoice_lines l "
+                       "JOIN invoices i ON i.id = l.invoice_id "
+                       "WHERE i.return_of_invoice_id = ? AND i.deleted_at IS NULL AND i.status NOT IN (?, ?) "
+                       "AND l.return_of_line_id IS NOT NULL GROUP BY l.return_of_line_id"),
+        {soldInvoiceId, invoice_status::cancelled.toString(), invoice_status::draft.toString()});
+    QHash<QString, double> out;
+    out.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& r : rows)
+        out.insert(r.at(0).toText(), r.at(1).toReal());
+    return out;
+}
+
+} // namespace tamvoria

@@ -1,0 +1,43 @@
+// The set-based reads behind the parties and invoices rules: the highest code
+// or number a new contact or invoice continues from, the open-debt checks and
+// totals, the lines of an invoice and what was already returned of each sold
+// line. Each is one statement (two for a contact code past 9999), never a
+// query per row.
+#pragma once
+
+#include "tables/invoice_lines.h"
+
+#include <QHash>
+
+namespace tamvoria {
+
+class AppDatabase;
+
+// Next code for a new contact of this type: prefix + one above the number of
+// the tenant's highest live code with that prefix (text order), at least four
+// digits. Past 9999, where text order no longer finds the highest number, the
+// longest all-digit code of the prefix is taken as well, so numbering goes on.
+QString generateContactCode(AppDatabase& db, const QString& tenantId, const QString& contactType);
+
+// Whether the contact has a live "open" or "partial" debt with more than 0.0005
+// remaining, which keeps it from being deleted.
+bool contactHasOpenDebts(AppDatabase& db, const QString& contactId);
+
+// Sum over the tenant's live "open" and "partial" debts of this type of
+// remaining x rate (an empty rate counting as 1), unrounded; 0 when none.
+double openDebtTotal(AppDatabase& db, const QString& tenantId, const QString& debtType);
+
+// Next free invoice number of the tenant for this type in `year`, the calendar
+// year at numbering (not the invoice date). Every invoice of the tenant counts,
+// deleted ones included, so a number is never handed out twice.
+QString generateInvoiceNumber(AppDatabase& db, const QString& tenantId, const QString& invoiceType, int year);
+
+// The lines of an invoice in ascending line_order.
+std::vector<InvoiceLine> invoiceLinesOf(AppDatabase& db, const QString& invoiceId);
+
+// Quantity already returned per line of the sold invoice, keyed by the sold
+// line's id; only returns that are not deleted and neither "cancelled" nor
+// "draft" count. Lines never returned are absent.
+QHash<QString, double> returnedQuantitiesByLine(AppDatabase& db, const QString& soldInvoiceId);
+
+} // namespace tamvoria

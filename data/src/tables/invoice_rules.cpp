@@ -1,0 +1,105 @@
+// Invoice kinds, numbers, statuses, paid amounts and the insurance split.
+#include "tables/invoice_rules.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace tamvoria {
+
+bool isSalesInvoiceType(const QString& invoiceType) {
+    return invoiceType == invoice_type::sales || invoiceType == invoice_type::legacySale;
+}
+
+QString invoiceNumberPrefix(const QString& invoiceType) {
+    if (isSalesInvoiceType(invoiceType))
+        return QStringLiteral("INV");
+    if (invoiceType == invoice_type::salesReturn)
+        return QStringLiteral("RET");
+    return QStringLiteral("BILL");
+}
+
+QString invoiceNumberStem(const QString& invoiceType, int year) {
+    return invoiceNumberPrefix(invoiceType) + u'-' + QString::number(year) + u'-';
+}
+
+QString formatInvoiceNumber(const QString& stem, qint64 index) {
+    return stem + QString::number(index).rightJustified(5, u'0');
+}
+
+QString nextInvoiceNumber(const QString& stem, const std::vector<QString>& existingNumbers) {
+    qint64 index = 1;
+    QSet<QString> taken;
+    taken.reserve(static_cast<qsizetype>(existingNumbers.size()));
+    for (const QString& number : existingNumbers) {
+        if (!number.startsWith(stem, Qt::CaseSensitive))
+            continue;
+        taken.insert(number);
+        bool ok = false;
+        const qint64 suffix = QStringView(number).mid(stem.size()).toLongLong(&ok, 10);
+        if (ok && suffix >= index)
+            index = suffix + 1;
+    }
+    while (taken.contains(formatInvoiceNumber(stem, index)))
+        ++index;
+    return formatInvoiceNumber(stem, index);
+}
+
+QString statusAfterPosting(double totalAmount, double paidAmount) {
+    if (totalAmount <= 0.0 || paidAmount >= totalAmount)
+        return invoice_status::paid.toString();
+    if (paidAmount > 0.0)
+        return invoice_status::partial.toString();
+    return invoice_status::pending.toString();
+}
+
+QString statusForPaidAmount(const QString& currentStatus, double paidAmount, double totalAmount) {
+    if (paidAmount >= totalAmount)
+        return invoice_status::paid.toString();
+    if (paidAmount > 0.0)
+        return invoice_status::partial.toString();
+    if (currentStatus == invoice_status::draft)
+        return currentStatus;
+    if (totalAmount > 0.0)
+        return invoice_status::pending.toString();
+    return currentStatus;
+}
+
+InvoicePayment invoiceAfterPayment(const Invoice& invoice, double amount) {
+    const double paid = invoice.paidAmount + amount;
+    return {paid, statusForPaidAmount(invoice.status, paid, invoice.totalAmount)};
+}
+
+InvoicePayment invoiceAfterReversal(const Invoice& invoice, double amount) {
+    const double paid = std::clamp(invoice.paidAmount - amount, 0.0, std::max(invoice.totalAmount, 0.0));
+    return {paid, statusForPaidAmount(invoice.status, paid, invoice.totalAmount)};
+}
+
+std::optional<InsuranceSplit> insuranceSplit(double coveragePercent, double grandTotal) {
+    const double total = std::max(grandTotal, 0.0);
+    const double percent = std::clamp(coveragePercent, 0.0, 100.0);
+    const double coverage = std::clamp(percent / 100.0 * total, 0.0, total);
+    if (!(coverage > 0.0))
+        return std::nullopt;
+    return InsuranceSplit{percent, coverage, std::clamp(total - coverage, 0.0, total)};
+}
+
+std::optional<QString> storedClaimReference(const std::optional<QString>& claimReference) {
+    if (!claimReference)
+        return std::nullopt;
+    const QString trimmed = claimReference->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+bool isInsured(const Invoice& invoice) {
+    return invoice.insuranceCoverageAmount && *invoice.insuranceCoverageAmount > 0.0;
+}
+
+bool isEditableDraft(const Invoice& invoice) {
+    return invoice.status == invoice_status::draft && !invoice.transactionId && !invoice.debtId &&
+           !(invoice.paidAmount > 0.0);
+}
+
+} // namespace tamvoria

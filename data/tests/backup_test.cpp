@@ -1,0 +1,122 @@
+// Backup copy, inspection of offered files, and the swap of the live file.
+#include "backup/database_backup/database_backup.h"
+#include "ledger_fixture.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace tamvoria;
+using tamvoria::test::DbTest;
+
+namespace {
+
+QString inspectError(const QString& path) {
+    try {
+        readBackupInfo(path);
+    } catch (const BackupFormatError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(DbTest, BackupCopyCarriesMetaAndPassesInspection) {
+    tamvoria::test::LedgerFixture f(*db);
+    f.account(QStringLiteral("1100"), QStringLiteral("asset"));
+    f.account(QStringLiteral("4000"), QStringLiteral("revenue"));
+    nlohmann::ordered_json meta = {{"createdAt", "2024-05-01T10:20:30.000"},
+                                   {"companyName", "متجر النور"},
+                                   {"preferences", {{"locale", "ar"}}},
+                                   {"amount", 12.0}};
+    const QString target = dir.filePath(QStringLiteral("new/folder/tamvoria_backup.tamvoria"));
+    writeBackup(*db, target, meta);
+    EXPECT_FALSE(db->getSetting(QString::fromLatin1(kBackupMetaKey)).has_value()); // only the copy has it
+
+    const BackupInfo info = readBackupInfo(target);
+    EXPECT_EQ(info.meta, meta);
+    EXPECT_EQ(info.meta.dump(), meta.dump()); // key order and 12.0 kept
+    EXPECT_EQ(info.accountCount, 2);
+    EXPECT_EQ(info.invoiceCount, 0);
+    EXPECT_EQ(info.productCount, 0);
+    EXPECT_EQ(*info.companyName(), QStringLiteral("متجر النور"));
+    EXPECT_EQ(info.createdAt()->time(), QTime(10, 20, 30));
+    EXPECT_EQ(info.preferences()["locale"], "ar");
+
+    // Writing onto an existing file replaces it; no partial file stays behind.
+    writeBackup(*db, target, {{"companyName", "again"}});
+    EXPECT_EQ(*readBackupInfo(target).companyName(), QStringLiteral("again"));
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(DbTest, FailedBackupLeavesTheEarlierFile) {
+    const QString target = dir.filePath(QStringLiteral("b.tamvoria"));
+    writeBackup(*db, target, {{"companyName", "first"}});
+    // Inside a transaction VACUUM cannot run: the write fails.
+    EXPECT_ANY_THROW(db->transaction([&] { writeBackup(*db, target, {{"companyName", "second"}}); }));
+    EXPECT_EQ(*readBackupInfo(target).companyName(), QStringLiteral("first"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("b.tamvoria*")}, QDir::Files).size(), 1);
+}
+
+TEST_F(DbTest, InspectionRefusesWhatCannotBeRestored) {
+    EXPECT_EQ(inspectError(dir.filePath(QStringLiteral("missing.tamvoria"))), QStringLiteral("ملف النسخة الاحتياطية غير موجود"));
+
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(QByteArray(4096, 'x'));
+    t.close();
+    EXPECT_EQ(inspectError(text), QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+
+    const QString empty = dir.filePath(QStringLiteral("empty.db"));
+    { SqliteConnection c(empty, SqliteConnection::Mode::ReadWriteCreate); c.execute(QStringLiteral("CREATE TABLE x (a)")); }
+    EXPECT_EQ(inspectError(empty), QStringLiteral("الملف ليس نسخة احتياطية من تامفوريا"));
+
+    const auto copyWith = [&](const QString& name, const QString& sql) {
+        const QString path = dir.filePath(name);
+        writeBackup(*db, path, {});
+        SqliteConnection c(path, SqliteConnection::Mode::ReadWriteCreate);
+        c.executeScript(sql);
+        return path;
+    };
+    EXPECT_EQ(inspectError(copyWith(QStringLiteral("v23"), QStringLiteral("PRAGMA user_version = 23"))),
+              QStringLiteral("هذه النسخة من إصدار أحدث من التطبيق. حدّث التطبيق ثم أعد المحاولة."));
+    EXPECT_TRUE(inspectError(copyWith(QStringLiteral("v5"), QStringLiteral("PRAGMA user_version = 5"))).isEmpty());
+    EXPECT_EQ(inspectError(copyWith(QStringLiteral("trigger"),
+                                    QStringLiteral("CREATE TRIGGER t AFTER INSERT ON accounts BEGIN DELETE FROM accounts; END"))),
+              QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+    EXPECT_EQ(inspectError(copyWith(QStringLiteral("view"), QStringLiteral("CREATE VIEW v AS SELECT 1"))),
+              QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+    EXPECT_TRUE(inspectError(copyWith(QStringLiteral("index"), QStringLiteral("CREATE INDEX i ON accounts (name_en)"))).isEmpty());
+    EXPECT_EQ(inspectError(copyWith(QStringLiteral("notables"), QStringLiteral("DROP TABLE transaction_lines"))),
+              QStringLiteral("الملف ليس نسخة احتياطية من تامفوريا"));
+
+    // An old copy without invoices or products counts 0 for them; no meta row gives empty meta.
+    const QString old = copyWith(QStringLiteral("old"), QStringLiteral("DROP TABLE invoices; DROP TABLE products; DELETE FROM app_settings"));
+    const BackupInfo info = readBackupInfo(old);
+    EXPECT_EQ(info.invoiceCount, 0);
+    EXPECT_TRUE(info.meta.empty());
+    EXPECT_FALSE(info.createdAt().has_value());
+    EXPECT_FALSE(info.companyName().has_value());
+    EXPECT_TRUE(info.preferences().empty());
+}
+
+TEST_F(DbTest, ReplaceDatabaseFileSwapsAndDropsStaleSideFiles) {
+    db->setSetting(QStringLiteral("who"), QStringLiteral("backup"));
+    const QString copy = dir.filePath(QStringLiteral("copy.tamvoria"));
+    writeBackup(*db, copy, {});
+    db->setSetting(QStringLiteral("who"), QStringLiteral("live"));
+    db->close();
+    for (const char* side : {"-wal", "-journal"}) {
+        QFile f(dbPath() + QString::fromLatin1(side));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stale");
+    }
+    replaceDatabaseFile(copy, dbPath());
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral(".restoring")));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(*db->getSetting(QStringLiteral("who")), QStringLiteral("backup"));
+}

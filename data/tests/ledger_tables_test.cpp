@@ -1,0 +1,441 @@
+// The ledger, settings, tenant, profile, audit and sync table declarations:
+// create statements and limits transcribed by hand, the insert forms, the
+// defaults as they read back, and the few rules the tables themselves keep.
+#include "ledger_tables_fixture.h"
+
+#include "database/database_errors.h"
+
+#include <QRegularExpression>
+
+using namespace tamvoria;
+using tamvoria::test::stamp;
+
+namespace {
+
+using LedgerTablesTest = tamvoria::test::LedgerDbTest;
+
+// Field names the insert check reports as required for an all-absent insert.
+QStringList requiredFields(const TableSchema& schema) {
+    const ChangeSet empty(schema);
+    try {
+        schema.checkIntegrity(empty.entries(), true, [&] { return empty.toText(); });
+    } catch (const InvalidDataError& e) {
+        QStringList fields;
+        static const QRegularExpression line(QStringLiteral("^• (\\w+): This value was required, but isn't present$"),
+                                             QRegularExpression::MultilineOption);
+        for (auto it = line.globalMatch(e.message()); it.hasNext();) fields << it.next().captured(1);
+        return fields;
+    }
+    return {};
+}
+
+// The failure text of writing one value into one column, empty when accepted.
+QString checkOne(const TableSchema& schema, const QString& sqlName, const Value& value) {
+    ChangeSet cs(schema);
+    cs.setColumn(sqlName, value);
+    try {
+        schema.checkIntegrity(cs.entries(), false, [&] { return cs.toText(); });
+    } catch (const InvalidDataError& e) {
+        return e.message().section(QStringLiteral(": "), -1).trimmed();
+    }
+    return {};
+}
+
+// Inserts only the required columns of `sample`, reads the row back and expects
+// it to equal `sample`, whose other fields hold the C++ defaults: this is where
+// a member initialiser that disagrees with the column's SQL default shows.
+template <TableRow Row> void expectDefaultsReadBack(AppDatabase& db, Row sample) {
+    const auto& schema = Row::schema();
+    Companion<Row> cs;
+    for (size_t i = 0; i < schema.columns.size(); ++i) {
+        const auto& c = schema.columns[i];
+        if (c.isRequired()) cs.setEntry(static_cast<int>(i), c.get(&sample, c.offset));
+        if (c.autoIncrement) c.set(&sample, c.offset, Value(1)); // the first number SQLite gives
+    }
+    db.table<Row>().insert(cs);
+    const auto rows = db.table<Row>().select();
+    ASSERT_EQ(rows.size(), 1u) << schema.tableName.toStdString();
+    EXPECT_EQ(rows[0], sample) << toText(rows[0]).toStdString() << "\n" << toText(sample).toStdString();
+}
+
+} // namespace
+
+TEST(LedgerTablesSchema, CreateStatementsAreExact) {
+    const struct {
+        const TableSchema& schema;
+        const char* sql;
+    } cases[] = {
+        {Journal::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "journals" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
+         R"("journal_type" TEXT NOT NULL DEFAULT 'general', "code" TEXT NOT NULL, "name_en" TEXT NOT NULL, )"
+         R"("name_ar" TEXT NULL, "description" TEXT NULL, )"
+         R"("is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), )"
+         R"("is_system" INTEGER NOT NULL DEFAULT 0 CHECK ("is_system" IN (0, 1)), )"
+         R"("created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, "deleted_at" INTEGER NULL, )"
+         R"("version" INTEGER NOT NULL DEFAULT 1, "server_version" INTEGER NOT NULL DEFAULT 0, )"
+         R"("is_synced" INTEGER NOT NULL DEFAULT 0 CHECK ("is_synced" IN (0, 1)), PRIMARY KEY ("id"));)"},
+        {Transaction::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "transactions" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
+         R"("journal_id" TEXT NOT NULL REFERENCES journals (id), "created_by_id" TEXT NOT NULL DEFAULT 'system', )"
+         R"("reversed_by_id" TEXT NULL, "original_transaction_id" TEXT NULL, "transaction_number" TEXT NULL, )"
+         R"("reference" TEXT NULL, "transaction_date" INTEGER NOT NULL, "description" TEXT NULL, )"
+         R"("status" TEXT NOT NULL DEFAULT 'draft', "metadata" TEXT NULL, "posted_at" INTEGER NULL, )"
+         R"("created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, "deleted_at" INTEGER NULL, )"
+         R"("version" INTEGER NOT NULL DEFAULT 1, "server_version" INTEGER NOT NULL DEFAULT 0, )"
+         R"("is_synced" INTEGER NOT NULL DEFAULT 0 CHECK ("is_synced" IN (0, 1)), PRIMARY KEY ("id"));)"},
+        {TransactionLine::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "transaction_lines" ("id" TEXT NOT NULL, )"
+         R"("transaction_id" TEXT NOT NULL REFERENCES transactions (id), )"
+         R"("account_id" TEXT NOT NULL REFERENCES accounts (id), "debit" REAL NOT NULL DEFAULT 0.0, )"
+         R"("credit" REAL NOT NULL DEFAULT 0.0, "description" TEXT NULL, "line_order" INTEGER NOT NULL DEFAULT 0, )"
+         R"(PRIMARY KEY ("id"));)"},
+        {FiscalPeriod::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "fiscal_periods" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
+         R"("name" TEXT NOT NULL, "start_date" INTEGER NOT NULL, "end_date" INTEGER NOT NULL, )"
+         R"("status" TEXT NOT NULL DEFAULT 'open', "closed_at" INTEGER NULL, "closed_by" TEXT NULL, )"
+         R"("created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, PRIMARY KEY ("id"));)"},
+        {Currency::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "currencies" ("code" TEXT NOT NULL, "name_en" TEXT NOT NULL, )"
+         R"("name_ar" TEXT NOT NULL, "symbol" TEXT NOT NULL, "decimals" INTEGER NOT NULL DEFAULT 2, )"
+         R"("is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), )"
+         R"("is_default" INTEGER NOT NULL DEFAULT 0 CHECK ("is_default" IN (0, 1)), )"
+         R"("display_order" INTEGER NOT NULL DEFAULT 0, PRIMARY KEY ("code"));)"},
+        {ExchangeRate::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "exchange_rates" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
+         R"("from_currency" TEXT NOT NULL, "to_currency" TEXT NOT NULL, "rate" REAL NOT NULL, )"
+         R"("effective_date" INTEGER NOT NULL, "source" TEXT NULL, "notes" TEXT NULL, )"
+         R"("created_at" INTEGER NOT NULL, "deleted_at" INTEGER NULL, "version" INTEGER NOT NULL DEFAULT 1, )"
+         R"("is_synced" INTEGER NOT NULL DEFAULT 0 CHECK ("is_synced" IN (0, 1)), PRIMARY KEY ("id"));)"},
+        {Tenant::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "tenants" ("id" TEXT NOT NULL, "company_name" TEXT NOT NULL, )"
+         R"("company_name_ar" TEXT NULL, "logo_path" TEXT NULL, "email" TEXT NULL, "phone" TEXT NULL, )"
+         R"("address" TEXT NULL, "city" TEXT NULL, "country" TEXT NOT NULL DEFAULT 'Sudan', )"
+         R"("tax_number" TEXT NULL, "commercial_register" TEXT NULL, "currency" TEXT NOT NULL DEFAULT 'SDG', )"
+         R"("website" TEXT NULL, "industry" TEXT NULL, "created_at" INTEGER NOT NULL, )"
+         R"("updated_at" INTEGER NOT NULL, PRIMARY KEY ("id"));)"},
+        {LocalProfile::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "local_profiles" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
+         R"("name" TEXT NOT NULL, "pin_hash" TEXT NOT NULL, "role" TEXT NOT NULL, )"
+         R"("is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), )"
+         R"("created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, PRIMARY KEY ("id"));)"},
+        {AuditLog::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "audit_logs" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, )"
+         R"("tenant_id" TEXT NOT NULL, "user_id" TEXT NOT NULL DEFAULT 'system', "action" TEXT NOT NULL, )"
+         R"("entity_type" TEXT NOT NULL, "entity_id" TEXT NOT NULL, "entity_description" TEXT NULL, )"
+         R"("old_value" TEXT NULL, "new_value" TEXT NULL, "metadata" TEXT NULL, "created_at" INTEGER NOT NULL);)"},
+        {PendingSync::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "pending_syncs" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, )"
+         R"("entity_type" TEXT NOT NULL, "entity_id" TEXT NOT NULL, "operation" TEXT NOT NULL, )"
+         R"("payload" TEXT NOT NULL, "created_at" INTEGER NOT NULL, "retry_count" INTEGER NOT NULL DEFAULT 0, )"
+         R"("last_error" TEXT NULL);)"},
+        {SyncConflict::schema(),
+         R"(CREATE TABLE IF NOT EXISTS "sync_conflicts" ("id" TEXT NOT NULL, "entity_type" TEXT NOT NULL, )"
+         R"("entity_id" TEXT NOT NULL, "client_payload" TEXT NOT NULL, "server_payload" TEXT NOT NULL, )"
+         R"("local_data" TEXT NOT NULL, "resolution" TEXT NOT NULL, )"
+         R"("is_resolved" INTEGER NOT NULL DEFAULT 0 CHECK ("is_resolved" IN (0, 1)), )"
+         R"("resolved_at" INTEGER NULL, "created_at" INTEGER NOT NULL, PRIMARY KEY ("id"));)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.schema.createStatement().toStdString(), std::string(c.sql)) << c.schema.tableName.toStdString();
+}
+
+TEST(LedgerTablesSchema, NamesAndMemberOrder) {
+    const struct {
+        const TableSchema& schema;
+        const char* rowStart;
+        const char* changeSetStart; // "" where the table has no change-set type
+        bool rowidEntry;
+    } cases[] = {
+        {Journal::schema(), "Journal(id: ", "JournalsCompanion(id: ", true},
+        {Transaction::schema(), "Transaction(id: ", "TransactionsCompanion(id: ", true},
+        {TransactionLine::schema(), "TransactionLine(id: ", "TransactionLinesCompanion(id: ", true},
+        {FiscalPeriod::schema(), "FiscalPeriod(id: ", "FiscalPeriodsCompanion(id: ", true},
+        {Currency::schema(), "Currency(code: ", "CurrenciesCompanion(code: ", true},
+        {ExchangeRate::schema(), "ExchangeRate(id: ", "ExchangeRatesCompanion(id: ", true},
+        {Tenant::schema(), "Tenant(id: ", "TenantsCompanion(id: ", true},
+        {LocalProfile::schema(), "LocalProfile(id: ", "LocalProfilesCompanion(id: ", true},
+        {AuditLog::schema(), "AuditLog(id: ", "AuditLogsCompanion(id: ", false},
+        {PendingSync::schema(), "PendingSync(id: ", "", false},
+        {SyncConflict::schema(), "SyncConflict(id: ", "", true},
+    };
+    for (const auto& c : cases) {
+        const std::string table = c.schema.tableName.toStdString();
+        EXPECT_EQ(c.schema.rowTypeName + u'(' + c.schema.columns.front().fieldName + QStringLiteral(": "),
+                  QString::fromLatin1(c.rowStart))
+            << table;
+        if (*c.changeSetStart) {
+            const QString text = ChangeSet(c.schema).toText();
+            EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.changeSetStart))) << text.toStdString();
+            EXPECT_EQ(text.endsWith(QStringLiteral("rowid: Value.absent())")), c.rowidEntry) << text.toStdString();
+        } else {
+            EXPECT_TRUE(c.schema.companionName.isEmpty()) << table;
+        }
+        // Struct members are declared in column order, so a column bound to the
+        // wrong member (or to one member twice) breaks the rising offsets.
+        for (size_t i = 1; i < c.schema.columns.size(); ++i)
+            EXPECT_LT(c.schema.columns[i - 1].offset, c.schema.columns[i].offset)
+                << table << "." << c.schema.columns[i].sqlName.toStdString();
+    }
+}
+
+TEST(LedgerTablesSchema, InsertFormsRequireExactlyTheirColumns) {
+    const struct {
+        const TableSchema& schema;
+        QStringList required;
+    } cases[] = {
+        {Journal::schema(), {"id", "tenantId", "code", "nameEn", "createdAt", "updatedAt"}},
+        {Transaction::schema(), {"id", "tenantId", "journalId", "transactionDate", "createdAt", "updatedAt"}},
+        {TransactionLine::schema(), {"id", "transactionId", "accountId"}},
+        {FiscalPeriod::schema(), {"id", "tenantId", "name", "startDate", "endDate", "createdAt", "updatedAt"}},
+        {Currency::schema(), {"code", "nameEn", "nameAr", "symbol"}},
+        {ExchangeRate::schema(),
+         {"id", "tenantId", "fromCurrency", "toCurrency", "rate", "effectiveDate", "createdAt"}},
+        {Tenant::schema(), {"id", "companyName", "createdAt", "updatedAt"}},
+        {LocalProfile::schema(), {"id", "tenantId", "name", "pinHash", "role", "createdAt", "updatedAt"}},
+        {AuditLog::schema(), {"tenantId", "action", "entityType", "entityId", "createdAt"}},
+        {PendingSync::schema(), {"entityType", "entityId", "operation", "payload", "createdAt"}},
+        {SyncConflict::schema(),
+         {"id", "entityType", "entityId", "clientPayload", "serverPayload", "localData", "resolution", "createdAt"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(requiredFields(c.schema), c.required) << c.schema.tableName.toStdString();
+}
+
+TEST(LedgerTablesSchema, TextLimitsAsDeclared) {
+    // Every text column with its maximum length; 0 for no limit.
+    const struct {
+        const TableSchema& schema;
+        std::vector<std::pair<const char*, int>> limits;
+    } cases[] = {
+        {Journal::schema(),
+         {{"id", 36}, {"tenant_id", 36}, {"journal_type", 20}, {"code", 10}, {"name_en", 100}, {"name_ar", 100},
+          {"description", 0}}},
+        {Transaction::schema(),
+         {{"id", 36}, {"tenant_id", 36}, {"journal_id", 36}, {"created_by_id", 36}, {"reversed_by_id", 36},
+          {"original_transaction_id", 36}, {"transaction_number", 50}, {"reference", 50}, {"description", 0},
+          {"status", 20}, {"metadata", 0}}},
+        {TransactionLine::schema(), {{"id", 36}, {"transaction_id", 36}, {"account_id", 36}, {"description", 0}}},
+        {FiscalPeriod::schema(), {{"id", 36}, {"tenant_id", 36}, {"name", 100}, {"status", 20}, {"closed_by", 36}}},
+        {Currency::schema(), {{"code", 3}, {"name_en", 50}, {"name_ar", 50}, {"symbol", 5}}},
+        {ExchangeRate::schema(),
+         {{"id", 36}, {"tenant_id", 36}, {"from_currency", 3}, {"to_currency", 3}, {"source", 50}, {"notes", 0}}},
+        {Tenant::schema(),
+         {{"id", 36}, {"company_name", 255}, {"company_name_ar", 255}, {"logo_path", 0}, {"email", 0}, {"phone", 0},
+          {"address", 0}, {"city", 0}, {"country", 0}, {"tax_number", 0}, {"commercial_register", 0},
+          {"currency", 0}, {"website", 0}, {"industry", 0}}},
+        {LocalProfile::schema(), {{"id", 36}, {"tenant_id", 36}, {"name", 100}, {"pin_hash", 128}, {"role", 20}}},
+        {AuditLog::schema(),
+         {{"tenant_id", 36}, {"user_id", 36}, {"action", 20}, {"entity_type", 50}, {"entity_id", 36},
+          {"entity_description", 0}, {"old_value", 0}, {"new_value", 0}, {"metadata", 0}}},
+        {PendingSync::schema(),
+         {{"entity_type", 50}, {"entity_id", 36}, {"operation", 20}, {"payload", 0}, {"last_error", 0}}},
+        {SyncConflict::schema(),
+         {{"id", 36}, {"entity_type", 50}, {"entity_id", 36}, {"client_payload", 0}, {"server_payload", 0},
+          {"local_data", 0}, {"resolution", 20}}},
+    };
+    for (const auto& c : cases) {
+        int textColumns = 0;
+        for (const auto& col : c.schema.columns) textColumns += col.kind == ColumnKind::Text;
+        EXPECT_EQ(static_cast<int>(c.limits.size()), textColumns) << c.schema.tableName.toStdString();
+        for (const auto& [column, max] : c.limits) {
+            const QString name = QString::fromLatin1(column);
+            const std::string where = c.schema.tableName.toStdString() + "." + column;
+            if (max == 0) {
+                EXPECT_EQ(checkOne(c.schema, name, QString(5000, u'x')), QString()) << where;
+                continue;
+            }
+            // Arabic letters count one UTF-16 unit each, like Latin ones.
+            EXPECT_EQ(checkOne(c.schema, name, QString(max, QChar(0x0633))), QString()) << where;
+            EXPECT_EQ(checkOne(c.schema, name, QString(max + 1, u'x')),
+                      QStringLiteral("Must at most be %1 characters long.").arg(max))
+                << where;
+        }
+    }
+}
+
+TEST_F(LedgerTablesTest, RequiredColumnsAloneReadBackWithTheDefaults) {
+    Journal journal;
+    journal.id = QStringLiteral("j1");
+    journal.tenantId = QStringLiteral("t1");
+    journal.code = QStringLiteral("OPEN");
+    journal.nameEn = QStringLiteral("Opening Balance Journal");
+    journal.createdAt = stamp(1);
+    journal.updatedAt = stamp(2);
+    expectDefaultsReadBack(*db, journal);
+
+    Transaction entry;
+    entry.id = QStringLiteral("e1");
+    entry.tenantId = QStringLiteral("t1");
+    entry.journalId = QStringLiteral("j1");
+    entry.transactionDate = stamp(-86400);
+    entry.createdAt = stamp(3);
+    entry.updatedAt = stamp(3);
+    expectDefaultsReadBack(*db, entry);
+
+    TransactionLine line;
+    line.id = QStringLiteral("l1");
+    line.transactionId = QStringLiteral("e1");
+    line.accountId = QStringLiteral("a1");
+    expectDefaultsReadBack(*db, line);
+
+    FiscalPeriod period;
+    period.id = QStringLiteral("p1");
+    period.tenantId = QStringLiteral("t1");
+    period.name = QStringLiteral("2026");
+    period.startDate = QDate(2026, 1, 1).startOfDay();
+    period.endDate = QDate(2026, 12, 31).startOfDay();
+    period.createdAt = stamp(4);
+    period.updatedAt = stamp(4);
+    expectDefaultsReadBack(*db, period);
+
+    Currency currency;
+    currency.code = QStringLiteral("KWD");
+    currency.nameEn = QStringLiteral("Kuwaiti Dinar");
+    currency.nameAr = QStringLiteral("الدينار الكويتي");
+    currency.symbol = QStringLiteral("د.ك");
+    expectDefaultsReadBack(*db, currency);
+
+    ExchangeRate rate;
+    rate.id = QStringLiteral("r1");
+    rate.tenantId = QStringLiteral("t1");
+    rate.fromCurrency = QStringLiteral("USD");
+    rate.toCurrency = QStringLiteral("SDG");
+    rate.rate = 600.5;
+    rate.effectiveDate = stamp(5);
+    rate.createdAt = stamp(6);
+    expectDefaultsReadBack(*db, rate);
+
+    Tenant tenant;
+    tenant.id = QStringLiteral("t1");
+    tenant.companyName = QStringLiteral("Nile Pharmacy");
+    tenant.createdAt = stamp(7);
+    tenant.updatedAt = stamp(7);
+    expectDefaultsReadBack(*db, tenant);
+
+    LocalProfile profile;
+    profile.id = QStringLiteral("u1");
+    profile.tenantId = QStringLiteral("t1");
+    profile.name = QStringLiteral("أمين");
+    profile.pinHash = QString(64, u'a');
+    profile.role = QStringLiteral("cashier");
+    profile.createdAt = stamp(8);
+    profile.updatedAt = stamp(8);
+    expectDefaultsReadBack(*db, profile);
+
+    AuditLog log;
+    log.tenantId = QStringLiteral("t1");
+    log.action = QStringLiteral("create");
+    log.entityType = QStringLiteral("invoice");
+    log.entityId = QStringLiteral("i1");
+    log.createdAt = stamp(9);
+    expectDefaultsReadBack(*db, log);
+
+    PendingSync pending;
+    pending.entityType = QStringLiteral("invoice");
+    pending.entityId = QStringLiteral("i1");
+    pending.operation = QStringLiteral("update");
+    pending.payload = QStringLiteral("{}");
+    pending.createdAt = stamp(10);
+    expectDefaultsReadBack(*db, pending);
+
+    SyncConflict conflict;
+    conflict.id = QStringLiteral("c1");
+    conflict.entityType = QStringLiteral("invoice");
+    conflict.entityId = QStringLiteral("i1");
+    conflict.clientPayload = QStringLiteral("{\"a\":1}");
+    conflict.serverPayload = QStringLiteral("{\"a\":2}");
+    conflict.localData = QStringLiteral("{}");
+    conflict.resolution = QStringLiteral("server_wins");
+    conflict.createdAt = stamp(11);
+    expectDefaultsReadBack(*db, conflict);
+}
+
+TEST_F(LedgerTablesTest, AutoIncrementNumbersAreNeverGivenTwice) {
+    auto& logs = db->table<AuditLog>();
+    const auto logRow = [](const char* action) {
+        return AuditLogsCompanion()
+            .set(&AuditLog::tenantId, QStringLiteral("t1"))
+            .set(&AuditLog::action, QString::fromLatin1(action))
+            .set(&AuditLog::entityType, QStringLiteral("contact"))
+            .set(&AuditLog::entityId, QStringLiteral("c1"))
+            .set(&AuditLog::createdAt, stamp(0));
+    };
+    EXPECT_EQ(logs.insert(logRow("create")), 1);
+    EXPECT_EQ(logs.insert(logRow("update")), 2);
+    EXPECT_EQ(logs.deleteWhere(), 2); // as the data wipe does
+    EXPECT_EQ(logs.insert(logRow("delete")), 3);
+
+    auto& pending = db->table<PendingSync>();
+    const auto pendingRow = Companion<PendingSync>()
+                                .set(&PendingSync::entityType, QStringLiteral("debt"))
+                                .set(&PendingSync::entityId, QStringLiteral("d1"))
+                                .set(&PendingSync::operation, QStringLiteral("insert"))
+                                .set(&PendingSync::payload, QString())
+                                .set(&PendingSync::createdAt, stamp(0));
+    EXPECT_EQ(pending.insert(pendingRow), 1);
+    pending.deleteWhere();
+    EXPECT_EQ(pending.insert(pendingRow), 2);
+}
+
+TEST_F(LedgerTablesTest, TenantSaveUpdatesOnlyThePresentValues) {
+    auto& tenants = db->table<Tenant>();
+    tenants.insertOnConflictUpdate(TenantsCompanion()
+                                       .set(&Tenant::id, QStringLiteral("t1"))
+                                       .set(&Tenant::companyName, QStringLiteral("Nile"))
+                                       .set(&Tenant::currency, QStringLiteral("KWD"))
+                                       .set(&Tenant::phone, QStringLiteral("0912"))
+                                       .set(&Tenant::createdAt, stamp(0))
+                                       .set(&Tenant::updatedAt, stamp(0)));
+    tenants.insertOnConflictUpdate(TenantsCompanion()
+                                       .set(&Tenant::id, QStringLiteral("t1"))
+                                       .set(&Tenant::companyName, QStringLiteral("Nile Pharmacy"))
+                                       .set(&Tenant::phone, std::nullopt)
+                                       .set(&Tenant::createdAt, stamp(50))
+                                       .set(&Tenant::updatedAt, stamp(50)));
+    const auto rows = tenants.select();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].companyName, QStringLiteral("Nile Pharmacy"));
+    EXPECT_EQ(rows[0].currency, QStringLiteral("KWD")); // absent: kept, not reset to the default
+    EXPECT_EQ(rows[0].country, QStringLiteral("Sudan"));
+    EXPECT_FALSE(rows[0].phone.has_value()); // present null: cleared
+    EXPECT_EQ(rows[0].updatedAt, stamp(50));
+}
+
+TEST_F(LedgerTablesTest, CurrencyCodeIsTheKey) {
+    auto& currencies = db->table<Currency>();
+    const auto kwd = [](const char* name) {
+        return CurrenciesCompanion()
+            .set(&Currency::code, QStringLiteral("KWD"))
+            .set(&Currency::nameEn, QString::fromLatin1(name))
+            .set(&Currency::nameAr, QStringLiteral("الدينار الكويتي"))
+            .set(&Currency::symbol, QStringLiteral("د.ك"))
+            .set(&Currency::decimals, 3);
+    };
+    currencies.insert(kwd("Kuwaiti Dinar"));
+    EXPECT_THROW(currencies.insert(kwd("Other")), DatabaseError);
+    currencies.insert(kwd("Other"), InsertMode::InsertOrIgnore);
+    const auto rows = currencies.select();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].nameEn, QStringLiteral("Kuwaiti Dinar"));
+    EXPECT_EQ(rows[0].decimals, 3);
+}
+
+TEST_F(LedgerTablesTest, LinesKeepAmountsAsGivenInDeclaredColumnOrder) {
+    auto& lines = db->table<TransactionLine>();
+    lines.insert(TransactionLinesCompanion()
+                     .set(&TransactionLine::id, QStringLiteral("l1"))
+                     .set(&TransactionLine::transactionId, QStringLiteral("e1"))
+                     .set(&TransactionLine::accountId, QStringLiteral("a1"))
+                     .set(&TransactionLine::debit, 12.345)
+                     .set(&TransactionLine::credit, -0.0004) // the table neither rounds nor checks signs
+                     .set(&TransactionLine::lineOrder, 1));
+    const auto line = lines.select().at(0);
+    EXPECT_EQ(line.debit, 12.345);
+    EXPECT_EQ(line.credit, -0.0004);
+    const auto json = toJson(line);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "transactionId", "accountId", "debit", "credit", "description",
+                                              "lineOrder"}));
+    EXPECT_EQ(json["debit"].dump(), "12.345");
+}
