@@ -1,0 +1,3 @@
+# Tests of the ledger_posting services; included by data/tests/CMakeLists.txt.
+set(TAMVORIA_LEDGER_POSTING_TESTS
+)
