@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include "database/database_errors.h"
+#include "database/watch_query.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -176,4 +177,24 @@ TEST_F(DbTest, ClosedHandleReopensOnNextStatement) {
     db->setSetting(QStringLiteral("k"), QStringLiteral("v"));
     db->close();
     EXPECT_EQ(*db->getSetting(QStringLiteral("k")), QStringLiteral("v"));
+}
+
+TEST_F(DbTest, WatchQueryRerunsAfterCommitsToItsTables) {
+    const auto countSettings = [this] {
+        return db->select(QStringLiteral("SELECT COUNT(*) FROM app_settings")).at(0).at(0).toInt();
+    };
+    QueryWatch<qint64> watch(*db, {QStringLiteral("app_settings")}, countSettings);
+    QSignalSpy updated(&watch, &QueryWatchBase::updated);
+    ASSERT_TRUE(updated.wait(2000));
+    EXPECT_EQ(*watch.latest(), 0);
+
+    db->setSetting(QStringLiteral("a"), QStringLiteral("1"));
+    ASSERT_TRUE(updated.wait(2000));
+    EXPECT_EQ(*watch.latest(), 1);
+
+    // A write to another table does not wake it.
+    const int before = updated.count();
+    db->accountTypes().deleteWhere(QStringLiteral("code = 'equity'"));
+    EXPECT_FALSE(updated.wait(200));
+    EXPECT_EQ(updated.count(), before);
 }

@@ -1,0 +1,83 @@
+// A select that follows the database: it runs once at creation and again after
+// every committed write to one of the tables it reads. Results arrive on the
+// thread that owns the watch (the UI thread), the query itself runs on the
+// handle's worker. Lists and reports hold one per visible query.
+#pragma once
+
+#include "database/app_database.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace tamvoria {
+
+class QueryWatchBase : public QObject {
+    Q_OBJECT
+public:
+    QueryWatchBase(AppDatabase& db, QSet<QString> tables, QObject* parent);
+
+signals:
+    // A new result is in; read it with latest().
+    void updated();
+    // The query failed; the previous result stays.
+    void failed(const QString& message);
+
+protected:
+    virtual void rerun() = 0;
+    void onTablesChanged(const QSet<QString>& tables);
+
+    QPointer<AppDatabase> _db;
+    QSet<QString> _tables;
+    bool _running = false;
+    bool _stale = false;
+};
+
+template <class T> class QueryWatch final : public QueryWatchBase {
+public:
+    QueryWatch(AppDatabase& db, QSet<QString> tables, std::function<T()> query, QObject* parent = nullptr)
+        : QueryWatchBase(db, std::move(tables), parent), _query(std::move(query)) {
+        rerun();
+    }
+
+    const std::optional<T>& latest() const { return _latest; }
+
+protected:
+    void rerun() override {
+        if (!_db) return;
+        // One run at a time; a change during a run asks for one more afterwards.
+        if (_running) {
+            _stale = true;
+            return;
+        }
+        _running = true;
+        _stale = false;
+        auto query = _query;
+        QFuture<T> future = _db->run([query] { return query(); });
+        future
+            .then(this,
+                  [this](T result) {
+                      _latest = std::move(result);
+                      finish();
+                      emit updated();
+                  })
+            .onFailed(this, [this](const std::exception& e) {
+                finish();
+                emit failed(QString::fromUtf8(e.what()));
+            });
+    }
+
+private:
+    void finish() {
+        _running = false;
+        if (_stale) rerun();
+    }
+
+    std::function<T()> _query;
+    std::optional<T> _latest;
+};
+
+} // namespace tamvoria
