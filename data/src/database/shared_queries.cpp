@@ -109,9 +109,17 @@ std::vector<PostedLine> AppDatabase::getPostedLinesForAccount(const QString& acc
                                  QStringLiteral(" ORDER BY t.transaction_date ASC, t.created_at ASC, l.line_order ASC"),
                              f.args);
     std::vector<PostedLine> out;
+    if (rows.empty()) return out;
     out.reserve(rows.size());
-    for (const auto& r : rows)
-        out.push_back({readRow<TransactionLine>(r, QStringLiteral("l")), readRow<Transaction>(r, QStringLiteral("t"))});
+    const auto& lineSchema = TransactionLine::schema();
+    const auto& entrySchema = Transaction::schema();
+    const auto lineAt = lineSchema.resultIndices(rows.front().names(), QStringLiteral("l"));
+    const auto entryAt = entrySchema.resultIndices(rows.front().names(), QStringLiteral("t"));
+    for (const auto& r : rows) {
+        PostedLine& p = out.emplace_back();
+        lineSchema.readInto(&p.line, r, lineAt);
+        entrySchema.readInto(&p.transaction, r, entryAt);
+    }
     return out;
 }
 

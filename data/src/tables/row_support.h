@@ -152,8 +152,13 @@ template <TableRow Row> Row readRow(const ResultRow& result, const QString& pref
 
 template <TableRow Row> std::vector<Row> readRows(const ResultRows& results, const QString& prefix = {}) {
     std::vector<Row> rows;
+    if (results.empty()) return rows;
     rows.reserve(results.size());
-    for (const auto& r : results) rows.push_back(readRow<Row>(r, prefix));
+    const auto indices = Row::schema().resultIndices(results.front().names(), prefix);
+    for (const auto& r : results) {
+        Row& row = rows.emplace_back();
+        Row::schema().readInto(&row, r, indices);
+    }
     return rows;
 }
 

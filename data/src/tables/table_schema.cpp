@@ -18,18 +18,6 @@ QString dateTimeText(const QDateTime& dt) {
     return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-Value convertForKind(const Value& v, ColumnKind kind) {
-    if (v.isNull()) return v;
-    switch (kind) {
-    case ColumnKind::Text: return Value(v.toText());
-    case ColumnKind::Integer: return Value(v.toInt());
-    case ColumnKind::Real: return Value(v.toReal());
-    case ColumnKind::Boolean: return Value(v.toBool());
-    case ColumnKind::DateTime: return Value(v.toDateTime());
-    }
-    return v;
-}
-
 } // namespace
 
 QString fieldNameOf(const QString& sqlName) {
@@ -172,12 +160,29 @@ std::vector<Value> TableSchema::valuesOf(const void* row) const {
 }
 
 void TableSchema::readInto(void* row, const ResultRow& result, const QString& prefix) const {
+    readInto(row, result, resultIndices(result.names(), prefix));
+}
+
+std::vector<int> TableSchema::resultIndices(const std::vector<QString>& names, const QString& prefix) const {
+    std::vector<int> indices;
+    indices.reserve(columns.size());
     for (const auto& c : columns) {
-        const Value raw = result[prefix.isEmpty() ? c.sqlName : prefix + u'.' + c.sqlName];
+        const QString key = prefix.isEmpty() ? c.sqlName : prefix + u'.' + c.sqlName;
+        const auto it = std::find(names.begin(), names.end(), key);
+        indices.push_back(it == names.end() ? -1 : static_cast<int>(it - names.begin()));
+    }
+    return indices;
+}
+
+void TableSchema::readInto(void* row, const ResultRow& result, const std::vector<int>& indices) const {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto& c = columns[i];
+        static const Value null;
+        const Value& raw = indices[i] < 0 ? null : result.at(indices[i]);
         if (raw.isNull() && !c.nullable)
             throw DatabaseError(0, QStringLiteral("Null value read for the non-nullable column %1.%2")
                                        .arg(tableName, c.sqlName));
-        c.set(row, c.offset, convertForKind(raw, c.kind));
+        c.set(row, c.offset, raw);
     }
 }
 

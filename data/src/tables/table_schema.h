@@ -66,6 +66,9 @@ struct TableSchema {
     // Row helpers over an untyped row pointer; the typed wrappers live in row_support.h.
     std::vector<Value> valuesOf(const void* row) const;
     void readInto(void* row, const ResultRow& result, const QString& prefix) const;
+    // Where each column sits in a result, looked up once for a whole result set (-1 = absent).
+    std::vector<int> resultIndices(const std::vector<QString>& names, const QString& prefix) const;
+    void readInto(void* row, const ResultRow& result, const std::vector<int>& indices) const;
     nlohmann::ordered_json toJson(const void* row) const;
     QString toText(const void* row) const;
     size_t hash(const void* row, size_t seed) const;

@@ -1,0 +1,21 @@
+// Benchmark entry: a core application and Qt's test-mode folders, as in the tests.
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+    // A named zone, as a shop's machine has; without one every local-time
+    // conversion re-reads the zone file.
+    if (!std::getenv("TZ")) setenv("TZ", "Africa/Khartoum", 1);
+    tzset();
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
