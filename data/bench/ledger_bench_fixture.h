@@ -14,7 +14,10 @@
 namespace tamvoria::bench {
 
 struct BusyLedger {
-    static constexpr int kEntries = 100000;
+    // TAMVORIA_BENCH_ENTRIES shrinks the ledger for instruction-count profiling.
+    static inline const int kEntries = qEnvironmentVariableIsSet("TAMVORIA_BENCH_ENTRIES")
+                                           ? qEnvironmentVariableIntValue("TAMVORIA_BENCH_ENTRIES")
+                                           : 100000;
     QTemporaryDir dir;
     std::unique_ptr<AppDatabase> db;
     QString tenant = QStringLiteral("bench-tenant");

@@ -11,7 +11,7 @@ static void BM_PostedLinesOfBusyAccount(benchmark::State& state) {
     for (auto _ : state) {
         auto lines = ledger.db->getPostedLinesForAccount(ledger.cash, std::nullopt, std::nullopt);
         benchmark::DoNotOptimize(lines);
-        if (lines.size() != BusyLedger::kEntries) state.SkipWithError("wrong line count");
+        if (lines.size() != static_cast<size_t>(BusyLedger::kEntries)) state.SkipWithError("wrong line count");
     }
     state.SetItemsProcessed(state.iterations() * BusyLedger::kEntries);
 }

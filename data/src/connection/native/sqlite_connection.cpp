@@ -12,11 +12,7 @@ namespace tamvoria {
 
 namespace {
 
-// Keeps the statement finalized whatever happens after prepare.
-struct StatementGuard {
-    sqlite3_stmt* stmt;
-    ~StatementGuard() { sqlite3_finalize(stmt); }
-};
+constexpr int kStatementCacheSize = 256;
 
 void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     const auto& s = v.storage();
@@ -53,6 +49,16 @@ void updateHookTrampoline(void* self, int, const char*, const char* table, sqlit
 
 } // namespace
 
+// Gives the statement back (reset, or finalized when not cached) on every path,
+// so a failing statement never leaves a read lock or an open cursor behind.
+struct StatementLease {
+    SqliteConnection& conn;
+    sqlite3_stmt* stmt;
+    bool cached;
+    const QString& sql;
+    ~StatementLease() { conn.release(stmt, cached, sql); }
+};
+
 int ResultRow::indexOf(const QString& name) const {
     const auto& names = *_names;
     for (size_t i = 0; i < names.size(); ++i)
@@ -81,6 +87,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path)
 }
 
 SqliteConnection::~SqliteConnection() {
+    for (const auto& entry : std::as_const(_statements)) sqlite3_finalize(entry.stmt);
     if (_db) sqlite3_close_v2(_db);
 }
 
@@ -90,18 +97,55 @@ void SqliteConnection::fail(int rc, const QString& context) const {
     throw DatabaseError(sqlite3_extended_errcode(_db) ? sqlite3_extended_errcode(_db) : rc, msg);
 }
 
-sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args) {
+sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args, bool& cached) {
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) fail(rc, sql);
-    if (!stmt) return nullptr; // blank statement
+    auto it = _statements.find(sql);
+    if (it != _statements.end() && !it->inUse) {
+        stmt = it->stmt;
+        it->inUse = true;
+        cached = true;
+    } else {
+        const QByteArray utf8 = sql.toUtf8();
+        const bool keep = it == _statements.end();
+        const int rc = sqlite3_prepare_v3(_db, utf8.constData(), static_cast<int>(utf8.size()),
+                                          keep ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+        if (rc != SQLITE_OK) fail(rc, sql);
+        if (!stmt) return nullptr; // blank statement
+        cached = keep;
+        if (keep) {
+            if (_statements.size() >= kStatementCacheSize) {
+                // Rarely reached: drop the idle ones rather than track recency.
+                for (auto i = _statements.begin(); i != _statements.end();) {
+                    if (i->inUse) {
+                        ++i;
+                        continue;
+                    }
+                    sqlite3_finalize(i->stmt);
+                    i = _statements.erase(i);
+                }
+            }
+            _statements.insert(sql, CachedStatement{stmt, true});
+        }
+    }
     for (size_t i = 0; i < args.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, args[i]);
     return stmt;
 }
 
+void SqliteConnection::release(sqlite3_stmt* stmt, bool cached, const QString& sql) {
+    if (!stmt) return;
+    if (!cached) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    auto it = _statements.find(sql);
+    if (it != _statements.end() && it->stmt == stmt) it->inUse = false;
+}
+
 int SqliteConnection::execute(const QString& sql, const SqlArgs& args) {
-    StatementGuard guard{prepare(sql, args)};
+    bool cached = false;
+    StatementLease guard{*this, prepare(sql, args, cached), cached, sql};
     if (!guard.stmt) return 0;
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
@@ -121,7 +165,8 @@ void SqliteConnection::executeScript(const QString& sql) {
 }
 
 ResultRows SqliteConnection::select(const QString& sql, const SqlArgs& args) {
-    StatementGuard guard{prepare(sql, args)};
+    bool cached = false;
+    StatementLease guard{*this, prepare(sql, args, cached), cached, sql};
     ResultRows rows;
     if (!guard.stmt) return rows;
     const int n = sqlite3_column_count(guard.stmt);

@@ -6,6 +6,7 @@
 
 #include "database/value.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -67,8 +68,18 @@ public:
     static void setTemporaryDirectory(const QString& folder);
 
 private:
+    friend struct StatementLease;
     [[noreturn]] void fail(int rc, const QString& context = {}) const;
-    sqlite3_stmt* prepare(const QString& sql, const SqlArgs& args);
+    // A prepared statement for `sql` with `args` bound, from the cache when one is
+    // idle; services issue the same few statements over and over.
+    sqlite3_stmt* prepare(const QString& sql, const SqlArgs& args, bool& cached);
+    void release(sqlite3_stmt* stmt, bool cached, const QString& sql);
+
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    QHash<QString, CachedStatement> _statements;
 
     sqlite3* _db = nullptr;
     QString _path;
