@@ -32,6 +32,15 @@ const std::vector<QString>& schemaIndexStatements() {
         // The stock card of an item.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_item_date\" ON \"inventory_movements\" "
                        "(\"item_id\", \"movement_date\");"),
+        // Whether an entry was reversed already, and which document owns an entry.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_original\" ON \"transactions\" "
+                       "(\"original_transaction_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_transaction\" ON \"invoices\" (\"transaction_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_transaction\" ON \"debts\" (\"transaction_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debt_payments_transaction\" ON \"debt_payments\" "
+                       "(\"transaction_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_transaction\" ON \"inventory_movements\" "
+                       "(\"transaction_id\");"),
         // The invoice list of a company by date.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"invoice_date\");"),

@@ -40,7 +40,8 @@ template <class T> class QueryWatch final : public QueryWatchBase {
 public:
     QueryWatch(AppDatabase& db, QSet<QString> tables, std::function<T()> query, QObject* parent = nullptr)
         : QueryWatchBase(db, std::move(tables), parent), _query(std::move(query)) {
-        rerun();
+        // Queued, so whoever builds the watch can connect to `updated` before the first result.
+        QMetaObject::invokeMethod(this, [this] { rerun(); }, Qt::QueuedConnection);
     }
 
     const std::optional<T>& latest() const { return _latest; }

@@ -1,0 +1,339 @@
+// The financial reports engine on a small ledger of one trading month worked
+// out by hand: trial balance, income statement, balance sheet and account
+// ledgers, with drafts, voided entries, another company's postings, an
+// account without a type and balances too small to show.
+#include "database/database_errors.h"
+#include "engine/accounting_engine/local_accounting_engine.h"
+#include "ledger_fixture.h"
+#include "test_support.h"
+
+using namespace tamvoria;
+using tamvoria::test::at;
+using tamvoria::test::LedgerFixture;
+
+namespace {
+
+QDateTime endOfDay(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(23, 59, 59, 999));
+}
+QDateTime startOfDay(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+
+struct Row {
+    const char* code;
+    double a = 0; // trial balance: debit; statements: balance
+    double b = 0; // trial balance: credit
+};
+
+// The ledger (all 2024, entries at 12:00 unless noted):
+//   E1  03-01 Cash 10000 Dr / Capital 10000 Cr
+//   E2  03-02 Equipment 3000 Dr / Loan 3000 Cr
+//   E3  03-03 Inventory 2000 Dr / Suppliers 2000 Cr
+//   E4  03-05 Receivables 1500 Dr, Cash 500 Dr / Sales 2000 Cr
+//   E5  03-05 COGS 1200 Dr / Inventory 1200 Cr
+//   E6  03-10 Rent 600 Dr / Cash 600 Cr
+//   E7  03-12 draft:  Cash 999 Dr / Sales 999 Cr
+//   E8  03-13 voided: Rent 111 Dr / Cash 111 Cr
+//   E9  03-15 Suppliers 2100 Dr / Cash 2100 Cr (supplier overpaid by 100)
+//   E10 04-02 Cash 700 Dr / Sales 700 Cr, reference INV-7
+//   E11 04-03 Suspense (no type) 50 Dr / Cash 50 Cr
+//   E12 04-04 Petty cash 0.0004 Dr / Rounding 0.0004 Cr
+//   E13 05-01 Cash 5 Dr / Sales 5 Cr, "late sale", created 10:00
+//   E14 05-01 Cash 30 Dr ("first"), Cash 20 Dr ("second") / Sales 50 Cr,
+//             blank entry description, created 09:00
+// Company t2: 03-04 Cash 999 Dr / Sales 999 Cr.
+class LedgerAccountsReports : public tamvoria::test::DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        engine = std::make_unique<LocalAccountingEngine>(*db);
+        LedgerFixture f(*db);
+        cash = f.account(QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("Cash"));
+        const QString petty = f.account(QStringLiteral("1150"), QStringLiteral("asset"));
+        const QString receivables = f.account(QStringLiteral("1200"), QStringLiteral("asset"));
+        const QString inventory = f.account(QStringLiteral("1300"), QStringLiteral("asset"));
+        const QString equipment = f.account(QStringLiteral("1510"), QStringLiteral("asset"));
+        suppliers = f.account(QStringLiteral("2100"), QStringLiteral("liability"));
+        const QString loan = f.account(QStringLiteral("2510"), QStringLiteral("liability"));
+        const QString capital = f.account(QStringLiteral("3100"), QStringLiteral("equity"));
+        const QString sales = f.account(QStringLiteral("4100"), QStringLiteral("revenue"));
+        const QString cogs = f.account(QStringLiteral("5100"), QStringLiteral("expense"));
+        const QString rent = f.account(QStringLiteral("5200"), QStringLiteral("expense"));
+        const QString rounding = f.account(QStringLiteral("5900"), QStringLiteral("expense"));
+        suspense = f.account(QStringLiteral("9000"), QStringLiteral("asset"));
+        db->accounts().update(AccountsCompanion().set(&Account::accountTypeId, qint64(99)),
+                              QStringLiteral("id = ?"), {suspense});
+        for (const QString& id : {equipment, loan})
+            db->accounts().update(
+                AccountsCompanion().set(&Account::classification, QStringLiteral("non_current")),
+                QStringLiteral("id = ?"), {id});
+        db->accounts().update(AccountsCompanion().set(&Account::nameAr, QStringLiteral(u"الصندوق")),
+                              QStringLiteral("id = ?"), {cash});
+
+        const QString posted = QStringLiteral("posted");
+        f.entry(at(2024, 3, 1), posted, {{cash, 10000, 0}, {capital, 0, 10000}});
+        f.entry(at(2024, 3, 2), posted, {{equipment, 3000, 0}, {loan, 0, 3000}});
+        f.entry(at(2024, 3, 3), posted, {{inventory, 2000, 0}, {suppliers, 0, 2000}});
+        f.entry(at(2024, 3, 5), posted, {{receivables, 1500, 0}, {cash, 500, 0}, {sales, 0, 2000}});
+        f.entry(at(2024, 3, 5), posted, {{cogs, 1200, 0}, {inventory, 0, 1200}});
+        f.entry(at(2024, 3, 10), posted, {{rent, 600, 0}, {cash, 0, 600}});
+        f.entry(at(2024, 3, 12), QStringLiteral("draft"), {{cash, 999, 0}, {sales, 0, 999}});
+        f.entry(at(2024, 3, 13), QStringLiteral("void"), {{rent, 111, 0}, {cash, 0, 111}});
+        f.entry(at(2024, 3, 15), posted, {{suppliers, 2100, 0}, {cash, 0, 2100}});
+        const QString e10 = f.entry(at(2024, 4, 2), posted, {{cash, 700, 0}, {sales, 0, 700}});
+        f.entry(at(2024, 4, 3), posted, {{suspense, 50, 0}, {cash, 0, 50}});
+        f.entry(at(2024, 4, 4), posted, {{petty, 0.0004, 0}, {rounding, 0, 0.0004}});
+        const QString e13 =
+            f.entry(at(2024, 5, 1), posted, {{cash, 5, 0}, {sales, 0, 5}}, at(2024, 5, 1, 10, 0));
+        const QString e14 = f.entry(at(2024, 5, 1), posted, {{cash, 30, 0}, {cash, 20, 0}, {sales, 0, 50}},
+                                    at(2024, 5, 1, 9, 0));
+        setEntry(e10, &Transaction::reference, QStringLiteral("INV-7"));
+        setEntry(e13, &Transaction::description, QStringLiteral("late sale"));
+        setEntry(e14, &Transaction::description, QStringLiteral("   "));
+        setLineDescription(e14, 1, "first");
+        setLineDescription(e14, 2, "second");
+
+        LedgerFixture other(*db, QStringLiteral("t2"));
+        const QString otherCash = other.account(QStringLiteral("1100"), QStringLiteral("asset"));
+        const QString otherSales = other.account(QStringLiteral("4100"), QStringLiteral("revenue"));
+        other.entry(at(2024, 3, 4), posted, {{otherCash, 999, 0}, {otherSales, 0, 999}});
+    }
+
+    void setEntry(const QString& id, std::optional<QString> Transaction::*field, const QString& value) {
+        db->transactions().update(TransactionsCompanion().set(field, value), QStringLiteral("id = ?"), {id});
+    }
+    void setLineDescription(const QString& entryId, int lineOrder, const char* text) {
+        db->transactionLines().update(
+            TransactionLinesCompanion().set(&TransactionLine::description, QString::fromLatin1(text)),
+            QStringLiteral("transaction_id = ? AND line_order = ?"), {entryId, lineOrder});
+    }
+
+    static void expectTrialBalance(const TrialBalance& tb, const std::vector<Row>& rows) {
+        ASSERT_EQ(tb.entries.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(tb.entries[i].accountCode, QString::fromLatin1(rows[i].code)) << i;
+            EXPECT_DOUBLE_EQ(tb.entries[i].debit, rows[i].a) << rows[i].code;
+            EXPECT_DOUBLE_EQ(tb.entries[i].credit, rows[i].b) << rows[i].code;
+        }
+    }
+    static void expectLines(const std::vector<ReportLine>& lines, const std::vector<Row>& rows) {
+        ASSERT_EQ(lines.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(lines[i].accountCode, QString::fromLatin1(rows[i].code)) << i;
+            EXPECT_DOUBLE_EQ(lines[i].balance, rows[i].a) << rows[i].code;
+        }
+    }
+
+    QString cash, suppliers, suspense;
+    std::unique_ptr<LocalAccountingEngine> engine;
+};
+
+} // namespace
+
+TEST_F(LedgerAccountsReports, TrialBalanceAtTwoDates) {
+    const TrialBalance march = engine->getTrialBalance(QStringLiteral("t1"), endOfDay(2024, 3, 31));
+    //                 code     debit   credit
+    expectTrialBalance(march, {{"1100", 7800, 0},
+                               {"1200", 1500, 0},
+                               {"1300", 800, 0},
+                               {"1510", 3000, 0},
+                               {"2100", 100, 0}, // credit-normal with a debit balance
+                               {"2510", 0, 3000},
+                               {"3100", 0, 10000},
+                               {"4100", 0, 2000},
+                               {"5100", 1200, 0},
+                               {"5200", 600, 0}});
+    EXPECT_DOUBLE_EQ(march.totalDebit, 15000);
+    EXPECT_DOUBLE_EQ(march.totalCredit, 15000);
+    EXPECT_TRUE(march.isBalanced);
+    EXPECT_EQ(march.asOfDate, endOfDay(2024, 3, 31));
+    EXPECT_EQ(march.entries[0].accountName, QStringLiteral("Cash"));
+    EXPECT_EQ(march.entries[0].accountNameAr, QStringLiteral(u"الصندوق"));
+    EXPECT_EQ(march.entries[1].accountNameAr, QString());
+
+    // 1150 and 5900 (0.0004 each) round to nothing; the untyped 9000 is credit-normal.
+    const TrialBalance april = engine->getTrialBalance(QStringLiteral("t1"), endOfDay(2024, 4, 30));
+    expectTrialBalance(april, {{"1100", 8450, 0},
+                               {"1200", 1500, 0},
+                               {"1300", 800, 0},
+                               {"1510", 3000, 0},
+                               {"2100", 100, 0},
+                               {"2510", 0, 3000},
+                               {"3100", 0, 10000},
+                               {"4100", 0, 2700},
+                               {"5100", 1200, 0},
+                               {"5200", 600, 0},
+                               {"9000", 50, 0}});
+    EXPECT_DOUBLE_EQ(april.totalDebit, 15700);
+    EXPECT_DOUBLE_EQ(april.totalCredit, 15700);
+
+    // The bound is inclusive: an entry at exactly the as-of instant counts.
+    EXPECT_EQ(engine->getTrialBalance(QStringLiteral("t1"), at(2024, 3, 1)).entries.size(), 2u);
+    EXPECT_TRUE(engine->getTrialBalance(QStringLiteral("t1"), at(2024, 3, 1, 11, 59, 59)).entries.empty());
+
+    const TrialBalance none = engine->getTrialBalance(QStringLiteral("nobody"), endOfDay(2024, 12, 31));
+    EXPECT_TRUE(none.entries.empty());
+    EXPECT_DOUBLE_EQ(none.totalDebit, 0);
+    EXPECT_TRUE(none.isBalanced);
+}
+
+TEST_F(LedgerAccountsReports, IncomeStatementOverAPeriod) {
+    const struct {
+        std::optional<QDateTime> from;
+        QDateTime to;
+        std::vector<Row> revenues, expenses;
+        double totalRevenue, totalExpenses;
+    } cases[] = {
+        {startOfDay(2024, 3, 1),
+         endOfDay(2024, 3, 31),
+         {{"4100", 2000}},
+         {{"5100", 1200}, {"5200", 600}},
+         2000,
+         1800},
+        {startOfDay(2024, 4, 1), endOfDay(2024, 4, 30), {{"4100", 700}}, {}, 700, 0},
+        {std::nullopt, endOfDay(2024, 4, 30), {{"4100", 2700}}, {{"5100", 1200}, {"5200", 600}}, 2700, 1800},
+        {startOfDay(2024, 3, 5), at(2024, 3, 5), {{"4100", 2000}}, {{"5100", 1200}}, 2000, 1200},
+        {startOfDay(2024, 6, 1), endOfDay(2024, 6, 30), {}, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to.toString(Qt::ISODate).toStdString());
+        const IncomeStatement is = engine->getIncomeStatement(QStringLiteral("t1"), c.from, c.to);
+        expectLines(is.revenues, c.revenues);
+        expectLines(is.expenses, c.expenses);
+        EXPECT_DOUBLE_EQ(is.totalRevenue, c.totalRevenue);
+        EXPECT_DOUBLE_EQ(is.totalExpenses, c.totalExpenses);
+        EXPECT_EQ(is.fromDate, c.from);
+        EXPECT_EQ(is.toDate, c.to);
+    }
+}
+
+TEST_F(LedgerAccountsReports, BalanceSheetWithNetIncomeBesideEquity) {
+    const BalanceSheet march = engine->getBalanceSheet(QStringLiteral("t1"), endOfDay(2024, 3, 31));
+    expectLines(march.assets, {{"1100", 7800}, {"1200", 1500}, {"1300", 800}, {"1510", 3000}});
+    expectLines(march.currentAssets(), {{"1100", 7800}, {"1200", 1500}, {"1300", 800}});
+    expectLines(march.nonCurrentAssets(), {{"1510", 3000}});
+    expectLines(march.liabilities, {{"2100", -100}, {"2510", 3000}});
+    expectLines(march.currentLiabilities(), {{"2100", -100}});
+    expectLines(march.nonCurrentLiabilities(), {{"2510", 3000}});
+    expectLines(march.equity, {{"3100", 10000}});
+    EXPECT_DOUBLE_EQ(march.totalAssets, 13100);
+    EXPECT_DOUBLE_EQ(march.totalLiabilities, 2900);
+    EXPECT_DOUBLE_EQ(march.totalEquity, 10000);
+    EXPECT_DOUBLE_EQ(march.netIncome, 200); // 2000 - 1200 - 600
+    EXPECT_DOUBLE_EQ(march.totalLiabilitiesAndEquity(), 13100);
+    EXPECT_TRUE(march.isBalanced());
+    EXPECT_EQ(march.assets[3].accountId, QStringLiteral("t1-1510"));
+    EXPECT_TRUE(march.assets[3].isNonCurrent());
+
+    // The untyped 9000 (50) is in no section, so the April sheet is off by 50.
+    const BalanceSheet april = engine->getBalanceSheet(QStringLiteral("t1"), endOfDay(2024, 4, 30));
+    EXPECT_DOUBLE_EQ(april.totalAssets, 13750);
+    EXPECT_DOUBLE_EQ(april.totalLiabilities, 2900);
+    EXPECT_DOUBLE_EQ(april.totalEquity, 10000);
+    EXPECT_DOUBLE_EQ(april.netIncome, 900); // 2700 - 1800
+    EXPECT_DOUBLE_EQ(april.totalLiabilitiesAndEquity(), 13800);
+    EXPECT_DOUBLE_EQ(april.difference(), -50);
+    EXPECT_FALSE(april.isBalanced());
+
+    const BalanceSheet before = engine->getBalanceSheet(QStringLiteral("t1"), endOfDay(2024, 2, 29));
+    EXPECT_TRUE(before.assets.empty() && before.liabilities.empty() && before.equity.empty());
+    EXPECT_DOUBLE_EQ(before.netIncome, 0);
+    EXPECT_TRUE(before.isBalanced());
+}
+
+TEST_F(LedgerAccountsReports, AccountLedgerRunsFromItsOpeningBalance) {
+    const struct {
+        const char* number;
+        QDateTime date;
+        double debit, credit, running;
+        std::optional<QString> reference;
+    } expected[] = {
+        {"JV-000004", at(2024, 3, 5), 500, 0, 10500, std::nullopt},
+        {"JV-000006", at(2024, 3, 10), 0, 600, 9900, std::nullopt},
+        {"JV-000009", at(2024, 3, 15), 0, 2100, 7800, std::nullopt},
+        {"JV-000010", at(2024, 4, 2), 700, 0, 8500, QStringLiteral("INV-7")},
+        {"JV-000011", at(2024, 4, 3), 0, 50, 8450, std::nullopt},
+    };
+    const AccountLedger ledger =
+        engine->getAccountLedger(cash, startOfDay(2024, 3, 5), endOfDay(2024, 4, 30));
+    EXPECT_EQ(ledger.accountCode, QStringLiteral("1100"));
+    EXPECT_EQ(ledger.accountName, QStringLiteral("Cash"));
+    EXPECT_EQ(ledger.accountNameAr, QStringLiteral(u"الصندوق"));
+    EXPECT_DOUBLE_EQ(ledger.openingBalance, 10000);
+    EXPECT_EQ(ledger.fromDate, startOfDay(2024, 3, 5));
+    ASSERT_EQ(ledger.entries.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = ledger.entries[i];
+        EXPECT_EQ(e.transactionNumber, QString::fromLatin1(expected[i].number));
+        EXPECT_EQ(e.date, expected[i].date);
+        EXPECT_DOUBLE_EQ(e.debit, expected[i].debit) << i;
+        EXPECT_DOUBLE_EQ(e.credit, expected[i].credit) << i;
+        EXPECT_DOUBLE_EQ(e.runningBalance, expected[i].running) << i;
+        EXPECT_EQ(e.reference, expected[i].reference);
+        EXPECT_EQ(e.description, QString());
+    }
+    EXPECT_DOUBLE_EQ(ledger.closingBalance, 8450);
+
+    // Credit-normal account, no bounds: opens at 0 and goes below it.
+    const AccountLedger supplier = engine->getAccountLedger(suppliers, std::nullopt, std::nullopt);
+    EXPECT_DOUBLE_EQ(supplier.openingBalance, 0);
+    ASSERT_EQ(supplier.entries.size(), 2u);
+    EXPECT_DOUBLE_EQ(supplier.entries[0].runningBalance, 2000);
+    EXPECT_DOUBLE_EQ(supplier.entries[1].runningBalance, -100);
+    EXPECT_DOUBLE_EQ(supplier.closingBalance, -100);
+    EXPECT_EQ(supplier.fromDate, std::nullopt);
+    EXPECT_EQ(supplier.accountNameAr, QString());
+}
+
+TEST_F(LedgerAccountsReports, LedgerOrderDescriptionsAndEmptyPeriods) {
+    // Same date: E14 was created first; its two cash lines keep their order.
+    // E14's blank description gives way to the line descriptions.
+    const AccountLedger may = engine->getAccountLedger(cash, startOfDay(2024, 5, 1), std::nullopt);
+    EXPECT_DOUBLE_EQ(may.openingBalance, 8450);
+    const struct {
+        const char* number;
+        const char* description;
+        double running;
+    } expected[] = {
+        {"JV-000014", "first", 8480}, {"JV-000014", "second", 8500}, {"JV-000013", "late sale", 8505}};
+    ASSERT_EQ(may.entries.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(may.entries[i].transactionNumber, QString::fromLatin1(expected[i].number));
+        EXPECT_EQ(may.entries[i].description, QString::fromLatin1(expected[i].description));
+        EXPECT_DOUBLE_EQ(may.entries[i].runningBalance, expected[i].running);
+    }
+    EXPECT_DOUBLE_EQ(may.closingBalance, 8505);
+
+    const AccountLedger june = engine->getAccountLedger(cash, startOfDay(2024, 6, 1), std::nullopt);
+    EXPECT_TRUE(june.entries.empty());
+    EXPECT_DOUBLE_EQ(june.openingBalance, 8505);
+    EXPECT_DOUBLE_EQ(june.closingBalance, 8505);
+
+    // A start inside a second (12:00:00.500) still counts the 12:00:00 line once:
+    // in the ledger, not also in the opening balance.
+    const AccountLedger split =
+        engine->getAccountLedger(cash, at(2024, 3, 5).addMSecs(500), endOfDay(2024, 3, 31));
+    EXPECT_DOUBLE_EQ(split.openingBalance, 10000);
+    ASSERT_FALSE(split.entries.empty());
+    EXPECT_EQ(split.entries.front().transactionNumber, QStringLiteral("JV-000004"));
+    EXPECT_DOUBLE_EQ(split.closingBalance, 7800);
+}
+
+TEST_F(LedgerAccountsReports, AccountBalanceAndUnknownAccounts) {
+    EXPECT_DOUBLE_EQ(engine->getAccountBalance(cash), 8505);
+    EXPECT_DOUBLE_EQ(engine->getAccountBalance(suppliers), -100);
+    EXPECT_DOUBLE_EQ(engine->getAccountBalance(suspense), -50); // no type: credit-normal
+    EXPECT_DOUBLE_EQ(engine->getAccountBalance(QStringLiteral("nope")), 0);
+
+    const AccountLedger untyped = engine->getAccountLedger(suspense, std::nullopt, std::nullopt);
+    ASSERT_EQ(untyped.entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(untyped.entries[0].runningBalance, -50);
+
+    try {
+        engine->getAccountLedger(QStringLiteral("nope"), std::nullopt, std::nullopt);
+        ADD_FAILURE() << "no error for an unknown account";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral(u"الحساب غير موجود: nope"));
+    }
+}
