@@ -23,15 +23,9 @@ struct Capture {
     Logger::Sink previous;
 };
 
-const TableSchema& schemaOf(const QString& table) {
-    for (const auto* s : allSchemaEntities())
-        if (s->tableName == table) return *s;
-    throw std::logic_error("no table");
-}
-
 // Today's create statement without the given columns.
 QString createWithout(const QString& table, const QStringList& dropped) {
-    TableSchema s = schemaOf(table);
+    TableSchema s = schemaNamed(table);
     std::vector<ColumnDef> kept;
     for (const auto& c : s.columns)
         if (!dropped.contains(c.sqlName)) kept.push_back(c);

@@ -19,12 +19,6 @@ namespace tamvoria {
 
 namespace {
 
-const TableSchema& schemaOf(const QString& table) {
-    for (const auto* s : allSchemaEntities())
-        if (s->tableName == table) return *s;
-    throw std::logic_error("unknown table " + table.toStdString());
-}
-
 int storedVersion(AppDatabase& db) {
     return static_cast<int>(db.select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt());
 }
@@ -33,10 +27,10 @@ void setVersion(AppDatabase& db, int version) {
     db.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-void createTable(AppDatabase& db, const QString& table) { db.execute(schemaOf(table).createStatement()); }
+void createTable(AppDatabase& db, const QString& table) { db.execute(schemaNamed(table).createStatement()); }
 
 void addColumn(AppDatabase& db, const QString& table, const QString& column) {
-    db.execute(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2;").arg(table, schemaOf(table).column(column).definition()));
+    db.execute(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2;").arg(table, schemaNamed(table).column(column).definition()));
 }
 
 bool hasColumn(AppDatabase& db, const QString& table, const QString& column) {
@@ -76,7 +70,7 @@ void backfillAccountClassification(AppDatabase& db) {
 }
 
 ChangeSet kuwaitiDinar() {
-    ChangeSet cs(schemaOf(QStringLiteral("currencies")));
+    ChangeSet cs(schemaNamed(QStringLiteral("currencies")));
     cs.setColumn(QStringLiteral("code"), QStringLiteral("KWD"))
         .setColumn(QStringLiteral("name_ar"), QStringLiteral("الدينار الكويتي"))
         .setColumn(QStringLiteral("name_en"), QStringLiteral("Kuwaiti Dinar"))
@@ -89,7 +83,7 @@ ChangeSet kuwaitiDinar() {
 }
 
 void insertKuwaitiDinar(AppDatabase& db) {
-    TableBase(db, schemaOf(QStringLiteral("currencies"))).insertChangeSet(kuwaitiDinar(), InsertMode::InsertOrIgnore);
+    TableBase(db, schemaNamed(QStringLiteral("currencies"))).insertChangeSet(kuwaitiDinar(), InsertMode::InsertOrIgnore);
 }
 
 void step18(AppDatabase& db) {
@@ -202,6 +196,12 @@ const Step kSteps[] = {
 
 } // namespace
 
+const TableSchema& schemaNamed(const QString& table) {
+    for (const auto* s : allSchemaEntities())
+        if (s->tableName == table) return *s;
+    throw std::logic_error("unknown table " + table.toStdString());
+}
+
 QString newerVersionMessage() {
     return QStringLiteral("هذه النسخة من إصدار أحدث من التطبيق. حدّث التطبيق ثم أعد المحاولة.");
 }
@@ -221,7 +221,7 @@ void insertDefaultAccountTypes(AppDatabase& db) {
         {"revenue", u"الإيرادات", "Revenue", "credit", 4},
         {"expense", u"المصروفات", "Expenses", "debit", 5},
     };
-    const TableBase table(db, schemaOf(QStringLiteral("account_types")));
+    const TableBase table(db, schemaNamed(QStringLiteral("account_types")));
     db.transaction([&] {
         for (const auto& s : seeds) {
             ChangeSet cs(table.schema());
@@ -252,7 +252,7 @@ void insertDefaultCurrencies(AppDatabase& db) {
         {"AED", u"الدرهم الإماراتي", "UAE Dirham", u"د.إ", 2, false, 4},
         {"EGP", u"الجنيه المصري", "Egyptian Pound", u"ج.م", 2, false, 5},
     };
-    const TableBase table(db, schemaOf(QStringLiteral("currencies")));
+    const TableBase table(db, schemaNamed(QStringLiteral("currencies")));
     db.transaction([&] {
         for (const auto& s : seeds) {
             ChangeSet cs(table.schema());

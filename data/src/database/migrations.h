@@ -1,6 +1,8 @@
 // Schema creation and upgrade, run while a handle opens its file.
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 namespace tamvoria {
@@ -10,11 +12,16 @@ struct TableSchema;
 
 // Every table of the schema in creation order.
 const std::vector<const TableSchema*>& allSchemaEntities();
+// The declaration of a table by its SQL name; a name outside the schema is a programming error.
+const TableSchema& schemaNamed(const QString& table);
 
 // Brings the file of an opening handle to the current schema version. Runs on
 // the handle's worker with the fresh connection; throws when a step fails, and
 // then nothing of that step is kept.
 void migrateDatabase(AppDatabase& db);
+
+// Shown when a file comes from a newer version of the application.
+QString newerVersionMessage();
 
 // The seed rows, also written again after all data is deleted.
 void insertDefaultAccountTypes(AppDatabase& db);

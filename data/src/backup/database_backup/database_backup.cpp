@@ -3,6 +3,7 @@
 
 #include "connection/native/sqlite_connection.h"
 #include "database/app_database.h"
+#include "database/migrations.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,6 @@ void flushToDisk(const QString& path) {
 const QString kNotFound = QStringLiteral("ملف النسخة الاحتياطية غير موجود");
 const QString kInvalid = QStringLiteral("الملف ليس نسخة احتياطية صالحة");
 const QString kNotOurs = QStringLiteral("الملف ليس نسخة احتياطية من تامفوريا");
-const QString kNewer = QStringLiteral("هذه النسخة من إصدار أحدث من التطبيق. حدّث التطبيق ثم أعد المحاولة.");
 
 } // namespace
 
@@ -116,7 +116,7 @@ BackupInfo readBackupInfo(const QString& path) {
     for (const char* required : {"accounts", "transactions", "transaction_lines", "app_settings"})
         if (!tables.contains(QString::fromLatin1(required))) throw BackupFormatError(kNotOurs);
     if (conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt() > AppDatabase::schemaVersion)
-        throw BackupFormatError(kNewer);
+        throw BackupFormatError(newerVersionMessage());
 
     BackupInfo info;
     info.path = path;
