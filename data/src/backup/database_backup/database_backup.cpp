@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include "core/clock.h"
 
 #include <filesystem>
 
@@ -77,7 +77,7 @@ void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_j
     if (!QDir().mkpath(target.absolutePath()))
         throw AppException(QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
     const QString temp = target.absoluteFilePath() + QStringLiteral(".partial-") +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+                         newId().left(8);
     try {
         db.execute(QStringLiteral("VACUUM INTO ?"), {temp});
         {
