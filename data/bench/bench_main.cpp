@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
     // A named zone, as a shop's machine has; without one every local-time
     // conversion re-reads the zone file.
-    if (!std::getenv("TZ")) setenv("TZ", "Africa/Khartoum", 1);
+    if (!std::getenv("TZ"))
+        setenv("TZ", "Africa/Khartoum", 1);
     tzset();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);

@@ -29,20 +29,24 @@ struct BusyLedger {
         return ledger;
     }
 
-private:
+  private:
     BusyLedger() {
         db = AppDatabase::forPath(dir.filePath(QStringLiteral("bench.db")));
         const QDateTime start(QDate(2023, 1, 1), QTime(8, 0), Qt::LocalTime);
         db->transaction([&] {
             const auto typeId = [&](const char* code) {
-                return db->accountTypes().selectOne(QStringLiteral("WHERE code = ?"), {QString::fromLatin1(code)})->id;
+                return db->accountTypes()
+                    .selectOne(QStringLiteral("WHERE code = ?"), {QString::fromLatin1(code)})
+                    ->id;
             };
             Account a;
             a.tenantId = tenant;
             a.createdAt = a.updatedAt = start;
-            a.id = cash, a.code = QStringLiteral("1100"), a.nameEn = QStringLiteral("Cash"), a.accountTypeId = typeId("asset");
+            a.id = cash, a.code = QStringLiteral("1100"), a.nameEn = QStringLiteral("Cash"),
+            a.accountTypeId = typeId("asset");
             db->accounts().insert(a);
-            a.id = sales, a.code = QStringLiteral("4000"), a.nameEn = QStringLiteral("Sales"), a.accountTypeId = typeId("revenue");
+            a.id = sales, a.code = QStringLiteral("4000"), a.nameEn = QStringLiteral("Sales"),
+            a.accountTypeId = typeId("revenue");
             db->accounts().insert(a);
             Journal j;
             j.id = QStringLiteral("bench-journal");
@@ -54,13 +58,17 @@ private:
             for (int i = 0; i < kEntries; ++i) {
                 const QDateTime when = start.addSecs(qint64(i) * 600);
                 const QString id = QStringLiteral("tx-%1").arg(i);
-                db->execute(QStringLiteral("INSERT INTO transactions (id, tenant_id, journal_id, transaction_number, "
-                                           "transaction_date, status, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 'posted', ?, ?)"),
-                            {id, tenant, j.id, QStringLiteral("JV-%1").arg(i, 6, 10, QChar(u'0')), when, when, when});
+                db->execute(
+                    QStringLiteral("INSERT INTO transactions (id, tenant_id, journal_id, transaction_number, "
+                                   "transaction_date, status, created_at, updated_at) VALUES (?, ?, ?, ?, ?, "
+                                   "'posted', ?, ?)"),
+                    {id, tenant, j.id, QStringLiteral("JV-%1").arg(i, 6, 10, QChar(u'0')), when, when, when});
                 const double amount = 10.0 + (i % 97);
-                db->execute(QStringLiteral("INSERT INTO transaction_lines (id, transaction_id, account_id, debit, credit, line_order) "
+                db->execute(QStringLiteral("INSERT INTO transaction_lines (id, transaction_id, account_id, "
+                                           "debit, credit, line_order) "
                                            "VALUES (?, ?, ?, ?, 0, 1), (?, ?, ?, 0, ?, 2)"),
-                            {id + QStringLiteral("-1"), id, cash, amount, id + QStringLiteral("-2"), id, sales, amount});
+                            {id + QStringLiteral("-1"), id, cash, amount, id + QStringLiteral("-2"), id,
+                             sales, amount});
             }
         });
     }

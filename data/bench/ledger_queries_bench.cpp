@@ -11,7 +11,8 @@ static void BM_PostedLinesOfBusyAccount(benchmark::State& state) {
     for (auto _ : state) {
         auto lines = ledger.db->getPostedLinesForAccount(ledger.cash, std::nullopt, std::nullopt);
         benchmark::DoNotOptimize(lines);
-        if (lines.size() != static_cast<size_t>(BusyLedger::kEntries)) state.SkipWithError("wrong line count");
+        if (lines.size() != static_cast<size_t>(BusyLedger::kEntries))
+            state.SkipWithError("wrong line count");
     }
     state.SetItemsProcessed(state.iterations() * BusyLedger::kEntries);
 }
@@ -29,6 +30,7 @@ BENCHMARK(BM_PostedAccountTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_BalanceOfBusyAccount(benchmark::State& state) {
     auto& ledger = BusyLedger::instance();
-    for (auto _ : state) benchmark::DoNotOptimize(ledger.db->calculateAccountBalance(ledger.cash));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ledger.db->calculateAccountBalance(ledger.cash));
 }
 BENCHMARK(BM_BalanceOfBusyAccount)->Unit(benchmark::kMillisecond)->UseRealTime();

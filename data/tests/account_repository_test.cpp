@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::at;
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(LedgerAccountsChart, SuggestedCodeStaysInsideTheRange) {
     create("asset", QStringLiteral("14A0"));
     create("asset", QStringLiteral(" 1460"));
     const Account deleted = create("asset", QStringLiteral("1470"));
-    db->accounts().update(AccountsCompanion().set(&Account::deletedAt, at(2024, 5, 1)),
+    db->accounts().update(AccountsCompanion().set(&Account::deletedAt, atNoon(2024, 5, 1)),
                           QStringLiteral("id = ?"), {deleted.id});
     create("asset", QStringLiteral("1480"), std::nullopt, QStringLiteral("t2"));
     create("liability", QStringLiteral("2100"));
@@ -270,7 +271,7 @@ TEST_F(LedgerAccountsChart, AnotherCompanysAccountIsNotFound) {
     EXPECT_EQ(repo->getAccountById(QStringLiteral("nope"), QStringLiteral("t1")), std::nullopt);
 
     // Deleted rows are still read by id, but not listed.
-    db->accounts().update(AccountsCompanion().set(&Account::deletedAt, at(2024, 5, 1)),
+    db->accounts().update(AccountsCompanion().set(&Account::deletedAt, atNoon(2024, 5, 1)),
                           QStringLiteral("id = ?"), {foreign.id});
     EXPECT_TRUE(repo->getAccountById(foreign.id).has_value());
     EXPECT_TRUE(repo->getAccounts(QStringLiteral("t2")).empty());
@@ -295,7 +296,7 @@ TEST_F(LedgerAccountsChart, ListsAndSearchesTheCompanysLiveAccountsInCodeOrder) 
     create("asset", QStringLiteral("1101"), std::nullopt, QStringLiteral("t2"), QStringLiteral("Cash"));
     const Account gone = create("asset", QStringLiteral("1130"), std::nullopt, QStringLiteral("t1"),
                                 QStringLiteral("Old cash"));
-    db->accounts().update(AccountsCompanion().set(&Account::deletedAt, at(2024, 5, 1)),
+    db->accounts().update(AccountsCompanion().set(&Account::deletedAt, atNoon(2024, 5, 1)),
                           QStringLiteral("id = ?"), {gone.id});
 
     // Text order of codes, not numeric.

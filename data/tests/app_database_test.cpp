@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::DbTest;
 
 TEST_F(DbTest, OpensLazilyAtTheCurrentVersion) {
@@ -44,7 +45,9 @@ TEST_F(DbTest, SettingsAreOneUpsertPerKey) {
     db->setSetting(QStringLiteral("K"), QStringLiteral("upper"));
     EXPECT_EQ(*db->getSetting(QStringLiteral("k")), QStringLiteral("2"));
     EXPECT_EQ(*db->getSetting(QStringLiteral("K")), QStringLiteral("upper"));
-    EXPECT_EQ(db->select(QStringLiteral("SELECT COUNT(*) FROM app_settings WHERE key = 'k'")).at(0).at(0).toInt(), 1);
+    EXPECT_EQ(
+        db->select(QStringLiteral("SELECT COUNT(*) FROM app_settings WHERE key = 'k'")).at(0).at(0).toInt(),
+        1);
 
     db->setSetting(QString(100, u'x'), QStringLiteral("ok"));
     EXPECT_THROW(db->setSetting(QString(101, u'x'), QStringLiteral("no")), InvalidDataError);
@@ -133,9 +136,11 @@ TEST_F(DbTest, StatementsRunInTheOrderIssued) {
             order.push_back(i);
             return i;
         }));
-    for (auto& f : futures) f.waitForFinished();
+    for (auto& f : futures)
+        f.waitForFinished();
     ASSERT_EQ(order.size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order[static_cast<size_t>(i)], i);
     EXPECT_EQ(*db->getSetting(QStringLiteral("n")), QStringLiteral("49"));
 }
 

@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::at;
 using json = nlohmann::ordered_json;
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::DbTest;
 
 namespace {
@@ -60,7 +61,8 @@ TEST_F(DbTest, FailedBackupLeavesTheEarlierFile) {
 }
 
 TEST_F(DbTest, InspectionRefusesWhatCannotBeRestored) {
-    EXPECT_EQ(inspectError(dir.filePath(QStringLiteral("missing.tamvoria"))), QStringLiteral("ملف النسخة الاحتياطية غير موجود"));
+    EXPECT_EQ(inspectError(dir.filePath(QStringLiteral("missing.tamvoria"))),
+              QStringLiteral("ملف النسخة الاحتياطية غير موجود"));
 
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
     QFile t(text);
@@ -70,7 +72,10 @@ TEST_F(DbTest, InspectionRefusesWhatCannotBeRestored) {
     EXPECT_EQ(inspectError(text), QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
 
     const QString empty = dir.filePath(QStringLiteral("empty.db"));
-    { SqliteConnection c(empty, SqliteConnection::Mode::ReadWriteCreate); c.execute(QStringLiteral("CREATE TABLE x (a)")); }
+    {
+        SqliteConnection c(empty, SqliteConnection::Mode::ReadWriteCreate);
+        c.execute(QStringLiteral("CREATE TABLE x (a)"));
+    }
     EXPECT_EQ(inspectError(empty), QStringLiteral("الملف ليس نسخة احتياطية من تامفوريا"));
 
     const auto copyWith = [&](const QString& name, const QString& sql) {
@@ -82,18 +87,26 @@ TEST_F(DbTest, InspectionRefusesWhatCannotBeRestored) {
     };
     EXPECT_EQ(inspectError(copyWith(QStringLiteral("v23"), QStringLiteral("PRAGMA user_version = 23"))),
               QStringLiteral("هذه النسخة من إصدار أحدث من التطبيق. حدّث التطبيق ثم أعد المحاولة."));
-    EXPECT_TRUE(inspectError(copyWith(QStringLiteral("v5"), QStringLiteral("PRAGMA user_version = 5"))).isEmpty());
-    EXPECT_EQ(inspectError(copyWith(QStringLiteral("trigger"),
-                                    QStringLiteral("CREATE TRIGGER t AFTER INSERT ON accounts BEGIN DELETE FROM accounts; END"))),
-              QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+    EXPECT_TRUE(
+        inspectError(copyWith(QStringLiteral("v5"), QStringLiteral("PRAGMA user_version = 5"))).isEmpty());
+    EXPECT_EQ(
+        inspectError(copyWith(
+            QStringLiteral("trigger"),
+            QStringLiteral("CREATE TRIGGER t AFTER INSERT ON accounts BEGIN DELETE FROM accounts; END"))),
+        QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
     EXPECT_EQ(inspectError(copyWith(QStringLiteral("view"), QStringLiteral("CREATE VIEW v AS SELECT 1"))),
               QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
-    EXPECT_TRUE(inspectError(copyWith(QStringLiteral("index"), QStringLiteral("CREATE INDEX i ON accounts (name_en)"))).isEmpty());
-    EXPECT_EQ(inspectError(copyWith(QStringLiteral("notables"), QStringLiteral("DROP TABLE transaction_lines"))),
-              QStringLiteral("الملف ليس نسخة احتياطية من تامفوريا"));
+    EXPECT_TRUE(inspectError(
+                    copyWith(QStringLiteral("index"), QStringLiteral("CREATE INDEX i ON accounts (name_en)")))
+                    .isEmpty());
+    EXPECT_EQ(
+        inspectError(copyWith(QStringLiteral("notables"), QStringLiteral("DROP TABLE transaction_lines"))),
+        QStringLiteral("الملف ليس نسخة احتياطية من تامفوريا"));
 
     // An old copy without invoices or products counts 0 for them; no meta row gives empty meta.
-    const QString old = copyWith(QStringLiteral("old"), QStringLiteral("DROP TABLE invoices; DROP TABLE products; DELETE FROM app_settings"));
+    const QString old =
+        copyWith(QStringLiteral("old"),
+                 QStringLiteral("DROP TABLE invoices; DROP TABLE products; DELETE FROM app_settings"));
     const BackupInfo info = readBackupInfo(old);
     EXPECT_EQ(info.invoiceCount, 0);
     EXPECT_TRUE(info.meta.empty());

@@ -16,14 +16,11 @@
 #include <set>
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 
 namespace {
 
 const QDateTime kCreated = QDateTime::fromSecsSinceEpoch(1700000000);
-
-QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
-}
 
 // ---- rows holding the required values only ----
 
@@ -164,7 +161,7 @@ void expectUniqueKey(AppDatabase& db, const Row& first, const Row& clash, const 
 } // namespace
 
 class CatalogueTablesDb : public tamvoria::test::DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         for (const TableSchema* s :

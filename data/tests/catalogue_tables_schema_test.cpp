@@ -14,28 +14,9 @@
 #include "database/database_errors.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 
 namespace {
-
-// The insert check's message for the entries, empty when they pass.
-QString insertError(const ChangeSet& cs) {
-    try {
-        cs.schema().checkIntegrity(cs.entries(), true, [&] { return cs.toText(); });
-    } catch (const InvalidDataError& e) {
-        return e.message();
-    }
-    return {};
-}
-
-// Field names that an insert of nothing at all reports as missing, in order.
-QStringList missingOnEmptyInsert(const TableSchema& schema) {
-    const QString marker = QStringLiteral(": This value was required, but isn't present");
-    QStringList fields;
-    for (const QString& line : insertError(ChangeSet(schema)).split(u'\n'))
-        if (line.startsWith(QStringLiteral("• ")) && line.endsWith(marker))
-            fields << line.mid(2, line.size() - 2 - marker.size());
-    return fields;
-}
 
 QString lengthLimits(const TableSchema& schema) {
     QStringList out;
@@ -50,10 +31,6 @@ QString fieldNames(const TableSchema& schema) {
     for (const auto& c : schema.columns)
         out << c.fieldName;
     return out.join(QStringLiteral(", "));
-}
-
-QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
 }
 
 ProductsCompanion requiredProduct() {
@@ -250,7 +227,7 @@ TEST(CatalogueTablesSchema, FieldNamesAndRequiredValuesOfTheInsertForms) {
         EXPECT_EQ(c.schema->rowTypeName.toStdString(), c.rowType);
         EXPECT_EQ(c.schema->companionName.toStdString(), c.companion);
         EXPECT_EQ(fieldNames(*c.schema).toStdString(), c.fields);
-        EXPECT_EQ(missingOnEmptyInsert(*c.schema).join(QStringLiteral(", ")).toStdString(), c.required);
+        EXPECT_EQ(requiredFields(*c.schema).join(QStringLiteral(", ")).toStdString(), c.required);
         EXPECT_TRUE(c.schema->hasRowId()); // every change set carries the rowid slot
     }
 }
@@ -290,7 +267,7 @@ TEST(CatalogueTablesSchema, LengthBoundariesCountUtf16Units) {
          "• parentId: Must at most be 36 characters long.\n"},
     };
     for (const auto& c : cases) {
-        const QString err = insertError(c.entries);
+        const QString err = checkMessage(c.entries);
         if (!c.failure) {
             EXPECT_TRUE(err.isEmpty()) << err.toStdString();
         } else {

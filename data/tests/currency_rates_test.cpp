@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::at;
 
 namespace {
@@ -28,8 +29,8 @@ class LedgerAccountsRates : public tamvoria::test::DbTest {
                            .set(&Tenant::id, QString::fromLatin1(id))
                            .set(&Tenant::companyName, QString::fromLatin1(id))
                            .set(&Tenant::currency, QString::fromLatin1(currency))
-                           .set(&Tenant::createdAt, at(2024, 1, 1))
-                           .set(&Tenant::updatedAt, at(2024, 1, 1)));
+                           .set(&Tenant::createdAt, atNoon(2024, 1, 1))
+                           .set(&Tenant::updatedAt, atNoon(2024, 1, 1)));
     }
     // Recorded through the repository; the clock stamps created_at, one second later each time.
     ExchangeRate record(const char* from, const char* to, double rate, const QDateTime& effective,
@@ -45,7 +46,7 @@ class LedgerAccountsRates : public tamvoria::test::DbTest {
         return rates->rateFor(QStringLiteral("t1"), QStringLiteral("USD"), day, preferred);
     }
     void softDelete(const QString& id) {
-        db->exchangeRates().update(ExchangeRatesCompanion().set(&ExchangeRate::deletedAt, at(2024, 2, 1)),
+        db->exchangeRates().update(ExchangeRatesCompanion().set(&ExchangeRate::deletedAt, atNoon(2024, 2, 1)),
                                    QStringLiteral("id = ?"), {id});
     }
 
@@ -72,53 +73,53 @@ TEST_F(LedgerAccountsRates, TheRateInForceOnTheDayWinsThenTheLatestOverall) {
         QDateTime day;
         double rate;
     } cases[] = {
-        {at(2024, 3, 5), 600},
+        {atNoon(2024, 3, 5), 600},
         {at(2024, 3, 10, 18, 0), 650},
         {at(2024, 3, 9, 23, 59, 59), 600},
-        {at(2024, 2, 20), 650}, // before every rate: the latest overall
+        {atNoon(2024, 2, 20), 650}, // before every rate: the latest overall
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(usd(c.day), c.rate) << c.day.toString(Qt::ISODate).toStdString();
 
     // The later recording wins between two rows of the same effective date.
     record("USD", "SDG", 655, at(2024, 3, 10, 0, 0));
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 12)), 655);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 12)), 655);
     // A deleted row is skipped.
     softDelete(record("USD", "SDG", 700, at(2024, 3, 11, 0, 0)).id);
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 12)), 655);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 12)), 655);
 }
 
 TEST_F(LedgerAccountsRates, AnswersComeInTheirOrder) {
     // Base currency: 1 without any rate.
-    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t1"), QStringLiteral("SDG"), at(2024, 3, 5)), 1.0);
+    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t1"), QStringLiteral("SDG"), atNoon(2024, 3, 5)), 1.0);
 
     // Only the inverse pair: its reciprocal.
     record("SDG", "USD", 0.002, at(2024, 3, 1, 0, 0));
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 5)), 500);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 5)), 500);
 
     // The direct pair is asked before the inverse one.
     record("USD", "SDG", 600, at(2024, 3, 1, 0, 0));
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 5)), 600);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 5)), 600);
 
     // The caller's own rate comes first when above zero; 0 or below is no rate.
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 5), 610), 610);
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 5), 0.0), 600);
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 5), -5.0), 600);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 5), 610), 610);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 5), 0.0), 600);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 5), -5.0), 600);
 
     // A direct rate of zero in force on the day counts as missing: the inverse answers.
     record("USD", "SDG", 0.0, at(2024, 3, 4, 0, 0));
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 5)), 500);
-    EXPECT_DOUBLE_EQ(usd(at(2024, 3, 3)), 600);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 5)), 500);
+    EXPECT_DOUBLE_EQ(usd(atNoon(2024, 3, 3)), 600);
 }
 
 TEST_F(LedgerAccountsRates, NoUsableRateNamesBothCurrencies) {
     saveTenant("t2", "SDG");
     record("USD", "SDG", 600, at(2024, 3, 1, 0, 0), "t2"); // another company's rate is never used
     record("SDG", "USD", -1, at(2024, 3, 1, 0, 0));        // a negative rate counts as missing
-    EXPECT_EQ(errorOf([&] { usd(at(2024, 3, 5)); }),
+    EXPECT_EQ(errorOf([&] { usd(atNoon(2024, 3, 5)); }),
               QStringLiteral(
                   u"لا يوجد سعر صرف لـ USD مقابل SDG. أدخل السعر من شاشة «أسعار الصرف» ثم أعد المحاولة."));
-    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("USD"), at(2024, 3, 5)), 600);
+    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("USD"), atNoon(2024, 3, 5)), 600);
 }
 
 TEST_F(LedgerAccountsRates, BaseCurrencyIsTheCompanysElseTheCurrentCompanysElseSdg) {
@@ -130,8 +131,8 @@ TEST_F(LedgerAccountsRates, BaseCurrencyIsTheCompanysElseTheCurrentCompanysElseS
 
     // A company keeping its books in USD converts SDG through the USD -> SDG rows.
     record("USD", "SDG", 500, at(2024, 3, 1, 0, 0), "t2");
-    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("SDG"), at(2024, 3, 5)), 1.0 / 500);
-    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("USD"), at(2024, 3, 5)), 1.0);
+    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("SDG"), atNoon(2024, 3, 5)), 1.0 / 500);
+    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("USD"), atNoon(2024, 3, 5)), 1.0);
 
     db->tenants().deleteWhere();
     EXPECT_EQ(rates->baseCurrency(QStringLiteral("t1")), QStringLiteral("SDG"));

@@ -11,25 +11,22 @@
 #include "database/database_errors.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::DbTest;
 
 namespace {
 
-const TableSchema* const hrSchemas[] = {&Employee::schema(), &EmployeeAdvance::schema(), &PayrollRun::schema(),
-                                        &PayrollLine::schema(), &CashShift::schema()};
-
-QDateTime at(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); }
+const TableSchema* const hrSchemas[] = {&Employee::schema(), &EmployeeAdvance::schema(),
+                                        &PayrollRun::schema(), &PayrollLine::schema(), &CashShift::schema()};
 
 // The failure lines of an insert (or update) check, or empty when it passes.
 QString checkFailures(const ChangeSet& cs, bool isInsert) {
-    try {
-        cs.schema().checkIntegrity(cs.entries(), isInsert, [&] { return cs.toText(); });
-    } catch (const InvalidDataError& e) {
-        const QString head = QStringLiteral("Sorry, ") + cs.toText() + QStringLiteral(" cannot be used for that because: \n");
-        EXPECT_TRUE(e.message().startsWith(head)) << e.message().toStdString();
-        return e.message().mid(head.size());
-    }
-    return {};
+    const QString message = checkMessage(cs, isInsert);
+    if (message.isEmpty())
+        return {};
+    const QString head = QStringLiteral("Sorry, ") + cs.toText() + QStringLiteral(" cannot be used for that because: \n");
+    EXPECT_TRUE(message.startsWith(head)) << message.toStdString();
+    return message.mid(head.size());
 }
 
 EmployeesCompanion requiredEmployee(const QString& id, const QString& tenantId, const QString& code) {
@@ -38,9 +35,9 @@ EmployeesCompanion requiredEmployee(const QString& id, const QString& tenantId, 
         .set(&Employee::tenantId, tenantId)
         .set(&Employee::code, code)
         .set(&Employee::name, QStringLiteral("أحمد علي"))
-        .set(&Employee::hireDate, at(1700000000))
-        .set(&Employee::createdAt, at(1700000100))
-        .set(&Employee::updatedAt, at(1700000100));
+        .set(&Employee::hireDate, atSecs(1700000000))
+        .set(&Employee::createdAt, atSecs(1700000100))
+        .set(&Employee::updatedAt, atSecs(1700000100));
 }
 
 PayrollRunsCompanion requiredRun(const QString& id, const QString& tenantId, qint64 year, qint64 month) {
@@ -50,7 +47,7 @@ PayrollRunsCompanion requiredRun(const QString& id, const QString& tenantId, qin
         .set(&PayrollRun::runNumber, QStringLiteral("PAY-%1-%2").arg(year).arg(month, 2, 10, QChar(u'0')))
         .set(&PayrollRun::periodYear, year)
         .set(&PayrollRun::periodMonth, month)
-        .set(&PayrollRun::createdAt, at(1700000000));
+        .set(&PayrollRun::createdAt, atSecs(1700000000));
 }
 
 PayrollLinesCompanion requiredLine(const QString& id, const QString& runId, const QString& employeeId) {
@@ -69,10 +66,11 @@ EmployeeAdvance advance(double amount, double installment, double recovered) {
 }
 
 class HrTablesDb : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
-        for (const TableSchema* s : hrSchemas) db->execute(s->createStatement());
+        for (const TableSchema* s : hrSchemas)
+            db->execute(s->createStatement());
     }
 };
 
@@ -89,35 +87,39 @@ TEST(HrTablesSchema, CreateStatementsAreExact) {
               R"("eos_paid_amount" REAL NULL, "eos_paid_at" INTEGER NULL, "eos_transaction_id" TEXT NULL, )"
               R"("notes" TEXT NULL, "created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, )"
               R"("deleted_at" INTEGER NULL, PRIMARY KEY ("id"), UNIQUE ("tenant_id", "code"));)");
-    EXPECT_EQ(EmployeeAdvance::schema().createStatement().toStdString(),
-              R"(CREATE TABLE IF NOT EXISTS "employee_advances" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
-              R"("employee_id" TEXT NOT NULL REFERENCES employees (id), "advance_date" INTEGER NOT NULL, )"
-              R"("amount" REAL NOT NULL, "monthly_installment" REAL NOT NULL DEFAULT 0.0, )"
-              R"("recovered_amount" REAL NOT NULL DEFAULT 0.0, "payment_method" TEXT NOT NULL DEFAULT 'cash', )"
-              R"("notes" TEXT NULL, "transaction_id" TEXT NULL, "created_at" INTEGER NOT NULL, PRIMARY KEY ("id"));)");
-    EXPECT_EQ(PayrollRun::schema().createStatement().toStdString(),
-              R"(CREATE TABLE IF NOT EXISTS "payroll_runs" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
-              R"("run_number" TEXT NOT NULL, "period_year" INTEGER NOT NULL, "period_month" INTEGER NOT NULL, )"
-              R"("status" TEXT NOT NULL DEFAULT 'draft', "approval_transaction_id" TEXT NULL, )"
-              R"("payment_transaction_id" TEXT NULL, "approved_at" INTEGER NULL, "paid_at" INTEGER NULL, )"
-              R"("notes" TEXT NULL, "created_at" INTEGER NOT NULL, PRIMARY KEY ("id"), )"
-              R"(UNIQUE ("tenant_id", "period_year", "period_month"));)");
-    EXPECT_EQ(PayrollLine::schema().createStatement().toStdString(),
-              R"(CREATE TABLE IF NOT EXISTS "payroll_lines" ("id" TEXT NOT NULL, )"
-              R"("run_id" TEXT NOT NULL REFERENCES payroll_runs (id), )"
-              R"("employee_id" TEXT NOT NULL REFERENCES employees (id), )"
-              R"("basic_salary" REAL NOT NULL DEFAULT 0.0, "allowances" REAL NOT NULL DEFAULT 0.0, )"
-              R"("overtime" REAL NOT NULL DEFAULT 0.0, "other_earnings" REAL NOT NULL DEFAULT 0.0, )"
-              R"("absence_deduction" REAL NOT NULL DEFAULT 0.0, "other_deductions" REAL NOT NULL DEFAULT 0.0, )"
-              R"("advance_deduction" REAL NOT NULL DEFAULT 0.0, "eos_accrual" REAL NOT NULL DEFAULT 0.0, )"
-              R"("payment_method" TEXT NOT NULL DEFAULT 'cash', "notes" TEXT NULL, PRIMARY KEY ("id"), )"
-              R"(UNIQUE ("run_id", "employee_id"));)");
-    EXPECT_EQ(CashShift::schema().createStatement().toStdString(),
-              R"(CREATE TABLE IF NOT EXISTS "cash_shifts" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
-              R"("profile_id" TEXT NULL, "profile_name" TEXT NULL, "opened_at" INTEGER NOT NULL, )"
-              R"("opening_balance" REAL NOT NULL, "closed_at" INTEGER NULL, "cash_in" REAL NULL, )"
-              R"("cash_out" REAL NULL, "expected_balance" REAL NULL, "counted_balance" REAL NULL, )"
-              R"("difference" REAL NULL, "transaction_id" TEXT NULL, "notes" TEXT NULL, PRIMARY KEY ("id"));)");
+    EXPECT_EQ(
+        EmployeeAdvance::schema().createStatement().toStdString(),
+        R"(CREATE TABLE IF NOT EXISTS "employee_advances" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
+        R"("employee_id" TEXT NOT NULL REFERENCES employees (id), "advance_date" INTEGER NOT NULL, )"
+        R"("amount" REAL NOT NULL, "monthly_installment" REAL NOT NULL DEFAULT 0.0, )"
+        R"("recovered_amount" REAL NOT NULL DEFAULT 0.0, "payment_method" TEXT NOT NULL DEFAULT 'cash', )"
+        R"("notes" TEXT NULL, "transaction_id" TEXT NULL, "created_at" INTEGER NOT NULL, PRIMARY KEY ("id"));)");
+    EXPECT_EQ(
+        PayrollRun::schema().createStatement().toStdString(),
+        R"(CREATE TABLE IF NOT EXISTS "payroll_runs" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
+        R"("run_number" TEXT NOT NULL, "period_year" INTEGER NOT NULL, "period_month" INTEGER NOT NULL, )"
+        R"("status" TEXT NOT NULL DEFAULT 'draft', "approval_transaction_id" TEXT NULL, )"
+        R"("payment_transaction_id" TEXT NULL, "approved_at" INTEGER NULL, "paid_at" INTEGER NULL, )"
+        R"("notes" TEXT NULL, "created_at" INTEGER NOT NULL, PRIMARY KEY ("id"), )"
+        R"(UNIQUE ("tenant_id", "period_year", "period_month"));)");
+    EXPECT_EQ(
+        PayrollLine::schema().createStatement().toStdString(),
+        R"(CREATE TABLE IF NOT EXISTS "payroll_lines" ("id" TEXT NOT NULL, )"
+        R"("run_id" TEXT NOT NULL REFERENCES payroll_runs (id), )"
+        R"("employee_id" TEXT NOT NULL REFERENCES employees (id), )"
+        R"("basic_salary" REAL NOT NULL DEFAULT 0.0, "allowances" REAL NOT NULL DEFAULT 0.0, )"
+        R"("overtime" REAL NOT NULL DEFAULT 0.0, "other_earnings" REAL NOT NULL DEFAULT 0.0, )"
+        R"("absence_deduction" REAL NOT NULL DEFAULT 0.0, "other_deductions" REAL NOT NULL DEFAULT 0.0, )"
+        R"("advance_deduction" REAL NOT NULL DEFAULT 0.0, "eos_accrual" REAL NOT NULL DEFAULT 0.0, )"
+        R"("payment_method" TEXT NOT NULL DEFAULT 'cash', "notes" TEXT NULL, PRIMARY KEY ("id"), )"
+        R"(UNIQUE ("run_id", "employee_id"));)");
+    EXPECT_EQ(
+        CashShift::schema().createStatement().toStdString(),
+        R"(CREATE TABLE IF NOT EXISTS "cash_shifts" ("id" TEXT NOT NULL, "tenant_id" TEXT NOT NULL, )"
+        R"("profile_id" TEXT NULL, "profile_name" TEXT NULL, "opened_at" INTEGER NOT NULL, )"
+        R"("opening_balance" REAL NOT NULL, "closed_at" INTEGER NULL, "cash_in" REAL NULL, )"
+        R"("cash_out" REAL NULL, "expected_balance" REAL NULL, "counted_balance" REAL NULL, )"
+        R"("difference" REAL NULL, "transaction_id" TEXT NULL, "notes" TEXT NULL, PRIMARY KEY ("id"));)");
 }
 
 TEST(HrTablesSchema, NamesOfTypesAndChangeSets) {
@@ -131,10 +133,13 @@ TEST(HrTablesSchema, NamesOfTypesAndChangeSets) {
     for (const auto& [schema, names] : cases) {
         EXPECT_EQ(schema->rowTypeName, QLatin1String(names.first));
         EXPECT_EQ(schema->companionName, QLatin1String(names.second));
-        EXPECT_TRUE(schema->hasRowId()) << schema->tableName.toStdString(); // text keys: rowid entry, never set
+        EXPECT_TRUE(schema->hasRowId())
+            << schema->tableName.toStdString(); // text keys: rowid entry, never set
     }
-    EXPECT_TRUE(CashShiftsCompanion().toText().startsWith(QStringLiteral("CashShiftsCompanion(id: Value.absent(), ")));
-    EXPECT_TRUE(CashShiftsCompanion().toText().endsWith(QStringLiteral("notes: Value.absent(), rowid: Value.absent())")));
+    EXPECT_TRUE(CashShiftsCompanion().toText().startsWith(
+        QStringLiteral("CashShiftsCompanion(id: Value.absent(), ")));
+    EXPECT_TRUE(CashShiftsCompanion().toText().endsWith(
+        QStringLiteral("notes: Value.absent(), rowid: Value.absent())")));
 }
 
 TEST(HrTablesSchema, InsertCheckRequiresExactlyTheInsertFormColumns) {
@@ -147,7 +152,9 @@ TEST(HrTablesSchema, InsertCheckRequiresExactlyTheInsertFormColumns) {
     };
     for (const auto& [schema, required] : cases) {
         QString expected;
-        for (const QString& f : required) expected += QStringLiteral("• ") + f + QStringLiteral(": This value was required, but isn't present\n");
+        for (const QString& f : required)
+            expected +=
+                QStringLiteral("• ") + f + QStringLiteral(": This value was required, but isn't present\n");
         EXPECT_EQ(checkFailures(ChangeSet(*schema), true), expected) << schema->tableName.toStdString();
         // An update checks only what it carries.
         EXPECT_EQ(checkFailures(ChangeSet(*schema), false), QString()) << schema->tableName.toStdString();
@@ -161,35 +168,53 @@ TEST(HrTablesSchema, TextLimitsCountUtf16Units) {
         int max; // -1: no limit
     };
     const Limit limits[] = {
-        {&Employee::schema(), "id", 36},           {&Employee::schema(), "tenant_id", 36},
-        {&Employee::schema(), "code", 20},         {&Employee::schema(), "name", 255},
-        {&Employee::schema(), "civil_id", 30},     {&Employee::schema(), "job_title", 100},
-        {&Employee::schema(), "department", 100},  {&Employee::schema(), "phone", 30},
-        {&Employee::schema(), "payment_method", 10}, {&Employee::schema(), "bank_account", 50},
-        {&Employee::schema(), "status", 20},       {&Employee::schema(), "eos_transaction_id", 36},
+        {&Employee::schema(), "id", 36},
+        {&Employee::schema(), "tenant_id", 36},
+        {&Employee::schema(), "code", 20},
+        {&Employee::schema(), "name", 255},
+        {&Employee::schema(), "civil_id", 30},
+        {&Employee::schema(), "job_title", 100},
+        {&Employee::schema(), "department", 100},
+        {&Employee::schema(), "phone", 30},
+        {&Employee::schema(), "payment_method", 10},
+        {&Employee::schema(), "bank_account", 50},
+        {&Employee::schema(), "status", 20},
+        {&Employee::schema(), "eos_transaction_id", 36},
         {&Employee::schema(), "notes", -1},
 
-        {&EmployeeAdvance::schema(), "id", 36},    {&EmployeeAdvance::schema(), "tenant_id", 36},
-        {&EmployeeAdvance::schema(), "employee_id", 36}, {&EmployeeAdvance::schema(), "payment_method", 10},
-        {&EmployeeAdvance::schema(), "notes", -1}, {&EmployeeAdvance::schema(), "transaction_id", 36},
+        {&EmployeeAdvance::schema(), "id", 36},
+        {&EmployeeAdvance::schema(), "tenant_id", 36},
+        {&EmployeeAdvance::schema(), "employee_id", 36},
+        {&EmployeeAdvance::schema(), "payment_method", 10},
+        {&EmployeeAdvance::schema(), "notes", -1},
+        {&EmployeeAdvance::schema(), "transaction_id", 36},
 
-        {&PayrollRun::schema(), "id", 36},         {&PayrollRun::schema(), "tenant_id", 36},
-        {&PayrollRun::schema(), "run_number", 30}, {&PayrollRun::schema(), "status", 20},
-        {&PayrollRun::schema(), "approval_transaction_id", 36}, {&PayrollRun::schema(), "payment_transaction_id", 36},
+        {&PayrollRun::schema(), "id", 36},
+        {&PayrollRun::schema(), "tenant_id", 36},
+        {&PayrollRun::schema(), "run_number", 30},
+        {&PayrollRun::schema(), "status", 20},
+        {&PayrollRun::schema(), "approval_transaction_id", 36},
+        {&PayrollRun::schema(), "payment_transaction_id", 36},
         {&PayrollRun::schema(), "notes", -1},
 
-        {&PayrollLine::schema(), "id", 36},        {&PayrollLine::schema(), "run_id", 36},
-        {&PayrollLine::schema(), "employee_id", 36}, {&PayrollLine::schema(), "payment_method", 10},
+        {&PayrollLine::schema(), "id", 36},
+        {&PayrollLine::schema(), "run_id", 36},
+        {&PayrollLine::schema(), "employee_id", 36},
+        {&PayrollLine::schema(), "payment_method", 10},
         {&PayrollLine::schema(), "notes", -1},
 
-        {&CashShift::schema(), "id", 36},          {&CashShift::schema(), "tenant_id", 36},
-        {&CashShift::schema(), "profile_id", 36},  {&CashShift::schema(), "profile_name", 100},
-        {&CashShift::schema(), "transaction_id", 36}, {&CashShift::schema(), "notes", -1},
+        {&CashShift::schema(), "id", 36},
+        {&CashShift::schema(), "tenant_id", 36},
+        {&CashShift::schema(), "profile_id", 36},
+        {&CashShift::schema(), "profile_name", 100},
+        {&CashShift::schema(), "transaction_id", 36},
+        {&CashShift::schema(), "notes", -1},
     };
     // Every text column of the five tables has its case above.
     for (const TableSchema* s : hrSchemas)
         for (const auto& c : s->columns) {
-            if (c.kind != ColumnKind::Text) continue;
+            if (c.kind != ColumnKind::Text)
+                continue;
             const bool listed = std::any_of(std::begin(limits), std::end(limits), [&](const Limit& l) {
                 return l.schema == s && c.sqlName == QLatin1String(l.column);
             });
@@ -217,15 +242,16 @@ TEST(HrTablesSchema, TextLimitsCountUtf16Units) {
 
 TEST_F(HrTablesDb, RequiredOnlyInsertsReadBackTheirDefaults) {
     auto& employees = db->table<Employee>();
-    employees.insert(requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001")));
+    employees.insert(
+        requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001")));
     Employee expectedEmployee;
     expectedEmployee.id = QStringLiteral("e1");
     expectedEmployee.tenantId = QStringLiteral("t1");
     expectedEmployee.code = QStringLiteral("EMP-0001");
     expectedEmployee.name = QStringLiteral("أحمد علي");
-    expectedEmployee.hireDate = at(1700000000);
-    expectedEmployee.createdAt = at(1700000100);
-    expectedEmployee.updatedAt = at(1700000100);
+    expectedEmployee.hireDate = atSecs(1700000000);
+    expectedEmployee.createdAt = atSecs(1700000100);
+    expectedEmployee.updatedAt = atSecs(1700000100);
     EXPECT_EQ(employees.select(), std::vector<Employee>{expectedEmployee});
     // The struct's initialisers and the SQL defaults agree, field by field.
     const Employee read = employees.select().at(0);
@@ -240,9 +266,9 @@ TEST_F(HrTablesDb, RequiredOnlyInsertsReadBackTheirDefaults) {
                         .set(&EmployeeAdvance::id, QStringLiteral("a1"))
                         .set(&EmployeeAdvance::tenantId, QStringLiteral("t1"))
                         .set(&EmployeeAdvance::employeeId, QStringLiteral("e1"))
-                        .set(&EmployeeAdvance::advanceDate, at(1700000200))
+                        .set(&EmployeeAdvance::advanceDate, atSecs(1700000200))
                         .set(&EmployeeAdvance::amount, 300.0)
-                        .set(&EmployeeAdvance::createdAt, at(1700000200)));
+                        .set(&EmployeeAdvance::createdAt, atSecs(1700000200)));
     const EmployeeAdvance adv = advances.select().at(0);
     EXPECT_EQ(adv.monthlyInstallment, 0.0);
     EXPECT_EQ(adv.recoveredAmount, 0.0);
@@ -258,7 +284,7 @@ TEST_F(HrTablesDb, RequiredOnlyInsertsReadBackTheirDefaults) {
     expectedRun.runNumber = QStringLiteral("PAY-2025-03");
     expectedRun.periodYear = 2025;
     expectedRun.periodMonth = 3;
-    expectedRun.createdAt = at(1700000000);
+    expectedRun.createdAt = atSecs(1700000000);
     EXPECT_EQ(runs.select(), std::vector<PayrollRun>{expectedRun});
     const auto runJson = toJson(runs.select().at(0));
     EXPECT_EQ(runJson["status"], "draft");
@@ -280,7 +306,7 @@ TEST_F(HrTablesDb, RequiredOnlyInsertsReadBackTheirDefaults) {
     shifts.insert(CashShiftsCompanion()
                       .set(&CashShift::id, QStringLiteral("s1"))
                       .set(&CashShift::tenantId, QStringLiteral("t1"))
-                      .set(&CashShift::openedAt, at(1700000000))
+                      .set(&CashShift::openedAt, atSecs(1700000000))
                       .set(&CashShift::openingBalance, 125.5));
     const CashShift shift = shifts.select().at(0);
     EXPECT_TRUE(shift.isOpen());
@@ -289,35 +315,43 @@ TEST_F(HrTablesDb, RequiredOnlyInsertsReadBackTheirDefaults) {
     std::vector<std::string> keys, nullKeys;
     for (const auto& [k, v] : shiftJson.items()) {
         keys.push_back(k);
-        if (v.is_null()) nullKeys.push_back(k);
+        if (v.is_null())
+            nullKeys.push_back(k);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "tenantId", "profileId", "profileName", "openedAt",
-                                              "openingBalance", "closedAt", "cashIn", "cashOut", "expectedBalance",
-                                              "countedBalance", "difference", "transactionId", "notes"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "tenantId", "profileId", "profileName", "openedAt",
+                                        "openingBalance", "closedAt", "cashIn", "cashOut", "expectedBalance",
+                                        "countedBalance", "difference", "transactionId", "notes"}));
     EXPECT_EQ(nullKeys, (std::vector<std::string>{"profileId", "profileName", "closedAt", "cashIn", "cashOut",
-                                                  "expectedBalance", "countedBalance", "difference", "transactionId",
-                                                  "notes"}));
+                                                  "expectedBalance", "countedBalance", "difference",
+                                                  "transactionId", "notes"}));
 }
 
 TEST_F(HrTablesDb, UniqueKeysAreScopedToTheirOwner) {
     auto& employees = db->table<Employee>();
-    employees.insert(requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001")));
-    employees.insert(requiredEmployee(QStringLiteral("e2"), QStringLiteral("t2"), QStringLiteral("EMP-0001")));
-    EXPECT_THROW(employees.insert(requiredEmployee(QStringLiteral("e3"), QStringLiteral("t1"), QStringLiteral("EMP-0001"))),
+    employees.insert(
+        requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001")));
+    employees.insert(
+        requiredEmployee(QStringLiteral("e2"), QStringLiteral("t2"), QStringLiteral("EMP-0001")));
+    EXPECT_THROW(employees.insert(requiredEmployee(QStringLiteral("e3"), QStringLiteral("t1"),
+                                                   QStringLiteral("EMP-0001"))),
                  DatabaseError);
-    EXPECT_THROW(employees.insert(requiredEmployee(QStringLiteral("e4"), QStringLiteral("t1"), QString(21, u'9'))),
-                 InvalidDataError);
+    EXPECT_THROW(
+        employees.insert(requiredEmployee(QStringLiteral("e4"), QStringLiteral("t1"), QString(21, u'9'))),
+        InvalidDataError);
 
     auto& runs = db->table<PayrollRun>();
     runs.insert(requiredRun(QStringLiteral("r1"), QStringLiteral("t1"), 2025, 3));
     runs.insert(requiredRun(QStringLiteral("r2"), QStringLiteral("t2"), 2025, 3)); // other company
     runs.insert(requiredRun(QStringLiteral("r3"), QStringLiteral("t1"), 2025, 4)); // other month
     runs.insert(requiredRun(QStringLiteral("r4"), QStringLiteral("t1"), 2024, 3)); // other year
-    EXPECT_THROW(runs.insert(requiredRun(QStringLiteral("r5"), QStringLiteral("t1"), 2025, 3)), DatabaseError);
+    EXPECT_THROW(runs.insert(requiredRun(QStringLiteral("r5"), QStringLiteral("t1"), 2025, 3)),
+                 DatabaseError);
 
     auto& lines = db->table<PayrollLine>();
     lines.insert(requiredLine(QStringLiteral("l1"), QStringLiteral("r1"), QStringLiteral("e1")));
-    lines.insert(requiredLine(QStringLiteral("l2"), QStringLiteral("r3"), QStringLiteral("e1"))); // same employee, other run
+    lines.insert(requiredLine(QStringLiteral("l2"), QStringLiteral("r3"),
+                              QStringLiteral("e1"))); // same employee, other run
     lines.insert(requiredLine(QStringLiteral("l3"), QStringLiteral("r1"), QStringLiteral("e2")));
     EXPECT_THROW(lines.insert(requiredLine(QStringLiteral("l4"), QStringLiteral("r1"), QStringLiteral("e1"))),
                  DatabaseError);
@@ -330,7 +364,7 @@ TEST_F(HrTablesDb, UniqueKeysAreScopedToTheirOwner) {
         db->table<CashShift>().insert(CashShiftsCompanion()
                                           .set(&CashShift::id, QString::fromLatin1(id))
                                           .set(&CashShift::tenantId, QStringLiteral("t1"))
-                                          .set(&CashShift::openedAt, at(1700000000))
+                                          .set(&CashShift::openedAt, atSecs(1700000000))
                                           .set(&CashShift::openingBalance, 0.0));
 
     EXPECT_EQ(employees.select().size(), 2u);
@@ -351,7 +385,8 @@ TEST_F(HrTablesDb, OverLongWriteIsRefusedBeforeSql) {
     }
     EXPECT_TRUE(employees.select().empty());
 
-    employees.insert(requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001")));
+    employees.insert(
+        requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001")));
     EXPECT_THROW(employees.update(EmployeesCompanion()
                                       .set(&Employee::bankAccount, QString(51, u'1'))
                                       .set(&Employee::name, QStringLiteral("changed")),
@@ -364,7 +399,7 @@ TEST_F(HrTablesDb, OverLongWriteIsRefusedBeforeSql) {
                      .set(&CashShift::id, QStringLiteral("s1"))
                      .set(&CashShift::tenantId, QStringLiteral("t1"))
                      .set(&CashShift::profileName, QString(100, QChar(0x0633)))
-                     .set(&CashShift::openedAt, at(1700000000))
+                     .set(&CashShift::openedAt, atSecs(1700000000))
                      .set(&CashShift::openingBalance, 10.0);
     shifts.insert(shift);
     shift.set(&CashShift::id, QStringLiteral("s2")).set(&CashShift::profileName, QString(101, QChar(0x0633)));
@@ -387,32 +422,32 @@ TEST_F(HrTablesDb, LifecycleUpdatesTouchOnlyTheirColumns) {
     // Termination: status, date and updated_at only.
     employees.update(EmployeesCompanion()
                          .set(&Employee::status, QStringLiteral("terminated"))
-                         .set(&Employee::terminationDate, at(1710000000))
-                         .set(&Employee::updatedAt, at(1710000050)),
+                         .set(&Employee::terminationDate, atSecs(1710000000))
+                         .set(&Employee::updatedAt, atSecs(1710000050)),
                      QStringLiteral("id = ?"), {QStringLiteral("e1")});
     Employee expected = before;
     expected.status = QStringLiteral("terminated");
-    expected.terminationDate = at(1710000000);
-    expected.updatedAt = at(1710000050);
+    expected.terminationDate = atSecs(1710000000);
+    expected.updatedAt = atSecs(1710000050);
     EXPECT_EQ(employees.select().at(0), expected);
 
     // Settlement, then reactivation: the termination date is cleared by a present
     // null, the settlement stays.
     employees.update(EmployeesCompanion()
                          .set(&Employee::eosPaidAmount, 0.0)
-                         .set(&Employee::eosPaidAt, at(1710000100))
+                         .set(&Employee::eosPaidAt, atSecs(1710000100))
                          .set(&Employee::eosTransactionId, std::nullopt)
-                         .set(&Employee::updatedAt, at(1710000100)),
+                         .set(&Employee::updatedAt, atSecs(1710000100)),
                      QStringLiteral("id = ?"), {QStringLiteral("e1")});
     employees.update(EmployeesCompanion()
                          .set(&Employee::status, QStringLiteral("active"))
                          .set(&Employee::terminationDate, std::nullopt)
-                         .set(&Employee::updatedAt, at(1710000200)),
+                         .set(&Employee::updatedAt, atSecs(1710000200)),
                      QStringLiteral("id = ?"), {QStringLiteral("e1")});
     const Employee after = employees.select().at(0);
     EXPECT_FALSE(after.terminationDate.has_value());
     ASSERT_TRUE(after.eosPaidAt.has_value());
-    EXPECT_EQ(*after.eosPaidAt, at(1710000100));
+    EXPECT_EQ(*after.eosPaidAt, atSecs(1710000100));
     ASSERT_TRUE(after.eosPaidAmount.has_value()); // a zero settlement is a settlement, not a null
     EXPECT_EQ(*after.eosPaidAmount, 0.0);
     EXPECT_EQ(after.basicSalary, 900.0);
@@ -422,8 +457,8 @@ TEST_F(HrTablesDb, LifecycleUpdatesTouchOnlyTheirColumns) {
     auto& runs = db->table<PayrollRun>();
     runs.insert(requiredRun(QStringLiteral("r1"), QStringLiteral("t1"), 2025, 3));
     const PayrollRun draft = runs.select().at(0);
-    runs.update(PayrollRunsCompanion().set(&PayrollRun::status, QStringLiteral("approved")), QStringLiteral("id = ?"),
-                {QStringLiteral("r1")});
+    runs.update(PayrollRunsCompanion().set(&PayrollRun::status, QStringLiteral("approved")),
+                QStringLiteral("id = ?"), {QStringLiteral("r1")});
     PayrollRun approved = draft;
     approved.status = QStringLiteral("approved");
     EXPECT_EQ(runs.select().at(0), approved);
@@ -435,11 +470,11 @@ TEST_F(HrTablesDb, LifecycleUpdatesTouchOnlyTheirColumns) {
                       .set(&CashShift::tenantId, QStringLiteral("t1"))
                       .set(&CashShift::profileId, QStringLiteral("p1"))
                       .set(&CashShift::profileName, QStringLiteral("الكاشير"))
-                      .set(&CashShift::openedAt, at(1700000000))
+                      .set(&CashShift::openedAt, atSecs(1700000000))
                       .set(&CashShift::openingBalance, 100.0));
     const CashShift opened = shifts.select().at(0);
     shifts.update(CashShiftsCompanion()
-                      .set(&CashShift::closedAt, at(1700030000))
+                      .set(&CashShift::closedAt, atSecs(1700030000))
                       .set(&CashShift::cashIn, 250.0)
                       .set(&CashShift::cashOut, 40.0)
                       .set(&CashShift::expectedBalance, 310.0)
@@ -477,25 +512,28 @@ TEST_F(HrTablesDb, DateTimesKeepWholeSecondsInLocalTime) {
     auto& runs = db->table<PayrollRun>();
     runs.insert(requiredRun(QStringLiteral("r1"), QStringLiteral("t1"), 2025, 3)
                     .set(&PayrollRun::createdAt, QDateTime::fromMSecsSinceEpoch(1700000000999)));
-    EXPECT_EQ(runs.select().at(0).createdAt, at(1700000000)); // rounded down, not to nearest
+    EXPECT_EQ(runs.select().at(0).createdAt, atSecs(1700000000)); // rounded down, not to nearest
 }
 
 TEST_F(HrTablesDb, LinesJoinWithEmployeesAndRunsByPrefix) {
-    db->table<Employee>().insert(requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001"))
-                                     .set(&Employee::basicSalary, 1000.0));
+    db->table<Employee>().insert(
+        requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001"))
+            .set(&Employee::basicSalary, 1000.0));
     db->table<PayrollRun>().insert(requiredRun(QStringLiteral("r1"), QStringLiteral("t1"), 2025, 3));
-    db->table<PayrollLine>().insert(requiredLine(QStringLiteral("l1"), QStringLiteral("r1"), QStringLiteral("e1"))
-                                        .set(&PayrollLine::basicSalary, 800.0)
-                                        .set(&PayrollLine::eosAccrual, -12.345)
-                                        .set(&PayrollLine::paymentMethod, QStringLiteral("bank")));
+    db->table<PayrollLine>().insert(
+        requiredLine(QStringLiteral("l1"), QStringLiteral("r1"), QStringLiteral("e1"))
+            .set(&PayrollLine::basicSalary, 800.0)
+            .set(&PayrollLine::eosAccrual, -12.345)
+            .set(&PayrollLine::paymentMethod, QStringLiteral("bank")));
 
     // The three tables share column names (id, basic_salary, notes, ...); prefixes keep them apart.
-    const auto rows = db->select(QStringLiteral("SELECT ") + PayrollLine::schema().selectList(QStringLiteral("l")) +
-                                     QStringLiteral(", ") + Employee::schema().selectList(QStringLiteral("e")) +
-                                     QStringLiteral(", ") + PayrollRun::schema().selectList(QStringLiteral("r")) +
-                                     QStringLiteral(" FROM payroll_lines AS l JOIN employees AS e ON e.id = l.employee_id"
-                                                    " JOIN payroll_runs AS r ON r.id = l.run_id WHERE r.tenant_id = ?"),
-                                 {QStringLiteral("t1")});
+    const auto rows =
+        db->select(QStringLiteral("SELECT ") + PayrollLine::schema().selectList(QStringLiteral("l")) +
+                       QStringLiteral(", ") + Employee::schema().selectList(QStringLiteral("e")) +
+                       QStringLiteral(", ") + PayrollRun::schema().selectList(QStringLiteral("r")) +
+                       QStringLiteral(" FROM payroll_lines AS l JOIN employees AS e ON e.id = l.employee_id"
+                                      " JOIN payroll_runs AS r ON r.id = l.run_id WHERE r.tenant_id = ?"),
+                   {QStringLiteral("t1")});
     ASSERT_EQ(rows.size(), 1u);
     const PayrollLine line = db->table<PayrollLine>().map(rows[0], QStringLiteral("l"));
     const Employee employee = db->table<Employee>().map(rows[0], QStringLiteral("e"));
@@ -555,7 +593,7 @@ TEST(HrTablesRowRules, EqualityAndTextForms) {
     CashShift a;
     a.id = QStringLiteral("s1");
     a.tenantId = QStringLiteral("t1");
-    a.openedAt = at(1700000000);
+    a.openedAt = atSecs(1700000000);
     a.openingBalance = 12.0;
     CashShift b = a;
     EXPECT_EQ(a, b);
@@ -566,14 +604,16 @@ TEST(HrTablesRowRules, EqualityAndTextForms) {
     EXPECT_NE(a, b); // an empty note is not a null note
 
     EXPECT_EQ(toText(a).toStdString(),
-              "CashShift(id: s1, tenantId: t1, profileId: null, profileName: null, openedAt: 2023-11-15 00:13:20.000, "
+              "CashShift(id: s1, tenantId: t1, profileId: null, profileName: null, openedAt: 2023-11-15 "
+              "00:13:20.000, "
               "openingBalance: 12.0, closedAt: null, cashIn: null, cashOut: null, expectedBalance: null, "
               "countedBalance: null, difference: null, transactionId: null, notes: null)");
     EXPECT_EQ(toJson(a)["openingBalance"].dump(), "12.0");
 
     PayrollLine line;
     line.id = QStringLiteral("l1");
-    EXPECT_TRUE(toText(line).startsWith(QStringLiteral("PayrollLine(id: l1, runId: , employeeId: , basicSalary: 0.0, ")));
+    EXPECT_TRUE(toText(line).startsWith(
+        QStringLiteral("PayrollLine(id: l1, runId: , employeeId: , basicSalary: 0.0, ")));
     EXPECT_TRUE(PayrollLinesCompanion::fromRow(line).toText().endsWith(
         QStringLiteral("paymentMethod: Value(cash), notes: Value(null), rowid: Value.absent())")));
 }

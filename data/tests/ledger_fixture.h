@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database/app_database.h"
+#include "test_support.h"
 #include "tables/account_types.h"
 #include "tables/accounts.h"
 #include "tables/journals.h"
@@ -11,19 +12,21 @@
 
 namespace tamvoria::test {
 
-inline QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
+// Ledger rows default to midday, so a day's bounds never cut them.
+inline QDateTime atNoon(int y, int m, int d) {
+    return at(y, m, d, 12);
 }
 
 class LedgerFixture {
-public:
-    explicit LedgerFixture(AppDatabase& db, QString tenant = QStringLiteral("t1")) : _db(db), _tenant(std::move(tenant)) {
+  public:
+    explicit LedgerFixture(AppDatabase& db, QString tenant = QStringLiteral("t1"))
+        : _db(db), _tenant(std::move(tenant)) {
         Journal j;
         j.id = _tenant + QStringLiteral("-GJ");
         j.tenantId = _tenant;
         j.code = QStringLiteral("GJ");
         j.nameEn = QStringLiteral("General");
-        j.createdAt = j.updatedAt = at(2024, 1, 1);
+        j.createdAt = j.updatedAt = atNoon(2024, 1, 1);
         _db.table<Journal>().insert(j);
     }
 
@@ -38,7 +41,7 @@ public:
         a.accountTypeId = typeId(typeCode);
         a.code = code;
         a.nameEn = name.isEmpty() ? code : name;
-        a.createdAt = a.updatedAt = at(2024, 1, 1);
+        a.createdAt = a.updatedAt = atNoon(2024, 1, 1);
         _db.accounts().insert(a);
         return a.id;
     }
@@ -70,7 +73,7 @@ public:
         return t.id;
     }
 
-private:
+  private:
     AppDatabase& _db;
     QString _tenant;
     int _seq = 0;

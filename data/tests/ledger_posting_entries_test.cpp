@@ -9,6 +9,7 @@
 #include <limits>
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::at;
 using tamvoria::test::LedgerPostingTest;
 using tamvoria::test::messageOf;
@@ -26,7 +27,7 @@ class LedgerPostingEntries : public LedgerPostingTest {
             t.id = newId();
             t.tenantId = tenant;
             t.journalId = journal;
-            t.transactionDate = t.createdAt = t.updatedAt = at(2025, 1, 1 + i);
+            t.transactionDate = t.createdAt = t.updatedAt = atNoon(2025, 1, 1 + i);
             t.status = statuses[i % 3];
             db->transactions().insert(t);
         }
@@ -242,9 +243,9 @@ TEST_F(LedgerPostingEntries, TheDaoAbsorbsNothingAndRefusesAnyDifferenceAboveATe
             .set(&Transaction::id, id)
             .set(&Transaction::tenantId, QStringLiteral("t1"))
             .set(&Transaction::journalId, journal)
-            .set(&Transaction::transactionDate, at(2025, 3, 1))
-            .set(&Transaction::createdAt, at(2025, 3, 1))
-            .set(&Transaction::updatedAt, at(2025, 3, 1));
+            .set(&Transaction::transactionDate, atNoon(2025, 3, 1))
+            .set(&Transaction::createdAt, atNoon(2025, 3, 1))
+            .set(&Transaction::updatedAt, atNoon(2025, 3, 1));
     };
     const auto line = [&](const QString& tx, const QString& id, double debit, double credit) {
         return TransactionLinesCompanion()
@@ -307,7 +308,7 @@ TEST_F(LedgerPostingEntries, NumbersComeFromTheCompanysCounterOrElseItsNumberOfE
 TEST_F(LedgerPostingEntries, EachCompanyCountsOnItsOwn) {
     const auto first = [&](const char* tenant) {
         return *repo->createTransaction(
-                        entry({dr(cash, 1), cr(sales, 1)}, at(2025, 3, 1), QString::fromLatin1(tenant)))
+                        entry({dr(cash, 1), cr(sales, 1)}, atNoon(2025, 3, 1), QString::fromLatin1(tenant)))
                     .transaction.transactionNumber;
     };
     EXPECT_EQ(first("t1"), QStringLiteral("JV-000001"));
@@ -320,7 +321,7 @@ TEST_F(LedgerPostingEntries, EachCompanyCountsOnItsOwn) {
 TEST_F(LedgerPostingEntries, ReadingEntriesBackByIdAndByCompany) {
     const auto mine = repo->createTransaction(entry({dr(cash, 5), cr(sales, 5)}));
     const auto theirs =
-        repo->createTransaction(entry({dr(cash, 7), cr(sales, 7)}, at(2025, 3, 1), QStringLiteral("t2")));
+        repo->createTransaction(entry({dr(cash, 7), cr(sales, 7)}, atNoon(2025, 3, 1), QStringLiteral("t2")));
 
     EXPECT_FALSE(repo->getTransactionById(QStringLiteral("missing")).has_value());
     EXPECT_FALSE(repo->getTransactionById(QStringLiteral("missing"), QStringLiteral("t1")).has_value());

@@ -30,7 +30,7 @@ class LedgerPostingTest : public DbTest {
         return {account, 0.0, amount, std::move(text)};
     }
 
-    NewTransaction entry(std::vector<TransactionLineInput> lines, const QDateTime& date = at(2025, 3, 10),
+    NewTransaction entry(std::vector<TransactionLineInput> lines, const QDateTime& date = atNoon(2025, 3, 10),
                          const QString& tenant = QStringLiteral("t1")) {
         return {.tenantId = tenant,
                 .journalId = journal,
@@ -41,7 +41,7 @@ class LedgerPostingTest : public DbTest {
                 .metadata = std::nullopt};
     }
     // A posted sale of `amount` for cash.
-    TransactionWithLines postedSale(double amount, const QDateTime& date = at(2025, 3, 10)) {
+    TransactionWithLines postedSale(double amount, const QDateTime& date = atNoon(2025, 3, 10)) {
         auto created = repo->createTransaction(entry({dr(cash, amount), cr(sales, amount)}, date));
         repo->postTransaction(created.transaction.id);
         return *repo->getTransactionById(created.transaction.id);

@@ -4,6 +4,7 @@
 #include "ledger_posting_fixture.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::LedgerPostingTest;
 using tamvoria::test::messageOf;
 

@@ -7,6 +7,7 @@
 #include "tables/fiscal_periods.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::at;
 using tamvoria::test::LedgerPostingTest;
 using tamvoria::test::messageOf;
@@ -40,7 +41,7 @@ class LedgerPostingFiscalPeriods : public LedgerPostingPosting {};
 } // namespace
 
 TEST_F(LedgerPostingPosting, PostingMovesADraftToPostedOnceAndOnlyOnce) {
-    const QString id = draft(at(2025, 3, 10));
+    const QString id = draft(atNoon(2025, 3, 10));
     clock.set(at(2025, 3, 16, 8, 0));
     const Transaction posted = repo->postTransaction(id);
     EXPECT_EQ(posted.status, QStringLiteral("posted"));
@@ -50,7 +51,7 @@ TEST_F(LedgerPostingPosting, PostingMovesADraftToPostedOnceAndOnlyOnce) {
 
     EXPECT_EQ(messageOf<TransactionValidationException>([&] { repo->postTransaction(id); }),
               QStringLiteral("Only draft transactions can be posted"));
-    const QString voided = draft(at(2025, 3, 10));
+    const QString voided = draft(atNoon(2025, 3, 10));
     repo->voidTransaction(voided);
     EXPECT_EQ(messageOf<TransactionValidationException>([&] { repo->postTransaction(voided); }),
               QStringLiteral("Only draft transactions can be posted"));
@@ -90,10 +91,10 @@ TEST_F(LedgerPostingPosting, OnlyAClosedPeriodOfTheEntrysOwnCompanyBlocks) {
                                              .name = QStringLiteral("Open"),
                                              .startDate = at(2025, 3, 1, 0, 0),
                                              .endDate = at(2025, 3, 31, 0, 0)});
-    EXPECT_EQ(repo->postTransaction(draft(at(2025, 3, 10))).status, QStringLiteral("posted"));
+    EXPECT_EQ(repo->postTransaction(draft(atNoon(2025, 3, 10))).status, QStringLiteral("posted"));
 
     periods->closePeriod(open.id);
-    const QString blocked = draft(at(2025, 3, 10));
+    const QString blocked = draft(atNoon(2025, 3, 10));
     EXPECT_THROW(repo->postTransaction(blocked), TransactionValidationException);
     periods->reopenPeriod(open.id);
     EXPECT_EQ(repo->postTransaction(blocked).status, QStringLiteral("posted"));
@@ -103,12 +104,12 @@ TEST_F(LedgerPostingPosting, OverlappingClosedPeriodsBlockTheOverlapAndTheEarlie
     closedPeriod(QStringLiteral("Q1"), QDate(2025, 1, 1), QDate(2025, 3, 31));
     closedPeriod(QStringLiteral("March"), QDate(2025, 3, 1), QDate(2025, 3, 31));
     EXPECT_EQ(
-        messageOf<TransactionValidationException>([&] { repo->postTransaction(draft(at(2025, 3, 10))); }),
+        messageOf<TransactionValidationException>([&] { repo->postTransaction(draft(atNoon(2025, 3, 10))); }),
         QStringLiteral("Cannot post to closed fiscal period: Q1"));
 }
 
 TEST_F(LedgerPostingPosting, PostingTestsTheStoredLinesAgain) {
-    const QString id = draft(at(2025, 3, 10));
+    const QString id = draft(atNoon(2025, 3, 10));
     // As a data import might leave it.
     db->execute(
         QStringLiteral("UPDATE transaction_lines SET credit = 9.5 WHERE transaction_id = ? AND credit > 0"),
@@ -120,7 +121,7 @@ TEST_F(LedgerPostingPosting, PostingTestsTheStoredLinesAgain) {
 }
 
 TEST_F(LedgerPostingPosting, VoidingDiscardsAnythingButAPostedEntry) {
-    const QString id = draft(at(2025, 3, 10));
+    const QString id = draft(atNoon(2025, 3, 10));
     db->execute(QStringLiteral("UPDATE transactions SET is_synced = 1 WHERE id = ?"), {id});
     repo->voidTransaction(id);
     repo->voidTransaction(id); // void -> void is no error
@@ -138,7 +139,7 @@ TEST_F(LedgerPostingPosting, VoidingDiscardsAnythingButAPostedEntry) {
 
 TEST_F(LedgerPostingPosting, AReversalIsAPostedMirrorEntryLinkedToTheOriginal) {
     db->setSetting(QStringLiteral("journal_seq_t1"), QStringLiteral("4"));
-    auto e = entry({dr(cash, 100, QStringLiteral("till")), cr(sales, 100)}, at(2025, 3, 10));
+    auto e = entry({dr(cash, 100, QStringLiteral("till")), cr(sales, 100)}, atNoon(2025, 3, 10));
     e.reference = QStringLiteral("INV-1");
     const QString id = repo->createTransaction(e).transaction.id;
     const Transaction before = repo->postTransaction(id);
@@ -178,7 +179,7 @@ TEST_F(LedgerPostingPosting, AReversalIsAPostedMirrorEntryLinkedToTheOriginal) {
 
 TEST_F(LedgerPostingPosting, AReversalIsRefusedForDraftsForRepeatsAndInsideAClosedToday) {
     EXPECT_EQ(messageOf<TransactionValidationException>(
-                  [&] { repo->reverseTransaction(draft(at(2025, 3, 1)), QStringLiteral("r")); }),
+                  [&] { repo->reverseTransaction(draft(atNoon(2025, 3, 1)), QStringLiteral("r")); }),
               QStringLiteral("لا يمكن عكس قيد غير مرحّل."));
     EXPECT_EQ(messageOf<TransactionNotFoundException>(
                   [&] { repo->reverseTransaction(QStringLiteral("nope"), QStringLiteral("r")); }),
@@ -194,7 +195,7 @@ TEST_F(LedgerPostingPosting, AReversalIsRefusedForDraftsForRepeatsAndInsideAClos
     EXPECT_NO_THROW(repo->reverseTransaction(id, QStringLiteral("again")));
 
     // Today inside a closed period: nothing is left behind, not even a number.
-    const QString other = postedSale(20, at(2025, 2, 1)).transaction.id;
+    const QString other = postedSale(20, atNoon(2025, 2, 1)).transaction.id;
     closedPeriod(QStringLiteral("March"), QDate(2025, 3, 1), QDate(2025, 3, 31));
     const auto entries = count(QStringLiteral("transactions"));
     const auto lines = count(QStringLiteral("transaction_lines"));
@@ -272,8 +273,8 @@ TEST_F(LedgerPostingFiscalPeriods, ClosingOrReopeningAMissingPeriodFailsAndWrite
     EXPECT_EQ(count(QStringLiteral("fiscal_periods")), 0);
     EXPECT_THROW(periods->createPeriod({.tenantId = QStringLiteral("t1"),
                                         .name = QString(101, u'n'),
-                                        .startDate = at(2025, 1, 1),
-                                        .endDate = at(2025, 2, 1)}),
+                                        .startDate = atNoon(2025, 1, 1),
+                                        .endDate = atNoon(2025, 2, 1)}),
                  InvalidDataError);
     EXPECT_EQ(count(QStringLiteral("fiscal_periods")), 0);
 }

@@ -10,6 +10,7 @@
 #include "tables/account_types.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::at;
 using tamvoria::test::LedgerPostingTest;
 using tamvoria::test::messageOf;
@@ -148,7 +149,7 @@ TEST_F(LedgerPostingSystemLedger, ARunOfPostingsGivesTheBalancesWorkedOutByHand)
     const auto post = [&](const char* kind, std::vector<TransactionLineInput> lines) {
         return db->transaction([&] {
             return ledger->post({.tenantId = kCompany,
-                                 .date = at(2025, 3, 10),
+                                 .date = atNoon(2025, 3, 10),
                                  .description = QStringLiteral("x"),
                                  .journalKind = QString::fromLatin1(kind),
                                  .lines = std::move(lines)});
@@ -230,7 +231,7 @@ TEST_F(LedgerPostingSystemLedger, ARefusedPostingTakesBackTheAccountsJournalAndD
                                                          cr(id(SystemAccount::cash), 5)};
         try {
             ledger->post({.tenantId = kCompany,
-                          .date = at(2025, 3, 20),
+                          .date = atNoon(2025, 3, 20),
                           .description = QStringLiteral("x"),
                           .journalKind = QStringLiteral("general"),
                           .lines = lines});
@@ -256,9 +257,9 @@ TEST_F(LedgerPostingSystemLedger, OfSeveralJournalsWithOneCodeALiveOneThenTheOld
                 {.tenantId = kCompany, .code = QStringLiteral("GJ"), .nameEn = name, .nameAr = name})
             .id;
     };
-    const QString deletedOldest = make(QStringLiteral("a"), at(2024, 1, 1));
-    const QString newer = make(QStringLiteral("b"), at(2024, 6, 1));
-    const QString older = make(QStringLiteral("c"), at(2024, 3, 1));
+    const QString deletedOldest = make(QStringLiteral("a"), atNoon(2024, 1, 1));
+    const QString newer = make(QStringLiteral("b"), atNoon(2024, 6, 1));
+    const QString older = make(QStringLiteral("c"), atNoon(2024, 3, 1));
     db->execute(QStringLiteral("UPDATE journals SET deleted_at = 1 WHERE id = ?"), {deletedOldest});
     EXPECT_EQ(ledger->journalId(kCompany, QStringLiteral("general")), older);
     db->execute(QStringLiteral("UPDATE journals SET deleted_at = 1 WHERE id IN (?, ?)"), {newer, older});

@@ -2,11 +2,12 @@
 // rates of a day, pages and counts of the audit log, and the indexes they use.
 #include "ledger_tables_fixture.h"
 
+#include "database/schema_indexes.h"
 #include "repositories/audit_log_reader.h"
 #include "repositories/exchange_rate_lookup.h"
-#include "database/schema_indexes.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 
 namespace {
 
@@ -15,7 +16,7 @@ QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
 }
 
 class LedgerTablesExchangeRates : public tamvoria::test::LedgerDbTest {
-protected:
+  protected:
     // One recorded rate; ids count up so a test can name the row it expects.
     QString record(const char* from, const char* to, double rate, const QDateTime& effective,
                    const QDateTime& created = local(2025, 1, 1), const char* tenant = "t1",
@@ -33,21 +34,23 @@ protected:
         return id;
     }
     std::optional<double> usdToSdg(const QDateTime& day, const char* tenant = "t1") {
-        const auto row = rateOnDay(*db, QString::fromLatin1(tenant), QStringLiteral("USD"), QStringLiteral("SDG"), day);
+        const auto row =
+            rateOnDay(*db, QString::fromLatin1(tenant), QStringLiteral("USD"), QStringLiteral("SDG"), day);
         return row ? std::optional<double>(row->rate) : std::nullopt;
     }
     QStringList idsOfDay(const QDateTime& day) {
         QStringList ids;
-        for (const auto& r : ratesOfDay(*db, QStringLiteral("t1"), day)) ids << r.id;
+        for (const auto& r : ratesOfDay(*db, QStringLiteral("t1"), day))
+            ids << r.id;
         return ids;
     }
 
-private:
+  private:
     int _count = 0;
 };
 
 class LedgerTablesAuditLog : public tamvoria::test::LedgerDbTest {
-protected:
+  protected:
     qint64 log(const char* tenant, const char* action, const char* entityType, const QDateTime& created) {
         return db->table<AuditLog>().insert(AuditLogsCompanion()
                                                 .set(&AuditLog::tenantId, QString::fromLatin1(tenant))
@@ -58,7 +61,8 @@ protected:
     }
     std::vector<qint64> ids(const AuditLogQuery& query) {
         std::vector<qint64> out;
-        for (const auto& row : readAuditLogs(*db, query)) out.push_back(row.id);
+        for (const auto& row : readAuditLogs(*db, query))
+            out.push_back(row.id);
         return out;
     }
     static AuditLogQuery forTenant(const char* tenant, qint64 limit = 50, qint64 offset = 0) {
@@ -81,12 +85,13 @@ TEST_F(LedgerTablesExchangeRates, TheLatestRateEffectiveByTheEndOfTheDayApplies)
     } cases[] = {
         {local(2025, 3, 5, 12), 600},
         {local(2025, 3, 9, 23, 59, 59), 600},
-        {local(2025, 3, 10, 0, 0), 650},  // effective later that day still counts for the whole day
+        {local(2025, 3, 10, 0, 0), 650}, // effective later that day still counts for the whole day
         {local(2025, 3, 10, 18, 0), 650},
-        {local(2025, 2, 1), 650},         // before the first rate: the latest rate overall
+        {local(2025, 2, 1), 650}, // before the first rate: the latest rate overall
         {local(2026, 1, 1), 650},
     };
-    for (const auto& c : cases) EXPECT_EQ(usdToSdg(c.day), c.rate) << c.day.toString(Qt::ISODate).toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(usdToSdg(c.day), c.rate) << c.day.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(LedgerTablesExchangeRates, TiesAndSkippedRows) {
@@ -107,8 +112,8 @@ TEST_F(LedgerTablesExchangeRates, TiesAndSkippedRows) {
     EXPECT_EQ(usdToSdg(local(2025, 3, 2)), 610);
     EXPECT_EQ(usdToSdg(local(2025, 3, 2), "t2"), 700);
     EXPECT_EQ(usdToSdg(local(2025, 3, 2), "t3"), std::nullopt);
-    const auto reverse = rateOnDay(*db, QStringLiteral("t1"), QStringLiteral("SDG"), QStringLiteral("USD"),
-                                   local(2025, 3, 2));
+    const auto reverse =
+        rateOnDay(*db, QStringLiteral("t1"), QStringLiteral("SDG"), QStringLiteral("USD"), local(2025, 3, 2));
     ASSERT_TRUE(reverse.has_value());
     EXPECT_EQ(reverse->rate, 0.002);
 }
@@ -139,14 +144,14 @@ TEST_F(LedgerTablesExchangeRates, DayBoundsAcrossAClockChange) {
 
 TEST_F(LedgerTablesAuditLog, PagesNeverRepeatOrSkipRowsOfTheSameSecond) {
     const QDateTime t = local(2025, 5, 1, 10);
-    log("t1", "create", "contact", t);                // 1
-    log("t1", "create", "invoice", t.addSecs(-5));    // 2
-    log("t1", "update", "contact", t);                // 3
-    log("t2", "create", "contact", t);                // 4, another company
-    log("t1", "delete", "contact", t.addSecs(1));     // 5
-    log("t1", "payment", "invoice", t);               // 6
-    log("t1", "update", "product", t.addSecs(-5));    // 7
-    log("t1", "create", "product", t.addSecs(1));     // 8
+    log("t1", "create", "contact", t);             // 1
+    log("t1", "create", "invoice", t.addSecs(-5)); // 2
+    log("t1", "update", "contact", t);             // 3
+    log("t2", "create", "contact", t);             // 4, another company
+    log("t1", "delete", "contact", t.addSecs(1));  // 5
+    log("t1", "payment", "invoice", t);            // 6
+    log("t1", "update", "product", t.addSecs(-5)); // 7
+    log("t1", "create", "product", t.addSecs(1));  // 8
     const std::vector<qint64> newestFirst{8, 5, 6, 3, 1, 7, 2};
     EXPECT_EQ(ids(forTenant("t1")), newestFirst);
 
@@ -179,13 +184,15 @@ TEST_F(LedgerTablesAuditLog, FiltersNarrowThePage) {
         q.tenantId = QStringLiteral("t1");
         q.from = from;
         q.to = to;
-        if (action) q.action = QString::fromLatin1(action);
-        if (entityType) q.entityType = QString::fromLatin1(entityType);
+        if (action)
+            q.action = QString::fromLatin1(action);
+        if (entityType)
+            q.entityType = QString::fromLatin1(entityType);
         return ids(q);
     };
     using Ids = std::vector<qint64>;
-    EXPECT_EQ(query(t, t, nullptr, nullptr), (Ids{3, 2}));                  // both ends inclusive
-    EXPECT_EQ(query(t.addMSecs(900), t, nullptr, nullptr), (Ids{3, 2}));    // fractions do not count
+    EXPECT_EQ(query(t, t, nullptr, nullptr), (Ids{3, 2}));               // both ends inclusive
+    EXPECT_EQ(query(t.addMSecs(900), t, nullptr, nullptr), (Ids{3, 2})); // fractions do not count
     EXPECT_EQ(query(t, std::nullopt, nullptr, nullptr), (Ids{4, 3, 2}));
     EXPECT_EQ(query(std::nullopt, t.addSecs(-1), nullptr, nullptr), (Ids{1}));
     EXPECT_EQ(query(std::nullopt, std::nullopt, "create", nullptr), (Ids{4, 3, 1}));
@@ -193,13 +200,15 @@ TEST_F(LedgerTablesAuditLog, FiltersNarrowThePage) {
     EXPECT_EQ(query(t, std::nullopt, nullptr, "contact"), (Ids{4}));
     EXPECT_EQ(countAuditLogs(*db, QStringLiteral("t1")), 4); // filters never narrow the count
 
-    const AuditLog first = readAuditLogs(*db, [] {
-                               AuditLogQuery q;
-                               q.tenantId = QStringLiteral("t1");
-                               q.limit = 1;
-                               q.offset = 3;
-                               return q;
-                           }()).at(0);
+    const AuditLog first = readAuditLogs(*db,
+                                         [] {
+                                             AuditLogQuery q;
+                                             q.tenantId = QStringLiteral("t1");
+                                             q.limit = 1;
+                                             q.offset = 3;
+                                             return q;
+                                         }())
+                               .at(0);
     EXPECT_EQ(first.id, 1);
     EXPECT_EQ(first.userId, QStringLiteral("system"));
     EXPECT_FALSE(first.oldValue.has_value());
@@ -229,7 +238,8 @@ TEST_F(LedgerTablesAuditLog, FullPagesOfALargeLogComeFromTheIndex) {
 
     // 120 rows, several per second: a page of 50 after 50 is rows 51 to 100.
     db->transaction([&] {
-        for (int i = 0; i < 120; ++i) log("t1", "create", "invoice", local(2025, 1, 10).addSecs(i / 3));
+        for (int i = 0; i < 120; ++i)
+            log("t1", "create", "invoice", local(2025, 1, 10).addSecs(i / 3));
     });
     const auto page = ids(forTenant("t1", 50, 50));
     ASSERT_EQ(page.size(), 50u);

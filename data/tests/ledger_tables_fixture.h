@@ -27,16 +27,19 @@ inline const std::vector<const TableSchema*>& ledgerSchemas() {
 }
 
 class LedgerDbTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
-        for (const auto* schema : ledgerSchemas()) db->execute(schema->createStatement());
+        for (const auto* schema : ledgerSchemas())
+            db->execute(schema->createStatement());
         // These tests write their own currency rows; the seed would collide with them.
         db->execute(QStringLiteral("DELETE FROM currencies"));
     }
 };
 
 // Whole seconds, so rows compare equal after a round trip.
-inline QDateTime stamp(qint64 secs) { return QDateTime::fromSecsSinceEpoch(1700000000 + secs); }
+inline QDateTime stamp(qint64 secs) {
+    return QDateTime::fromSecsSinceEpoch(1700000000 + secs);
+}
 
 } // namespace tamvoria::test

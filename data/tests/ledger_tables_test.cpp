@@ -8,26 +8,12 @@
 #include <QRegularExpression>
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::stamp;
 
 namespace {
 
 using LedgerTablesTest = tamvoria::test::LedgerDbTest;
-
-// Field names the insert check reports as required for an all-absent insert.
-QStringList requiredFields(const TableSchema& schema) {
-    const ChangeSet empty(schema);
-    try {
-        schema.checkIntegrity(empty.entries(), true, [&] { return empty.toText(); });
-    } catch (const InvalidDataError& e) {
-        QStringList fields;
-        static const QRegularExpression line(QStringLiteral("^• (\\w+): This value was required, but isn't present$"),
-                                             QRegularExpression::MultilineOption);
-        for (auto it = line.globalMatch(e.message()); it.hasNext();) fields << it.next().captured(1);
-        return fields;
-    }
-    return {};
-}
 
 // The failure text of writing one value into one column, empty when accepted.
 QString checkOne(const TableSchema& schema, const QString& sqlName, const Value& value) {
@@ -49,8 +35,10 @@ template <TableRow Row> void expectDefaultsReadBack(AppDatabase& db, Row sample)
     Companion<Row> cs;
     for (size_t i = 0; i < schema.columns.size(); ++i) {
         const auto& c = schema.columns[i];
-        if (c.isRequired()) cs.setEntry(static_cast<int>(i), c.get(&sample, c.offset));
-        if (c.autoIncrement) c.set(&sample, c.offset, Value(1)); // the first number SQLite gives
+        if (c.isRequired())
+            cs.setEntry(static_cast<int>(i), c.get(&sample, c.offset));
+        if (c.autoIncrement)
+            c.set(&sample, c.offset, Value(1)); // the first number SQLite gives
     }
     db.table<Row>().insert(cs);
     const auto rows = db.table<Row>().select();
@@ -136,7 +124,8 @@ TEST(LedgerTablesSchema, CreateStatementsAreExact) {
          R"("resolved_at" INTEGER NULL, "created_at" INTEGER NOT NULL, PRIMARY KEY ("id"));)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.schema.createStatement().toStdString(), std::string(c.sql)) << c.schema.tableName.toStdString();
+        EXPECT_EQ(c.schema.createStatement().toStdString(), std::string(c.sql))
+            << c.schema.tableName.toStdString();
 }
 
 TEST(LedgerTablesSchema, NamesAndMemberOrder) {
@@ -166,7 +155,8 @@ TEST(LedgerTablesSchema, NamesAndMemberOrder) {
         if (*c.changeSetStart) {
             const QString text = ChangeSet(c.schema).toText();
             EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.changeSetStart))) << text.toStdString();
-            EXPECT_EQ(text.endsWith(QStringLiteral("rowid: Value.absent())")), c.rowidEntry) << text.toStdString();
+            EXPECT_EQ(text.endsWith(QStringLiteral("rowid: Value.absent())")), c.rowidEntry)
+                << text.toStdString();
         } else {
             EXPECT_TRUE(c.schema.companionName.isEmpty()) << table;
         }
@@ -186,7 +176,8 @@ TEST(LedgerTablesSchema, InsertFormsRequireExactlyTheirColumns) {
         {Journal::schema(), {"id", "tenantId", "code", "nameEn", "createdAt", "updatedAt"}},
         {Transaction::schema(), {"id", "tenantId", "journalId", "transactionDate", "createdAt", "updatedAt"}},
         {TransactionLine::schema(), {"id", "transactionId", "accountId"}},
-        {FiscalPeriod::schema(), {"id", "tenantId", "name", "startDate", "endDate", "createdAt", "updatedAt"}},
+        {FiscalPeriod::schema(),
+         {"id", "tenantId", "name", "startDate", "endDate", "createdAt", "updatedAt"}},
         {Currency::schema(), {"code", "nameEn", "nameAr", "symbol"}},
         {ExchangeRate::schema(),
          {"id", "tenantId", "fromCurrency", "toCurrency", "rate", "effectiveDate", "createdAt"}},
@@ -195,7 +186,8 @@ TEST(LedgerTablesSchema, InsertFormsRequireExactlyTheirColumns) {
         {AuditLog::schema(), {"tenantId", "action", "entityType", "entityId", "createdAt"}},
         {PendingSync::schema(), {"entityType", "entityId", "operation", "payload", "createdAt"}},
         {SyncConflict::schema(),
-         {"id", "entityType", "entityId", "clientPayload", "serverPayload", "localData", "resolution", "createdAt"}},
+         {"id", "entityType", "entityId", "clientPayload", "serverPayload", "localData", "resolution",
+          "createdAt"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(requiredFields(c.schema), c.required) << c.schema.tableName.toStdString();
@@ -208,34 +200,79 @@ TEST(LedgerTablesSchema, TextLimitsAsDeclared) {
         std::vector<std::pair<const char*, int>> limits;
     } cases[] = {
         {Journal::schema(),
-         {{"id", 36}, {"tenant_id", 36}, {"journal_type", 20}, {"code", 10}, {"name_en", 100}, {"name_ar", 100},
+         {{"id", 36},
+          {"tenant_id", 36},
+          {"journal_type", 20},
+          {"code", 10},
+          {"name_en", 100},
+          {"name_ar", 100},
           {"description", 0}}},
         {Transaction::schema(),
-         {{"id", 36}, {"tenant_id", 36}, {"journal_id", 36}, {"created_by_id", 36}, {"reversed_by_id", 36},
-          {"original_transaction_id", 36}, {"transaction_number", 50}, {"reference", 50}, {"description", 0},
-          {"status", 20}, {"metadata", 0}}},
-        {TransactionLine::schema(), {{"id", 36}, {"transaction_id", 36}, {"account_id", 36}, {"description", 0}}},
-        {FiscalPeriod::schema(), {{"id", 36}, {"tenant_id", 36}, {"name", 100}, {"status", 20}, {"closed_by", 36}}},
+         {{"id", 36},
+          {"tenant_id", 36},
+          {"journal_id", 36},
+          {"created_by_id", 36},
+          {"reversed_by_id", 36},
+          {"original_transaction_id", 36},
+          {"transaction_number", 50},
+          {"reference", 50},
+          {"description", 0},
+          {"status", 20},
+          {"metadata", 0}}},
+        {TransactionLine::schema(),
+         {{"id", 36}, {"transaction_id", 36}, {"account_id", 36}, {"description", 0}}},
+        {FiscalPeriod::schema(),
+         {{"id", 36}, {"tenant_id", 36}, {"name", 100}, {"status", 20}, {"closed_by", 36}}},
         {Currency::schema(), {{"code", 3}, {"name_en", 50}, {"name_ar", 50}, {"symbol", 5}}},
         {ExchangeRate::schema(),
-         {{"id", 36}, {"tenant_id", 36}, {"from_currency", 3}, {"to_currency", 3}, {"source", 50}, {"notes", 0}}},
+         {{"id", 36},
+          {"tenant_id", 36},
+          {"from_currency", 3},
+          {"to_currency", 3},
+          {"source", 50},
+          {"notes", 0}}},
         {Tenant::schema(),
-         {{"id", 36}, {"company_name", 255}, {"company_name_ar", 255}, {"logo_path", 0}, {"email", 0}, {"phone", 0},
-          {"address", 0}, {"city", 0}, {"country", 0}, {"tax_number", 0}, {"commercial_register", 0},
-          {"currency", 0}, {"website", 0}, {"industry", 0}}},
-        {LocalProfile::schema(), {{"id", 36}, {"tenant_id", 36}, {"name", 100}, {"pin_hash", 128}, {"role", 20}}},
+         {{"id", 36},
+          {"company_name", 255},
+          {"company_name_ar", 255},
+          {"logo_path", 0},
+          {"email", 0},
+          {"phone", 0},
+          {"address", 0},
+          {"city", 0},
+          {"country", 0},
+          {"tax_number", 0},
+          {"commercial_register", 0},
+          {"currency", 0},
+          {"website", 0},
+          {"industry", 0}}},
+        {LocalProfile::schema(),
+         {{"id", 36}, {"tenant_id", 36}, {"name", 100}, {"pin_hash", 128}, {"role", 20}}},
         {AuditLog::schema(),
-         {{"tenant_id", 36}, {"user_id", 36}, {"action", 20}, {"entity_type", 50}, {"entity_id", 36},
-          {"entity_description", 0}, {"old_value", 0}, {"new_value", 0}, {"metadata", 0}}},
+         {{"tenant_id", 36},
+          {"user_id", 36},
+          {"action", 20},
+          {"entity_type", 50},
+          {"entity_id", 36},
+          {"entity_description", 0},
+          {"old_value", 0},
+          {"new_value", 0},
+          {"metadata", 0}}},
         {PendingSync::schema(),
          {{"entity_type", 50}, {"entity_id", 36}, {"operation", 20}, {"payload", 0}, {"last_error", 0}}},
         {SyncConflict::schema(),
-         {{"id", 36}, {"entity_type", 50}, {"entity_id", 36}, {"client_payload", 0}, {"server_payload", 0},
-          {"local_data", 0}, {"resolution", 20}}},
+         {{"id", 36},
+          {"entity_type", 50},
+          {"entity_id", 36},
+          {"client_payload", 0},
+          {"server_payload", 0},
+          {"local_data", 0},
+          {"resolution", 20}}},
     };
     for (const auto& c : cases) {
         int textColumns = 0;
-        for (const auto& col : c.schema.columns) textColumns += col.kind == ColumnKind::Text;
+        for (const auto& col : c.schema.columns)
+            textColumns += col.kind == ColumnKind::Text;
         EXPECT_EQ(static_cast<int>(c.limits.size()), textColumns) << c.schema.tableName.toStdString();
         for (const auto& [column, max] : c.limits) {
             const QString name = QString::fromLatin1(column);
@@ -434,8 +471,9 @@ TEST_F(LedgerTablesTest, LinesKeepAmountsAsGivenInDeclaredColumnOrder) {
     EXPECT_EQ(line.credit, -0.0004);
     const auto json = toJson(line);
     std::vector<std::string> keys;
-    for (const auto& [key, value] : json.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "transactionId", "accountId", "debit", "credit", "description",
-                                              "lineOrder"}));
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "transactionId", "accountId", "debit", "credit",
+                                              "description", "lineOrder"}));
     EXPECT_EQ(json["debit"].dump(), "12.345");
 }

@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::at;
 using tamvoria::test::LedgerFixture;
 
@@ -72,21 +73,21 @@ class LedgerAccountsReports : public tamvoria::test::DbTest {
                               QStringLiteral("id = ?"), {cash});
 
         const QString posted = QStringLiteral("posted");
-        f.entry(at(2024, 3, 1), posted, {{cash, 10000, 0}, {capital, 0, 10000}});
-        f.entry(at(2024, 3, 2), posted, {{equipment, 3000, 0}, {loan, 0, 3000}});
-        f.entry(at(2024, 3, 3), posted, {{inventory, 2000, 0}, {suppliers, 0, 2000}});
-        f.entry(at(2024, 3, 5), posted, {{receivables, 1500, 0}, {cash, 500, 0}, {sales, 0, 2000}});
-        f.entry(at(2024, 3, 5), posted, {{cogs, 1200, 0}, {inventory, 0, 1200}});
-        f.entry(at(2024, 3, 10), posted, {{rent, 600, 0}, {cash, 0, 600}});
-        f.entry(at(2024, 3, 12), QStringLiteral("draft"), {{cash, 999, 0}, {sales, 0, 999}});
-        f.entry(at(2024, 3, 13), QStringLiteral("void"), {{rent, 111, 0}, {cash, 0, 111}});
-        f.entry(at(2024, 3, 15), posted, {{suppliers, 2100, 0}, {cash, 0, 2100}});
-        const QString e10 = f.entry(at(2024, 4, 2), posted, {{cash, 700, 0}, {sales, 0, 700}});
-        f.entry(at(2024, 4, 3), posted, {{suspense, 50, 0}, {cash, 0, 50}});
-        f.entry(at(2024, 4, 4), posted, {{petty, 0.0004, 0}, {rounding, 0, 0.0004}});
+        f.entry(atNoon(2024, 3, 1), posted, {{cash, 10000, 0}, {capital, 0, 10000}});
+        f.entry(atNoon(2024, 3, 2), posted, {{equipment, 3000, 0}, {loan, 0, 3000}});
+        f.entry(atNoon(2024, 3, 3), posted, {{inventory, 2000, 0}, {suppliers, 0, 2000}});
+        f.entry(atNoon(2024, 3, 5), posted, {{receivables, 1500, 0}, {cash, 500, 0}, {sales, 0, 2000}});
+        f.entry(atNoon(2024, 3, 5), posted, {{cogs, 1200, 0}, {inventory, 0, 1200}});
+        f.entry(atNoon(2024, 3, 10), posted, {{rent, 600, 0}, {cash, 0, 600}});
+        f.entry(atNoon(2024, 3, 12), QStringLiteral("draft"), {{cash, 999, 0}, {sales, 0, 999}});
+        f.entry(atNoon(2024, 3, 13), QStringLiteral("void"), {{rent, 111, 0}, {cash, 0, 111}});
+        f.entry(atNoon(2024, 3, 15), posted, {{suppliers, 2100, 0}, {cash, 0, 2100}});
+        const QString e10 = f.entry(atNoon(2024, 4, 2), posted, {{cash, 700, 0}, {sales, 0, 700}});
+        f.entry(atNoon(2024, 4, 3), posted, {{suspense, 50, 0}, {cash, 0, 50}});
+        f.entry(atNoon(2024, 4, 4), posted, {{petty, 0.0004, 0}, {rounding, 0, 0.0004}});
         const QString e13 =
-            f.entry(at(2024, 5, 1), posted, {{cash, 5, 0}, {sales, 0, 5}}, at(2024, 5, 1, 10, 0));
-        const QString e14 = f.entry(at(2024, 5, 1), posted, {{cash, 30, 0}, {cash, 20, 0}, {sales, 0, 50}},
+            f.entry(atNoon(2024, 5, 1), posted, {{cash, 5, 0}, {sales, 0, 5}}, at(2024, 5, 1, 10, 0));
+        const QString e14 = f.entry(atNoon(2024, 5, 1), posted, {{cash, 30, 0}, {cash, 20, 0}, {sales, 0, 50}},
                                     at(2024, 5, 1, 9, 0));
         setEntry(e10, &Transaction::reference, QStringLiteral("INV-7"));
         setEntry(e13, &Transaction::description, QStringLiteral("late sale"));
@@ -97,7 +98,7 @@ class LedgerAccountsReports : public tamvoria::test::DbTest {
         LedgerFixture other(*db, QStringLiteral("t2"));
         const QString otherCash = other.account(QStringLiteral("1100"), QStringLiteral("asset"));
         const QString otherSales = other.account(QStringLiteral("4100"), QStringLiteral("revenue"));
-        other.entry(at(2024, 3, 4), posted, {{otherCash, 999, 0}, {otherSales, 0, 999}});
+        other.entry(atNoon(2024, 3, 4), posted, {{otherCash, 999, 0}, {otherSales, 0, 999}});
     }
 
     void setEntry(const QString& id, std::optional<QString> Transaction::*field, const QString& value) {
@@ -169,7 +170,7 @@ TEST_F(LedgerAccountsReports, TrialBalanceAtTwoDates) {
     EXPECT_DOUBLE_EQ(april.totalCredit, 15700);
 
     // The bound is inclusive: an entry at exactly the as-of instant counts.
-    EXPECT_EQ(engine->getTrialBalance(QStringLiteral("t1"), at(2024, 3, 1)).entries.size(), 2u);
+    EXPECT_EQ(engine->getTrialBalance(QStringLiteral("t1"), atNoon(2024, 3, 1)).entries.size(), 2u);
     EXPECT_TRUE(engine->getTrialBalance(QStringLiteral("t1"), at(2024, 3, 1, 11, 59, 59)).entries.empty());
 
     const TrialBalance none = engine->getTrialBalance(QStringLiteral("nobody"), endOfDay(2024, 12, 31));
@@ -193,7 +194,7 @@ TEST_F(LedgerAccountsReports, IncomeStatementOverAPeriod) {
          1800},
         {startOfDay(2024, 4, 1), endOfDay(2024, 4, 30), {{"4100", 700}}, {}, 700, 0},
         {std::nullopt, endOfDay(2024, 4, 30), {{"4100", 2700}}, {{"5100", 1200}, {"5200", 600}}, 2700, 1800},
-        {startOfDay(2024, 3, 5), at(2024, 3, 5), {{"4100", 2000}}, {{"5100", 1200}}, 2000, 1200},
+        {startOfDay(2024, 3, 5), atNoon(2024, 3, 5), {{"4100", 2000}}, {{"5100", 1200}}, 2000, 1200},
         {startOfDay(2024, 6, 1), endOfDay(2024, 6, 30), {}, {}, 0, 0},
     };
     for (const auto& c : cases) {
@@ -249,11 +250,11 @@ TEST_F(LedgerAccountsReports, AccountLedgerRunsFromItsOpeningBalance) {
         double debit, credit, running;
         std::optional<QString> reference;
     } expected[] = {
-        {"JV-000004", at(2024, 3, 5), 500, 0, 10500, std::nullopt},
-        {"JV-000006", at(2024, 3, 10), 0, 600, 9900, std::nullopt},
-        {"JV-000009", at(2024, 3, 15), 0, 2100, 7800, std::nullopt},
-        {"JV-000010", at(2024, 4, 2), 700, 0, 8500, QStringLiteral("INV-7")},
-        {"JV-000011", at(2024, 4, 3), 0, 50, 8450, std::nullopt},
+        {"JV-000004", atNoon(2024, 3, 5), 500, 0, 10500, std::nullopt},
+        {"JV-000006", atNoon(2024, 3, 10), 0, 600, 9900, std::nullopt},
+        {"JV-000009", atNoon(2024, 3, 15), 0, 2100, 7800, std::nullopt},
+        {"JV-000010", atNoon(2024, 4, 2), 700, 0, 8500, QStringLiteral("INV-7")},
+        {"JV-000011", atNoon(2024, 4, 3), 0, 50, 8450, std::nullopt},
     };
     const AccountLedger ledger =
         engine->getAccountLedger(cash, startOfDay(2024, 3, 5), endOfDay(2024, 4, 30));
@@ -313,7 +314,7 @@ TEST_F(LedgerAccountsReports, LedgerOrderDescriptionsAndEmptyPeriods) {
     // A start inside a second (12:00:00.500) still counts the 12:00:00 line once:
     // in the ledger, not also in the opening balance.
     const AccountLedger split =
-        engine->getAccountLedger(cash, at(2024, 3, 5).addMSecs(500), endOfDay(2024, 3, 31));
+        engine->getAccountLedger(cash, atNoon(2024, 3, 5).addMSecs(500), endOfDay(2024, 3, 31));
     EXPECT_DOUBLE_EQ(split.openingBalance, 10000);
     ASSERT_FALSE(split.entries.empty());
     EXPECT_EQ(split.entries.front().transactionNumber, QStringLiteral("JV-000004"));

@@ -7,6 +7,7 @@
 #include "tables/debt_rules.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::PartiesTablesDb;
 
 namespace {

@@ -12,10 +12,11 @@
 #include <cmath>
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 
 namespace {
 
-QDateTime at(qint64 s) {
+QDateTime newYear2026Plus(qint64 s) {
     return QDateTime::fromSecsSinceEpoch(1767225600 + s);
 }
 
@@ -153,7 +154,7 @@ TEST(PartiesTablesDebtRules, PaymentsAndReversalsMoveRemainingAndStatus) {
 
 TEST(PartiesTablesDebtRules, OpenDebtPredicates) {
     const auto deleted = [](Debt d) {
-        d.deletedAt = at(1);
+        d.deletedAt = newYear2026Plus(1);
         return d;
     };
     const struct {
@@ -213,7 +214,7 @@ TEST(PartiesTablesDebtRules, DebtTypesAndPaymentTexts) {
 
     DebtPayment p;
     EXPECT_FALSE(isReversed(p));
-    p.deletedAt = at(5);
+    p.deletedAt = newYear2026Plus(5);
     EXPECT_TRUE(isReversed(p));
 }
 
@@ -221,7 +222,7 @@ TEST(PartiesTablesTransferRules, VerifiedTransferRow) {
     const BankTransaction row = verifiedTransferRow(QStringLiteral("b1"),
                                                     {QStringLiteral("t1"), QStringLiteral("123456789"), 250.0,
                                                      QStringLiteral("i1"), std::nullopt, QString()},
-                                                    at(9));
+                                                    newYear2026Plus(9));
     BankTransaction expected;
     expected.id = QStringLiteral("b1");
     expected.tenantId = QStringLiteral("t1");
@@ -231,7 +232,7 @@ TEST(PartiesTablesTransferRules, VerifiedTransferRow) {
     expected.currency = QStringLiteral("SDG");
     expected.verificationMethod = QStringLiteral("manual");
     expected.status = QStringLiteral("verified");
-    expected.createdAt = expected.updatedAt = at(9);
+    expected.createdAt = expected.updatedAt = newYear2026Plus(9);
     EXPECT_EQ(row, expected) << toText(row).toStdString();
     EXPECT_FALSE(row.verifiedAt.has_value());
 }

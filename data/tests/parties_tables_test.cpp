@@ -7,23 +7,10 @@
 #include "database/database_errors.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::PartiesTablesDb;
 
 namespace {
-
-// Field names that an all-absent insert reports as required, in order.
-QStringList requiredFields(const TableSchema& s) {
-    const QString marker = QStringLiteral(": This value was required, but isn't present");
-    QStringList out;
-    try {
-        s.checkIntegrity(Entries(s.columns.size()), true, [] { return QString(); });
-    } catch (const InvalidDataError& e) {
-        for (const QString& line : e.message().split(u'\n'))
-            if (line.startsWith(QStringLiteral("• ")) && line.endsWith(marker))
-                out << line.mid(2, line.size() - 2 - marker.size());
-    }
-    return out;
-}
 
 template <class Row> void expectRoundTrip(AppDatabase& db, const Row& row) {
     db.table<Row>().insert(row);

@@ -8,6 +8,7 @@
 #include "database/database_errors.h"
 
 using namespace tamvoria;
+using namespace tamvoria::test;
 using tamvoria::test::DbTest;
 
 namespace {
@@ -25,15 +26,6 @@ Account sampleAccount() {
     return a;
 }
 
-QString insertError(const AccountsCompanion& cs) {
-    try {
-        cs.schema().checkIntegrity(cs.entries(), true, [&] { return cs.toText(); });
-    } catch (const InvalidDataError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 AccountsCompanion requiredAccountEntries() {
     return AccountsCompanion()
         .set(&Account::id, QStringLiteral("a1"))
@@ -48,48 +40,53 @@ AccountsCompanion requiredAccountEntries() {
 } // namespace
 
 TEST(TableLayer, CreateStatementsAreExact) {
-    EXPECT_EQ(Account::schema().createStatement().toStdString(),
-              "CREATE TABLE IF NOT EXISTS \"accounts\" (\"id\" TEXT NOT NULL, \"tenant_id\" TEXT NOT NULL, "
-              "\"account_type_id\" INTEGER NOT NULL REFERENCES account_types (id), \"parent_id\" TEXT NULL, "
-              "\"code\" TEXT NOT NULL, \"name_en\" TEXT NOT NULL, \"name_ar\" TEXT NULL, \"description\" TEXT NULL, "
-              "\"classification\" TEXT NULL, \"level\" INTEGER NOT NULL DEFAULT 0, "
-              "\"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" IN (0, 1)), "
-              "\"is_system\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_system\" IN (0, 1)), "
-              "\"is_header\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_header\" IN (0, 1)), "
-              "\"created_at\" INTEGER NOT NULL, \"updated_at\" INTEGER NOT NULL, \"deleted_at\" INTEGER NULL, "
-              "\"version\" INTEGER NOT NULL DEFAULT 1, \"server_version\" INTEGER NOT NULL DEFAULT 0, "
-              "\"is_synced\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_synced\" IN (0, 1)), "
-              "PRIMARY KEY (\"id\"), UNIQUE (\"tenant_id\", \"code\"));");
-    EXPECT_EQ(AccountType::schema().createStatement().toStdString(),
-              "CREATE TABLE IF NOT EXISTS \"account_types\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-              "\"code\" TEXT NOT NULL, \"name_en\" TEXT NOT NULL, \"name_ar\" TEXT NOT NULL, "
-              "\"normal_balance\" TEXT NOT NULL, \"display_order\" INTEGER NOT NULL DEFAULT 0);");
+    EXPECT_EQ(
+        Account::schema().createStatement().toStdString(),
+        "CREATE TABLE IF NOT EXISTS \"accounts\" (\"id\" TEXT NOT NULL, \"tenant_id\" TEXT NOT NULL, "
+        "\"account_type_id\" INTEGER NOT NULL REFERENCES account_types (id), \"parent_id\" TEXT NULL, "
+        "\"code\" TEXT NOT NULL, \"name_en\" TEXT NOT NULL, \"name_ar\" TEXT NULL, \"description\" TEXT "
+        "NULL, "
+        "\"classification\" TEXT NULL, \"level\" INTEGER NOT NULL DEFAULT 0, "
+        "\"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" IN (0, 1)), "
+        "\"is_system\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_system\" IN (0, 1)), "
+        "\"is_header\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_header\" IN (0, 1)), "
+        "\"created_at\" INTEGER NOT NULL, \"updated_at\" INTEGER NOT NULL, \"deleted_at\" INTEGER NULL, "
+        "\"version\" INTEGER NOT NULL DEFAULT 1, \"server_version\" INTEGER NOT NULL DEFAULT 0, "
+        "\"is_synced\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_synced\" IN (0, 1)), "
+        "PRIMARY KEY (\"id\"), UNIQUE (\"tenant_id\", \"code\"));");
+    EXPECT_EQ(
+        AccountType::schema().createStatement().toStdString(),
+        "CREATE TABLE IF NOT EXISTS \"account_types\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+        "\"code\" TEXT NOT NULL, \"name_en\" TEXT NOT NULL, \"name_ar\" TEXT NOT NULL, "
+        "\"normal_balance\" TEXT NOT NULL, \"display_order\" INTEGER NOT NULL DEFAULT 0);");
 }
 
 TEST(TableLayer, InsertCheckListsFailingFieldsInDeclarationOrder) {
     const QString allAbsent = AccountsCompanion().toText();
-    EXPECT_TRUE(allAbsent.startsWith(QStringLiteral("AccountsCompanion(id: Value.absent(), tenantId: Value.absent()")));
+    EXPECT_TRUE(allAbsent.startsWith(
+        QStringLiteral("AccountsCompanion(id: Value.absent(), tenantId: Value.absent()")));
     EXPECT_TRUE(allAbsent.endsWith(QStringLiteral("isSynced: Value.absent(), rowid: Value.absent())")));
 
     auto noCode = requiredAccountEntries().setAbsent(&Account::code);
-    EXPECT_EQ(insertError(noCode), QStringLiteral("Sorry, ") + noCode.toText() +
-                                       QStringLiteral(" cannot be used for that because: \n• code: This value was "
-                                                      "required, but isn't present\n"));
+    EXPECT_EQ(checkMessage(noCode),
+              QStringLiteral("Sorry, ") + noCode.toText() +
+                  QStringLiteral(" cannot be used for that because: \n• code: This value was "
+                                 "required, but isn't present\n"));
 
     auto noCodeNoName = noCode;
     noCodeNoName.setAbsent(&Account::nameEn);
-    const QString msg = insertError(noCodeNoName);
+    const QString msg = checkMessage(noCodeNoName);
     EXPECT_TRUE(msg.endsWith(QStringLiteral("• code: This value was required, but isn't present\n"
                                             "• nameEn: This value was required, but isn't present\n")))
         << msg.toStdString();
 
     auto nullName = requiredAccountEntries().set(&Account::nameAr, std::nullopt);
-    EXPECT_TRUE(insertError(nullName).isEmpty()); // a present null in a nullable column is fine
+    EXPECT_TRUE(checkMessage(nullName).isEmpty()); // a present null in a nullable column is fine
     auto nullCode = requiredAccountEntries();
     nullCode.setEntry(Account::schema().indexOfSql(QStringLiteral("code")), Value());
-    EXPECT_TRUE(insertError(nullCode).endsWith(
-        QStringLiteral("• code: This column is not nullable and doesn't have a default value. Null fields thus "
-                       "can't be inserted.\n")));
+    EXPECT_TRUE(checkMessage(nullCode).endsWith(QStringLiteral(
+        "• code: This column is not nullable and doesn't have a default value. Null fields thus "
+        "can't be inserted.\n")));
 }
 
 TEST(TableLayer, LengthLimitsCountUtf16Units) {
@@ -97,7 +94,7 @@ TEST(TableLayer, LengthLimitsCountUtf16Units) {
         QString code;
         bool ok;
     } cases[] = {
-        {QString(20, QChar(0x0627)), true},   // Arabic letters count one each
+        {QString(20, QChar(0x0627)), true}, // Arabic letters count one each
         {QString(21, QChar(0x0627)), false},
         {QString(), true},
         {QString(20, u'9'), true},
@@ -105,7 +102,7 @@ TEST(TableLayer, LengthLimitsCountUtf16Units) {
         {QString::fromUtf16(u"\U0001F600").repeated(11), false},
     };
     for (const auto& c : cases) {
-        const QString err = insertError(requiredAccountEntries().set(&Account::code, c.code));
+        const QString err = checkMessage(requiredAccountEntries().set(&Account::code, c.code));
         EXPECT_EQ(err.isEmpty(), c.ok) << c.code.size();
         if (!c.ok) {
             EXPECT_TRUE(err.endsWith(QStringLiteral("• code: Must at most be 20 characters long.\n")));
@@ -117,7 +114,8 @@ TEST(TableLayer, RowFormsFollowDeclarationOrder) {
     const Account a = sampleAccount();
     const auto json = toJson(a);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : json.items()) keys.push_back(k);
+    for (const auto& [k, v] : json.items())
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "tenantId", "accountTypeId", "parentId", "code", "nameEn",
                                               "nameAr", "description", "classification", "level", "isActive",
                                               "isSystem", "isHeader", "createdAt", "updatedAt", "deletedAt",
@@ -127,11 +125,17 @@ TEST(TableLayer, RowFormsFollowDeclarationOrder) {
     EXPECT_EQ(json["isActive"], true);
 
     const QString text = toText(a);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Account(id: a1, tenantId: t1, accountTypeId: 1, parentId: null, ")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Account(id: a1, tenantId: t1, accountTypeId: 1, parentId: null, ")));
     EXPECT_TRUE(text.contains(QStringLiteral("createdAt: 2023-11-15 00:13:20.000"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("isSynced: false)")));
 
-    AccountType t{3, QStringLiteral("equity"), QStringLiteral("Equity"), QStringLiteral("حقوق"), QStringLiteral("credit"), 3};
+    AccountType t{3,
+                  QStringLiteral("equity"),
+                  QStringLiteral("Equity"),
+                  QStringLiteral("حقوق"),
+                  QStringLiteral("credit"),
+                  3};
     EXPECT_EQ(AccountTypesCompanion::fromRow(t).toText().toStdString(),
               "AccountTypesCompanion(id: Value(3), code: Value(equity), nameEn: Value(Equity), nameAr: "
               "Value(حقوق), normalBalance: Value(credit), displayOrder: Value(3))");
@@ -184,8 +188,9 @@ TEST_F(DbTest, WritesThroughTheTableMembers) {
                               QStringLiteral("id = ?"), {QStringLiteral("a1")}),
               1);
     // An over-long value in an update is refused before any SQL runs.
-    EXPECT_THROW(accounts.update(AccountsCompanion().set(&Account::code, QString(21, u'1')), QStringLiteral("1")),
-                 InvalidDataError);
+    EXPECT_THROW(
+        accounts.update(AccountsCompanion().set(&Account::code, QString(21, u'1')), QStringLiteral("1")),
+        InvalidDataError);
 
     Account replaced = *accounts.selectOne(QStringLiteral("WHERE id = ?"), {QStringLiteral("a1")});
     EXPECT_EQ(replaced.nameEn, QStringLiteral("Cash box"));
@@ -226,7 +231,8 @@ TEST_F(DbTest, DateTimesAcrossDaylightSavingChange) {
     a.updatedAt = QDateTime(QDate(2024, 3, 30), QTime(23, 59, 59), Qt::LocalTime);
     db->accounts().insert(a);
     const auto raw = db->select(QStringLiteral("SELECT created_at, updated_at FROM accounts"));
-    EXPECT_EQ(raw.at(0).at(0).toInt(), QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toSecsSinceEpoch());
+    EXPECT_EQ(raw.at(0).at(0).toInt(),
+              QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toSecsSinceEpoch());
     const Account read = db->accounts().select().at(0);
     EXPECT_EQ(read.createdAt.time(), QTime(3, 30));
     EXPECT_EQ(read.updatedAt.time(), QTime(23, 59, 59));

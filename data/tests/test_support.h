@@ -3,6 +3,8 @@
 #pragma once
 
 #include "database/app_database.h"
+#include "database/database_errors.h"
+#include "tables/row_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +16,9 @@
 #include <ctime>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace tamvoria::test {
@@ -22,12 +26,43 @@ namespace tamvoria::test {
 // Database files live in memory-backed storage when there is one: commits there
 // cost no disk flush, and every test starts from a fresh file.
 inline QString tempRoot() {
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/tamvoria-test-XXXXXX")
-                                                     : QDir::tempPath() + QStringLiteral("/tamvoria-test-XXXXXX");
+    return QDir(QStringLiteral("/dev/shm")).exists()
+               ? QStringLiteral("/dev/shm/tamvoria-test-XXXXXX")
+               : QDir::tempPath() + QStringLiteral("/tamvoria-test-XXXXXX");
+}
+
+// A local date and time.
+inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
+}
+
+// A moment given as Unix seconds.
+inline QDateTime atSecs(qint64 secs) {
+    return QDateTime::fromSecsSinceEpoch(secs);
+}
+
+// The message of a failed insert (or update) check of a change set, or empty when it passes.
+inline QString checkMessage(const ChangeSet& cs, bool isInsert = true) {
+    try {
+        cs.schema().checkIntegrity(cs.entries(), isInsert, [&] { return cs.toText(); });
+    } catch (const InvalidDataError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Field names that an insert of nothing at all reports as required, in order.
+inline QStringList requiredFields(const TableSchema& schema) {
+    const QString marker = QStringLiteral(": This value was required, but isn't present");
+    QStringList fields;
+    for (const QString& line : checkMessage(ChangeSet(schema)).split(u'\n'))
+        if (line.startsWith(QStringLiteral("• ")) && line.endsWith(marker))
+            fields << line.mid(2, line.size() - 2 - marker.size());
+    return fields;
 }
 
 class DbTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         db = AppDatabase::forPath(dbPath());
@@ -50,7 +85,7 @@ protected:
 
 // Switches the process time zone for one scope.
 class ScopedTimeZone {
-public:
+  public:
     explicit ScopedTimeZone(const char* tz) : _old(std::getenv("TZ") ? std::getenv("TZ") : "") {
         setenv("TZ", tz, 1);
         tzset();
@@ -60,7 +95,7 @@ public:
         tzset();
     }
 
-private:
+  private:
     std::string _old;
 };
 

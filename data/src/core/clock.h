@@ -8,25 +8,25 @@
 namespace tamvoria {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0; // local time
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
 // A clock that stands still until moved; for tests.
 class FixedClock final : public Clock {
-public:
+  public:
     explicit FixedClock(QDateTime at) : _at(std::move(at)) {}
     QDateTime now() const override { return _at; }
     void set(const QDateTime& at) { _at = at; }
     void advanceSecs(qint64 s) { _at = _at.addSecs(s); }
 
-private:
+  private:
     QDateTime _at;
 };
 
@@ -36,6 +36,8 @@ inline Clock& systemClock() {
 }
 
 // A new random identifier for a business row: UUID version 4 text, 36 characters.
-inline QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+inline QString newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 } // namespace tamvoria

@@ -20,20 +20,32 @@ Logger::Sink& currentSink() {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "DEBUG";
-    case LogLevel::Info: return "INFO";
-    case LogLevel::Warning: return "WARNING";
-    case LogLevel::Error: return "ERROR";
+    case LogLevel::Debug:
+        return "DEBUG";
+    case LogLevel::Info:
+        return "INFO";
+    case LogLevel::Warning:
+        return "WARNING";
+    case LogLevel::Error:
+        return "ERROR";
     }
     return "";
 }
 
 } // namespace
 
-void Logger::debug(const QString& m, const std::optional<QString>& e) { write(LogLevel::Debug, m, e); }
-void Logger::info(const QString& m, const std::optional<QString>& e) { write(LogLevel::Info, m, e); }
-void Logger::warning(const QString& m, const std::optional<QString>& e) { write(LogLevel::Warning, m, e); }
-void Logger::error(const QString& m, const std::optional<QString>& e) { write(LogLevel::Error, m, e); }
+void Logger::debug(const QString& m, const std::optional<QString>& e) {
+    write(LogLevel::Debug, m, e);
+}
+void Logger::info(const QString& m, const std::optional<QString>& e) {
+    write(LogLevel::Info, m, e);
+}
+void Logger::warning(const QString& m, const std::optional<QString>& e) {
+    write(LogLevel::Warning, m, e);
+}
+void Logger::error(const QString& m, const std::optional<QString>& e) {
+    write(LogLevel::Error, m, e);
+}
 
 Logger::Sink Logger::setSink(Sink sink) {
     std::lock_guard lock(sinkMutex());

@@ -12,7 +12,7 @@ namespace tamvoria {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 class Logger {
-public:
+  public:
     using Sink = std::function<void(LogLevel, const QString& message, const std::optional<QString>& error)>;
 
     static void debug(const QString& message, const std::optional<QString>& error = std::nullopt);
@@ -23,7 +23,7 @@ public:
     // Replaces the console output; an empty sink restores it. Returns the previous sink.
     static Sink setSink(Sink sink);
 
-private:
+  private:
     static void write(LogLevel level, const QString& message, const std::optional<QString>& error);
 };
 

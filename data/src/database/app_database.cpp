@@ -13,7 +13,8 @@ namespace tamvoria {
 
 QString getDefaultDatabasePath() {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty()) throw DatabaseError(0, QStringLiteral("No documents folder on this system"));
+    if (docs.isEmpty())
+        throw DatabaseError(0, QStringLiteral("No documents folder on this system"));
     return QDir(docs).filePath(QStringLiteral("pellwick.db"));
 }
 
@@ -33,7 +34,9 @@ AppDatabase::~AppDatabase() {
     _worker.reset();
 }
 
-QString AppDatabase::path() const { return _explicitPath.isEmpty() ? getDefaultDatabasePath() : _explicitPath; }
+QString AppDatabase::path() const {
+    return _explicitPath.isEmpty() ? getDefaultDatabasePath() : _explicitPath;
+}
 
 void AppDatabase::close() {
     onWorker([this] {
@@ -44,7 +47,8 @@ void AppDatabase::close() {
 }
 
 SqliteConnection& AppDatabase::connection() {
-    if (!_conn) open();
+    if (!_conn)
+        open();
     return *_conn;
 }
 
@@ -78,7 +82,8 @@ void AppDatabase::open() {
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {
     return onWorker([&] {
         const int changed = connection().execute(sql, args);
-        for (const auto& t : updates) _pending.insert(t);
+        for (const auto& t : updates)
+            _pending.insert(t);
         flushChanges();
         return changed;
     });
@@ -103,7 +108,8 @@ void AppDatabase::markChanged(const QString& table) {
 }
 
 void AppDatabase::flushChanges() {
-    if (_txDepth > 0 || _pending.isEmpty()) return;
+    if (_txDepth > 0 || _pending.isEmpty())
+        return;
     QSet<QString> changed;
     changed.swap(_pending);
     ++_revision;
@@ -111,11 +117,14 @@ void AppDatabase::flushChanges() {
         this, [this, changed] { emit tablesChanged(changed); }, Qt::QueuedConnection);
 }
 
-void AppDatabase::discardChanges() { _pending.clear(); }
+void AppDatabase::discardChanges() {
+    _pending.clear();
+}
 
 std::optional<QString> AppDatabase::getSetting(const QString& key) {
     const auto row = appSettings().selectOne(QStringLiteral("WHERE \"key\" = ?"), {key});
-    if (!row) return std::nullopt;
+    if (!row)
+        return std::nullopt;
     return row->value;
 }
 
@@ -123,7 +132,6 @@ void AppDatabase::setSetting(const QString& key, const QString& value) {
     appSettings().insertOnConflictUpdate(
         AppSettingsCompanion().set(&AppSetting::key, key).set(&AppSetting::value, value));
 }
-
 
 // ---- transactions ----------------------------------------------------------------
 
@@ -138,28 +146,35 @@ TransactionScope::TransactionScope(AppDatabase& db) : _db(db), _depth(db._txDept
 
 void TransactionScope::commit() {
     auto& conn = *_db._conn;
-    if (_depth == 1) conn.executeScript(QStringLiteral("COMMIT"));
-    else conn.executeScript(QStringLiteral("RELEASE tx_%1").arg(_depth));
+    if (_depth == 1)
+        conn.executeScript(QStringLiteral("COMMIT"));
+    else
+        conn.executeScript(QStringLiteral("RELEASE tx_%1").arg(_depth));
     _done = true;
     _db._txDepth = _depth - 1;
     _db.flushChanges();
 }
 
 TransactionScope::~TransactionScope() {
-    if (_done) return;
+    if (_done)
+        return;
     _db._txDepth = _depth - 1;
-    if (!_db._conn) return;
+    if (!_db._conn)
+        return;
     try {
         auto& conn = *_db._conn;
         // SQLite may already have rolled back on its own (disk full, busy on commit).
         if (!conn.inAutocommit()) {
-            if (_depth == 1) conn.executeScript(QStringLiteral("ROLLBACK"));
-            else conn.executeScript(QStringLiteral("ROLLBACK TO tx_%1; RELEASE tx_%1").arg(_depth));
+            if (_depth == 1)
+                conn.executeScript(QStringLiteral("ROLLBACK"));
+            else
+                conn.executeScript(QStringLiteral("ROLLBACK TO tx_%1; RELEASE tx_%1").arg(_depth));
         }
     } catch (...) {
         // Nothing sensible is left to do; the connection reports the state on its next statement.
     }
-    if (_depth == 1) _db.discardChanges();
+    if (_depth == 1)
+        _db.discardChanges();
 }
 
 } // namespace tamvoria

@@ -73,7 +73,7 @@ template <class Row> class Companion;
 
 class AppDatabase : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int schemaVersion = 22;
 
     // The default file ("pellwick.db" in Documents). readOnly is set only for viewer mode.
@@ -126,9 +126,11 @@ public:
     double calculateAccountBalance(const QString& accountId);
     std::vector<Transaction> getRecentTransactions(const QString& tenantId);
     std::vector<TransactionLine> getTransactionLines(const QString& transactionId);
-    std::vector<PostedLine> getPostedLinesForAccount(const QString& accountId, const std::optional<QDateTime>& from,
+    std::vector<PostedLine> getPostedLinesForAccount(const QString& accountId,
+                                                     const std::optional<QDateTime>& from,
                                                      const std::optional<QDateTime>& to);
-    QHash<QString, AccountTotals> getPostedAccountTotals(const QString& tenantId, const std::optional<QDateTime>& from,
+    QHash<QString, AccountTotals> getPostedAccountTotals(const QString& tenantId,
+                                                         const std::optional<QDateTime>& from,
                                                          const QDateTime& to);
     // Empties every table and writes the seed rows again, in one transaction.
     void deleteAllData();
@@ -174,10 +176,10 @@ public:
 
     template <TableRow Row> Table<Row>& table();
 
-signals:
+  signals:
     void tablesChanged(const QSet<QString>& tables);
 
-private:
+  private:
     friend class TransactionScope;
     AppDatabase(const QString& path, bool createParent, bool readOnly);
 
@@ -202,14 +204,14 @@ private:
 // RAII transaction guard: BEGIN or SAVEPOINT on entry, ROLLBACK unless commit()
 // ran. The destructor never throws.
 class TransactionScope {
-public:
+  public:
     explicit TransactionScope(AppDatabase& db);
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;
     TransactionScope& operator=(const TransactionScope&) = delete;
     void commit();
 
-private:
+  private:
     AppDatabase& _db;
     int _depth;
     bool _done = false;
@@ -219,7 +221,8 @@ private:
 
 template <class F> auto AppDatabase::onWorker(F&& f) -> std::invoke_result_t<F&> {
     using R = std::invoke_result_t<F&>;
-    if (_worker->isCurrentThread()) return f();
+    if (_worker->isCurrentThread())
+        return f();
     std::exception_ptr error;
     if constexpr (std::is_void_v<R>) {
         _worker->postAndWait([&] {
@@ -229,7 +232,8 @@ template <class F> auto AppDatabase::onWorker(F&& f) -> std::invoke_result_t<F&>
                 error = std::current_exception();
             }
         });
-        if (error) std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
     } else {
         std::optional<R> result;
         _worker->postAndWait([&] {
@@ -239,7 +243,8 @@ template <class F> auto AppDatabase::onWorker(F&& f) -> std::invoke_result_t<F&>
                 error = std::current_exception();
             }
         });
-        if (error) std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
         return std::move(*result);
     }
 }
@@ -269,8 +274,10 @@ template <class F> auto AppDatabase::run(F f) -> QFuture<std::invoke_result_t<F&
     promise->start();
     _worker->post([promise, f = std::move(f)]() mutable {
         try {
-            if constexpr (std::is_void_v<R>) f();
-            else promise->addResult(f());
+            if constexpr (std::is_void_v<R>)
+                f();
+            else
+                promise->addResult(f());
         } catch (...) {
             promise->setException(std::current_exception());
         }
@@ -282,7 +289,8 @@ template <class F> auto AppDatabase::run(F f) -> QFuture<std::invoke_result_t<F&
 template <TableRow Row> Table<Row>& AppDatabase::table() {
     std::lock_guard lock(_tablesMutex);
     auto& slot = _tables[&Row::schema()];
-    if (!slot) slot = std::make_unique<Table<Row>>(*this);
+    if (!slot)
+        slot = std::make_unique<Table<Row>>(*this);
     return static_cast<Table<Row>&>(*slot);
 }
 

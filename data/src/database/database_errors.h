@@ -10,28 +10,28 @@ namespace tamvoria {
 
 // Base of every error that carries a user-facing or diagnostic text.
 class AppException : public std::runtime_error {
-public:
+  public:
     explicit AppException(const QString& message)
         : std::runtime_error(message.toStdString()), _message(message) {}
     const QString& message() const { return _message; }
 
-private:
+  private:
     QString _message;
 };
 
 class DatabaseError : public AppException {
-public:
+  public:
     DatabaseError(int code, const QString& message) : AppException(message), _code(code) {}
-    int code() const { return _code; }             // SQLite result code, extended when known
+    int code() const { return _code; } // SQLite result code, extended when known
     int primaryCode() const { return _code & 0xff; }
 
-private:
+  private:
     int _code;
 };
 
 // A write whose values break the table's declaration; nothing was written.
 class InvalidDataError : public AppException {
-public:
+  public:
     using AppException::AppException;
 };
 

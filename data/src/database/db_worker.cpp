@@ -11,7 +11,8 @@ DbWorker::~DbWorker() {
         _stopping = true;
     }
     _wake.notify_all();
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable())
+        _thread.join();
 }
 
 void DbWorker::post(std::function<void()> job) {
@@ -46,7 +47,8 @@ void DbWorker::loop() {
         {
             std::unique_lock lock(_mutex);
             _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-            if (_jobs.empty()) return; // stopping and drained
+            if (_jobs.empty())
+                return; // stopping and drained
             job = std::move(_jobs.front());
             _jobs.pop_front();
         }

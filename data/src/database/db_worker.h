@@ -12,7 +12,7 @@
 namespace tamvoria {
 
 class DbWorker {
-public:
+  public:
     DbWorker();
     ~DbWorker(); // runs what is queued, then stops
     DbWorker(const DbWorker&) = delete;
@@ -23,7 +23,7 @@ public:
     void postAndWait(const std::function<void()>& job);
     bool isCurrentThread() const { return std::this_thread::get_id() == _thread.get_id(); }
 
-private:
+  private:
     void loop();
 
     std::mutex _mutex;

@@ -27,26 +27,32 @@ void setVersion(AppDatabase& db, int version) {
     db.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-void createTable(AppDatabase& db, const QString& table) { db.execute(schemaNamed(table).createStatement()); }
+void createTable(AppDatabase& db, const QString& table) {
+    db.execute(schemaNamed(table).createStatement());
+}
 
 void addColumn(AppDatabase& db, const QString& table, const QString& column) {
-    db.execute(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2;").arg(table, schemaNamed(table).column(column).definition()));
+    db.execute(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2;")
+                   .arg(table, schemaNamed(table).column(column).definition()));
 }
 
 bool hasColumn(AppDatabase& db, const QString& table, const QString& column) {
     for (const auto& row : db.select(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
-        if (row[QStringLiteral("name")].toText() == column) return true;
+        if (row[QStringLiteral("name")].toText() == column)
+            return true;
     return false;
 }
 
 void createTableIfMissing(AppDatabase& db, const QString& table) {
-    const auto rows =
-        db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
-    if (rows.empty()) createTable(db, table);
+    const auto rows = db.select(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+    if (rows.empty())
+        createTable(db, table);
 }
 
 void addColumnIfMissing(AppDatabase& db, const QString& table, const QString& column) {
-    if (!hasColumn(db, table, column)) addColumn(db, table, column);
+    if (!hasColumn(db, table, column))
+        addColumn(db, table, column);
 }
 
 // Runs statements until the first failure, which is logged and swallowed.
@@ -83,12 +89,14 @@ ChangeSet kuwaitiDinar() {
 }
 
 void insertKuwaitiDinar(AppDatabase& db) {
-    TableBase(db, schemaNamed(QStringLiteral("currencies"))).insertChangeSet(kuwaitiDinar(), InsertMode::InsertOrIgnore);
+    TableBase(db, schemaNamed(QStringLiteral("currencies")))
+        .insertChangeSet(kuwaitiDinar(), InsertMode::InsertOrIgnore);
 }
 
 void step18(AppDatabase& db) {
     const auto addAll = [&](const char* table, std::initializer_list<const char*> columns) {
-        for (const char* c : columns) addColumnIfMissing(db, QString::fromLatin1(table), QString::fromLatin1(c));
+        for (const char* c : columns)
+            addColumnIfMissing(db, QString::fromLatin1(table), QString::fromLatin1(c));
     };
     addAll("products", {"generic_name", "generic_name_ar", "dispensing_unit", "dispensing_unit_factor",
                         "dispensing_unit_price", "pack_unit", "pack_unit_factor", "pack_unit_price"});
@@ -96,7 +104,8 @@ void step18(AppDatabase& db) {
     addAll("invoices", {"insurer_contact_id", "insurance_coverage_percent", "insurance_coverage_amount",
                         "patient_copay_amount", "claim_reference", "insurer_debt_id"});
     addAll("contacts", {"default_coverage_percent"});
-    for (const char* t : {"audit_logs", "fiscal_periods", "local_profiles"}) createTableIfMissing(db, QString::fromLatin1(t));
+    for (const char* t : {"audit_logs", "fiscal_periods", "local_profiles"})
+        createTableIfMissing(db, QString::fromLatin1(t));
     if (!hasColumn(db, QStringLiteral("accounts"), QStringLiteral("classification"))) {
         addColumn(db, QStringLiteral("accounts"), QStringLiteral("classification"));
         backfillAccountClassification(db);
@@ -105,14 +114,15 @@ void step18(AppDatabase& db) {
     db.execute(QStringLiteral("UPDATE account_types SET name_ar = ? WHERE code = ?"),
                {QStringLiteral("الخصوم / الالتزامات"), QStringLiteral("liability")});
     insertKuwaitiDinar(db);
-    for (const char* t : {"product_units", "product_barcodes"}) createTableIfMissing(db, QString::fromLatin1(t));
+    for (const char* t : {"product_units", "product_barcodes"})
+        createTableIfMissing(db, QString::fromLatin1(t));
     addColumnIfMissing(db, QStringLiteral("invoice_lines"), QStringLiteral("unit_name"));
     addColumnIfMissing(db, QStringLiteral("invoice_lines"), QStringLiteral("unit_factor"));
     addColumnIfMissing(db, QStringLiteral("products"), QStringLiteral("wholesale_price"));
     addColumnIfMissing(db, QStringLiteral("products"), QStringLiteral("min_sale_price"));
     addColumnIfMissing(db, QStringLiteral("contacts"), QStringLiteral("price_level"));
-    for (const char* t : {"stock_counts", "stock_count_lines", "employees", "employee_advances", "payroll_runs",
-                          "payroll_lines"})
+    for (const char* t : {"stock_counts", "stock_count_lines", "employees", "employee_advances",
+                          "payroll_runs", "payroll_lines"})
         createTableIfMissing(db, QString::fromLatin1(t));
     addAll("employees", {"eos_paid_amount", "eos_paid_at", "eos_transaction_id"});
 }
@@ -125,9 +135,9 @@ struct Step {
 const Step kSteps[] = {
     {2,
      [](AppDatabase& db) {
-         for (const char* t : {"contacts", "debts", "debt_payments", "currencies", "exchange_rates",
-                               "inventory_categories", "inventory_items", "inventory_movements", "invoices",
-                               "invoice_lines"})
+         for (const char* t :
+              {"contacts", "debts", "debt_payments", "currencies", "exchange_rates", "inventory_categories",
+               "inventory_items", "inventory_movements", "invoices", "invoice_lines"})
              createTable(db, QString::fromLatin1(t));
          insertDefaultCurrencies(db);
      }},
@@ -142,9 +152,9 @@ const Step kSteps[] = {
      [](AppDatabase& db) {
          guarded(
              [&] {
-                 for (const char* c : {"name_ar", "code", "mobile", "city", "country", "tax_number",
-                                       "receivable_account_id", "payable_account_id", "credit_limit",
-                                       "payment_term_days"})
+                 for (const char* c :
+                      {"name_ar", "code", "mobile", "city", "country", "tax_number", "receivable_account_id",
+                       "payable_account_id", "credit_limit", "payment_term_days"})
                      addColumn(db, QStringLiteral("contacts"), QString::fromLatin1(c));
              },
              QStringLiteral("Contact columns already exist, skipping: "), true);
@@ -166,12 +176,14 @@ const Step kSteps[] = {
          const auto extras = {"expiry_date", "batch_number", "extra_field1", "extra_field2", "extra_field3"};
          guarded(
              [&] {
-                 for (const char* c : extras) addColumn(db, QStringLiteral("products"), QString::fromLatin1(c));
+                 for (const char* c : extras)
+                     addColumn(db, QStringLiteral("products"), QString::fromLatin1(c));
              },
              QStringLiteral("Products extra columns already exist, skipping: "), true);
          guarded(
              [&] {
-                 for (const char* c : extras) addColumn(db, QStringLiteral("inventory_items"), QString::fromLatin1(c));
+                 for (const char* c : extras)
+                     addColumn(db, QStringLiteral("inventory_items"), QString::fromLatin1(c));
              },
              QStringLiteral("InventoryItems extra columns already exist, skipping: "), true);
      }},
@@ -191,14 +203,18 @@ const Step kSteps[] = {
          addColumnIfMissing(db, QStringLiteral("debts"), QStringLiteral("exchange_rate"));
      }},
     {21, [](AppDatabase& db) { createTableIfMissing(db, QStringLiteral("cash_shifts")); }},
-    {22, [](AppDatabase& db) { addColumnIfMissing(db, QStringLiteral("products"), QStringLiteral("shelf_location")); }},
+    {22,
+     [](AppDatabase& db) {
+         addColumnIfMissing(db, QStringLiteral("products"), QStringLiteral("shelf_location"));
+     }},
 };
 
 } // namespace
 
 const TableSchema& schemaNamed(const QString& table) {
     for (const auto* s : allSchemaEntities())
-        if (s->tableName == table) return *s;
+        if (s->tableName == table)
+            return *s;
     throw std::logic_error("unknown table " + table.toStdString());
 }
 
@@ -272,26 +288,32 @@ void insertDefaultCurrencies(AppDatabase& db) {
 
 void migrateDatabase(AppDatabase& db) {
     const int initial = storedVersion(db);
-    if (initial > AppDatabase::schemaVersion) throw AppException(newerVersionMessage());
+    if (initial > AppDatabase::schemaVersion)
+        throw AppException(newerVersionMessage());
     if (initial == 0) {
         db.transaction([&] {
-            if (storedVersion(db) != 0) return;
-            for (const auto* table : allSchemaEntities()) db.execute(table->createStatement());
+            if (storedVersion(db) != 0)
+                return;
+            for (const auto* table : allSchemaEntities())
+                db.execute(table->createStatement());
             insertDefaultAccountTypes(db);
             insertDefaultCurrencies(db);
             setVersion(db, AppDatabase::schemaVersion);
         });
     } else if (initial < AppDatabase::schemaVersion) {
         for (const auto& step : kSteps) {
-            if (initial >= step.number) continue;
+            if (initial >= step.number)
+                continue;
             db.transaction([&] {
-                if (storedVersion(db) >= step.number) return;
+                if (storedVersion(db) >= step.number)
+                    return;
                 step.run(db);
                 setVersion(db, step.number);
             });
         }
         db.transaction([&] {
-            if (storedVersion(db) < AppDatabase::schemaVersion) setVersion(db, AppDatabase::schemaVersion);
+            if (storedVersion(db) < AppDatabase::schemaVersion)
+                setVersion(db, AppDatabase::schemaVersion);
         });
     }
     createSchemaIndexes(db);

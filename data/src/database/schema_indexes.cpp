@@ -9,38 +9,46 @@ namespace tamvoria {
 const std::vector<QString>& schemaIndexStatements() {
     static const std::vector<QString> statements = {
         // Posted totals of a company over a date window: every report.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_tenant_status_date\" ON \"transactions\" "
-                       "(\"tenant_id\", \"status\", \"transaction_date\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_transactions_tenant_status_date\" ON \"transactions\" "
+            "(\"tenant_id\", \"status\", \"transaction_date\");"),
         // The company's entries by date whatever their status: recent entries.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_tenant_date\" ON \"transactions\" "
                        "(\"tenant_id\", \"transaction_date\");"),
         // An entry's lines in order.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_transaction\" ON \"transaction_lines\" "
-                       "(\"transaction_id\", \"line_order\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_transaction\" ON \"transaction_lines\" "
+            "(\"transaction_id\", \"line_order\");"),
         // An account's lines: balances and statements.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_account\" ON \"transaction_lines\" "
-                       "(\"account_id\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_account\" ON \"transaction_lines\" "
+            "(\"account_id\");"),
         // The company's journal of a kind, found on every system posting.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_journals_tenant_code\" ON \"journals\" "
                        "(\"tenant_id\", \"code\");"),
         // The rate of a pair on a day, newest first (repositories/exchange_rate_lookup.h).
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_exchange_rates_pair\" ON \"exchange_rates\" "
-                       "(\"tenant_id\", \"from_currency\", \"to_currency\", \"effective_date\", \"created_at\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_exchange_rates_pair\" ON \"exchange_rates\" "
+            "(\"tenant_id\", \"from_currency\", \"to_currency\", \"effective_date\", \"created_at\");"),
         // Pages of the audit log, newest first; the row id ends every index row.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_audit_logs_tenant_created\" ON \"audit_logs\" "
                        "(\"tenant_id\", \"created_at\");"),
         // The stock card of an item.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_item_date\" ON \"inventory_movements\" "
-                       "(\"item_id\", \"movement_date\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_item_date\" ON \"inventory_movements\" "
+            "(\"item_id\", \"movement_date\");"),
         // Whether an entry was reversed already, and which document owns an entry.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_original\" ON \"transactions\" "
                        "(\"original_transaction_id\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_transaction\" ON \"invoices\" (\"transaction_id\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_transaction\" ON \"debts\" (\"transaction_id\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_invoices_transaction\" ON \"invoices\" (\"transaction_id\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_debts_transaction\" ON \"debts\" (\"transaction_id\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debt_payments_transaction\" ON \"debt_payments\" "
                        "(\"transaction_id\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_transaction\" ON \"inventory_movements\" "
-                       "(\"transaction_id\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_transaction\" ON \"inventory_movements\" "
+            "(\"transaction_id\");"),
         // The invoice list of a company by date.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"invoice_date\");"),
@@ -52,9 +60,11 @@ const std::vector<QString>& schemaIndexStatements() {
                        "(\"invoice_id\", \"line_order\");"),
         // A contact's debts, and the open debts of a company.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_contact\" ON \"debts\" (\"contact_id\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_tenant_status\" ON \"debts\" (\"tenant_id\", \"status\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_tenant_status\" ON \"debts\" (\"tenant_id\", "
+                       "\"status\");"),
         // A debt's payments.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debt_payments_debt\" ON \"debt_payments\" (\"debt_id\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_debt_payments_debt\" ON \"debt_payments\" (\"debt_id\");"),
         // A company's contacts, and the next contact code.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_contacts_tenant_code\" ON \"contacts\" "
                        "(\"tenant_id\", \"code\");"),
@@ -64,7 +74,8 @@ const std::vector<QString>& schemaIndexStatements() {
 
 void createSchemaIndexes(AppDatabase& db) {
     db.transaction([&] {
-        for (const QString& sql : schemaIndexStatements()) db.execute(sql);
+        for (const QString& sql : schemaIndexStatements())
+            db.execute(sql);
     });
 }
 

@@ -20,7 +20,8 @@ struct PostedFilter {
 };
 
 PostedFilter postedLinesFilter(const QString& accountId, const std::optional<QDateTime>& from,
-                               const std::optional<QDateTime>& to, const std::optional<QDateTime>& asOf = {}) {
+                               const std::optional<QDateTime>& to,
+                               const std::optional<QDateTime>& asOf = {}) {
     PostedFilter f{QStringLiteral("l.account_id = ? AND t.status = 'posted'"), {accountId}};
     if (asOf) {
         f.where += QStringLiteral(" AND t.transaction_date <= ?");
@@ -42,7 +43,8 @@ PostedFilter postedLinesFilter(const QString& accountId, const std::optional<QDa
 std::optional<Tenant> AppDatabase::getCurrentTenant() {
     return onWorker([&]() -> std::optional<Tenant> {
         if (const auto id = getSetting(kCurrentTenantKey)) {
-            if (auto t = tenants().selectOne(QStringLiteral("WHERE id = ?"), {*id})) return t;
+            if (auto t = tenants().selectOne(QStringLiteral("WHERE id = ?"), {*id}))
+                return t;
         }
         return tenants().selectOne(QString());
     });
@@ -52,7 +54,8 @@ void AppDatabase::saveTenant(const TenantsCompanion& companion) {
     onWorker([&] {
         tenants().insertOnConflictUpdate(companion);
         const auto& id = companion.get(&Tenant::id);
-        if (!getSetting(kCurrentTenantKey) && id && !id->toText().isEmpty()) setSetting(kCurrentTenantKey, id->toText());
+        if (!getSetting(kCurrentTenantKey) && id && !id->toText().isEmpty())
+            setSetting(kCurrentTenantKey, id->toText());
     });
 }
 
@@ -72,13 +75,16 @@ std::vector<Account> AppDatabase::getAccountsByTenant(const QString& tenantId) {
 double AppDatabase::calculateAccountBalance(const QString& accountId, const BalanceBounds& bounds) {
     return onWorker([&]() -> double {
         const auto account = getAccountById(accountId);
-        if (!account) return 0.0;
+        if (!account)
+            return 0.0;
         const auto type = accountTypes().selectOne(QStringLiteral("WHERE id = ?"), {account->accountTypeId});
         const auto f = postedLinesFilter(accountId, bounds.startDate, bounds.endDate, bounds.asOf);
-        const auto rows = select(QStringLiteral("SELECT COALESCE(SUM(l.debit), 0.0) AS d, COALESCE(SUM(l.credit), 0.0) AS c "
-                                                "FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
-                                                "WHERE ") + f.where,
-                                 f.args);
+        const auto rows = select(
+            QStringLiteral("SELECT COALESCE(SUM(l.debit), 0.0) AS d, COALESCE(SUM(l.credit), 0.0) AS c "
+                           "FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
+                           "WHERE ") +
+                f.where,
+            f.args);
         const double debit = rows.at(0).at(0).toReal();
         const double credit = rows.at(0).at(1).toReal();
         return type && type->normalBalance == QStringLiteral("debit") ? debit - credit : credit - debit;
@@ -90,26 +96,29 @@ double AppDatabase::calculateAccountBalance(const QString& accountId) {
 }
 
 std::vector<Transaction> AppDatabase::getRecentTransactions(const QString& tenantId) {
-    return transactions().select(QStringLiteral("WHERE tenant_id = ? ORDER BY transaction_date DESC LIMIT 5"), {tenantId});
+    return transactions().select(QStringLiteral("WHERE tenant_id = ? ORDER BY transaction_date DESC LIMIT 5"),
+                                 {tenantId});
 }
 
 std::vector<TransactionLine> AppDatabase::getTransactionLines(const QString& transactionId) {
-    return transactionLines().select(QStringLiteral("WHERE transaction_id = ? ORDER BY line_order ASC"), {transactionId});
+    return transactionLines().select(QStringLiteral("WHERE transaction_id = ? ORDER BY line_order ASC"),
+                                     {transactionId});
 }
 
 std::vector<PostedLine> AppDatabase::getPostedLinesForAccount(const QString& accountId,
                                                               const std::optional<QDateTime>& from,
                                                               const std::optional<QDateTime>& to) {
     const auto f = postedLinesFilter(accountId, from, to);
-    const auto rows = select(QStringLiteral("SELECT ") + TransactionLine::schema().selectList(QStringLiteral("l")) +
-                                 QStringLiteral(", ") + Transaction::schema().selectList(QStringLiteral("t")) +
-                                 QStringLiteral(" FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
-                                                "WHERE ") +
-                                 f.where +
-                                 QStringLiteral(" ORDER BY t.transaction_date ASC, t.created_at ASC, l.line_order ASC"),
-                             f.args);
+    const auto rows = select(
+        QStringLiteral("SELECT ") + TransactionLine::schema().selectList(QStringLiteral("l")) +
+            QStringLiteral(", ") + Transaction::schema().selectList(QStringLiteral("t")) +
+            QStringLiteral(" FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
+                           "WHERE ") +
+            f.where + QStringLiteral(" ORDER BY t.transaction_date ASC, t.created_at ASC, l.line_order ASC"),
+        f.args);
     std::vector<PostedLine> out;
-    if (rows.empty()) return out;
+    if (rows.empty())
+        return out;
     out.reserve(rows.size());
     const auto& lineSchema = TransactionLine::schema();
     const auto& entrySchema = Transaction::schema();
@@ -147,13 +156,41 @@ QHash<QString, AccountTotals> AppDatabase::getPostedAccountTotals(const QString&
 
 void AppDatabase::deleteAllData() {
     static const char* const ordered[] = {
-        "bank_transactions", "invoice_lines", "invoices", "inventory_movements", "inventory_items",
-        "inventory_categories", "warehouses", "products", "exchange_rates", "currencies", "debt_payments", "debts",
-        "contacts", "tenants", "sync_conflicts", "pending_syncs", "app_settings", "transaction_lines",
-        "transactions", "journals", "accounts", "account_types",
+        "bank_transactions",
+        "invoice_lines",
+        "invoices",
+        "inventory_movements",
+        "inventory_items",
+        "inventory_categories",
+        "warehouses",
+        "products",
+        "exchange_rates",
+        "currencies",
+        "debt_payments",
+        "debts",
+        "contacts",
+        "tenants",
+        "sync_conflicts",
+        "pending_syncs",
+        "app_settings",
+        "transaction_lines",
+        "transactions",
+        "journals",
+        "accounts",
+        "account_types",
         // then the tables whose order does not matter
-        "audit_logs", "fiscal_periods", "local_profiles", "product_units", "product_barcodes", "stock_counts",
-        "stock_count_lines", "employees", "employee_advances", "payroll_runs", "payroll_lines", "cash_shifts",
+        "audit_logs",
+        "fiscal_periods",
+        "local_profiles",
+        "product_units",
+        "product_barcodes",
+        "stock_counts",
+        "stock_count_lines",
+        "employees",
+        "employee_advances",
+        "payroll_runs",
+        "payroll_lines",
+        "cash_shifts",
     };
     // One transaction: a failure part-way leaves every row where it was.
     transaction([&] {

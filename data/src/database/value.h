@@ -12,7 +12,7 @@
 namespace tamvoria {
 
 class Value {
-public:
+  public:
     using Storage = std::variant<std::monostate, bool, qint64, double, QString, QDateTime>;
 
     Value() = default;
@@ -25,9 +25,9 @@ public:
     Value(const char16_t* v) : _v(QString::fromUtf16(v)) {}
     Value(const char* v) : _v(QString::fromUtf8(v)) {}
     Value(const QDateTime& v) : _v(v.isValid() ? Storage(v) : Storage()) {}
-    template <class T>
-    Value(const std::optional<T>& v) {
-        if (v) *this = Value(*v);
+    template <class T> Value(const std::optional<T>& v) {
+        if (v)
+            *this = Value(*v);
     }
 
     bool isNull() const { return std::holds_alternative<std::monostate>(_v); }
@@ -49,7 +49,7 @@ public:
 
     bool operator==(const Value& o) const { return _v == o._v; }
 
-private:
+  private:
     Storage _v;
 };
 

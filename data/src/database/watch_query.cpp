@@ -9,7 +9,8 @@ QueryWatchBase::QueryWatchBase(AppDatabase& db, QSet<QString> tables, QObject* p
 }
 
 void QueryWatchBase::onTablesChanged(const QSet<QString>& tables) {
-    if (_tables.intersects(tables)) rerun();
+    if (_tables.intersects(tables))
+        rerun();
 }
 
 } // namespace tamvoria

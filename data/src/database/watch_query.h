@@ -17,16 +17,16 @@ namespace tamvoria {
 
 class QueryWatchBase : public QObject {
     Q_OBJECT
-public:
+  public:
     QueryWatchBase(AppDatabase& db, QSet<QString> tables, QObject* parent);
 
-signals:
+  signals:
     // A new result is in; read it with latest().
     void updated();
     // The query failed; the previous result stays.
     void failed(const QString& message);
 
-protected:
+  protected:
     virtual void rerun() = 0;
     void onTablesChanged(const QSet<QString>& tables);
 
@@ -37,18 +37,20 @@ protected:
 };
 
 template <class T> class QueryWatch final : public QueryWatchBase {
-public:
+  public:
     QueryWatch(AppDatabase& db, QSet<QString> tables, std::function<T()> query, QObject* parent = nullptr)
         : QueryWatchBase(db, std::move(tables), parent), _query(std::move(query)) {
         // Queued, so whoever builds the watch can connect to `updated` before the first result.
-        QMetaObject::invokeMethod(this, [this] { rerun(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { rerun(); }, Qt::QueuedConnection);
     }
 
     const std::optional<T>& latest() const { return _latest; }
 
-protected:
+  protected:
     void rerun() override {
-        if (!_db) return;
+        if (!_db)
+            return;
         // One run at a time; a change during a run asks for one more afterwards.
         if (_running) {
             _stale = true;
@@ -71,10 +73,11 @@ protected:
             });
     }
 
-private:
+  private:
     void finish() {
         _running = false;
-        if (_stale) rerun();
+        if (_stale)
+            rerun();
     }
 
     std::function<T()> _query;

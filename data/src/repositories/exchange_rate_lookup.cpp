@@ -9,8 +9,8 @@ namespace tamvoria {
 
 namespace {
 
-const QString pairCondition = QStringLiteral(
-    "WHERE tenant_id = ? AND from_currency = ? AND to_currency = ? AND deleted_at IS NULL");
+const QString pairCondition =
+    QStringLiteral("WHERE tenant_id = ? AND from_currency = ? AND to_currency = ? AND deleted_at IS NULL");
 const QString newestFirst = QStringLiteral(" ORDER BY effective_date DESC, created_at DESC");
 
 } // namespace
@@ -31,7 +31,8 @@ std::vector<ExchangeRate> ratesOfDay(AppDatabase& db, const QString& tenantId, c
     const QDateTime start = day.toLocalTime().date().startOfDay();
     const QDateTime end = start.addSecs(86400);
     return db.table<ExchangeRate>().select(
-        QStringLiteral("WHERE tenant_id = ? AND deleted_at IS NULL AND effective_date >= ? AND effective_date < ?") +
+        QStringLiteral(
+            "WHERE tenant_id = ? AND deleted_at IS NULL AND effective_date >= ? AND effective_date < ?") +
             newestFirst,
         {tenantId, start, end});
 }

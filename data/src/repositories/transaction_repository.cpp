@@ -15,7 +15,7 @@ namespace {
 constexpr double kAbsorbableResidual = 0.005;
 constexpr int kNumberDigits = 6;
 
-const QString kPosted = QStringLiteral("posted");
+const QString kPostedStatus = QStringLiteral("posted");
 
 QString counterKey(const QString& tenantId) {
     return QStringLiteral("journal_seq_") + tenantId;
@@ -197,7 +197,7 @@ TransactionWithLines TransactionRepository::reverseTransaction(const QString& id
     return _db.transaction([&] {
         const auto original = _read(id);
         const Transaction& entry = original.transaction;
-        if (entry.status != kPosted)
+        if (entry.status != kPostedStatus)
             throw TransactionValidationException(QStringLiteral("لا يمكن عكس قيد غير مرحّل."));
         const auto reversals =
             _db.select(QStringLiteral("SELECT 1 FROM transactions WHERE original_transaction_id = ? "

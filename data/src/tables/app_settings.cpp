@@ -4,11 +4,13 @@
 namespace tamvoria {
 
 const TableSchema& AppSetting::schema() {
-    static const TableSchema s = SchemaBuilder<AppSetting>("app_settings", "AppSetting", "AppSettingsCompanion")
-                                     .col(&AppSetting::key, "key").max(100)
-                                     .col(&AppSetting::value, "value")
-                                     .primaryKey({"key"})
-                                     .build();
+    static const TableSchema s =
+        SchemaBuilder<AppSetting>("app_settings", "AppSetting", "AppSettingsCompanion")
+            .col(&AppSetting::key, "key")
+            .max(100)
+            .col(&AppSetting::value, "value")
+            .primaryKey({"key"})
+            .build();
     return s;
 }
 

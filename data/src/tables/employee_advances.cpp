@@ -8,16 +8,25 @@ namespace tamvoria {
 const TableSchema& EmployeeAdvance::schema() {
     static const TableSchema s =
         SchemaBuilder<EmployeeAdvance>("employee_advances", "EmployeeAdvance", "EmployeeAdvancesCompanion")
-            .col(&EmployeeAdvance::id, "id").max(36)
-            .col(&EmployeeAdvance::tenantId, "tenant_id").max(36)
-            .col(&EmployeeAdvance::employeeId, "employee_id").max(36).references("employees", "id")
+            .col(&EmployeeAdvance::id, "id")
+            .max(36)
+            .col(&EmployeeAdvance::tenantId, "tenant_id")
+            .max(36)
+            .col(&EmployeeAdvance::employeeId, "employee_id")
+            .max(36)
+            .references("employees", "id")
             .col(&EmployeeAdvance::advanceDate, "advance_date")
             .col(&EmployeeAdvance::amount, "amount")
-            .col(&EmployeeAdvance::monthlyInstallment, "monthly_installment").def(0.0)
-            .col(&EmployeeAdvance::recoveredAmount, "recovered_amount").def(0.0)
-            .col(&EmployeeAdvance::paymentMethod, "payment_method").max(10).def(QStringLiteral("cash"))
+            .col(&EmployeeAdvance::monthlyInstallment, "monthly_installment")
+            .def(0.0)
+            .col(&EmployeeAdvance::recoveredAmount, "recovered_amount")
+            .def(0.0)
+            .col(&EmployeeAdvance::paymentMethod, "payment_method")
+            .max(10)
+            .def(QStringLiteral("cash"))
             .col(&EmployeeAdvance::notes, "notes")
-            .col(&EmployeeAdvance::transactionId, "transaction_id").max(36)
+            .col(&EmployeeAdvance::transactionId, "transaction_id")
+            .max(36)
             .col(&EmployeeAdvance::createdAt, "created_at")
             .primaryKey({"id"})
             .build();
@@ -26,7 +35,8 @@ const TableSchema& EmployeeAdvance::schema() {
 
 double outstandingTotal(const std::vector<EmployeeAdvance>& advances) {
     double total = 0.0;
-    for (const auto& a : advances) total += a.remainingAmount();
+    for (const auto& a : advances)
+        total += a.remainingAmount();
     return total;
 }
 

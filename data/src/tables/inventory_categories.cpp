@@ -7,17 +7,24 @@ const TableSchema& InventoryCategory::schema() {
     static const TableSchema s =
         SchemaBuilder<InventoryCategory>("inventory_categories", "InventoryCategory",
                                          "InventoryCategoriesCompanion")
-            .col(&InventoryCategory::id, "id").max(36)
-            .col(&InventoryCategory::tenantId, "tenant_id").max(36)
-            .col(&InventoryCategory::name, "name").max(100)
-            .col(&InventoryCategory::nameAr, "name_ar").max(100)
+            .col(&InventoryCategory::id, "id")
+            .max(36)
+            .col(&InventoryCategory::tenantId, "tenant_id")
+            .max(36)
+            .col(&InventoryCategory::name, "name")
+            .max(100)
+            .col(&InventoryCategory::nameAr, "name_ar")
+            .max(100)
             // A tree was planned; nothing writes a parent, and no reference is declared.
-            .col(&InventoryCategory::parentId, "parent_id").max(36)
+            .col(&InventoryCategory::parentId, "parent_id")
+            .max(36)
             .col(&InventoryCategory::description, "description")
             .col(&InventoryCategory::createdAt, "created_at")
             .col(&InventoryCategory::updatedAt, "updated_at")
-            .col(&InventoryCategory::version, "version").def(1)
-            .col(&InventoryCategory::isSynced, "is_synced").def(false)
+            .col(&InventoryCategory::version, "version")
+            .def(1)
+            .col(&InventoryCategory::isSynced, "is_synced")
+            .def(false)
             .primaryKey({"id"})
             .build();
     return s;

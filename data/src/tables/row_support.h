@@ -36,11 +36,16 @@ template <class T> struct FieldInfo<std::optional<T>> {
 };
 
 template <class T> T plainFrom(const Value& v) {
-    if constexpr (std::is_same_v<T, QString>) return v.toText();
-    else if constexpr (std::is_same_v<T, qint64>) return v.toInt();
-    else if constexpr (std::is_same_v<T, double>) return v.toReal();
-    else if constexpr (std::is_same_v<T, bool>) return v.toBool();
-    else return v.toDateTime();
+    if constexpr (std::is_same_v<T, QString>)
+        return v.toText();
+    else if constexpr (std::is_same_v<T, qint64>)
+        return v.toInt();
+    else if constexpr (std::is_same_v<T, double>)
+        return v.toReal();
+    else if constexpr (std::is_same_v<T, bool>)
+        return v.toBool();
+    else
+        return v.toDateTime();
 }
 
 template <class T> Value getField(const void* row, size_t offset) {
@@ -50,8 +55,10 @@ template <class T> Value getField(const void* row, size_t offset) {
 template <class T> void setField(void* row, size_t offset, const Value& v) {
     auto& field = *reinterpret_cast<T*>(static_cast<char*>(row) + offset);
     if constexpr (FieldInfo<T>::nullable) {
-        if (v.isNull()) field.reset();
-        else field = plainFrom<typename FieldInfo<T>::Plain>(v);
+        if (v.isNull())
+            field.reset();
+        else
+            field = plainFrom<typename FieldInfo<T>::Plain>(v);
     } else {
         field = plainFrom<T>(v);
     }
@@ -65,7 +72,8 @@ template <class Row> const Row& probe() {
 
 template <class Row, class T> size_t memberOffset(T Row::*member) {
     const Row& p = probe<Row>();
-    return static_cast<size_t>(reinterpret_cast<const char*>(&(p.*member)) - reinterpret_cast<const char*>(&p));
+    return static_cast<size_t>(reinterpret_cast<const char*>(&(p.*member)) -
+                               reinterpret_cast<const char*>(&p));
 }
 
 } // namespace detail
@@ -74,7 +82,7 @@ template <class Row, class T> size_t memberOffset(T Row::*member) {
 //   SchemaBuilder<Account>("accounts", "Account", "AccountsCompanion")
 //       .col(&Account::id, "id").max(36) ... .primaryKey({"id"}).build();
 template <class Row> class SchemaBuilder {
-public:
+  public:
     SchemaBuilder(const char* tableName, const char* rowTypeName, const char* companionName) {
         _s.tableName = QString::fromLatin1(tableName);
         _s.rowTypeName = QString::fromLatin1(rowTypeName);
@@ -96,12 +104,19 @@ public:
         _s.columns.push_back(std::move(c));
         return *this;
     }
-    SchemaBuilder& field(const char* name) { return last([&](ColumnDef& c) { c.fieldName = QString::fromLatin1(name); }); }
-    SchemaBuilder& max(int length) { return last([&](ColumnDef& c) { c.maxLength = length; }); }
-    SchemaBuilder& def(const Value& v) { return last([&](ColumnDef& c) { c.defaultValue = v; }); }
+    SchemaBuilder& field(const char* name) {
+        return last([&](ColumnDef& c) { c.fieldName = QString::fromLatin1(name); });
+    }
+    SchemaBuilder& max(int length) {
+        return last([&](ColumnDef& c) { c.maxLength = length; });
+    }
+    SchemaBuilder& def(const Value& v) {
+        return last([&](ColumnDef& c) { c.defaultValue = v; });
+    }
     SchemaBuilder& references(const char* table, const char* column) {
         return last([&](ColumnDef& c) {
-            c.constraint = QStringLiteral("REFERENCES %1 (%2)").arg(QString::fromLatin1(table), QString::fromLatin1(column));
+            c.constraint = QStringLiteral("REFERENCES %1 (%2)")
+                               .arg(QString::fromLatin1(table), QString::fromLatin1(column));
         });
     }
     SchemaBuilder& autoIncrement() {
@@ -121,11 +136,12 @@ public:
     TableSchema build() {
         if (_s.primaryKey.empty())
             for (size_t i = 0; i < _s.columns.size(); ++i)
-                if (_s.columns[i].autoIncrement) _s.primaryKey = {static_cast<int>(i)};
+                if (_s.columns[i].autoIncrement)
+                    _s.primaryKey = {static_cast<int>(i)};
         return std::move(_s);
     }
 
-private:
+  private:
     template <class F> SchemaBuilder& last(F&& f) {
         f(_s.columns.back());
         return *this;
@@ -134,7 +150,8 @@ private:
         std::vector<int> out;
         for (const char* name : cols) {
             const int i = _s.indexOfSql(QString::fromLatin1(name));
-            if (i < 0) throw std::logic_error(std::string("unknown key column ") + name);
+            if (i < 0)
+                throw std::logic_error(std::string("unknown key column ") + name);
             out.push_back(i);
         }
         return out;
@@ -152,7 +169,8 @@ template <TableRow Row> Row readRow(const ResultRow& result, const QString& pref
 
 template <TableRow Row> std::vector<Row> readRows(const ResultRows& results, const QString& prefix = {}) {
     std::vector<Row> rows;
-    if (results.empty()) return rows;
+    if (results.empty())
+        return rows;
     rows.reserve(results.size());
     const auto indices = Row::schema().resultIndices(results.front().names(), prefix);
     for (const auto& r : results) {
@@ -162,18 +180,26 @@ template <TableRow Row> std::vector<Row> readRows(const ResultRows& results, con
     return rows;
 }
 
-template <TableRow Row> nlohmann::ordered_json toJson(const Row& row) { return Row::schema().toJson(&row); }
-template <TableRow Row> QString toText(const Row& row) { return Row::schema().toText(&row); }
-template <TableRow Row> size_t qHash(const Row& row, size_t seed = 0) { return Row::schema().hash(&row, seed); }
+template <TableRow Row> nlohmann::ordered_json toJson(const Row& row) {
+    return Row::schema().toJson(&row);
+}
+template <TableRow Row> QString toText(const Row& row) {
+    return Row::schema().toText(&row);
+}
+template <TableRow Row> size_t qHash(const Row& row, size_t seed = 0) {
+    return Row::schema().hash(&row, seed);
+}
 
 // Column values of a row, keyed by SQL name; with nullsAsAbsent the null fields
 // of nullable columns are left out.
-template <TableRow Row> std::vector<std::pair<QString, Value>> columnsOf(const Row& row, bool nullsAsAbsent = false) {
+template <TableRow Row>
+std::vector<std::pair<QString, Value>> columnsOf(const Row& row, bool nullsAsAbsent = false) {
     const auto& s = Row::schema();
     std::vector<std::pair<QString, Value>> out;
     for (const auto& c : s.columns) {
         Value v = c.get(&row, c.offset);
-        if (nullsAsAbsent && c.nullable && v.isNull()) continue;
+        if (nullsAsAbsent && c.nullable && v.isNull())
+            continue;
         out.emplace_back(c.sqlName, std::move(v));
     }
     return out;
@@ -184,7 +210,7 @@ template <TableRow Row> std::vector<std::pair<QString, Value>> columnsOf(const R
 // Untyped part of a change set: per column absent or present, plus SQLite's rowid
 // for tables not keyed by an auto-increment integer.
 class ChangeSet {
-public:
+  public:
     explicit ChangeSet(const TableSchema& schema) : _schema(&schema), _entries(schema.columns.size()) {}
 
     const TableSchema& schema() const { return *_schema; }
@@ -192,11 +218,14 @@ public:
     const std::optional<Value>& entry(const QString& sqlName) const {
         return _entries.at(static_cast<size_t>(_schema->indexOfSql(sqlName)));
     }
-    void setEntry(int index, std::optional<Value> v) { _entries.at(static_cast<size_t>(index)) = std::move(v); }
+    void setEntry(int index, std::optional<Value> v) {
+        _entries.at(static_cast<size_t>(index)) = std::move(v);
+    }
     // Present entry by SQL column name, for code that works on any table.
     ChangeSet& setColumn(const QString& sqlName, const Value& v) {
         const int i = _schema->indexOfSql(sqlName);
-        if (i < 0) throw std::logic_error("unknown column " + sqlName.toStdString());
+        if (i < 0)
+            throw std::logic_error("unknown column " + sqlName.toStdString());
         setEntry(i, v);
         return *this;
     }
@@ -212,14 +241,14 @@ public:
         return _schema == o._schema && _entries == o._entries && _rowid == o._rowid;
     }
 
-protected:
+  protected:
     const TableSchema* _schema;
     Entries _entries;
     std::optional<Value> _rowid;
 };
 
 template <class Row> class Companion : public ChangeSet {
-public:
+  public:
     Companion() : ChangeSet(Row::schema()) {}
 
     // Every column present with the row's value; nullsAsAbsent leaves null fields absent.
@@ -228,7 +257,8 @@ public:
         const auto& cols = c._schema->columns;
         for (size_t i = 0; i < cols.size(); ++i) {
             Value v = cols[i].get(&row, cols[i].offset);
-            if (nullsAsAbsent && cols[i].nullable && v.isNull()) continue;
+            if (nullsAsAbsent && cols[i].nullable && v.isNull())
+                continue;
             c._entries[i] = std::move(v);
         }
         return c;
@@ -251,14 +281,16 @@ public:
     Row applyTo(Row row) const {
         const auto& cols = _schema->columns;
         for (size_t i = 0; i < cols.size(); ++i)
-            if (_entries[i]) cols[i].set(&row, cols[i].offset, *_entries[i]);
+            if (_entries[i])
+                cols[i].set(&row, cols[i].offset, *_entries[i]);
         return row;
     }
 
-private:
+  private:
     template <class T> int indexOf(T Row::*member) const {
         const int i = _schema->indexOfOffset(detail::memberOffset(member));
-        if (i < 0) throw std::logic_error("field is not a column of " + _schema->tableName.toStdString());
+        if (i < 0)
+            throw std::logic_error("field is not a column of " + _schema->tableName.toStdString());
         return i;
     }
 };

@@ -8,11 +8,10 @@ namespace tamvoria {
 
 namespace {
 
-QString quoted(const QString& name) { return u'"' + name + u'"'; }
-
 QString placeholders(size_t n) {
     QStringList marks;
-    for (size_t i = 0; i < n; ++i) marks << QStringLiteral("?");
+    for (size_t i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
     return marks.join(QStringLiteral(", "));
 }
 
@@ -23,18 +22,21 @@ qint64 TableBase::insertChangeSet(const ChangeSet& cs, InsertMode mode) const {
     QStringList names;
     SqlArgs args;
     for (size_t i = 0; i < _schema->columns.size(); ++i) {
-        if (!cs.entries()[i]) continue;
-        names << quoted(_schema->columns[i].sqlName);
+        if (!cs.entries()[i])
+            continue;
+        names << quotedIdentifier(_schema->columns[i].sqlName);
         args.push_back(*cs.entries()[i]);
     }
     QString verb = QStringLiteral("INSERT");
-    if (mode == InsertMode::InsertOrIgnore) verb = QStringLiteral("INSERT OR IGNORE");
-    if (mode == InsertMode::InsertOrReplace) verb = QStringLiteral("INSERT OR REPLACE");
-    const QString sql = names.isEmpty()
-                            ? verb + QStringLiteral(" INTO ") + quoted(actualTableName()) + QStringLiteral(" DEFAULT VALUES")
-                            : verb + QStringLiteral(" INTO ") + quoted(actualTableName()) + QStringLiteral(" (") +
-                                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                  placeholders(args.size()) + u')';
+    if (mode == InsertMode::InsertOrIgnore)
+        verb = QStringLiteral("INSERT OR IGNORE");
+    if (mode == InsertMode::InsertOrReplace)
+        verb = QStringLiteral("INSERT OR REPLACE");
+    const QString sql = names.isEmpty() ? verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
+                                              QStringLiteral(" DEFAULT VALUES")
+                                        : verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
+                                              QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                                              QStringLiteral(") VALUES (") + placeholders(args.size()) + u')';
     return _db->insertReturningId(sql, args);
 }
 
@@ -43,17 +45,20 @@ qint64 TableBase::upsertChangeSet(const ChangeSet& cs) const {
     QStringList names, updates, keys;
     SqlArgs args;
     for (size_t i = 0; i < _schema->columns.size(); ++i) {
-        if (!cs.entries()[i]) continue;
-        const QString name = quoted(_schema->columns[i].sqlName);
+        if (!cs.entries()[i])
+            continue;
+        const QString name = quotedIdentifier(_schema->columns[i].sqlName);
         names << name;
         updates << name + QStringLiteral(" = \"excluded\".") + name;
         args.push_back(*cs.entries()[i]);
     }
-    for (int k : _schema->primaryKey) keys << quoted(_schema->columns[static_cast<size_t>(k)].sqlName);
-    const QString sql = QStringLiteral("INSERT INTO ") + quoted(actualTableName()) + QStringLiteral(" (") +
-                        names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + placeholders(args.size()) +
-                        QStringLiteral(") ON CONFLICT(") + keys.join(QStringLiteral(", ")) +
-                        QStringLiteral(") DO UPDATE SET ") + updates.join(QStringLiteral(", "));
+    for (int k : _schema->primaryKey)
+        keys << quotedIdentifier(_schema->columns[static_cast<size_t>(k)].sqlName);
+    const QString sql = QStringLiteral("INSERT INTO ") + quotedIdentifier(actualTableName()) + QStringLiteral(" (") +
+                        names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                        placeholders(args.size()) + QStringLiteral(") ON CONFLICT(") +
+                        keys.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ") +
+                        updates.join(QStringLiteral(", "));
     return _db->insertReturningId(sql, args);
 }
 
@@ -62,13 +67,15 @@ int TableBase::updateChangeSet(const ChangeSet& cs, const QString& where, const 
     QStringList sets;
     SqlArgs args;
     for (const auto& [name, value] : cs.columnsForWriting()) {
-        sets << quoted(name) + QStringLiteral(" = ?");
+        sets << quotedIdentifier(name) + QStringLiteral(" = ?");
         args.push_back(value);
     }
-    if (sets.isEmpty()) return 0;
-    QString sql = QStringLiteral("UPDATE ") + quoted(actualTableName()) + QStringLiteral(" SET ") +
+    if (sets.isEmpty())
+        return 0;
+    QString sql = QStringLiteral("UPDATE ") + quotedIdentifier(actualTableName()) + QStringLiteral(" SET ") +
                   sets.join(QStringLiteral(", "));
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
     args.insert(args.end(), whereArgs.begin(), whereArgs.end());
     return _db->execute(sql, args);
 }
@@ -77,13 +84,14 @@ bool TableBase::replaceRow(const void* row) const {
     const auto values = _schema->valuesOf(row);
     Entries entries(values.size());
     for (size_t i = 0; i < values.size(); ++i)
-        if (!(values[i].isNull() && _schema->columns[i].nullable)) entries[i] = values[i];
+        if (!(values[i].isNull() && _schema->columns[i].nullable))
+            entries[i] = values[i];
     _schema->checkIntegrity(entries, true, [&] { return _schema->toText(row); });
 
     QStringList sets, keys;
     SqlArgs args, keyArgs;
     for (size_t i = 0; i < values.size(); ++i) {
-        const QString name = quoted(_schema->columns[i].sqlName);
+        const QString name = quotedIdentifier(_schema->columns[i].sqlName);
         if (std::find(_schema->primaryKey.begin(), _schema->primaryKey.end(), static_cast<int>(i)) !=
             _schema->primaryKey.end()) {
             keys << name + QStringLiteral(" = ?");
@@ -94,21 +102,25 @@ bool TableBase::replaceRow(const void* row) const {
         }
     }
     args.insert(args.end(), keyArgs.begin(), keyArgs.end());
-    const QString sql = QStringLiteral("UPDATE ") + quoted(actualTableName()) + QStringLiteral(" SET ") +
-                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "));
+    const QString sql = QStringLiteral("UPDATE ") + quotedIdentifier(actualTableName()) + QStringLiteral(" SET ") +
+                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                        keys.join(QStringLiteral(" AND "));
     return _db->execute(sql, args) > 0;
 }
 
 int TableBase::deleteWhere(const QString& where, const SqlArgs& args) const {
-    QString sql = QStringLiteral("DELETE FROM ") + quoted(actualTableName());
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    QString sql = QStringLiteral("DELETE FROM ") + quotedIdentifier(actualTableName());
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
     return _db->execute(sql, args, {actualTableName()});
 }
 
 ResultRows TableBase::selectRows(const QString& clause, const SqlArgs& args) const {
-    QString sql = QStringLiteral("SELECT * FROM ") + quoted(actualTableName());
-    if (!_alias.isEmpty()) sql += QStringLiteral(" AS ") + quoted(_alias);
-    if (!clause.isEmpty()) sql += u' ' + clause;
+    QString sql = QStringLiteral("SELECT * FROM ") + quotedIdentifier(actualTableName());
+    if (!_alias.isEmpty())
+        sql += QStringLiteral(" AS ") + quotedIdentifier(_alias);
+    if (!clause.isEmpty())
+        sql += u' ' + clause;
     return _db->select(sql, args);
 }
 

@@ -11,7 +11,7 @@ class AppDatabase;
 enum class InsertMode { Insert, InsertOrIgnore, InsertOrReplace };
 
 class TableBase {
-public:
+  public:
     TableBase(AppDatabase& db, const TableSchema& schema, QString alias = {})
         : _db(&db), _schema(&schema), _alias(std::move(alias)) {}
 
@@ -21,7 +21,9 @@ public:
     const std::vector<ColumnDef>& columns() const { return _schema->columns; }
     AppDatabase& database() const { return *_db; }
 
-    bool operator==(const TableBase& o) const { return _schema == o._schema && aliasedName() == o.aliasedName(); }
+    bool operator==(const TableBase& o) const {
+        return _schema == o._schema && aliasedName() == o.aliasedName();
+    }
     size_t hash() const { return ::qHash(aliasedName()) ^ (::qHash(actualTableName()) << 1); }
 
     // Writes. Every one runs the declaration's insert check first and writes
@@ -37,14 +39,14 @@ public:
     // `clause` follows "FROM table": WHERE / ORDER BY / LIMIT, with bound args.
     ResultRows selectRows(const QString& clause = {}, const SqlArgs& args = {}) const;
 
-protected:
+  protected:
     AppDatabase* _db;
     const TableSchema* _schema;
     QString _alias;
 };
 
 template <class Row> class Table : public TableBase {
-public:
+  public:
     using RowType = Row;
     using CompanionType = Companion<Row>;
 
@@ -75,10 +77,13 @@ public:
     }
     std::optional<Row> selectOne(const QString& clause, const SqlArgs& args = {}) const {
         auto rows = selectRows(clause + QStringLiteral(" LIMIT 1"), args);
-        if (rows.empty()) return std::nullopt;
+        if (rows.empty())
+            return std::nullopt;
         return readRow<Row>(rows.front());
     }
-    Row map(const ResultRow& result, const QString& prefix = {}) const { return readRow<Row>(result, prefix); }
+    Row map(const ResultRow& result, const QString& prefix = {}) const {
+        return readRow<Row>(result, prefix);
+    }
 };
 
 } // namespace tamvoria

@@ -9,9 +9,11 @@
 
 namespace tamvoria {
 
-namespace {
+QString quotedIdentifier(const QString& name) {
+    return u'"' + name + u'"';
+}
 
-QString quoted(const QString& name) { return u'"' + name + u'"'; }
+namespace {
 
 QString dateTimeText(const QDateTime& dt) {
     const QDateTime local = dt.toLocalTime();
@@ -38,83 +40,107 @@ QString fieldNameOf(const QString& sqlName) {
 QString sqlLiteral(const Value& v) {
     const auto& s = v.storage();
     switch (s.index()) {
-    case 0: return QStringLiteral("NULL");
-    case 1: return std::get<bool>(s) ? QStringLiteral("1") : QStringLiteral("0");
-    case 2: return QString::number(std::get<qint64>(s));
-    case 3: return doubleToText(std::get<double>(s));
+    case 0:
+        return QStringLiteral("NULL");
+    case 1:
+        return std::get<bool>(s) ? QStringLiteral("1") : QStringLiteral("0");
+    case 2:
+        return QString::number(std::get<qint64>(s));
+    case 3:
+        return doubleToText(std::get<double>(s));
     case 4: {
         QString t = std::get<QString>(s);
         t.replace(u'\'', QStringLiteral("''"));
         return u'\'' + t + u'\'';
     }
-    default: return QString::number(std::get<QDateTime>(s).toMSecsSinceEpoch() / 1000);
+    default:
+        return QString::number(std::get<QDateTime>(s).toMSecsSinceEpoch() / 1000);
     }
 }
 
 QString valueText(const Value& v, ColumnKind kind) {
-    if (v.isNull()) return QStringLiteral("null");
+    if (v.isNull())
+        return QStringLiteral("null");
     switch (kind) {
-    case ColumnKind::Text: return v.toText();
-    case ColumnKind::Integer: return QString::number(v.toInt());
-    case ColumnKind::Real: return doubleToText(v.toReal());
-    case ColumnKind::Boolean: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case ColumnKind::DateTime: return dateTimeText(v.toDateTime());
+    case ColumnKind::Text:
+        return v.toText();
+    case ColumnKind::Integer:
+        return QString::number(v.toInt());
+    case ColumnKind::Real:
+        return doubleToText(v.toReal());
+    case ColumnKind::Boolean:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case ColumnKind::DateTime:
+        return dateTimeText(v.toDateTime());
     }
     return v.toText();
 }
 
 QString ColumnDef::sqlType() const {
     switch (kind) {
-    case ColumnKind::Text: return QStringLiteral("TEXT");
-    case ColumnKind::Real: return QStringLiteral("REAL");
-    default: return QStringLiteral("INTEGER");
+    case ColumnKind::Text:
+        return QStringLiteral("TEXT");
+    case ColumnKind::Real:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("INTEGER");
     }
 }
 
 QString ColumnDef::definition() const {
-    QString d = quoted(sqlName) + u' ' + sqlType() + (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
-    if (defaultValue) d += QStringLiteral(" DEFAULT ") + sqlLiteral(*defaultValue);
-    if (!constraint.isEmpty()) d += u' ' + constraint;
+    QString d = quotedIdentifier(sqlName) + u' ' + sqlType() +
+                (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+    if (defaultValue)
+        d += QStringLiteral(" DEFAULT ") + sqlLiteral(*defaultValue);
+    if (!constraint.isEmpty())
+        d += u' ' + constraint;
     return d;
 }
 
 int TableSchema::indexOfSql(const QString& sqlName) const {
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].sqlName == sqlName) return static_cast<int>(i);
+        if (columns[i].sqlName == sqlName)
+            return static_cast<int>(i);
     return -1;
 }
 
 int TableSchema::indexOfOffset(size_t offset) const {
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].offset == offset) return static_cast<int>(i);
+        if (columns[i].offset == offset)
+            return static_cast<int>(i);
     return -1;
 }
 
 const ColumnDef& TableSchema::column(const QString& sqlName) const {
     const int i = indexOfSql(sqlName);
-    if (i < 0) throw std::logic_error("unknown column " + sqlName.toStdString() + " in " + tableName.toStdString());
+    if (i < 0)
+        throw std::logic_error("unknown column " + sqlName.toStdString() + " in " + tableName.toStdString());
     return columns[static_cast<size_t>(i)];
 }
 
 bool TableSchema::hasRowId() const {
     for (const auto& c : columns)
-        if (c.autoIncrement) return false;
+        if (c.autoIncrement)
+            return false;
     return true;
 }
 
 QString TableSchema::createStatement() const {
     QStringList defs;
-    for (const auto& c : columns) defs << c.definition();
-    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(tableName) + QStringLiteral(" (") +
+    for (const auto& c : columns)
+        defs << c.definition();
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quotedIdentifier(tableName) + QStringLiteral(" (") +
                   defs.join(QStringLiteral(", "));
     if (hasRowId() && !primaryKey.empty()) {
         QStringList keys;
-        for (int i : primaryKey) keys << quoted(columns[static_cast<size_t>(i)].sqlName);
+        for (int i : primaryKey)
+            keys << quotedIdentifier(columns[static_cast<size_t>(i)].sqlName);
         sql += QStringLiteral(", PRIMARY KEY (") + keys.join(QStringLiteral(", ")) + u')';
     }
     for (const auto& unique : uniqueKeys) {
         QStringList cols;
-        for (int i : unique) cols << quoted(columns[static_cast<size_t>(i)].sqlName);
+        for (int i : unique)
+            cols << quotedIdentifier(columns[static_cast<size_t>(i)].sqlName);
         sql += QStringLiteral(", UNIQUE (") + cols.join(QStringLiteral(", ")) + u')';
     }
     return sql + QStringLiteral(");");
@@ -123,11 +149,13 @@ QString TableSchema::createStatement() const {
 QString TableSchema::selectList(const QString& alias) const {
     QStringList parts;
     for (const auto& c : columns)
-        parts << quoted(alias) + u'.' + quoted(c.sqlName) + QStringLiteral(" AS ") + quoted(alias + u'.' + c.sqlName);
+        parts << quotedIdentifier(alias) + u'.' + quotedIdentifier(c.sqlName) + QStringLiteral(" AS ") +
+                     quotedIdentifier(alias + u'.' + c.sqlName);
     return parts.join(QStringLiteral(", "));
 }
 
-void TableSchema::checkIntegrity(const Entries& entries, bool isInsert, const std::function<QString()>& textForm) const {
+void TableSchema::checkIntegrity(const Entries& entries, bool isInsert,
+                                 const std::function<QString()>& textForm) const {
     QString failures;
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto& c = columns[i];
@@ -136,26 +164,29 @@ void TableSchema::checkIntegrity(const Entries& entries, bool isInsert, const st
         if (entry) {
             if (entry->isNull()) {
                 if (!c.nullable)
-                    failure = QStringLiteral(
-                        "This column is not nullable and doesn't have a default value. Null fields thus can't be "
-                        "inserted.");
-            } else if (c.maxLength >= 0 && c.kind == ColumnKind::Text && entry->toText().size() > c.maxLength) {
+                    failure = QStringLiteral("This column is not nullable and doesn't have a default value. "
+                                             "Null fields thus can't be "
+                                             "inserted.");
+            } else if (c.maxLength >= 0 && c.kind == ColumnKind::Text &&
+                       entry->toText().size() > c.maxLength) {
                 failure = QStringLiteral("Must at most be %1 characters long.").arg(c.maxLength);
             }
         } else if (isInsert && c.isRequired()) {
             failure = QStringLiteral("This value was required, but isn't present");
         }
-        if (!failure.isEmpty()) failures += QStringLiteral("• ") + c.fieldName + QStringLiteral(": ") + failure + u'\n';
+        if (!failure.isEmpty())
+            failures += QStringLiteral("• ") + c.fieldName + QStringLiteral(": ") + failure + u'\n';
     }
     if (!failures.isEmpty())
-        throw InvalidDataError(QStringLiteral("Sorry, ") + textForm() + QStringLiteral(" cannot be used for that because: \n") +
-                               failures);
+        throw InvalidDataError(QStringLiteral("Sorry, ") + textForm() +
+                               QStringLiteral(" cannot be used for that because: \n") + failures);
 }
 
 std::vector<Value> TableSchema::valuesOf(const void* row) const {
     std::vector<Value> out;
     out.reserve(columns.size());
-    for (const auto& c : columns) out.push_back(c.get(row, c.offset));
+    for (const auto& c : columns)
+        out.push_back(c.get(row, c.offset));
     return out;
 }
 
@@ -196,11 +227,21 @@ nlohmann::ordered_json TableSchema::toJson(const void* row) const {
             continue;
         }
         switch (c.kind) {
-        case ColumnKind::Text: slot = v.toText().toStdString(); break;
-        case ColumnKind::Integer: slot = v.toInt(); break;
-        case ColumnKind::Real: slot = v.toReal(); break;
-        case ColumnKind::Boolean: slot = v.toBool(); break;
-        case ColumnKind::DateTime: slot = v.toDateTime().toMSecsSinceEpoch(); break;
+        case ColumnKind::Text:
+            slot = v.toText().toStdString();
+            break;
+        case ColumnKind::Integer:
+            slot = v.toInt();
+            break;
+        case ColumnKind::Real:
+            slot = v.toReal();
+            break;
+        case ColumnKind::Boolean:
+            slot = v.toBool();
+            break;
+        case ColumnKind::DateTime:
+            slot = v.toDateTime().toMSecsSinceEpoch();
+            break;
         }
     }
     return json;
@@ -208,12 +249,14 @@ nlohmann::ordered_json TableSchema::toJson(const void* row) const {
 
 QString TableSchema::toText(const void* row) const {
     QStringList parts;
-    for (const auto& c : columns) parts << c.fieldName + QStringLiteral(": ") + valueText(c.get(row, c.offset), c.kind);
+    for (const auto& c : columns)
+        parts << c.fieldName + QStringLiteral(": ") + valueText(c.get(row, c.offset), c.kind);
     return rowTypeName + u'(' + parts.join(QStringLiteral(", ")) + u')';
 }
 
 size_t TableSchema::hash(const void* row, size_t seed) const {
-    for (const auto& c : columns) seed = qHash(c.get(row, c.offset), seed * 31 + 17);
+    for (const auto& c : columns)
+        seed = qHash(c.get(row, c.offset), seed * 31 + 17);
     return seed;
 }
 

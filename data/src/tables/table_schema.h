@@ -61,7 +61,8 @@ struct TableSchema {
 
     // Throws InvalidDataError listing every failing column; `textForm` names the
     // change set or row in the message.
-    void checkIntegrity(const Entries& entries, bool isInsert, const std::function<QString()>& textForm) const;
+    void checkIntegrity(const Entries& entries, bool isInsert,
+                        const std::function<QString()>& textForm) const;
 
     // Row helpers over an untyped row pointer; the typed wrappers live in row_support.h.
     std::vector<Value> valuesOf(const void* row) const;
@@ -80,5 +81,7 @@ QString valueText(const Value& v, ColumnKind kind);
 QString sqlLiteral(const Value& v);
 // snake_case -> lowerCamelCase, the field name of a column.
 QString fieldNameOf(const QString& sqlName);
+// A column or table name in double quotes, as the create statements write it.
+QString quotedIdentifier(const QString& name);
 
 } // namespace tamvoria

@@ -10,9 +10,12 @@
 namespace tamvoria {
 
 QString doubleToText(double value) {
-    if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    if (value == 0.0) return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (value == 0.0)
+        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
 
     // Shortest digits in scientific form: d[.ddd]e±x
     char buf[64];
@@ -35,11 +38,13 @@ QString doubleToText(double value) {
     } else {
         const int e = n - 1;
         out = digits.substr(0, 1);
-        if (k > 1) out += "." + digits.substr(1);
+        if (k > 1)
+            out += "." + digits.substr(1);
         out += e >= 0 ? "e+" : "e-";
         out += std::to_string(std::abs(e));
     }
-    if (value < 0) out.insert(out.begin(), '-');
+    if (value < 0)
+        out.insert(out.begin(), '-');
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 

@@ -5,10 +5,10 @@
 #include "database/app_database.h"
 #include "database/migrations.h"
 
+#include "core/clock.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "core/clock.h"
 
 #include <filesystem>
 
@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path toPath(const QString& p) { return fs::path(p.toStdU16String()); }
+fs::path toPath(const QString& p) {
+    return fs::path(p.toStdU16String());
+}
 
 void removeQuietly(const QString& path) {
     std::error_code ec;
@@ -33,7 +35,9 @@ void removeQuietly(const QString& path) {
 void atomicReplace(const QString& from, const QString& to) {
     std::error_code ec;
     fs::rename(toPath(from), toPath(to), ec);
-    if (ec) throw AppException(QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, QString::fromStdString(ec.message())));
+    if (ec)
+        throw AppException(
+            QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, QString::fromStdString(ec.message())));
 }
 
 void flushToDisk(const QString& path) {
@@ -54,21 +58,27 @@ const QString kNotOurs = QStringLiteral("الملف ليس نسخة احتياط
 
 std::optional<QDateTime> BackupInfo::createdAt() const {
     const auto it = meta.find("createdAt");
-    if (it == meta.end() || !it->is_string()) return std::nullopt;
-    const QDateTime dt = QDateTime::fromString(QString::fromStdString(it->get<std::string>()), Qt::ISODateWithMs);
-    if (!dt.isValid()) return std::nullopt;
+    if (it == meta.end() || !it->is_string())
+        return std::nullopt;
+    const QDateTime dt =
+        QDateTime::fromString(QString::fromStdString(it->get<std::string>()), Qt::ISODateWithMs);
+    if (!dt.isValid())
+        return std::nullopt;
     return dt;
 }
 
 std::optional<QString> BackupInfo::companyName() const {
     const auto it = meta.find("companyName");
-    if (it == meta.end() || it->is_null()) return std::nullopt;
-    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+    if (it == meta.end() || it->is_null())
+        return std::nullopt;
+    return it->is_string() ? QString::fromStdString(it->get<std::string>())
+                           : QString::fromStdString(it->dump());
 }
 
 nlohmann::ordered_json BackupInfo::preferences() const {
     const auto it = meta.find("preferences");
-    if (it == meta.end() || !it->is_object()) return nlohmann::ordered_json::object();
+    if (it == meta.end() || !it->is_object())
+        return nlohmann::ordered_json::object();
     return *it;
 }
 
@@ -76,8 +86,7 @@ void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_j
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
         throw AppException(QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
-    const QString temp = target.absoluteFilePath() + QStringLiteral(".partial-") +
-                         newId().left(8);
+    const QString temp = target.absoluteFilePath() + QStringLiteral(".partial-") + newId().left(8);
     try {
         db.execute(QStringLiteral("VACUUM INTO ?"), {temp});
         {
@@ -96,7 +105,8 @@ void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_j
 }
 
 BackupInfo readBackupInfo(const QString& path) {
-    if (!QFileInfo(path).isFile()) throw BackupFormatError(kNotFound);
+    if (!QFileInfo(path).isFile())
+        throw BackupFormatError(kNotFound);
     std::unique_ptr<SqliteConnection> conn;
     try {
         conn = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::ReadOnly);
@@ -105,16 +115,19 @@ BackupInfo readBackupInfo(const QString& path) {
     }
     QStringList tables;
     try {
-        for (const auto& r : conn->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        for (const auto& r :
+             conn->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
             tables << r.at(0).toText();
-        const auto active =
-            conn->select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"));
-        if (active.at(0).at(0).toInt() > 0) throw BackupFormatError(kInvalid);
+        const auto active = conn->select(
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"));
+        if (active.at(0).at(0).toInt() > 0)
+            throw BackupFormatError(kInvalid);
     } catch (const DatabaseError&) {
         throw BackupFormatError(kInvalid);
     }
     for (const char* required : {"accounts", "transactions", "transaction_lines", "app_settings"})
-        if (!tables.contains(QString::fromLatin1(required))) throw BackupFormatError(kNotOurs);
+        if (!tables.contains(QString::fromLatin1(required)))
+            throw BackupFormatError(kNotOurs);
     if (conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt() > AppDatabase::schemaVersion)
         throw BackupFormatError(newerVersionMessage());
 
@@ -124,12 +137,15 @@ BackupInfo readBackupInfo(const QString& path) {
                                        {QString::fromLatin1(kBackupMetaKey)});
     if (!metaRows.empty()) {
         auto parsed = nlohmann::ordered_json::parse(metaRows.front().at(0).toText().toStdString());
-        if (!parsed.is_object()) throw BackupFormatError(kInvalid);
+        if (!parsed.is_object())
+            throw BackupFormatError(kInvalid);
         info.meta = std::move(parsed);
     }
     const auto count = [&](const char* table) -> qint64 {
-        if (!tables.contains(QString::fromLatin1(table))) return 0;
-        return conn->select(QStringLiteral("SELECT COUNT(*) AS c FROM \"%1\"").arg(QString::fromLatin1(table)))
+        if (!tables.contains(QString::fromLatin1(table)))
+            return 0;
+        return conn
+            ->select(QStringLiteral("SELECT COUNT(*) AS c FROM \"%1\"").arg(QString::fromLatin1(table)))
             .at(0)[QStringLiteral("c")]
             .toInt();
     };
@@ -144,7 +160,8 @@ void replaceDatabaseFile(const QString& sourcePath, const QString& livePath) {
     removeQuietly(staging);
     if (!QFile::copy(sourcePath, staging))
         throw AppException(QStringLiteral("Cannot copy %1 to %2").arg(sourcePath, staging));
-    QFile::setPermissions(staging, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(staging,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     flushToDisk(staging);
     // Side files of the old database must never be applied to the new one.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {

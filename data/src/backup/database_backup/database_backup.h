@@ -18,7 +18,7 @@ class AppDatabase;
 
 // A file that cannot be restored; the message is shown to the user as it is.
 class BackupFormatError : public AppException {
-public:
+  public:
     using AppException::AppException;
 };
 

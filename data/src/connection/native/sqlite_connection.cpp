@@ -17,24 +17,37 @@ constexpr int kStatementCacheSize = 256;
 void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     const auto& s = v.storage();
     switch (s.index()) {
-    case 0: sqlite3_bind_null(stmt, index); break;
-    case 1: sqlite3_bind_int64(stmt, index, std::get<bool>(s) ? 1 : 0); break;
-    case 2: sqlite3_bind_int64(stmt, index, std::get<qint64>(s)); break;
-    case 3: sqlite3_bind_double(stmt, index, std::get<double>(s)); break;
+    case 0:
+        sqlite3_bind_null(stmt, index);
+        break;
+    case 1:
+        sqlite3_bind_int64(stmt, index, std::get<bool>(s) ? 1 : 0);
+        break;
+    case 2:
+        sqlite3_bind_int64(stmt, index, std::get<qint64>(s));
+        break;
+    case 3:
+        sqlite3_bind_double(stmt, index, std::get<double>(s));
+        break;
     case 4: {
         const QByteArray utf8 = std::get<QString>(s).toUtf8();
         sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         break;
     }
-    case 5: sqlite3_bind_int64(stmt, index, std::get<QDateTime>(s).toMSecsSinceEpoch() / 1000); break;
+    case 5:
+        sqlite3_bind_int64(stmt, index, std::get<QDateTime>(s).toMSecsSinceEpoch() / 1000);
+        break;
     }
 }
 
 Value readColumn(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return Value(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
-    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER:
+        return Value(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return Value();
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
         return Value(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
@@ -44,7 +57,8 @@ Value readColumn(sqlite3_stmt* stmt, int i) {
 
 void updateHookTrampoline(void* self, int, const char*, const char* table, sqlite3_int64) {
     auto* hook = static_cast<std::function<void(const QString&)>*>(self);
-    if (*hook) (*hook)(QString::fromUtf8(table));
+    if (*hook)
+        (*hook)(QString::fromUtf8(table));
 }
 
 } // namespace
@@ -62,7 +76,8 @@ struct StatementLease {
 int ResultRow::indexOf(const QString& name) const {
     const auto& names = *_names;
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<int>(i);
+        if (names[i] == name)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -72,8 +87,9 @@ Value ResultRow::operator[](const QString& name) const {
 }
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path) {
-    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("out of memory");
@@ -87,13 +103,16 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path)
 }
 
 SqliteConnection::~SqliteConnection() {
-    for (const auto& entry : std::as_const(_statements)) sqlite3_finalize(entry.stmt);
-    if (_db) sqlite3_close_v2(_db);
+    for (const auto& entry : std::as_const(_statements))
+        sqlite3_finalize(entry.stmt);
+    if (_db)
+        sqlite3_close_v2(_db);
 }
 
 void SqliteConnection::fail(int rc, const QString& context) const {
     QString msg = QString::fromUtf8(sqlite3_errmsg(_db));
-    if (!context.isEmpty()) msg += QStringLiteral(", SQL: ") + context;
+    if (!context.isEmpty())
+        msg += QStringLiteral(", SQL: ") + context;
     throw DatabaseError(sqlite3_extended_errcode(_db) ? sqlite3_extended_errcode(_db) : rc, msg);
 }
 
@@ -109,8 +128,10 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args,
         const bool keep = it == _statements.end();
         const int rc = sqlite3_prepare_v3(_db, utf8.constData(), static_cast<int>(utf8.size()),
                                           keep ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
-        if (rc != SQLITE_OK) fail(rc, sql);
-        if (!stmt) return nullptr; // blank statement
+        if (rc != SQLITE_OK)
+            fail(rc, sql);
+        if (!stmt)
+            return nullptr; // blank statement
         cached = keep;
         if (keep) {
             if (_statements.size() >= kStatementCacheSize) {
@@ -127,12 +148,14 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args,
             _statements.insert(sql, CachedStatement{stmt, true});
         }
     }
-    for (size_t i = 0; i < args.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, args[i]);
+    for (size_t i = 0; i < args.size(); ++i)
+        bindValue(stmt, static_cast<int>(i) + 1, args[i]);
     return stmt;
 }
 
 void SqliteConnection::release(sqlite3_stmt* stmt, bool cached, const QString& sql) {
-    if (!stmt) return;
+    if (!stmt)
+        return;
     if (!cached) {
         sqlite3_finalize(stmt);
         return;
@@ -140,17 +163,20 @@ void SqliteConnection::release(sqlite3_stmt* stmt, bool cached, const QString& s
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     auto it = _statements.find(sql);
-    if (it != _statements.end() && it->stmt == stmt) it->inUse = false;
+    if (it != _statements.end() && it->stmt == stmt)
+        it->inUse = false;
 }
 
 int SqliteConnection::execute(const QString& sql, const SqlArgs& args) {
     bool cached = false;
     StatementLease guard{*this, prepare(sql, args, cached), cached, sql};
-    if (!guard.stmt) return 0;
+    if (!guard.stmt)
+        return 0;
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) fail(rc, sql);
+    if (rc != SQLITE_DONE)
+        fail(rc, sql);
     return sqlite3_changes(_db);
 }
 
@@ -168,26 +194,34 @@ ResultRows SqliteConnection::select(const QString& sql, const SqlArgs& args) {
     bool cached = false;
     StatementLease guard{*this, prepare(sql, args, cached), cached, sql};
     ResultRows rows;
-    if (!guard.stmt) return rows;
+    if (!guard.stmt)
+        return rows;
     const int n = sqlite3_column_count(guard.stmt);
     auto names = std::make_shared<std::vector<QString>>();
     names->reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) names->push_back(QString::fromUtf8(sqlite3_column_name(guard.stmt, i)));
+    for (int i = 0; i < n; ++i)
+        names->push_back(QString::fromUtf8(sqlite3_column_name(guard.stmt, i)));
     std::shared_ptr<const std::vector<QString>> shared = names;
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
         std::vector<Value> values;
         values.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) values.push_back(readColumn(guard.stmt, i));
+        for (int i = 0; i < n; ++i)
+            values.push_back(readColumn(guard.stmt, i));
         rows.emplace_back(shared, std::move(values));
     }
-    if (rc != SQLITE_DONE) fail(rc, sql);
+    if (rc != SQLITE_DONE)
+        fail(rc, sql);
     return rows;
 }
 
-qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
+qint64 SqliteConnection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(_db);
+}
 
-bool SqliteConnection::inAutocommit() const { return sqlite3_get_autocommit(_db) != 0; }
+bool SqliteConnection::inAutocommit() const {
+    return sqlite3_get_autocommit(_db) != 0;
+}
 
 void SqliteConnection::setUpdateHook(std::function<void(const QString&)> hook) {
     _updateHook = std::move(hook);
@@ -198,7 +232,8 @@ void SqliteConnection::setTemporaryDirectory(const QString& folder) {
     static std::mutex mutex;
     static QString current;
     std::lock_guard lock(mutex);
-    if (folder.isEmpty() || folder == current) return;
+    if (folder.isEmpty() || folder == current)
+        return;
     // sqlite3_temp_directory must hold memory from sqlite3_malloc.
     char* old = sqlite3_temp_directory;
     sqlite3_temp_directory = sqlite3_mprintf("%s", folder.toUtf8().constData());

@@ -20,7 +20,7 @@ namespace tamvoria {
 
 // One result row. Column names are shared by all rows of one result.
 class ResultRow {
-public:
+  public:
     ResultRow(std::shared_ptr<const std::vector<QString>> names, std::vector<Value> values)
         : _names(std::move(names)), _values(std::move(values)) {}
 
@@ -32,7 +32,7 @@ public:
     int size() const { return static_cast<int>(_values.size()); }
     const std::vector<QString>& names() const { return *_names; }
 
-private:
+  private:
     std::shared_ptr<const std::vector<QString>> _names;
     std::vector<Value> _values;
 };
@@ -41,7 +41,7 @@ using ResultRows = std::vector<ResultRow>;
 using SqlArgs = std::vector<Value>;
 
 class SqliteConnection {
-public:
+  public:
     enum class Mode { ReadWriteCreate, ReadOnly };
 
     // Throws DatabaseError when the file cannot be opened.
@@ -67,7 +67,7 @@ public:
     // SQLite's process-wide folder for temporary files. Set once per folder.
     static void setTemporaryDirectory(const QString& folder);
 
-private:
+  private:
     friend struct StatementLease;
     [[noreturn]] void fail(int rc, const QString& context = {}) const;
     // A prepared statement for `sql` with `args` bound, from the cache when one is
