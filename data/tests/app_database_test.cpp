@@ -95,8 +95,10 @@ TEST_F(DbTest, ReadOnlyHandleRefusesWrites) {
     EXPECT_EQ(*db->getSetting(QStringLiteral("k")), QStringLiteral("v"));
 }
 
-TEST_F(DbTest, ReadOnlyHandleOnANewFileRecordsTheVersionFirst) {
-    auto viewer = AppDatabase::forPath(dir.filePath(QStringLiteral("viewer.db")), true);
+TEST_F(DbTest, ReadOnlyHandleOnAnOlderFileRecordsTheVersionFirst) {
+    db->execute(QStringLiteral("PRAGMA user_version = 21"));
+    db.reset();
+    auto viewer = AppDatabase::forPath(dbPath(), true);
     EXPECT_EQ(viewer->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt(), 22);
     EXPECT_EQ(viewer->accountTypes().select().size(), 5u);
 }

@@ -103,6 +103,31 @@ TEST_F(DbTest, InspectionRefusesWhatCannotBeRestored) {
         inspectError(copyWith(QStringLiteral("notables"), QStringLiteral("DROP TABLE transaction_lines"))),
         QStringLiteral("الملف ليس نسخة احتياطية من تامفوريا"));
 
+    EXPECT_EQ(inspectError(copyWith(QStringLiteral("negative"), QStringLiteral("PRAGMA user_version = -3"))),
+              QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+    EXPECT_EQ(inspectError(copyWith(QStringLiteral("badmeta"),
+                                    QStringLiteral("UPDATE app_settings SET value = '{not json' "
+                                                   "WHERE key = '__tamvoria_backup_meta'"))),
+              QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+
+    // Pages 2 and 3 overwritten: the header and schema still read, the data does not.
+    const QString damaged = dir.filePath(QStringLiteral("damaged"));
+    {
+        tamvoria::test::LedgerFixture f(*db);
+        for (int i = 0; i < 40; ++i)
+            f.account(QStringLiteral("1%1").arg(100 + i), QStringLiteral("asset"));
+        writeBackup(*db, damaged, {});
+        ASSERT_TRUE(inspectError(damaged).isEmpty());
+        const int pageSize =
+            static_cast<int>(db->select(QStringLiteral("PRAGMA page_size")).at(0).at(0).toInt());
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 4 * pageSize);
+        file.seek(pageSize);
+        file.write(QByteArray(2 * pageSize, '\x5a'));
+    }
+    EXPECT_EQ(inspectError(damaged), QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+
     // An old copy without invoices or products counts 0 for them; no meta row gives empty meta.
     const QString old =
         copyWith(QStringLiteral("old"),

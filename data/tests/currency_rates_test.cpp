@@ -131,7 +131,8 @@ TEST_F(LedgerAccountsRates, BaseCurrencyIsTheCompanysElseTheCurrentCompanysElseS
 
     // A company keeping its books in USD converts SDG through the USD -> SDG rows.
     record("USD", "SDG", 500, at(2024, 3, 1, 0, 0), "t2");
-    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("SDG"), atNoon(2024, 3, 5)), 1.0 / 500);
+    EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("SDG"), atNoon(2024, 3, 5)),
+                     1.0 / 500);
     EXPECT_DOUBLE_EQ(rates->rateFor(QStringLiteral("t2"), QStringLiteral("USD"), atNoon(2024, 3, 5)), 1.0);
 
     db->tenants().deleteWhere();

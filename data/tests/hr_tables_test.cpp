@@ -24,7 +24,8 @@ QString checkFailures(const ChangeSet& cs, bool isInsert) {
     const QString message = checkMessage(cs, isInsert);
     if (message.isEmpty())
         return {};
-    const QString head = QStringLiteral("Sorry, ") + cs.toText() + QStringLiteral(" cannot be used for that because: \n");
+    const QString head =
+        QStringLiteral("Sorry, ") + cs.toText() + QStringLiteral(" cannot be used for that because: \n");
     EXPECT_TRUE(message.startsWith(head)) << message.toStdString();
     return message.mid(head.size());
 }

@@ -132,13 +132,15 @@ TEST_F(LedgerTablesExchangeRates, RatesOfADayRunFromMidnightForOneDay) {
 
 TEST_F(LedgerTablesExchangeRates, DayBoundsAcrossAClockChange) {
     tamvoria::test::ScopedTimeZone zone("Europe/Berlin");
-    // 2024-03-31 has 23 hours there: 86400 seconds after its midnight is 01:00
-    // of April 1st, so a rate effective at 00:30 that night still counts for the 31st.
-    const QString late = record("USD", "SDG", 1, local(2024, 4, 1, 0, 30));
-    record("USD", "SDG", 2, local(2024, 4, 1, 1, 0));
+    // 2024-03-31 has 23 hours there and 2024-10-27 has 25: the day ends at the
+    // next local midnight either way, not 86,400 seconds after its start.
+    record("USD", "SDG", 1, local(2024, 4, 1, 0, 30));
     const QString early = record("USD", "SDG", 3, local(2024, 3, 31, 0, 0));
-    EXPECT_EQ(idsOfDay(local(2024, 3, 31, 12)), (QStringList{late, early}));
-    // The pair look-up ends at 23:59:59 local of the day instead.
+    EXPECT_EQ(idsOfDay(local(2024, 3, 31, 12)), (QStringList{early}));
+    const QString lateAutumn = record("USD", "SDG", 4, local(2024, 10, 27, 23, 30));
+    record("USD", "SDG", 5, local(2024, 10, 28, 0, 0));
+    EXPECT_EQ(idsOfDay(local(2024, 10, 27, 9)), (QStringList{lateAutumn}));
+    // The pair look-up ends at 23:59:59 local of the day.
     EXPECT_EQ(usdToSdg(local(2024, 3, 31, 12)), 3);
 }
 

@@ -87,8 +87,8 @@ class LedgerAccountsReports : public tamvoria::test::DbTest {
         f.entry(atNoon(2024, 4, 4), posted, {{petty, 0.0004, 0}, {rounding, 0, 0.0004}});
         const QString e13 =
             f.entry(atNoon(2024, 5, 1), posted, {{cash, 5, 0}, {sales, 0, 5}}, at(2024, 5, 1, 10, 0));
-        const QString e14 = f.entry(atNoon(2024, 5, 1), posted, {{cash, 30, 0}, {cash, 20, 0}, {sales, 0, 50}},
-                                    at(2024, 5, 1, 9, 0));
+        const QString e14 = f.entry(atNoon(2024, 5, 1), posted,
+                                    {{cash, 30, 0}, {cash, 20, 0}, {sales, 0, 50}}, at(2024, 5, 1, 9, 0));
         setEntry(e10, &Transaction::reference, QStringLiteral("INV-7"));
         setEntry(e13, &Transaction::description, QStringLiteral("late sale"));
         setEntry(e14, &Transaction::description, QStringLiteral("   "));

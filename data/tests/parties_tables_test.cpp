@@ -10,17 +10,6 @@ using namespace tamvoria;
 using namespace tamvoria::test;
 using tamvoria::test::PartiesTablesDb;
 
-namespace {
-
-template <class Row> void expectRoundTrip(AppDatabase& db, const Row& row) {
-    db.table<Row>().insert(row);
-    const auto back = db.table<Row>().selectOne(QStringLiteral("WHERE id = ?"), {row.id});
-    ASSERT_TRUE(back.has_value()) << Row::schema().tableName.toStdString();
-    EXPECT_EQ(*back, row) << toText(*back).toStdString() << "\n" << toText(row).toStdString();
-}
-
-} // namespace
-
 TEST(PartiesTablesSchema, CreateStatementsAreExact) {
     const std::string isSynced = R"("is_synced" INTEGER NOT NULL DEFAULT 0 CHECK ("is_synced" IN (0, 1)))";
     EXPECT_EQ(
@@ -336,30 +325,6 @@ TEST_F(PartiesTablesDb, RequiredOnlyInsertsReadBackWithTheColumnDefaults) {
     EXPECT_EQ(storedLine, line);
     EXPECT_EQ(storedLine.quantity, 1.0);
     EXPECT_EQ(storedLine.unitFactor, 1.0);
-}
-
-// Distinct values in every column catch a field declared against the wrong column.
-TEST_F(PartiesTablesDb, EveryColumnRoundTripsThroughItsOwnField) {
-    expectRoundTrip(*db, Contact{"c1",    "t1",     "Ali",      "علي",      "both",      "CON0001",   "0912",
-                                 "0999",  "a@b.sd", "Street 1", "Khartoum", "Sudan",     "TX-9",      "acc-r",
-                                 "acc-p", 1500.5,   30,         80.0,       "wholesale", "long note", false,
-                                 secs(1), secs(2),  secs(3),    4,          true});
-    expectRoundTrip(*db, Debt{"d1", "t1", "c1", "payable", 100.25, 40.5, "USD", 2.5, "desc", secs(5), secs(6),
-                              "partial", "tx1", secs(7), secs(8), secs(9), 2, true});
-    expectRoundTrip(
-        *db, DebtPayment{"p1", "d1", 12.5, "bankak", "note", secs(10), "tx2", secs(11), secs(12), 3, true});
-    expectRoundTrip(*db, BankTransaction{"b1",       "t1",     "i1",     "d1",       "123456789", 99.75,
-                                         "EGP",      "Sender", "0911",   "Receiver", "0922",      secs(13),
-                                         "ocr text", "abc123", "manual", "verified", "n",         secs(14),
-                                         secs(15),   secs(16), secs(17), 5,          true});
-    expectRoundTrip(*db, Invoice{"i1",     "t1",     "c1",     "c2",      "INV-2026-00001",
-                                 "sales",  secs(18), secs(19), 100.0,     12.75,
-                                 15.0,     97.75,    40.0,     80.0,      78.2,
-                                 19.55,    "USD",    2.5,      "partial", "CLM-1",
-                                 "notes",  "tx3",    "d1",     "d2",      "i0",
-                                 secs(20), secs(21), secs(22), 6,         true});
-    expectRoundTrip(*db, InvoiceLine{"l1", "i1", "item1", "Panadol (box)", 2.0, 50.0, "box", 10.0, 20.0, 10.0,
-                                     5.0, "strip", 1.0, 15.0, 97.75, 3, "acc-1", "l0"});
 }
 
 TEST_F(PartiesTablesDb, OverlongTextsAreRefusedAndWriteNothing) {

@@ -65,17 +65,20 @@ TEST_F(DbTest, BalancesAndPostedTotalsOnAHandWorkedLedger) {
     EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash, {.asOf = at(2024, 3, 4, 23, 59, 59).addMSecs(999)}),
                      100.0);
     EXPECT_DOUBLE_EQ(
-        db->calculateAccountBalance(cash, {.startDate = atNoon(2024, 3, 2), .endDate = atNoon(2024, 3, 31)}), -20.0);
+        db->calculateAccountBalance(cash, {.startDate = atNoon(2024, 3, 2), .endDate = atNoon(2024, 3, 31)}),
+        -20.0);
 
     const auto totals = db->getPostedAccountTotals(QStringLiteral("t1"), std::nullopt, atNoon(2024, 3, 31));
     ASSERT_EQ(totals.size(), 2);
     EXPECT_DOUBLE_EQ(totals[cash].debit, 110.0);
     EXPECT_DOUBLE_EQ(totals[cash].credit, 30.0);
     EXPECT_DOUBLE_EQ(totals[sales].credit, 110.0);
-    const auto windowed = db->getPostedAccountTotals(QStringLiteral("t1"), atNoon(2024, 3, 2), atNoon(2024, 3, 9));
+    const auto windowed =
+        db->getPostedAccountTotals(QStringLiteral("t1"), atNoon(2024, 3, 2), atNoon(2024, 3, 9));
     EXPECT_DOUBLE_EQ(windowed[cash].debit, 0.0); // all-credit account reads 0.0 debit
     EXPECT_DOUBLE_EQ(windowed[cash].credit, 30.0);
-    EXPECT_TRUE(db->getPostedAccountTotals(QStringLiteral("other"), std::nullopt, atNoon(2030, 1, 1)).isEmpty());
+    EXPECT_TRUE(
+        db->getPostedAccountTotals(QStringLiteral("other"), std::nullopt, atNoon(2030, 1, 1)).isEmpty());
 
     const auto lines = db->getPostedLinesForAccount(cash, atNoon(2024, 3, 1), std::nullopt);
     ASSERT_EQ(lines.size(), 3u);

@@ -1,6 +1,8 @@
 // Every table declaration of the company database, for code that works on all of them.
 #pragma once
 
+#include "database/table_list.h"
+
 #include "tables/account_types.h"
 #include "tables/accounts.h"
 #include "tables/app_settings.h"

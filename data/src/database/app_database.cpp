@@ -30,8 +30,16 @@ std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool read
 }
 
 AppDatabase::~AppDatabase() {
-    close();
-    _worker.reset();
+    if (_worker->isCurrentThread()) {
+        // The last owner let go from inside one of this handle's own jobs: the
+        // connection ends here and the thread ends after the job returns.
+        dropConnection();
+        _worker->stop();
+        return;
+    }
+    // Queued work still runs; nothing new is taken once stopping has begun.
+    _worker->stop();
+    dropConnection();
 }
 
 QString AppDatabase::path() const {
@@ -40,10 +48,23 @@ QString AppDatabase::path() const {
 
 void AppDatabase::close() {
     onWorker([this] {
-        _conn.reset();
-        _txDepth = 0;
-        _pending.clear();
+        if (_txDepth > 0)
+            throw DatabaseError(0, QStringLiteral("The database cannot be closed inside a transaction"));
+        dropConnection();
     });
+}
+
+void AppDatabase::dropConnection() {
+    if (_conn && !_conn->inAutocommit()) {
+        try {
+            _conn->executeScript(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // Closing the connection rolls back what is left anyway.
+        }
+    }
+    _conn.reset();
+    _txDepth = 0;
+    _pending.clear();
 }
 
 SqliteConnection& AppDatabase::connection() {
@@ -59,15 +80,16 @@ void AppDatabase::open() {
         if (!QDir().mkpath(folder))
             throw DatabaseError(0, QStringLiteral("Cannot create the folder %1").arg(folder));
     }
+    // A viewer follows a company file that must already be there; never start an empty one.
+    if (_readOnly && !QFileInfo(file).isFile())
+        throw AppException(QStringLiteral("ملف قاعدة البيانات غير موجود: %1").arg(file));
     SqliteConnection::setTemporaryDirectory(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
 
     _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWriteCreate);
     try {
         migrateDatabase(*this);
     } catch (...) {
-        _conn.reset();
-        _txDepth = 0;
-        _pending.clear();
+        dropConnection();
         throw;
     }
     _pending.clear(); // schema work is not a data change anyone watches
@@ -135,10 +157,13 @@ void AppDatabase::setSetting(const QString& key, const QString& value) {
 
 // ---- transactions ----------------------------------------------------------------
 
-TransactionScope::TransactionScope(AppDatabase& db) : _db(db), _depth(db._txDepth + 1) {
+TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth(db._txDepth + 1) {
     auto& conn = db.connection();
+    // A write takes the write lock at once, so two writers wait for each other
+    // instead of failing half-way with "database is locked".
     if (_depth == 1)
-        conn.executeScript(db._readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        conn.executeScript(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN")
+                                                              : QStringLiteral("BEGIN IMMEDIATE"));
     else
         conn.executeScript(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
     db._txDepth = _depth;

@@ -14,7 +14,9 @@
 #pragma once
 
 #include "connection/native/sqlite_connection.h"
+#include "database/database_errors.h"
 #include "database/db_worker.h"
+#include "database/table_list.h"
 #include "tables/table.h"
 
 #include <QFuture>
@@ -32,40 +34,9 @@
 
 namespace tamvoria {
 
-struct AccountType;
-struct Account;
-struct Journal;
-struct Transaction;
-struct TransactionLine;
-struct PendingSync;
-struct SyncConflict;
-struct AppSetting;
-struct Tenant;
-struct Contact;
-struct Debt;
-struct DebtPayment;
-struct Currency;
-struct ExchangeRate;
-struct Product;
-struct Warehouse;
-struct InventoryCategory;
-struct InventoryItem;
-struct InventoryMovement;
-struct Invoice;
-struct InvoiceLine;
-struct BankTransaction;
-struct AuditLog;
-struct FiscalPeriod;
-struct LocalProfile;
-struct ProductUnit;
-struct ProductBarcode;
-struct StockCount;
-struct StockCountLine;
-struct Employee;
-struct EmployeeAdvance;
-struct PayrollRun;
-struct PayrollLine;
-struct CashShift;
+#define TAMVORIA_DECLARE_ROW(Row, member) struct Row;
+TAMVORIA_TABLES(TAMVORIA_DECLARE_ROW)
+#undef TAMVORIA_DECLARE_ROW
 struct PostedLine;
 struct AccountTotals;
 struct BalanceBounds;
@@ -100,13 +71,19 @@ class AppDatabase : public QObject {
     // inner failure undoes only the inner work. Rolls back when f throws.
     template <class F> auto transaction(F&& f) -> std::invoke_result_t<F&>;
 
+    // Runs f as one consistent read: a deferred transaction that takes no write lock,
+    // so it neither waits for nor blocks another connection's write. Inside a
+    // transaction it is a savepoint of it. f must not write.
+    template <class F> auto readTransaction(F&& f) -> std::invoke_result_t<F&>;
+
     // Runs f on the worker and hands back its result (or its exception) as a future.
     template <class F> auto run(F f) -> QFuture<std::invoke_result_t<F&>>;
 
     // Runs f on the worker with the open connection, waiting for it.
     template <class F> auto withConnection(F&& f) -> std::invoke_result_t<F&, SqliteConnection&>;
 
-    // Ends the connection; waits for queued statements first.
+    // Ends the connection; waits for queued statements first. Refused (DatabaseError)
+    // inside a transaction, which then ends as it would have.
     void close();
 
     // ---- settings ----
@@ -139,40 +116,9 @@ class AppDatabase : public QObject {
     qint64 dataRevision() const { return _revision.load(); }
 
     // ---- table members ----
-    Table<AccountType>& accountTypes();
-    Table<Account>& accounts();
-    Table<Journal>& journals();
-    Table<Transaction>& transactions();
-    Table<TransactionLine>& transactionLines();
-    Table<PendingSync>& pendingSyncs();
-    Table<SyncConflict>& syncConflicts();
-    Table<AppSetting>& appSettings();
-    Table<Tenant>& tenants();
-    Table<Contact>& contacts();
-    Table<Debt>& debts();
-    Table<DebtPayment>& debtPayments();
-    Table<Currency>& currencies();
-    Table<ExchangeRate>& exchangeRates();
-    Table<Product>& products();
-    Table<Warehouse>& warehouses();
-    Table<InventoryCategory>& inventoryCategories();
-    Table<InventoryItem>& inventoryItems();
-    Table<InventoryMovement>& inventoryMovements();
-    Table<Invoice>& invoices();
-    Table<InvoiceLine>& invoiceLines();
-    Table<BankTransaction>& bankTransactions();
-    Table<AuditLog>& auditLogs();
-    Table<FiscalPeriod>& fiscalPeriods();
-    Table<LocalProfile>& localProfiles();
-    Table<ProductUnit>& productUnits();
-    Table<ProductBarcode>& productBarcodes();
-    Table<StockCount>& stockCounts();
-    Table<StockCountLine>& stockCountLines();
-    Table<Employee>& employees();
-    Table<EmployeeAdvance>& employeeAdvances();
-    Table<PayrollRun>& payrollRuns();
-    Table<PayrollLine>& payrollLines();
-    Table<CashShift>& cashShifts();
+#define TAMVORIA_TABLE_MEMBER(Row, member) Table<Row>& member();
+    TAMVORIA_TABLES(TAMVORIA_TABLE_MEMBER)
+#undef TAMVORIA_TABLE_MEMBER
 
     template <TableRow Row> Table<Row>& table();
 
@@ -184,8 +130,10 @@ class AppDatabase : public QObject {
     AppDatabase(const QString& path, bool createParent, bool readOnly);
 
     template <class F> auto onWorker(F&& f) -> std::invoke_result_t<F&>;
+    template <class F> auto inTransaction(bool readOnly, F&& f) -> std::invoke_result_t<F&>;
     SqliteConnection& connection(); // opens lazily; worker thread only
     void open();
+    void dropConnection(); // worker thread (or no thread left) only
     void flushChanges();
     void discardChanges();
 
@@ -205,7 +153,8 @@ class AppDatabase : public QObject {
 // ran. The destructor never throws.
 class TransactionScope {
   public:
-    explicit TransactionScope(AppDatabase& db);
+    enum class Kind { Write, Read };
+    explicit TransactionScope(AppDatabase& db, Kind kind = Kind::Write);
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;
     TransactionScope& operator=(const TransactionScope&) = delete;
@@ -249,9 +198,10 @@ template <class F> auto AppDatabase::onWorker(F&& f) -> std::invoke_result_t<F&>
     }
 }
 
-template <class F> auto AppDatabase::transaction(F&& f) -> std::invoke_result_t<F&> {
+template <class F> auto AppDatabase::inTransaction(bool readOnly, F&& f) -> std::invoke_result_t<F&> {
     return onWorker([&]() -> std::invoke_result_t<F&> {
-        TransactionScope scope(*this);
+        TransactionScope scope(*this,
+                               readOnly ? TransactionScope::Kind::Read : TransactionScope::Kind::Write);
         if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
             f();
             scope.commit();
@@ -263,6 +213,14 @@ template <class F> auto AppDatabase::transaction(F&& f) -> std::invoke_result_t<
     });
 }
 
+template <class F> auto AppDatabase::transaction(F&& f) -> std::invoke_result_t<F&> {
+    return inTransaction(false, std::forward<F>(f));
+}
+
+template <class F> auto AppDatabase::readTransaction(F&& f) -> std::invoke_result_t<F&> {
+    return inTransaction(true, std::forward<F>(f));
+}
+
 template <class F> auto AppDatabase::withConnection(F&& f) -> std::invoke_result_t<F&, SqliteConnection&> {
     return onWorker([&]() -> std::invoke_result_t<F&, SqliteConnection&> { return f(connection()); });
 }
@@ -272,7 +230,7 @@ template <class F> auto AppDatabase::run(F f) -> QFuture<std::invoke_result_t<F&
     auto promise = std::make_shared<QPromise<R>>();
     QFuture<R> future = promise->future();
     promise->start();
-    _worker->post([promise, f = std::move(f)]() mutable {
+    auto job = [promise, f = std::move(f)]() mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 f();
@@ -282,7 +240,18 @@ template <class F> auto AppDatabase::run(F f) -> QFuture<std::invoke_result_t<F&
             promise->setException(std::current_exception());
         }
         promise->finish();
-    });
+    };
+    // A job that waits on run() would wait for itself behind its own turn.
+    if (_worker->isCurrentThread()) {
+        job();
+        return future;
+    }
+    const auto refuse = [promise] {
+        promise->setException(std::make_exception_ptr(handleShutDownError()));
+        promise->finish();
+    };
+    if (!_worker->post(std::move(job), refuse))
+        refuse();
     return future;
 }
 

@@ -29,6 +29,11 @@ class DatabaseError : public AppException {
     int _code;
 };
 
+// Work handed to a database handle that is being destroyed.
+inline DatabaseError handleShutDownError() {
+    return DatabaseError(0, QStringLiteral("The database handle has been shut down"));
+}
+
 // A write whose values break the table's declaration; nothing was written.
 class InvalidDataError : public AppException {
   public:

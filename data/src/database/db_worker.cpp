@@ -1,26 +1,89 @@
 // FIFO job thread of a database handle.
 #include "database/db_worker.h"
 
+#include "database/database_errors.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
 namespace tamvoria {
 
-DbWorker::DbWorker() : _thread([this] { loop(); }) {}
+namespace {
+
+struct QueuedJob {
+    std::function<void()> run;
+    std::function<void()> abandon;
+};
+
+} // namespace
+
+struct DbWorker::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<QueuedJob> jobs;
+    bool stopping = false;
+    bool abandonQueued = false;
+
+    void loop() {
+        for (;;) {
+            QueuedJob job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (abandonQueued) {
+                    std::deque<QueuedJob> left;
+                    left.swap(jobs);
+                    lock.unlock();
+                    for (auto& j : left)
+                        if (j.abandon)
+                            j.abandon();
+                    return;
+                }
+                if (jobs.empty())
+                    return; // stopping and drained
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job.run();
+        }
+    }
+};
+
+DbWorker::DbWorker() : _state(std::make_shared<State>()) {
+    _thread = std::thread([state = _state] { state->loop(); });
+    _threadId = _thread.get_id();
+}
 
 DbWorker::~DbWorker() {
+    stop();
+}
+
+void DbWorker::stop() {
     {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
+        std::lock_guard lock(_state->mutex);
+        _state->stopping = true;
+        if (isCurrentThread())
+            _state->abandonQueued = true;
     }
-    _wake.notify_all();
-    if (_thread.joinable())
+    _state->wake.notify_all();
+    if (!_thread.joinable())
+        return;
+    if (isCurrentThread())
+        _thread.detach(); // ends by itself once the running job returns
+    else
         _thread.join();
 }
 
-void DbWorker::post(std::function<void()> job) {
+bool DbWorker::post(std::function<void()> job, std::function<void()> abandon) {
     {
-        std::lock_guard lock(_mutex);
-        _jobs.push_back(std::move(job));
+        std::lock_guard lock(_state->mutex);
+        if (_state->stopping)
+            return false;
+        _state->jobs.push_back({std::move(job), std::move(abandon)});
     }
-    _wake.notify_one();
+    _state->wake.notify_one();
+    return true;
 }
 
 void DbWorker::postAndWait(const std::function<void()>& job) {
@@ -28,32 +91,31 @@ void DbWorker::postAndWait(const std::function<void()>& job) {
         job();
         return;
     }
-    std::mutex doneMutex;
-    std::condition_variable doneCv;
-    bool done = false;
-    post([&] {
-        job(); // the job catches its own exceptions
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneCv.notify_one();
-    });
-    std::unique_lock lock(doneMutex);
-    doneCv.wait(lock, [&] { return done; });
-}
-
-void DbWorker::loop() {
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-            if (_jobs.empty())
-                return; // stopping and drained
-            job = std::move(_jobs.front());
-            _jobs.pop_front();
-        }
-        job();
-    }
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+        bool abandoned = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    const auto finish = [wait](bool abandoned) {
+        std::lock_guard lock(wait->mutex);
+        wait->done = true;
+        wait->abandoned = abandoned;
+        wait->cv.notify_one();
+    };
+    const bool queued = post(
+        [&job, finish] {
+            job(); // the job catches its own exceptions
+            finish(false);
+        },
+        [finish] { finish(true); });
+    if (!queued)
+        throw handleShutDownError();
+    std::unique_lock lock(wait->mutex);
+    wait->cv.wait(lock, [&] { return wait->done; });
+    if (wait->abandoned)
+        throw handleShutDownError();
 }
 
 } // namespace tamvoria

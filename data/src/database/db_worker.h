@@ -1,12 +1,16 @@
 // One thread that runs queued jobs strictly in the order they were posted.
 // Every statement of a database handle runs here, so SQLite never blocks the
 // UI event loop and statements of one handle never interleave.
+//
+// 1. Running: jobs are taken in posting order.
+// 2. Stopping: no job is accepted any more. Stopped from another thread, the
+//    queued jobs still run and the thread is joined; stopped from inside one of
+//    its own jobs, the queued jobs are abandoned and the thread ends by itself
+//    after that job (a thread cannot join itself).
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 namespace tamvoria {
@@ -14,23 +18,25 @@ namespace tamvoria {
 class DbWorker {
   public:
     DbWorker();
-    ~DbWorker(); // runs what is queued, then stops
+    ~DbWorker(); // stop()
     DbWorker(const DbWorker&) = delete;
     DbWorker& operator=(const DbWorker&) = delete;
 
-    void post(std::function<void()> job);
-    // Runs the job on the worker and waits for it; runs it inline when already there.
+    // Queues a job. `abandon` runs instead of `job` when the worker stops before
+    // reaching it. Returns false, queuing nothing, once the worker is stopping.
+    bool post(std::function<void()> job, std::function<void()> abandon = {});
+    // Runs the job on the worker and waits for it; runs it inline when already
+    // there. Throws DatabaseError when the worker is stopping.
     void postAndWait(const std::function<void()>& job);
-    bool isCurrentThread() const { return std::this_thread::get_id() == _thread.get_id(); }
+    bool isCurrentThread() const { return std::this_thread::get_id() == _threadId; }
+    // Refuses new jobs and ends the thread as the states above say. Idempotent.
+    void stop();
 
   private:
-    void loop();
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<std::function<void()>> _jobs;
-    bool _stopping = false;
+    struct State;
+    std::shared_ptr<State> _state; // shared with the thread, which may outlive this object
     std::thread _thread;
+    std::thread::id _threadId;
 };
 
 } // namespace tamvoria

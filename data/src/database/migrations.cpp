@@ -222,6 +222,10 @@ QString newerVersionMessage() {
     return QStringLiteral("هذه النسخة من إصدار أحدث من التطبيق. حدّث التطبيق ثم أعد المحاولة.");
 }
 
+QString unreadableVersionMessage() {
+    return QStringLiteral("ملف قاعدة البيانات تالف أو ليس من هذا التطبيق، ولا يمكن فتحه.");
+}
+
 void insertDefaultAccountTypes(AppDatabase& db) {
     struct Seed {
         const char* code;
@@ -290,6 +294,9 @@ void migrateDatabase(AppDatabase& db) {
     const int initial = storedVersion(db);
     if (initial > AppDatabase::schemaVersion)
         throw AppException(newerVersionMessage());
+    // No version of the application writes a negative number: the file is not ours to upgrade.
+    if (initial < 0)
+        throw AppException(unreadableVersionMessage());
     if (initial == 0) {
         db.transaction([&] {
             if (storedVersion(db) != 0)

@@ -22,6 +22,8 @@ void migrateDatabase(AppDatabase& db);
 
 // Shown when a file comes from a newer version of the application.
 QString newerVersionMessage();
+// Refusal of a file whose schema version is negative.
+QString unreadableVersionMessage();
 
 // The seed rows, also written again after all data is deleted.
 void insertDefaultAccountTypes(AppDatabase& db);

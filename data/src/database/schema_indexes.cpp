@@ -4,6 +4,9 @@
 
 #include "database/app_database.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace tamvoria {
 
 const std::vector<QString>& schemaIndexStatements() {
@@ -73,8 +76,20 @@ const std::vector<QString>& schemaIndexStatements() {
 }
 
 void createSchemaIndexes(AppDatabase& db) {
+    // Opening a file that has them all is a plain read: it must not queue behind,
+    // or block, another connection's write.
+    QSet<QString> existing;
+    for (const auto& row : db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+        existing.insert(row.at(0).toText());
+    static const QRegularExpression namePattern(QStringLiteral("IF NOT EXISTS \"([^\"]+)\""));
+    std::vector<QString> missing;
+    for (const QString& sql : schemaIndexStatements())
+        if (!existing.contains(namePattern.match(sql).captured(1)))
+            missing.push_back(sql);
+    if (missing.empty())
+        return;
     db.transaction([&] {
-        for (const QString& sql : schemaIndexStatements())
+        for (const QString& sql : missing)
             db.execute(sql);
     });
 }

@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tamvoria {
@@ -31,6 +33,7 @@ class QueryWatchBase : public QObject {
     void onTablesChanged(const QSet<QString>& tables);
 
     QPointer<AppDatabase> _db;
+    std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
     QSet<QString> _tables;
     bool _running = false;
     bool _stale = false;
@@ -44,6 +47,8 @@ template <class T> class QueryWatch final : public QueryWatchBase {
         QMetaObject::invokeMethod(
             this, [this] { rerun(); }, Qt::QueuedConnection);
     }
+
+    ~QueryWatch() override { _alive->store(false); }
 
     const std::optional<T>& latest() const { return _latest; }
 
@@ -59,7 +64,12 @@ template <class T> class QueryWatch final : public QueryWatchBase {
         _running = true;
         _stale = false;
         auto query = _query;
-        QFuture<T> future = _db->run([query] { return query(); });
+        // A run still queued when the watch goes away must not touch what the query captured.
+        QFuture<T> future = _db->run([query, alive = _alive] {
+            if (!alive->load())
+                throw handleShutDownError();
+            return query();
+        });
         future
             .then(this,
                   [this](T result) {

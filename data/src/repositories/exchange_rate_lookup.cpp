@@ -28,8 +28,10 @@ std::optional<ExchangeRate> rateOnDay(AppDatabase& db, const QString& tenantId, 
 }
 
 std::vector<ExchangeRate> ratesOfDay(AppDatabase& db, const QString& tenantId, const QDateTime& day) {
-    const QDateTime start = day.toLocalTime().date().startOfDay();
-    const QDateTime end = start.addSecs(86400);
+    // The next local midnight, not 24 hours on: a clock change makes the day 23 or 25 hours long.
+    const QDate date = day.toLocalTime().date();
+    const QDateTime start = date.startOfDay();
+    const QDateTime end = date.addDays(1).startOfDay();
     return db.table<ExchangeRate>().select(
         QStringLiteral(
             "WHERE tenant_id = ? AND deleted_at IS NULL AND effective_date >= ? AND effective_date < ?") +

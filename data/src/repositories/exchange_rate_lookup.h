@@ -19,8 +19,8 @@ std::optional<ExchangeRate> rateOnDay(AppDatabase& db, const QString& tenantId, 
                                       const QString& toCurrency, const QDateTime& day);
 
 // The rows effective from local 00:00 of the day of `day` up to, not including,
-// 86400 seconds later (on a day with a clock change that is not the next
-// midnight); latest effective_date first, the later recording first among equals.
+// the next local midnight; latest effective_date first, the later recording
+// first among equals.
 std::vector<ExchangeRate> ratesOfDay(AppDatabase& db, const QString& tenantId, const QDateTime& day);
 
 } // namespace tamvoria

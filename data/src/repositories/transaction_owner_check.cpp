@@ -33,7 +33,7 @@ const std::array<OwnerLookup, 8> kOwnerLookups = {{
 } // namespace
 
 std::optional<QString> TransactionRepository::systemSourceOf(const QString& id) {
-    return _db.transaction([&]() -> std::optional<QString> {
+    return _db.readTransaction([&]() -> std::optional<QString> {
         for (const auto& lookup : kOwnerLookups)
             if (!_db.select(QString::fromLatin1(lookup.sql), {id}).empty())
                 return QString::fromUtf16(lookup.label);

@@ -138,7 +138,7 @@ TransactionWithLines TransactionRepository::createTransaction(const NewTransacti
 
 std::optional<TransactionWithLines>
 TransactionRepository::getTransactionById(const QString& id, const std::optional<QString>& tenantId) {
-    return _db.transaction([&]() -> std::optional<TransactionWithLines> {
+    return _db.readTransaction([&]() -> std::optional<TransactionWithLines> {
         auto entry = _dao.getTransactionById(id);
         if (!entry)
             return std::nullopt;

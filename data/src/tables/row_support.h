@@ -87,6 +87,8 @@ template <class Row> class SchemaBuilder {
         _s.tableName = QString::fromLatin1(tableName);
         _s.rowTypeName = QString::fromLatin1(rowTypeName);
         _s.companionName = QString::fromLatin1(companionName);
+        _s.rowSize = sizeof(Row);
+        _s.rowAlign = alignof(Row);
     }
 
     template <class T> SchemaBuilder& col(T Row::*member, const char* sqlName) {
@@ -97,6 +99,8 @@ template <class Row> class SchemaBuilder {
         c.kind = detail::FieldKind<typename Info::Plain>::kind;
         c.nullable = Info::nullable;
         c.offset = detail::memberOffset(member);
+        c.size = sizeof(T);
+        c.align = alignof(T);
         c.get = &detail::getField<T>;
         c.set = &detail::setField<T>;
         if (c.kind == ColumnKind::Boolean)

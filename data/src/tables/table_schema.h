@@ -30,6 +30,8 @@ struct ColumnDef {
 
     // Where the field lives in the row struct, and how to move a Value in and out.
     size_t offset = 0;
+    size_t size = 0;  // of the field's C++ type
+    size_t align = 1; // likewise
     Value (*get)(const void* row, size_t offset) = nullptr;
     void (*set)(void* row, size_t offset, const Value& v) = nullptr;
 
@@ -48,6 +50,8 @@ struct TableSchema {
     std::vector<ColumnDef> columns;
     std::vector<int> primaryKey;
     std::vector<std::vector<int>> uniqueKeys;
+    size_t rowSize = 0;  // sizeof the row struct
+    size_t rowAlign = 1; // alignof the row struct
 
     int indexOfSql(const QString& sqlName) const;
     int indexOfOffset(size_t offset) const;

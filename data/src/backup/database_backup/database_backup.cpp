@@ -115,6 +115,10 @@ BackupInfo readBackupInfo(const QString& path) {
     }
     QStringList tables;
     try {
+        // A file with damaged pages can still answer the questions below; restoring it would lose data.
+        const auto check = conn->select(QStringLiteral("PRAGMA quick_check(1)"));
+        if (check.empty() || check.front().at(0).toText() != QStringLiteral("ok"))
+            throw BackupFormatError(kInvalid);
         for (const auto& r :
              conn->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
             tables << r.at(0).toText();
@@ -128,15 +132,19 @@ BackupInfo readBackupInfo(const QString& path) {
     for (const char* required : {"accounts", "transactions", "transaction_lines", "app_settings"})
         if (!tables.contains(QString::fromLatin1(required)))
             throw BackupFormatError(kNotOurs);
-    if (conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt() > AppDatabase::schemaVersion)
+    const qint64 version = conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt();
+    if (version > AppDatabase::schemaVersion)
         throw BackupFormatError(newerVersionMessage());
+    if (version < 0)
+        throw BackupFormatError(kInvalid);
 
     BackupInfo info;
     info.path = path;
     const auto metaRows = conn->select(QStringLiteral("SELECT value FROM app_settings WHERE key = ?"),
                                        {QString::fromLatin1(kBackupMetaKey)});
     if (!metaRows.empty()) {
-        auto parsed = nlohmann::ordered_json::parse(metaRows.front().at(0).toText().toStdString());
+        auto parsed = nlohmann::ordered_json::parse(metaRows.front().at(0).toText().toStdString(), nullptr,
+                                                    /*allow_exceptions=*/false);
         if (!parsed.is_object())
             throw BackupFormatError(kInvalid);
         info.meta = std::move(parsed);
