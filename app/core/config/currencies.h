@@ -1,0 +1,35 @@
+// The built-in currency table (names, symbol, decimal places) and the money
+// texts the screens and documents show: English digits, thousands grouped by
+// ",", exactly the currency's decimals. The database's own currency table with
+// exchange rates is separate and not consulted here.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace tamvoria {
+
+struct AppCurrency {
+    QString code;
+    QString nameAr;
+    QString nameEn;
+    QString symbol;
+    int decimals = 2;
+
+    // "جنيه سوداني (SDG)"
+    QString labelAr() const;
+    bool operator==(const AppCurrency&) const = default;
+};
+
+// SDG, KWD, USD, EUR, SAR, AED, EGP in this order.
+const std::vector<AppCurrency>& appCurrencies();
+// The entry whose code matches exactly (letter case counts); otherwise an entry
+// named and symbolised by the code itself, with 2 decimals.
+AppCurrency currencyFor(const QString& code);
+// 1234.5 in "KWD" -> "1,234.500".
+QString formatMoney(const QString& code, double amount);
+// formatMoney, a blank and the symbol: "0.00 $".
+QString formatMoneyWithSymbol(const QString& code, double amount);
+
+} // namespace tamvoria

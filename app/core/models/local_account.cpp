@@ -1,0 +1,140 @@
+// JSON form of the local account records.
+#include "core/models/local_account.h"
+
+#include "database/database_errors.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <nlohmann/json.hpp>
+
+namespace tamvoria {
+
+namespace local_account_detail {
+
+using Json = nlohmann::ordered_json;
+
+nlohmann::ordered_json optionalText(const std::optional<QString>& v) {
+    return v ? Json(v->toStdString()) : Json(nullptr);
+}
+
+// An absent or null key gives none; a value that is not a string is an error.
+std::optional<QString> readText(const Json& json, const char* key) {
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw AppException(QStringLiteral("\"%1\" is not a string").arg(QString::fromLatin1(key)));
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<bool> readBool(const Json& json, const char* key) {
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_boolean())
+        throw AppException(QStringLiteral("\"%1\" is not a boolean").arg(QString::fromLatin1(key)));
+    return it->get<bool>();
+}
+
+// The value's text form parsed as a date; a number or other value is read by its text too.
+QDateTime readCreatedAt(const Json& json, const QDateTime& now) {
+    const auto it = json.find("created_at");
+    if (it == json.end() || it->is_null())
+        return now;
+    const QString text = QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+    return parseAccountDateTime(text).value_or(now);
+}
+
+void requireObject(const Json& json) {
+    if (!json.is_object())
+        throw AppException(QStringLiteral("The account record is not a JSON object"));
+}
+
+} // namespace local_account_detail
+
+QString accountDateTimeText(const QDateTime& at) {
+    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+std::optional<QDateTime> parseAccountDateTime(const QString& text) {
+    static const QRegularExpression re(QStringLiteral(
+        R"(^([+-]?\d{4,6})-(\d\d)-(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d\d(?::?\d\d)?)?)?$)"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int ms = m.captured(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QString zone = m.captured(8);
+    if (zone.isEmpty())
+        return QDateTime(date, time, Qt::LocalTime);
+    int offsetSecs = 0;
+    if (zone != QStringLiteral("Z") && zone != QStringLiteral("z")) {
+        const QString digits = zone.mid(1).remove(u':');
+        offsetSecs = digits.left(2).toInt() * 3600 + digits.mid(2).toInt() * 60;
+        if (zone.startsWith(u'-'))
+            offsetSecs = -offsetSecs;
+    }
+    return QDateTime(date, time, QTimeZone(offsetSecs)).toLocalTime();
+}
+
+nlohmann::ordered_json ApiUser::toJson() const {
+    using namespace local_account_detail;
+    Json j = Json::object();
+    j["id"] = id.toStdString();
+    j["tenant_id"] = tenantId.toStdString();
+    j["email"] = email.toStdString();
+    j["full_name"] = fullName.toStdString();
+    j["phone"] = optionalText(phone);
+    j["role"] = role.toStdString();
+    j["is_active"] = isActive;
+    j["is_verified"] = isVerified;
+    j["created_at"] = accountDateTimeText(createdAt).toStdString();
+    return j;
+}
+
+ApiUser ApiUser::fromJson(const nlohmann::ordered_json& json, const QDateTime& now) {
+    using namespace local_account_detail;
+    requireObject(json);
+    ApiUser u;
+    u.id = readText(json, "id").value_or(QString());
+    u.tenantId = readText(json, "tenant_id").value_or(QString());
+    u.email = readText(json, "email").value_or(QString());
+    u.fullName = readText(json, "full_name").value_or(QString());
+    u.phone = readText(json, "phone");
+    u.role = readText(json, "role").value_or(QStringLiteral("user"));
+    u.isActive = readBool(json, "is_active").value_or(true);
+    u.isVerified = readBool(json, "is_verified").value_or(false);
+    u.createdAt = readCreatedAt(json, now);
+    return u;
+}
+
+nlohmann::ordered_json ApiTenant::toJson() const {
+    using namespace local_account_detail;
+    Json j = Json::object();
+    j["id"] = id.toStdString();
+    j["name"] = name.toStdString();
+    j["name_ar"] = optionalText(nameAr);
+    j["currency_code"] = currencyCode.toStdString();
+    j["is_active"] = isActive;
+    j["created_at"] = accountDateTimeText(createdAt).toStdString();
+    return j;
+}
+
+ApiTenant ApiTenant::fromJson(const nlohmann::ordered_json& json, const QDateTime& now) {
+    using namespace local_account_detail;
+    requireObject(json);
+    ApiTenant t;
+    t.id = readText(json, "id").value_or(QString());
+    t.name = readText(json, "name").value_or(QString());
+    t.nameAr = readText(json, "name_ar");
+    t.currencyCode = readText(json, "currency_code").value_or(QStringLiteral("SDG"));
+    t.isActive = readBool(json, "is_active").value_or(true);
+    t.createdAt = readCreatedAt(json, now);
+    return t;
+}
+
+} // namespace tamvoria

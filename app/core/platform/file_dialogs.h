@@ -1,0 +1,36 @@
+// The platform's file dialogs behind a small interface, so that tests answer
+// them with a recording fake; the product uses QtFileDialogs. Answers come as
+// futures: a dialog never runs an event loop of its own inside the caller.
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tamvoria {
+
+// One entry of a save dialog's type list: "JSON package" with {"json"}.
+struct FileTypeGroup {
+    QString label;
+    QStringList extensions; // without the dot
+};
+
+class FileDialogs {
+  public:
+    virtual ~FileDialogs() = default;
+    // The chosen file path, or none when cancelled.
+    virtual QFuture<std::optional<QString>> saveFile(const QString& suggestedName,
+                                                     const std::vector<FileTypeGroup>& typeGroups) = 0;
+    // The chosen folder, or none when cancelled. Without a text the confirm
+    // button keeps the platform's own.
+    virtual QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText) = 0;
+};
+
+// The type list of a save dialog as Qt writes it: "JSON package (*.json)",
+// groups separated by ";;"; empty for no groups.
+QString fileDialogFilter(const std::vector<FileTypeGroup>& typeGroups);
+
+} // namespace tamvoria

@@ -1,0 +1,17 @@
+// How the local account hashes the PIN given at setup. The product plugs in
+// the data layer's PIN hasher (PBKDF2, the same form as local profiles); tests
+// plug in a plain stand-in.
+#pragma once
+
+#include <QString>
+
+namespace tamvoria {
+
+class PinHashing {
+  public:
+    virtual ~PinHashing() = default;
+    // The self-describing hash text of a PIN; never the PIN itself.
+    virtual QString hash(const QString& pin) const = 0;
+};
+
+} // namespace tamvoria

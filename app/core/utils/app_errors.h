@@ -1,0 +1,43 @@
+// Errors that the application layer raises and turns into user-facing text:
+// network failures by kind, and file or folder access with the path concerned.
+// Every one carries its diagnostic text like the data layer's AppException.
+#pragma once
+
+#include "database/database_errors.h"
+
+#include <exception>
+#include <optional>
+
+namespace tamvoria {
+
+// A request that did not reach its peer (Connection), took too long (Timeout),
+// broke off inside the HTTP exchange (Http), or failed in the HTTP client itself (Client).
+class NetworkError : public AppException {
+  public:
+    enum class Kind { Connection, Timeout, Http, Client };
+
+    NetworkError(Kind kind, const QString& message) : AppException(message), _kind(kind) {}
+    Kind kind() const { return _kind; }
+
+  private:
+    Kind _kind;
+};
+
+// A file or folder that could not be read, written, created or removed.
+class FileAccessError : public AppException {
+  public:
+    explicit FileAccessError(const QString& message, std::optional<QString> path = std::nullopt)
+        : AppException(message), _path(std::move(path)) {}
+    const std::optional<QString>& path() const { return _path; }
+
+  private:
+    std::optional<QString> _path;
+};
+
+// The diagnostic text of any error: the message of our own errors, what() of
+// the others (read as UTF-8).
+QString errorText(const std::exception& error);
+// The same for whatever was thrown; empty for no error or a value we cannot read.
+QString errorText(const std::exception_ptr& error);
+
+} // namespace tamvoria

@@ -1,0 +1,35 @@
+// The save helpers over the platform's file dialogs: an empty answer and a
+// dialog that vanished unanswered both count as cancelled.
+#include "core/utils/file_save.h"
+
+#include "core/platform/file_dialogs.h"
+
+namespace tamvoria {
+
+namespace file_save_detail {
+
+QFuture<std::optional<QString>> cancelledAsNone(QFuture<std::optional<QString>> answer) {
+    return answer
+        .then([](const std::optional<QString>& chosen) {
+            return chosen && !chosen->isEmpty() ? chosen : std::nullopt;
+        })
+        .onCanceled([] { return std::optional<QString>(); });
+}
+
+} // namespace file_save_detail
+
+QFuture<std::optional<QString>> chooseSavePath(FileDialogs& dialogs, const QString& suggestedName,
+                                               const std::vector<FileTypeGroup>& typeGroups) {
+    return file_save_detail::cancelledAsNone(dialogs.saveFile(suggestedName, typeGroups));
+}
+
+QFuture<std::optional<QString>> chooseSaveFolder(FileDialogs& dialogs,
+                                                 const std::optional<QString>& confirmButtonText) {
+    return file_save_detail::cancelledAsNone(dialogs.chooseFolder(confirmButtonText));
+}
+
+QString finishSavedFile(const QString& path) {
+    return path;
+}
+
+} // namespace tamvoria

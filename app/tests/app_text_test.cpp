@@ -1,0 +1,93 @@
+// The interface texts: the table as loaded from the resources, look-ups in
+// both directions, and the choice of localisation by locale.
+#include "app_test_support.h"
+#include "core/localization/app_text.h"
+#include "l10n/generated/app_localizations.h"
+
+#include <QLocale>
+
+#include <set>
+
+namespace tamvoria::test {
+namespace app_text_tests {
+
+QString en(const QString& text) {
+    return AppText::of(QLocale(QLocale::English), text);
+}
+QString ar(const QString& text) {
+    return AppText::of(QLocale(QLocale::Arabic, QLocale::Sudan), text);
+}
+
+TEST(AppTextTest, TableHasEveryEntryOnceInOrder) {
+    const auto& table = AppText::table();
+    ASSERT_EQ(table.size(), 916u);
+    EXPECT_EQ(table.front(), std::pair(QStringLiteral("الإعدادات"), QStringLiteral("Settings")));
+    EXPECT_EQ(table.back().second, QStringLiteral("Search by name, code or shelf, or scan a barcode"));
+    std::set<QString> arabic;
+    std::map<QString, int> english;
+    for (const auto& [a, e] : table) {
+        EXPECT_TRUE(arabic.insert(a).second) << "duplicate key " << a.toStdString();
+        ++english[e];
+    }
+    const auto shared =
+        std::count_if(english.begin(), english.end(), [](const auto& kv) { return kv.second > 1; });
+    EXPECT_EQ(shared, 32);
+    EXPECT_EQ(english[QStringLiteral("Expired")], 3);
+}
+
+TEST(AppTextTest, LookUpBothWays) {
+    EXPECT_EQ(en(QStringLiteral("الإعدادات")), QStringLiteral("Settings"));
+    EXPECT_EQ(ar(QStringLiteral("الإعدادات")), QStringLiteral("الإعدادات"));
+    EXPECT_EQ(ar(QStringLiteral("Settings")), QStringLiteral("الإعدادات"));
+    EXPECT_EQ(en(QStringLiteral("Settings")), QStringLiteral("Settings"));
+    EXPECT_EQ(en(QStringLiteral("نص غير موجود")), QStringLiteral("نص غير موجود"));
+    EXPECT_EQ(ar(QStringLiteral("Not in the table")), QStringLiteral("Not in the table"));
+    // The last of the three Arabic texts of "Expired" wins the way back.
+    EXPECT_EQ(ar(QStringLiteral("Expired")), QStringLiteral("منتهية"));
+    EXPECT_EQ(en(QStringLiteral("منتهي الصلاحية")), QStringLiteral("Expired"));
+    EXPECT_EQ(en(QStringLiteral("S, M, L, XL ...")), QStringLiteral("S, M, L, XL ..."));
+    EXPECT_EQ(ar(QStringLiteral("S, M, L, XL ...")), QStringLiteral("S, M, L, XL ..."));
+    // Any language but English reads English texts back into Arabic.
+    EXPECT_EQ(AppText::of(QStringLiteral("fr"), QStringLiteral("Settings")), QStringLiteral("الإعدادات"));
+}
+
+TEST(AppTextTest, EntriesWithMarksArrowsAndEllipses) {
+    const struct {
+        const char* arabic;
+        const char* english;
+    } cases[] = {
+        {"تم تسجيل المصروف ✓", "Expense recorded ✓"},
+        {"لا توجد ورديات بعد. يبدأ الكاشير الوردية من شاشة نقطة البيع (زر «بدء الوردية»).",
+         "No shifts yet. The cashier starts one from the POS screen («Start shift»)."},
+        {"↑ ↓ للتنقل · Enter للفتح · Esc للإغلاق", "↑ ↓ to move · Enter to open · Esc to close"},
+        {"جاري الاسترجاع...", "Restoring..."},
+        {"أقراص، شراب، كريم ...", "Tablets, syrup, cream ..."},
+        {"اللغة / Language", "Language"},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.arabic);
+        const QString e = QString::fromUtf8(c.english);
+        EXPECT_EQ(en(a), e) << c.english;
+        EXPECT_EQ(ar(e), a) << c.english;
+    }
+}
+
+TEST(LocalisationTest, ArabicAndEnglishOnly) {
+    EXPECT_EQ(lookupS(QLocale(QLocale::Arabic, QLocale::Egypt)).localeName(), QStringLiteral("ar"));
+    EXPECT_EQ(lookupS(QLocale(QLocale::English, QLocale::UnitedKingdom)).localeName(), QStringLiteral("en"));
+    EXPECT_TRUE(SDelegate::isSupported(QLocale(QStringLiteral("ar"))));
+    EXPECT_FALSE(SDelegate::isSupported(QLocale(QLocale::French)));
+    EXPECT_FALSE(SDelegate::shouldReload());
+    EXPECT_THROW(lookupS(QLocale(QLocale::French)), std::invalid_argument);
+    // Deprecated codes are read as their current ones: "iw" is Hebrew.
+    EXPECT_EQ(languageCode(QLocale(QStringLiteral("iw"))), QStringLiteral("he"));
+
+    const SEn english;
+    const SAr arabic;
+    EXPECT_EQ(S::pick(&english, QStringLiteral("نعم"), QStringLiteral("Yes")), QStringLiteral("Yes"));
+    EXPECT_EQ(S::pick(&arabic, QStringLiteral("نعم"), QStringLiteral("Yes")), QStringLiteral("نعم"));
+    EXPECT_EQ(S::pick(nullptr, QStringLiteral("نعم"), QStringLiteral("Yes")), QStringLiteral("نعم"));
+}
+
+} // namespace app_text_tests
+} // namespace tamvoria::test

@@ -1,0 +1,52 @@
+// The currency table and money texts: English digits and grouping, each
+// currency's decimals, and unknown codes.
+#include "app_test_support.h"
+#include "core/config/currencies.h"
+
+namespace tamvoria::test {
+namespace currencies_tests {
+
+TEST(CurrenciesTest, TableAndLookup) {
+    ASSERT_EQ(appCurrencies().size(), 7u);
+    EXPECT_EQ(appCurrencies().front().code, QStringLiteral("SDG"));
+    EXPECT_EQ(currencyFor(QStringLiteral("SDG")).labelAr(), QStringLiteral("جنيه سوداني (SDG)"));
+    EXPECT_EQ(currencyFor(QStringLiteral("KWD")).decimals, 3);
+    EXPECT_EQ(currencyFor(QStringLiteral("AED")).symbol, QStringLiteral("د.إ"));
+    EXPECT_EQ(currencyFor(QStringLiteral("sdg")),
+              (AppCurrency{QStringLiteral("sdg"), QStringLiteral("sdg"), QStringLiteral("sdg"),
+                           QStringLiteral("sdg"), 2}));
+    EXPECT_EQ(currencyFor(QString()), (AppCurrency{QString(), QString(), QString(), QString(), 2}));
+}
+
+TEST(CurrenciesTest, MoneyTexts) {
+    const struct {
+        const char* code;
+        double amount;
+        const char* text;
+    } cases[] = {
+        {"SDG", 1234.5, "1,234.50"},
+        {"KWD", 1234.5, "1,234.500"},
+        {"KWD", 0.125, "0.125"},
+        {"USD", 0, "0.00"},
+        {"USD", -1234567.891, "-1,234,567.89"},
+        {"EUR", 999.999, "1,000.00"},
+        {"XYZ", 1234.5, "1,234.50"},
+        {"sdg", 12, "12.00"},
+        {"EGP", 1e9, "1,000,000,000.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatMoney(QString::fromLatin1(c.code), c.amount), QString::fromLatin1(c.text)) << c.code;
+    EXPECT_EQ(formatMoneyWithSymbol(QStringLiteral("USD"), 0), QStringLiteral("0.00 $"));
+    EXPECT_EQ(formatMoneyWithSymbol(QStringLiteral("KWD"), 2.5), QStringLiteral("2.500 د.ك"));
+    EXPECT_EQ(formatMoneyWithSymbol(QStringLiteral("sdg"), 3), QStringLiteral("3.00 sdg"));
+}
+
+TEST(CurrenciesTest, DigitsStayEnglishUnderAnArabicLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Sudan));
+    EXPECT_EQ(formatMoney(QStringLiteral("SDG"), 1234.5), QStringLiteral("1,234.50"));
+    QLocale::setDefault(before);
+}
+
+} // namespace currencies_tests
+} // namespace tamvoria::test

@@ -1,0 +1,96 @@
+// The save helpers over a recording fake, and Qt's dialogs answered offscreen.
+#include "app_test_support.h"
+#include "core/platform/qt_file_dialogs.h"
+#include "core/utils/file_save.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tamvoria::test {
+namespace file_save_tests {
+
+const std::vector<FileTypeGroup> kJson = {{QStringLiteral("JSON package"), {QStringLiteral("json")}}};
+
+TEST(FileSaveTest, HelpersPassTheQuestionAndTheAnswer) {
+    RecordingFileDialogs dialogs;
+    dialogs.answers = {QStringLiteral("/tmp/out.json"), std::nullopt, QString(),
+                       QStringLiteral("/tmp/backups")};
+    EXPECT_EQ(chooseSavePath(dialogs, QStringLiteral("tamvoria_export.json"), kJson).result(),
+              QStringLiteral("/tmp/out.json"));
+    ASSERT_EQ(dialogs.saveCalls.size(), 1u);
+    EXPECT_EQ(dialogs.saveCalls[0].suggestedName, QStringLiteral("tamvoria_export.json"));
+    EXPECT_EQ(dialogs.saveCalls[0].typeGroups[0].extensions, QStringList{QStringLiteral("json")});
+    EXPECT_EQ(chooseSavePath(dialogs, QStringLiteral("a.xlsx"), {}).result(), std::nullopt) << "cancelled";
+    EXPECT_EQ(chooseSaveFolder(dialogs).result(), std::nullopt) << "an empty answer is no answer";
+    EXPECT_EQ(chooseSaveFolder(dialogs, QStringLiteral("حفظ النسخة هنا")).result(),
+              QStringLiteral("/tmp/backups"));
+    EXPECT_EQ(dialogs.folderCalls,
+              (std::vector<std::optional<QString>>{std::nullopt, QStringLiteral("حفظ النسخة هنا")}));
+    EXPECT_EQ(finishSavedFile(QStringLiteral("/tmp/out.json")), QStringLiteral("/tmp/out.json"));
+}
+
+TEST(FileSaveTest, FilterText) {
+    EXPECT_EQ(fileDialogFilter({{QStringLiteral("JSON package"), {QStringLiteral("json")}},
+                                {QStringLiteral("Excel"), {QStringLiteral("xlsx"), QStringLiteral("xls")}}}),
+              QStringLiteral("JSON package (*.json);;Excel (*.xlsx *.xls)"));
+    EXPECT_EQ(fileDialogFilter({}), QString());
+}
+
+// The dialog the product opened, once it shows.
+QFileDialog* openDialog(const QString& name) {
+    QFileDialog* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->objectName() == name && d->isVisible())
+                found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool answered(const QFuture<std::optional<QString>>& answer) {
+    return QTest::qWaitFor([&] { return answer.isFinished(); });
+}
+
+TEST(QtFileDialogsTest, SaveDialogAnswersThroughItsFuture) {
+    QTemporaryDir dir;
+    QtFileDialogs dialogs;
+    auto answer = chooseSavePath(dialogs, QStringLiteral("tamvoria_export.json"), kJson);
+    QFileDialog* dialog = openDialog(QStringLiteral("saveFileDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(answer.isFinished()) << "the caller is not blocked";
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("JSON package (*.json)")});
+    const QString target = dir.filePath(QStringLiteral("out.json"));
+    dialog->selectFile(target);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(answered(answer));
+    EXPECT_EQ(answer.result(), target);
+}
+
+TEST(QtFileDialogsTest, FolderChooserShowsTheConfirmTextAndCancels) {
+    QtFileDialogs dialogs;
+    auto answer = chooseSaveFolder(dialogs, QStringLiteral("حفظ النسخة هنا"));
+    QFileDialog* dialog = openDialog(QStringLiteral("chooseFolderDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("حفظ النسخة هنا"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    dialog->reject();
+    ASSERT_TRUE(answered(answer));
+    EXPECT_EQ(answer.result(), std::nullopt);
+}
+
+TEST(QtFileDialogsTest, ADialogClosedWithItsWindowCountsAsCancelled) {
+    auto window = std::make_unique<QWidget>();
+    QtFileDialogs dialogs(window.get());
+    auto answer = chooseSaveFolder(dialogs);
+    ASSERT_TRUE(window->findChild<QFileDialog*>(QStringLiteral("chooseFolderDialog")));
+    window.reset();
+    ASSERT_TRUE(answered(answer));
+    EXPECT_EQ(answer.result(), std::nullopt);
+}
+
+} // namespace file_save_tests
+} // namespace tamvoria::test

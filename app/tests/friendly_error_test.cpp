@@ -1,0 +1,116 @@
+// friendlyError on every kind of error, and AppLogger's filter.
+#include "app_test_support.h"
+#include "core/utils/app_errors.h"
+#include "core/utils/friendly_error.h"
+
+#include <filesystem>
+
+namespace tamvoria::test {
+namespace friendly_error_tests {
+
+const QString kGenericShort = QStringLiteral("حدث خطأ غير متوقع. حاول مرة أخرى.");
+const QString kGenericOpen =
+    QStringLiteral("حدث خطأ غير متوقع. حاول مرة أخرى، وإن تكرر أرسل صورة الشاشة للدعم. (");
+
+QString generic(const QString& shown) {
+    return kGenericOpen + shown + u')';
+}
+
+TEST(FriendlyErrorTest, KindsGiveTheirSentence) {
+    const QString noConnection = QStringLiteral("تعذر الاتصال بالإنترنت. تحقق من الاتصال وحاول مرة أخرى.");
+    EXPECT_EQ(friendlyError(NetworkError(NetworkError::Kind::Connection, QStringLiteral("refused"))),
+              noConnection);
+    EXPECT_EQ(friendlyError(NetworkError(NetworkError::Kind::Timeout, QStringLiteral("timed out"))),
+              noConnection);
+    EXPECT_EQ(friendlyError(NetworkError(NetworkError::Kind::Http, QStringLiteral("closed"))), noConnection);
+    EXPECT_EQ(friendlyError(NetworkError(NetworkError::Kind::Client, QStringLiteral("bad url"))),
+              QStringLiteral("تعذر الاتصال بالسيرفر. تحقق من الإنترنت وحاول مرة أخرى."));
+    // Even with an Arabic message, the database error gets the support sentence.
+    EXPECT_EQ(
+        friendlyError(DatabaseError(5, QStringLiteral("database is locked"))),
+        QStringLiteral("حدث خطأ في قاعدة البيانات. أعد المحاولة، وإن تكرر خذ صورة للشاشة وأرسلها للدعم."));
+}
+
+TEST(FriendlyErrorTest, FileErrorsNameTheirPathWhenKnown) {
+    const QString head = QStringLiteral("تعذر الوصول إلى الملف");
+    const QString tail = QStringLiteral(". تأكد أن الملف موجود وغير مفتوح في برنامج آخر.");
+    EXPECT_EQ(friendlyError(FileAccessError(QStringLiteral("denied"), QStringLiteral("/tmp/a.json"))),
+              head + QStringLiteral(" (/tmp/a.json)") + tail);
+    EXPECT_EQ(friendlyError(FileAccessError(QStringLiteral("denied"))), head + tail);
+    const std::filesystem::filesystem_error withPath("copy", "/tmp/نسخة.db",
+                                                     std::make_error_code(std::errc::permission_denied));
+    EXPECT_EQ(friendlyError(withPath), head + QStringLiteral(" (/tmp/نسخة.db)") + tail);
+    const std::filesystem::filesystem_error noPath("copy", std::make_error_code(std::errc::io_error));
+    EXPECT_EQ(friendlyError(noPath), head + tail);
+}
+
+TEST(FriendlyErrorTest, TextsLosePrefixesInListOrder) {
+    const struct {
+        const char* text;
+        QString expected;
+    } cases[] = {
+        // An Arabic sentence is the user's text: it passes without its prefix.
+        {"Bad state: المنتج غير موجود", QStringLiteral("المنتج غير موجود")},
+        {"Exception: Bad state: disk full", generic(QStringLiteral("disk full"))},
+        // "Exception: " comes before "Bad state: " in the list, so it stays.
+        {"Bad state: Exception: disk full", generic(QStringLiteral("Exception: disk full"))},
+        {"  Invalid argument(s):  FormatException: bad  ", generic(QStringLiteral("bad"))},
+        {"Instance of 'Foo'", generic(QStringLiteral("'Foo'"))},
+        {"   ", kGenericShort},
+        // Trimming comes first, so a bare prefix no longer ends in its blank.
+        {"Exception: ", generic(QStringLiteral("Exception:"))},
+        {"", kGenericShort},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(friendlyError(std::runtime_error(c.text)), c.expected) << c.text;
+}
+
+TEST(FriendlyErrorTest, LongTextsAreCutByCharacters) {
+    EXPECT_EQ(friendlyError(std::runtime_error(std::string(200, 'x'))),
+              generic(QString(120, u'x') + QChar(0x2026)));
+    EXPECT_EQ(friendlyError(std::runtime_error(std::string(120, 'x'))), generic(QString(120, u'x')));
+
+    // Two-byte UTF-8 letters and characters outside the basic plane count one each.
+    QString accented;
+    for (int i = 0; i < 200; ++i)
+        accented += QChar(0x00E9);
+    EXPECT_EQ(friendlyError(std::runtime_error(accented.toStdString())),
+              generic(accented.left(120) + QChar(0x2026)));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, a surrogate pair
+    const QString many = emoji.repeated(130);
+    const QString shown = friendlyError(std::runtime_error(many.toStdString()));
+    EXPECT_EQ(shown, generic(emoji.repeated(120) + QChar(0x2026)));
+    EXPECT_EQ(QString::fromUtf8(shown.toUtf8()), shown) << "no lone surrogate";
+}
+
+TEST(FriendlyErrorTest, AnythingThrownOrNothingAtAll) {
+    EXPECT_EQ(friendlyError(std::exception_ptr()), kGenericShort);
+    EXPECT_EQ(friendlyError(std::make_exception_ptr(QStringLiteral("تعذر الحفظ"))),
+              QStringLiteral("تعذر الحفظ"));
+    EXPECT_EQ(friendlyError(std::make_exception_ptr(42)), kGenericShort);
+    EXPECT_EQ(friendlyError(std::make_exception_ptr(AppException(QStringLiteral("الحساب غير موجود")))),
+              QStringLiteral("الحساب غير موجود"));
+    EXPECT_EQ(friendlyError(std::make_exception_ptr(NetworkError(NetworkError::Kind::Timeout, {}))),
+              QStringLiteral("تعذر الاتصال بالإنترنت. تحقق من الاتصال وحاول مرة أخرى."));
+}
+
+TEST(AppLoggerTest, FilterDecidesWhetherEntriesPass) {
+    LogCapture capture;
+    AppLogger::d(QStringLiteral("debug line"));
+    AppLogger::i(QStringLiteral("info"), QStringLiteral("why"));
+    AppLogger::w(QStringLiteral("warn"), std::runtime_error("disk"));
+    AppLogger::e(QStringLiteral("error"), AppException(QStringLiteral("تعذر")));
+    AppLogger::setEnabled(false);
+    AppLogger::e(QStringLiteral("not shown"));
+    ASSERT_EQ(capture.entries.size(), 4u);
+    EXPECT_EQ(capture.entries[0].level, LogLevel::Debug);
+    EXPECT_EQ(capture.entries[0].error, std::nullopt);
+    EXPECT_EQ(capture.entries[1].error, QStringLiteral("why"));
+    EXPECT_EQ(capture.entries[2].level, LogLevel::Warning);
+    EXPECT_EQ(capture.entries[2].error, QStringLiteral("disk"));
+    EXPECT_EQ(capture.entries[3].level, LogLevel::Error);
+    EXPECT_EQ(capture.entries[3].error, QStringLiteral("تعذر"));
+}
+
+} // namespace friendly_error_tests
+} // namespace tamvoria::test
