@@ -1,6 +1,7 @@
 // Row rules of contacts, debts, payments, transfers, invoices and invoice lines,
 // as tables of cases worked out by hand.
 #include "tables/bank_transaction_rules.h"
+#include "tables/base_amount.h"
 #include "tables/contact_rules.h"
 #include "tables/debt_rules.h"
 #include "tables/invoice_line_rules.h"
@@ -199,6 +200,12 @@ TEST(PartiesTablesDebtRules, OpenDebtPredicates) {
     EXPECT_DOUBLE_EQ(openBaseAmount(debtOf(20, 4, "partial")), 4.0); // no rate counts as 1
     foreign.status = QStringLiteral("paid");
     EXPECT_DOUBLE_EQ(openBaseAmount(foreign), 0.0);
+
+    // What a posting books: three decimals, except at a rate of exactly 1.
+    EXPECT_EQ(bookedBaseAmount(100.0004, 1.0), 100.0004);
+    EXPECT_EQ(bookedBaseAmount(100.0004, 1.0000001), 100.0);
+    EXPECT_EQ(bookedBaseAmount(12.3456, 2.5), 30.864);
+    EXPECT_EQ(bookedBaseAmount(-0.53125, 2.0), -1.063); // -1062.5 thousandths: away from zero
 }
 
 TEST(PartiesTablesDebtRules, DebtTypesAndPaymentTexts) {

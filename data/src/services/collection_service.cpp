@@ -37,9 +37,10 @@ CollectionService::CollectionService(AppDatabase& db, InvoicePaymentRecorder& in
 std::vector<Debt> CollectionService::openDebts(const QString& tenantId, const QString& contactId,
                                                const QString& debtType,
                                                const std::optional<QString>& currency) {
-    // The same test as isOpenDebt, in SQL.
+    // The same test as isOpenDebt, in SQL. "+tenant_id" keeps the planner on
+    // the contact's few debts rather than on the company's dated list.
     QString where =
-        QStringLiteral("WHERE tenant_id = ? AND contact_id = ? AND debt_type = ? AND deleted_at IS NULL "
+        QStringLiteral("WHERE +tenant_id = ? AND contact_id = ? AND debt_type = ? AND deleted_at IS NULL "
                        "AND status NOT IN (?, ?) AND remaining_amount > ?");
     SqlArgs args{tenantId,
                  contactId,
