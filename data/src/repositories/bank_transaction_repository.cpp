@@ -9,7 +9,7 @@ namespace tamvoria {
 
 namespace {
 
-std::vector<BankTransaction> transfersOf(AppDatabase& db, const QString& tenantId) {
+std::vector<BankTransaction> bankTransfersOf(AppDatabase& db, const QString& tenantId) {
     return db.bankTransactions().select(QStringLiteral("WHERE tenant_id = ? ORDER BY created_at DESC"),
                                         {tenantId});
 }
@@ -47,14 +47,14 @@ BankTransactionRepository::getByReferenceNumber(const QString& tenantId,
 }
 
 std::vector<BankTransaction> BankTransactionRepository::getTransactions(const QString& tenantId) const {
-    return transfersOf(_db, tenantId);
+    return bankTransfersOf(_db, tenantId);
 }
 
 std::unique_ptr<BankTransactionRepository::TransfersWatch>
 BankTransactionRepository::watchTransactions(const QString& tenantId) const {
     AppDatabase* db = &_db;
     return std::make_unique<TransfersWatch>(_db, QSet<QString>{QStringLiteral("bank_transactions")},
-                                            [db, tenantId] { return transfersOf(*db, tenantId); });
+                                            [db, tenantId] { return bankTransfersOf(*db, tenantId); });
 }
 
 } // namespace tamvoria

@@ -21,13 +21,13 @@ const QString kContactMissing = QStringLiteral("جهة الاتصال غير م�
 const QString kContactHasOpenDebts =
     QStringLiteral("لا يمكن حذف جهة عليها أو لها ديون مفتوحة. سوِّ الديون أولاً، أو عطّلها.");
 
-struct ContactListQuery {
+struct ContactListSql {
     QString where;
     SqlArgs args;
 };
 
-ContactListQuery contactListQuery(const QString& tenantId, const ContactFilter& filter) {
-    ContactListQuery q{QStringLiteral("WHERE tenant_id = ? AND deleted_at IS NULL"), {tenantId}};
+ContactListSql contactListSql(const QString& tenantId, const ContactFilter& filter) {
+    ContactListSql q{QStringLiteral("WHERE tenant_id = ? AND deleted_at IS NULL"), {tenantId}};
     if (!filter.includeInactive)
         q.where += QStringLiteral(" AND is_active = 1");
     if (filter.type && *filter.type != u"all") {
@@ -45,17 +45,19 @@ ContactListQuery contactListQuery(const QString& tenantId, const ContactFilter& 
 }
 
 std::vector<Contact> selectContacts(AppDatabase& db, const QString& tenantId, const ContactFilter& filter) {
-    const auto q = contactListQuery(tenantId, filter);
+    const auto q = contactListSql(tenantId, filter);
     return db.contacts().select(q.where, q.args);
 }
 
-template <class T> void setIfGiven(ContactsCompanion& cs, T Contact::*member, const std::optional<T>& value) {
+template <class T>
+void setContactFieldIfGiven(ContactsCompanion& cs, T Contact::*member, const std::optional<T>& value) {
     if (value)
         cs.set(member, *value);
 }
 
 template <class T>
-void setIfGiven(ContactsCompanion& cs, std::optional<T> Contact::*member, const std::optional<T>& value) {
+void setContactFieldIfGiven(ContactsCompanion& cs, std::optional<T> Contact::*member,
+                            const std::optional<T>& value) {
     if (value)
         cs.set(member, value);
 }
@@ -121,23 +123,23 @@ Contact ContactRepository::createContact(const NewContact& contact) const {
 Contact ContactRepository::updateContact(const QString& id, const ContactChanges& changes) const {
     return _db.transaction([&] {
         ContactsCompanion cs;
-        setIfGiven(cs, &Contact::name, changes.name);
-        setIfGiven(cs, &Contact::nameAr, changes.nameAr);
-        setIfGiven(cs, &Contact::contactType, changes.contactType);
-        setIfGiven(cs, &Contact::code, changes.code);
-        setIfGiven(cs, &Contact::phone, changes.phone);
-        setIfGiven(cs, &Contact::mobile, changes.mobile);
-        setIfGiven(cs, &Contact::email, changes.email);
-        setIfGiven(cs, &Contact::address, changes.address);
-        setIfGiven(cs, &Contact::city, changes.city);
-        setIfGiven(cs, &Contact::country, changes.country);
-        setIfGiven(cs, &Contact::taxNumber, changes.taxNumber);
-        setIfGiven(cs, &Contact::creditLimit, changes.creditLimit);
-        setIfGiven(cs, &Contact::paymentTermDays, changes.paymentTermDays);
-        setIfGiven(cs, &Contact::defaultCoveragePercent, changes.defaultCoveragePercent);
-        setIfGiven(cs, &Contact::priceLevel, changes.priceLevel);
-        setIfGiven(cs, &Contact::notes, changes.notes);
-        setIfGiven(cs, &Contact::isActive, changes.isActive);
+        setContactFieldIfGiven(cs, &Contact::name, changes.name);
+        setContactFieldIfGiven(cs, &Contact::nameAr, changes.nameAr);
+        setContactFieldIfGiven(cs, &Contact::contactType, changes.contactType);
+        setContactFieldIfGiven(cs, &Contact::code, changes.code);
+        setContactFieldIfGiven(cs, &Contact::phone, changes.phone);
+        setContactFieldIfGiven(cs, &Contact::mobile, changes.mobile);
+        setContactFieldIfGiven(cs, &Contact::email, changes.email);
+        setContactFieldIfGiven(cs, &Contact::address, changes.address);
+        setContactFieldIfGiven(cs, &Contact::city, changes.city);
+        setContactFieldIfGiven(cs, &Contact::country, changes.country);
+        setContactFieldIfGiven(cs, &Contact::taxNumber, changes.taxNumber);
+        setContactFieldIfGiven(cs, &Contact::creditLimit, changes.creditLimit);
+        setContactFieldIfGiven(cs, &Contact::paymentTermDays, changes.paymentTermDays);
+        setContactFieldIfGiven(cs, &Contact::defaultCoveragePercent, changes.defaultCoveragePercent);
+        setContactFieldIfGiven(cs, &Contact::priceLevel, changes.priceLevel);
+        setContactFieldIfGiven(cs, &Contact::notes, changes.notes);
+        setContactFieldIfGiven(cs, &Contact::isActive, changes.isActive);
         cs.set(&Contact::updatedAt, _clock.now()).set(&Contact::isSynced, false);
         if (_db.contacts().update(cs, QStringLiteral("id = ?"), {id}) == 0)
             throw AppException(kContactMissing);

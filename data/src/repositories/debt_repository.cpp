@@ -13,7 +13,7 @@ namespace tamvoria {
 
 namespace {
 
-const QString kDebtMissing = QStringLiteral("الدين غير موجود");
+const QString kRegisterDebtMissing = QStringLiteral("الدين غير موجود");
 
 std::vector<DebtWithContact> debtsWithContacts(AppDatabase& db, const QString& tenantId,
                                                const std::optional<QString>& debtType) {
@@ -120,7 +120,7 @@ DebtPayment DebtRepository::recordPayment(const NewDebtPayment& payment) const {
     return _db.transaction([&] {
         const auto debt = getDebt(payment.debtId);
         if (!debt)
-            throw AppException(kDebtMissing);
+            throw AppException(kRegisterDebtMissing);
         const QString id = _newId();
         const QDateTime now = _clock.now();
         _db.debtPayments().insert(DebtPaymentsCompanion()
@@ -155,7 +155,7 @@ void DebtRepository::reversePayment(const QString& paymentId) const {
         throw AppException(QStringLiteral("هذه الدفعة معكوسة من قبل"));
     const auto debt = getDebt(payment->debtId);
     if (!debt)
-        throw AppException(kDebtMissing);
+        throw AppException(kRegisterDebtMissing);
     const QDateTime now = _clock.now();
     const DebtBalance restored = debtAfterReversal(*debt, payment->amount);
     _db.transaction([&] {

@@ -14,19 +14,19 @@ namespace tamvoria {
 
 namespace {
 
-struct OwningInvoice {
+struct CollectedInvoice {
     QString id;
     QString number;
 };
 
-std::optional<OwningInvoice> owningInvoiceOf(AppDatabase& db, const QString& debtId) {
+std::optional<CollectedInvoice> invoiceOwningDebt(AppDatabase& db, const QString& debtId) {
     const auto rows =
         db.select(QStringLiteral("SELECT id, invoice_number FROM invoices WHERE deleted_at IS NULL "
                                  "AND (debt_id = ? OR insurer_debt_id = ?) LIMIT 1"),
                   {debtId, debtId});
     if (rows.empty())
         return std::nullopt;
-    return OwningInvoice{rows.front().at(0).toText(), rows.front().at(1).toText()};
+    return CollectedInvoice{rows.front().at(0).toText(), rows.front().at(1).toText()};
 }
 
 } // namespace
@@ -95,7 +95,7 @@ std::vector<AppliedPayment> CollectionService::collect(const Collection& c) {
             if (left <= kOpenAmountTolerance)
                 break;
             const double part = std::min(debt.remainingAmount, left);
-            const auto invoice = owningInvoiceOf(_db, debt.id);
+            const auto invoice = invoiceOwningDebt(_db, debt.id);
             if (invoice)
                 _invoices.recordPayment(invoice->id, c.paymentMethod, c.tenantId, part,
                                         {.exchangeRate = c.exchangeRate, .targetDebtId = debt.id});

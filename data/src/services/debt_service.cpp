@@ -17,27 +17,27 @@ namespace tamvoria {
 
 namespace {
 
-const QString kAmountNotPositive = QStringLiteral("المبلغ يجب أن يكون أكبر من صفر");
+const QString kManualAmountNotPositive = QStringLiteral("المبلغ يجب أن يكون أكبر من صفر");
 
 // An amount that rounds to nothing, or no number at all, cannot make a line.
 bool debtServiceCanBook(double amount) {
     return std::isfinite(amount) && round3(amount) > 0;
 }
 
-TransactionLineInput debitLine(const QString& account, double amount, const QString& text) {
+TransactionLineInput manualDebitLine(const QString& account, double amount, const QString& text) {
     return {account, amount, 0.0, text};
 }
 
-TransactionLineInput creditLine(const QString& account, double amount, const QString& text) {
+TransactionLineInput manualCreditLine(const QString& account, double amount, const QString& text) {
     return {account, 0.0, amount, text};
 }
 
-const SystemAccount& moneyAccountFor(const QString& paymentMethod) {
+const SystemAccount& debtMoneyAccount(const QString& paymentMethod) {
     return paymentAccountFor(paymentMethod) == PaymentAccount::Cash ? SystemAccount::cash
                                                                     : SystemAccount::bank;
 }
 
-const SystemAccount& counterAccountOf(DebtOrigin origin) {
+const SystemAccount& debtCounterAccount(DebtOrigin origin) {
     switch (origin) {
     case DebtOrigin::cash:
         return SystemAccount::cash;
@@ -118,19 +118,19 @@ QString DebtService::_postDatedOrToday(const QDateTime& date, const QString& des
 
 Debt DebtService::createManualDebt(const NewManualDebt& debt) {
     if (!(debt.amount > 0))
-        throw AppException(kAmountNotPositive);
+        throw AppException(kManualAmountNotPositive);
     const bool receivable = _isReceivable(debt.debtType);
     return _db.transaction([&] {
         const double rate = _rates.rateFor(debt.tenantId, debt.currency, debt.debtDate);
         const double base = _toBase(debt.amount, rate);
         const QString debtAccount = _debtAccountId(debt.tenantId, receivable);
-        const QString counter = _ledger->account(debt.tenantId, counterAccountOf(debt.origin)).id;
+        const QString counter = _ledger->account(debt.tenantId, debtCounterAccount(debt.origin)).id;
         const QString text = debt.description.value_or(defaultDebtText(receivable));
         std::vector<TransactionLineInput> lines;
         if (receivable)
-            lines = {debitLine(debtAccount, base, text), creditLine(counter, base, text)};
+            lines = {manualDebitLine(debtAccount, base, text), manualCreditLine(counter, base, text)};
         else
-            lines = {debitLine(counter, base, text), creditLine(debtAccount, base, text)};
+            lines = {manualDebitLine(counter, base, text), manualCreditLine(debtAccount, base, text)};
         const QString entryId = _ledger->post({.tenantId = debt.tenantId,
                                                .date = debt.debtDate,
                                                .description = text,
@@ -156,7 +156,7 @@ DebtPayment DebtService::recordManualPayment(const NewManualPayment& payment) {
     if (!debt || debt->tenantId != payment.tenantId)
         throw AppException(QStringLiteral("الدين غير موجود"));
     if (!(payment.amount > 0))
-        throw AppException(kAmountNotPositive);
+        throw AppException(kManualAmountNotPositive);
     if (payment.amount > debt->remainingAmount + kOpenAmountTolerance)
         throw AppException(QStringLiteral("المبلغ أكبر من المتبقي على الدين"));
     const bool receivable = _isReceivable(debt->debtType);
@@ -164,7 +164,7 @@ DebtPayment DebtService::recordManualPayment(const NewManualPayment& payment) {
 
     return _db.transaction([&] {
         const QString debtAccount = _debtAccountId(payment.tenantId, receivable);
-        const QString money = _ledger->account(payment.tenantId, moneyAccountFor(payment.paymentMethod)).id;
+        const QString money = _ledger->account(payment.tenantId, debtMoneyAccount(payment.paymentMethod)).id;
         QString text = receivable ? QStringLiteral("تحصيل دين") : QStringLiteral("سداد دين");
         if (debt->description && !debt->description->isEmpty())
             text += QStringLiteral(" - ") + *debt->description;
@@ -180,9 +180,11 @@ DebtPayment DebtService::recordManualPayment(const NewManualPayment& payment) {
 
         std::vector<TransactionLineInput> lines;
         if (receivable)
-            lines = {debitLine(money, valueNow, text), creditLine(debtAccount, valueBooked, text)};
+            lines = {manualDebitLine(money, valueNow, text),
+                     manualCreditLine(debtAccount, valueBooked, text)};
         else
-            lines = {debitLine(debtAccount, valueBooked, text), creditLine(money, valueNow, text)};
+            lines = {manualDebitLine(debtAccount, valueBooked, text),
+                     manualCreditLine(money, valueNow, text)};
         if (difference != 0) {
             // Receiving more base money than booked is a gain (credit); paying
             // more than booked is a loss (debit).
@@ -191,8 +193,8 @@ DebtPayment DebtService::recordManualPayment(const NewManualPayment& payment) {
                 QStringLiteral("فروقات صرف ") + debt->currency + QStringLiteral(" - ") + text;
             const QString exchange =
                 _ledger->account(payment.tenantId, SystemAccount::exchangeDifferences).id;
-            lines.push_back(gain > 0 ? creditLine(exchange, gain, exchangeText)
-                                     : debitLine(exchange, -gain, exchangeText));
+            lines.push_back(gain > 0 ? manualCreditLine(exchange, gain, exchangeText)
+                                     : manualDebitLine(exchange, -gain, exchangeText));
         }
         const QString entryId = _ledger->post({.tenantId = payment.tenantId,
                                                .date = now,
@@ -243,8 +245,10 @@ bool DebtService::_repairDebt(const Debt& debt) {
             QStringLiteral("رصيد سابق: ") + debt.description.value_or(defaultDebtText(receivable));
         const double amount = debt.originalAmount;
         const std::vector<TransactionLineInput> lines =
-            receivable ? std::vector{debitLine(debtAccount, amount, text), creditLine(equity, amount, text)}
-                       : std::vector{debitLine(equity, amount, text), creditLine(debtAccount, amount, text)};
+            receivable ? std::vector{manualDebitLine(debtAccount, amount, text),
+                                     manualCreditLine(equity, amount, text)}
+                       : std::vector{manualDebitLine(equity, amount, text),
+                                     manualCreditLine(debtAccount, amount, text)};
         const QString entryId =
             _postDatedOrToday(debt.debtDate, text, QStringLiteral("general"), lines, debt.tenantId);
         _db.debts().update(DebtsCompanion().set(&Debt::transactionId, entryId), QStringLiteral("id = ?"),
@@ -264,12 +268,12 @@ bool DebtService::_repairDebt(const Debt& debt) {
                     doubleToText(p.amount));
                 continue;
             }
-            const QString money = _ledger->account(debt.tenantId, moneyAccountFor(p.paymentMethod)).id;
+            const QString money = _ledger->account(debt.tenantId, debtMoneyAccount(p.paymentMethod)).id;
             const std::vector<TransactionLineInput> paymentLines =
-                receivable ? std::vector{debitLine(money, p.amount, paymentText),
-                                         creditLine(debtAccount, p.amount, paymentText)}
-                           : std::vector{debitLine(debtAccount, p.amount, paymentText),
-                                         creditLine(money, p.amount, paymentText)};
+                receivable ? std::vector{manualDebitLine(money, p.amount, paymentText),
+                                         manualCreditLine(debtAccount, p.amount, paymentText)}
+                           : std::vector{manualDebitLine(debtAccount, p.amount, paymentText),
+                                         manualCreditLine(money, p.amount, paymentText)};
             const QString paymentEntry = _postDatedOrToday(
                 p.paymentDate, paymentText, QStringLiteral("payment"), paymentLines, debt.tenantId);
             _db.debtPayments().update(DebtPaymentsCompanion().set(&DebtPayment::transactionId, paymentEntry),
