@@ -57,10 +57,15 @@ TEST_F(PartiesTablesQueries, ContactCodesPerTenantAndPrefix) {
                QStringLiteral("t1"), true);
     EXPECT_EQ(code(QStringLiteral("customer")), QStringLiteral("CUS0010"));
 
-    // The highest code in text order that is not a number restarts the count.
+    // A highest code in text order that is not a number does not restart the
+    // count while all-digit codes of the prefix exist: VEN0001 would be issued twice.
     addContact(QStringLiteral("c7"), QStringLiteral("vendor"), QStringLiteral("VEN0003"));
     addContact(QStringLiteral("c8"), QStringLiteral("vendor"), QStringLiteral("VENDOR-X"));
-    EXPECT_EQ(code(QStringLiteral("vendor")), QStringLiteral("VEN0001"));
+    EXPECT_EQ(code(QStringLiteral("vendor")), QStringLiteral("VEN0004"));
+    // With no all-digit code at all, the stray code alone starts the count at 1.
+    addContact(QStringLiteral("c9"), QStringLiteral("vendor"), QStringLiteral("VENDOR-Y"),
+               QStringLiteral("t3"));
+    EXPECT_EQ(code(QStringLiteral("vendor"), QStringLiteral("t3")), QStringLiteral("VEN0001"));
 }
 
 TEST_F(PartiesTablesQueries, ContactCodesGoOnPastFourDigits) {
@@ -70,6 +75,20 @@ TEST_F(PartiesTablesQueries, ContactCodesGoOnPastFourDigits) {
     EXPECT_EQ(code(QStringLiteral("customer")), QStringLiteral("CUS10001"));
     addContact(QStringLiteral("c3"), QStringLiteral("customer"), QStringLiteral("CUS10001"));
     addContact(QStringLiteral("c4"), QStringLiteral("customer"), QStringLiteral("CUS1000X7"));
+    EXPECT_EQ(code(QStringLiteral("customer")), QStringLiteral("CUS10002"));
+
+    // The number, not the text, decides: with CUS9999 gone, CUS5000 ranks above
+    // CUS10001 as text, but the next code still follows 10001.
+    db->execute(QStringLiteral("UPDATE contacts SET deleted_at = 1 WHERE code = 'CUS9999'"));
+    addContact(QStringLiteral("c5"), QStringLiteral("customer"), QStringLiteral("CUS5000"));
+    EXPECT_EQ(code(QStringLiteral("customer")), QStringLiteral("CUS10002"));
+    // Lower-case codes, signs and overlong digit runs are not numbers of the prefix.
+    addContact(QStringLiteral("c6"), QStringLiteral("customer"), QStringLiteral("cus99999"));
+    addContact(QStringLiteral("c7"), QStringLiteral("customer"), QStringLiteral("CUS+99999"));
+    // Too long for the table layer, but a plain-SQL import can bring it: it must not overflow.
+    db->execute(QStringLiteral(
+        "INSERT INTO contacts (id, tenant_id, name, contact_type, code, created_at, updated_at) "
+        "VALUES ('c8', 't1', 'Imported', 'customer', 'CUS99999999999999999999', 0, 0)"));
     EXPECT_EQ(code(QStringLiteral("customer")), QStringLiteral("CUS10002"));
 }
 

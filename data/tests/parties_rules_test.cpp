@@ -1,6 +1,7 @@
 // Row rules of contacts, debts, payments, transfers, invoices and invoice lines,
 // as tables of cases worked out by hand.
 #include "tables/bank_transaction_rules.h"
+#include "tables/base_amount.h"
 #include "tables/contact_rules.h"
 #include "tables/debt_rules.h"
 #include "tables/invoice_line_rules.h"
@@ -152,6 +153,21 @@ TEST(PartiesTablesDebtRules, PaymentsAndReversalsMoveRemainingAndStatus) {
     EXPECT_EQ(debtAfterReversal(debtOf(100, 90, "paid"), 40), (DebtBalance{130, "open"}));
 }
 
+TEST(PartiesTablesDebtRules, RemaindersWithinTheOpenToleranceCountBothWays) {
+    // A remainder of at most 0.0001 settles the debt and is not kept.
+    EXPECT_EQ(debtAfterPayment(debtOf(100, 100), 99.99995), (DebtBalance{0, "paid"}));
+    EXPECT_EQ(debtAfterPayment(debtOf(100, 100), 99.99992), (DebtBalance{0, "paid"}));
+    const DebtBalance justOpen = debtAfterPayment(debtOf(100, 100), 99.9998);
+    EXPECT_EQ(justOpen.status, QStringLiteral("partial"));
+    EXPECT_NEAR(justOpen.remainingAmount, 0.0002, 1e-12);
+
+    // Paying 99.99995 and reversing it gives back the debt's own status, not "partial".
+    EXPECT_EQ(debtAfterReversal(debtOf(100, 0, "paid"), 99.99995).status, QStringLiteral("open"));
+    EXPECT_EQ(debtAfterReversal(debtOf(100, 0, "paid"), 99.9998).status, QStringLiteral("partial"));
+    // A payment too small to count leaves the debt open.
+    EXPECT_EQ(debtAfterPayment(debtOf(100, 100), 0.00005).status, QStringLiteral("open"));
+}
+
 TEST(PartiesTablesDebtRules, OpenDebtPredicates) {
     const auto deleted = [](Debt d) {
         d.deletedAt = newYear2026Plus(1);
@@ -184,6 +200,12 @@ TEST(PartiesTablesDebtRules, OpenDebtPredicates) {
     EXPECT_DOUBLE_EQ(openBaseAmount(debtOf(20, 4, "partial")), 4.0); // no rate counts as 1
     foreign.status = QStringLiteral("paid");
     EXPECT_DOUBLE_EQ(openBaseAmount(foreign), 0.0);
+
+    // What a posting books: three decimals, except at a rate of exactly 1.
+    EXPECT_EQ(bookedBaseAmount(100.0004, 1.0), 100.0004);
+    EXPECT_EQ(bookedBaseAmount(100.0004, 1.0000001), 100.0);
+    EXPECT_EQ(bookedBaseAmount(12.3456, 2.5), 30.864);
+    EXPECT_EQ(bookedBaseAmount(-0.53125, 2.0), -1.063); // -1062.5 thousandths: away from zero
 }
 
 TEST(PartiesTablesDebtRules, DebtTypesAndPaymentTexts) {
@@ -235,6 +257,17 @@ TEST(PartiesTablesTransferRules, VerifiedTransferRow) {
     expected.createdAt = expected.updatedAt = newYear2026Plus(9);
     EXPECT_EQ(row, expected) << toText(row).toStdString();
     EXPECT_FALSE(row.verifiedAt.has_value());
+
+    // One operation number typed with Arabic digits or stray blanks is still one number.
+    const QString typed[] = {QStringLiteral("123456789"), QString::fromUtf8("١٢٣٤٥٦٧٨٩"),
+                             QString::fromUtf8(" ۱۲۳۴۵۶۷۸۹\t"), QString::fromUtf8("\u00A0123٤٥٦789 ")};
+    for (const QString& t : typed)
+        EXPECT_EQ(transferReferenceKey(t), QStringLiteral("123456789")) << t.toStdString();
+    EXPECT_EQ(transferReferenceKey(QStringLiteral("TRX 12 AB")), QStringLiteral("TRX 12 AB"));
+    const BankTransaction arabic = verifiedTransferRow(
+        QStringLiteral("b2"), {QStringLiteral("t1"), QString::fromUtf8(" ١٢٣٤٥٦٧٨٩ "), 1.0},
+        newYear2026Plus(9));
+    EXPECT_EQ(arabic.referenceNumber, QStringLiteral("123456789"));
 }
 
 // ---- invoices -------------------------------------------------------------------

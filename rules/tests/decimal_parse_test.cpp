@@ -74,3 +74,11 @@ TEST(DecimalParse, KeepsTheSignOfZero) {
     ASSERT_TRUE(parsed.has_value());
     EXPECT_TRUE(std::signbit(*parsed));
 }
+
+TEST(DecimalParse, ArabicDigitsBecomeAsciiAndNothingElseChanges) {
+    using tamvoria::toAsciiDigits;
+    EXPECT_EQ(toAsciiDigits(QString::fromUtf8("١٢٣٤٥٦٧٨٩٠")), QStringLiteral("1234567890"));
+    EXPECT_EQ(toAsciiDigits(QString::fromUtf8("۱۲۳۴۵۶۷۸۹۰")), QStringLiteral("1234567890"));
+    EXPECT_EQ(toAsciiDigits(QString::fromUtf8(" رقم ٤٢-AB٫ ")), QString::fromUtf8(" رقم 42-AB٫ "));
+    EXPECT_EQ(toAsciiDigits(QString()), QString());
+}

@@ -71,6 +71,19 @@ const std::vector<QString>& schemaIndexStatements() {
         // A company's contacts, and the next contact code.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_contacts_tenant_code\" ON \"contacts\" "
                        "(\"tenant_id\", \"code\");"),
+        // The contact lists, by name.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_contacts_tenant_name\" ON \"contacts\" "
+                       "(\"tenant_id\", \"name\");"),
+        // The debt list of a company, newest debt date first.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_tenant_date\" ON \"debts\" "
+                       "(\"tenant_id\", \"debt_date\");"),
+        // The invoice that owns a debt: collections and the debt repair.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_debt\" ON \"invoices\" (\"debt_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_insurer_debt\" ON \"invoices\" "
+                       "(\"insurer_debt_id\");"),
+        // The transfer register of a company, newest first.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_bank_transactions_tenant_created\" ON "
+                       "\"bank_transactions\" (\"tenant_id\", \"created_at\");"),
     };
     return statements;
 }

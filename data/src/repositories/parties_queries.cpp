@@ -11,46 +11,26 @@
 
 namespace tamvoria {
 
-namespace {
-
-std::optional<qint64> numberAfterPrefix(const QString& code, const QString& prefix) {
-    QString rest = code;
-    rest.remove(prefix);
-    bool ok = false;
-    const qint64 n = rest.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-} // namespace
-
 QString generateContactCode(AppDatabase& db, const QString& tenantId, const QString& contactType) {
     const QString prefix = contactCodePrefix(contactType);
-    const auto highest = db.select(
-        QStringLiteral("SELECT code FROM contacts WHERE tenant_id = ? AND code LIKE ? AND deleted_at IS NULL "
-                       "ORDER BY code DESC LIMIT 1"),
-        {tenantId, prefix + u'%'});
-    std::optional<QString> highestCode;
-    if (!highest.empty() && !highest.front().at(0).isNull())
-        highestCode = highest.front().at(0).toText();
-    const QString next = nextContactCode(prefix, highestCode);
-    if (next.size() - prefix.size() <= 4)
-        return next;
-
-    // Five-digit numbers rank below "…9999" in text order; the longest all-digit code is the highest.
+    QString upper = prefix;
+    upper.back() = QChar(upper.back().unicode() + 1);
     const int p = static_cast<int>(prefix.size());
-    const auto longest = db.select(
+    // The highest code in text order, and the largest number among the codes
+    // that are the prefix and up to 18 digits (an integer that cannot overflow).
+    // The second is a range on (tenant_id, code), so both stay index reads.
+    const auto row = db.select(
         QStringLiteral(
-            "SELECT code FROM contacts WHERE tenant_id = ? AND deleted_at IS NULL AND substr(code, 1, ?) = ? "
-            "AND length(code) > ? AND substr(code, ? + 1) NOT GLOB '*[^0-9]*' "
-            "ORDER BY length(code) DESC, code DESC LIMIT 1"),
-        {tenantId, p, prefix, p + 4, p});
-    if (longest.empty())
-        return next;
-    const auto beyond = numberAfterPrefix(longest.front().at(0).toText(), prefix);
-    const auto current = numberAfterPrefix(next, prefix);
-    if (!beyond || !current || *beyond < *current)
-        return next;
-    return formatContactCode(prefix, *beyond + 1);
+            "SELECT (SELECT code FROM contacts WHERE tenant_id = ? AND code LIKE ? AND deleted_at IS NULL "
+            "ORDER BY code DESC LIMIT 1), "
+            "(SELECT MAX(CAST(substr(code, ? + 1) AS INTEGER)) FROM contacts WHERE tenant_id = ? "
+            "AND code >= ? AND code < ? AND deleted_at IS NULL AND length(code) BETWEEN ? + 1 AND ? + 18 "
+            "AND substr(code, ? + 1) NOT GLOB '*[^0-9]*')"),
+        {tenantId, prefix + u'%', p, tenantId, prefix, upper, p, p, p});
+    const Value& highest = row.at(0).at(0);
+    const Value& largest = row.at(0).at(1);
+    return nextContactCode(prefix, highest.isNull() ? std::nullopt : std::optional<QString>(highest.toText()),
+                           largest.isNull() ? std::nullopt : std::optional<qint64>(largest.toInt()));
 }
 
 bool contactHasOpenDebts(AppDatabase& db, const QString& contactId) {

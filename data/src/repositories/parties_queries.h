@@ -1,8 +1,7 @@
 // The set-based reads behind the parties and invoices rules: the highest code
 // or number a new contact or invoice continues from, the open-debt checks and
 // totals, the lines of an invoice and what was already returned of each sold
-// line. Each is one statement (two for a contact code past 9999), never a
-// query per row.
+// line. Each is one statement, never a query per row.
 #pragma once
 
 #include "tables/invoice_lines.h"
@@ -14,9 +13,10 @@ namespace tamvoria {
 class AppDatabase;
 
 // Next code for a new contact of this type: prefix + one above the number of
-// the tenant's highest live code with that prefix (text order), at least four
-// digits. Past 9999, where text order no longer finds the highest number, the
-// longest all-digit code of the prefix is taken as well, so numbering goes on.
+// the tenant's highest live code with that prefix, at least four digits. The
+// number is the larger of what the highest code in text order reads as and the
+// largest all-digit number of the prefix, so numbering goes on past 9999 and
+// past a stray code such as "CUSTOM".
 QString generateContactCode(AppDatabase& db, const QString& tenantId, const QString& contactType);
 
 // Whether the contact has a live "open" or "partial" debt with more than 0.0005

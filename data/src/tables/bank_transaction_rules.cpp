@@ -1,9 +1,14 @@
 // The verified-transfer row.
 #include "tables/bank_transaction_rules.h"
 
+#include "decimal_utils/decimal_parse.h"
 #include "tables/debt_rules.h"
 
 namespace tamvoria {
+
+QString transferReferenceKey(const QString& referenceNumber) {
+    return toAsciiDigits(referenceNumber.trimmed());
+}
 
 BankTransaction verifiedTransferRow(const QString& id, const VerifiedTransfer& transfer,
                                     const QDateTime& now) {
@@ -12,7 +17,7 @@ BankTransaction verifiedTransferRow(const QString& id, const VerifiedTransfer& t
     row.tenantId = transfer.tenantId;
     row.invoiceId = transfer.invoiceId;
     row.debtId = transfer.debtId;
-    row.referenceNumber = transfer.referenceNumber;
+    row.referenceNumber = transferReferenceKey(transfer.referenceNumber);
     row.amount = transfer.amount;
     row.currency = QStringLiteral("SDG");
     row.verificationMethod = QStringLiteral("manual");

@@ -14,9 +14,14 @@ inline constexpr QStringView pending = u"pending";
 inline constexpr QStringView verified = u"verified";
 } // namespace transfer_status
 
+// The form in which an operation number is stored and compared: surrounding
+// white space trimmed and Arabic-Indic digits made ASCII. The unique key
+// compares texts exactly, so one transfer typed two ways must meet it as one.
+QString transferReferenceKey(const QString& referenceNumber);
+
 struct VerifiedTransfer {
     QString tenantId;
-    QString referenceNumber; // stored exactly as given: the unique key compares texts exactly
+    QString referenceNumber; // stored as its transferReferenceKey
     double amount = 0.0;
     std::optional<QString> invoiceId;
     std::optional<QString> debtId;

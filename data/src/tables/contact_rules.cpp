@@ -26,13 +26,22 @@ QString formatContactCode(const QString& prefix, qint64 number) {
 }
 
 QString nextContactCode(const QString& prefix, const std::optional<QString>& highestCode) {
-    if (!highestCode)
-        return formatContactCode(prefix, 1);
-    QString rest = *highestCode;
-    rest.remove(prefix);
-    bool ok = false;
-    const qint64 number = rest.toLongLong(&ok, 10);
-    return formatContactCode(prefix, (ok ? number : 0) + 1);
+    return nextContactCode(prefix, highestCode, std::nullopt);
+}
+
+QString nextContactCode(const QString& prefix, const std::optional<QString>& highestCode,
+                        std::optional<qint64> highestNumber) {
+    qint64 number = 0;
+    if (highestCode) {
+        QString rest = *highestCode;
+        rest.remove(prefix);
+        bool ok = false;
+        const qint64 read = rest.toLongLong(&ok, 10);
+        number = ok ? read : 0;
+    }
+    if (highestNumber && *highestNumber > number)
+        number = *highestNumber;
+    return formatContactCode(prefix, number + 1);
 }
 
 std::optional<double> prefilledCoveragePercent(const Contact& insurer) {

@@ -31,6 +31,11 @@ QString formatContactCode(const QString& prefix, qint64 number);
 // in text order (none when the tenant has none). Every occurrence of the prefix
 // is removed and the rest read as a decimal number, unreadable counting as 0.
 QString nextContactCode(const QString& prefix, const std::optional<QString>& highestCode);
+// As above, but never below one past `highestNumber`, the largest number among
+// the live codes that are the prefix and digits only. Text order ranks CUS9999
+// above CUS10000 and a stray "CUSTOM" above both; the number keeps the count going.
+QString nextContactCode(const QString& prefix, const std::optional<QString>& highestCode,
+                        std::optional<qint64> highestNumber);
 
 // Coverage that choosing this insurer puts on a sale: its default limited to
 // 0..100, or none when the default is missing or not above 0.

@@ -12,6 +12,12 @@ bool isOpenOrPartial(const Debt& debt) {
     return debt.status == debt_status::open || debt.status == debt_status::partial;
 }
 
+QString statusOfRemaining(const Debt& debt, double remaining) {
+    return (remaining >= debt.originalAmount - kOpenAmountTolerance ? debt_status::open
+                                                                    : debt_status::partial)
+        .toString();
+}
+
 } // namespace
 
 void checkDebtType(const QString& debtType) {
@@ -21,22 +27,19 @@ void checkDebtType(const QString& debtType) {
 
 DebtBalance debtAfterPayment(const Debt& debt, double amount) {
     const double left = debt.remainingAmount - amount;
-    if (left <= 0.0)
+    if (left <= kOpenAmountTolerance)
         return {0.0, debt_status::paid.toString()};
-    if (left >= debt.originalAmount)
-        return {left, debt_status::open.toString()};
-    return {left, debt_status::partial.toString()};
+    return {left, statusOfRemaining(debt, left)};
 }
 
 DebtBalance debtAfterReversal(const Debt& debt, double paymentAmount) {
     const double restored = debt.remainingAmount + paymentAmount;
-    return {restored,
-            (restored >= debt.originalAmount ? debt_status::open : debt_status::partial).toString()};
+    return {restored, statusOfRemaining(debt, restored)};
 }
 
 bool isOpenDebt(const Debt& debt) {
     return debt.status != debt_status::paid && debt.status != debt_status::cancelled && !debt.deletedAt &&
-           debt.remainingAmount > 0.0001;
+           debt.remainingAmount > kOpenAmountTolerance;
 }
 
 bool countsInOpenTotals(const Debt& debt) {

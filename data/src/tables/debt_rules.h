@@ -2,10 +2,12 @@
 // remaining amount and status after a payment or a reversal, which debts count
 // as open, and how payment rows are described.
 //
-// Debt states (the new status depends only on the new remaining amount):
-// 1. "open": inserted so; again when remaining is at least the original amount.
+// Debt states (the new status depends only on the new remaining amount, read
+// with the open-amount tolerance of 0.0001 both ways):
+// 1. "open": inserted so; again when remaining is within the tolerance of the
+//    original amount or above it.
 // 2. "partial": something remains, below the original amount.
-// 3. "paid": a payment left nothing; remaining is then 0.
+// 3. "paid": a payment left at most the tolerance; remaining is then 0.
 // 4. "cancelled": set by an invoice correction with remaining 0; a reversal
 //    on it reopens it like any other debt.
 #pragma once
@@ -47,8 +49,14 @@ struct DebtBalance {
     bool operator==(const DebtBalance&) const = default;
 };
 
-// Exact arithmetic, no tolerance; an overpayment leaves 0 and "paid". The
-// amount's sign and size are the callers' to check.
+// Below this an amount still open counts as nothing: open debts, settled
+// debts and collections all read remaining amounts with it.
+inline constexpr double kOpenAmountTolerance = 0.0001;
+
+// An overpayment, or a remainder within the tolerance, leaves 0 and "paid"; a
+// reversal that brings the remainder back within the tolerance of the original
+// amount gives "open" again, as before the payment. The amount's sign and size
+// are the callers' to check.
 DebtBalance debtAfterPayment(const Debt& debt, double amount);
 DebtBalance debtAfterReversal(const Debt& debt, double paymentAmount);
 

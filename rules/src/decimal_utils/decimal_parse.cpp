@@ -20,10 +20,8 @@ QString _normalizeDecimalInput(const QString& text) {
     out.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            out += QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            out += QChar(u'0' + (u - 0x06F0));
+        if (const char16_t digit = asciiDigit(u); digit != u)
+            out += QChar(digit);
         else if (u == u' ' || u == 0x00A0 || u == 0x066C || u == u',')
             continue;
         else if (u == 0x066B)
@@ -120,6 +118,20 @@ bool isUnderflow(const std::string& mantissaAndExponent) {
 }
 
 } // namespace
+
+char16_t asciiDigit(char16_t u) {
+    if (u >= 0x0660 && u <= 0x0669)
+        return char16_t(u'0' + (u - 0x0660));
+    if (u >= 0x06F0 && u <= 0x06F9)
+        return char16_t(u'0' + (u - 0x06F0));
+    return u;
+}
+
+QString toAsciiDigits(QString text) {
+    for (QChar& ch : text)
+        ch = QChar(asciiDigit(ch.unicode()));
+    return text;
+}
 
 std::optional<double> tryParseDecimal(const std::optional<QString>& text) {
     if (!text)

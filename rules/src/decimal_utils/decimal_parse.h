@@ -13,4 +13,11 @@ namespace tamvoria {
 // finite number ("NaN", "Infinity", "1e999"), so such input never reaches an amount.
 std::optional<double> tryParseDecimal(const std::optional<QString>& text);
 
+// The ASCII digit of an Arabic-Indic or Extended Arabic-Indic digit; any other
+// code unit comes back unchanged.
+char16_t asciiDigit(char16_t u);
+// The text with every such digit made ASCII and nothing else changed, so that
+// numbers typed on an Arabic keyboard compare equal to the same ASCII number.
+QString toAsciiDigits(QString text);
+
 } // namespace tamvoria
