@@ -142,6 +142,7 @@ TEST_F(EmployeeRegisterTest, WatchListsLiveEmployeesByNameAndFollowsChanges) {
     db->employees().update(EmployeesCompanion().set(&Employee::deletedAt, at(2025, 1, 1)),
                            QStringLiteral("id = ?"), {deleted.id});
 
+    processEvents(); // the change notices of the writes above, so they cannot pass for later ones
     const auto watch = employees().watchEmployees(QStringLiteral("t1"));
     QSignalSpy updated(watch.get(), &QueryWatchBase::updated);
     if (!watch->latest())

@@ -284,6 +284,7 @@ TEST_F(PayrollRunTest, WatchListsRunsNewestPeriodFirst) {
     payroll->createRun(QStringLiteral("t1"), 2, 2025);
     payroll->createRun(QStringLiteral("t1"), 12, 2024);
     payroll->createRun(QStringLiteral("t2"), 3, 2025);
+    processEvents(); // the change notices of the writes above, so they cannot pass for later ones
     const auto watch = payroll->watchRuns(QStringLiteral("t1"));
     QSignalSpy updated(watch.get(), &QueryWatchBase::updated);
     if (!watch->latest())
