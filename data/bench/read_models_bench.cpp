@@ -1,12 +1,13 @@
 // The dashboard and the global search on a busy company: 100,000 posted
 // entries (ledger_bench_fixture.h) plus 20,000 contacts, 20,000 products with
 // a barcode each and 100,000 invoices. The dashboard reads one grouped total
-// per window; the search stops a kind at its sixth match, and a query that
-// matches nothing shows the cost of reading every candidate.
+// per window; a shift reads only the entries recorded since it opened; the search stops a kind at its sixth
+// match, and a query that matches nothing shows the cost of reading every candidate.
 #include "core/clock.h"
 #include "ledger_bench_fixture.h"
 #include "services/dashboard_service.h"
 #include "services/global_search.h"
+#include "services/shift_service.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,3 +102,24 @@ BENCHMARK_CAPTURE(BM_GlobalSearch, ArabicName, u"ابراهيم 1", 6 + 6)
     ->UseRealTime();
 // Nothing matches: every candidate of every kind is read and folded.
 BENCHMARK_CAPTURE(BM_GlobalSearch, NoMatch, u"zzzz", 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A shift opened a day before the last entry: its cash in and out come from
+// the day's entries alone; the expected balance is the account's whole balance.
+static void BM_ShiftSummaryOnBusyCashAccount(benchmark::State& state) {
+    auto& ledger = BusyLedger::instance();
+    const QDateTime last = QDateTime(QDate(2023, 1, 1), QTime(8, 0), Qt::LocalTime)
+                               .addSecs(qint64(BusyLedger::kEntries - 1) * 600);
+    FixedClock clock(last);
+    ShiftService shifts(*ledger.db, clock);
+    CashShift shift;
+    shift.id = QStringLiteral("bench-shift");
+    shift.tenantId = ledger.tenant;
+    shift.openedAt = last.addDays(-1);
+    for (auto _ : state) {
+        const ShiftSummary summary = shifts.summary(shift);
+        if (summary.cashIn <= 0.0 || summary.expectedBalance <= summary.cashIn)
+            state.SkipWithError("unexpected summary");
+        benchmark::DoNotOptimize(summary);
+    }
+}
+BENCHMARK(BM_ShiftSummaryOnBusyCashAccount)->Unit(benchmark::kMillisecond)->UseRealTime();

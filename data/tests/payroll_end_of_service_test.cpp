@@ -111,13 +111,33 @@ TEST_F(EndOfServiceTest, SettlementEntriesMeetProvisionAndAdvances) {
     }
 }
 
-TEST_F(EndOfServiceTest, SettledOnceEvenWithTheStaleRowOfASecondClick) {
-    const Employee e = leaver(1500);
-    const Employee first = payroll->settleEndOfService(e, {.amount = 1500});
+TEST_F(EndOfServiceTest, AccruedByARunThenSettledOnceEvenWithTheStaleRowOfASecondClick) {
+    // March 2025 accrues 624.341 for a service from 2024-03-01 at 1000.
+    const Employee hired = hire(QStringLiteral("Ali"), at(2024, 3, 1), 1000);
+    payroll->giveAdvance(hired, {.amount = 100});
+    const PayrollRun march = payroll->createRun(QStringLiteral("t1"), 3, 2025);
+    payroll->updateLine(payroll->getRun(march.id)->lines.at(0).line.id, {});
+    payroll->approveRun(march.id);
+    EXPECT_EQ(balance(QStringLiteral("2600")), 624.341);
+    employees().terminate(hired.id, at(2025, 3, 31));
+
+    // The screen offers the entitlement at the termination date and passes the row it loaded.
+    const Employee e = *employees().getEmployee(hired.id);
+    const double offered = kuwaitEndOfServiceEntitlement(*e.terminationDate, e.hireDate, e.basicSalary);
+    EXPECT_EQ(offered, 624.341);
+    const Employee first =
+        payroll->settleEndOfService(e, {.paymentMethod = QStringLiteral("bank"), .amount = offered});
+    EXPECT_EQ(linesOf(*first.eosTransactionId), (EntryLines{{QStringLiteral("2600"), 624.341, 0},
+                                                            {QStringLiteral("1250"), 0, 100},
+                                                            {QStringLiteral("1110"), 0, 524.341}}));
+    EXPECT_EQ(balance(QStringLiteral("2600")), 0.0);
+    EXPECT_EQ(balance(QStringLiteral("1250")), 0.0);
+    EXPECT_EQ(openAdvances(e), 0.0);
+
+    // A second click still holds the old row, whose eosPaidAt is empty.
     const qint64 entries = count(QStringLiteral("transactions"));
-    // `e` is the row the screen loaded before the first payment: eosPaidAt is still empty in it.
     ASSERT_FALSE(e.eosPaidAt.has_value());
-    EXPECT_EQ(messageOf<AppException>([&] { payroll->settleEndOfService(e, {.amount = 1500}); }),
+    EXPECT_EQ(messageOf<AppException>([&] { payroll->settleEndOfService(e, {.amount = offered}); }),
               QStringLiteral("تم صرف مكافأة نهاية الخدمة لهذا الموظف"));
     EXPECT_EQ(count(QStringLiteral("transactions")), entries);
 
@@ -126,8 +146,6 @@ TEST_F(EndOfServiceTest, SettledOnceEvenWithTheStaleRowOfASecondClick) {
     employees().terminate(e.id, at(2025, 6, 1));
     EXPECT_EQ(messageOf<AppException>([&] { payroll->settleEndOfService(first, {.amount = 10}); }),
               QStringLiteral("تم صرف مكافأة نهاية الخدمة لهذا الموظف"));
-    // The provision was accrued outside the ledger here; it was debited once.
-    EXPECT_EQ(balance(QStringLiteral("2600")), -1500.0);
 }
 
 TEST_F(EndOfServiceTest, RefusalsComeBeforeAnyWrite) {

@@ -71,66 +71,64 @@ double DailySummaryService::_round(double value) {
 }
 
 DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTime& day) const {
-    return _db.transaction([&] {
-        const QDate date = day.toLocalTime().date();
-        const QDateTime start(date, QTime(0, 0, 0, 0));
-        const QDateTime end(date, QTime(23, 59, 59, 999));
+    const QDate date = day.toLocalTime().date();
+    const QDateTime start(date, QTime(0, 0, 0, 0));
+    const QDateTime end(date, QTime(23, 59, 59, 999));
 
-        DailySummary summary;
-        const IncomeStatement statement = _engine.getIncomeStatement(tenantId, start, end);
-        summary.totalRevenue = _round(statement.totalRevenue);
-        summary.totalExpenses = _round(statement.totalExpenses);
+    DailySummary summary;
+    const IncomeStatement statement = _engine.getIncomeStatement(tenantId, start, end);
+    summary.totalRevenue = _round(statement.totalRevenue);
+    summary.totalExpenses = _round(statement.totalExpenses);
 
-        const AccountLookup accounts = accountLookup(_db, tenantId);
-        // A left join keeps an entry without lines (amount 0, kind "other").
-        const auto rows = _db.select(
-            QStringLiteral("SELECT t.id, t.description, l.account_id, l.debit, l.credit FROM transactions t "
-                           "LEFT JOIN transaction_lines l ON l.transaction_id = t.id "
-                           "WHERE t.tenant_id = ? AND t.status = 'posted' AND t.deleted_at IS NULL "
-                           "AND t.transaction_date >= ? AND t.transaction_date <= ? "
-                           "ORDER BY t.transaction_date ASC, t.created_at ASC, t.id ASC, l.line_order ASC"),
-            {tenantId, start, end});
+    const AccountLookup accounts = accountLookup(_db, tenantId);
+    // A left join keeps an entry without lines (amount 0, kind "other").
+    const auto rows = _db.select(
+        QStringLiteral("SELECT t.id, t.description, l.account_id, l.debit, l.credit FROM transactions t "
+                       "LEFT JOIN transaction_lines l ON l.transaction_id = t.id "
+                       "WHERE t.tenant_id = ? AND t.status = 'posted' AND t.deleted_at IS NULL "
+                       "AND t.transaction_date >= ? AND t.transaction_date <= ? "
+                       "ORDER BY t.transaction_date ASC, t.created_at ASC, t.id ASC, l.line_order ASC"),
+        {tenantId, start, end});
 
-        double receipts = 0.0;
-        double payments = 0.0;
-        for (size_t i = 0; i < rows.size();) {
-            const QString id = rows[i].at(0).toText();
-            const Value description = rows[i].at(1);
-            EntryFlags f;
-            for (; i < rows.size() && rows[i].at(0).toText() == id; ++i) {
-                if (rows[i].at(2).isNull())
-                    continue;
-                const QString account = rows[i].at(2).toText();
-                const double debit = rows[i].at(3).toReal();
-                const double credit = rows[i].at(4).toReal();
-                const QString typeCode = accounts.typeCode.value(account);
-                const QString code = accounts.code.value(account);
-                const bool isCash = code == u"1100" || code == u"1110";
-                f.revenueSeen |= typeCode == u"revenue" && credit > 0.0;
-                f.expenseSeen |= typeCode == u"expense" && debit > 0.0;
-                f.cashIn |= isCash && debit > 0.0;
-                f.cashOut |= isCash && credit > 0.0;
-                if (code == u"1200")
-                    f.receivableCredit += credit;
-                if (code == u"2000")
-                    f.payableDebit += debit;
-                f.amount += debit;
-            }
-            // A sale paid in the same entry is still a sale, and its credit on
-            // 1200 still counts as received.
-            if (f.isReceipt())
-                receipts += f.receivableCredit;
-            if (f.isPayment())
-                payments += f.payableDebit;
-            summary.entries.push_back(
-                {id, description.isNull() ? QStringLiteral(u"قيد يومي") : description.toText(), f.amount,
-                 f.type()});
+    double receipts = 0.0;
+    double payments = 0.0;
+    for (size_t i = 0; i < rows.size();) {
+        const QString id = rows[i].at(0).toText();
+        const Value description = rows[i].at(1);
+        EntryFlags f;
+        for (; i < rows.size() && rows[i].at(0).toText() == id; ++i) {
+            if (rows[i].at(2).isNull())
+                continue;
+            const QString account = rows[i].at(2).toText();
+            const double debit = rows[i].at(3).toReal();
+            const double credit = rows[i].at(4).toReal();
+            const QString typeCode = accounts.typeCode.value(account);
+            const QString code = accounts.code.value(account);
+            const bool isCash = code == u"1100" || code == u"1110";
+            f.revenueSeen |= typeCode == u"revenue" && credit > 0.0;
+            f.expenseSeen |= typeCode == u"expense" && debit > 0.0;
+            f.cashIn |= isCash && debit > 0.0;
+            f.cashOut |= isCash && credit > 0.0;
+            if (code == u"1200")
+                f.receivableCredit += credit;
+            if (code == u"2000")
+                f.payableDebit += debit;
+            f.amount += debit;
         }
-        summary.receiptsTotal = _round(receipts);
-        summary.paymentsTotal = _round(payments);
-        summary.stockAdjustments = _stockAdjustments(tenantId, start, end);
-        return summary;
-    });
+        // A sale paid in the same entry is still a sale, and its credit on
+        // 1200 still counts as received.
+        if (f.isReceipt())
+            receipts += f.receivableCredit;
+        if (f.isPayment())
+            payments += f.payableDebit;
+        summary.entries.push_back({id,
+                                   description.isNull() ? QStringLiteral(u"قيد يومي") : description.toText(),
+                                   f.amount, f.type()});
+    }
+    summary.receiptsTotal = _round(receipts);
+    summary.paymentsTotal = _round(payments);
+    summary.stockAdjustments = _stockAdjustments(tenantId, start, end);
+    return summary;
 }
 
 std::vector<StockAdjustmentLine> DailySummaryService::_stockAdjustments(const QString& tenantId,

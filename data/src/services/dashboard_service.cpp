@@ -127,102 +127,93 @@ double DashboardService::_calculateChange(double previous, double current) {
 }
 
 DashboardStats DashboardService::getDashboardStats(const QString& tenantId) const {
-    return _db.transaction([&] {
-        const DashboardChart chart(_db, tenantId);
-        const QDate today = _clock.now().date();
-        const WindowTotals month = chart.totals(monthWindow(today, 0));
-        const WindowTotals previous = chart.totals(monthWindow(today, 1));
-        const WindowTotals ever = chart.allTime();
+    const DashboardChart chart(_db, tenantId);
+    const QDate today = _clock.now().date();
+    const WindowTotals month = chart.totals(monthWindow(today, 0));
+    const WindowTotals previous = chart.totals(monthWindow(today, 1));
+    const WindowTotals ever = chart.allTime();
 
-        DashboardStats s;
-        s.revenue = chart.typeTotal(QStringLiteral("revenue"), month);
-        s.costOfSales = chart.costOfSales(month);
-        s.expenses = chart.typeTotal(QStringLiteral("expense"), month) - s.costOfSales;
-        // Cash and bank: asset-range codes only, so 5160 "Cash Over/Short" stays out.
-        s.cashBalance = chart.sum(ever, [](const Account& a) {
-            return a.code.startsWith(u'1') && nameHas(a, {u"cash", u"bank"}, {u"صندوق", u"بنك"});
-        });
-        s.receivables = chart.sum(ever, [](const Account& a) {
-            return nameHas(a, {u"receivable"}, {u"مدين", u"عملاء"});
-        });
-        s.payables = std::abs(chart.sum(ever, [](const Account& a) {
-            return nameHas(a, {u"payable"}, {u"دائن", u"موردين"});
-        }));
-        const double previousRevenue = chart.typeTotal(QStringLiteral("revenue"), previous);
-        const double previousExpenses = chart.expensesWithoutCost(previous);
-        s.netProfit = (s.revenue - s.costOfSales) - s.expenses;
-        s.revenueChange = _calculateChange(previousRevenue, s.revenue);
-        s.expensesChange = _calculateChange(previousExpenses, s.expenses);
-        return s;
+    DashboardStats s;
+    s.revenue = chart.typeTotal(QStringLiteral("revenue"), month);
+    s.costOfSales = chart.costOfSales(month);
+    s.expenses = chart.typeTotal(QStringLiteral("expense"), month) - s.costOfSales;
+    // Cash and bank: asset-range codes only, so 5160 "Cash Over/Short" stays out.
+    s.cashBalance = chart.sum(ever, [](const Account& a) {
+        return a.code.startsWith(u'1') && nameHas(a, {u"cash", u"bank"}, {u"صندوق", u"بنك"});
     });
+    s.receivables = chart.sum(ever, [](const Account& a) {
+        return nameHas(a, {u"receivable"}, {u"مدين", u"عملاء"});
+    });
+    s.payables = std::abs(chart.sum(ever, [](const Account& a) {
+        return nameHas(a, {u"payable"}, {u"دائن", u"موردين"});
+    }));
+    const double previousRevenue = chart.typeTotal(QStringLiteral("revenue"), previous);
+    const double previousExpenses = chart.expensesWithoutCost(previous);
+    s.netProfit = (s.revenue - s.costOfSales) - s.expenses;
+    s.revenueChange = _calculateChange(previousRevenue, s.revenue);
+    s.expensesChange = _calculateChange(previousExpenses, s.expenses);
+    return s;
 }
 
 std::vector<MonthlyChartData> DashboardService::getMonthlyChartData(const QString& tenantId) const {
-    return _db.transaction([&] {
-        const DashboardChart chart(_db, tenantId);
-        const QDate today = _clock.now().date();
-        std::vector<MonthlyChartData> out;
-        for (int back = 5; back >= 0; --back) {
-            const MonthWindow w = monthWindow(today, back);
-            const WindowTotals totals = chart.totals(w);
-            const double revenue = chart.typeTotal(QStringLiteral("revenue"), totals);
-            const double expenses = chart.expensesWithoutCost(totals);
-            out.push_back({w.start, revenue > 0.0 ? revenue : 0.0, expenses > 0.0 ? expenses : 0.0});
-        }
-        return out;
-    });
+    const DashboardChart chart(_db, tenantId);
+    const QDate today = _clock.now().date();
+    std::vector<MonthlyChartData> out;
+    for (int back = 5; back >= 0; --back) {
+        const MonthWindow w = monthWindow(today, back);
+        const WindowTotals totals = chart.totals(w);
+        const double revenue = chart.typeTotal(QStringLiteral("revenue"), totals);
+        const double expenses = chart.expensesWithoutCost(totals);
+        out.push_back({w.start, revenue > 0.0 ? revenue : 0.0, expenses > 0.0 ? expenses : 0.0});
+    }
+    return out;
 }
 
 std::vector<ExpenseBreakdown> DashboardService::getExpenseBreakdown(const QString& tenantId) const {
-    return _db.transaction([&] {
-        const DashboardChart chart(_db, tenantId);
-        const qint64 expenseType = chart.typeId(QStringLiteral("expense"));
-        const WindowTotals month = chart.totals(monthWindow(_clock.now().date(), 0));
-        std::vector<ExpenseBreakdown> out;
-        for (const Account& a : chart.accounts()) {
-            if (a.accountTypeId != expenseType || a.code == u"5100")
-                continue;
-            const double amount = chart.balance(a, month);
-            if (amount > 0.0)
-                out.push_back({a.nameAr.value_or(a.nameEn), amount});
-        }
-        // Stable: equal amounts keep the code order.
-        std::stable_sort(out.begin(), out.end(), [](const ExpenseBreakdown& x, const ExpenseBreakdown& y) {
-            return x.amount > y.amount;
-        });
-        return out;
+    const DashboardChart chart(_db, tenantId);
+    const qint64 expenseType = chart.typeId(QStringLiteral("expense"));
+    const WindowTotals month = chart.totals(monthWindow(_clock.now().date(), 0));
+    std::vector<ExpenseBreakdown> out;
+    for (const Account& a : chart.accounts()) {
+        if (a.accountTypeId != expenseType || a.code == u"5100")
+            continue;
+        const double amount = chart.balance(a, month);
+        if (amount > 0.0)
+            out.push_back({a.nameAr.value_or(a.nameEn), amount});
+    }
+    // Stable: equal amounts keep the code order.
+    std::stable_sort(out.begin(), out.end(), [](const ExpenseBreakdown& x, const ExpenseBreakdown& y) {
+        return x.amount > y.amount;
     });
+    return out;
 }
 
 std::vector<RecentTransactionData> DashboardService::getRecentTransactions(const QString& tenantId) const {
-    return _db.transaction([&] {
-        const std::vector<Transaction> entries = _db.getRecentTransactions(tenantId);
-        std::vector<RecentTransactionData> out;
-        if (entries.empty())
-            return out;
-        // The debit totals of all five entries in one read.
-        QStringList marks;
-        SqlArgs ids;
-        for (const Transaction& t : entries) {
-            marks << QStringLiteral("?");
-            ids.push_back(t.id);
-        }
-        QHash<QString, double> debits;
-        for (const auto& r :
-             _db.select(QStringLiteral("SELECT transaction_id, SUM(debit) FROM transaction_lines "
-                                       "WHERE transaction_id IN (") +
-                            marks.join(u',') + QStringLiteral(") GROUP BY transaction_id"),
-                        ids))
-            debits.insert(r.at(0).toText(), r.at(1).isNull() ? 0.0 : r.at(1).toReal());
-        for (const Transaction& t : entries) {
-            const QString description =
-                t.description ? *t.description
-                              : QStringLiteral(u"قيد #") + t.transactionNumber.value_or(t.id.left(8));
-            out.push_back(
-                {t.id, description, t.transactionDate, debits.value(t.id, 0.0), QStringLiteral("journal")});
-        }
+    const std::vector<Transaction> entries = _db.getRecentTransactions(tenantId);
+    std::vector<RecentTransactionData> out;
+    if (entries.empty())
         return out;
-    });
+    // The debit totals of all five entries in one read.
+    QStringList marks;
+    SqlArgs ids;
+    for (const Transaction& t : entries) {
+        marks << QStringLiteral("?");
+        ids.push_back(t.id);
+    }
+    QHash<QString, double> debits;
+    for (const auto& r : _db.select(QStringLiteral("SELECT transaction_id, SUM(debit) FROM transaction_lines "
+                                                   "WHERE transaction_id IN (") +
+                                        marks.join(u',') + QStringLiteral(") GROUP BY transaction_id"),
+                                    ids))
+        debits.insert(r.at(0).toText(), r.at(1).isNull() ? 0.0 : r.at(1).toReal());
+    for (const Transaction& t : entries) {
+        const QString description =
+            t.description ? *t.description
+                          : QStringLiteral(u"قيد #") + t.transactionNumber.value_or(t.id.left(8));
+        out.push_back(
+            {t.id, description, t.transactionDate, debits.value(t.id, 0.0), QStringLiteral("journal")});
+    }
+    return out;
 }
 
 } // namespace tamvoria

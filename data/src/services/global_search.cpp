@@ -84,16 +84,13 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
     std::vector<SearchResult> out;
     if (normalizeForSearch(query).isEmpty())
         return out;
-    // One read transaction: the five kinds see the same state of the file.
-    return _db.transaction([&] {
-        for (auto kind : {&GlobalSearchService::_contacts, &GlobalSearchService::_products,
-                          &GlobalSearchService::_invoices, &GlobalSearchService::_accounts,
-                          &GlobalSearchService::_transactions}) {
-            auto hits = (this->*kind)(tenantId, query);
-            out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
-        }
-        return out;
-    });
+    for (auto kind :
+         {&GlobalSearchService::_contacts, &GlobalSearchService::_products, &GlobalSearchService::_invoices,
+          &GlobalSearchService::_accounts, &GlobalSearchService::_transactions}) {
+        auto hits = (this->*kind)(tenantId, query);
+        out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+    }
+    return out;
 }
 
 std::vector<SearchResult> GlobalSearchService::_contacts(const QString& tenantId,

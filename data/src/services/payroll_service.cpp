@@ -259,32 +259,29 @@ void PayrollService::deleteDraftRun(const QString& runId) {
 }
 
 std::optional<PayrollRunView> PayrollService::getRun(const QString& runId) {
-    return _db.transaction([&]() -> std::optional<PayrollRunView> {
-        auto run = _db.payrollRuns().selectOne(QStringLiteral("WHERE id = ?"), {runId});
-        if (!run)
-            return std::nullopt;
-        PayrollRunView view{std::move(*run), {}};
-        const auto& lineSchema = PayrollLine::schema();
-        const auto& employeeSchema = Employee::schema();
-        // An inner join: a line whose employee row is gone is left out.
-        const auto rows =
-            _db.select(QStringLiteral("SELECT ") + lineSchema.selectList(QStringLiteral("l")) +
-                           QStringLiteral(", ") + employeeSchema.selectList(QStringLiteral("e")) +
-                           QStringLiteral(" FROM payroll_lines l JOIN employees e ON e.id = "
-                                          "l.employee_id WHERE l.run_id = ? ORDER BY e.name ASC"),
-                       {runId});
-        if (rows.empty())
-            return view;
-        const auto lineAt = lineSchema.resultIndices(rows.front().names(), QStringLiteral("l"));
-        const auto employeeAt = employeeSchema.resultIndices(rows.front().names(), QStringLiteral("e"));
-        view.lines.reserve(rows.size());
-        for (const auto& r : rows) {
-            PayrollLineView& v = view.lines.emplace_back();
-            lineSchema.readInto(&v.line, r, lineAt);
-            employeeSchema.readInto(&v.employee, r, employeeAt);
-        }
+    auto run = _db.payrollRuns().selectOne(QStringLiteral("WHERE id = ?"), {runId});
+    if (!run)
+        return std::nullopt;
+    PayrollRunView view{std::move(*run), {}};
+    const auto& lineSchema = PayrollLine::schema();
+    const auto& employeeSchema = Employee::schema();
+    // An inner join: a line whose employee row is gone is left out.
+    const auto rows = _db.select(QStringLiteral("SELECT ") + lineSchema.selectList(QStringLiteral("l")) +
+                                     QStringLiteral(", ") + employeeSchema.selectList(QStringLiteral("e")) +
+                                     QStringLiteral(" FROM payroll_lines l JOIN employees e ON e.id = "
+                                                    "l.employee_id WHERE l.run_id = ? ORDER BY e.name ASC"),
+                                 {runId});
+    if (rows.empty())
         return view;
-    });
+    const auto lineAt = lineSchema.resultIndices(rows.front().names(), QStringLiteral("l"));
+    const auto employeeAt = employeeSchema.resultIndices(rows.front().names(), QStringLiteral("e"));
+    view.lines.reserve(rows.size());
+    for (const auto& r : rows) {
+        PayrollLineView& v = view.lines.emplace_back();
+        lineSchema.readInto(&v.line, r, lineAt);
+        employeeSchema.readInto(&v.employee, r, employeeAt);
+    }
+    return view;
 }
 
 std::unique_ptr<PayrollService::RunsWatch> PayrollService::watchRuns(const QString& tenantId) {

@@ -76,24 +76,23 @@ CashShift ShiftService::startShift(const NewShift& shift) {
 }
 
 ShiftSummary ShiftService::summary(const CashShift& shift) {
-    return _db.transaction([&] {
-        const Account cash = _ledger->account(shift.tenantId, SystemAccount::cash);
-        // Driven by the time of recording (an index on created_at), so a shift
-        // reads the few entries recorded since it opened, not every cash line
-        // of the company's history.
-        const auto rows = _db.select(
-            QStringLiteral(
-                "SELECT COALESCE(SUM(l.debit), 0.0) AS cash_in, COALESCE(SUM(l.credit), 0.0) AS cash_out "
-                "FROM transactions t CROSS JOIN transaction_lines l ON l.transaction_id = t.id "
-                "WHERE t.created_at >= ? AND t.status = 'posted' AND t.deleted_at IS NULL "
-                "AND l.account_id = ?"),
-            {shift.openedAt, cash.id});
-        return ShiftSummary{.shift = shift,
-                            .openingBalance = shift.openingBalance,
-                            .cashIn = round3(rows.at(0).at(0).toReal()),
-                            .cashOut = round3(rows.at(0).at(1).toReal()),
-                            .expectedBalance = _cashBalance(shift.tenantId)};
-    });
+    const Account cash = _ledger->account(shift.tenantId, SystemAccount::cash);
+    // Driven by the time of recording (an index on created_at), then each
+    // entry's own lines, so a shift reads the few entries recorded since it
+    // opened, not every cash line of the company's history. CROSS JOIN keeps
+    // that order; the "+" keeps the account index out of the inner loop.
+    const auto rows = _db.select(
+        QStringLiteral(
+            "SELECT COALESCE(SUM(l.debit), 0.0) AS cash_in, COALESCE(SUM(l.credit), 0.0) AS cash_out "
+            "FROM transactions t CROSS JOIN transaction_lines l ON l.transaction_id = t.id "
+            "WHERE t.created_at >= ? AND t.status = 'posted' AND t.deleted_at IS NULL "
+            "AND +l.account_id = ?"),
+        {shift.openedAt, cash.id});
+    return ShiftSummary{.shift = shift,
+                        .openingBalance = shift.openingBalance,
+                        .cashIn = round3(rows.at(0).at(0).toReal()),
+                        .cashOut = round3(rows.at(0).at(1).toReal()),
+                        .expectedBalance = _cashBalance(shift.tenantId)};
 }
 
 CashShift ShiftService::closeShift(const ShiftClosing& closing) {
