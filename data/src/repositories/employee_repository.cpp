@@ -11,16 +11,17 @@ namespace tamvoria {
 
 namespace {
 
-const QString kAdvancesOrder = QStringLiteral(" ORDER BY advance_date ASC, created_at ASC, rowid ASC");
+const QString kEmployeeAdvancesOrder =
+    QStringLiteral(" ORDER BY advance_date ASC, created_at ASC, rowid ASC");
 
-QHash<QString, std::vector<EmployeeAdvance>> groupByEmployee(std::vector<EmployeeAdvance> advances) {
+QHash<QString, std::vector<EmployeeAdvance>> advancesByEmployee(std::vector<EmployeeAdvance> advances) {
     QHash<QString, std::vector<EmployeeAdvance>> out;
     for (EmployeeAdvance& a : advances)
         out[a.employeeId].push_back(std::move(a));
     return out;
 }
 
-EmployeesCompanion editableColumns(const EmployeeFields& f) {
+EmployeesCompanion employeeFormColumns(const EmployeeFields& f) {
     return EmployeesCompanion()
         .set(&Employee::name, f.name.trimmed())
         .set(&Employee::civilId, f.civilId)
@@ -68,7 +69,7 @@ Employee EmployeeRepository::createEmployee(const QString& tenantId, const Emplo
     return _db.transaction([&] {
         const QString id = _newId();
         const QDateTime now = _clock.now();
-        _db.employees().insert(editableColumns(fields)
+        _db.employees().insert(employeeFormColumns(fields)
                                    .set(&Employee::id, id)
                                    .set(&Employee::tenantId, tenantId)
                                    .set(&Employee::code, _nextCode(tenantId))
@@ -81,7 +82,7 @@ Employee EmployeeRepository::createEmployee(const QString& tenantId, const Emplo
 Employee EmployeeRepository::updateEmployee(const QString& id, const EmployeeFields& fields) const {
     _validate(fields);
     return _db.transaction([&] {
-        _db.employees().update(editableColumns(fields).set(&Employee::updatedAt, _clock.now()),
+        _db.employees().update(employeeFormColumns(fields).set(&Employee::updatedAt, _clock.now()),
                                QStringLiteral("id = ?"), {id});
         auto employee = getEmployee(id);
         if (!employee)
@@ -116,7 +117,7 @@ EmployeeRepository::watchEmployees(const QString& tenantId) const {
 }
 
 std::vector<EmployeeAdvance> EmployeeRepository::getAdvances(const QString& employeeId) const {
-    return _db.employeeAdvances().select(QStringLiteral("WHERE employee_id = ?") + kAdvancesOrder,
+    return _db.employeeAdvances().select(QStringLiteral("WHERE employee_id = ?") + kEmployeeAdvancesOrder,
                                          {employeeId});
 }
 
@@ -136,17 +137,17 @@ double EmployeeRepository::suggestedDeduction(const std::vector<EmployeeAdvance>
 }
 
 QHash<QString, std::vector<EmployeeAdvance>> EmployeeRepository::advancesOfRun(const QString& runId) const {
-    return groupByEmployee(_db.employeeAdvances().select(
+    return advancesByEmployee(_db.employeeAdvances().select(
         QStringLiteral("WHERE employee_id IN (SELECT employee_id FROM payroll_lines WHERE run_id = ?)") +
-            kAdvancesOrder,
+            kEmployeeAdvancesOrder,
         {runId}));
 }
 
 QHash<QString, std::vector<EmployeeAdvance>>
 EmployeeRepository::advancesOfTenant(const QString& tenantId) const {
-    return groupByEmployee(_db.employeeAdvances().select(
+    return advancesByEmployee(_db.employeeAdvances().select(
         QStringLiteral("WHERE employee_id IN (SELECT id FROM employees WHERE tenant_id = ?)") +
-            kAdvancesOrder,
+            kEmployeeAdvancesOrder,
         {tenantId}));
 }
 

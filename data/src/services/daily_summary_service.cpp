@@ -16,7 +16,7 @@ namespace tamvoria {
 namespace {
 
 // What one entry's lines showed, gathered line by line.
-struct EntryFlags {
+struct DailyEntryFlags {
     bool revenueSeen = false;
     bool expenseSeen = false;
     bool cashIn = false;
@@ -40,16 +40,16 @@ struct EntryFlags {
 };
 
 // Type code and account code per live account of the company.
-struct AccountLookup {
+struct DailyAccountLookup {
     QHash<QString, QString> typeCode;
     QHash<QString, QString> code;
 };
 
-AccountLookup accountLookup(AppDatabase& db, const QString& tenantId) {
+DailyAccountLookup dailyAccountLookup(AppDatabase& db, const QString& tenantId) {
     QHash<qint64, QString> types;
     for (const AccountType& t : db.getAllAccountTypes())
         types.insert(t.id, t.code);
-    AccountLookup out;
+    DailyAccountLookup out;
     for (const Account& a : db.getAccountsByTenant(tenantId)) {
         if (types.contains(a.accountTypeId))
             out.typeCode.insert(a.id, types.value(a.accountTypeId));
@@ -58,8 +58,9 @@ AccountLookup accountLookup(AppDatabase& db, const QString& tenantId) {
     return out;
 }
 
-const QString kManualReasons = QStringLiteral("('opening', 'adjustment', 'damaged', 'expired', "
-                                              "'personal_use', 'count_difference', 'other', 'stocktake')");
+const QString kDailyManualReasons =
+    QStringLiteral("('opening', 'adjustment', 'damaged', 'expired', "
+                   "'personal_use', 'count_difference', 'other', 'stocktake')");
 
 } // namespace
 
@@ -80,7 +81,7 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
     summary.totalRevenue = _round(statement.totalRevenue);
     summary.totalExpenses = _round(statement.totalExpenses);
 
-    const AccountLookup accounts = accountLookup(_db, tenantId);
+    const DailyAccountLookup accounts = dailyAccountLookup(_db, tenantId);
     // A left join keeps an entry without lines (amount 0, kind "other").
     const auto rows = _db.select(
         QStringLiteral("SELECT t.id, t.description, l.account_id, l.debit, l.credit FROM transactions t "
@@ -95,7 +96,7 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
     for (size_t i = 0; i < rows.size();) {
         const QString id = rows[i].at(0).toText();
         const Value description = rows[i].at(1);
-        EntryFlags f;
+        DailyEntryFlags f;
         for (; i < rows.size() && rows[i].at(0).toText() == id; ++i) {
             if (rows[i].at(2).isNull())
                 continue;
@@ -140,7 +141,7 @@ std::vector<StockAdjustmentLine> DailySummaryService::_stockAdjustments(const QS
             "SELECT COALESCE(i.name_ar, i.name), m.movement_type, m.quantity, m.unit_cost, m.reason, "
             "m.notes FROM inventory_movements m JOIN inventory_items i ON i.id = m.item_id "
             "WHERE i.tenant_id = ? AND m.invoice_id IS NULL AND m.reason IN ") +
-            kManualReasons +
+            kDailyManualReasons +
             QStringLiteral(" AND m.movement_date >= ? AND m.movement_date <= ? "
                            "ORDER BY m.movement_date ASC, m.rowid ASC"),
         {tenantId, from, to});

@@ -18,22 +18,22 @@ namespace tamvoria {
 
 namespace {
 
-using AccountFilter = std::function<bool(const Account&)>;
-using WindowTotals = QHash<QString, AccountTotals>;
+using DashboardAccountFilter = std::function<bool(const Account&)>;
+using DashboardTotals = QHash<QString, AccountTotals>;
 
 // A month from its first day 00:00:00 to its last day 23:59:59, inclusive.
-struct MonthWindow {
+struct DashboardMonth {
     QDateTime start;
     QDateTime end;
 };
 
-MonthWindow monthWindow(const QDate& anyDay, int monthsBack) {
+DashboardMonth dashboardMonth(const QDate& anyDay, int monthsBack) {
     const QDate first = QDate(anyDay.year(), anyDay.month(), 1).addMonths(-monthsBack);
     return {QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59))};
 }
 
-bool nameHas(const Account& a, std::initializer_list<const char16_t*> english,
-             std::initializer_list<const char16_t*> arabic) {
+bool dashboardNameHas(const Account& a, std::initializer_list<const char16_t*> english,
+                      std::initializer_list<const char16_t*> arabic) {
     const QString en = a.nameEn.toLower();
     for (const char16_t* word : english)
         if (en.contains(QStringView(word)))
@@ -63,17 +63,17 @@ class DashboardChart {
         throw AppException(QStringLiteral(u"نوع الحساب غير موجود: ") + code);
     }
 
-    WindowTotals totals(const std::optional<QDateTime>& from, const QDateTime& to) const {
+    DashboardTotals totals(const std::optional<QDateTime>& from, const QDateTime& to) const {
         return _db.getPostedAccountTotals(_tenantId, from, to);
     }
-    WindowTotals totals(const MonthWindow& w) const { return totals(w.start, w.end); }
+    DashboardTotals totals(const DashboardMonth& w) const { return totals(w.start, w.end); }
     // Every posted entry, whatever its date.
-    WindowTotals allTime() const {
+    DashboardTotals allTime() const {
         return totals(std::nullopt, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
     }
 
     // On the account's normal side; an account of an unknown type counts as credit-normal.
-    double balance(const Account& a, const WindowTotals& totals) const {
+    double balance(const Account& a, const DashboardTotals& totals) const {
         const auto t = totals.constFind(a.id);
         if (t == totals.cend())
             return 0.0;
@@ -83,22 +83,22 @@ class DashboardChart {
         return t->credit - t->debit;
     }
 
-    double sum(const WindowTotals& totals, const AccountFilter& keep) const {
+    double sum(const DashboardTotals& totals, const DashboardAccountFilter& keep) const {
         double total = 0.0;
         for (const Account& a : _accounts)
             if (keep(a))
                 total += balance(a, totals);
         return total;
     }
-    double typeTotal(const QString& typeCode, const WindowTotals& totals) const {
+    double typeTotal(const QString& typeCode, const DashboardTotals& totals) const {
         const qint64 id = typeId(typeCode);
         return sum(totals, [id](const Account& a) { return a.accountTypeId == id; });
     }
-    double costOfSales(const WindowTotals& totals) const {
+    double costOfSales(const DashboardTotals& totals) const {
         return sum(totals, [](const Account& a) { return a.code == u"5100"; });
     }
     // Expenses without the cost of sales, which is itself an expense account.
-    double expensesWithoutCost(const WindowTotals& totals) const {
+    double expensesWithoutCost(const DashboardTotals& totals) const {
         return typeTotal(QStringLiteral("expense"), totals) - costOfSales(totals);
     }
 
@@ -129,9 +129,9 @@ double DashboardService::_calculateChange(double previous, double current) {
 DashboardStats DashboardService::getDashboardStats(const QString& tenantId) const {
     const DashboardChart chart(_db, tenantId);
     const QDate today = _clock.now().date();
-    const WindowTotals month = chart.totals(monthWindow(today, 0));
-    const WindowTotals previous = chart.totals(monthWindow(today, 1));
-    const WindowTotals ever = chart.allTime();
+    const DashboardTotals month = chart.totals(dashboardMonth(today, 0));
+    const DashboardTotals previous = chart.totals(dashboardMonth(today, 1));
+    const DashboardTotals ever = chart.allTime();
 
     DashboardStats s;
     s.revenue = chart.typeTotal(QStringLiteral("revenue"), month);
@@ -139,13 +139,13 @@ DashboardStats DashboardService::getDashboardStats(const QString& tenantId) cons
     s.expenses = chart.typeTotal(QStringLiteral("expense"), month) - s.costOfSales;
     // Cash and bank: asset-range codes only, so 5160 "Cash Over/Short" stays out.
     s.cashBalance = chart.sum(ever, [](const Account& a) {
-        return a.code.startsWith(u'1') && nameHas(a, {u"cash", u"bank"}, {u"صندوق", u"بنك"});
+        return a.code.startsWith(u'1') && dashboardNameHas(a, {u"cash", u"bank"}, {u"صندوق", u"بنك"});
     });
     s.receivables = chart.sum(ever, [](const Account& a) {
-        return nameHas(a, {u"receivable"}, {u"مدين", u"عملاء"});
+        return dashboardNameHas(a, {u"receivable"}, {u"مدين", u"عملاء"});
     });
     s.payables = std::abs(chart.sum(ever, [](const Account& a) {
-        return nameHas(a, {u"payable"}, {u"دائن", u"موردين"});
+        return dashboardNameHas(a, {u"payable"}, {u"دائن", u"موردين"});
     }));
     const double previousRevenue = chart.typeTotal(QStringLiteral("revenue"), previous);
     const double previousExpenses = chart.expensesWithoutCost(previous);
@@ -160,8 +160,8 @@ std::vector<MonthlyChartData> DashboardService::getMonthlyChartData(const QStrin
     const QDate today = _clock.now().date();
     std::vector<MonthlyChartData> out;
     for (int back = 5; back >= 0; --back) {
-        const MonthWindow w = monthWindow(today, back);
-        const WindowTotals totals = chart.totals(w);
+        const DashboardMonth w = dashboardMonth(today, back);
+        const DashboardTotals totals = chart.totals(w);
         const double revenue = chart.typeTotal(QStringLiteral("revenue"), totals);
         const double expenses = chart.expensesWithoutCost(totals);
         out.push_back({w.start, revenue > 0.0 ? revenue : 0.0, expenses > 0.0 ? expenses : 0.0});
@@ -172,7 +172,7 @@ std::vector<MonthlyChartData> DashboardService::getMonthlyChartData(const QStrin
 std::vector<ExpenseBreakdown> DashboardService::getExpenseBreakdown(const QString& tenantId) const {
     const DashboardChart chart(_db, tenantId);
     const qint64 expenseType = chart.typeId(QStringLiteral("expense"));
-    const WindowTotals month = chart.totals(monthWindow(_clock.now().date(), 0));
+    const DashboardTotals month = chart.totals(dashboardMonth(_clock.now().date(), 0));
     std::vector<ExpenseBreakdown> out;
     for (const Account& a : chart.accounts()) {
         if (a.accountTypeId != expenseType || a.code == u"5100")

@@ -15,8 +15,8 @@ namespace tamvoria {
 
 namespace {
 
-const QString kDraft = QStringLiteral("draft");
-const QString kApproved = QStringLiteral("approved");
+const QString kRunDraft = QStringLiteral("draft");
+const QString kRunApproved = QStringLiteral("approved");
 
 // A day of the month at a time of day, local.
 QDateTime payrollMonthDay(int year, int month, bool lastDay, const QTime& time) {
@@ -24,7 +24,7 @@ QDateTime payrollMonthDay(int year, int month, bool lastDay, const QTime& time) 
     return QDateTime(lastDay ? first.addMonths(1).addDays(-1) : first, time);
 }
 
-template <class F> double sumOver(const std::vector<PayrollLineView>& lines, F f) {
+template <class F> double sumPayrollLines(const std::vector<PayrollLineView>& lines, F f) {
     double total = 0.0;
     for (const PayrollLineView& v : lines)
         total += f(v.line);
@@ -34,16 +34,16 @@ template <class F> double sumOver(const std::vector<PayrollLineView>& lines, F f
 } // namespace
 
 double PayrollRunView::totalGross() const {
-    return sumOver(lines, [](const PayrollLine& l) { return l.gross(); });
+    return sumPayrollLines(lines, [](const PayrollLine& l) { return l.gross(); });
 }
 double PayrollRunView::totalAdvances() const {
-    return sumOver(lines, [](const PayrollLine& l) { return l.advanceDeduction; });
+    return sumPayrollLines(lines, [](const PayrollLine& l) { return l.advanceDeduction; });
 }
 double PayrollRunView::totalNet() const {
-    return sumOver(lines, [](const PayrollLine& l) { return l.net(); });
+    return sumPayrollLines(lines, [](const PayrollLine& l) { return l.net(); });
 }
 double PayrollRunView::totalEos() const {
-    return sumOver(lines, [](const PayrollLine& l) { return l.eosAccrual; });
+    return sumPayrollLines(lines, [](const PayrollLine& l) { return l.eosAccrual; });
 }
 
 PayrollService::PayrollService(AppDatabase& db, Clock& clock, AccountRepository& accounts,
@@ -62,7 +62,7 @@ PayrollRun PayrollService::_ensureStatus(const QString& runId, const QString& wa
         throw AppException(QStringLiteral(u"مسير الرواتب غير موجود"));
     if (run->status == wanted)
         return std::move(*run);
-    if (wanted == kDraft)
+    if (wanted == kRunDraft)
         throw AppException(QStringLiteral(u"مسير الرواتب معتمد ولا يمكن تعديله"));
     throw AppException(QStringLiteral(u"يجب اعتماد مسير الرواتب قبل الصرف"));
 }
@@ -123,7 +123,7 @@ void PayrollService::updateLine(const QString& lineId, const PayrollLineInput& i
         const auto line = _db.payrollLines().selectOne(QStringLiteral("WHERE id = ?"), {lineId});
         if (!line)
             throw AppException(QStringLiteral(u"سطر الراتب غير موجود"));
-        _ensureStatus(line->runId, kDraft);
+        _ensureStatus(line->runId, kRunDraft);
         _db.payrollLines().update(PayrollLinesCompanion()
                                       .set(&PayrollLine::overtime, input.overtime)
                                       .set(&PayrollLine::otherEarnings, input.otherEarnings)
@@ -137,7 +137,7 @@ void PayrollService::updateLine(const QString& lineId, const PayrollLineInput& i
 
 PayrollRunView PayrollService::approveRun(const QString& runId) {
     return _db.transaction([&] {
-        _ensureStatus(runId, kDraft);
+        _ensureStatus(runId, kRunDraft);
         PayrollRunView view = *getRun(runId);
         const PayrollRun& run = view.run;
         const QDateTime periodEnd =
@@ -204,7 +204,7 @@ PayrollRunView PayrollService::approveRun(const QString& runId) {
             _recoverFrom(advances.value(v.line.employeeId), v.line.advanceDeduction);
 
         _db.payrollRuns().update(PayrollRunsCompanion()
-                                     .set(&PayrollRun::status, kApproved)
+                                     .set(&PayrollRun::status, kRunApproved)
                                      .set(&PayrollRun::approvalTransactionId, entryId)
                                      .set(&PayrollRun::approvedAt, _clock.now()),
                                  QStringLiteral("id = ?"), {runId});
@@ -214,7 +214,7 @@ PayrollRunView PayrollService::approveRun(const QString& runId) {
 
 PayrollRunView PayrollService::payRun(const QString& runId, const std::optional<QDateTime>& paymentDate) {
     return _db.transaction([&] {
-        _ensureStatus(runId, kApproved);
+        _ensureStatus(runId, kRunApproved);
         const PayrollRunView view = *getRun(runId);
         double cash = 0.0;
         double bank = 0.0;
@@ -252,7 +252,7 @@ PayrollRunView PayrollService::payRun(const QString& runId, const std::optional<
 
 void PayrollService::deleteDraftRun(const QString& runId) {
     _db.transaction([&] {
-        _ensureStatus(runId, kDraft);
+        _ensureStatus(runId, kRunDraft);
         _db.payrollLines().deleteWhere(QStringLiteral("run_id = ?"), {runId});
         _db.payrollRuns().deleteWhere(QStringLiteral("id = ?"), {runId});
     });

@@ -15,17 +15,17 @@ namespace tamvoria {
 
 namespace {
 
-constexpr int kSaltBytes = 16;
-constexpr int kKeyBytes = 32;
+constexpr int kPinSaltBytes = 16;
+constexpr int kPinKeyBytes = 32;
 
 // Lengths first (they are not secret), then every byte, whatever differs.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
+bool pinBytesEqual(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size())
         return false;
     return CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
 }
 
-std::optional<QByteArray> strictBase64(const QString& text) {
+std::optional<QByteArray> pinBase64(const QString& text) {
     // Any character outside Latin-1 becomes '?', which is no base64 either.
     auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -33,7 +33,7 @@ std::optional<QByteArray> strictBase64(const QString& text) {
     return std::move(decoded.decoded);
 }
 
-QByteArray sha256Hex(const QByteArray& data) {
+QByteArray pinSha256Hex(const QByteArray& data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(data.constData(), static_cast<size_t>(data.size()), digest, &length, EVP_sha256(),
@@ -45,18 +45,18 @@ QByteArray sha256Hex(const QByteArray& data) {
 } // namespace
 
 QByteArray PinHasher::_pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations) {
-    QByteArray key(kKeyBytes, '\0');
+    QByteArray key(kPinKeyBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(), kKeyBytes,
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), kPinKeyBytes,
                           reinterpret_cast<unsigned char*>(key.data())) != 1)
         throw AppException(QStringLiteral("PBKDF2 failed"));
     return key;
 }
 
 QString PinHasher::hash(const QString& pin) {
-    QByteArray salt(kSaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
+    QByteArray salt(kPinSaltBytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kPinSaltBytes) != 1)
         throw AppException(QStringLiteral("no secure random bytes for the PIN salt"));
     const QByteArray key = _pbkdf2(pin.toUtf8(), salt, kIterations);
     return QStringLiteral("p2$%1$%2$%3")
@@ -73,18 +73,18 @@ bool PinHasher::verify(const QString& pin, const QString& stored) {
         const qint64 iterations = parts[1].toLongLong(&ok, 10);
         if (!ok || iterations <= 0 || iterations > kMaxIterations)
             return false;
-        const auto salt = strictBase64(parts[2]);
-        const auto expected = strictBase64(parts[3]);
+        const auto salt = pinBase64(parts[2]);
+        const auto expected = pinBase64(parts[3]);
         if (!salt || !expected)
             return false;
-        return sameBytes(_pbkdf2(pin.toUtf8(), *salt, static_cast<int>(iterations)), *expected);
+        return pinBytesEqual(_pbkdf2(pin.toUtf8(), *salt, static_cast<int>(iterations)), *expected);
     }
     // Anchored at the very end: "$" alone would also match before a final newline.
     static const QRegularExpression legacy(
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
     if (!legacy.match(stored).hasMatch())
         return false;
-    return sameBytes(sha256Hex(pin.toUtf8()), stored.toLatin1());
+    return pinBytesEqual(pinSha256Hex(pin.toUtf8()), stored.toLatin1());
 }
 
 bool PinHasher::needsUpgrade(const QString& stored) {
