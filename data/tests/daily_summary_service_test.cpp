@@ -63,8 +63,6 @@ class DailySummaryTest : public DbTest {
     QString cash, bank, receivable, payable, tax, sales, exchange, rent;
 };
 
-} // namespace
-
 TEST_F(DailySummaryTest, EachKindOfEntryOfTheDay) {
     const QString cashSale = entry(at(2025, 3, 10, 9), {{cash, 100, 0}, {sales, 0, 100}});
     const QString received = entry(at(2025, 3, 10, 10), {{cash, 250, 0}, {receivable, 0, 250}});
@@ -154,3 +152,5 @@ TEST_F(DailySummaryTest, AQuietDayIsEmpty) {
     EXPECT_EQ(s.totalRevenue, 0.0);
     EXPECT_EQ(s.receiptsTotal, 0.0);
 }
+
+} // namespace

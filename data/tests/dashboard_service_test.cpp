@@ -80,8 +80,6 @@ class DashboardLedgerTest : public DashboardTest {
         overShort, rent, power, lastSecond, nextMonth;
 };
 
-} // namespace
-
 TEST_F(DashboardLedgerTest, StatsOfTheMonthAgainstThePreviousOne) {
     const DashboardStats s = dashboard->getDashboardStats(QStringLiteral("t1"));
     EXPECT_DOUBLE_EQ(s.revenue, 1100);    // 1000 + 100
@@ -182,3 +180,5 @@ TEST_F(DashboardTest, ACompanyWithoutAccountsGetsZerosAndAMissingTypeIsAnError) 
     EXPECT_EQ(messageOf<AppException>([&] { dashboard->getExpenseBreakdown(QStringLiteral("empty")); }),
               QStringLiteral("نوع الحساب غير موجود: expense"));
 }
+
+} // namespace

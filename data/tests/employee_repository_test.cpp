@@ -145,8 +145,9 @@ TEST_F(EmployeeRegisterTest, WatchListsLiveEmployeesByNameAndFollowsChanges) {
     processEvents(); // the change notices of the writes above, so they cannot pass for later ones
     const auto watch = employees().watchEmployees(QStringLiteral("t1"));
     QSignalSpy updated(watch.get(), &QueryWatchBase::updated);
-    if (!watch->latest())
+    if (!watch->latest()) {
         ASSERT_TRUE(updated.wait(2000));
+    }
     const auto names = [&] {
         QStringList out;
         for (const Employee& e : *watch->latest())

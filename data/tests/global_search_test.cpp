@@ -66,8 +66,6 @@ class GlobalSearchTest : public DbTest {
     std::unique_ptr<GlobalSearchService> search;
 };
 
-} // namespace
-
 TEST_F(GlobalSearchTest, ArabicNamesAreFoundWithoutDiacriticsAndWithOtherAlefForms) {
     add(contact(QStringLiteral("c1"), QStringLiteral("Ahmed Ali"), QStringLiteral("أَحْمَد عَلِيّ")));
     add(contact(QStringLiteral("c2"), QStringLiteral("Ibrahim"), QStringLiteral("إبراهيم")));
@@ -239,3 +237,5 @@ TEST_F(GlobalSearchTest, AccountsAndJournalEntries) {
     EXPECT_EQ(hits[1].title, QStringLiteral("JV-000001")) << "the number when there is no description";
     EXPECT_EQ(titles(QStringLiteral("sales")), (QStringList{QStringLiteral("Sales")}));
 }
+
+} // namespace

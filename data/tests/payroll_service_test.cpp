@@ -287,8 +287,9 @@ TEST_F(PayrollRunTest, WatchListsRunsNewestPeriodFirst) {
     processEvents(); // the change notices of the writes above, so they cannot pass for later ones
     const auto watch = payroll->watchRuns(QStringLiteral("t1"));
     QSignalSpy updated(watch.get(), &QueryWatchBase::updated);
-    if (!watch->latest())
+    if (!watch->latest()) {
         ASSERT_TRUE(updated.wait(2000));
+    }
     QStringList numbers;
     for (const auto& r : *watch->latest())
         numbers << r.runNumber;

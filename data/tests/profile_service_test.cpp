@@ -39,8 +39,6 @@ class ProfileTest : public PeopleTest {
     std::unique_ptr<ProfileService> profiles;
 };
 
-} // namespace
-
 TEST(PinHasherTest, NewHashesHaveTheExactFormAndAFreshSalt) {
     const QString a = PinHasher::hash(QStringLiteral("1234"));
     const QString b = PinHasher::hash(QStringLiteral("1234"));
@@ -173,3 +171,5 @@ TEST_F(ProfileTest, OnlyTheThreeRolesAndValidRowsAreCreated) {
     EXPECT_THROW(create(QString(101, u'a')), InvalidDataError);
     EXPECT_EQ(count(QStringLiteral("local_profiles")), 0);
 }
+
+} // namespace
