@@ -71,7 +71,7 @@ const std::vector<QString>& schemaIndexStatements() {
         // A company's contacts, and the next contact code.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_contacts_tenant_code\" ON \"contacts\" "
                        "(\"tenant_id\", \"code\");"),
-        // The contact lists, by name.
+        // The contact lists and the global search, by name.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_contacts_tenant_name\" ON \"contacts\" "
                        "(\"tenant_id\", \"name\");"),
         // The debt list of a company, newest debt date first.
@@ -84,6 +84,25 @@ const std::vector<QString>& schemaIndexStatements() {
         // The transfer register of a company, newest first.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_bank_transactions_tenant_created\" ON "
                        "\"bank_transactions\" (\"tenant_id\", \"created_at\");"),
+        // Global search: a company's products by name, stopping at the sixth
+        // match (contacts use the name index above), and each product's extra barcodes.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name\" ON \"products\" "
+                       "(\"tenant_id\", \"name\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_product_barcodes_product\" ON \"product_barcodes\" "
+                       "(\"product_id\");"),
+        // Entries recorded since a cash shift opened.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_transactions_created\" ON \"transactions\" (\"created_at\");"),
+        // A company's shifts, newest first, and its open one.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_cash_shifts_tenant_opened\" ON \"cash_shifts\" "
+                       "(\"tenant_id\", \"opened_at\");"),
+        // An employee's advances oldest first, and the payroll lines behind the
+        // accrued end-of-service provision.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_employee_advances_employee\" ON \"employee_advances\" "
+            "(\"employee_id\", \"advance_date\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_payroll_lines_employee\" ON \"payroll_lines\" "
+                       "(\"employee_id\");"),
     };
     return statements;
 }

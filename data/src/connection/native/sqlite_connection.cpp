@@ -191,11 +191,20 @@ void SqliteConnection::executeScript(const QString& sql) {
 }
 
 ResultRows SqliteConnection::select(const QString& sql, const SqlArgs& args) {
+    ResultRows rows;
+    selectEach(sql, args, [&rows](ResultRow& r) {
+        rows.push_back(std::move(r));
+        return true;
+    });
+    return rows;
+}
+
+void SqliteConnection::selectEach(const QString& sql, const SqlArgs& args,
+                                  const std::function<bool(ResultRow&)>& row) {
     bool cached = false;
     StatementLease guard{*this, prepare(sql, args, cached), cached, sql};
-    ResultRows rows;
     if (!guard.stmt)
-        return rows;
+        return;
     const int n = sqlite3_column_count(guard.stmt);
     auto names = std::make_shared<std::vector<QString>>();
     names->reserve(static_cast<size_t>(n));
@@ -208,11 +217,12 @@ ResultRows SqliteConnection::select(const QString& sql, const SqlArgs& args) {
         values.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             values.push_back(readColumn(guard.stmt, i));
-        rows.emplace_back(shared, std::move(values));
+        ResultRow r(shared, std::move(values));
+        if (!row(r))
+            return;
     }
     if (rc != SQLITE_DONE)
         fail(rc, sql);
-    return rows;
 }
 
 qint64 SqliteConnection::lastInsertRowId() const {

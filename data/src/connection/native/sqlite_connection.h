@@ -55,6 +55,10 @@ class SqliteConnection {
     // Runs one or more statements without arguments (schema scripts, pragmas).
     void executeScript(const QString& sql);
     ResultRows select(const QString& sql, const SqlArgs& args = {});
+    // Hands the rows to `row` one by one until it returns false; rows after
+    // that are never computed, so a reader that needs only the first few
+    // matches of a long ordered scan stops early.
+    void selectEach(const QString& sql, const SqlArgs& args, const std::function<bool(ResultRow&)>& row);
     qint64 lastInsertRowId() const;
     bool inAutocommit() const;
 

@@ -1,0 +1,160 @@
+// The day's entries are read with their lines in one joined query, in entry
+// order, and classified as the rows stream past; the stock adjustments are one
+// more joined query. Nothing is read per entry.
+#include "services/daily_summary_service.h"
+
+#include "database/app_database.h"
+#include "decimal_utils/rounding.h"
+#include "engine/accounting_engine/local_accounting_engine.h"
+#include "tables/account_types.h"
+#include "tables/accounts.h"
+
+#include <QHash>
+
+namespace tamvoria {
+
+namespace {
+
+// What one entry's lines showed, gathered line by line.
+struct DailyEntryFlags {
+    bool revenueSeen = false;
+    bool expenseSeen = false;
+    bool cashIn = false;
+    bool cashOut = false;
+    double receivableCredit = 0.0;
+    double payableDebit = 0.0;
+    double amount = 0.0;
+
+    bool isReceipt() const { return cashIn && receivableCredit > 0.0; }
+    bool isPayment() const { return cashOut && payableDebit > 0.0; }
+    // Revenue wins over money moving, which wins over expense.
+    QString type() const {
+        if (revenueSeen)
+            return QStringLiteral("sale");
+        if (isReceipt() || isPayment())
+            return QStringLiteral("payment");
+        if (expenseSeen)
+            return QStringLiteral("expense");
+        return QStringLiteral("other");
+    }
+};
+
+// Type code and account code per live account of the company.
+struct DailyAccountLookup {
+    QHash<QString, QString> typeCode;
+    QHash<QString, QString> code;
+};
+
+DailyAccountLookup dailyAccountLookup(AppDatabase& db, const QString& tenantId) {
+    QHash<qint64, QString> types;
+    for (const AccountType& t : db.getAllAccountTypes())
+        types.insert(t.id, t.code);
+    DailyAccountLookup out;
+    for (const Account& a : db.getAccountsByTenant(tenantId)) {
+        if (types.contains(a.accountTypeId))
+            out.typeCode.insert(a.id, types.value(a.accountTypeId));
+        out.code.insert(a.id, a.code);
+    }
+    return out;
+}
+
+const QString kDailyManualReasons =
+    QStringLiteral("('opening', 'adjustment', 'damaged', 'expired', "
+                   "'personal_use', 'count_difference', 'other', 'stocktake')");
+
+} // namespace
+
+DailySummaryService::DailySummaryService(AppDatabase& db, const LocalAccountingEngine& engine)
+    : _db(db), _engine(engine) {}
+
+double DailySummaryService::_round(double value) {
+    return round3(value);
+}
+
+DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTime& day) const {
+    const QDate date = day.toLocalTime().date();
+    const QDateTime start(date, QTime(0, 0, 0, 0));
+    const QDateTime end(date, QTime(23, 59, 59, 999));
+
+    DailySummary summary;
+    const IncomeStatement statement = _engine.getIncomeStatement(tenantId, start, end);
+    summary.totalRevenue = _round(statement.totalRevenue);
+    summary.totalExpenses = _round(statement.totalExpenses);
+
+    const DailyAccountLookup accounts = dailyAccountLookup(_db, tenantId);
+    // A left join keeps an entry without lines (amount 0, kind "other").
+    const auto rows = _db.select(
+        QStringLiteral("SELECT t.id, t.description, l.account_id, l.debit, l.credit FROM transactions t "
+                       "LEFT JOIN transaction_lines l ON l.transaction_id = t.id "
+                       "WHERE t.tenant_id = ? AND t.status = 'posted' AND t.deleted_at IS NULL "
+                       "AND t.transaction_date >= ? AND t.transaction_date <= ? "
+                       "ORDER BY t.transaction_date ASC, t.created_at ASC, t.id ASC, l.line_order ASC"),
+        {tenantId, start, end});
+
+    double receipts = 0.0;
+    double payments = 0.0;
+    for (size_t i = 0; i < rows.size();) {
+        const QString id = rows[i].at(0).toText();
+        const Value description = rows[i].at(1);
+        DailyEntryFlags f;
+        for (; i < rows.size() && rows[i].at(0).toText() == id; ++i) {
+            if (rows[i].at(2).isNull())
+                continue;
+            const QString account = rows[i].at(2).toText();
+            const double debit = rows[i].at(3).toReal();
+            const double credit = rows[i].at(4).toReal();
+            const QString typeCode = accounts.typeCode.value(account);
+            const QString code = accounts.code.value(account);
+            const bool isCash = code == u"1100" || code == u"1110";
+            f.revenueSeen |= typeCode == u"revenue" && credit > 0.0;
+            f.expenseSeen |= typeCode == u"expense" && debit > 0.0;
+            f.cashIn |= isCash && debit > 0.0;
+            f.cashOut |= isCash && credit > 0.0;
+            if (code == u"1200")
+                f.receivableCredit += credit;
+            if (code == u"2000")
+                f.payableDebit += debit;
+            f.amount += debit;
+        }
+        // A sale paid in the same entry is still a sale, and its credit on
+        // 1200 still counts as received.
+        if (f.isReceipt())
+            receipts += f.receivableCredit;
+        if (f.isPayment())
+            payments += f.payableDebit;
+        summary.entries.push_back({id,
+                                   description.isNull() ? QStringLiteral(u"قيد يومي") : description.toText(),
+                                   f.amount, f.type()});
+    }
+    summary.receiptsTotal = _round(receipts);
+    summary.paymentsTotal = _round(payments);
+    summary.stockAdjustments = _stockAdjustments(tenantId, start, end);
+    return summary;
+}
+
+std::vector<StockAdjustmentLine> DailySummaryService::_stockAdjustments(const QString& tenantId,
+                                                                        const QDateTime& from,
+                                                                        const QDateTime& to) const {
+    // Sales and purchases carry their invoice; what is left are the manual moves.
+    const auto rows = _db.select(
+        QStringLiteral(
+            "SELECT COALESCE(i.name_ar, i.name), m.movement_type, m.quantity, m.unit_cost, m.reason, "
+            "m.notes FROM inventory_movements m JOIN inventory_items i ON i.id = m.item_id "
+            "WHERE i.tenant_id = ? AND m.invoice_id IS NULL AND m.reason IN ") +
+            kDailyManualReasons +
+            QStringLiteral(" AND m.movement_date >= ? AND m.movement_date <= ? "
+                           "ORDER BY m.movement_date ASC, m.rowid ASC"),
+        {tenantId, from, to});
+    std::vector<StockAdjustmentLine> out;
+    out.reserve(rows.size());
+    for (const auto& r : rows) {
+        const double quantity = r.at(2).toReal();
+        out.push_back({r.at(0).toText(), r.at(1).toText() == u"in", quantity,
+                       _round(r.at(3).toReal() * quantity),
+                       r.at(4).isNull() ? std::nullopt : std::optional<QString>(r.at(4).toText()),
+                       r.at(5).isNull() ? std::nullopt : std::optional<QString>(r.at(5).toText())});
+    }
+    return out;
+}
+
+} // namespace tamvoria

@@ -1,0 +1,60 @@
+// DailySummaryService: the summary sheet of one calendar day of one company:
+// the day's income statement totals, every posted entry of the day with its
+// kind (sale, payment, expense, other) and amount, the money received from
+// customers and paid to suppliers, and the manual stock adjustments.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tamvoria {
+
+class AppDatabase;
+class LocalAccountingEngine;
+
+struct DailyEntry {
+    QString id;
+    QString description; // "قيد يومي" when the entry has none
+    double amount = 0.0; // the sum of the debits, unrounded
+    QString type;        // "sale", "payment", "expense" or "other"
+};
+
+struct StockAdjustmentLine {
+    QString itemName;
+    bool isIn = false;
+    double quantity = 0.0;
+    double value = 0.0; // unit cost x quantity, rounded to 3 decimals
+    std::optional<QString> reason;
+    std::optional<QString> notes;
+};
+
+struct DailySummary {
+    double totalRevenue = 0.0;
+    double totalExpenses = 0.0;
+    std::vector<DailyEntry> entries; // by transaction date
+    double receiptsTotal = 0.0;
+    double paymentsTotal = 0.0;
+    std::vector<StockAdjustmentLine> stockAdjustments; // by movement date
+};
+
+class DailySummaryService {
+  public:
+    DailySummaryService(AppDatabase& db, const LocalAccountingEngine& engine);
+
+    // Only the local calendar date of `day` matters: 00:00:00.000 to 23:59:59.999.
+    DailySummary getDay(const QString& tenantId, const QDateTime& day) const;
+
+    static double _round(double value);
+
+  private:
+    std::vector<StockAdjustmentLine> _stockAdjustments(const QString& tenantId, const QDateTime& from,
+                                                       const QDateTime& to) const;
+
+    AppDatabase& _db;
+    const LocalAccountingEngine& _engine;
+};
+
+} // namespace tamvoria
