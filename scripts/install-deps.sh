@@ -9,6 +9,10 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata locales
+  # Running the window: input methods and Wayland sessions; a virtual display
+  # for machines without one (`xvfb-run make run`).
+  qt6-qpa-plugins qt6-wayland
+  xvfb xauth
 )
 
 missing=()
