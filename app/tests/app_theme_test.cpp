@@ -7,10 +7,12 @@
 #include "core/theme/theme_colors.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -49,6 +51,16 @@ TEST(AppThemeTest, FixedColoursOfEachTheme) {
     EXPECT_TRUE(light.styleSheet.contains(QStringLiteral("border-radius: 16px")));
     EXPECT_TRUE(dark.styleSheet.contains(QStringLiteral("border-radius: 12px")));
     EXPECT_TRUE(light.styleSheet.contains(QStringLiteral("border: 2px solid rgba(29, 78, 216, 255)")));
+    // The icons the style sheets name are in the resources.
+    for (const AppThemeData* theme : {&light, &dark}) {
+        const QRegularExpression url(QStringLiteral("url\\((:[^)]+)\\)"));
+        int icons = 0;
+        for (const auto& m : url.globalMatch(theme->styleSheet)) {
+            ++icons;
+            EXPECT_TRUE(QFile::exists(m.captured(1))) << m.captured(1).toStdString();
+        }
+        EXPECT_GT(icons, 0);
+    }
 }
 
 TEST(AppThemeTest, TheDarkPrimaryKeepsTheAccentsHueAtALightTone) {

@@ -57,6 +57,13 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
     s += QStringLiteral("QLineEdit[error=\"true\"], QPlainTextEdit[error=\"true\"], QComboBox[error=\"true\"]"
                         " { border: 1px solid %1; }\n")
              .arg(css(c.error));
+    // A styled combo box draws its own arrow box; keep it borderless inside the field.
+    s += QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n");
+    s += QStringLiteral("QComboBox::down-arrow { image: url(:/assets/icons/arrow_down_%1.png); }\n")
+             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    s += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
+                        " selection-background-color: %4; selection-color: %2; }\n")
+             .arg(css(c.surface), onSurface, css(c.inputBorder), highlight);
     s += QStringLiteral("QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QSpinBox:disabled,"
                         " QDoubleSpinBox:disabled, QComboBox:disabled, QDateEdit:disabled"
                         " { border: 1px solid transparent; color: %1; }\n")
