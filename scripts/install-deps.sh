@@ -10,6 +10,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata locales
   libssl-dev
+  # Running the window: input methods and Wayland sessions; a virtual display
+  # for machines without one (`xvfb-run make run`).
+  qt6-qpa-plugins qt6-wayland
+  xvfb xauth
 )
 
 missing=()

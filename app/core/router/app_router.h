@@ -1,0 +1,102 @@
+// AppRouter: navigation over a route table with one page stack of its own.
+//
+// A navigation (go or push) resolves the location first:
+//   1. parse it into its canonical form (dot segments resolved);
+//   2. apply the top-level redirect, then match, then the matched route's own
+//      redirect; any new location starts again at 1;
+//   3. more redirects than the limit, or a location seen twice, ends in the
+//      error page, as does a location that matches no route.
+// Invariants of the page stack:
+//   - the top page is the current location; only it is visible;
+//   - a page is built once, when it first becomes the top, and lives until it
+//     leaves the stack: covered pages keep their scroll, fields and state;
+//   - go keeps the pages the new stack shares with the old one from the
+//     bottom (a detail page over its list keeps the list), push adds one page,
+//     pop removes the top one.
+// The router is a child of its view, so the view's owner decides both lifetimes.
+#pragma once
+
+#include "core/router/route_definition.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QStackedWidget;
+class QWidget;
+
+namespace tamvoria {
+
+class AppRouter;
+
+// Why a navigation shows the error page.
+struct RouteError {
+    enum class Kind { notFound, redirectLoop, unknownName };
+    Kind kind = Kind::notFound;
+    QString location;      // as asked
+    QStringList redirects; // locations visited on the way, for a loop
+};
+
+using PageFactory = std::function<QWidget*(const ScreenRequest&, const RouteState&, AppRouter&)>;
+using ErrorPageFactory = std::function<QWidget*(const RouteError&, AppRouter&)>;
+
+struct RouterConfig {
+    RouteTable routes;
+    QString initialLocation = QStringLiteral("/");
+    RouteRedirect redirect; // top-level, before matching; may be empty
+    int redirectLimit = 5;
+    PageFactory pageFactory;
+    ErrorPageFactory errorPageFactory;
+};
+
+class AppRouter : public QObject {
+    Q_OBJECT
+
+  public:
+    // Builds the view under `viewParent` (may be null) and goes to the initial location.
+    static AppRouter* create(RouterConfig config, QWidget* viewParent = nullptr);
+    ~AppRouter() override;
+
+    // The page stack to place in a window or tab; owns the router.
+    QStackedWidget* view() const;
+
+    void go(const QString& location, const QVariant& extra = {});
+    void push(const QString& location, const QVariant& extra = {});
+    bool canPop() const;
+    // Removes the top page; false (and nothing changes) when only one is left.
+    bool pop();
+
+    // A route's location from its name, path parameters and query; none for an
+    // unknown name or a missing parameter. Parameters and query are encoded.
+    std::optional<QString> namedLocation(const QString& name, const QHash<QString, QString>& params = {},
+                                         const std::vector<std::pair<QString, QString>>& query = {}) const;
+    void goNamed(const QString& name, const QHash<QString, QString>& params = {},
+                 const std::vector<std::pair<QString, QString>>& query = {}, const QVariant& extra = {});
+
+    // The current location (canonical, with the query) and its state.
+    QString location() const;
+    const RouteState& state() const;
+    int depth() const;
+    QWidget* currentPage() const;
+    const RouteTable& routes() const;
+
+  signals:
+    void locationChanged(const QString& location);
+
+  private:
+    struct Page;
+    struct Resolution;
+
+    explicit AppRouter(RouterConfig config);
+    Resolution resolve(const QString& location, const QVariant& extra) const;
+    void showTop(); // builds the top page if needed, shows it, announces it
+    void dropPagesFrom(size_t index);
+
+    RouterConfig _config;
+    QPointer<QStackedWidget> _view;
+    std::vector<std::unique_ptr<Page>> _pages;
+    quint64 _extraSerial = 0;
+};
+
+} // namespace tamvoria

@@ -1,0 +1,135 @@
+// The colours of the two themes and the palette built from them. The dark
+// primary colour is the accent's hue and colourfulness at the light tone the
+// design system gives a dark scheme's primary role; the light one is the
+// accent itself.
+#include "core/theme/app_theme.h"
+
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_style_sheet.h"
+#include "core/theme/theme_colors.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace tamvoria {
+
+namespace app_theme_detail {
+
+const QColor kError(0xB4, 0x23, 0x18);
+const QColor kLightBorder(0xEA, 0xEC, 0xF0);
+// Grey shades of the design system's grey swatch.
+const QColor kGrey300(0xE0, 0xE0, 0xE0);
+const QColor kGrey400(0xBD, 0xBD, 0xBD);
+const QColor kGrey500(0x9E, 0x9E, 0x9E);
+const QColor kGrey600(0x75, 0x75, 0x75);
+const QColor kGrey700(0x61, 0x61, 0x61);
+// Tones of a dark scheme's primary role and of the text on it.
+constexpr double kDarkPrimaryTone = 80;
+constexpr double kDarkOnPrimaryTone = 20;
+// Neutral outline colours carry a trace of the accent's hue.
+constexpr double kNeutralChroma = 8;
+
+QPalette paletteFor(const ThemeColors& c) {
+    QPalette p;
+    auto both = [&p](QPalette::ColorRole role, const QColor& color) {
+        p.setColor(QPalette::Active, role, color);
+        p.setColor(QPalette::Inactive, role, color);
+    };
+    const QColor disabledText = withOpacity(c.onSurface, 0.38);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Window, c.background);
+        p.setColor(g, QPalette::Base, c.inputFill);
+        p.setColor(g, QPalette::AlternateBase, c.background);
+        p.setColor(g, QPalette::Button, c.surface);
+        p.setColor(g, QPalette::ToolTipBase, c.onSurface);
+        p.setColor(g, QPalette::ToolTipText, c.surface);
+        p.setColor(g, QPalette::Link, c.primary);
+        p.setColor(g, QPalette::Highlight, c.primary);
+        p.setColor(g, QPalette::HighlightedText, c.onPrimary);
+        p.setColor(g, QPalette::PlaceholderText, withOpacity(c.onSurface, 0.6));
+        p.setColor(g, QPalette::Light, c.surface);
+        p.setColor(g, QPalette::Mid, c.divider);
+        p.setColor(g, QPalette::Dark, c.outline);
+    }
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        both(role, c.onSurface);
+        p.setColor(QPalette::Disabled, role, disabledText);
+    }
+    return p;
+}
+
+AppThemeData finish(bool dark, const ThemeColors& colors) {
+    AppThemeData t;
+    t.dark = dark;
+    t.colors = colors;
+    t.palette = paletteFor(colors);
+    t.styleSheet = buildStyleSheet(colors, dark);
+    t.font = AppFonts::font(TextStyle::bodyMedium);
+    return t;
+}
+
+} // namespace app_theme_detail
+
+AppThemeData AppTheme::light(const QColor& accent) {
+    using namespace app_theme_detail;
+    const double hue = labHue(accent);
+    ThemeColors c;
+    c.primary = accent.toRgb();
+    c.onPrimary = Qt::white;
+    c.error = kError;
+    c.surface = Qt::white;
+    c.onSurface = QColor(0x10, 0x18, 0x28);
+    c.background = QColor(0xF5, 0xF6, 0xF8);
+    c.appBar = Qt::white;
+    c.inputFill = Qt::white;
+    c.inputBorder = kGrey300;
+    c.outline = labColor(50, kNeutralChroma, hue);
+    c.card = Qt::white;
+    c.cardBorder = kLightBorder;
+    c.divider = kLightBorder;
+    c.scrollThumb = kGrey400;
+    c.scrollThumbHover = kGrey500;
+    c.hoverOpacity = 0.08;
+    c.focusOpacity = 0.12;
+    c.splashOpacity = 0.16;
+    c.highlightOpacity = 0.12;
+    return finish(false, c);
+}
+
+AppThemeData AppTheme::dark(const QColor& accent) {
+    using namespace app_theme_detail;
+    const double hue = labHue(accent);
+    ThemeColors c;
+    c.primary = atLightness(accent.toRgb(), kDarkPrimaryTone);
+    c.onPrimary = atLightness(accent.toRgb(), kDarkOnPrimaryTone);
+    c.error = kError;
+    c.surface = QColor(0x1E, 0x1E, 0x1E);
+    c.onSurface = QColor(0xBD, 0xBD, 0xBD);
+    c.background = QColor(0x12, 0x12, 0x12);
+    c.appBar = c.surface;
+    c.inputFill = c.surface;
+    c.inputBorder = kGrey700;
+    c.outline = labColor(60, kNeutralChroma, hue);
+    c.card = c.surface;
+    c.divider = labColor(30, kNeutralChroma, hue);
+    c.scrollThumb = kGrey700;
+    c.scrollThumbHover = kGrey600;
+    c.hoverOpacity = 0.12;
+    c.focusOpacity = 0.16;
+    c.splashOpacity = 0.20;
+    c.highlightOpacity = 0.16;
+    return finish(true, c);
+}
+
+void AppTheme::apply(const AppThemeData& theme) {
+    AppFonts::ensureLoaded();
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(fusion);
+    QApplication::setPalette(theme.palette);
+    QApplication::setFont(theme.font);
+    qApp->setStyleSheet(theme.styleSheet);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,63 @@
+// AppTheme: the light and the dark theme of the whole interface, each built
+// from one accent colour: a palette, a style sheet and the interface font.
+// Widgets take part in the theme through their class and a few names and
+// properties the style sheet knows:
+//   - QPushButton property "variant": "filled", "outlined", "text" or "fab"
+//     (none: the flat elevated button);
+//   - QFrame property "card" true: a card; QFrame property "divider" true: a divider line;
+//   - QLineEdit and the other inputs property "error" true: the error border;
+//   - objectName "appBar" on the bar at the top of a page, "appBarTitle" on its title.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+namespace tamvoria {
+
+struct ThemeColors {
+    QColor primary;
+    QColor onPrimary;
+    QColor error;
+    QColor surface;
+    QColor onSurface;
+    QColor background; // of pages
+    QColor appBar;
+    QColor inputFill;
+    QColor inputBorder; // of an enabled input at rest
+    QColor outline;     // of outlined buttons
+    QColor card;
+    QColor cardBorder; // invalid: cards have no border
+    QColor divider;
+    QColor scrollThumb;
+    QColor scrollThumbHover;
+    // Opacities of the primary colour over a control.
+    double hoverOpacity = 0;
+    double focusOpacity = 0;
+    double splashOpacity = 0;
+    double highlightOpacity = 0;
+};
+
+struct AppThemeData {
+    bool dark = false;
+    ThemeColors colors;
+    QPalette palette;
+    QString styleSheet;
+    QFont font; // the body text style
+};
+
+class AppTheme {
+  public:
+    static AppThemeData light(const QColor& accent);
+    static AppThemeData dark(const QColor& accent);
+
+    // Puts the theme on the whole application (Fusion style, palette, font and
+    // style sheet); loads the shipped fonts first when needed.
+    static void apply(const AppThemeData& theme);
+
+    // The default accent (blue).
+    static QColor defaultAccent() { return QColor(0x1D, 0x4E, 0xD8); }
+};
+
+} // namespace tamvoria

@@ -1,0 +1,73 @@
+// The entry function exported by app.so: the application object, the error
+// hooks, the start-up steps, then the window until it closes.
+#include "main/quorvane_main.h"
+
+#include "core/clock.h"
+#include "core/platform/preference_store.h"
+#include "database/app_database.h"
+#include "main/app_config.h"
+#include "main/error_hooks.h"
+#include "main/quorvane_app.h"
+#include "main/startup.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A window system that cannot be reached ends Qt with a fatal message while
+// the application object is built; the launcher reports that as exit code 1.
+void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg)
+        std::_Exit(1);
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
+    using namespace tamvoria;
+    // Qt keeps argc and argv for the life of the application object. The
+    // launch arguments go to Qt's own options (-platform and the like) only.
+    static std::vector<QByteArray> storage;
+    static std::vector<char*> qtArgv;
+    storage.assign({QByteArrayLiteral("pellwick")});
+    for (int i = 0; i < argc; ++i)
+        storage.emplace_back(argv[i]);
+    qtArgv.clear();
+    for (QByteArray& a : storage)
+        qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    static int qtArgc;
+    qtArgc = int(storage.size());
+
+    const QtMessageHandler previous = qInstallMessageHandler(fatalWhileStarting);
+    QuorvaneApplication app(qtArgc, qtArgv.data());
+    qInstallMessageHandler(previous);
+    QCoreApplication::setApplicationName(QStringLiteral("Tamvoria"));
+
+    AnalyticsService::instance().initialize();
+    installTerminateHook();
+
+    const StartupServices services{
+        .prefs = devicePreferences(),
+        .clock = systemClock(),
+        .openDatabase = [] { return std::make_unique<AppDatabase>(); },
+        .initializeConfig = [] { AppConfig::initialize(); },
+    };
+    try {
+        runStartupSteps(services);
+    } catch (...) {
+        reportUncaughtError(QStringLiteral("Start-up failed"), std::current_exception());
+        return 1;
+    }
+
+    QuorvaneApp window(QuorvaneAppOptions{});
+    window.setWindowTitle(QStringLiteral("Tamvoria"));
+    window.setGeometry(10, 10, 1280, 720);
+    window.show();
+    return app.exec();
+}

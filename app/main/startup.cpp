@@ -1,0 +1,139 @@
+// The start-up steps and the two routines over a short-lived database handle.
+#include "main/startup.h"
+
+#include "core/clock.h"
+#include "core/platform/preference_store.h"
+#include "core/services/offline_auth_service.h"
+#include "core/services/pin_hashing.h"
+#include "core/utils/app_errors.h"
+#include "core/utils/app_logger.h"
+#include "database/app_database.h"
+#include "tables/tenants.h"
+
+#include <stdexcept>
+
+namespace tamvoria {
+
+namespace startup_detail {
+
+// The start-up routines never store a PIN: a restored company's owner gets none.
+class NoPinHashing final : public PinHashing {
+  public:
+    QString hash(const QString&) const override {
+        throw std::logic_error("The start-up routines store no PIN");
+    }
+};
+
+QString currentError() {
+    return errorText(std::current_exception());
+}
+
+// Runs `work` with a short-lived handle, logs any failure as an error entry
+// under `failure`, and closes the handle in every case.
+void withShortLivedHandle(const StartupServices& services, const QString& failure,
+                          const std::function<void(AppDatabase&)>& work) {
+    std::unique_ptr<AppDatabase> db;
+    try {
+        db = services.openDatabase();
+        work(*db);
+    } catch (...) {
+        AppLogger::e(failure, currentError());
+    }
+    if (db) {
+        try {
+            db->close();
+        } catch (...) {
+            AppLogger::e(QStringLiteral("Start-up database handle did not close"), currentError());
+        }
+    }
+}
+
+} // namespace startup_detail
+
+void ensureCompanyRecord(const StartupServices& services) {
+    using namespace startup_detail;
+    const NoPinHashing noPin;
+    OfflineAuthService accounts(services.prefs, services.clock, noPin);
+    withShortLivedHandle(services, QStringLiteral("Company record check failed"), [&](AppDatabase& db) {
+        if (!accounts.initialize())
+            std::rethrow_exception(accounts.lastInitError());
+        const auto& tenant = accounts.currentTenant();
+        if (!accounts.isSetupComplete() || !tenant || tenant->name.trimmed().isEmpty())
+            return;
+        if (db.getCurrentTenant())
+            return;
+        const QDateTime now = services.clock.now();
+        db.saveTenant(TenantsCompanion()
+                          .set(&Tenant::id, tenant->id)
+                          .set(&Tenant::companyName, tenant->name)
+                          .set(&Tenant::companyNameAr, tenant->nameAr.value_or(tenant->name))
+                          .set(&Tenant::createdAt, now)
+                          .set(&Tenant::updatedAt, now));
+        AppLogger::i(QStringLiteral("Company record created for the stored company: ") + tenant->name);
+    });
+}
+
+void syncAuthTenantWithRestoredDatabase(const StartupServices& services) {
+    using namespace startup_detail;
+    const NoPinHashing noPin;
+    OfflineAuthService accounts(services.prefs, services.clock, noPin);
+    withShortLivedHandle(
+        services, QStringLiteral("Account re-alignment with the restored company failed"),
+        [&](AppDatabase& db) {
+            const auto tenant = db.getCurrentTenant();
+            if (!tenant)
+                return;
+            if (!accounts.initialize())
+                std::rethrow_exception(accounts.lastInitError());
+            if (!accounts.isSetupComplete())
+                accounts.completeSetup(
+                    SetupRequest{.companyName = tenant->companyName, .ownerName = QStringLiteral("المالك")});
+            accounts.syncTenantFromDatabase(tenant->companyName, tenant->companyNameAr, tenant->currency,
+                                            tenant->id);
+            AppLogger::i(QStringLiteral("Local account aligned with the restored company: ") +
+                         tenant->companyName);
+        });
+}
+
+void runStartupSteps(const StartupServices& services) {
+    using startup_detail::currentError;
+    AppLogger::i(QStringLiteral("Tamvoria start-up began"));
+
+    if (services.initializeViewer)
+        services.initializeViewer();
+
+    try {
+        if (services.initializeConfig)
+            services.initializeConfig();
+        AppLogger::i(QStringLiteral("App configuration initialized"));
+    } catch (...) {
+        AppLogger::e(QStringLiteral("App configuration failed"), currentError());
+    }
+
+    ensureCompanyRecord(services);
+
+    try {
+        if (services.applyPendingRestore && services.applyPendingRestore()) {
+            AppLogger::i(QStringLiteral("A pending database restore was applied"));
+            syncAuthTenantWithRestoredDatabase(services);
+        }
+        const QString alignKey = QString::fromLatin1(alignTenantOnStartKey);
+        if (services.prefs.getBool(alignKey).value_or(false)) {
+            syncAuthTenantWithRestoredDatabase(services);
+            services.prefs.remove(alignKey);
+        }
+    } catch (...) {
+        AppLogger::e(QStringLiteral("Pending restore check failed"), currentError());
+    }
+
+    try {
+        if (services.initializeCloud) {
+            services.initializeCloud();
+            AppLogger::i(QStringLiteral("Cloud credentials loaded"));
+        }
+    } catch (...) {
+        AppLogger::w(QStringLiteral("Cloud credentials could not be loaded"), currentError());
+    }
+}
+
+} // namespace tamvoria

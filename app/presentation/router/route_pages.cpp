@@ -1,0 +1,248 @@
+// The route pages. Screens of the application answer their requests through
+// builtScreens(); until a screen is there, its route shows the pending page,
+// so every route of the table can be opened and checked.
+#include "presentation/router/route_pages.h"
+
+#include "core/localization/app_text.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace route_pages_detail {
+
+using ScreenFactory = std::function<QWidget*(const ScreenRequest&, const RouteState&, AppRouter&)>;
+
+// The screens built so far, by class name.
+const QHash<QString, ScreenFactory>& builtScreens() {
+    static const QHash<QString, ScreenFactory> screens;
+    return screens;
+}
+
+struct Title {
+    const char* ar;
+    const char* en;
+};
+
+const QHash<QString, Title>& titles() {
+    static const QHash<QString, Title> t = {
+        {"SplashScreen", {"شاشة البداية", "Splash"}},
+        {"LoginScreen", {"تسجيل الدخول", "Sign In"}},
+        {"RegisterScreen", {"إنشاء حساب", "Create Account"}},
+        {"ProfilePickerScreen", {"اختيار الملف الشخصي", "Choose Profile"}},
+        {"DashboardScreen", {"لوحة التحكم", "Dashboard"}},
+        {"AccountsScreen", {"الحسابات", "Accounts"}},
+        {"NewAccountScreen", {"حساب جديد", "New Account"}},
+        {"AccountDetailScreen", {"تفاصيل الحساب", "Account Details"}},
+        {"EditAccountScreen", {"تعديل الحساب", "Edit Account"}},
+        {"TransactionsScreen", {"القيود المحاسبية", "Journal Entries"}},
+        {"TransactionFormScreen", {"قيد محاسبي", "Journal Entry"}},
+        {"TransactionDetailScreen", {"تفاصيل القيد", "Entry Details"}},
+        {"ReportsScreen", {"التقارير", "Reports"}},
+        {"ContactsScreen", {"جهات الاتصال", "Contacts"}},
+        {"ContactFormScreen", {"بيانات جهة الاتصال", "Contact Form"}},
+        {"ContactDetailScreen", {"تفاصيل جهة الاتصال", "Contact Details"}},
+        {"DebtsScreen", {"الديون", "Debts"}},
+        {"ProductsScreen", {"الأصناف", "Products"}},
+        {"ProductFormScreen", {"بيانات الصنف", "Product Form"}},
+        {"ProductDetailScreen", {"تفاصيل الصنف", "Product Details"}},
+        {"DailySummaryScreen", {"الكشف اليومي", "Daily Summary"}},
+        {"ShiftsScreen", {"الورديات", "Shifts"}},
+        {"ExpiryReportScreen", {"تقرير الصلاحية", "Expiry Report"}},
+        {"InsuranceClaimsScreen", {"مطالبات التأمين", "Insurance Claims"}},
+        {"EmployeesScreen", {"الموظفون", "Employees"}},
+        {"EmployeeFormScreen", {"بيانات الموظف", "Employee Form"}},
+        {"EmployeeDetailScreen", {"تفاصيل الموظف", "Employee Details"}},
+        {"PayrollRunsScreen", {"الرواتب", "Payroll"}},
+        {"PayrollRunDetailScreen", {"مسير الرواتب", "Payroll Run"}},
+        {"StockCountsScreen", {"الجرد", "Stock Counts"}},
+        {"StockCountDetailScreen", {"تفاصيل الجرد", "Stock Count Details"}},
+        {"WarehousesScreen", {"المستودعات", "Warehouses"}},
+        {"NewWarehouseScreen", {"مستودع جديد", "New Warehouse"}},
+        {"WarehouseDetailScreen", {"تفاصيل المستودع", "Warehouse Details"}},
+        {"EditWarehouseScreen", {"تعديل المستودع", "Edit Warehouse"}},
+        {"InvoicesScreen", {"الفواتير", "Invoices"}},
+        {"InvoiceFormScreen", {"الفاتورة", "Invoice"}},
+        {"PosScreen", {"نقطة البيع", "Point of Sale"}},
+        {"ExchangeRatesScreen", {"أسعار الصرف", "Exchange Rates"}},
+        {"TransferVerifierScreen", {"التحقق من التحويل", "Transfer Verification"}},
+        {"SettingsScreen", {"الإعدادات", "Settings"}},
+        {"CompanySettingsScreen", {"إعدادات الشركة", "Company Settings"}},
+        {"AuditLogScreen", {"سجل التدقيق", "Audit Log"}},
+    };
+    return t;
+}
+
+bool isEnglish(const QLocale& locale) {
+    return languageCode(locale) == QStringLiteral("en");
+}
+
+QString pick(const QLocale& locale, const char* ar, const char* en) {
+    return QString::fromUtf8(isEnglish(locale) ? en : ar);
+}
+
+// Paths, names and ids read left to right inside Arabic text too.
+QString leftToRight(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+// A label of left-to-right text set to the page's leading side, next to its caption.
+QLabel* leading(QLabel* label, const QLocale& locale) {
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                        (isEnglish(locale) ? Qt::AlignLeft : Qt::AlignRight));
+    return label;
+}
+
+QLabel* label(const QString& text, const QString& objectName, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+// A page: the app bar with its title, then a centred card holding `body`.
+QWidget* page(const QString& objectName, const QString& title, QFrame*& cardOut) {
+    auto* root = new QWidget();
+    root->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(root);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(16, 12, 16, 12);
+    auto* titleLabel = new QLabel(title, bar);
+    titleLabel->setObjectName(QStringLiteral("appBarTitle"));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    barLayout->addWidget(titleLabel);
+    layout->addWidget(bar);
+
+    auto* area = new QWidget(root);
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(24, 24, 24, 24);
+    auto* card = new QFrame(area);
+    card->setProperty("card", true);
+    card->setMinimumWidth(360);
+    card->setMaximumWidth(640);
+    // Stretches rather than alignment flags: an aligned widget gets its size
+    // hint, which would cut off wrapped lines; a box row keeps height-for-width.
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(card, 2);
+    row->addStretch(1);
+    areaLayout->addLayout(row);
+    areaLayout->addStretch(1);
+    layout->addWidget(area, 1);
+    cardOut = card;
+    return root;
+}
+
+QWidget* pendingPage(const ScreenRequest& request, const RouteState& state, const QLocale& locale) {
+    QFrame* card = nullptr;
+    QWidget* root = page(QStringLiteral("routePendingPage"), screenTitle(request.screen, locale), card);
+    root->setProperty("screen", request.screen);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+    layout->addWidget(label(pick(locale, "تُبنى هذه الشاشة في مرحلة قادمة من التطبيق.",
+                                 "This screen comes in a later stage of the application."),
+                            QStringLiteral("routePendingNotice"), card));
+
+    auto* form = new QFormLayout();
+    form->setLabelAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    form->setHorizontalSpacing(16);
+    form->addRow(pick(locale, "المسار", "Route"),
+                 leading(label(leftToRight(state.name), QStringLiteral("routeNameLabel"), card), locale));
+    form->addRow(
+        pick(locale, "الموقع", "Location"),
+        leading(label(leftToRight(state.location), QStringLiteral("routeLocationLabel"), card), locale));
+    form->addRow(
+        pick(locale, "الشاشة", "Screen"),
+        leading(label(leftToRight(request.screen), QStringLiteral("routeScreenLabel"), card), locale));
+    QStringList args;
+    for (const auto& a : request.arguments)
+        args << leftToRight(a.name + QStringLiteral(" = ") + argumentText(a.value));
+    form->addRow(pick(locale, "الوسائط", "Arguments"),
+                 leading(label(args.isEmpty() ? pick(locale, "لا شيء", "None") : args.join(u'\n'),
+                               QStringLiteral("routeArgumentsLabel"), card),
+                         locale));
+    layout->addLayout(form);
+    return root;
+}
+
+QWidget* errorPage(const RouteError& error, AppRouter& router, const QLocale& locale) {
+    QFrame* card = nullptr;
+    QWidget* root =
+        page(QStringLiteral("routeErrorPage"), pick(locale, "الصفحة غير موجودة", "Page not found"), card);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+    QString message;
+    switch (error.kind) {
+    case RouteError::Kind::notFound:
+        message = pick(locale, "لا توجد صفحة بهذا العنوان.", "No page has this address.");
+        break;
+    case RouteError::Kind::redirectLoop:
+        message = pick(locale, "تعذر فتح الصفحة: إعادة توجيه متكررة.",
+                       "The page could not be opened: it redirects in a loop.");
+        break;
+    case RouteError::Kind::unknownName:
+        message = pick(locale, "لا توجد صفحة بهذا الاسم.", "No page has this name.");
+        break;
+    }
+    layout->addWidget(label(message, QStringLiteral("routeErrorMessage"), card));
+    layout->addWidget(
+        leading(label(leftToRight(error.location), QStringLiteral("routeErrorLocation"), card), locale));
+    auto* home = new QPushButton(pick(locale, "الرئيسية", "Home"), card);
+    home->setObjectName(QStringLiteral("routeErrorHomeButton"));
+    home->setProperty("variant", QStringLiteral("filled"));
+    QObject::connect(home, &QPushButton::clicked, &router, [&router] { router.go(QStringLiteral("/")); });
+    layout->addWidget(home, 0, Qt::AlignHCenter);
+    return root;
+}
+
+} // namespace route_pages_detail
+
+QString screenTitle(const QString& screen, const QLocale& locale) {
+    const auto& t = route_pages_detail::titles();
+    const auto it = t.constFind(screen);
+    if (it == t.cend())
+        return screen;
+    return route_pages_detail::pick(locale, it->ar, it->en);
+}
+
+QString argumentText(const QVariant& value) {
+    if (!value.isValid())
+        return QStringLiteral("—");
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+PageFactory makeRoutePageFactory(const QLocale& locale) {
+    return [locale](const ScreenRequest& request, const RouteState& state, AppRouter& router) -> QWidget* {
+        const auto& built = route_pages_detail::builtScreens();
+        if (const auto it = built.constFind(request.screen); it != built.cend())
+            return (*it)(request, state, router);
+        return route_pages_detail::pendingPage(request, state, locale);
+    };
+}
+
+ErrorPageFactory makeRouteErrorPageFactory(const QLocale& locale) {
+    return [locale](const RouteError& error, AppRouter& router) {
+        return route_pages_detail::errorPage(error, router, locale);
+    };
+}
+
+} // namespace tamvoria

@@ -1,0 +1,252 @@
+// The start-up steps in order with each step's failure policy (fakes that
+// throw at each step), the company row for a finished local setup, the
+// re-alignment after a restore, the configuration written once, and the
+// error hook around event delivery.
+#include "app_test_support.h"
+#include "core/clock.h"
+#include "core/platform/memory_preference_store.h"
+#include "core/services/offline_auth_service.h"
+#include "main/app_config.h"
+#include "main/error_hooks.h"
+#include "main/startup.h"
+#include "tables/tenants.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QTemporaryDir>
+
+namespace tamvoria::test {
+namespace startup_tests {
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString dbPath() const { return dir.filePath(QStringLiteral("pellwick.db")); }
+
+    // Steps that record their order; `failing` names the one that throws.
+    StartupServices services(const QString& failing = {}, bool restoreApplied = false) {
+        auto step = [this, failing](const QString& name) {
+            calls << name;
+            if (name == failing)
+                throw AppException(name + QStringLiteral(" broke"));
+        };
+        return StartupServices{
+            .prefs = prefs,
+            .clock = clock,
+            .openDatabase =
+                [this, step] {
+                    step(QStringLiteral("database"));
+                    ++handlesOpened;
+                    return AppDatabase::forPath(dbPath());
+                },
+            .initializeConfig = [step] { step(QStringLiteral("config")); },
+            .initializeViewer = [step] { step(QStringLiteral("viewer")); },
+            .applyPendingRestore =
+                [step, restoreApplied] {
+                    step(QStringLiteral("restore"));
+                    return restoreApplied;
+                },
+            .initializeCloud = [step] { step(QStringLiteral("cloud")); },
+        };
+    }
+
+    // A finished local setup for the company `name`.
+    ApiTenant setUpAccount(const QString& name, const std::optional<QString>& nameAr = std::nullopt) {
+        OfflineAuthService accounts(prefs, clock, hashing);
+        accounts.initialize();
+        accounts.completeSetup(SetupRequest{.companyName = name, .ownerName = QStringLiteral("أحمد")});
+        if (nameAr) {
+            auto tenant = *accounts.currentTenant();
+            tenant.nameAr = nameAr;
+            prefs.setString(QString::fromLatin1(account_keys::tenantData),
+                            QString::fromStdString(tenant.toJson().dump()));
+        }
+        return *accounts.currentTenant();
+    }
+
+    std::vector<Tenant> tenants() {
+        auto db = AppDatabase::forPath(dbPath());
+        return db->tenants().select();
+    }
+
+    QTemporaryDir dir;
+    MemoryPreferenceStore prefs;
+    FixedClock clock{at(2025, 5, 4, 10, 30)};
+    PlainPinHashing hashing;
+    QStringList calls;
+    int handlesOpened = 0;
+};
+
+TEST_F(StartupTest, StepsRunInOrderAndEachFailureHasItsPolicy) {
+    {
+        LogCapture log;
+        runStartupSteps(services());
+        EXPECT_EQ(calls, (QStringList{"viewer", "config", "database", "restore", "cloud"}));
+        EXPECT_EQ(log.entries.front().message, QStringLiteral("Tamvoria start-up began"));
+    }
+    const struct {
+        const char* failing;
+        QStringList calls;
+        LogLevel level;
+        const char* entry;
+    } cases[] = {
+        {"config",
+         {"viewer", "config", "database", "restore", "cloud"},
+         LogLevel::Error,
+         "App configuration failed"},
+        {"database",
+         {"viewer", "config", "database", "restore", "cloud"},
+         LogLevel::Error,
+         "Company record check failed"},
+        {"restore",
+         {"viewer", "config", "database", "restore", "cloud"},
+         LogLevel::Error,
+         "Pending restore check failed"},
+        {"cloud",
+         {"viewer", "config", "database", "restore", "cloud"},
+         LogLevel::Warning,
+         "Cloud credentials could not be loaded"},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        LogCapture log;
+        runStartupSteps(services(QString::fromLatin1(c.failing)));
+        EXPECT_EQ(calls, c.calls) << c.failing;
+        const auto hit = std::find_if(log.entries.begin(), log.entries.end(), [&](const auto& e) {
+            return e.message == QString::fromLatin1(c.entry);
+        });
+        ASSERT_NE(hit, log.entries.end()) << c.failing;
+        EXPECT_EQ(hit->level, c.level);
+        EXPECT_EQ(hit->error, QString::fromLatin1(c.failing) + QStringLiteral(" broke"));
+    }
+
+    // The viewer step is not guarded: its failure ends start-up before anything else.
+    calls.clear();
+    EXPECT_THROW(runStartupSteps(services(QStringLiteral("viewer"))), AppException);
+    EXPECT_EQ(calls, QStringList{"viewer"});
+}
+
+TEST_F(StartupTest, AFreshDeviceWritesNoCompanyAndRunsNoRealignment) {
+    runStartupSteps(services());
+    EXPECT_TRUE(tenants().empty());
+    EXPECT_FALSE(OfflineAuthService(prefs, clock, hashing).isSetupComplete());
+}
+
+TEST_F(StartupTest, AFinishedSetupOverAnEmptyDatabaseGetsItsCompanyRow) {
+    const ApiTenant stored = setUpAccount(QStringLiteral("  صيدلية الأمل "));
+    LogCapture log;
+    runStartupSteps(services());
+    const auto rows = tenants();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, stored.id);
+    EXPECT_EQ(rows[0].companyName, QStringLiteral("  صيدلية الأمل ")); // as stored, untrimmed
+    EXPECT_EQ(rows[0].companyNameAr, QStringLiteral("  صيدلية الأمل "));
+    EXPECT_EQ(rows[0].currency, QStringLiteral("SDG")); // the table's default
+    EXPECT_EQ(rows[0].createdAt, clock.now());
+    auto db = AppDatabase::forPath(dbPath());
+    EXPECT_EQ(db->getCurrentTenant()->id, stored.id);
+    EXPECT_EQ(handlesOpened, 1);
+}
+
+TEST_F(StartupTest, TheCompanyRowRules) {
+    // An Arabic name is kept apart from the name.
+    setUpAccount(QStringLiteral("Amal"), QStringLiteral("الأمل"));
+    ensureCompanyRecord(services());
+    ASSERT_EQ(tenants().size(), 1u);
+    EXPECT_EQ(tenants()[0].companyNameAr, QStringLiteral("الأمل"));
+
+    // A database with a current company is left alone, even for another id.
+    prefs.remove(QString::fromLatin1(account_keys::tenantData));
+    setUpAccount(QStringLiteral("Other"));
+    ensureCompanyRecord(services());
+    ASSERT_EQ(tenants().size(), 1u);
+    EXPECT_EQ(tenants()[0].companyName, QStringLiteral("Amal"));
+}
+
+TEST_F(StartupTest, ABlankStoredNameOrABrokenAccountWritesNothing) {
+    setUpAccount(QStringLiteral("   "));
+    ensureCompanyRecord(services());
+    EXPECT_TRUE(tenants().empty());
+
+    prefs.setString(QString::fromLatin1(account_keys::tenantData), QStringLiteral("{not json"));
+    LogCapture log;
+    ensureCompanyRecord(services());
+    EXPECT_TRUE(tenants().empty());
+    EXPECT_TRUE(std::any_of(log.entries.begin(), log.entries.end(), [](const auto& e) {
+        return e.message == QStringLiteral("Company record check failed");
+    }));
+}
+
+TEST_F(StartupTest, ARestoreRealignsTheAccountWithTheRestoredCompany) {
+    {
+        auto db = AppDatabase::forPath(dbPath());
+        db->saveTenant(TenantsCompanion()
+                           .set(&Tenant::id, QStringLiteral("restored-1"))
+                           .set(&Tenant::companyName, QStringLiteral("Noor"))
+                           .set(&Tenant::companyNameAr, QStringLiteral("نور"))
+                           .set(&Tenant::currency, QStringLiteral("SAR"))
+                           .set(&Tenant::createdAt, clock.now())
+                           .set(&Tenant::updatedAt, clock.now()));
+    }
+    runStartupSteps(services({}, true));
+    OfflineAuthService accounts(prefs, clock, hashing);
+    ASSERT_TRUE(accounts.initialize());
+    EXPECT_TRUE(accounts.isSetupComplete());
+    EXPECT_EQ(accounts.currentUser()->fullName, QStringLiteral("المالك"));
+    EXPECT_EQ(accounts.currentTenant()->id, QStringLiteral("restored-1"));
+    EXPECT_EQ(accounts.currentTenant()->nameAr, QStringLiteral("نور"));
+    EXPECT_EQ(accounts.currentTenant()->currencyCode, QStringLiteral("SAR"));
+    EXPECT_FALSE(prefs.contains(QString::fromLatin1(account_keys::appPin)));
+}
+
+TEST_F(StartupTest, TheAlignFlagRealignsOnceAndIsRemoved) {
+    {
+        auto db = AppDatabase::forPath(dbPath());
+        db->saveTenant(TenantsCompanion()
+                           .set(&Tenant::id, QStringLiteral("t-9"))
+                           .set(&Tenant::companyName, QStringLiteral("Sama"))
+                           .set(&Tenant::createdAt, clock.now())
+                           .set(&Tenant::updatedAt, clock.now()));
+    }
+    setUpAccount(QStringLiteral("Old name"));
+    prefs.setBool(QString::fromLatin1(alignTenantOnStartKey), true);
+    runStartupSteps(services({}, true)); // a restore too: the re-alignment runs twice
+    EXPECT_FALSE(prefs.contains(QString::fromLatin1(alignTenantOnStartKey)));
+    OfflineAuthService accounts(prefs, clock, hashing);
+    ASSERT_TRUE(accounts.initialize());
+    EXPECT_EQ(accounts.currentTenant()->id, QStringLiteral("t-9"));
+    EXPECT_EQ(accounts.currentUser()->fullName, QStringLiteral("أحمد")); // setup was complete: owner kept
+    // company row check, restore re-alignment, flag re-alignment
+    EXPECT_EQ(handlesOpened, 3);
+
+    // A flag of the wrong kind is a failure of the block: logged, start-up goes on.
+    prefs.setString(QString::fromLatin1(alignTenantOnStartKey), QStringLiteral("yes"));
+    calls.clear();
+    LogCapture log;
+    runStartupSteps(services());
+    EXPECT_EQ(calls.back(), QStringLiteral("cloud"));
+    EXPECT_TRUE(std::any_of(log.entries.begin(), log.entries.end(), [](const auto& e) {
+        return e.message == QStringLiteral("Pending restore check failed");
+    }));
+}
+
+TEST(AppConfigTest, TheConfigurationIsWrittenOnce) {
+    if (!AppConfig::instance())
+        AppConfig::initialize();
+    EXPECT_NE(AppConfig::instance(), nullptr);
+    EXPECT_THROW(AppConfig::initialize(), AppException);
+}
+
+TEST(ErrorHooksTest, AnErrorInAnEventHandlerIsLoggedAndTheLoopGoesOn) {
+    LogCapture log;
+    EXPECT_FALSE(deliverGuarded([]() -> bool { throw AppException(QStringLiteral("boom")); }));
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].level, LogLevel::Error);
+    EXPECT_EQ(log.entries[0].error, QStringLiteral("boom"));
+    EXPECT_TRUE(deliverGuarded([] { return true; }));
+    EXPECT_EQ(log.entries.size(), 1u);
+}
+
+} // namespace startup_tests
+} // namespace tamvoria::test
