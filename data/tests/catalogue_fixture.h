@@ -15,6 +15,7 @@
 #include "tables/accounts.h"
 #include "test_support.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -81,11 +82,28 @@ class CatalogueTest : public DbTest {
     std::vector<AuditLog> auditRows(const QString& action) {
         return db->auditLogs().select(QStringLiteral("WHERE action = ? ORDER BY id"), {action});
     }
-    // Waits for a watch's next result when none has arrived since `seen`.
-    template <class W> void awaitResult(W& watch, QSignalSpy& spy, int seen) {
-        if (spy.count() <= seen)
-            ASSERT_TRUE(spy.wait(2000));
-        ASSERT_TRUE(watch.latest().has_value());
+    // Lets a watch run until its latest result satisfies `holds` (commits
+    // announced earlier may still be queued); false after two seconds.
+    template <class W, class P> static bool settles(W& watch, P holds) {
+        QSignalSpy spy(&watch, &QueryWatchBase::updated);
+        QDeadlineTimer deadline(2000);
+        while (!(watch.latest() && holds(*watch.latest()))) {
+            if (deadline.hasExpired())
+                return false;
+            spy.wait(50);
+        }
+        return true;
+    }
+    // Whether the watch re-ran within 300 ms after `write`, once earlier
+    // announcements have been delivered.
+    template <class W, class F> static bool rerunsAfter(W& watch, F write) {
+        QSignalSpy spy(&watch, &QueryWatchBase::updated);
+        while (spy.wait(100)) {
+        }
+        const int before = spy.count();
+        write();
+        spy.wait(300);
+        return spy.count() > before;
     }
 
     FixedClock clock{at(2025, 3, 15, 10, 0)};

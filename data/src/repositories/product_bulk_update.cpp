@@ -29,8 +29,13 @@ int ProductRepository::bulkUpdateProducts(const BulkProductUpdate& u) {
     if (u.productIds.empty())
         return 0;
     const QDateTime now = _clock.now();
-    const auto category = u.category ? std::optional(trimmedOrNone(*u.category)) : std::nullopt;
-    const auto shelf = u.shelfLocation ? std::optional(trimmedOrNone(*u.shelfLocation)) : std::nullopt;
+    // Absent, or given (and then possibly none: a blank text clears the column).
+    std::optional<std::optional<QString>> category;
+    std::optional<std::optional<QString>> shelf;
+    if (u.category)
+        category = trimmedOrNone(*u.category);
+    if (u.shelfLocation)
+        shelf = trimmedOrNone(*u.shelfLocation);
 
     const std::vector<BulkChanged> changed = _db.transaction([&] {
         std::vector<BulkChanged> done;
