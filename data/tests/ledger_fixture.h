@@ -3,12 +3,12 @@
 #pragma once
 
 #include "database/app_database.h"
+#include "test_support.h"
 #include "tables/account_types.h"
 #include "tables/accounts.h"
 #include "tables/journals.h"
 #include "tables/transaction_lines.h"
 #include "tables/transactions.h"
-#include "test_support.h"
 
 namespace tamvoria::test {
 
