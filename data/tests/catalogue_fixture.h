@@ -11,6 +11,7 @@
 #include "repositories/stock_count_repository.h"
 #include "repositories/transaction_repository.h"
 #include "services/audit_service.h"
+#include "services/fiscal_period_service.h"
 #include "services/stock_service.h"
 #include "tables/accounts.h"
 #include "test_support.h"
@@ -50,6 +51,30 @@ class CatalogueTest : public DbTest {
         return *products->getProduct(p.id);
     }
 
+    // An inventory item of company t1 with no product row behind it (an item of the older model).
+    struct BareItem {
+        double quantity = 0.0;
+        double unitCost = 0.0;
+        std::optional<double> reorderLevel{};
+        bool isActive = true;
+        bool trackStock = true;
+    };
+    InventoryItem bareItem(const QString& id, const BareItem& values) {
+        InventoryItem i;
+        i.id = id;
+        i.tenantId = tenant;
+        i.sku = id;
+        i.name = id;
+        i.quantity = values.quantity;
+        i.unitCost = values.unitCost;
+        i.reorderLevel = values.reorderLevel;
+        i.isActive = values.isActive;
+        i.trackStock = values.trackStock;
+        i.createdAt = i.updatedAt = clock.now();
+        db->inventoryItems().insert(i);
+        return i;
+    }
+
     // Posted balance of the company's account with this code on its normal side; 0 when it has none.
     double balanceOf(const QString& code, const QString& company = QStringLiteral("t1")) {
         const auto account =
@@ -75,6 +100,15 @@ class CatalogueTest : public DbTest {
                 "WHERE tenant_id = ? AND journal_id IN (SELECT id FROM journals WHERE code = 'IJ') "
                 "ORDER BY transaction_number"),
             {company});
+    }
+    // Closes March 2025, the month the clock stands in, so every posting dated now is refused.
+    void closeMarch() {
+        FiscalPeriodService periods(*db, clock);
+        const auto period = periods.createPeriod({.tenantId = tenant,
+                                                  .name = QStringLiteral("March"),
+                                                  .startDate = at(2025, 3, 1),
+                                                  .endDate = at(2025, 3, 31)});
+        periods.closePeriod(period.id);
     }
     qint64 rowCount(const QString& table) {
         return db->select(QStringLiteral("SELECT COUNT(*) FROM ") + table).at(0).at(0).toInt();

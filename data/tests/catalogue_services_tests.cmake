@@ -4,4 +4,8 @@ set(TAMVORIA_CATALOGUE_SERVICE_TESTS
   product_units_barcodes_test.cpp
   product_queries_test.cpp
   inventory_movements_test.cpp
+  inventory_items_test.cpp
+  warehouses_test.cpp
+  stock_service_test.cpp
+  stock_counts_test.cpp
 )

@@ -6,7 +6,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace {
+namespace tamvoria::test {
 
 class InventoryMovements : public CatalogueTest {
   protected:
@@ -25,23 +25,9 @@ class InventoryMovements : public CatalogueTest {
                                           .quantity = quantity,
                                           .unitCost = unitCost});
     }
-    // An item of its own with no product row behind it.
-    InventoryItem bareItem(const QString& id, double quantity, double unitCost, bool trackStock = true) {
-        InventoryItem i;
-        i.id = id;
-        i.tenantId = tenant;
-        i.sku = id;
-        i.name = id;
-        i.quantity = quantity;
-        i.unitCost = unitCost;
-        i.trackStock = trackStock;
-        i.createdAt = i.updatedAt = clock.now();
-        db->inventoryItems().insert(i);
-        return i;
-    }
 };
 
-} // namespace
+} // namespace tamvoria::test
 
 TEST_F(InventoryMovements, AverageCostAcrossPurchasesAtDifferentPricesAndASale) {
     const Product p = itemised(QStringLiteral("Rice"));
@@ -94,7 +80,7 @@ TEST_F(InventoryMovements, TrackedStockNeverGoesBelowZeroAndExactlyZeroIsAllowed
 }
 
 TEST_F(InventoryMovements, UntrackedItemMayGoNegativeAndAReceiptThatDoesNotLiftItTakesItsOwnCost) {
-    bareItem(QStringLiteral("loose"), 1, 2.0, false);
+    bareItem(QStringLiteral("loose"), {.quantity = 1, .unitCost = 2.0, .trackStock = false});
     EXPECT_EQ(move(QStringLiteral("loose"), movement_type::out, 4, 2.0).balanceAfter, -3.0);
     move(QStringLiteral("loose"), movement_type::in, 2, 5.0);
     const InventoryItem item = *inventory->getItem(QStringLiteral("loose"));
@@ -111,7 +97,7 @@ TEST_F(InventoryMovements, TheProductsCostIsTheAverageOfRecordAndAnItemAloneKeep
     move(p.id, movement_type::in, 10, 4.0);
     EXPECT_EQ(products->getProduct(p.id)->costPrice, 3.0);
 
-    bareItem(QStringLiteral("bare"), 2, 1.0);
+    bareItem(QStringLiteral("bare"), {.quantity = 2, .unitCost = 1.0});
     const auto productsBefore = db->products().select();
     move(QStringLiteral("bare"), movement_type::in, 2, 3.0);
     EXPECT_EQ(inventory->getItem(QStringLiteral("bare"))->unitCost, 2.0);

@@ -5,7 +5,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace {
+namespace tamvoria::test {
 
 class ProductQueries : public CatalogueTest {
   protected:
@@ -22,7 +22,7 @@ class ProductQueries : public CatalogueTest {
     }
 };
 
-} // namespace
+} // namespace tamvoria::test
 
 TEST_F(ProductQueries, ListsLeaveOutDeletedAndByDefaultInactiveProducts) {
     createGood(QStringLiteral("Cola"));

@@ -6,7 +6,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace {
+namespace tamvoria::test {
 
 class ProductUnitsBarcodes : public CatalogueTest {
   protected:
@@ -31,7 +31,7 @@ class ProductUnitsBarcodes : public CatalogueTest {
     }
 };
 
-} // namespace
+} // namespace tamvoria::test
 
 TEST_F(ProductUnitsBarcodes, TwoUnitsAndThreeBarcodesAreEachFoundByTheirCode) {
     const Product p = boxedGood();
