@@ -336,3 +336,37 @@ TEST_F(StockServiceTest, StockCardOfAMonthWorkedOutByHand) {
     clock.set(at(2025, 4, 2, 9));
     EXPECT_EQ(products->getProduct(p.id)->costPrice, 2.846154);
 }
+
+TEST_F(StockServiceTest, StockCardOfAnyPeriodEqualsTheReplayOfTheWholeHistory) {
+    // Ins and outs at varying costs, several in one second, over ten days.
+    clock.set(at(2025, 3, 1, 8));
+    const Product p = ready(QStringLiteral("Mixed"), 2.0, 20);
+    const char* types[] = {"in", "out", "out", "in", "in", "out", "in", "out"};
+    for (int i = 0; i < 40; ++i) {
+        clock.set(at(2025, 3, 1 + i / 4, 9 + (i % 4) / 2)); // two movements per second-stamp
+        inventory->recordMovement({.itemId = p.id,
+                                   .date = clock.now(),
+                                   .type = QString::fromLatin1(types[i % 8]),
+                                   .reason = QStringLiteral("test"),
+                                   .quantity = 1.0 + i % 3,
+                                   .unitCost = 1.0 + (i % 5) * 0.75,
+                                   .reference = QString::number(i)});
+    }
+    std::vector<StockMovementRecord> all;
+    for (const auto& m : inventory->getMovementsChronological(p.id))
+        all.push_back(stockMovementRecordOf(m));
+
+    const std::optional<QDateTime> bounds[] = {
+        std::nullopt,       at(2025, 3, 1),     at(2025, 3, 3, 9), at(2025, 3, 3, 9, 0, 0, 500),
+        at(2025, 3, 5, 10), at(2025, 3, 7, 23), at(2025, 3, 20)};
+    for (const auto& from : bounds)
+        for (const auto& to : bounds) {
+            SCOPED_TRACE((from ? from->toString() : QStringLiteral("-")).toStdString() + " .. " +
+                         (to ? to->toString() : QStringLiteral("-")).toStdString());
+            const StockCard read = stock->getStockCard(p.id, from, to);
+            const StockCard replayed = buildStockCard(all, from, to);
+            EXPECT_EQ(read.openingQuantity, replayed.openingQuantity);
+            EXPECT_EQ(read.openingAverageCost, replayed.openingAverageCost);
+            EXPECT_EQ(read.lines, replayed.lines);
+        }
+}

@@ -190,9 +190,49 @@ void StockService::recordOpeningStock(const Product& product, double quantity, d
 
 StockCard StockService::getStockCard(const QString& productId, const std::optional<QDateTime>& from,
                                      const std::optional<QDateTime>& to) {
+    // The card's balance and average restart at every stock-out (goods leave at
+    // their own cost), so a card that starts later needs the movements only from
+    // the second of the last stock-out before it: what came earlier cannot change
+    // the card. Movements after `to` are never read. Dates are whole seconds in storage.
+    SqlArgs args{productId};
+    QString where = QStringLiteral("WHERE item_id = ?");
+    if (from && (!to || *to >= *from)) {
+        const qint64 fromSecs = (from->toMSecsSinceEpoch() + 999) / 1000; // a date before `from`: below this
+        const auto anchor =
+            _db.select(QStringLiteral("SELECT movement_date FROM inventory_movements WHERE item_id = ? "
+                                      "AND movement_type = 'out' AND movement_date < ? "
+                                      "ORDER BY movement_date DESC LIMIT 1"),
+                       {productId, fromSecs});
+        if (!anchor.empty()) {
+            where += QStringLiteral(" AND movement_date >= ?");
+            args.push_back(anchor.front().at(0).toInt());
+        }
+    }
+    if (to) {
+        where += QStringLiteral(" AND movement_date <= ?");
+        args.push_back(to->toSecsSinceEpoch());
+    }
+    // Only the nine fields the card reads, straight into its records.
+    const auto rows = _db.select(QStringLiteral("SELECT movement_date, movement_type, quantity, unit_cost, "
+                                                "balance_after, reason, reference, notes, invoice_id "
+                                                "FROM inventory_movements ") +
+                                     where + QStringLiteral(" ORDER BY movement_date, created_at, rowid"),
+                                 args);
+    const auto text = [](const Value& v) {
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toText());
+    };
     std::vector<StockMovementRecord> records;
-    for (const auto& movement : _inventory.getMovementsChronological(productId))
-        records.push_back(stockMovementRecordOf(movement));
+    records.reserve(rows.size());
+    for (const auto& r : rows)
+        records.push_back({.date = r.at(0).toDateTime(),
+                           .type = r.at(1).toText(),
+                           .quantity = r.at(2).toReal(),
+                           .unitCost = r.at(3).toReal(),
+                           .balanceAfter = r.at(4).toReal(),
+                           .reason = text(r.at(5)),
+                           .reference = text(r.at(6)),
+                           .notes = text(r.at(7)),
+                           .invoiceId = text(r.at(8))});
     return buildStockCard(std::move(records), from, to);
 }
 

@@ -47,6 +47,7 @@ StockCard buildStockCard(std::vector<StockMovementRecord> records, const std::op
         [](const StockMovementRecord& a, const StockMovementRecord& b) { return a.date < b.date; });
 
     StockCard card{.from = from, .to = to};
+    card.lines.reserve(records.size());
     double average = 0.0;
     double previousBalance = 0.0;
     for (size_t i = 0; i < records.size(); ++i) {
