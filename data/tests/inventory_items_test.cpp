@@ -9,7 +9,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace tamvoria::test {
+namespace {
 
 class InventoryItems : public CatalogueTest {
   protected:
@@ -39,8 +39,6 @@ class InventoryItems : public CatalogueTest {
         return names;
     }
 };
-
-} // namespace tamvoria::test
 
 TEST_F(InventoryItems, SkuIsTheTrimmedCodeElseTheProductId) {
     EXPECT_EQ(
@@ -197,3 +195,5 @@ TEST_F(InventoryItems, ItemListsJoinTheirCategoryAndFollowItsTable) {
     EXPECT_EQ((*all->latest())[0].category->name, QStringLiteral("Soft"));
     EXPECT_FALSE(rerunsAfter(*all, [&] { warehouse("W", false); }));
 }
+
+} // namespace

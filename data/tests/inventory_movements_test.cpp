@@ -6,7 +6,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace tamvoria::test {
+namespace {
 
 class InventoryMovements : public CatalogueTest {
   protected:
@@ -26,8 +26,6 @@ class InventoryMovements : public CatalogueTest {
                                           .unitCost = unitCost});
     }
 };
-
-} // namespace tamvoria::test
 
 TEST_F(InventoryMovements, AverageCostAcrossPurchasesAtDifferentPricesAndASale) {
     const Product p = itemised(QStringLiteral("Rice"));
@@ -148,3 +146,5 @@ TEST_F(InventoryMovements, MovementsOfOneMomentComeBackInTheOrderWritten) {
     EXPECT_EQ(order, (QStringList{"a", "b", "c", "d", "purchase"}));
     EXPECT_EQ(*inventory->getMovements(p.id).front().reason, QStringLiteral("purchase"));
 }
+
+} // namespace

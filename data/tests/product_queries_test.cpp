@@ -5,7 +5,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace tamvoria::test {
+namespace {
 
 class ProductQueries : public CatalogueTest {
   protected:
@@ -21,8 +21,6 @@ class ProductQueries : public CatalogueTest {
         return products->createProduct(input);
     }
 };
-
-} // namespace tamvoria::test
 
 TEST_F(ProductQueries, ListsLeaveOutDeletedAndByDefaultInactiveProducts) {
     createGood(QStringLiteral("Cola"));
@@ -183,3 +181,5 @@ TEST_F(ProductQueries, ARefusedBulkEditChangesNoProduct) {
     EXPECT_EQ(products->getProduct(b.id)->unitPrice, 5.0);
     EXPECT_EQ(rowCount(QStringLiteral("audit_logs")), auditBefore);
 }
+
+} // namespace

@@ -10,8 +10,6 @@ namespace {
 
 using ProductRecords = CatalogueTest;
 
-} // namespace
-
 TEST_F(ProductRecords, GeneratedCodesContinueFromTheHighestNumberDeletedRowsIncluded) {
     EXPECT_EQ(createGood(QStringLiteral("A")).code, QStringLiteral("PRD0001"));
     NewProduct service = good(QStringLiteral("Repair"));
@@ -182,3 +180,5 @@ TEST_F(ProductRecords, AFailingAuditRowDoesNotFailTheEdit) {
     silent.createProduct(good(QStringLiteral("B")));
     EXPECT_EQ(rowCount(QStringLiteral("audit_logs")), 0);
 }
+
+} // namespace

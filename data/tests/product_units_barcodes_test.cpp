@@ -6,7 +6,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace tamvoria::test {
+namespace {
 
 class ProductUnitsBarcodes : public CatalogueTest {
   protected:
@@ -30,8 +30,6 @@ class ProductUnitsBarcodes : public CatalogueTest {
         return messageOf<AppException>([&] { products->saveUnitsAndBarcodes(p, barcodes, units); });
     }
 };
-
-} // namespace tamvoria::test
 
 TEST_F(ProductUnitsBarcodes, TwoUnitsAndThreeBarcodesAreEachFoundByTheirCode) {
     const Product p = boxedGood();
@@ -175,3 +173,5 @@ TEST_F(ProductUnitsBarcodes, ABarcodeLeftByADeletedProductPassesToTheNextOne) {
     ASSERT_EQ(products->getBarcodes(p.id).size(), 2u);
     EXPECT_EQ(products->getUnits(p.id).size(), 2u);
 }
+
+} // namespace

@@ -7,7 +7,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace tamvoria::test {
+namespace {
 
 class StockCounts : public CatalogueTest {
   protected:
@@ -39,8 +39,6 @@ class StockCounts : public CatalogueTest {
     }
     using Lines = std::vector<std::tuple<QString, double, double, QString>>;
 };
-
-} // namespace tamvoria::test
 
 TEST_F(StockCounts, NumbersFollowTheHighestOfTheYear) {
     clock.set(at(2026, 1, 5, 9));
@@ -228,3 +226,5 @@ TEST_F(StockCounts, CountListFollowsItsTableNewestFirst) {
     EXPECT_TRUE(rerunsAfter(*list, [&] { counts->deleteDraft(first.id); }));
     EXPECT_EQ(list->latest()->size(), 1u);
 }
+
+} // namespace

@@ -11,7 +11,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace tamvoria::test {
+namespace {
 
 class StockServiceTest : public CatalogueTest {
   protected:
@@ -37,8 +37,6 @@ class StockServiceTest : public CatalogueTest {
     }
     using Lines = std::vector<std::tuple<QString, double, double, QString>>;
 };
-
-} // namespace tamvoria::test
 
 TEST_F(StockServiceTest, StockInAsOpeningIsBookedAgainstOpeningEquityWithItsAuditRow) {
     const Product p = ready(QStringLiteral("Rice"), 2.0);
@@ -370,3 +368,5 @@ TEST_F(StockServiceTest, StockCardOfAnyPeriodEqualsTheReplayOfTheWholeHistory) {
             EXPECT_EQ(read.lines, replayed.lines);
         }
 }
+
+} // namespace

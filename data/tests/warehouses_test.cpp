@@ -6,7 +6,7 @@
 using namespace tamvoria;
 using namespace tamvoria::test;
 
-namespace tamvoria::test {
+namespace {
 
 class Warehouses : public CatalogueTest {
   protected:
@@ -34,8 +34,6 @@ class Warehouses : public CatalogueTest {
         return codes;
     }
 };
-
-} // namespace tamvoria::test
 
 TEST_F(Warehouses, ANewDefaultTakesTheFlagFromTheOldOneWithoutTouchingIt) {
     const Warehouse first = create("MAIN", true);
@@ -142,3 +140,5 @@ TEST_F(Warehouses, CategoriesMayShareAName) {
     EXPECT_EQ(second.createdAt, clock.now());
     EXPECT_EQ(rowCount(QStringLiteral("inventory_categories")), 2);
 }
+
+} // namespace
