@@ -36,10 +36,27 @@ const std::vector<QString>& schemaIndexStatements() {
         // Pages of the audit log, newest first; the row id ends every index row.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_audit_logs_tenant_created\" ON \"audit_logs\" "
                        "(\"tenant_id\", \"created_at\");"),
-        // The stock card of an item.
-        QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_item_date\" ON \"inventory_movements\" "
-            "(\"item_id\", \"movement_date\");"),
+        // A scanned code against the products' main barcodes.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_barcode\" ON \"products\" "
+                       "(\"tenant_id\", \"barcode\");"),
+        // The product lists of a company in name order, without a sort, and the
+        // global search, which stops at the sixth match.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name\" ON \"products\" "
+                       "(\"tenant_id\", \"name\");"),
+        // A product's extra barcodes, read and replaced with its units.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_product_barcodes_product\" ON \"product_barcodes\" "
+                       "(\"product_id\");"),
+        // The stock card: an item's movements by date, then creation time, then row id.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_item_chrono\" ON "
+                       "\"inventory_movements\" (\"item_id\", \"movement_date\", \"created_at\");"),
+        // The item lists of a company in name order.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_items_tenant_name\" ON \"inventory_items\" "
+                       "(\"tenant_id\", \"name\");"),
+        // The stock counts of a company, newest first, and the next count number.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_counts_tenant_created\" ON \"stock_counts\" "
+                       "(\"tenant_id\", \"created_at\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_counts_tenant_number\" ON \"stock_counts\" "
+                       "(\"tenant_id\", \"count_number\");"),
         // Whether an entry was reversed already, and which document owns an entry.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_original\" ON \"transactions\" "
                        "(\"original_transaction_id\");"),
@@ -84,12 +101,6 @@ const std::vector<QString>& schemaIndexStatements() {
         // The transfer register of a company, newest first.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_bank_transactions_tenant_created\" ON "
                        "\"bank_transactions\" (\"tenant_id\", \"created_at\");"),
-        // Global search: a company's products by name, stopping at the sixth
-        // match (contacts use the name index above), and each product's extra barcodes.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name\" ON \"products\" "
-                       "(\"tenant_id\", \"name\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_product_barcodes_product\" ON \"product_barcodes\" "
-                       "(\"product_id\");"),
         // Entries recorded since a cash shift opened.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"idx_transactions_created\" ON \"transactions\" (\"created_at\");"),

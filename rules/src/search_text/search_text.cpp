@@ -65,12 +65,7 @@ QString normalizeForSearch(QString text) {
     return std::move(folded).trimmed();
 }
 
-bool searchMatches(const QString& query, const std::vector<std::optional<QString>>& fields) {
-    const QString foldedQuery = normalizeForSearch(query);
-    const auto tokens = QStringView(foldedQuery).tokenize(u' ', Qt::SkipEmptyParts);
-    if (tokens.begin() == tokens.end())
-        return true;
-
+QString foldSearchRecord(const std::vector<std::optional<QString>>& fields) {
     QString joined;
     qsizetype length = 0;
     for (const auto& field : fields) {
@@ -87,13 +82,22 @@ bool searchMatches(const QString& query, const std::vector<std::optional<QString
         joined += *field;
         first = false;
     }
-    const QString record = normalizeForSearch(std::move(joined));
+    return normalizeForSearch(std::move(joined));
+}
 
-    for (const QStringView token : tokens) {
-        if (!record.contains(token))
+bool foldedRecordMatches(const QString& foldedRecord, const QString& foldedQuery) {
+    for (const QStringView token : QStringView(foldedQuery).tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (!foldedRecord.contains(token))
             return false;
     }
     return true;
+}
+
+bool searchMatches(const QString& query, const std::vector<std::optional<QString>>& fields) {
+    const QString foldedQuery = normalizeForSearch(query);
+    if (foldedQuery.isEmpty())
+        return true;
+    return foldedRecordMatches(foldSearchRecord(fields), foldedQuery);
 }
 
 } // namespace tamvoria

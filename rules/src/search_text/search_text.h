@@ -19,4 +19,10 @@ QString normalizeForSearch(QString text);
 // the folded, space-joined non-null fields; a blank query matches every record.
 bool searchMatches(const QString& query, const std::vector<std::optional<QString>>& fields);
 
+// The two halves of searchMatches, for records searched again and again: the
+// folded, space-joined non-null fields, and whether every token of an already
+// folded query occurs in such a record.
+QString foldSearchRecord(const std::vector<std::optional<QString>>& fields);
+bool foldedRecordMatches(const QString& foldedRecord, const QString& foldedQuery);
+
 } // namespace tamvoria

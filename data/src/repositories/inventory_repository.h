@@ -1,0 +1,146 @@
+// InventoryRepository: the stock ledger and the places stock lives in.
+// 1. Movements: every change of a product's stock goes through recordMovement,
+//    which appends the movement, writes the balance onto the item and the
+//    product, and keeps the moving-average cost on incoming goods.
+// 2. Items: each tracked stock product has one inventory item under its own
+//    id, kept in step by syncProductInventoryItem; an item of the older model
+//    (an id of its own) is moved onto its product the first time it is synced.
+// 3. Warehouses (at most one default per company) and inventory categories.
+#pragma once
+
+#include "core/clock.h"
+#include "database/watch_query.h"
+#include "inventory_reports/stock_card.h"
+#include "tables/inventory_categories.h"
+#include "tables/inventory_items.h"
+#include "tables/inventory_movements.h"
+#include "tables/warehouses.h"
+
+#include <functional>
+#include <memory>
+
+namespace tamvoria {
+
+struct Product;
+
+namespace movement_type {
+inline const QString in = QStringLiteral("in");
+inline const QString out = QStringLiteral("out");
+// Sets the balance to `quantity`; accepted, though nothing writes one today.
+inline const QString adjustment = QStringLiteral("adjustment");
+} // namespace movement_type
+
+// Arguments of recordMovement. Quantities are in the product's base unit; the
+// unit cost is the caller's decision and is stored as given.
+struct NewMovement {
+    QString itemId{};
+    QDateTime date{};
+    QString type{};
+    QString reason{};
+    double quantity = 0.0;
+    double unitCost = 0.0;
+    std::optional<QString> reference{};
+    std::optional<QString> invoiceId{};
+    std::optional<QString> notes{};
+};
+
+struct InventoryItemWithCategory {
+    InventoryItem item;
+    std::optional<InventoryCategory> category;
+};
+
+// Arguments of createWarehouse.
+struct NewWarehouse {
+    std::optional<QString> address{};
+    QString code{};
+    bool isActive = true;
+    bool isDefault = false;
+    QString name{};
+    std::optional<QString> nameAr{};
+    std::optional<QString> phone{};
+    QString tenantId{};
+};
+
+// Arguments of updateWarehouse: a missing Arabic name, address or phone keeps
+// the stored one; a missing tenant id skips the company check.
+struct WarehouseUpdate {
+    std::optional<QString> address{};
+    QString code{};
+    QString id{};
+    bool isActive = true;
+    bool isDefault = false;
+    QString name{};
+    std::optional<QString> nameAr{};
+    std::optional<QString> phone{};
+    std::optional<QString> tenantId{};
+};
+
+class InventoryRepository {
+  public:
+    using IdGenerator = std::function<QString()>;
+    using ItemsWatch = QueryWatch<std::vector<InventoryItemWithCategory>>;
+    using WarehousesWatch = QueryWatch<std::vector<Warehouse>>;
+    using WarehouseWatch = QueryWatch<std::optional<Warehouse>>;
+
+    InventoryRepository(AppDatabase& db, Clock& clock, IdGenerator newIdFn = &newId);
+
+    // ---- movements ----
+    // One savepoint: reads the balance and writes movement, item and product
+    // together. Refuses an unknown item, an unknown type, and an "out" that
+    // takes a stock-tracking item below zero (exactly zero is allowed).
+    InventoryMovement recordMovement(const NewMovement& movement);
+    // Latest movement date first.
+    std::vector<InventoryMovement> getMovements(const QString& itemId);
+    // By movement date, then creation time, then the order written.
+    std::vector<InventoryMovement> getMovementsChronological(const QString& itemId);
+
+    // ---- items ----
+    std::optional<InventoryItem> getItem(const QString& itemId,
+                                         const std::optional<QString>& tenantId = std::nullopt);
+    std::optional<InventoryItem> getItemBySku(const QString& tenantId, const QString& sku);
+    // Creates, refreshes or revives the product's item (or moves a legacy item
+    // with the same sku onto it) and returns it.
+    InventoryItem syncProductInventoryItem(const Product& product,
+                                           const std::optional<QString>& preferredWarehouseId = std::nullopt);
+    // Inactive and soft-deleted; nothing for an unknown id.
+    void deactivateProductInventoryItem(const QString& productId);
+    // Current (active, undeleted) items by name, again after every commit to
+    // items or categories; the low-stock watch keeps those at or below their
+    // reorder level.
+    std::unique_ptr<ItemsWatch> watchItems(const QString& tenantId);
+    std::unique_ptr<ItemsWatch> watchLowStockItems(const QString& tenantId);
+    // Undeleted, stock-tracking items at or below their reorder level, active or not.
+    std::vector<InventoryItem> getLowStockItems(const QString& tenantId);
+
+    // ---- warehouses and categories ----
+    // Making a warehouse the default clears the company's other default in the
+    // same transaction, so a refused write leaves the old default in place.
+    Warehouse createWarehouse(const NewWarehouse& warehouse);
+    // Unknown id (or another company's): "المخزن غير موجود".
+    void updateWarehouse(const WarehouseUpdate& warehouse);
+    std::optional<Warehouse> getWarehouse(const QString& warehouseId,
+                                          const std::optional<QString>& tenantId = std::nullopt);
+    std::unique_ptr<WarehouseWatch> watchWarehouse(const QString& warehouseId,
+                                                   const std::optional<QString>& tenantId = std::nullopt);
+    // Active or not.
+    std::optional<Warehouse> getDefaultWarehouse(const QString& tenantId);
+    // Active warehouses, the default first, then by name.
+    std::unique_ptr<WarehousesWatch> watchWarehouses(const QString& tenantId);
+    // Names need not be unique.
+    InventoryCategory createCategory(const QString& name, const std::optional<QString>& nameAr,
+                                     const QString& tenantId);
+
+  private:
+    void _migrateLegacyInventoryItemToProduct(const InventoryItem& legacy,
+                                              const std::optional<QString>& preferredWarehouseId,
+                                              const Product& product);
+
+    AppDatabase& _db;
+    Clock& _clock;
+    IdGenerator _newId;
+};
+
+// The nine fields of a movement the stock card reads.
+StockMovementRecord stockMovementRecordOf(const InventoryMovement& movement);
+
+} // namespace tamvoria

@@ -1,0 +1,223 @@
+// ProductRepository: the product catalogue of a company. Products (stock goods)
+// and services with their next free codes, edits and soft deletion; their extra
+// sale units and barcodes, replaced as one set, and the resolution of a scanned
+// code to a product and unit; the product lists, watches and counts; and the
+// bulk edit of the product list. Stock quantity and cost are written here only
+// through updateStockQuantity; the stock ledger writes them on every movement.
+#pragma once
+
+#include "bulk_price/bulk_price.h"
+#include "core/clock.h"
+#include "database/watch_query.h"
+#include "tables/product_barcodes.h"
+#include "tables/product_units.h"
+#include "tables/products.h"
+
+#include <functional>
+#include <memory>
+
+namespace tamvoria {
+
+class AuditService;
+struct AuditLogEntry;
+
+// Arguments of createProduct. A blank or missing code gets the next free
+// "PRD"/"SRV" code of the company.
+struct NewProduct {
+    std::optional<QString> barcode{};
+    std::optional<QString> category{};
+    std::optional<QString> code{};
+    QString currency = QStringLiteral("SDG");
+    std::optional<QString> description{};
+    QString name{};
+    std::optional<QString> nameAr{};
+    std::optional<QString> notes{};
+    QString productType = QStringLiteral("product");
+    std::optional<double> reorderLevel{};
+    std::optional<QString> shelfLocation{};
+    QString tenantId{};
+    bool trackInventory = true;
+    QString unit = QStringLiteral("piece");
+    double costPrice = 0.0;
+    double taxRate = 0.0;
+    double unitPrice = 0.0;
+    std::optional<QString> batchNumber{};
+    std::optional<QString> dispensingUnit{};
+    std::optional<double> dispensingUnitFactor{};
+    std::optional<double> dispensingUnitPrice{};
+    std::optional<QString> expenseAccountId{};
+    std::optional<QDateTime> expiryDate{};
+    std::optional<QString> extraField1{};
+    std::optional<QString> extraField2{};
+    std::optional<QString> extraField3{};
+    std::optional<QString> genericName{};
+    std::optional<QString> genericNameAr{};
+    std::optional<QString> inventoryAccountId{};
+    std::optional<double> minSalePrice{};
+    std::optional<QString> packUnit{};
+    std::optional<double> packUnitFactor{};
+    std::optional<double> packUnitPrice{};
+    std::optional<QString> revenueAccountId{};
+    std::optional<double> wholesalePrice{};
+};
+
+// Arguments of updateProduct: an absent field keeps its column. A given value
+// is written, and cannot clear a column, except: wholesalePrice and
+// minSalePrice are three-state (absent; a price; std::optional<double>{} to
+// clear), a blank shelfLocation clears it, and a blank code keeps the stored code.
+struct ProductUpdate {
+    std::optional<QString> barcode{};
+    std::optional<QString> batchNumber{};
+    std::optional<QString> category{};
+    std::optional<QString> code{};
+    std::optional<double> costPrice{};
+    std::optional<QString> currency{};
+    std::optional<QString> description{};
+    std::optional<QString> dispensingUnit{};
+    std::optional<double> dispensingUnitFactor{};
+    std::optional<double> dispensingUnitPrice{};
+    std::optional<QString> expenseAccountId{};
+    std::optional<QDateTime> expiryDate{};
+    std::optional<QString> extraField1{};
+    std::optional<QString> extraField2{};
+    std::optional<QString> extraField3{};
+    std::optional<QString> genericName{};
+    std::optional<QString> genericNameAr{};
+    std::optional<QString> inventoryAccountId{};
+    std::optional<bool> isActive{};
+    std::optional<std::optional<double>> minSalePrice{};
+    std::optional<QString> name{};
+    std::optional<QString> nameAr{};
+    std::optional<QString> notes{};
+    std::optional<QString> packUnit{};
+    std::optional<double> packUnitFactor{};
+    std::optional<double> packUnitPrice{};
+    std::optional<QString> productType{};
+    std::optional<double> reorderLevel{};
+    std::optional<QString> revenueAccountId{};
+    std::optional<QString> shelfLocation{};
+    std::optional<double> stockQuantity{};
+    std::optional<double> taxRate{};
+    std::optional<bool> trackInventory{};
+    std::optional<QString> unit{};
+    std::optional<double> unitPrice{};
+    std::optional<std::optional<double>> wholesalePrice{};
+};
+
+// One extra sale unit as the product form gives it; a missing price means the
+// retail price times the factor.
+struct ProductUnitInput {
+    QString unitName{};
+    double factor = 0.0;
+    std::optional<double> salePrice{};
+};
+
+// One extra barcode; a missing or blank unit name stands for the base unit.
+struct ProductBarcodeInput {
+    QString barcode{};
+    std::optional<QString> unitName{};
+};
+
+// What a scanned code stands for: the product, and the extra unit or none for the base unit.
+struct ProductBarcodeMatch {
+    Product product;
+    std::optional<ProductUnit> unit;
+};
+
+// The four counts above the product list, over undeleted products.
+struct ProductStats {
+    int productCount = 0;
+    int serviceCount = 0;
+    int activeCount = 0;
+    int lowStockCount = 0;
+
+    bool operator==(const ProductStats&) const = default;
+};
+
+// Arguments of bulkUpdateProducts; an absent field leaves that column of every product.
+struct BulkProductUpdate {
+    std::vector<QString> productIds{};
+    std::optional<QString> category{};
+    std::optional<bool> isActive{};
+    std::optional<double> reorderLevel{};
+    std::optional<BulkPriceChange> priceChange{};
+    std::optional<QString> shelfLocation{};
+};
+
+class ProductRepository {
+  public:
+    using IdGenerator = std::function<QString()>;
+    using ProductsWatch = QueryWatch<std::vector<Product>>;
+    using ProductWatch = QueryWatch<std::optional<Product>>;
+
+    // Without an audit service no audit rows are written.
+    ProductRepository(AppDatabase& db, Clock& clock, AuditService* audit = nullptr,
+                      IdGenerator newIdFn = &newId);
+
+    // ---- records, codes and deletion ----
+    Product createProduct(const NewProduct& input);
+    // Unknown id: "الصنف غير موجود". Updates a deleted product too.
+    Product updateProduct(const QString& productId, const ProductUpdate& update);
+    Product updateStockQuantity(const QString& productId, double quantity);
+    Product toggleActive(const QString& productId);
+    // Soft deletion; refuses a tracked stock good with stock left (beyond
+    // +-0.0005). An unknown id is no error and changes nothing.
+    void deleteProduct(const QString& productId);
+    // By id alone: other companies' and deleted products are returned too.
+    std::optional<Product> getProduct(const QString& productId);
+
+    // ---- units and barcodes ----
+    // Checks everything first, then replaces the product's whole set in one
+    // transaction. A barcode still held by a deleted product is released to this one.
+    void saveUnitsAndBarcodes(const Product& product, const std::vector<ProductBarcodeInput>& barcodes,
+                              const std::vector<ProductUnitInput>& units);
+    std::vector<ProductUnit> getUnits(const QString& productId);
+    std::vector<ProductBarcode> getBarcodes(const QString& productId);
+    // The main barcode of an undeleted product wins over an extra barcode; inactive
+    // products are found, deleted ones are not. A blank code finds nothing.
+    std::optional<ProductBarcodeMatch> findByBarcode(const QString& tenantId, const QString& code);
+    // The undeleted product whose main barcode is the code (the oldest of several).
+    std::optional<Product> getProductByBarcode(const QString& tenantId, const QString& code);
+
+    // ---- queries and statistics ----
+    // Undeleted products by name; productType absent or "all" means every type.
+    std::vector<Product> getProducts(const QString& tenantId, bool includeInactive = false,
+                                     const std::optional<QString>& productType = std::nullopt);
+    // getProducts without inactive products, again after every commit to products.
+    std::unique_ptr<ProductsWatch> watchProducts(const QString& tenantId,
+                                                 const std::optional<QString>& productType = std::nullopt);
+    // The row by id whatever its state; none while no row has the id.
+    std::unique_ptr<ProductWatch> watchProduct(const QString& productId);
+    // Active stock goods with an expiry date before now + days (expired ones
+    // included), soonest first.
+    std::vector<Product> getNearExpiryProducts(const QString& tenantId, int days);
+    ProductStats getProductStats(const QString& tenantId);
+
+    // ---- bulk edit ----
+    // One transaction over the distinct ids in order; unknown and deleted ids
+    // are skipped. Returns how many products changed.
+    int bulkUpdateProducts(const BulkProductUpdate& update);
+
+  private:
+    QString _generateProductCode(const QString& tenantId, const QString& productType);
+    void _ensureProductCodeIsAvailable(const QString& tenantId, const QString& code,
+                                       const std::optional<QString>& excludeProductId = std::nullopt);
+    static std::optional<QString> _cleanText(const std::optional<QString>& text);
+    // Who holds a code in the company, as findByBarcode resolves it, leaving out
+    // one product (the one being saved).
+    std::optional<ProductBarcodeMatch> _barcodeHolder(const QString& tenantId, const QString& code,
+                                                      const std::optional<QString>& excludeProductId);
+    // Audit rows of product edits never fail the edit.
+    void _auditQuietly(const AuditLogEntry& entry);
+    Product _readBack(const QString& productId);
+
+    AppDatabase& _db;
+    Clock& _clock;
+    AuditService* _audit;
+    IdGenerator _newId;
+};
+
+// The one name shown for a product: the Arabic name when it is not blank, else the name.
+QString productDisplayName(const Product& product);
+
+} // namespace tamvoria
