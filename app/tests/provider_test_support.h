@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/services/offline_auth_service.h"
+#include "database/app_database.h"
 #include "providers/auth_provider.h"
 #include "providers/providers.h"
 
@@ -36,6 +37,12 @@ class ContainerTest : public DbTest {
         signIn(QStringLiteral("t1"));
     }
     void TearDown() override {
+        // Mutating tests end with the integrity check, on the handle the container opened.
+        if (container && container->contains(databaseProvider) && !viewer) {
+            const auto rows =
+                container->read(databaseProvider).select(QStringLiteral("PRAGMA integrity_check"));
+            EXPECT_EQ(rows.at(0).at(0).toText(), QStringLiteral("ok"));
+        }
         container.reset();
         DbTest::TearDown();
     }
