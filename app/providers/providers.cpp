@@ -42,10 +42,12 @@ const ValueProvider<AppDatabase> databaseProvider{
         const std::optional<QString> file = ref.read(databaseFileProvider);
         AppDatabase* made = file ? AppDatabase::forPath(*file, viewer).release() : new AppDatabase(viewer);
         std::shared_ptr<AppDatabase> db(made, [](AppDatabase* d) { deleteQObjectLater(d); });
-        // Queued statements finish first; a later use of this object would open it again.
+        // Closed on its worker after the statements queued before it, so the UI never
+        // waits; a later use of this object would open it again. The job holds no
+        // reference: the handle's destructor runs what is queued before it ends.
         ref.onDispose([weak = std::weak_ptr<AppDatabase>(db)] {
             if (const auto d = weak.lock())
-                d->close();
+                d->run([raw = d.get()] { raw->close(); });
         });
         return db;
     }};

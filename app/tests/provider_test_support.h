@@ -27,6 +27,14 @@ template <class Pred> bool waitUntil(Pred pred, int timeoutMs = 5000) {
     return QTest::qWaitFor(pred, timeoutMs);
 }
 
+// The provider's first settled state (data or error), waited for while listening;
+// an auto-disposed provider lives while it is waited for.
+template <class P> auto settled(ProviderContainer& container, const P& provider) {
+    auto sub = container.listen(provider, [](const auto&) {});
+    EXPECT_TRUE(waitUntil([&] { return !container.read(provider).isLoading(); }));
+    return std::decay_t<decltype(container.read(provider))>(container.read(provider));
+}
+
 // A container as the application builds it, over a fresh database file. The
 // account store holds a signed-in company "t1" unless signOut() is called.
 class ContainerTest : public DbTest {
