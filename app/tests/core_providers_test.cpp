@@ -32,6 +32,14 @@ const FutureProvider<int> nobodyShowsIt{"nobodyShowsIt", [](ProviderRef& ref) {
                                             return readyFuture(0);
                                         }};
 
+int sideEffects = 0;
+
+// Start-up work that runs once per company, as the side-effect providers do.
+const FutureProvider<int> oncePerCompany{"oncePerCompany", [](ProviderRef& ref) {
+                                             ref.watch(currentTenantIdProvider);
+                                             return readyFuture(++sideEffects);
+                                         }};
+
 LocalProfile profile(const QString& id, const QString& role) {
     LocalProfile p;
     p.id = id;
@@ -45,7 +53,7 @@ class CoreProvidersTest : public ContainerTest {
   protected:
     void SetUp() override {
         ContainerTest::SetUp();
-        revisionBuilds = quietBuilds = 0;
+        revisionBuilds = quietBuilds = sideEffects = 0;
     }
     AppDatabase& database() { return c().read(databaseProvider); }
     void write(const QString& key) { database().setSetting(key, QStringLiteral("v")); }
@@ -62,6 +70,24 @@ TEST_F(CoreProvidersTest, TenantIdFollowsTheSignInState) {
 
     c().read(authProvider).deleteAccount();
     EXPECT_EQ(c().read(userTenantIdProvider), std::nullopt);
+}
+
+TEST_F(CoreProvidersTest, LongLivedWorkRunsOncePerCompanyWhateverTheScreensDo) {
+    for (int screen = 0; screen < 3; ++screen) {
+        auto shown = c().listen(oncePerCompany, [](const AsyncValue<int>&) {});
+        pump();
+    }
+    republishSignIn(); // the same company again
+    c().read(oncePerCompany);
+    EXPECT_EQ(sideEffects, 1);
+
+    auto shell = c().listen(oncePerCompany, [](const AsyncValue<int>&) {});
+    accounts.syncTenantFromDatabase(QStringLiteral("Other"), std::nullopt, QStringLiteral("USD"),
+                                    QStringLiteral("t2"));
+    republishSignIn();
+    pump();
+    EXPECT_EQ(sideEffects, 2);
+    EXPECT_EQ(c().read(oncePerCompany).value(), 2);
 }
 
 TEST_F(CoreProvidersTest, RoleComesFromTheProfileAndIsViewerInViewerMode) {
