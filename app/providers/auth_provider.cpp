@@ -5,6 +5,7 @@
 #include "core/services/offline_auth_service.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/friendly_error.h"
+#include "providers/providers.h"
 
 #include <QDebug>
 
@@ -108,5 +109,12 @@ DeleteAccountResult AuthNotifier::deleteAccount() {
     publish(auth_provider_detail::only(AuthStatus::setupRequired));
     return DeleteAccountResult{.success = true, .message = QStringLiteral("تم حذف الحساب المحلي")};
 }
+
+const NotifierProvider<AuthNotifier> authProvider{"authProvider", [](ProviderRef& ref) {
+                                                      auto notifier = std::make_unique<AuthNotifier>(
+                                                          ref.watch(offlineAuthServiceProvider));
+                                                      notifier->start();
+                                                      return notifier;
+                                                  }};
 
 } // namespace tamvoria

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/models/local_account.h"
+#include "providers/provider_kinds.h"
 
 #include <QObject>
 
@@ -64,5 +65,9 @@ class AuthNotifier : public QObject {
     OfflineAuthService& _store;
     AuthState _state;
 };
+
+// The sign-in state of the whole run, over the device's account store; started
+// when first used. The container's tenant id derives from it.
+extern const NotifierProvider<AuthNotifier> authProvider;
 
 } // namespace tamvoria

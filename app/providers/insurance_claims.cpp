@@ -1,0 +1,101 @@
+// The join of insured invoices with their debts and contacts, and the sums.
+#include "providers/insurance_claims.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace tamvoria {
+
+namespace insurance_claims_detail {
+
+const QString& unknownName() {
+    static const QString text = QStringLiteral("غير معروف");
+    return text;
+}
+
+double remainingOf(const QHash<QString, const Debt*>& debts, const std::optional<QString>& debtId) {
+    if (!debtId)
+        return 0.0;
+    const Debt* debt = debts.value(*debtId);
+    return debt ? debt->remainingAmount : 0.0;
+}
+
+} // namespace insurance_claims_detail
+
+QString resolveInsuranceContactName(const Contact* contact) {
+    if (!contact)
+        return insurance_claims_detail::unknownName();
+    const QString arabic = contact->nameAr.value_or(QString()).trimmed();
+    if (!arabic.isEmpty())
+        return arabic;
+    const QString name = contact->name.trimmed();
+    return name.isEmpty() ? insurance_claims_detail::unknownName() : name;
+}
+
+std::vector<InsuranceClaimRow> buildInsuranceClaims(const std::vector<InsuranceInvoiceInput>& invoices,
+                                                    const std::vector<const Debt*>& receivableDebts,
+                                                    const std::vector<const Contact*>& contacts) {
+    using namespace insurance_claims_detail;
+    QHash<QString, const Debt*> debtsById;
+    for (const Debt* debt : receivableDebts)
+        debtsById.insert(debt->id, debt);
+    QHash<QString, const Contact*> contactsById;
+    for (const Contact* contact : contacts)
+        contactsById.insert(contact->id, contact);
+
+    std::vector<InsuranceClaimRow> claims;
+    for (const auto& [invoice, customer] : invoices) {
+        const bool sale =
+            invoice->invoiceType == QLatin1String("sales") || invoice->invoiceType == QLatin1String("sale");
+        if (!sale || !invoice->insurerContactId || invoice->insurerContactId->trimmed().isEmpty())
+            continue;
+        const QString& insurerId = *invoice->insurerContactId;
+        claims.push_back(InsuranceClaimRow{
+            .invoiceId = invoice->id,
+            .invoiceNumber = invoice->invoiceNumber,
+            .invoiceDate = invoice->invoiceDate,
+            .patientName = resolveInsuranceContactName(customer),
+            .insurerId = insurerId,
+            .insurerName = contactsById.contains(insurerId)
+                               ? resolveInsuranceContactName(contactsById.value(insurerId))
+                               : unknownName(),
+            .claimReference = invoice->claimReference,
+            .coverageAmount = invoice->insuranceCoverageAmount.value_or(0.0),
+            .insurerRemaining = remainingOf(debtsById, invoice->insurerDebtId),
+            .patientRemaining = remainingOf(debtsById, invoice->debtId),
+        });
+    }
+    std::stable_sort(claims.begin(), claims.end(),
+                     [](const InsuranceClaimRow& a, const InsuranceClaimRow& b) {
+                         if (a.isOpen() != b.isOpen())
+                             return a.isOpen();
+                         return a.invoiceDate > b.invoiceDate;
+                     });
+    return claims;
+}
+
+InsuranceClaimsSummary summarizeInsuranceClaims(const std::vector<InsuranceClaimRow>& claims) {
+    InsuranceClaimsSummary summary;
+    QHash<QString, size_t> entryOf; // insurer id -> index in summary.insurers
+    for (const InsuranceClaimRow& claim : claims) {
+        auto it = entryOf.find(claim.insurerId);
+        if (it == entryOf.end()) {
+            it = entryOf.insert(claim.insurerId, summary.insurers.size());
+            summary.insurers.push_back({.insurerId = claim.insurerId, .insurerName = claim.insurerName});
+        }
+        summary.insurers[*it].remaining += claim.insurerRemaining;
+        summary.totalCoverage += claim.coverageAmount;
+        summary.totalInsurerRemaining += claim.insurerRemaining;
+        summary.totalPatientRemaining += claim.patientRemaining;
+        if (claim.isOpen())
+            ++summary.openClaimCount;
+    }
+    summary.claimCount = int(claims.size());
+    summary.insurerCount = int(summary.insurers.size());
+    std::stable_sort(summary.insurers.begin(), summary.insurers.end(),
+                     [](const auto& a, const auto& b) { return a.remaining > b.remaining; });
+    return summary;
+}
+
+} // namespace tamvoria

@@ -1,0 +1,17 @@
+# Sources of the provider container: the machinery (nodes, kinds, jobs), the
+# providers of the core graph, lists, reports and start-up values, and the
+# preference state holders of appearance, language and workspace.
+set(QUORVANE_PROVIDER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/catalogue_providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/derived_values.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/insurance_claims.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ledger_providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/provider_container.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../core/providers/app_appearance_provider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../core/providers/locale_provider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../core/providers/preference_notifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../core/providers/workspace_preferences.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../core/providers/workspace_preferences_provider.cpp
+)

@@ -1,0 +1,115 @@
+// Definitions of the core providers.
+#include "providers/providers.h"
+
+#include "core/clock.h"
+#include "core/logger.h"
+#include "core/platform/preference_store.h"
+#include "database/app_database.h"
+#include "engine/accounting_engine/local_accounting_engine.h"
+#include "providers/auth_provider.h"
+#include "repositories/account_repository.h"
+#include "repositories/currency_repository.h"
+#include "repositories/transaction_repository.h"
+#include "services/audit_service.h"
+#include "services/fiscal_period_service.h"
+#include "tables/local_profiles.h"
+
+namespace tamvoria {
+
+const ValueProvider<std::optional<QString>> databaseFileProvider{
+    "databaseFileProvider", [](ProviderRef&) { return std::optional<QString>(); }};
+
+const ValueProvider<bool> viewerModeProvider{
+    "viewerModeProvider", [](ProviderRef&) -> bool {
+        throw ProviderError(QStringLiteral("viewerModeProvider: the container was not "
+                                           "given the viewer flag"));
+    }};
+
+const ValueProvider<Clock> clockProvider{"clockProvider", [](ProviderRef&) { return &systemClock(); }};
+
+const ValueProvider<PreferenceStore> preferenceStoreProvider{
+    "preferenceStoreProvider", [](ProviderRef&) { return &devicePreferences(); }};
+
+const ValueProvider<OfflineAuthService> offlineAuthServiceProvider{
+    "offlineAuthServiceProvider", [](ProviderRef&) -> OfflineAuthService* {
+        throw ProviderError(
+            QStringLiteral("offlineAuthServiceProvider: the container was not given the account store"));
+    }};
+
+const ValueProvider<AppDatabase> databaseProvider{
+    "databaseProvider", [](ProviderRef& ref) {
+        const bool viewer = ref.read(viewerModeProvider);
+        const std::optional<QString> file = ref.read(databaseFileProvider);
+        AppDatabase* made = file ? AppDatabase::forPath(*file, viewer).release() : new AppDatabase(viewer);
+        std::shared_ptr<AppDatabase> db(made, [](AppDatabase* d) { deleteQObjectLater(d); });
+        // Closed on its worker after the statements queued before it, so the UI never
+        // waits; a later use of this object would open it again. The job holds no
+        // reference: the handle's destructor runs what is queued before it ends.
+        ref.onDispose([weak = std::weak_ptr<AppDatabase>(db)] {
+            if (const auto d = weak.lock())
+                d->run([raw = d.get()] { raw->close(); });
+        });
+        return db;
+    }};
+
+const ValueProvider<std::optional<QString>> userTenantIdProvider{
+    "userTenantIdProvider", [](ProviderRef& ref) -> std::optional<QString> {
+        const AuthState& state = ref.watch(authProvider).state();
+        if (state.tenant)
+            return state.tenant->id;
+        return std::nullopt;
+    }};
+
+const ValueProvider<std::optional<QString>>& currentTenantIdProvider = userTenantIdProvider;
+
+const StateProvider<std::optional<LocalProfile>> activeProfileProvider{
+    "activeProfileProvider", [](ProviderRef&) { return std::optional<LocalProfile>(); }};
+
+const ValueProvider<AppRole> activeRoleProvider{"activeRoleProvider", [](ProviderRef& ref) {
+                                                    if (ref.read(viewerModeProvider))
+                                                        return AppRole::viewer;
+                                                    const auto& profile = ref.watch(activeProfileProvider);
+                                                    return activeRole(profile ? &*profile : nullptr, false);
+                                                }};
+
+const ValueProvider<AuditService> auditServiceProvider{
+    "auditServiceProvider", [](ProviderRef& ref) {
+        const auto& profile = ref.watch(activeProfileProvider);
+        return std::make_shared<AuditService>(ref.watch(databaseProvider), ref.watch(clockProvider),
+                                              profile ? std::optional<QString>(profile->id) : std::nullopt);
+    }};
+
+const ValueProvider<AccountRepository> accountRepositoryProvider{
+    "accountRepositoryProvider", [](ProviderRef& ref) {
+        return std::make_shared<AccountRepository>(ref.watch(databaseProvider), ref.watch(clockProvider));
+    }};
+
+const ValueProvider<TransactionRepository> transactionRepositoryProvider{
+    "transactionRepositoryProvider", [](ProviderRef& ref) {
+        return std::make_shared<TransactionRepository>(ref.watch(databaseProvider), ref.watch(clockProvider));
+    }};
+
+const ValueProvider<CurrencyRepository> currencyRepositoryProvider{
+    "currencyRepositoryProvider", [](ProviderRef& ref) {
+        return std::make_shared<CurrencyRepository>(ref.watch(databaseProvider), ref.watch(clockProvider));
+    }};
+
+const ValueProvider<LocalAccountingEngine> accountingEngineProvider{
+    "accountingEngineProvider",
+    [](ProviderRef& ref) { return std::make_shared<LocalAccountingEngine>(ref.watch(databaseProvider)); }};
+
+const ValueProvider<FiscalPeriodService> fiscalPeriodServiceProvider{
+    "fiscalPeriodServiceProvider", [](ProviderRef& ref) {
+        return std::make_shared<FiscalPeriodService>(ref.watch(databaseProvider), ref.watch(clockProvider));
+    }};
+
+const StreamProvider<qint64> dataRevisionProvider{
+    "dataRevisionProvider", [](ProviderRef& ref, StreamSink<qint64>& sink) {
+        AppDatabase& db = ref.watch(databaseProvider);
+        auto count = std::make_shared<qint64>(0);
+        // The handle announces each committed write unit once, whatever it touched.
+        QObject::connect(&db, &AppDatabase::tablesChanged, sink.scope(),
+                         [sink, count] { sink.add(++*count); });
+    }};
+
+} // namespace tamvoria

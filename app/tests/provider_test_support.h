@@ -1,0 +1,94 @@
+// Helpers of the provider tests: turning the event loop until the container has
+// flushed or a condition holds, and a container over a temporary database file
+// with a signed-in company, an in-memory preference store and a fixed clock.
+#pragma once
+
+#include "app_test_support.h"
+#include "core/clock.h"
+#include "core/platform/memory_preference_store.h"
+#include "core/services/offline_auth_service.h"
+#include "database/app_database.h"
+#include "providers/auth_provider.h"
+#include "providers/providers.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace tamvoria::test {
+
+// Delivers what is queued now (flushes, finished futures, change notices).
+inline void pump(int turns = 3) {
+    for (int i = 0; i < turns; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Turns the event loop until pred() holds (database jobs run on their worker).
+template <class Pred> bool waitUntil(Pred pred, int timeoutMs = 5000) {
+    return QTest::qWaitFor(pred, timeoutMs);
+}
+
+// The provider's first settled state (data or error), waited for while listening;
+// an auto-disposed provider lives while it is waited for.
+template <class P> auto settled(ProviderContainer& container, const P& provider) {
+    auto sub = container.listen(provider, [](const auto&) {});
+    EXPECT_TRUE(waitUntil([&] { return !container.read(provider).isLoading(); }));
+    return std::decay_t<decltype(container.read(provider))>(container.read(provider));
+}
+
+// A container as the application builds it, over a fresh database file. The
+// account store holds a signed-in company "t1" unless signOut() is called.
+class ContainerTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db.reset(); // the container opens the file itself
+        signIn(QStringLiteral("t1"));
+    }
+    void TearDown() override {
+        // Mutating tests end with the integrity check, on the handle the container opened.
+        if (container && container->contains(databaseProvider) && !viewer) {
+            const auto rows =
+                container->read(databaseProvider).select(QStringLiteral("PRAGMA integrity_check"));
+            EXPECT_EQ(rows.at(0).at(0).toText(), QStringLiteral("ok"));
+        }
+        container.reset();
+        DbTest::TearDown();
+    }
+
+    // The overrides every test container gets; tests add their own.
+    std::vector<ProviderOverride> baseOverrides() {
+        return {databaseFileProvider.overrideWithValue(std::optional<QString>(dbPath())),
+                viewerModeProvider.overrideWithValue(viewer), clockProvider.overrideWithValue(&clock),
+                preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
+                offlineAuthServiceProvider.overrideWithValue(&accounts)};
+    }
+    ProviderContainer& make(std::vector<ProviderOverride> extra = {}) {
+        auto overrides = baseOverrides();
+        for (auto& o : extra)
+            overrides.push_back(std::move(o));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        return *container;
+    }
+    ProviderContainer& c() { return container ? *container : make(); }
+
+    // Stores a signed-in account of company `tenantId`.
+    void signIn(const QString& tenantId) {
+        ASSERT_TRUE(accounts.initialize());
+        if (!accounts.isSetupComplete())
+            accounts.completeSetup(
+                SetupRequest{.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
+        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
+                                        tenantId);
+    }
+    // The sign-in state follows the store (as after setup or an import).
+    void republishSignIn() { c().read(authProvider).logout(); }
+
+    MemoryPreferenceStore prefs;
+    FixedClock clock{at(2025, 3, 1, 9)};
+    PlainPinHashing hashing;
+    OfflineAuthService accounts{prefs, clock, hashing};
+    bool viewer = false;
+    std::unique_ptr<ProviderContainer> container;
+};
+
+} // namespace tamvoria::test
