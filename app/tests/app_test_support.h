@@ -1,5 +1,6 @@
 // Shared fakes and helpers of the application-layer tests: a recording file
-// dialog, a plain PIN hasher, and capture of logger entries and debug lines.
+// dialog, a plain PIN hasher, capture of logger entries and debug lines, and a
+// home folder of its own for everything placed by QStandardPaths.
 #pragma once
 
 #include "core/logger.h"
@@ -8,6 +9,8 @@
 #include "core/utils/app_logger.h"
 #include "test_support.h"
 
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <deque>
@@ -107,6 +110,23 @@ class DebugLineCapture {
         return c;
     }
     QtMessageHandler _previous;
+};
+
+// Points HOME at a fresh folder for one scope, so the documents, application
+// data and config folders of QStandardPaths (test mode) all lie inside it.
+class ScopedHome {
+  public:
+    ScopedHome() : _old(qgetenv("HOME")) { qputenv("HOME", dir.path().toUtf8()); }
+    ~ScopedHome() { qputenv("HOME", _old); }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+    static QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+    QTemporaryDir dir{tempRoot()};
+
+  private:
+    QByteArray _old;
 };
 
 } // namespace tamvoria::test

@@ -1,4 +1,6 @@
 # Tests of local backups, the trace log, the pending restore, the encrypted
 # backup format and data packages.
 set(QUORVANE_BACKUP_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/backup_encryption_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/backup_trace_service_test.cpp
 )
