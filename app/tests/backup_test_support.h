@@ -91,4 +91,17 @@ inline void fillTransferTables(AppDatabase& db, int rows = 2) {
     });
 }
 
+// A company with rows in every transfer table, the second company current,
+// and a home folder of its own for the packages and the trace log.
+class TransferCompanyTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        fillTransferTables(*db);
+        db->setSetting(QStringLiteral("current_tenant_id"), QStringLiteral("tenants-id-2"));
+    }
+
+    ScopedHome home;
+};
+
 } // namespace tamvoria::test
