@@ -130,6 +130,10 @@ TEST_F(DataImportTest, PackageSectionBySectionIntoAFreshCompany) {
 TEST_F(DataImportTest, WholeDatabaseFileWithoutChangingIt) {
     const QString source = databaseFile(QStringLiteral("other-shop.sqlite3"));
     const QByteArray before = QCryptographicHash::hash(readBytes(source), QCryptographicHash::Sha256);
+    const auto workingCopies = [] {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("tamvoria-private-*")}, QDir::Dirs).size();
+    };
+    const auto copiesBefore = workingCopies();
     const DataImportPreview preview = DTS::inspectImportSource(source);
     EXPECT_TRUE(preview.canImport) << preview.error.value_or(QString()).toStdString();
     EXPECT_EQ(preview.sourceType, QStringLiteral("database"));
@@ -146,6 +150,7 @@ TEST_F(DataImportTest, WholeDatabaseFileWithoutChangingIt) {
     expectSameRowsAsSource(*target);
     EXPECT_EQ(QCryptographicHash::hash(readBytes(source), QCryptographicHash::Sha256), before)
         << "the user's file is read, never changed";
+    EXPECT_EQ(workingCopies(), copiesBefore) << "the private working copies are gone";
 }
 
 TEST_F(DataImportTest, ContactsOnlyLeavesEverythingElseAlone) {
