@@ -125,7 +125,8 @@ TEST_F(PendingRestoreTest, SafetyCopyOfALiveFileLeftMidTransaction) {
     EXPECT_EQ(who(live()), QStringLiteral("pending"));
     EXPECT_FALSE(QFileInfo::exists(live() + QStringLiteral("-journal")));
     const QString safety = PDRS::createStartupSafetyBackupPath(live(), clock);
-    EXPECT_FALSE(QFileInfo::exists(safety + QStringLiteral("-journal")));
+    EXPECT_EQ(QDir(backupsFolder()).entryList(QDir::Files), QStringList{QFileInfo(safety).fileName()})
+        << "no journal beside the consistent copy";
     EXPECT_EQ(who(safety), QStringLiteral("live")) << "the interrupted write rolled back in the copy";
     SqliteConnection check(safety, SqliteConnection::Mode::ReadOnly);
     EXPECT_EQ(check.select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(),
@@ -135,6 +136,22 @@ TEST_F(PendingRestoreTest, SafetyCopyOfALiveFileLeftMidTransaction) {
                   .at(0)
                   .toInt(),
               0);
+}
+
+TEST_F(PendingRestoreTest, ALiveFileSQLiteCannotReadIsKeptByteForByte) {
+    // Restoring is what a damaged database needs most; its bytes are still kept.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(live()).absolutePath()));
+    const QByteArray damaged = QByteArray("SQLite format 3") + QByteArray(5000, '\x13');
+    writeBytes(live(), damaged);
+    writeBytes(live() + QStringLiteral("-wal"), "log bytes");
+    companyFile(PDRS::pendingPath(live()), QStringLiteral("pending"));
+
+    EXPECT_TRUE(PDRS::applyPendingRestoreIfAny(live(), clock));
+    EXPECT_EQ(who(live()), QStringLiteral("pending"));
+    const QString safety = PDRS::createStartupSafetyBackupPath(live(), clock);
+    EXPECT_EQ(readBytes(safety), damaged);
+    EXPECT_EQ(readBytes(safety + QStringLiteral("-wal")), QByteArray("log bytes"));
+    EXPECT_FALSE(QFileInfo::exists(live() + QStringLiteral("-wal")));
 }
 
 TEST_F(PendingRestoreTest, MetadataThatIsNotAnObjectAndNoLiveFile) {

@@ -34,23 +34,34 @@ Json readMetadata(const QString& path) {
     return parsed.is_object() ? parsed : Json(nullptr);
 }
 
-// The database being replaced, kept whole. A consistent copy when SQLite can
-// read it; a damaged file that it cannot read is copied byte for byte, with
-// its journal files, so not even a broken database is thrown away.
+// The database being replaced, kept whole: a consistent copy when SQLite can
+// read it. A damaged file that it cannot read is kept byte for byte, with its
+// journal files as they were found (SQLite itself drops or applies those as
+// soon as it opens the file), so not even a broken database is thrown away.
 void keepSafetyCopy(const QString& livePath, const QString& safetyPath) {
+    // Held under names SQLite never takes for journals until it is known
+    // which copy they belong with.
+    std::vector<std::pair<QString, QString>> sides; // held copy, final name
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const QString side = livePath + QString::fromLatin1(suffix);
+        if (!QFileInfo::exists(side))
+            continue;
+        const QString final = safetyPath + QString::fromLatin1(suffix);
+        copyReplacing(side, final + QStringLiteral(".found"));
+        sides.emplace_back(final + QStringLiteral(".found"), final);
+    }
     try {
         auto conn = openOwnDatabaseFile(livePath);
         copyDatabaseReplacing(*conn, safetyPath);
+        for (const auto& [held, final] : sides)
+            QFile::remove(held);
         return;
     } catch (const std::exception& e) {
         AppLogger::w(QStringLiteral("The database to be replaced cannot be read; copying its bytes"), e);
     }
     copyReplacing(livePath, safetyPath);
-    for (const char* suffix : {"-wal", "-journal"}) {
-        const QString side = livePath + QString::fromLatin1(suffix);
-        if (QFileInfo::exists(side))
-            copyReplacing(side, safetyPath + QString::fromLatin1(suffix));
-    }
+    for (const auto& [held, final] : sides)
+        moveReplacing(held, final);
 }
 
 void removeOrThrow(const QString& path) {
