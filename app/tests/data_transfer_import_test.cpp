@@ -74,9 +74,11 @@ class DataImportTest : public TransferCompanyTest {
         return ids;
     }
     void expectSameRowsAsSource(AppDatabase& target) {
-        for (const QString& table : DTS::transferTables())
-            if (table != QStringLiteral("app_settings"))
+        for (const QString& table : DTS::transferTables()) {
+            if (table != QStringLiteral("app_settings")) {
                 EXPECT_EQ(tableRows(target, table), tableRows(*db, table)) << table.toStdString();
+            }
+        }
         EXPECT_EQ(target.getSetting(QStringLiteral("current_tenant_id")), QStringLiteral("tenants-id-2"));
         EXPECT_EQ(
             target.select(QStringLiteral("SELECT typeof(notes) FROM contacts WHERE id = 'contacts-id-1'"))

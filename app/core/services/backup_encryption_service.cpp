@@ -144,7 +144,8 @@ QByteArray BackupEncryptionService::decrypt(const QByteArray& encrypted, const Q
         try {
             return gzipDecompress(decryptRaw(encrypted.mid(v2Magic().size()), password));
         } catch (const EncryptedBackupFormatError&) {
-            // An older file whose random salt happens to begin with the magic.
+            // Not the current form after all (an older file whose random salt
+            // begins with the magic): read as the older form below.
         } catch (const CompressedDataError&) {
         }
     }
