@@ -312,20 +312,30 @@ TEST_F(DataImportTest, ValidationOfDatabaseFiles) {
     EXPECT_EQ(newer.userVersion, 23);
     EXPECT_EQ(newer.error, QStringLiteral("هذه النسخة الاحتياطية من إصدار أحدث من التطبيق الحالي."));
 
-    const QString older = databaseFile(
-        QStringLiteral("older.db"), QStringLiteral("PRAGMA user_version = 20; DROP TABLE bank_transactions"));
+    const QString older =
+        databaseFile(QStringLiteral("older.db"), QStringLiteral("PRAGMA user_version = 20"));
     const DatabaseValidationResult valid = DTS::validateDatabaseFile(older);
     EXPECT_TRUE(valid.isValid);
     EXPECT_EQ(valid.userVersion, 20);
     EXPECT_TRUE(valid.tables.contains(QStringLiteral("tenants")));
     EXPECT_FALSE(valid.tables.contains(QStringLiteral("sqlite_sequence")));
     EXPECT_EQ(valid.warnings,
-              (QStringList{QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار 20 إلى 22 عند فتحها."),
-                           QStringLiteral("الملف لا يحتوي على بعض الجداول الاختيارية: bank_transactions")}));
+              QStringList{QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار 20 إلى 22 عند فتحها.")});
     const DataImportPreview olderPreview = DTS::inspectImportSource(older);
-    EXPECT_TRUE(olderPreview.canImport);
-    EXPECT_EQ(olderPreview.sectionCounts.at(QStringLiteral("sales")), 4);
+    EXPECT_TRUE(olderPreview.canImport) << olderPreview.error.value_or(QString()).toStdString();
+    EXPECT_EQ(olderPreview.schemaVersion, 20);
+    EXPECT_EQ(olderPreview.sectionCounts, (std::map<QString, qint64>{{QStringLiteral("company"), 5},
+                                                                     {QStringLiteral("accounting"), 25},
+                                                                     {QStringLiteral("contacts"), 6},
+                                                                     {QStringLiteral("inventory"), 10},
+                                                                     {QStringLiteral("sales"), 6}}));
     EXPECT_EQ(DTS::validateDatabaseFile(older).userVersion, 20) << "inspecting worked on a copy";
+
+    const DatabaseValidationResult partial = DTS::validateDatabaseFile(
+        databaseFile(QStringLiteral("partial.db"), QStringLiteral("DROP TABLE bank_transactions")));
+    EXPECT_TRUE(partial.isValid);
+    EXPECT_EQ(partial.warnings,
+              QStringList{QStringLiteral("الملف لا يحتوي على بعض الجداول الاختيارية: bank_transactions")});
 
     // An index that no longer matches its table: the integrity check reports it.
     EXPECT_EQ(error(databaseFile(
