@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev nlohmann-json3-dev
+  libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata locales
   libssl-dev

@@ -1,5 +1,6 @@
 // Shared fakes and helpers of the application-layer tests: a recording file
-// dialog, a plain PIN hasher, and capture of logger entries and debug lines.
+// dialog, a plain PIN hasher, capture of logger entries and debug lines, and a
+// home folder of its own for everything placed by QStandardPaths.
 #pragma once
 
 #include "core/logger.h"
@@ -8,6 +9,8 @@
 #include "core/utils/app_logger.h"
 #include "test_support.h"
 
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <deque>
@@ -25,6 +28,7 @@ class RecordingFileDialogs final : public FileDialogs {
     std::deque<std::optional<QString>> answers;
     std::vector<SaveCall> saveCalls;
     std::vector<std::optional<QString>> folderCalls; // the confirm texts
+    std::vector<std::vector<FileTypeGroup>> openCalls;
 
     QFuture<std::optional<QString>> saveFile(const QString& suggestedName,
                                              const std::vector<FileTypeGroup>& typeGroups) override {
@@ -33,6 +37,10 @@ class RecordingFileDialogs final : public FileDialogs {
     }
     QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText) override {
         folderCalls.push_back(confirmButtonText);
+        return QtFuture::makeReadyFuture(next());
+    }
+    QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>& typeGroups) override {
+        openCalls.push_back(typeGroups);
         return QtFuture::makeReadyFuture(next());
     }
 
@@ -102,6 +110,23 @@ class DebugLineCapture {
         return c;
     }
     QtMessageHandler _previous;
+};
+
+// Points HOME at a fresh folder for one scope, so the documents, application
+// data and config folders of QStandardPaths (test mode) all lie inside it.
+class ScopedHome {
+  public:
+    ScopedHome() : _old(qgetenv("HOME")) { qputenv("HOME", dir.path().toUtf8()); }
+    ~ScopedHome() { qputenv("HOME", _old); }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+    static QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+    QTemporaryDir dir{tempRoot()};
+
+  private:
+    QByteArray _old;
 };
 
 } // namespace tamvoria::test

@@ -82,6 +82,25 @@ TEST(QtFileDialogsTest, FolderChooserShowsTheConfirmTextAndCancels) {
     EXPECT_EQ(answer.result(), std::nullopt);
 }
 
+TEST(QtFileDialogsTest, OpenDialogPicksAnExistingFile) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("other-shop.db"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtFileDialogs dialogs;
+    auto answer = chooseOpenPath(dialogs, {{QStringLiteral("SQLite backup"), {QStringLiteral("db")}}});
+    QFileDialog* dialog = openDialog(QStringLiteral("openFileDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("SQLite backup (*.db)")});
+    dialog->selectFile(source);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(answered(answer));
+    EXPECT_EQ(answer.result(), source);
+}
+
 TEST(QtFileDialogsTest, ADialogClosedWithItsWindowCountsAsCancelled) {
     auto window = std::make_unique<QWidget>();
     QtFileDialogs dialogs(window.get());

@@ -27,6 +27,8 @@ class FileDialogs {
     // The chosen folder, or none when cancelled. Without a text the confirm
     // button keeps the platform's own.
     virtual QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText) = 0;
+    // The chosen existing file, or none when cancelled.
+    virtual QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>& typeGroups) = 0;
 };
 
 // The type list of a save dialog as Qt writes it: "JSON package (*.json)",

@@ -1,6 +1,7 @@
-// Where every export asks for its destination: the save-file dialog for one
-// file, the folder chooser for the backup copy, and the one step after a file
-// has been written at the chosen path.
+// Where every export asks for its destination and every import for its
+// source: the save-file dialog for one file, the folder chooser for the backup
+// copy, the open-file dialog, and the one step after a file has been written
+// at the chosen path.
 #pragma once
 
 #include <QFuture>
@@ -22,6 +23,9 @@ QFuture<std::optional<QString>> chooseSavePath(FileDialogs& dialogs, const QStri
 // passes "حفظ النسخة هنا".
 QFuture<std::optional<QString>>
 chooseSaveFolder(FileDialogs& dialogs, const std::optional<QString>& confirmButtonText = std::nullopt);
+// The chosen existing file for an import, or none when the user cancels.
+QFuture<std::optional<QString>> chooseOpenPath(FileDialogs& dialogs,
+                                               const std::vector<FileTypeGroup>& typeGroups);
 // Called after writing a file at a chosen path; gives the path back. The one
 // place for any platform step a saved file needs; on the desktop there is none.
 QString finishSavedFile(const QString& path);

@@ -1,0 +1,400 @@
+// The import half of DataTransferService: inspection of a source, validation
+// of a database file, and the one-transaction replacement of chosen sections.
+// A database file is only ever opened read-only and hardened; its rows are
+// read from a private working copy, so the user's file is never changed.
+#include "core/services/data_transfer_service.h"
+
+#include "connection/native/sqlite_connection.h"
+#include "core/services/backup_trace_service.h"
+#include "core/services/data_transfer_rows.h"
+#include "core/services/database_file_copy.h"
+#include "core/utils/app_errors.h"
+#include "core/utils/private_temp_folder.h"
+#include "database/app_database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace tamvoria {
+
+namespace data_transfer_import_detail {
+
+using data_transfer::Json;
+
+const QStringList kRequiredTables = {
+    QStringLiteral("tenants"),  QStringLiteral("account_types"), QStringLiteral("accounts"),
+    QStringLiteral("journals"), QStringLiteral("transactions"),  QStringLiteral("transaction_lines"),
+};
+
+// Settings of the target that a replaced company section keeps: the markers
+// of one-time work already done on this database (booking the opening stock,
+// repairing old debts), which must never run a second time.
+const QString kKeptSettingsCondition = QStringLiteral(
+    "\"key\" GLOB 'inventory_ledger_initialized_v1_*' OR \"key\" = 'legacy_debts_repaired_v1'");
+
+const QString kJsonReadError = QStringLiteral("تعذر قراءة ملف التصدير: ");
+
+struct TransferPackage {
+    std::map<QString, Json> tables;
+    QStringList warnings;
+};
+
+QString suffixOf(const QString& path) {
+    return QFileInfo(path).suffix().toLower();
+}
+
+qint64 asCount(const Json& value, const char* what) {
+    if (value.is_null())
+        return 0;
+    if (!value.is_number())
+        throw AppException(QStringLiteral("%1 is not a number").arg(QString::fromLatin1(what)));
+    return value.is_number_float() ? static_cast<qint64>(value.get<double>()) : value.get<qint64>();
+}
+
+Json readJsonObject(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
+    Json parsed = Json::parse(file.readAll().toStdString());
+    if (!parsed.is_object())
+        throw AppException(QStringLiteral("The package is not a JSON object"));
+    return parsed;
+}
+
+// "schemaVersion" as a number (absent or null: 0).
+int packageVersion(const Json& package) {
+    const auto it = package.find("schemaVersion");
+    return it == package.end() ? 0 : static_cast<int>(asCount(*it, "schemaVersion"));
+}
+
+// "counts" as table -> count (absent or null: none).
+std::map<QString, qint64> packageCounts(const Json& package) {
+    std::map<QString, qint64> counts;
+    const auto it = package.find("counts");
+    if (it == package.end() || it->is_null())
+        return counts;
+    if (!it->is_object())
+        throw AppException(QStringLiteral("counts is not an object"));
+    for (const auto& [table, count] : it->items())
+        counts[QString::fromStdString(table)] = asCount(count, "A count");
+    return counts;
+}
+
+QSet<QString> sectionsWithRows(const std::map<QString, qint64>& sectionCounts) {
+    QSet<QString> out;
+    for (const auto& [id, count] : sectionCounts)
+        if (count > 0)
+            out.insert(id);
+    return out;
+}
+
+DataImportPreview inspectJsonPackage(const QString& path) {
+    DataImportPreview preview{.path = path, .sourceType = QStringLiteral("json")};
+    try {
+        const Json package = readJsonObject(path);
+        const auto type = package.find("type");
+        if (type == package.end() || !type->is_string() ||
+            type->get<std::string>() != "tamvoria-data-package") {
+            preview.error = QStringLiteral("الملف ليس حزمة تصدير من بيلويك.");
+            return preview;
+        }
+        const int version = packageVersion(package);
+        const auto counts = DataTransferService::computeSectionCounts(packageCounts(package));
+        preview.schemaVersion = version;
+        preview.sectionCounts = counts;
+        preview.sectionsWithRows = sectionsWithRows(counts);
+        if (version > AppDatabase::schemaVersion) {
+            preview.warnings << QStringLiteral("الحزمة صادرة من إصدار أحدث من التطبيق الحالي.");
+            preview.error = QStringLiteral("لا يمكن استيراد حزمة من إصدار أحدث.");
+            return preview;
+        }
+        preview.canImport = true;
+    } catch (const std::exception& e) {
+        preview = DataImportPreview{
+            .path = path, .sourceType = QStringLiteral("json"), .error = kJsonReadError + errorText(e)};
+    }
+    return preview;
+}
+
+// Runs `read` over a private, migrated working copy of a validated database
+// file: bringing the schema up to date changes the file it runs on, and that
+// must never be the user's own file.
+void withCompanyCopy(const QString& path, const std::function<void(AppDatabase&)>& read) {
+    PrivateTempFolder folder;
+    const QString copy = folder.createEmptyFile(QStringLiteral("source.db"));
+    {
+        auto source = openUntrustedDatabase(path);
+        vacuumInto(*source, copy);
+    }
+    auto db = AppDatabase::forPath(copy);
+    read(*db);
+    db->close();
+}
+
+DataImportPreview inspectDatabaseFile(const QString& path) {
+    const DatabaseValidationResult validation = DataTransferService::validateDatabaseFile(path);
+    DataImportPreview preview{.path = path,
+                              .sourceType = QStringLiteral("database"),
+                              .schemaVersion = validation.userVersion,
+                              .warnings = validation.warnings};
+    if (!validation.isValid) {
+        preview.error = validation.error;
+        return preview;
+    }
+    try {
+        std::map<QString, qint64> tableCounts;
+        withCompanyCopy(path, [&](AppDatabase& db) {
+            for (const QString& table : DataTransferService::transferTables())
+                if (validation.tables.contains(table))
+                    tableCounts[table] = db.select(QStringLiteral("SELECT COUNT(*) AS count FROM ") +
+                                                   data_transfer::quoteIdentifier(table))
+                                             .at(0)
+                                             .at(0)
+                                             .toInt();
+        });
+        preview.sectionCounts = DataTransferService::computeSectionCounts(tableCounts);
+        preview.sectionsWithRows = sectionsWithRows(preview.sectionCounts);
+        preview.canImport = true;
+    } catch (const std::exception& e) {
+        preview.error = QStringLiteral("تعذر فحص قاعدة البيانات: ") + errorText(e);
+    }
+    return preview;
+}
+
+TransferPackage loadPackageFromJson(const QString& path) {
+    try {
+        const Json package = readJsonObject(path);
+        packageVersion(package);
+        packageCounts(package);
+        TransferPackage out;
+        const auto tables = package.find("tables");
+        if (tables == package.end() || tables->is_null())
+            return out;
+        if (!tables->is_object())
+            throw AppException(QStringLiteral("tables is not an object"));
+        for (const auto& [name, rows] : tables->items()) {
+            if (rows.is_null()) {
+                out.tables[QString::fromStdString(name)] = Json::array();
+                continue;
+            }
+            if (!rows.is_array())
+                throw AppException(
+                    QStringLiteral("The rows of %1 are not a list").arg(QString::fromStdString(name)));
+            for (const Json& row : rows)
+                if (!row.is_object())
+                    throw AppException(
+                        QStringLiteral("A row of %1 is not an object").arg(QString::fromStdString(name)));
+            out.tables[QString::fromStdString(name)] = rows;
+        }
+        return out;
+    } catch (const AppException& e) {
+        throw AppException(kJsonReadError + e.message());
+    } catch (const std::exception& e) {
+        throw AppException(kJsonReadError + errorText(e));
+    }
+}
+
+TransferPackage loadPackageFromDatabase(const QString& path) {
+    const DatabaseValidationResult validation = DataTransferService::validateDatabaseFile(path);
+    if (!validation.isValid)
+        throw AppException(validation.error.value_or(QStringLiteral("قاعدة البيانات غير صالحة للاستيراد.")));
+    TransferPackage out;
+    out.warnings = validation.warnings;
+    withCompanyCopy(path, [&](AppDatabase& db) {
+        db.readTransaction([&] {
+            db.withConnection([&](SqliteConnection& conn) {
+                for (const QString& table : DataTransferService::transferTables())
+                    if (validation.tables.contains(table))
+                        out.tables[table] = data_transfer::readTransferTableRows(conn, table);
+            });
+        });
+    });
+    return out;
+}
+
+TransferPackage loadPackageFromSource(const QString& path) {
+    return suffixOf(path) == QStringLiteral("json") ? loadPackageFromJson(path)
+                                                    : loadPackageFromDatabase(path);
+}
+
+// The chosen sections' ids in section order, and their tables.
+std::pair<QStringList, QSet<QString>> resolveSelection(const QSet<QString>& sectionIds) {
+    QStringList ids;
+    QSet<QString> tables;
+    for (const DataSectionDefinition& section : DataTransferService::sections()) {
+        if (!sectionIds.contains(section.id))
+            continue;
+        ids << section.id;
+        for (const QString& table : section.tables)
+            tables.insert(table);
+    }
+    return {ids, tables};
+}
+
+Json textList(const QStringList& list) {
+    Json out = Json::array();
+    for (const QString& s : list)
+        out.push_back(s.toStdString());
+    return out;
+}
+
+// Replaces the chosen tables of `target` inside its current transaction and
+// records, per table, how many rows the package held for it.
+void replaceTables(AppDatabase& target, const TransferPackage& package, const QSet<QString>& tables,
+                   Json& importedCounts) {
+    target.withConnection([&](SqliteConnection& conn) {
+        const QStringList& order = DataTransferService::transferTables();
+        for (auto it = order.crbegin(); it != order.crend(); ++it) {
+            if (!tables.contains(*it))
+                continue;
+            QString sql = QStringLiteral("DELETE FROM ") + data_transfer::quoteIdentifier(*it);
+            if (*it == QStringLiteral("app_settings"))
+                sql += QStringLiteral(" WHERE NOT (") + kKeptSettingsCondition + u')';
+            conn.execute(sql);
+            target.markChanged(*it);
+        }
+        data_transfer::RowInserter inserter(conn);
+        for (const QString& table : order) {
+            if (!tables.contains(table))
+                continue;
+            const auto rows = package.tables.find(table);
+            const Json empty = Json::array();
+            const Json& list = rows == package.tables.end() ? empty : rows->second;
+            importedCounts[table.toStdString()] = list.size();
+            for (const Json& row : list)
+                inserter.insert(table, row);
+        }
+        if (!conn.select(QStringLiteral("PRAGMA foreign_key_check")).empty())
+            throw AppException(QStringLiteral("فشل التحقق من العلاقات المرجعية بعد الاستيراد."));
+    });
+}
+
+} // namespace data_transfer_import_detail
+
+DataImportPreview DataTransferService::inspectImportSource(const QString& path) {
+    using namespace data_transfer_import_detail;
+    const QString suffix = suffixOf(path);
+    if (suffix == QStringLiteral("json"))
+        return inspectJsonPackage(path);
+    if (suffix == QStringLiteral("db") || suffix == QStringLiteral("sqlite") ||
+        suffix == QStringLiteral("sqlite3"))
+        return inspectDatabaseFile(path);
+    return DataImportPreview{.path = path,
+                             .sourceType = QStringLiteral("unknown"),
+                             .error = QStringLiteral("نوع الملف غير مدعوم.")};
+}
+
+DatabaseValidationResult DataTransferService::validateDatabaseFile(const QString& path) {
+    using namespace data_transfer_import_detail;
+    DatabaseValidationResult result;
+    if (!QFileInfo::exists(path)) {
+        result.error = QStringLiteral("الملف غير موجود.");
+        return result;
+    }
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
+        if (!QString::fromUtf8(file.read(16)).startsWith(QStringLiteral("SQLite format 3"))) {
+            result.error = QStringLiteral("الملف ليس قاعدة بيانات SQLite صالحة.");
+            return result;
+        }
+        file.close();
+
+        auto conn = openUntrustedDatabase(path);
+        const int version =
+            static_cast<int>(conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt());
+        const QSet<QString> tables = data_transfer::existingTables(*conn);
+        const auto check = conn->select(QStringLiteral("PRAGMA integrity_check"));
+        const QString integrity =
+            check.empty() ? QString() : check.front()[QStringLiteral("integrity_check")].toText();
+        const qint64 active =
+            conn->select(
+                    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"))
+                .at(0)
+                .at(0)
+                .toInt();
+
+        result.userVersion = version;
+        result.tables = tables;
+        if (version > AppDatabase::schemaVersion) {
+            result.error = QStringLiteral("هذه النسخة الاحتياطية من إصدار أحدث من التطبيق الحالي.");
+            return result;
+        }
+        QStringList missing;
+        for (const QString& table : kRequiredTables)
+            if (!tables.contains(table))
+                missing << table;
+        if (!missing.isEmpty()) {
+            result.error = QStringLiteral("قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: ") +
+                           missing.join(QStringLiteral(", "));
+            return result;
+        }
+        if (integrity != QStringLiteral("ok")) {
+            result.error = QStringLiteral("فشل فحص سلامة قاعدة البيانات.");
+            return result;
+        }
+        // Triggers and views would run their own SQL while the copy is brought
+        // up to date and read; a company file made by us has none.
+        if (active > 0) {
+            result.error = QStringLiteral(
+                "قاعدة البيانات تحتوي على أوامر تلقائية (مشغّلات أو طرق عرض) لا يمكن استيرادها.");
+            return result;
+        }
+        result.isValid = true;
+        if (version < AppDatabase::schemaVersion)
+            result.warnings << QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار %1 إلى %2 عند فتحها.")
+                                   .arg(version)
+                                   .arg(AppDatabase::schemaVersion);
+        QStringList optionalMissing;
+        for (const QString& table : transferTables())
+            if (!tables.contains(table))
+                optionalMissing << table;
+        if (!optionalMissing.isEmpty())
+            result.warnings << QStringLiteral("الملف لا يحتوي على بعض الجداول الاختيارية: ") +
+                                   optionalMissing.join(QStringLiteral(", "));
+    } catch (const std::exception& e) {
+        result =
+            DatabaseValidationResult{.error = QStringLiteral("تعذر قراءة قاعدة البيانات: ") + errorText(e)};
+    }
+    return result;
+}
+
+DataImportResult DataTransferService::importFromSource(const QSet<QString>& sectionIds, const QString& path,
+                                                       AppDatabase& target) {
+    using namespace data_transfer_import_detail;
+    const auto selection = resolveSelection(sectionIds);
+    const QStringList& selected = selection.first;
+    const QSet<QString>& tables = selection.second;
+    BackupTraceService::record(trace_events::importStarted, Json{{"sourcePath", path.toStdString()},
+                                                                 {"selectedSections", textList(selected)}});
+    const TransferPackage package = loadPackageFromSource(path);
+
+    Json importedCounts = Json::object();
+    try {
+        target.transaction([&] { replaceTables(target, package, tables, importedCounts); });
+    } catch (...) {
+        BackupTraceService::recordError(trace_events::importFailed, std::current_exception(),
+                                        Json{{"sourcePath", path.toStdString()},
+                                             {"selectedSections", textList(selected)},
+                                             {"importedTableCounts", importedCounts}});
+        throw;
+    }
+
+    DataImportResult result;
+    for (const auto& [table, count] : importedCounts.items())
+        result.importedRows += count.get<qint64>();
+    result.warnings = package.warnings;
+    if (selected.size() < static_cast<qsizetype>(sections().size()))
+        result.warnings << QStringLiteral(
+            "تم استيراد أقسام محددة فقط. تأكد أن البيانات المرجعية المطلوبة موجودة مسبقاً.");
+    BackupTraceService::record(trace_events::importCompleted, Json{{"sourcePath", path.toStdString()},
+                                                                   {"selectedSections", textList(selected)},
+                                                                   {"importedRowCount", result.importedRows},
+                                                                   {"warnings", textList(result.warnings)}});
+    return result;
+}
+
+} // namespace tamvoria

@@ -1,0 +1,230 @@
+// Reading and writing package rows with the SQLite C API directly, so that
+// blobs and the exact stored type of every value survive the trip.
+#include "core/services/data_transfer_rows.h"
+
+#include "connection/native/sqlite_connection.h"
+#include "core/services/data_transfer_service.h"
+#include "database/database_errors.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace tamvoria::data_transfer {
+
+namespace rows_detail {
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+[[noreturn]] void failOn(SqliteConnection& conn, const QString& sql) {
+    sqlite3* db = conn.handle();
+    throw DatabaseError(sqlite3_extended_errcode(db),
+                        QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(", SQL: ") + sql);
+}
+
+Statement prepare(SqliteConnection& conn, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(conn.handle(), utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        failOn(conn, sql);
+    }
+    return Statement(stmt, sqlite3_finalize);
+}
+
+void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// A package value bound as the database will store it.
+void bindDecoded(sqlite3_stmt* stmt, int index, const Json& value, const QString& table,
+                 const QString& column) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        sqlite3_bind_null(stmt, index);
+        return;
+    case Json::value_t::boolean:
+        sqlite3_bind_int64(stmt, index, value.get<bool>() ? 1 : 0);
+        return;
+    case Json::value_t::number_integer:
+        sqlite3_bind_int64(stmt, index, value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned: {
+        const auto n = value.get<std::uint64_t>();
+        if (n <= static_cast<std::uint64_t>(std::numeric_limits<sqlite3_int64>::max()))
+            sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(n));
+        else
+            sqlite3_bind_double(stmt, index, static_cast<double>(n));
+        return;
+    }
+    case Json::value_t::number_float:
+        sqlite3_bind_double(stmt, index, value.get<double>());
+        return;
+    case Json::value_t::string:
+        bindText(stmt, index, value.get_ref<const std::string&>());
+        return;
+    case Json::value_t::object: {
+        const auto type = value.find("_type");
+        if (type != value.end() && type->is_string() && type->get<std::string>() == "bytes") {
+            const auto data = value.find("data");
+            std::string encoded;
+            if (data != value.end() && data->is_string())
+                encoded = data->get<std::string>();
+            else if (data != value.end() && !data->is_null())
+                break;
+            const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(encoded),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                break;
+            // An empty blob is still a blob: bound as zero bytes, not as NULL.
+            if (decoded.decoded.isEmpty())
+                sqlite3_bind_zeroblob(stmt, index, 0);
+            else
+                sqlite3_bind_blob64(stmt, index, decoded.decoded.constData(),
+                                    static_cast<sqlite3_uint64>(decoded.decoded.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    throw AppException(QStringLiteral("قيمة غير صالحة في العمود %1 من الجدول %2").arg(column, table));
+}
+
+} // namespace rows_detail
+
+QString quoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QSet<QString> existingTables(SqliteConnection& conn) {
+    QSet<QString> out;
+    for (const auto& row : conn.select(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+        out.insert(row.at(0).toText());
+    return out;
+}
+
+QStringList tableColumns(SqliteConnection& conn, const QString& table) {
+    QStringList out;
+    for (const auto& row : conn.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        out << row.at(0).toText();
+    return out;
+}
+
+Json encodeColumn(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return Json(static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return Json(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return Json(nullptr);
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        const QByteArray bytes(data, sqlite3_column_bytes(stmt, column));
+        return Json{{"_type", "bytes"}, {"data", bytes.toBase64().toStdString()}};
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return Json(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column))));
+    }
+    }
+}
+
+Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& args) {
+    rows_detail::Statement stmt = rows_detail::prepare(conn, sql);
+    for (int i = 0; i < args.size(); ++i)
+        rows_detail::bindText(stmt.get(), i + 1, args[i].toStdString());
+    const int columns = sqlite3_column_count(stmt.get());
+    std::vector<std::string> names;
+    for (int c = 0; c < columns; ++c)
+        names.emplace_back(sqlite3_column_name(stmt.get(), c));
+    Json rows = Json::array();
+    for (;;) {
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            rows_detail::failOn(conn, sql);
+        Json row = Json::object();
+        for (int c = 0; c < columns; ++c)
+            row[names[static_cast<size_t>(c)]] = encodeColumn(stmt.get(), c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Json readTransferTableRows(SqliteConnection& conn, const QString& table) {
+    if (table == QStringLiteral("app_settings")) {
+        const QStringList& keys = DataTransferService::transferableSettingsKeys();
+        QStringList marks;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            marks << QStringLiteral("?");
+        return readRows(conn,
+                        QStringLiteral("SELECT * FROM \"app_settings\" WHERE \"key\" IN (%1)")
+                            .arg(marks.join(QStringLiteral(", "))),
+                        keys);
+    }
+    return readRows(conn, QStringLiteral("SELECT * FROM ") + quoteIdentifier(table));
+}
+
+RowInserter::RowInserter(SqliteConnection& conn) : _conn(conn) {}
+
+RowInserter::~RowInserter() {
+    for (sqlite3_stmt* stmt : std::as_const(_statements))
+        sqlite3_finalize(stmt);
+}
+
+sqlite3_stmt* RowInserter::statementFor(const QString& table, const Json& row) {
+    QStringList names;
+    for (const auto& [name, value] : row.items())
+        names << QString::fromStdString(name);
+    const QString signature = table + u'\x1f' + names.join(u'\x1f');
+    if (auto it = _statements.constFind(signature); it != _statements.constEnd())
+        return *it;
+
+    auto known = _columns.constFind(table);
+    if (known == _columns.constEnd()) {
+        const QStringList columns = tableColumns(_conn, table);
+        known = _columns.insert(table, QSet<QString>(columns.begin(), columns.end()));
+    }
+    QStringList quoted;
+    QStringList marks;
+    for (const QString& name : names) {
+        if (!known->contains(name))
+            throw AppException(
+                QStringLiteral("الحزمة تحتوي على عمود غير موجود في الجدول %1: %2").arg(table, name));
+        quoted << quoteIdentifier(name);
+        marks << QStringLiteral("?");
+    }
+    const QString sql =
+        QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+            .arg(quoteIdentifier(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    sqlite3_stmt* stmt = rows_detail::prepare(_conn, sql).release();
+    _statements.insert(signature, stmt);
+    return stmt;
+}
+
+void RowInserter::insert(const QString& table, const Json& row) {
+    if (row.empty())
+        return;
+    sqlite3_stmt* stmt = statementFor(table, row);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    int index = 1;
+    for (const auto& [name, value] : row.items())
+        rows_detail::bindDecoded(stmt, index++, value, table, QString::fromStdString(name));
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
+        sqlite3_reset(stmt);
+        rows_detail::failOn(_conn, sql);
+    }
+    sqlite3_reset(stmt);
+}
+
+} // namespace tamvoria::data_transfer

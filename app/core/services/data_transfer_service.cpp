@@ -1,0 +1,184 @@
+// The package format, its tables and sections, and the export. The import
+// half lives in data_transfer_import.cpp.
+#include "core/services/data_transfer_service.h"
+
+#include "connection/native/sqlite_connection.h"
+#include "core/models/local_account.h"
+#include "core/platform/file_dialogs.h"
+#include "core/services/backup_trace_service.h"
+#include "core/services/data_transfer_rows.h"
+#include "core/utils/app_errors.h"
+#include "core/utils/file_save.h"
+#include "database/app_database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tamvoria {
+
+using data_transfer::Json;
+
+const QStringList& DataTransferService::transferTables() {
+    static const QStringList tables = {
+        QStringLiteral("tenants"),
+        QStringLiteral("app_settings"),
+        QStringLiteral("account_types"),
+        QStringLiteral("currencies"),
+        QStringLiteral("exchange_rates"),
+        QStringLiteral("accounts"),
+        QStringLiteral("journals"),
+        QStringLiteral("transactions"),
+        QStringLiteral("transaction_lines"),
+        QStringLiteral("contacts"),
+        QStringLiteral("debts"),
+        QStringLiteral("debt_payments"),
+        QStringLiteral("products"),
+        QStringLiteral("warehouses"),
+        QStringLiteral("inventory_categories"),
+        QStringLiteral("inventory_items"),
+        QStringLiteral("inventory_movements"),
+        QStringLiteral("invoices"),
+        QStringLiteral("invoice_lines"),
+        QStringLiteral("bank_transactions"),
+    };
+    return tables;
+}
+
+const std::vector<DataSectionDefinition>& DataTransferService::sections() {
+    static const std::vector<DataSectionDefinition> list = {
+        {QStringLiteral("company"),
+         QStringLiteral("بيانات الشركة"),
+         QStringLiteral("ملف الشركة والإعداد الحالي للشركة"),
+         {QStringLiteral("tenants"), QStringLiteral("app_settings")}},
+        {QStringLiteral("accounting"),
+         QStringLiteral("الحسابات والقيود"),
+         QStringLiteral("دليل الحسابات والدفاتر والقيود"),
+         {QStringLiteral("account_types"), QStringLiteral("currencies"), QStringLiteral("exchange_rates"),
+          QStringLiteral("accounts"), QStringLiteral("journals"), QStringLiteral("transactions"),
+          QStringLiteral("transaction_lines")}},
+        {QStringLiteral("contacts"),
+         QStringLiteral("العملاء والموردون"),
+         QStringLiteral("جهات الاتصال والديون والمدفوعات"),
+         {QStringLiteral("contacts"), QStringLiteral("debts"), QStringLiteral("debt_payments")}},
+        {QStringLiteral("inventory"),
+         QStringLiteral("الأصناف والمخزون"),
+         QStringLiteral("المنتجات والخدمات والمخازن وحركات المخزون"),
+         {QStringLiteral("products"), QStringLiteral("warehouses"), QStringLiteral("inventory_categories"),
+          QStringLiteral("inventory_items"), QStringLiteral("inventory_movements")}},
+        {QStringLiteral("sales"),
+         QStringLiteral("الفواتير والتحصيل"),
+         QStringLiteral("الفواتير وبنودها وتحويلات بنكك"),
+         {QStringLiteral("invoices"), QStringLiteral("invoice_lines"), QStringLiteral("bank_transactions")}},
+    };
+    return list;
+}
+
+const QStringList& DataTransferService::transferableSettingsKeys() {
+    static const QStringList keys = {QStringLiteral("current_tenant_id")};
+    return keys;
+}
+
+std::map<QString, qint64>
+DataTransferService::computeSectionCounts(const std::map<QString, qint64>& tableCounts) {
+    std::map<QString, qint64> out;
+    for (const DataSectionDefinition& section : sections()) {
+        qint64 sum = 0;
+        for (const QString& table : section.tables)
+            if (const auto it = tableCounts.find(table); it != tableCounts.end())
+                sum += it->second;
+        out[section.id] = sum;
+    }
+    return out;
+}
+
+QString DataTransferService::suggestedFileName(const QDateTime& at) {
+    return QStringLiteral("tamvoria_export_") + at.toString(QStringLiteral("yyyyMMdd_HHmm")) +
+           QStringLiteral(".json");
+}
+
+Json DataTransferService::buildPackageFromDatabase(AppDatabase& db, const std::optional<QString>& appVersion,
+                                                   const Clock& clock) {
+    // One read transaction: a package never mixes rows from before and after
+    // a sale that was being written meanwhile.
+    return db.readTransaction([&] {
+        return db.withConnection([&](SqliteConnection& conn) {
+            const QSet<QString> existing = data_transfer::existingTables(conn);
+            Json tables = Json::object();
+            Json counts = Json::object();
+            std::map<QString, qint64> tableCounts;
+            for (const QString& table : transferTables()) {
+                if (!existing.contains(table))
+                    continue;
+                Json rows = data_transfer::readTransferTableRows(conn, table);
+                const auto count = static_cast<qint64>(rows.size());
+                tableCounts[table] = count;
+                counts[table.toStdString()] = count;
+                tables[table.toStdString()] = std::move(rows);
+            }
+            const auto sectionCounts = computeSectionCounts(tableCounts);
+            Json sectionsJson = Json::object();
+            for (const DataSectionDefinition& section : sections())
+                sectionsJson[section.id.toStdString()] = sectionCounts.at(section.id);
+
+            Json package = Json::object();
+            package["type"] = "tamvoria-data-package";
+            package["packageVersion"] = 1;
+            package["schemaVersion"] = AppDatabase::schemaVersion;
+            package["appVersion"] = appVersion ? Json(appVersion->toStdString()) : Json(nullptr);
+            package["exportedAt"] = accountDateTimeText(clock.now()).toStdString();
+            package["sections"] = std::move(sectionsJson);
+            package["counts"] = std::move(counts);
+            package["tables"] = std::move(tables);
+            return package;
+        });
+    });
+}
+
+QString DataTransferService::writeDataPackage(AppDatabase& db, const QString& path,
+                                              const std::optional<QString>& appVersion, const Clock& clock) {
+    BackupTraceService::record(trace_events::exportStarted,
+                               Json{{"outputPath", path.toStdString()},
+                                    {"appVersion", appVersion ? Json(appVersion->toStdString()) : Json()}});
+    const Json package = buildPackageFromDatabase(db, appVersion, clock);
+    const QByteArray text =
+        QByteArray::fromStdString(package.dump(2, ' ', false, Json::error_handler_t::replace));
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw FileAccessError(QStringLiteral("Cannot create the folder %1").arg(folder), folder);
+    // Written beside the target and renamed over it when complete (and on
+    // disk), so a failure never leaves a cut-off package at the chosen path.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw FileAccessError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), path);
+
+    BackupTraceService::record(trace_events::exportCompleted, Json{{"outputPath", path.toStdString()}});
+    return finishSavedFile(path);
+}
+
+QFuture<std::optional<QString>>
+DataTransferService::exportDataPackage(AppDatabase& db, const std::optional<QString>& appVersion,
+                                       FileDialogs& dialogs, const Clock& clock) {
+    const std::vector<FileTypeGroup> groups = {{QStringLiteral("JSON package"), {QStringLiteral("json")}}};
+    return chooseSavePath(dialogs, suggestedFileName(clock.now()), groups)
+        .then([&db, appVersion, &clock](const std::optional<QString>& chosen) {
+            if (!chosen) {
+                BackupTraceService::record(trace_events::exportCanceled);
+                return QtFuture::makeReadyFuture(std::optional<QString>());
+            }
+            return db.run([&db, path = *chosen, appVersion, &clock] {
+                return std::optional<QString>(writeDataPackage(db, path, appVersion, clock));
+            });
+        })
+        .unwrap();
+}
+
+QFuture<std::optional<QString>> DataTransferService::pickImportFile(FileDialogs& dialogs) {
+    return chooseOpenPath(dialogs,
+                          {{QStringLiteral("JSON package"), {QStringLiteral("json")}},
+                           {QStringLiteral("SQLite backup"),
+                            {QStringLiteral("db"), QStringLiteral("sqlite"), QStringLiteral("sqlite3")}}});
+}
+
+} // namespace tamvoria

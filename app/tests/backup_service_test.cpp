@@ -1,0 +1,305 @@
+// Local backups: the daily automatic backup with its rotation and mirror, the
+// meta record, backups to a chosen folder, restores with their preferences
+// and safety copy, and the reminder to copy data off the machine.
+#include "backup_test_support.h"
+#include "core/platform/memory_preference_store.h"
+#include "core/services/backup_service.h"
+#include "core/services/offline_auth_service.h"
+#include "ledger_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+namespace tamvoria::test {
+namespace backup_service_tests {
+
+using Json = nlohmann::ordered_json;
+
+class BackupServiceTest : public DbTest {
+  protected:
+    BackupService service() { return BackupService(*db, prefs, clock); }
+    QString autoFolder() const {
+        return QDir(ScopedHome::documents()).filePath(QStringLiteral("tamvoria_backups"));
+    }
+    std::optional<QString> pref(const char* key) const { return prefs.getString(QString::fromLatin1(key)); }
+    static QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+    qint64 count(AppDatabase& on, const QString& table) {
+        return on.select(QStringLiteral("SELECT COUNT(*) FROM ") + table).at(0).at(0).toInt();
+    }
+
+    ScopedHome home;
+    MemoryPreferenceStore prefs;
+    FixedClock clock{at(2025, 3, 1, 14, 5, 9, 123)};
+};
+
+TEST_F(BackupServiceTest, AutomaticBackupOnceADayAndRotatedAtTheFifteenth) {
+    // Files in the folder that the rotation must never count or delete, all older than any backup.
+    ASSERT_TRUE(QDir().mkpath(autoFolder()));
+    const QDateTime longAgo = at(2020, 1, 1);
+    for (const char* name : {"tamvoria_2020-01-01_00-00-00_before_restore.tamvoria",
+                             "copied_by_hand.tamvoria", "notes_auto.txt"}) {
+        const QString path = QDir(autoFolder()).filePath(QString::fromLatin1(name));
+        writeBytes(path, "x");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+
+    const auto first = service().runAutoBackupIfDue();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first,
+              QDir(autoFolder()).filePath(QStringLiteral("tamvoria_2025-03-01_14-05-09_auto.tamvoria")));
+    EXPECT_EQ(pref(backup_keys::lastAutoAt), QStringLiteral("2025-03-01T14:05:09.123"));
+    EXPECT_EQ(pref(backup_keys::lastAt), QStringLiteral("2025-03-01T14:05:09.123"));
+    EXPECT_FALSE(pref(backup_keys::lastExternalAt).has_value());
+    EXPECT_EQ(BackupService::inspect(*first).meta["format"], 1);
+
+    clock.advanceSecs(86399);
+    EXPECT_FALSE(service().runAutoBackupIfDue().has_value()) << "within 24 hours";
+    clock.advanceSecs(1);
+    EXPECT_TRUE(service().runAutoBackupIfDue().has_value()) << "at exactly 24 hours";
+    EXPECT_FALSE(service().runAutoBackupIfDue().has_value());
+    EXPECT_TRUE(service().runAutoBackupIfDue({.force = true}).has_value());
+
+    // A last time ahead of the clock (the clock was set back) does not stop the backups.
+    prefs.setString(QString::fromLatin1(backup_keys::lastAutoAt), QStringLiteral("2030-01-01T00:00:00.000"));
+    EXPECT_TRUE(service().runAutoBackupIfDue().has_value());
+    prefs.setString(QString::fromLatin1(backup_keys::lastAutoAt), QStringLiteral("not a date"));
+    EXPECT_TRUE(service().runAutoBackupIfDue().has_value());
+
+    // Start again with an empty folder of automatic files; then one a day for 15 days.
+    for (const QString& path : service().listAutoBackups())
+        if (fileNameOf(path).contains(QStringLiteral("_auto")))
+            QFile::remove(path);
+    QStringList written;
+    for (int day = 0; day < 15; ++day) {
+        clock.set(at(2025, 4, 1 + day, 9, 0, 0));
+        const auto path = service().runAutoBackupIfDue();
+        ASSERT_TRUE(path.has_value());
+        written << *path;
+        // Each file's time is its day, older than the next one written now.
+        QFile f(*path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(clock.now(), QFileDevice::FileModificationTime));
+        EXPECT_EQ(QFileInfo::exists(written.first()), day < 14) << "day " << day;
+    }
+    const QStringList listed = service().listAutoBackups();
+    ASSERT_EQ(listed.size(), 14 + 2) << "14 automatic files, the safety copy and the copied file";
+    EXPECT_EQ(fileNameOf(listed.first()), QStringLiteral("tamvoria_2025-04-15_09-00-00_auto.tamvoria"));
+    EXPECT_EQ(fileNameOf(listed[13]), QStringLiteral("tamvoria_2025-04-02_09-00-00_auto.tamvoria"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(autoFolder()).filePath(QStringLiteral("copied_by_hand.tamvoria"))));
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(autoFolder()).filePath(QStringLiteral("tamvoria_2020-01-01_00-00-00_before_restore.tamvoria"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(autoFolder()).filePath(QStringLiteral("notes_auto.txt"))));
+}
+
+TEST_F(BackupServiceTest, MetaRecordCarriesTheDevicePreferencesByKind) {
+    prefs.setString(QStringLiteral("app_locale"), QStringLiteral("ar"));
+    prefs.setBool(QStringLiteral("offline_is_authenticated"), true);
+    prefs.setInt(QStringLiteral("pin_failures_owner"), 3);
+    prefs.setDouble(QStringLiteral("text_scale"), 2.0);
+    prefs.setStringList(QStringLiteral("recent"), {QStringLiteral("a"), QStringLiteral("ب")});
+    prefs.setString(QString::fromLatin1(account_keys::tenantData),
+                    QStringLiteral(R"({"id":"t-1","name":"متجر النور","currency_code":"SDG"})"));
+    for (const char* deviceBound :
+         {"backup_last_at", "cloud_last_sync_time", "viewer_mode", "tamvoria_device_id"})
+        prefs.setString(QString::fromLatin1(deviceBound), QStringLiteral("this device"));
+
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.0+12"));
+    const Json meta = service().buildMeta();
+    QCoreApplication::setApplicationVersion(before);
+
+    EXPECT_EQ(
+        meta.dump(),
+        "{\"format\":1,\"createdAt\":\"2025-03-01T14:05:09.123\",\"appVersion\":\"1.4.0+12\","
+        "\"schemaVersion\":22,\"tenantId\":\"t-1\",\"companyName\":\"متجر النور\",\"preferences\":{"
+        "\"app_locale\":{\"t\":\"s\",\"v\":\"ar\"},"
+        "\"offline_is_authenticated\":{\"t\":\"b\",\"v\":true},"
+        "\"offline_tenant_data\":{\"t\":\"s\",\"v\":"
+        "\"{\\\"id\\\":\\\"t-1\\\",\\\"name\\\":\\\"متجر النور\\\",\\\"currency_code\\\":\\\"SDG\\\"}\"},"
+        "\"pin_failures_owner\":{\"t\":\"i\",\"v\":3},"
+        "\"recent\":{\"t\":\"l\",\"v\":[\"a\",\"ب\"]},"
+        "\"text_scale\":{\"t\":\"d\",\"v\":2.0}}}");
+}
+
+TEST_F(BackupServiceTest, UnreadableCompanyRecordStillBacksUp) {
+    prefs.setString(QString::fromLatin1(account_keys::tenantData), QStringLiteral("{not json"));
+    LogCapture log;
+    const auto path = service().runAutoBackupIfDue();
+    ASSERT_TRUE(path.has_value());
+    const Json meta = BackupService::inspect(*path).meta;
+    EXPECT_TRUE(meta["tenantId"].is_null());
+    EXPECT_TRUE(meta["companyName"].is_null());
+    EXPECT_TRUE(meta["appVersion"].is_null());
+    EXPECT_EQ(meta["preferences"]["offline_tenant_data"]["v"], "{not json");
+    EXPECT_TRUE(pref(backup_keys::lastAutoAt).has_value());
+}
+
+TEST_F(BackupServiceTest, MirrorCopiesEveryAutomaticBackupAndAFailureIsSwallowed) {
+    const QString mirror = home.dir.filePath(QStringLiteral("usb/backups"));
+    service().setMirrorFolder(mirror);
+    const auto path = service().runAutoBackupIfDue();
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(readBytes(QDir(mirror).filePath(fileNameOf(*path))), readBytes(*path));
+    EXPECT_EQ(pref(backup_keys::lastExternalAt), QStringLiteral("2025-03-01T14:05:09.123"));
+
+    // A mirror "folder" below a plain file cannot be made.
+    writeBytes(home.dir.filePath(QStringLiteral("file")), "x");
+    const QString broken = home.dir.filePath(QStringLiteral("file/backups"));
+    service().setMirrorFolder(broken);
+    clock.advanceSecs(86400);
+    LogCapture log;
+    const auto second = service().runAutoBackupIfDue();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(QFileInfo::exists(*second));
+    EXPECT_EQ(pref(backup_keys::lastExternalAt), QStringLiteral("2025-03-01T14:05:09.123")) << "unchanged";
+    EXPECT_EQ(pref(backup_keys::lastAutoAt), QStringLiteral("2025-03-02T14:05:09.123"));
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].level, LogLevel::Error);
+    EXPECT_EQ(log.entries[0].message, QStringLiteral("Mirror backup failed: ") + broken);
+
+    service().setMirrorFolder(QString());
+    EXPECT_FALSE(service().mirrorFolder().has_value());
+    EXPECT_FALSE(prefs.contains(QString::fromLatin1(backup_keys::mirrorFolder)));
+}
+
+TEST_F(BackupServiceTest, RestoreBringsBackTheCompanyDataAndThePreferences) {
+    LedgerFixture ledger(*db);
+    const QString cash = ledger.account(QStringLiteral("1100"), QStringLiteral("asset"));
+    const QString sales = ledger.account(QStringLiteral("4000"), QStringLiteral("revenue"));
+    ledger.entry(atNoon(2025, 2, 1), QStringLiteral("posted"), {{cash, 150.0, 0}, {sales, 0, 150.0}});
+    prefs.setInt(QStringLiteral("pin_failures_owner"), 3);
+    prefs.setDouble(QStringLiteral("text_scale"), 2.0);
+    prefs.setString(QStringLiteral("offline_app_pin"), QStringLiteral("hash:1234"));
+    prefs.setStringList(QStringLiteral("recent"), {QStringLiteral("x")});
+
+    const QString chosen = home.dir.filePath(QStringLiteral("chosen"));
+    const QString backup = service().backupToFolder(chosen);
+    EXPECT_EQ(backup, QDir(chosen).filePath(QStringLiteral("tamvoria_2025-03-01_14-05-09.tamvoria")));
+    EXPECT_EQ(pref(backup_keys::lastAt), QStringLiteral("2025-03-01T14:05:09.123"));
+    EXPECT_EQ(pref(backup_keys::lastExternalAt), QStringLiteral("2025-03-01T14:05:09.123"));
+    const double balanceAtBackup = db->calculateAccountBalance(cash);
+
+    // Later work on the device: a new entry, changed and new preferences.
+    clock.advanceSecs(3600);
+    ledger.entry(atNoon(2025, 2, 2), QStringLiteral("posted"), {{cash, 50.0, 0}, {sales, 0, 50.0}});
+    prefs.remove(QStringLiteral("pin_failures_owner"));
+    prefs.setString(QStringLiteral("added_later"), QStringLiteral("gone after the restore"));
+    prefs.setInt(QStringLiteral("cloud_last_sync_time"), 5);
+    prefs.setBool(QStringLiteral("viewer_mode"), false);
+
+    const QString safety = service().restore(BackupService::inspect(backup));
+    EXPECT_EQ(
+        safety,
+        QDir(autoFolder()).filePath(QStringLiteral("tamvoria_2025-03-01_15-05-09_before_restore.tamvoria")));
+
+    // The safety copy holds the day's later work, preferences included.
+    const BackupInfo kept = BackupService::inspect(safety);
+    EXPECT_TRUE(kept.meta["preferences"].contains("added_later"));
+    {
+        SqliteConnection c(safety, SqliteConnection::Mode::ReadOnly);
+        EXPECT_EQ(c.select(QStringLiteral("SELECT COUNT(*) FROM transactions")).at(0).at(0).toInt(), 2);
+    }
+
+    // The live file is the backup again.
+    auto reopened = AppDatabase::forPath(dbPath());
+    EXPECT_EQ(count(*reopened, QStringLiteral("transactions")), 1);
+    EXPECT_DOUBLE_EQ(reopened->calculateAccountBalance(cash), balanceAtBackup);
+    reopened.reset();
+
+    // Preferences: the backup's, each by its kind; device-bound keys untouched.
+    EXPECT_EQ(prefs.value(QStringLiteral("pin_failures_owner")), PreferenceValue(qint64(3)));
+    EXPECT_EQ(prefs.value(QStringLiteral("text_scale")), PreferenceValue(2.0));
+    EXPECT_EQ(prefs.getString(QStringLiteral("offline_app_pin")), QStringLiteral("hash:1234"));
+    EXPECT_EQ(prefs.getStringList(QStringLiteral("recent")), QStringList{QStringLiteral("x")});
+    EXPECT_FALSE(prefs.contains(QStringLiteral("added_later")));
+    EXPECT_EQ(prefs.getInt(QStringLiteral("cloud_last_sync_time")), 5);
+    EXPECT_EQ(prefs.getBool(QStringLiteral("viewer_mode")), false);
+    EXPECT_EQ(pref(backup_keys::lastAt), QStringLiteral("2025-03-01T14:05:09.123"));
+    EXPECT_FALSE(prefs.contains(QString::fromLatin1(backup_keys::alignTenantOnStart)));
+}
+
+TEST_F(BackupServiceTest, RestoreOfPreferenceValuesByLetter) {
+    const QString path = home.dir.filePath(QStringLiteral("crafted.tamvoria"));
+    writeBackup(*db, path,
+                Json{{"format", 1},
+                     {"preferences",
+                      {{"int_from_real", {{"t", "i"}, {"v", 3.0}}},
+                       {"real_from_int", {{"t", "d"}, {"v", 2}}},
+                       {"unknown_letter", {{"t", "x"}, {"v", 1}}},
+                       {"wrong_value", {{"t", "b"}, {"v", "yes"}}},
+                       {"cloud_api_token", {{"t", "s"}, {"v", "from another device"}}},
+                       {"list", {{"t", "l"}, {"v", {"a", "b"}}}}}}});
+    prefs.setString(QStringLiteral("old"), QStringLiteral("removed"));
+    EXPECT_EQ(service().restore(BackupService::inspect(path), {.keepSafetyCopy = false}), QString());
+    EXPECT_FALSE(QFileInfo::exists(autoFolder())) << "no safety copy, no folder";
+    EXPECT_EQ(prefs.keys(), (QStringList{QStringLiteral("int_from_real"), QStringLiteral("list"),
+                                         QStringLiteral("real_from_int")}));
+    EXPECT_EQ(prefs.value(QStringLiteral("int_from_real")), PreferenceValue(qint64(3)));
+    EXPECT_EQ(prefs.value(QStringLiteral("real_from_int")), PreferenceValue(2.0));
+}
+
+TEST_F(BackupServiceTest, RestoreWithoutPreferencesOnlyAsksToAlignTheCompany) {
+    const QString path = home.dir.filePath(QStringLiteral("old.tamvoria"));
+    writeBackup(*db, path, Json{{"format", 1}, {"createdAt", "2024-01-01T00:00:00.000"}});
+    prefs.setString(QStringLiteral("app_locale"), QStringLiteral("en"));
+    service().restore(BackupService::inspect(path));
+    EXPECT_EQ(prefs.getBool(QString::fromLatin1(backup_keys::alignTenantOnStart)), true);
+    EXPECT_EQ(prefs.getString(QStringLiteral("app_locale")), QStringLiteral("en"));
+    EXPECT_EQ(prefs.keys().size(), 2);
+}
+
+TEST_F(BackupServiceTest, FailedRestoreLeavesTheDatabaseAsItWasAndUsable) {
+    db->setSetting(QStringLiteral("who"), QStringLiteral("backup"));
+    const QString path = service().backupToFolder(home.dir.filePath(QStringLiteral("chosen")));
+    db->setSetting(QStringLiteral("who"), QStringLiteral("live"));
+    const BackupInfo info = BackupService::inspect(path);
+    prefs.setString(QStringLiteral("app_locale"), QStringLiteral("en"));
+
+    // The file went away after it was inspected: refused before anything is touched.
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
+    try {
+        service().restore(info);
+        ADD_FAILURE() << "restored a missing file";
+    } catch (const BackupFormatError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ملف النسخة الاحتياطية غير موجود"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(autoFolder())) << "no safety copy either";
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".moved"), path));
+
+    // The swap itself fails after the handle was closed (its staging name is taken).
+    ASSERT_TRUE(QDir().mkpath(dbPath() + QStringLiteral(".restoring/blocked")));
+    EXPECT_ANY_THROW(service().restore(info));
+    EXPECT_EQ(db->getSetting(QStringLiteral("who")), QStringLiteral("live"))
+        << "the handle opens the old file again";
+    EXPECT_EQ(prefs.getString(QStringLiteral("app_locale")), QStringLiteral("en"));
+    QDir(dbPath() + QStringLiteral(".restoring")).removeRecursively();
+}
+
+TEST_F(BackupServiceTest, ReminderToCopyDataOffTheMachine) {
+    const auto remind = [&] { return service().needsExternalBackupReminder(); };
+    EXPECT_TRUE(remind()) << "never copied anywhere";
+
+    prefs.setString(QString::fromLatin1(backup_keys::lastExternalAt),
+                    QStringLiteral("2025-02-01T14:05:09.123"));
+    EXPECT_TRUE(remind()) << "a month ago";
+    prefs.setInt(QString::fromLatin1(backup_keys::cloudLastBackupTime),
+                 clock.now().addDays(-3).toMSecsSinceEpoch());
+    EXPECT_FALSE(remind()) << "the cloud upload three days ago counts";
+
+    prefs.remove(QString::fromLatin1(backup_keys::cloudLastBackupTime));
+    prefs.setString(QString::fromLatin1(backup_keys::lastExternalAt),
+                    QStringLiteral("2025-02-22T14:05:09.123"));
+    EXPECT_FALSE(remind()) << "exactly 7 days";
+    clock.advanceSecs(1);
+    EXPECT_TRUE(remind()) << "7 days and a second";
+    EXPECT_EQ(service().lastExternalBackupAt(), at(2025, 2, 22, 14, 5, 9, 123));
+    EXPECT_FALSE(service().lastBackupAt().has_value());
+}
+
+} // namespace backup_service_tests
+} // namespace tamvoria::test

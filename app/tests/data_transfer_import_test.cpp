@@ -1,0 +1,387 @@
+// Data package import: section by section into a fresh company with every
+// row equal, a whole database file as the source, the once-only markers kept,
+// crafted packages and files refused with nothing written, and the inspection
+// and validation texts.
+#include "backup_test_support.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+namespace tamvoria::test {
+namespace data_transfer_import_tests {
+
+using Json = nlohmann::ordered_json;
+using DTS = DataTransferService;
+
+class DataImportTest : public TransferCompanyTest {
+  protected:
+    void SetUp() override {
+        TransferCompanyTest::SetUp();
+        db->execute(QStringLiteral("UPDATE contacts SET notes = X'00FF10' WHERE id = 'contacts-id-1'"));
+    }
+
+    // A fresh company file with one row per table and settings of its own.
+    std::unique_ptr<AppDatabase> freshTarget(const QString& name, int rows = 0) {
+        auto target = AppDatabase::forPath(home.dir.filePath(name));
+        if (rows > 0)
+            fillTransferTables(*target, rows);
+        target->setSetting(QStringLiteral("app_locale"), QStringLiteral("en"));
+        target->setSetting(QStringLiteral("inventory_ledger_initialized_v1_t-9"),
+                           QStringLiteral("2025-01-01"));
+        target->setSetting(QStringLiteral("legacy_debts_repaired_v1"), QStringLiteral("2025-01-01"));
+        return target;
+    }
+    QString exportPackage() {
+        return DTS::writeDataPackage(*db, home.dir.filePath(QStringLiteral("package.json")), std::nullopt);
+    }
+    // A copy of the source company as a database file, changed by `sql`.
+    QString databaseFile(const QString& name, const QString& sql = {}) {
+        const QString path = home.dir.filePath(name);
+        db->execute(QStringLiteral("VACUUM INTO ?"), {path});
+        if (!sql.isEmpty()) {
+            SqliteConnection c(path, SqliteConnection::Mode::ReadWriteCreate);
+            c.executeScript(sql);
+        }
+        return path;
+    }
+    QString packageFile(const Json& package, const QString& name = QStringLiteral("crafted.json")) {
+        const QString path = home.dir.filePath(name);
+        writeBytes(path, QByteArray::fromStdString(package.dump(2)));
+        return path;
+    }
+    // Every transfer table's rows, for "nothing changed".
+    static std::map<QString, std::vector<std::string>> snapshot(AppDatabase& on) {
+        std::map<QString, std::vector<std::string>> out;
+        for (const QString& table : DTS::transferTables())
+            out[table] = tableRows(on, table);
+        return out;
+    }
+    static QString importError(const QSet<QString>& sections, const QString& path, AppDatabase& target) {
+        try {
+            DTS::importFromSource(sections, path, target);
+        } catch (const AppException& e) {
+            return e.message();
+        }
+        return {};
+    }
+    static QSet<QString> allSections() {
+        QSet<QString> ids;
+        for (const auto& s : DTS::sections())
+            ids.insert(s.id);
+        return ids;
+    }
+    void expectSameRowsAsSource(AppDatabase& target) {
+        for (const QString& table : DTS::transferTables()) {
+            if (table != QStringLiteral("app_settings")) {
+                EXPECT_EQ(tableRows(target, table), tableRows(*db, table)) << table.toStdString();
+            }
+        }
+        EXPECT_EQ(target.getSetting(QStringLiteral("current_tenant_id")), QStringLiteral("tenants-id-2"));
+        EXPECT_EQ(
+            target.select(QStringLiteral("SELECT typeof(notes) FROM contacts WHERE id = 'contacts-id-1'"))
+                .at(0)
+                .at(0)
+                .toText(),
+            QStringLiteral("blob"));
+    }
+};
+
+TEST_F(DataImportTest, PackageSectionBySectionIntoAFreshCompany) {
+    const QString path = exportPackage();
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"));
+    const QString partial =
+        QStringLiteral("تم استيراد أقسام محددة فقط. تأكد أن البيانات المرجعية المطلوبة موجودة مسبقاً.");
+
+    const std::vector<std::pair<QString, qint64>> steps = {{QStringLiteral("company"), 3},
+                                                           {QStringLiteral("accounting"), 25},
+                                                           {QStringLiteral("contacts"), 6},
+                                                           {QStringLiteral("inventory"), 10},
+                                                           {QStringLiteral("sales"), 6}};
+    for (const auto& [section, rows] : steps) {
+        const DataImportResult result = DTS::importFromSource({section}, path, *target);
+        EXPECT_EQ(result.importedRows, rows) << section.toStdString();
+        EXPECT_EQ(result.warnings, QStringList{partial});
+    }
+    expectSameRowsAsSource(*target);
+
+    // The company section leaves only the source's company setting, and the
+    // target's markers of one-time work, which must never run again.
+    std::vector<std::string> keys;
+    for (const auto& row : target->select(QStringLiteral("SELECT key FROM app_settings ORDER BY key")))
+        keys.push_back(row.at(0).toText().toStdString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"current_tenant_id", "inventory_ledger_initialized_v1_t-9",
+                                              "legacy_debts_repaired_v1"}));
+
+    const QString log = traceLogText();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[INFO] [data_transfer.import] Starting import from source\ndetails: "
+                                    "{\"sourcePath\":\"%1\",\"selectedSections\":[\"sales\"]}\n")
+                         .arg(path)));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[INFO] [data_transfer.import] Import from source completed\ndetails: "
+                                    "{\"sourcePath\":\"%1\",\"selectedSections\":[\"sales\"],"
+                                    "\"importedRowCount\":6,\"warnings\":[\"%2\"]}\n")
+                         .arg(path, partial)));
+    EXPECT_EQ(target->select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(),
+              QStringLiteral("ok"));
+}
+
+TEST_F(DataImportTest, WholeDatabaseFileWithoutChangingIt) {
+    const QString source = databaseFile(QStringLiteral("other-shop.sqlite3"));
+    const QByteArray before = QCryptographicHash::hash(readBytes(source), QCryptographicHash::Sha256);
+    const auto workingCopies = [] {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("tamvoria-private-*")}, QDir::Dirs).size();
+    };
+    const auto copiesBefore = workingCopies();
+    const DataImportPreview preview = DTS::inspectImportSource(source);
+    EXPECT_TRUE(preview.canImport) << preview.error.value_or(QString()).toStdString();
+    EXPECT_EQ(preview.sourceType, QStringLiteral("database"));
+    EXPECT_EQ(preview.schemaVersion, 22);
+    EXPECT_TRUE(preview.warnings.isEmpty());
+    // Counting app_settings takes all its rows, unlike the import.
+    EXPECT_EQ(preview.sectionCounts.at(QStringLiteral("company")), 2 + 3);
+    EXPECT_EQ(preview.sectionCounts.at(QStringLiteral("sales")), 6);
+
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
+    const DataImportResult result = DTS::importFromSource(allSections(), source, *target);
+    EXPECT_EQ(result.importedRows, 3 + 25 + 6 + 10 + 6);
+    EXPECT_TRUE(result.warnings.isEmpty());
+    expectSameRowsAsSource(*target);
+    EXPECT_EQ(QCryptographicHash::hash(readBytes(source), QCryptographicHash::Sha256), before)
+        << "the user's file is read, never changed";
+    EXPECT_EQ(workingCopies(), copiesBefore) << "the private working copies are gone";
+}
+
+TEST_F(DataImportTest, ContactsOnlyLeavesEverythingElseAlone) {
+    const QString path = exportPackage();
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
+    auto before = snapshot(*target);
+    const DataImportResult result = DTS::importFromSource({QStringLiteral("contacts")}, path, *target);
+    EXPECT_EQ(result.importedRows, 6);
+    for (const QString& table : DTS::transferTables()) {
+        const bool replaced = table == QStringLiteral("contacts") || table == QStringLiteral("debts") ||
+                              table == QStringLiteral("debt_payments");
+        EXPECT_EQ(tableRows(*target, table), replaced ? tableRows(*db, table) : before[table])
+            << table.toStdString();
+    }
+    EXPECT_EQ(target->getSetting(QStringLiteral("app_locale")), QStringLiteral("en"));
+}
+
+TEST_F(DataImportTest, CraftedPackagesAreRefusedWithNothingWritten) {
+    const Json exported = Json::parse(readBytes(exportPackage()).toStdString());
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
+    const auto before = snapshot(*target);
+
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> craft;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"unknown column", [](Json& p) { p["tables"]["contacts"][1]["colour"] = "red"; },
+         QStringLiteral("الحزمة تحتوي على عمود غير موجود في الجدول contacts: colour")},
+        {"SQL in a column name",
+         [](Json& p) { p["tables"]["contacts"][0]["name\") VALUES (1); DROP TABLE debts; --"] = 1; },
+         QStringLiteral(
+             "الحزمة تحتوي على عمود غير موجود في الجدول contacts: name\") VALUES (1); DROP TABLE debts; --")},
+        {"debt of a missing contact", [](Json& p) { p["tables"]["debts"][0]["contact_id"] = "nobody"; },
+         QStringLiteral("فشل التحقق من العلاقات المرجعية بعد الاستيراد.")},
+        {"a list as a value",
+         [](Json& p) {
+             p["tables"]["debts"][0]["description"] = Json::array({1, 2});
+         },
+         QStringLiteral("قيمة غير صالحة في العمود description من الجدول debts")},
+    };
+    for (const Case& c : cases) {
+        Json package = exported;
+        c.craft(package);
+        EXPECT_EQ(importError({QStringLiteral("contacts"), QStringLiteral("company")}, packageFile(package),
+                              *target),
+                  c.error)
+            << c.name;
+        EXPECT_EQ(snapshot(*target), before) << c.name;
+        EXPECT_EQ(target->getSetting(QStringLiteral("app_locale")), QStringLiteral("en")) << c.name;
+    }
+    const QString log = traceLogText();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[ERROR] [data_transfer.import] Import from source failed\ndetails: ")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("\"importedTableCounts\":{\"tenants\":2,\"app_settings\":1,\"contacts\":2}}\n"
+                       "error: الحزمة تحتوي على عمود غير موجود في الجدول contacts: colour\n")));
+}
+
+TEST_F(DataImportTest, EmptyBlobAndSectionsTheSourceLacks) {
+    const Json package = {{"type", "tamvoria-data-package"},
+                          {"tables",
+                           {{"contacts", Json::array({Json{{"id", "c-1"},
+                                                           {"tenant_id", "t"},
+                                                           {"name", "n"},
+                                                           {"contact_type", "customer"},
+                                                           {"notes", {{"_type", "bytes"}, {"data", ""}}},
+                                                           {"created_at", 1},
+                                                           {"updated_at", 1}}})},
+                            {"debts", nullptr}}}};
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
+    for (const char* table : {"invoice_lines", "invoices", "bank_transactions"})
+        target->execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    const DataImportResult result = DTS::importFromSource(
+        {QStringLiteral("contacts"), QStringLiteral("inventory"), QStringLiteral("no-such-section")},
+        packageFile(package), *target);
+    EXPECT_EQ(result.importedRows, 1);
+    const auto row = target->select(QStringLiteral("SELECT typeof(notes), length(notes) FROM contacts"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].at(0).toText(), QStringLiteral("blob"));
+    EXPECT_EQ(row[0].at(1).toInt(), 0);
+    for (const char* emptied : {"debts", "debt_payments", "products", "inventory_movements"})
+        EXPECT_TRUE(tableRows(*target, QString::fromLatin1(emptied)).empty()) << emptied;
+    EXPECT_EQ(tableRows(*target, QStringLiteral("accounts")).size(), 1u) << "another section, untouched";
+}
+
+TEST_F(DataImportTest, InspectionOfPackages) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString file;
+        bool canImport;
+        int version;
+        std::optional<QString> error;
+    };
+    const std::vector<Case> cases = {
+        {"not a package type", "{}", QStringLiteral("data.TXT"), false, 0,
+         QStringLiteral("نوع الملف غير مدعوم.")},
+        {"another type", R"({"type":"other"})", QStringLiteral("a.json"), false, 0,
+         QStringLiteral("الملف ليس حزمة تصدير من بيلويك.")},
+        {"newer", R"({"type":"tamvoria-data-package","schemaVersion":23})", QStringLiteral("b.JSON"), false,
+         23, QStringLiteral("لا يمكن استيراد حزمة من إصدار أحدث.")},
+        {"no version",
+         R"({"type":"tamvoria-data-package","counts":{"contacts":2,"debts":1,"invoices":3.0,"x":null}})",
+         QStringLiteral("c.json"), true, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString path = home.dir.filePath(c.file);
+        writeBytes(path, c.content);
+        const DataImportPreview preview = DTS::inspectImportSource(path);
+        EXPECT_EQ(preview.canImport, c.canImport) << c.name;
+        EXPECT_EQ(preview.schemaVersion, c.version) << c.name;
+        EXPECT_EQ(preview.error, c.error) << c.name;
+        EXPECT_EQ(preview.path, path);
+    }
+    const QString newer = home.dir.filePath(QStringLiteral("b.JSON"));
+    EXPECT_EQ(DTS::inspectImportSource(newer).warnings,
+              QStringList{QStringLiteral("الحزمة صادرة من إصدار أحدث من التطبيق الحالي.")});
+    EXPECT_EQ(DTS::inspectImportSource(home.dir.filePath(QStringLiteral("data.TXT"))).sourceType,
+              QStringLiteral("unknown"));
+
+    const DataImportPreview counted = DTS::inspectImportSource(home.dir.filePath(QStringLiteral("c.json")));
+    EXPECT_EQ(counted.sectionCounts, (std::map<QString, qint64>{{QStringLiteral("company"), 0},
+                                                                {QStringLiteral("accounting"), 0},
+                                                                {QStringLiteral("contacts"), 3},
+                                                                {QStringLiteral("inventory"), 0},
+                                                                {QStringLiteral("sales"), 3}}));
+    EXPECT_EQ(counted.sectionsWithRows, (QSet<QString>{QStringLiteral("contacts"), QStringLiteral("sales")}));
+
+    for (const QByteArray& broken : {QByteArray("[1, 2]"), QByteArray("{not json"),
+                                     QByteArray(R"({"type":"tamvoria-data-package","counts":"many"})")}) {
+        const QString path = home.dir.filePath(QStringLiteral("broken.json"));
+        writeBytes(path, broken);
+        const DataImportPreview preview = DTS::inspectImportSource(path);
+        EXPECT_EQ(preview.sourceType, QStringLiteral("json"));
+        EXPECT_FALSE(preview.canImport);
+        EXPECT_TRUE(preview.sectionCounts.empty());
+        EXPECT_TRUE(preview.error->startsWith(QStringLiteral("تعذر قراءة ملف التصدير: ")))
+            << broken.toStdString();
+    }
+}
+
+TEST_F(DataImportTest, ValidationOfDatabaseFiles) {
+    const auto error = [](const QString& path) { return DTS::validateDatabaseFile(path).error; };
+    EXPECT_EQ(error(home.dir.filePath(QStringLiteral("missing.db"))), QStringLiteral("الملف غير موجود."));
+    const QString notes = home.dir.filePath(QStringLiteral("notes.db"));
+    writeBytes(notes, "shopping list\n");
+    EXPECT_EQ(error(notes), QStringLiteral("الملف ليس قاعدة بيانات SQLite صالحة."));
+    EXPECT_EQ(DTS::inspectImportSource(notes).error, QStringLiteral("الملف ليس قاعدة بيانات SQLite صالحة."));
+
+    EXPECT_EQ(error(databaseFile(QStringLiteral("no-journals.db"), QStringLiteral("DROP TABLE journals"))),
+              QStringLiteral("قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: journals"));
+    const DatabaseValidationResult newer = DTS::validateDatabaseFile(
+        databaseFile(QStringLiteral("newer.db"), QStringLiteral("PRAGMA user_version = 23")));
+    EXPECT_FALSE(newer.isValid);
+    EXPECT_EQ(newer.userVersion, 23);
+    EXPECT_EQ(newer.error, QStringLiteral("هذه النسخة الاحتياطية من إصدار أحدث من التطبيق الحالي."));
+
+    const QString older =
+        databaseFile(QStringLiteral("older.db"), QStringLiteral("PRAGMA user_version = 20"));
+    const DatabaseValidationResult valid = DTS::validateDatabaseFile(older);
+    EXPECT_TRUE(valid.isValid);
+    EXPECT_EQ(valid.userVersion, 20);
+    EXPECT_TRUE(valid.tables.contains(QStringLiteral("tenants")));
+    EXPECT_FALSE(valid.tables.contains(QStringLiteral("sqlite_sequence")));
+    EXPECT_EQ(valid.warnings,
+              QStringList{QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار 20 إلى 22 عند فتحها.")});
+    const DataImportPreview olderPreview = DTS::inspectImportSource(older);
+    EXPECT_TRUE(olderPreview.canImport) << olderPreview.error.value_or(QString()).toStdString();
+    EXPECT_EQ(olderPreview.schemaVersion, 20);
+    EXPECT_EQ(olderPreview.sectionCounts, (std::map<QString, qint64>{{QStringLiteral("company"), 5},
+                                                                     {QStringLiteral("accounting"), 25},
+                                                                     {QStringLiteral("contacts"), 6},
+                                                                     {QStringLiteral("inventory"), 10},
+                                                                     {QStringLiteral("sales"), 6}}));
+    EXPECT_EQ(DTS::validateDatabaseFile(older).userVersion, 20) << "inspecting worked on a copy";
+
+    const DatabaseValidationResult partial = DTS::validateDatabaseFile(
+        databaseFile(QStringLiteral("partial.db"), QStringLiteral("DROP TABLE bank_transactions")));
+    EXPECT_TRUE(partial.isValid);
+    EXPECT_EQ(partial.warnings,
+              QStringList{QStringLiteral("الملف لا يحتوي على بعض الجداول الاختيارية: bank_transactions")});
+
+    // An index that no longer matches its table: the integrity check reports it.
+    EXPECT_EQ(error(databaseFile(
+                  QStringLiteral("bad-index.db"),
+                  QStringLiteral("CREATE TABLE extra (a, b); CREATE INDEX extra_a ON extra (a);"
+                                 "INSERT INTO extra VALUES (1, 2), (3, 4);"
+                                 "PRAGMA writable_schema = ON;"
+                                 "UPDATE sqlite_master SET sql = 'CREATE INDEX extra_a ON extra (b)' "
+                                 "WHERE name = 'extra_a';"))),
+              QStringLiteral("فشل فحص سلامة قاعدة البيانات."));
+    // Pages overwritten near the end: SQLite cannot even finish the check.
+    const QString damaged = databaseFile(QStringLiteral("damaged.db"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 page = 4096;
+        ASSERT_GT(file.size(), 8 * page);
+        file.seek(file.size() - 3 * page);
+        file.write(QByteArray(2 * page, '\x5a'));
+    }
+    const DatabaseValidationResult unreadable = DTS::validateDatabaseFile(damaged);
+    EXPECT_FALSE(unreadable.isValid);
+    EXPECT_EQ(unreadable.userVersion, 0);
+    EXPECT_TRUE(unreadable.tables.isEmpty());
+    EXPECT_TRUE(unreadable.error->startsWith(QStringLiteral("تعذر قراءة قاعدة البيانات: ")));
+}
+
+TEST_F(DataImportTest, DatabaseFileWithATriggerIsRefused) {
+    const QString trap = databaseFile(
+        QStringLiteral("trap.db"),
+        QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON app_settings BEGIN DELETE FROM accounts; END"));
+    const QString refused =
+        QStringLiteral("قاعدة البيانات تحتوي على أوامر تلقائية (مشغّلات أو طرق عرض) لا يمكن استيرادها.");
+    EXPECT_EQ(DTS::validateDatabaseFile(trap).error, refused);
+    const DataImportPreview preview = DTS::inspectImportSource(trap);
+    EXPECT_FALSE(preview.canImport);
+    EXPECT_EQ(preview.error, refused);
+
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
+    const auto before = snapshot(*target);
+    EXPECT_EQ(importError(allSections(), trap, *target), refused);
+    EXPECT_EQ(snapshot(*target), before);
+    const QString view =
+        databaseFile(QStringLiteral("view.sqlite"), QStringLiteral("CREATE VIEW v AS SELECT 1"));
+    EXPECT_EQ(DTS::validateDatabaseFile(view).error, refused);
+}
+
+} // namespace data_transfer_import_tests
+} // namespace tamvoria::test
