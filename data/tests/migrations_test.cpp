@@ -4,6 +4,7 @@
 #include "core/logger.h"
 #include "database/database_errors.h"
 #include "database/migrations.h"
+#include "database/schema_indexes.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -303,6 +304,24 @@ TEST_F(MigrationTest, NewerFileIsRefusedAndNotRestamped) {
     db.reset();
     SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadOnly);
     EXPECT_EQ(conn.select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt(), 23);
+    checkIntegrityAtEnd = false;
+}
+
+TEST_F(MigrationTest, EveryListedIndexIsMadeAndAMissingTableIsPassedOver) {
+    const auto count = [](AppDatabase& d) {
+        return d
+            .select(QStringLiteral(
+                "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"))
+            .at(0)
+            .at(0)
+            .toInt();
+    };
+    EXPECT_EQ(count(*db), static_cast<qint64>(schemaIndexStatements().size()));
+
+    db->execute(QStringLiteral("DROP TABLE bank_transactions"));
+    db.reset();
+    auto again = AppDatabase::forPath(dbPath());
+    EXPECT_EQ(count(*again), static_cast<qint64>(schemaIndexStatements().size()) - 1);
     checkIntegrityAtEnd = false;
 }
 

@@ -50,8 +50,9 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_item_chrono\" ON "
                        "\"inventory_movements\" (\"item_id\", \"movement_date\", \"created_at\");"),
         // The item lists of a company in name order.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_items_tenant_name\" ON \"inventory_items\" "
-                       "(\"tenant_id\", \"name\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_inventory_items_tenant_name\" ON \"inventory_items\" "
+            "(\"tenant_id\", \"name\");"),
         // The stock counts of a company, newest first, and the next count number.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_counts_tenant_created\" ON \"stock_counts\" "
                        "(\"tenant_id\", \"created_at\");"),
@@ -121,14 +122,18 @@ const std::vector<QString>& schemaIndexStatements() {
 void createSchemaIndexes(AppDatabase& db) {
     // Opening a file that has them all is a plain read: it must not queue behind,
     // or block, another connection's write.
-    QSet<QString> existing;
-    for (const auto& row : db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
-        existing.insert(row.at(0).toText());
-    static const QRegularExpression namePattern(QStringLiteral("IF NOT EXISTS \"([^\"]+)\""));
+    QSet<QString> indexes, tables;
+    for (const auto& row : db.select(QStringLiteral("SELECT type, name FROM sqlite_master")))
+        (row.at(0).toText() == QStringLiteral("index") ? indexes : tables).insert(row.at(1).toText());
+    // A file that lacks a table (an import source made by hand, say) still opens:
+    // its indexes are simply not made.
+    static const QRegularExpression pattern(QStringLiteral("IF NOT EXISTS \"([^\"]+)\" ON \"([^\"]+)\""));
     std::vector<QString> missing;
-    for (const QString& sql : schemaIndexStatements())
-        if (!existing.contains(namePattern.match(sql).captured(1)))
+    for (const QString& sql : schemaIndexStatements()) {
+        const auto match = pattern.match(sql);
+        if (!indexes.contains(match.captured(1)) && tables.contains(match.captured(2)))
             missing.push_back(sql);
+    }
     if (missing.empty())
         return;
     db.transaction([&] {
