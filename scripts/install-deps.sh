@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata locales
   libssl-dev
+  qt6-pdf-dev poppler-utils
 )
 
 missing=()
