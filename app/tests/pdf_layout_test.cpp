@@ -65,9 +65,11 @@ TEST(PdfLayoutTest, LongTablesSplitBetweenRowsAndRepeatTheirHeader) {
     for (size_t p = 0; p < pages.size(); ++p) {
         const QString footer = QStringLiteral("صفحة %1 من %2").arg(p + 1).arg(pages.size());
         ASSERT_TRUE(findText(pages[p], footer)) << footer.toStdString();
-        for (const PdfTextItem& t : textsOf(pages[p]))
-            if (t.text != footer)
+        for (const PdfTextItem& t : textsOf(pages[p])) {
+            if (t.text != footer) {
                 EXPECT_LT(t.rect.bottom(), findText(pages[p], footer)->rect.top()) << "body above the footer";
+            }
+        }
         EXPECT_LE(findText(pages[p], footer)->rect.bottom(), bottomLimit + 0.001);
     }
     auto rowsOn = [](const PdfPage& page) {

@@ -6,6 +6,7 @@
 #include "app_test_support.h"
 #include "core/services/pdf_service/pdf_delivery_platform.h"
 #include "core/services/pdf_service/pdf_display_list.h"
+#include "core/services/pdf_service/pdf_theme.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +19,18 @@
 
 namespace tamvoria::test {
 
-// Arabic as a reader compares it: presentation forms back to letters (NFKC),
-// without direction marks, vowel signs and repeated spaces, so texts read back
-// from a file compare with the texts that were drawn.
+// Text as a reader compares it: presentation forms back to letters (NFKC),
+// without direction marks, vowel signs and white space. pdftotext gives
+// Arabic runs in logical order, but guesses word gaps from glyph positions
+// (a letter that does not join the next can read as a gap), so spaces are
+// not compared.
 inline QString comparableText(const QString& text) {
     QString s = text.normalized(QString::NormalizationForm_KC);
     s.removeIf([](QChar c) {
         const char16_t u = c.unicode();
         return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
-               (u >= 0x064B && u <= 0x0652);
+               (u >= 0x064B && u <= 0x0652) || u == u' ' || u == u'\t' || u == u'\n' || u == u'\r';
     });
-    static const QRegularExpression spaces(QStringLiteral("[ \\t]+"));
-    s.replace(spaces, QStringLiteral(" "));
     return s;
 }
 
@@ -47,14 +48,19 @@ class PdfReadBack {
     QString path() const { return _dir.filePath(QStringLiteral("document.pdf")); }
 
     // The text of one page (from 1), or of every page when 0; comparable form.
+    // The file is read once; pdftotext ends every page with a form feed.
     QString text(int page = 0) const {
-        QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
-        if (page > 0)
-            args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
-                 << QString::number(page);
-        return comparableText(run(QStringLiteral("pdftotext"), args << path() << QStringLiteral("-")));
+        if (_pages.isEmpty())
+            for (const QString& p :
+                 run(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path(), QStringLiteral("-")})
+                     .split(u'\f'))
+                _pages << comparableText(p);
+        return page > 0 ? _pages.value(page - 1) : _pages.join(u'\f');
     }
     // Does the page's text hold `expected` (compared in comparable form)?
+    // pdftotext may move the colon between an Arabic run and a Latin or number
+    // run; tests therefore look for each run on its own.
     bool hasText(const QString& expected, int page = 0) const {
         return text(page).contains(comparableText(expected));
     }
@@ -118,6 +124,7 @@ class PdfReadBack {
     }
 
     QTemporaryDir _dir;
+    mutable QStringList _pages;
 };
 
 // The texts placed on a page, in the order placed.
