@@ -173,7 +173,7 @@ TEST_F(PdfDeliveryTest, SheetOffersTheFourActionsAndClosesOnAChoice) {
     QList<QPushButton*> buttons = sheet->findChildren<QPushButton*>();
     std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
     for (QPushButton* b : buttons)
-        titles << b->text();
+        titles << b->findChild<QLabel*>(QStringLiteral("actionTitle"))->text();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("معاينة PDF"), QStringLiteral("طباعة"),
                                    QStringLiteral("مشاركة PDF"), QStringLiteral("حفظ في الجهاز")}));
     EXPECT_FALSE(closed.isFinished());

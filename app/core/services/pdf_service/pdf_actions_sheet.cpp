@@ -2,10 +2,12 @@
 // is opened over; a click outside it (or Escape) dismisses it.
 #include "core/services/pdf_service/pdf_actions_sheet.h"
 
+#include "core/services/pdf_service/pdf_action_icons.h"
+
 #include <QApplication>
-#include <QIcon>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -16,16 +18,13 @@ struct Entry {
     PdfAction action;
     const char* objectName;
     const char* title;
-    const char* themeIcon;
-    QStyle::StandardPixmap fallbackIcon;
 };
 
 const Entry kEntries[] = {
-    {PdfAction::Preview, "previewPdfButton", "معاينة PDF", "document-print-preview",
-     QStyle::SP_FileDialogContentsView},
-    {PdfAction::Print, "printPdfButton", "طباعة", "document-print", QStyle::SP_DialogOkButton},
-    {PdfAction::Share, "sharePdfButton", "مشاركة PDF", "document-send", QStyle::SP_ArrowForward},
-    {PdfAction::Save, "savePdfButton", "حفظ في الجهاز", "document-save", QStyle::SP_DialogSaveButton},
+    {PdfAction::Preview, "previewPdfButton", "معاينة PDF"},
+    {PdfAction::Print, "printPdfButton", "طباعة"},
+    {PdfAction::Share, "sharePdfButton", "مشاركة PDF"},
+    {PdfAction::Save, "savePdfButton", "حفظ في الجهاز"},
 };
 
 } // namespace pdf_actions_sheet_detail
@@ -40,18 +39,28 @@ PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->win
     setStyleSheet(
         QStringLiteral("#pdfActionsSheet { background: palette(window); border-top-left-radius: 12px;"
                        " border-top-right-radius: 12px; }"
-                       "QPushButton { text-align: right; padding: 12px 16px; border: none; }"
+                       "QPushButton { border: none; min-height: 48px; }"
                        "QPushButton:hover { background: palette(midlight); }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 12, 8, 12);
     layout->setSpacing(0);
     for (const Entry& entry : kEntries) {
+        // Icon and title as labels inside the button, so both keep to the
+        // start edge; the labels let clicks through to the button.
+        const QString title = QString::fromUtf8(entry.title);
         auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(entry.objectName));
-        button->setText(QString::fromUtf8(entry.title));
-        button->setIcon(QIcon::fromTheme(QString::fromLatin1(entry.themeIcon),
-                                         style()->standardIcon(entry.fallbackIcon)));
-        button->setIconSize(QSize(22, 22));
+        button->setAccessibleName(title);
+        auto* icon = new QLabel(button);
+        icon->setPixmap(pdfActionIcon(entry.action).pixmap(QSize(22, 22)));
+        auto* text = new QLabel(title, button);
+        text->setObjectName(QStringLiteral("actionTitle"));
+        auto* row = new QHBoxLayout(button);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->setSpacing(16);
+        row->addWidget(icon);
+        row->addWidget(text);
+        row->addStretch(1);
         layout->addWidget(button);
         const PdfAction action = entry.action;
         connect(button, &QPushButton::clicked, this, [this, action] {

@@ -2,7 +2,7 @@
 // whole; leaving it (the back button or Escape) returns to that screen.
 #include "core/services/pdf_service/pdf_preview_page.h"
 
-#include "core/services/pdf_service/pdf_actions_sheet.h"
+#include "core/services/pdf_service/pdf_action_icons.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -50,15 +50,11 @@ PdfPreviewPage::PdfPreviewPage(const PdfActionsContext& context, const QByteArra
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
-    auto* save = barButton(bar, "previewSaveButton", QStringLiteral("حفظ"),
-                           QIcon::fromTheme(QStringLiteral("document-save"),
-                                            style()->standardIcon(QStyle::SP_DialogSaveButton)));
-    auto* share = barButton(
-        bar, "previewShareButton", QStringLiteral("مشاركة"),
-        QIcon::fromTheme(QStringLiteral("document-send"), style()->standardIcon(QStyle::SP_ArrowForward)));
-    auto* print = barButton(
-        bar, "previewPrintButton", QStringLiteral("طباعة"),
-        QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_DialogOkButton)));
+    auto* save = barButton(bar, "previewSaveButton", QStringLiteral("حفظ"), pdfActionIcon(PdfAction::Save));
+    auto* share =
+        barButton(bar, "previewShareButton", QStringLiteral("مشاركة"), pdfActionIcon(PdfAction::Share));
+    auto* print =
+        barButton(bar, "previewPrintButton", QStringLiteral("طباعة"), pdfActionIcon(PdfAction::Print));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 4, 8, 4);
     barLayout->addWidget(back);

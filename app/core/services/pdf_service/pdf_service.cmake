@@ -5,6 +5,7 @@ set(QUORVANE_PDF_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_pdf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/debts_report_pdf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoice_pdf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_action_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payslips_pdf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_actions_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_delivery.cpp
