@@ -135,14 +135,7 @@ TEST(DebtsReportPdfTest, TwoHundredDebtsFlowOntoFurtherPages) {
     ASSERT_GT(layout.pages.size(), 4u);
     for (int i = 1; i <= 200; ++i)
         ASSERT_EQ(countText(layout, QStringLiteral("عميل %1").arg(i)), 1) << "no row is cut";
-    for (const PdfPage& page : layout.pages) {
-        const std::vector<PdfTextItem> texts = textsOf(page);
-        const bool hasRows = std::any_of(texts.begin(), texts.end(), [](const PdfTextItem& t) {
-            return t.text.startsWith(QStringLiteral("عميل "));
-        });
-        EXPECT_EQ(findText(page, QStringLiteral("جهة الاتصال")).has_value(), hasRows)
-            << "table header over every slice";
-    }
+    expectHeaderOverEverySlice(layout, QStringLiteral("جهة الاتصال"), QStringLiteral("عميل "));
     EXPECT_EQ(countText(layout, QStringLiteral("شكراً لتعاملكم معنا")), 1)
         << "the footer closes the last page";
     const PdfPage& last = layout.pages.back();

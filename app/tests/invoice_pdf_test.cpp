@@ -4,34 +4,23 @@
 #include "core/services/pdf_service/pdf_documents.h"
 #include "core/services/pdf_service/pdf_logo.h"
 #include "core/services/pdf_service/pdf_service.h"
+#include "pdf_sample_documents.h"
 #include "pdf_test_support.h"
 #include "tables/invoice_lines.h"
 
 namespace tamvoria::test {
 namespace invoice_pdf_tests {
 
-InvoicePdfInput sampleInvoice() {
-    return {.companyAddress = QStringLiteral("الخرطوم، شارع المك نمر"),
-            .companyName = QStringLiteral("Al Noor Pharmacy"),
-            .companyNameAr = QStringLiteral("صيدلية النور"),
-            .companyPhone = QStringLiteral("0912345678"),
-            .currency = QStringLiteral("SDG"),
-            .customerName = QStringLiteral("أحمد محمد علي"),
-            .customerPhone = QStringLiteral("0998765432"),
-            .date = at(2025, 3, 1, 10, 30),
-            .discount = 50,
-            .invoiceNumber = QStringLiteral("INV-2025-00012"),
-            .isPaid = true,
-            .items = {{QStringLiteral("باراسيتامول 500 ملغ"), 2, 250, 500},
-                      {QStringLiteral("أموكسيسيلين كبسولات"), 1.23456, 10.5, 12.96}},
-            .notes = QStringLiteral("يرجى الاحتفاظ بالفاتورة"),
-            .subtotal = 1550,
-            .taxNumber = QStringLiteral("300123456"),
-            .total = 1500};
+// The sample invoice with two lines: a whole quantity and one of 5 decimals.
+InvoicePdfInput twoLineInvoice() {
+    InvoicePdfInput in = sampleInvoice(0);
+    in.items = {{QStringLiteral("باراسيتامول 500 ملغ"), 2, 250, 500},
+                {QStringLiteral("أموكسيسيلين كبسولات"), 1.23456, 10.5, 12.96}};
+    return in;
 }
 
 TEST(InvoicePdfTest, FileReadsBackWithItsTexts) {
-    const PdfReadBack pdf(PdfService::generateInvoicePdf(sampleInvoice()));
+    const PdfReadBack pdf(PdfService::generateInvoicePdf(twoLineInvoice()));
     EXPECT_EQ(pdf.pageCount(), 1);
     EXPECT_EQ(pdf.pageSize(), QSizeF(595, 842)) << "A4 in whole points";
     EXPECT_EQ(pdf.embeddedFonts(),
@@ -94,7 +83,7 @@ TEST(InvoicePdfTest, CompanyBlockFollowsTheNamesGiven) {
 }
 
 TEST(InvoicePdfTest, TotalsShowWhatTheyAreGiven) {
-    InvoicePdfInput in = sampleInvoice();
+    InvoicePdfInput in = twoLineInvoice();
     in.discount = 0;
     in.total = 999; // not subtotal minus discount: printed unchanged
     const PdfPage page = layoutInvoicePdf(in).pages.at(0);
@@ -116,7 +105,7 @@ TEST(InvoicePdfTest, TotalsShowWhatTheyAreGiven) {
 }
 
 TEST(InvoicePdfTest, NotesBoxOnlyForNotesGiven) {
-    InvoicePdfInput in = sampleInvoice();
+    InvoicePdfInput in = twoLineInvoice();
     in.notes = QString();
     EXPECT_FALSE(findText(layoutInvoicePdf(in).pages.at(0), QStringLiteral("ملاحظات:")));
     in.notes = QStringLiteral("   ");
@@ -127,7 +116,7 @@ TEST(InvoicePdfTest, NotesBoxOnlyForNotesGiven) {
 }
 
 TEST(InvoicePdfTest, EmptyItemsGiveTheHeaderRowAlone) {
-    InvoicePdfInput in = sampleInvoice();
+    InvoicePdfInput in = twoLineInvoice();
     in.items.clear();
     const PdfPage page = layoutInvoicePdf(in).pages.at(0);
     for (const char* header : {"#", "الصنف", "الكمية", "السعر", "المجموع"})
@@ -136,21 +125,14 @@ TEST(InvoicePdfTest, EmptyItemsGiveTheHeaderRowAlone) {
 }
 
 TEST(InvoicePdfTest, LongInvoicesContinueWithTheFooterOnEveryPage) {
-    InvoicePdfInput in = sampleInvoice();
+    InvoicePdfInput in = twoLineInvoice();
     in.items.clear();
     for (int i = 1; i <= 120; ++i)
         in.items.push_back({QStringLiteral("صنف رقم %1").arg(i), 1, 10, 10});
     const PdfDisplayList layout = layoutInvoicePdf(in);
     ASSERT_GT(layout.pages.size(), 2u);
     EXPECT_EQ(countText(layout, QStringLiteral("فاتورة")), 1) << "header band on the first page only";
-    for (const PdfPage& page : layout.pages) {
-        const std::vector<PdfTextItem> texts = textsOf(page);
-        const bool hasRows = std::any_of(texts.begin(), texts.end(), [](const PdfTextItem& t) {
-            return t.text.startsWith(QStringLiteral("صنف رقم"));
-        });
-        EXPECT_EQ(findText(page, QStringLiteral("الصنف")).has_value(), hasRows)
-            << "table header over every slice";
-    }
+    expectHeaderOverEverySlice(layout, QStringLiteral("الصنف"), QStringLiteral("صنف رقم"));
     for (int i = 1; i <= 120; ++i)
         EXPECT_EQ(countText(layout, QStringLiteral("صنف رقم %1").arg(i)), 1);
 
@@ -198,7 +180,7 @@ class InvoiceLogoTest : public ::testing::Test {
 };
 
 TEST_F(InvoiceLogoTest, PictureFitsItsSquareBesideTheCompany) {
-    InvoicePdfInput in = sampleInvoice();
+    InvoicePdfInput in = twoLineInvoice();
     in.logoPath = writePng(QStringLiteral("logo.png"), QSize(400, 200));
     const PdfPage page = layoutInvoicePdf(in).pages.at(0);
     const auto images = imagesOf(page);
@@ -228,7 +210,7 @@ TEST_F(InvoiceLogoTest, OnlyKnownPicturesUnderTheCapsAreRead) {
         EXPECT_EQ(entry.level, LogLevel::Warning);
 
     EXPECT_TRUE(loadPdfLogo(big)) << "within the caps";
-    InvoicePdfInput in = sampleInvoice();
+    InvoicePdfInput in = twoLineInvoice();
     in.logoPath = dir.filePath(QStringLiteral("text.png"));
     EXPECT_TRUE(imagesOf(layoutInvoicePdf(in).pages.at(0)).empty()) << "the invoice goes on without a logo";
 }

@@ -152,11 +152,16 @@ inline int countText(const PdfDisplayList& document, const QString& text) {
     return n;
 }
 
-template <typename Item> int countItems(const PdfPage& page) {
-    int n = 0;
-    for (const PdfItem& item : page.items)
-        n += std::holds_alternative<Item>(item) ? 1 : 0;
-    return n;
+// On every page, the table's header row stands exactly where rows of the
+// table (texts starting with `rowPrefix`) do.
+inline void expectHeaderOverEverySlice(const PdfDisplayList& document, const QString& header,
+                                       const QString& rowPrefix) {
+    for (size_t p = 0; p < document.pages.size(); ++p) {
+        const std::vector<PdfTextItem> texts = textsOf(document.pages[p]);
+        const bool hasRows = std::any_of(texts.begin(), texts.end(),
+                                         [&](const PdfTextItem& t) { return t.text.startsWith(rowPrefix); });
+        EXPECT_EQ(findText(document.pages[p], header).has_value(), hasRows) << "page " << p + 1;
+    }
 }
 
 // Folders in a temporary directory; records every print, share and open.

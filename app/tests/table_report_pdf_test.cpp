@@ -3,27 +3,15 @@
 // padded or cut to the header count, bold and highlighted rows.
 #include "core/services/pdf_service/pdf_documents.h"
 #include "core/services/pdf_service/pdf_service.h"
+#include "pdf_sample_documents.h"
 #include "pdf_test_support.h"
 
 namespace tamvoria::test {
 namespace table_report_pdf_tests {
 
-TableReportPdfInput trialBalanceOf(int rows) {
-    TableReportPdfInput in{.companyName = QStringLiteral("صيدلية النور"),
-                           .headers = {QStringLiteral("الرمز"), QStringLiteral("الحساب"),
-                                       QStringLiteral("مدين"), QStringLiteral("دائن")},
-                           .numericColumns = {2, 3},
-                           .subtitle = QStringLiteral("حتى 2025/03/31"),
-                           .title = QStringLiteral("ميزان المراجعة")};
-    for (int i = 1; i <= rows; ++i)
-        in.rows.push_back({{QString::number(1000 + i), QStringLiteral("حساب رقم %1").arg(i),
-                            QStringLiteral("1,250.00"), QStringLiteral("0.00")}});
-    return in;
-}
-
 TEST(TableReportPdfTest, EveryPageHasTheHeaderAndItsPageNumber) {
     FixedClock clock(at(2025, 3, 31, 18, 5));
-    const PdfReadBack pdf(PdfService::generateTableReportPdf(trialBalanceOf(200), clock));
+    const PdfReadBack pdf(PdfService::generateTableReportPdf(sampleTrialBalance(200), clock));
     const int pages = pdf.pageCount();
     ASSERT_GT(pages, 3);
     EXPECT_EQ(pdf.pageSize(pages), QSizeF(595, 842));
@@ -39,7 +27,7 @@ TEST(TableReportPdfTest, EveryPageHasTheHeaderAndItsPageNumber) {
     }
     EXPECT_TRUE(pdf.hasText(QStringLiteral("حساب رقم 200"), pages));
 
-    const PdfDisplayList layout = layoutTableReportPdf(trialBalanceOf(200), clock.now());
+    const PdfDisplayList layout = layoutTableReportPdf(sampleTrialBalance(200), clock.now());
     EXPECT_EQ(int(layout.pages.size()), pages);
     for (int i = 1; i <= 200; ++i)
         ASSERT_EQ(countText(layout, QStringLiteral("حساب رقم %1").arg(i)), 1);
@@ -48,7 +36,7 @@ TEST(TableReportPdfTest, EveryPageHasTheHeaderAndItsPageNumber) {
 }
 
 TEST(TableReportPdfTest, ColumnsRunRightToLeftWithNumbersAtTheLeftEdge) {
-    TableReportPdfInput in = trialBalanceOf(1);
+    TableReportPdfInput in = sampleTrialBalance(1);
     in.companyName.reset();
     const PdfPage page = layoutTableReportPdf(in, at(2025, 3, 31)).pages.at(0);
     EXPECT_EQ(findText(page, QStringLiteral("TAMVORIA"))->style, (PdfTextStyle{18, true}));
@@ -66,7 +54,7 @@ TEST(TableReportPdfTest, ColumnsRunRightToLeftWithNumbersAtTheLeftEdge) {
 }
 
 TEST(TableReportPdfTest, RowsArePaddedOrCutToTheColumns) {
-    TableReportPdfInput in = trialBalanceOf(0);
+    TableReportPdfInput in = sampleTrialBalance(0);
     in.rows = {{{QStringLiteral("4000"), QStringLiteral("الإيرادات")}, true, true},
                {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                  QStringLiteral("زائد")}}};

@@ -68,9 +68,7 @@ PdfDisplayList layoutContactStatementPdf(const ContactStatementPdfInput& in, con
     if (!in.entries.empty())
         flow.body.push_back(entriesTable(in.entries));
     else
-        flow.body.push_back(
-            padded(text(QStringLiteral("لا توجد حركات في كشف الحساب"), {kPdfDefaultTextSize}, Align::Center),
-                   24, 24));
+        flow.body.push_back(emptyListNote(QStringLiteral("لا توجد حركات في كشف الحساب")));
     const BlockPtr footer = sharedFooter();
     flow.footer = [footer](int, int) { return footer; };
     return {layoutFlow(flow)};

@@ -83,9 +83,7 @@ PdfDisplayList layoutDailySummaryPdf(const DailySummaryPdfInput& in) {
         flow.body.push_back(transactionsTable(in.transactions));
     } else {
         flow.body.push_back(
-            padded(text(QStringLiteral("لا توجد معاملات في هذا اليوم"),
-                        {kPdfDefaultTextSize, false, pdf_colours::kSecondaryGrey}, Align::Center),
-                   24, 24));
+            emptyListNote(QStringLiteral("لا توجد معاملات في هذا اليوم"), pdf_colours::kSecondaryGrey));
     }
     flow.tail = padded(sharedFooter(), 12, 0);
     return {layoutFlow(flow)};

@@ -86,10 +86,7 @@ PdfDisplayList layoutDebtsReportPdf(const DebtsReportPdfInput& in, const QDate& 
     if (!in.debts.empty())
         flow.body.push_back(debtsTable(in.debts, tones));
     else
-        flow.body.push_back(
-            padded(text(QStringLiteral("لا توجد ديون"),
-                        {kPdfDefaultTextSize, false, pdf_colours::kSecondaryGrey}, Align::Center),
-                   24, 24));
+        flow.body.push_back(emptyListNote(QStringLiteral("لا توجد ديون"), pdf_colours::kSecondaryGrey));
     flow.tail = padded(sharedFooter(), 12, 0);
     return {layoutFlow(flow)};
 }

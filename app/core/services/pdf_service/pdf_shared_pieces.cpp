@@ -51,6 +51,10 @@ BlockPtr labelValueRow(const QString& label, const PdfTextStyle& labelStyle, con
                RowJustify::SpaceBetween);
 }
 
+BlockPtr emptyListNote(const QString& content, const QColor& colour) {
+    return padded(text(content, {kPdfDefaultTextSize, false, colour}, Align::Center), 24, 24);
+}
+
 BlockPtr padded(BlockPtr block, double top, double bottom) {
     return box(std::move(block), {.padding = QMarginsF(0, top, 0, bottom)});
 }

@@ -23,6 +23,9 @@ BlockPtr cardRow(std::vector<BlockPtr> cards, double spacing);
 BlockPtr labelValueRow(const QString& label, const PdfTextStyle& labelStyle, const QString& value,
                        const PdfTextStyle& valueStyle);
 
+// The centred line shown in place of an empty table, 24 points around it.
+BlockPtr emptyListNote(const QString& text, const QColor& colour = Qt::black);
+
 // The same block with `top` and `bottom` points of space around it.
 BlockPtr padded(BlockPtr block, double top, double bottom);
 
