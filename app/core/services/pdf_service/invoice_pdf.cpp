@@ -132,14 +132,6 @@ std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine
     return items;
 }
 
-bool pdfGiven(const std::optional<QString>& text) {
-    return text && !text->isEmpty();
-}
-
-QString pdfCompanyTitle(const std::optional<QString>& nameAr, const std::optional<QString>& name) {
-    return pdfGiven(nameAr) ? *nameAr : pdfGiven(name) ? *name : QStringLiteral("تامفوريا");
-}
-
 PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {
     using namespace invoice_pdf_detail;
     FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};

@@ -1,6 +1,7 @@
 // The shared footer, cells, cards and lines of the documents.
 #include "core/services/pdf_service/pdf_shared_pieces.h"
 
+#include "core/services/pdf_service/pdf_documents.h"
 #include "core/services/pdf_service/pdf_theme.h"
 
 namespace tamvoria::pdf {
@@ -60,3 +61,15 @@ BlockPtr padded(BlockPtr block, double top, double bottom) {
 }
 
 } // namespace tamvoria::pdf
+
+namespace tamvoria {
+
+bool pdfGiven(const std::optional<QString>& text) {
+    return text && !text->isEmpty();
+}
+
+QString pdfCompanyTitle(const std::optional<QString>& nameAr, const std::optional<QString>& name) {
+    return pdfGiven(nameAr) ? *nameAr : pdfGiven(name) ? *name : QStringLiteral("تامفوريا");
+}
+
+} // namespace tamvoria
