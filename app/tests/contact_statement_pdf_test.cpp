@@ -146,6 +146,7 @@ TEST(DebtsReportPdfTest, TwoHundredDebtsFlowOntoFurtherPages) {
     FixedClock clock(at(2025, 3, 5, 12));
     const PdfReadBack pdf(PdfService::generateDebtsReportPdf(in, clock));
     EXPECT_EQ(pdf.pageCount(), int(layout.pages.size()));
+    EXPECT_EQ(pdf.pageSize(pdf.pageCount()), QSizeF(595, 842));
     EXPECT_EQ(pdf.embeddedFonts(),
               (QStringList{QStringLiteral("Cairo-Bold"), QStringLiteral("Cairo-Regular")}));
     EXPECT_TRUE(pdf.hasText(QStringLiteral("تقرير الديون المستحقة لك"), 1));
