@@ -1,4 +1,5 @@
-// The shared footer, cells, cards and lines of the documents.
+// The shared footer, cells, cards and lines of the documents, and the two
+// rules of every company header: which texts count as given, and the title.
 #include "core/services/pdf_service/pdf_shared_pieces.h"
 
 #include "core/services/pdf_service/pdf_documents.h"

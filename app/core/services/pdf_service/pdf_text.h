@@ -1,4 +1,4 @@
-// Right-to-left paragraphs in the document fonts: one function lays a text out
+// Paragraphs of the right-to-left pages in the document fonts: one function lays a text out
 // for both measuring and painting, so a text is wrapped the same way in the
 // layout and in the file.
 #pragma once
