@@ -15,6 +15,7 @@ PACKAGES=(
   # for machines without one (`xvfb-run make run`).
   qt6-qpa-plugins qt6-wayland
   xvfb xauth
+  qt6-pdf-dev poppler-utils
 )
 
 missing=()

@@ -1,0 +1,77 @@
+// The statement of one contact on A4 pages that continue as long as needed:
+// header box on the first page, the two balance cards, the table of dated
+// debts and payments, and the shared footer on every page.
+#include "core/services/pdf_service/pdf_documents.h"
+
+#include "core/services/pdf_service/pdf_flow.h"
+#include "core/services/pdf_service/pdf_shared_pieces.h"
+#include "core/services/pdf_service/pdf_table.h"
+#include "core/services/pdf_service/pdf_theme.h"
+
+namespace tamvoria {
+
+namespace contact_statement_pdf_detail {
+
+using namespace pdf;
+
+const QColor kHeaderFill{0xE8, 0xEA, 0xF6};
+const QColor kTitleIndigo{0x1A, 0x23, 0x7E};
+const QColor kTableHeaderFill{0xC5, 0xCA, 0xE9};
+
+BlockPtr headerBox(const ContactStatementPdfInput& in, const QDate& today) {
+    const QString title = pdfCompanyTitle(in.companyNameAr, in.companyName);
+    const PdfTextStyle plain{kPdfDefaultTextSize};
+    std::vector<ColumnChild> lines{{text(title, {22, true, kTitleIndigo}, Align::Center)}};
+    if (pdfGiven(in.companyName) && pdfGiven(in.companyNameAr))
+        lines.push_back({text(*in.companyName, {10}, Align::Center)});
+    lines.push_back({gap(8)});
+    lines.push_back({text(QStringLiteral("كشف حساب جهة اتصال"), {18, true}, Align::Center)});
+    lines.push_back({gap(6)});
+    lines.push_back({text(QStringLiteral("الاسم: ") + in.contactName, plain, Align::Center)});
+    if (in.contactPhone && !in.contactPhone->trimmed().isEmpty())
+        lines.push_back({text(QStringLiteral("الهاتف: ") + *in.contactPhone, plain, Align::Center)});
+    lines.push_back({text(QStringLiteral("تاريخ الطباعة: ") + pdfDate(today), {10}, Align::Center)});
+    return box(column(std::move(lines)),
+               {.fill = kHeaderFill, .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
+}
+
+// Debit and credit read "-" when exactly zero.
+QString amountOrDash(double amount) {
+    return amount == 0.0 ? QStringLiteral("-") : pdfDisplayNumber(amount, 2);
+}
+
+BlockPtr entriesTable(const std::vector<ContactStatementPdfEntry>& entries) {
+    GridSpec spec{.weights = {2, 4, 2, 2, 2, 2}};
+    GridRow header{.fill = kTableHeaderFill};
+    for (const char* title : {"التاريخ", "البيان", "المرجع", "مدين", "دائن", "الرصيد"})
+        header.cells.push_back(tableCell(QString::fromUtf8(title), true));
+    spec.header.push_back(std::move(header));
+    spec.rows.reserve(entries.size());
+    for (const ContactStatementPdfEntry& e : entries)
+        spec.rows.push_back({{tableCell(pdfDate(e.date.date())), tableCell(e.description),
+                              tableCell(e.reference), tableCell(amountOrDash(e.debit)),
+                              tableCell(amountOrDash(e.credit)), tableCell(pdfDisplayNumber(e.balance, 2))}});
+    return table(std::move(spec));
+}
+
+} // namespace contact_statement_pdf_detail
+
+PdfDisplayList layoutContactStatementPdf(const ContactStatementPdfInput& in, const QDate& today) {
+    using namespace contact_statement_pdf_detail;
+    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
+    flow.body = {
+        headerBox(in, today),
+        cardRow(
+            {summaryCard(QStringLiteral("له (مدين)"), in.receivableBalance, in.currency, pdf_colours::kGreen),
+             summaryCard(QStringLiteral("عليه (دائن)"), in.payableBalance, in.currency, pdf_colours::kRed)},
+            12)};
+    if (!in.entries.empty())
+        flow.body.push_back(entriesTable(in.entries));
+    else
+        flow.body.push_back(emptyListNote(QStringLiteral("لا توجد حركات في كشف الحساب")));
+    const BlockPtr footer = sharedFooter();
+    flow.footer = [footer](int, int) { return footer; };
+    return {layoutFlow(flow)};
+}
+
+} // namespace tamvoria

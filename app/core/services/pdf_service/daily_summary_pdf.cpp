@@ -1,0 +1,92 @@
+// The summary of one business day: revenue, expenses and the net result as
+// figure cards, the debts collected and paid that day, and the day's
+// transactions. Meant for one A4 page; a long day continues on further pages
+// rather than being cut, with the shared footer closing the last page.
+#include "core/services/pdf_service/pdf_documents.h"
+
+#include "core/services/pdf_service/pdf_flow.h"
+#include "core/services/pdf_service/pdf_shared_pieces.h"
+#include "core/services/pdf_service/pdf_table.h"
+#include "core/services/pdf_service/pdf_theme.h"
+
+#include <cmath>
+
+namespace tamvoria {
+
+namespace daily_summary_pdf_detail {
+
+using namespace pdf;
+
+BlockPtr headerBox(const QDate& date) {
+    return box(
+        column({{text(QStringLiteral("تامفوريا"), {24, true, QColor(0x1B, 0x5E, 0x20)}, Align::Center)},
+                {gap(8)},
+                {text(QStringLiteral("الكشف اليومي"), {20, true}, Align::Center)},
+                {text(pdfDate(date), {14}, Align::Center)}}),
+        {.fill = QColor(0xE8, 0xF5, 0xE9), .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
+}
+
+BlockPtr resultCards(const DailySummaryPdfInput& in) {
+    const double net = in.revenue - in.expenses;
+    BlockPtr result =
+        net >= 0 ? summaryCard(QStringLiteral("صافي الربح"), net, in.currencySymbol, QColor(0x21, 0x96, 0xF3))
+                 : summaryCard(QStringLiteral("صافي الخسارة"), std::fabs(net), in.currencySymbol,
+                               QColor(0xFF, 0x98, 0x00));
+    return cardRow(
+        {summaryCard(QStringLiteral("الإيرادات"), in.revenue, in.currencySymbol, pdf_colours::kGreen),
+         summaryCard(QStringLiteral("المصروفات"), in.expenses, in.currencySymbol, pdf_colours::kRed), result},
+        16);
+}
+
+BlockPtr debtCards(const DailySummaryPdfInput& in) {
+    std::vector<BlockPtr> cards;
+    if (in.debtsCollected)
+        cards.push_back(summaryCard(QStringLiteral("ديون محصلة"), *in.debtsCollected, in.currencySymbol,
+                                    QColor(0x00, 0x96, 0x88)));
+    if (in.debtsPaid)
+        cards.push_back(summaryCard(QStringLiteral("ديون مسددة"), *in.debtsPaid, in.currencySymbol,
+                                    QColor(0x9C, 0x27, 0xB0)));
+    return cardRow(std::move(cards), 16);
+}
+
+BlockPtr transactionsTable(const std::vector<TransactionPdfData>& transactions) {
+    GridSpec spec{.weights = {4, 2, 2}};
+    GridRow header{.fill = QColor(0xEE, 0xEE, 0xEE)};
+    for (const char* title : {"الوصف", "الحساب", "المبلغ"})
+        header.cells.push_back(tableCell(QString::fromUtf8(title), true));
+    spec.header.push_back(std::move(header));
+    spec.rows.reserve(transactions.size());
+    for (const TransactionPdfData& t : transactions) {
+        const QString amount = (t.isIncome ? u'+' : u'-') + pdfDisplayNumber(t.amount, 2);
+        const PdfTextStyle style{11, true,
+                                 t.isIncome ? pdf_colours::kMoneyInGreen : pdf_colours::kMoneyOutRed};
+        spec.rows.push_back({{tableCell(t.description), tableCell(t.kindLabel), tableCell(amount, style)}});
+    }
+    return table(std::move(spec));
+}
+
+} // namespace daily_summary_pdf_detail
+
+PdfDisplayList layoutDailySummaryPdf(const DailySummaryPdfInput& in) {
+    using namespace daily_summary_pdf_detail;
+    FlowSpec flow{.setup = pdf_pages::a4()};
+    flow.body = {headerBox(in.date), gap(24), resultCards(in)};
+    if (in.debtsCollected || in.debtsPaid) {
+        flow.body.push_back(gap(16));
+        flow.body.push_back(debtCards(in));
+    }
+    flow.body.push_back(gap(24));
+    if (!in.transactions.empty()) {
+        flow.body.push_back(
+            text(QStringLiteral("المعاملات (") + QString::number(in.transactions.size()) + u')', {16, true}));
+        flow.body.push_back(gap(12));
+        flow.body.push_back(transactionsTable(in.transactions));
+    } else {
+        flow.body.push_back(
+            emptyListNote(QStringLiteral("لا توجد معاملات في هذا اليوم"), pdf_colours::kSecondaryGrey));
+    }
+    flow.tail = padded(sharedFooter(), 12, 0);
+    return {layoutFlow(flow)};
+}
+
+} // namespace tamvoria

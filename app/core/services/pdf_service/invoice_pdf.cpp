@@ -1,0 +1,146 @@
+// The A4 invoice: header band with logo and company, customer box, items
+// table, totals against the left edge, notes, and the shared footer on every
+// page. It shows the figures it is given and computes none.
+#include "core/services/pdf_service/pdf_documents.h"
+
+#include "core/services/pdf_service/pdf_flow.h"
+#include "core/services/pdf_service/pdf_logo.h"
+#include "core/services/pdf_service/pdf_shared_pieces.h"
+#include "core/services/pdf_service/pdf_table.h"
+#include "core/services/pdf_service/pdf_theme.h"
+#include "tables/invoice_lines.h"
+
+namespace tamvoria {
+
+namespace invoice_pdf_detail {
+
+using namespace pdf;
+
+const QColor kBandFill{0xE3, 0xF2, 0xFD};
+const QColor kTitleBlue{0x0D, 0x47, 0xA1};
+const QColor kUnpaidOrange{0xFF, 0x98, 0x00};
+const QColor kTableHeaderFill{0xBB, 0xDE, 0xFB};
+const QColor kNotesFill{0xFF, 0xFD, 0xE7};
+const QColor kNotesBorder{0xFF, 0xF5, 0x9D};
+
+BlockPtr companyLines(const InvoicePdfInput& in) {
+    std::vector<ColumnChild> lines{
+        {text(pdfCompanyTitle(in.companyNameAr, in.companyName), {22, true, kTitleBlue})}};
+    if (pdfGiven(in.companyName) && pdfGiven(in.companyNameAr))
+        lines.push_back({text(*in.companyName, {10, false, pdf_colours::kDarkerGrey})});
+    if (pdfGiven(in.companyPhone))
+        lines.push_back(
+            {text(QStringLiteral("هاتف: ") + *in.companyPhone, {10, false, pdf_colours::kDarkerGrey})});
+    if (pdfGiven(in.companyAddress))
+        lines.push_back({text(*in.companyAddress, {10, false, pdf_colours::kSecondaryGrey})});
+    if (pdfGiven(in.taxNumber))
+        lines.push_back({text(QStringLiteral("الرقم الضريبي: ") + *in.taxNumber,
+                              {9, false, pdf_colours::kSecondaryGrey})});
+    return column(std::move(lines));
+}
+
+BlockPtr invoiceLines(const InvoicePdfInput& in) {
+    const QString paid = in.isPaid ? QStringLiteral("مدفوعة") : QStringLiteral("غير مدفوعة");
+    BlockPtr badge = box(text(paid, {12, false, Qt::white}, Align::Center),
+                         {.fill = in.isPaid ? pdf_colours::kGreen : kUnpaidOrange,
+                          .radius = 4,
+                          .padding = QMarginsF(8, 3, 8, 3),
+                          .shrinkToContent = true});
+    const PdfTextStyle plain{kPdfDefaultTextSize};
+    return column({
+        {text(QStringLiteral("فاتورة"), {28, true, pdf_colours::kBrandBlue}, Align::End), Align::End},
+        {gap(4), Align::End},
+        {text(QStringLiteral("رقم: ") + in.invoiceNumber, plain, Align::End), Align::End},
+        {text(QStringLiteral("التاريخ: ") + pdfDate(in.date.date()), plain, Align::End), Align::End},
+        {gap(8), Align::End},
+        {badge, Align::End},
+    });
+}
+
+BlockPtr headerBand(const InvoicePdfInput& in) {
+    std::vector<RowChild> first;
+    if (const auto logo = loadPdfLogo(in.logoPath))
+        first.push_back({picture(*logo, QSizeF(70, 70))});
+    first.push_back({companyLines(in)});
+    return box(row({{row(std::move(first), 12)}, {invoiceLines(in)}}, 12, RowJustify::SpaceBetween),
+               {.fill = kBandFill, .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
+}
+
+BlockPtr customerBox(const InvoicePdfInput& in) {
+    const PdfTextStyle plain{kPdfDefaultTextSize};
+    std::vector<RowChild> parts{{text(QStringLiteral("العميل: "), {kPdfDefaultTextSize, true})},
+                                {text(in.customerName, plain)}};
+    if (pdfGiven(in.customerPhone)) {
+        parts.push_back({text(QStringLiteral("  |  "), plain)});
+        parts.push_back({text(QStringLiteral("هاتف: ") + *in.customerPhone, plain)});
+    }
+    return box(row(std::move(parts), 4),
+               {.border = pdf_colours::kLightRule, .radius = 8, .padding = QMarginsF(12, 12, 12, 12)});
+}
+
+BlockPtr itemsTable(const std::vector<InvoiceItemData>& items) {
+    GridSpec spec{.weights = {1, 4, 2, 2, 2}};
+    GridRow header{.fill = kTableHeaderFill};
+    for (const char* title : {"#", "الصنف", "الكمية", "السعر", "المجموع"})
+        header.cells.push_back(tableCell(QString::fromUtf8(title), true));
+    spec.header.push_back(std::move(header));
+    spec.rows.reserve(items.size());
+    int position = 0;
+    for (const InvoiceItemData& item : items) {
+        spec.rows.push_back(
+            {{tableCell(QString::number(++position)), tableCell(item.description),
+              tableCell(pdfDisplayNumber(item.quantity, 4)), tableCell(pdfDisplayNumber(item.unitPrice, 2)),
+              tableCell(pdfDisplayNumber(item.lineTotal, 2))}});
+    }
+    return table(std::move(spec));
+}
+
+BlockPtr totalLine(const QString& label, const QString& currency, double amount,
+                   const PdfTextStyle& labelStyle, const PdfTextStyle& amountStyle) {
+    return padded(labelValueRow(label, labelStyle, pdfDisplayCurrency(currency, amount), amountStyle), 4, 4);
+}
+
+BlockPtr totalsSection(const InvoicePdfInput& in) {
+    const PdfTextStyle plain{12};
+    std::vector<ColumnChild> lines{
+        {totalLine(QStringLiteral("المجموع الفرعي"), in.currency, in.subtotal, plain, plain)}};
+    if (in.discount > 0)
+        lines.push_back({totalLine(QStringLiteral("الخصم"), in.currency, -in.discount, plain,
+                                   {12, false, pdf_colours::kRed})});
+    lines.push_back({rule(pdf_colours::kGrid, 1, 1)});
+    lines.push_back({totalLine(QStringLiteral("الإجمالي"), in.currency, in.total, {14, true},
+                               {14, true, pdf_colours::kBrandBlue})});
+    BlockPtr totals = box(column(std::move(lines)), {.width = 200});
+    return column({{totals, Align::End}});
+}
+
+BlockPtr notesSection(const QString& notes) {
+    return box(
+        column({{text(QStringLiteral("ملاحظات:"), {kPdfDefaultTextSize, true})},
+                {gap(4)},
+                {text(notes, {kPdfDefaultTextSize})}}),
+        {.fill = kNotesFill, .border = kNotesBorder, .radius = 8, .padding = QMarginsF(12, 12, 12, 12)});
+}
+
+} // namespace invoice_pdf_detail
+
+std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine>& lines) {
+    std::vector<InvoiceItemData> items;
+    items.reserve(lines.size());
+    for (const InvoiceLine& line : lines)
+        items.push_back({line.description, line.quantity, line.unitPrice, line.lineTotal});
+    return items;
+}
+
+PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {
+    using namespace invoice_pdf_detail;
+    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
+    flow.body = {headerBand(in), customerBox(in), itemsTable(in.items), totalsSection(in)};
+    if (in.notes && !in.notes->isEmpty())
+        flow.body.push_back(notesSection(*in.notes));
+    const BlockPtr footer = sharedFooter();
+    flow.footer = [footer](int, int) { return footer; };
+    return {layoutFlow(flow)};
+}
+
+} // namespace tamvoria

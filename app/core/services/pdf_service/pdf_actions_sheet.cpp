@@ -1,0 +1,83 @@
+// The actions sheet: a frameless popup panel along the bottom of the window it
+// is opened over; a click outside it (or Escape) dismisses it.
+#include "core/services/pdf_service/pdf_actions_sheet.h"
+
+#include "core/services/pdf_service/pdf_action_icons.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace pdf_actions_sheet_detail {
+
+struct Entry {
+    PdfAction action;
+    const char* objectName;
+    const char* title;
+};
+
+const Entry kEntries[] = {
+    {PdfAction::Preview, "previewPdfButton", "معاينة PDF"},
+    {PdfAction::Print, "printPdfButton", "طباعة"},
+    {PdfAction::Share, "sharePdfButton", "مشاركة PDF"},
+    {PdfAction::Save, "savePdfButton", "حفظ في الجهاز"},
+};
+
+} // namespace pdf_actions_sheet_detail
+
+PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->window() : nullptr) {
+    using namespace pdf_actions_sheet_detail;
+    setObjectName(QStringLiteral("pdfActionsSheet"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A popup: a click outside it dismisses it.
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    setLayoutDirection(Qt::RightToLeft);
+    setStyleSheet(
+        QStringLiteral("#pdfActionsSheet { background: palette(window); border-top-left-radius: 12px;"
+                       " border-top-right-radius: 12px; }"
+                       "QPushButton { border: none; min-height: 48px; }"
+                       "QPushButton:hover { background: palette(midlight); }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 12, 8, 12);
+    layout->setSpacing(0);
+    for (const Entry& entry : kEntries) {
+        // Icon and title as labels inside the button, so both keep to the
+        // start edge; the labels let clicks through to the button.
+        const QString title = QString::fromUtf8(entry.title);
+        auto* button = new QPushButton(this);
+        button->setObjectName(QString::fromLatin1(entry.objectName));
+        button->setAccessibleName(title);
+        auto* icon = new QLabel(button);
+        icon->setPixmap(pdfActionIcon(entry.action).pixmap(QSize(22, 22)));
+        auto* text = new QLabel(title, button);
+        text->setObjectName(QStringLiteral("actionTitle"));
+        auto* row = new QHBoxLayout(button);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->setSpacing(16);
+        row->addWidget(icon);
+        row->addWidget(text);
+        row->addStretch(1);
+        layout->addWidget(button);
+        const PdfAction action = entry.action;
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            accept();
+            emit chosen(action);
+        });
+    }
+}
+
+void PdfActionsSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QWidget* window = parentWidget()) {
+        const QRect area = window->geometry();
+        const int width = std::min(area.width(), 560);
+        const int height = sizeHint().height();
+        setGeometry(area.x() + (area.width() - width) / 2, area.bottom() - height + 1, width, height);
+    }
+}
+
+} // namespace tamvoria

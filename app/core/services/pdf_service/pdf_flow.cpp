@@ -1,0 +1,163 @@
+// The paginator. Pass one lays the body out with header and footer heights
+// measured for a one-page count; when the real count gives other heights
+// (a longer page number wrapping) the body is laid out again with them.
+#include "core/services/pdf_service/pdf_flow.h"
+
+#include "core/services/pdf_service/pdf_table.h"
+
+namespace tamvoria::pdf {
+
+namespace pdf_flow_detail {
+
+struct Furniture {
+    double header = 0.0;
+    double footer = 0.0;
+    bool operator==(const Furniture&) const = default;
+};
+
+Furniture furnitureFor(const FlowSpec& spec, int pageCount) {
+    const double width = spec.setup.contentWidth();
+    Furniture f;
+    if (spec.header)
+        f.header = spec.header(1, pageCount)->height(width);
+    if (spec.footer)
+        f.footer = spec.footer(1, pageCount)->height(width) + spec.footerGap;
+    return f;
+}
+
+class Paginator {
+  public:
+    Paginator(const FlowSpec& spec, Furniture furniture)
+        : _spec(spec), _furniture(furniture), _left(spec.setup.margins.left()),
+          _width(spec.setup.contentWidth()) {
+        newPage();
+    }
+
+    std::vector<PdfPage> run() {
+        for (const BlockPtr& block : _spec.body) {
+            if (auto t = std::dynamic_pointer_cast<const TableBlock>(block))
+                placeTable(*t);
+            else
+                placeBlock(*block);
+        }
+        if (_spec.tail)
+            placeTail(*_spec.tail);
+        return std::move(_pages);
+    }
+
+  private:
+    double contentTop() const { return _spec.setup.margins.top() + _furniture.header; }
+    double contentBottom() const {
+        return _spec.setup.size.height() - _spec.setup.margins.bottom() - _furniture.footer;
+    }
+    std::vector<PdfItem>& items() { return _pages.back().items; }
+
+    void newPage() {
+        _pages.push_back(PdfPage{_spec.setup.size, {}});
+        _y = contentTop();
+        _pageHasContent = false;
+    }
+    double gapBefore() const { return _pageHasContent ? _spec.spacing : 0.0; }
+
+    void placeBlock(const Block& block) {
+        const double h = block.height(_width);
+        const bool overflows = _y + gapBefore() + h > contentBottom();
+        if (block.collapsesAtPageTop()) {
+            if (!_pageHasContent && _pages.size() > 1)
+                return; // space at the top of a continued page
+            if (overflows) {
+                newPage();
+                return;
+            }
+        }
+        if (_pageHasContent && overflows)
+            newPage();
+        _y += gapBefore();
+        block.place(items(), QRectF(_left, _y, _width, h));
+        _y += h;
+        _pageHasContent = true;
+    }
+
+    // Whole rows only; the header rows open every slice. A row taller than a
+    // whole page is placed on a page of its own and cut by the page edge.
+    void placeTable(const TableBlock& table) {
+        const std::vector<double> widths = table.columnWidths(_width);
+        const double headerH = table.headerHeight(widths);
+        const auto& rows = table.spec().rows;
+        const double firstRowH = rows.empty() ? 0.0 : table.rowHeight(rows.front(), widths);
+        if (_pageHasContent && _y + gapBefore() + headerH + firstRowH > contentBottom())
+            newPage();
+        _y += gapBefore();
+        size_t first = 0;
+        double sliceH = headerH;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double h = table.rowHeight(rows[i], widths);
+            if (i > first && _y + sliceH + h > contentBottom()) {
+                table.placeSlice(items(), QPointF(_left, _y), widths, first, i);
+                newPage();
+                first = i;
+                sliceH = headerH;
+            }
+            sliceH += h;
+        }
+        _y += table.placeSlice(items(), QPointF(_left, _y), widths, first, rows.size());
+        _pageHasContent = true;
+    }
+
+    void placeTail(const Block& tail) {
+        const double h = tail.height(_width);
+        if (_pageHasContent && _y + h > contentBottom())
+            newPage();
+        const double top = std::max(_y, contentBottom() - h);
+        tail.place(items(), QRectF(_left, top, _width, h));
+    }
+
+    const FlowSpec& _spec;
+    Furniture _furniture;
+    double _left;
+    double _width;
+    std::vector<PdfPage> _pages;
+    double _y = 0.0;
+    bool _pageHasContent = false;
+};
+
+void addFurniture(const FlowSpec& spec, std::vector<PdfPage>& pages) {
+    const PdfPageSetup& s = spec.setup;
+    const double width = s.contentWidth();
+    const int count = int(pages.size());
+    for (int i = 0; i < count; ++i) {
+        if (spec.header) {
+            const BlockPtr header = spec.header(i + 1, count);
+            header->place(pages[i].items,
+                          QRectF(s.margins.left(), s.margins.top(), width, header->height(width)));
+        }
+        if (spec.footer) {
+            const BlockPtr footer = spec.footer(i + 1, count);
+            const double h = footer->height(width);
+            footer->place(pages[i].items,
+                          QRectF(s.margins.left(), s.size.height() - s.margins.bottom() - h, width, h));
+        }
+    }
+}
+
+} // namespace pdf_flow_detail
+
+std::vector<PdfPage> layoutFlow(const FlowSpec& spec) {
+    using namespace pdf_flow_detail;
+    Furniture furniture = furnitureFor(spec, 1);
+    std::vector<PdfPage> pages = Paginator(spec, furniture).run();
+    const Furniture counted = furnitureFor(spec, int(pages.size()));
+    if (!(counted == furniture))
+        pages = Paginator(spec, counted).run();
+    addFurniture(spec, pages);
+    return pages;
+}
+
+double stackedHeight(const std::vector<BlockPtr>& blocks, double spacing, double width) {
+    double total = 0.0;
+    for (const BlockPtr& b : blocks)
+        total += b->height(width);
+    return blocks.empty() ? 0.0 : total + spacing * double(blocks.size() - 1);
+}
+
+} // namespace tamvoria::pdf

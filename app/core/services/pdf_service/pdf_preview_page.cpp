@@ -1,0 +1,99 @@
+// The preview page over the window of the screen that opened it, covering it
+// whole; leaving it (the back button or Escape) returns to that screen.
+#include "core/services/pdf_service/pdf_preview_page.h"
+
+#include "core/services/pdf_service/pdf_action_icons.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace pdf_preview_page_detail {
+
+QToolButton* barButton(QWidget* parent, const char* objectName, const QString& tip, const QIcon& icon) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setToolTip(tip);
+    button->setIcon(icon);
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace pdf_preview_page_detail
+
+PdfPreviewPage::PdfPreviewPage(const PdfActionsContext& context, const QByteArray& bytes,
+                               const QString& shownName, const QString& fileName)
+    : QDialog(context.screen ? context.screen->window() : nullptr), _context(context), _bytes(bytes),
+      _fileName(fileName), _document(new QPdfDocument(this)), _view(new QPdfView(this)) {
+    using namespace pdf_preview_page_detail;
+    setObjectName(QStringLiteral("pdfPreviewPage"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(shownName);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("previewTitleBar"));
+    auto* back = barButton(
+        bar, "previewBackButton", QStringLiteral("رجوع"),
+        QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    auto* title = new QLabel(shownName, bar);
+    title->setObjectName(QStringLiteral("previewTitleLabel"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    auto* save = barButton(bar, "previewSaveButton", QStringLiteral("حفظ"), pdfActionIcon(PdfAction::Save));
+    auto* share =
+        barButton(bar, "previewShareButton", QStringLiteral("مشاركة"), pdfActionIcon(PdfAction::Share));
+    auto* print =
+        barButton(bar, "previewPrintButton", QStringLiteral("طباعة"), pdfActionIcon(PdfAction::Print));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 4, 8, 4);
+    barLayout->addWidget(back);
+    barLayout->addWidget(title, 1);
+    barLayout->addWidget(save);
+    barLayout->addWidget(share);
+    barLayout->addWidget(print);
+
+    _buffer.setData(_bytes);
+    _buffer.open(QIODevice::ReadOnly);
+    _document->load(&_buffer);
+    _view->setObjectName(QStringLiteral("previewPdfView"));
+    _view->setPageMode(QPdfView::PageMode::MultiPage);
+    _view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    _view->setDocument(_document);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(_view, 1);
+
+    connect(back, &QToolButton::clicked, this, &QDialog::reject);
+    for (auto [button, action] : {std::pair{save, PdfAction::Save}, std::pair{share, PdfAction::Share},
+                                  std::pair{print, PdfAction::Print}})
+        connect(button, &QToolButton::clicked, this,
+                [this, action] { runPdfAction(action, ownContext(), _bytes, _fileName); });
+
+    if (QWidget* window = parentWidget())
+        setGeometry(window->geometry());
+    else
+        resize(900, 1000);
+}
+
+PdfActionsContext PdfPreviewPage::ownContext() const {
+    PdfActionsContext own = _context;
+    own.screen = const_cast<PdfPreviewPage*>(this);
+    own.notify = nullptr; // the page's own notice bar
+    return own;
+}
+
+} // namespace tamvoria

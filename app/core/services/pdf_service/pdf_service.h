@@ -1,0 +1,61 @@
+// PdfService: every PDF document of the system and its delivery. Generators
+// take the record the screen filled and return the complete file; they are
+// plain synchronous functions, so screens run them off the UI thread
+// (inBackground) and then hand the bytes to showPdfActions: preview, print,
+// share or save, with the file-name rule applied to every delivered file.
+#pragma once
+
+#include "core/clock.h"
+#include "core/services/pdf_service/pdf_delivery_platform.h"
+#include "core/services/pdf_service/pdf_records.h"
+
+#include <QByteArray>
+#include <QFuture>
+
+#include <functional>
+
+namespace tamvoria {
+
+class PdfService {
+  public:
+    static QByteArray generateInvoicePdf(const InvoicePdfInput& input);
+    static QByteArray generatePosReceiptPdf(const PosReceiptPdfInput& input);
+    static QByteArray generateContactStatementPdf(const ContactStatementPdfInput& input,
+                                                  const Clock& clock = systemClock());
+    static QByteArray generateDebtsReportPdf(const DebtsReportPdfInput& input,
+                                             const Clock& clock = systemClock());
+    static QByteArray generateDailySummaryPdf(const DailySummaryPdfInput& input);
+    static QByteArray generatePayslipsPdf(const std::optional<QString>& companyName,
+                                          const std::vector<PayslipPdfData>& payslips);
+    static QByteArray generateTableReportPdf(const TableReportPdfInput& input,
+                                             const Clock& clock = systemClock());
+
+    // Runs a generator on a worker thread; errors travel through the future.
+    static QFuture<QByteArray> inBackground(std::function<QByteArray()> generate);
+
+    // The actions sheet over the context's screen; finishes when the sheet
+    // closes, which happens as soon as an action is chosen (before it is done).
+    static QFuture<void> showPdfActions(const PdfActionsContext& context, const QString& fileName,
+                                        const QByteArray& bytes);
+    // The full-window preview, when the context's screen is still shown.
+    static void previewPdf(const PdfActionsContext& context, const QByteArray& bytes,
+                           const QString& fileName);
+    static void printPdf(const PdfActionsContext& context, const QByteArray& bytes, const QString& fileName);
+    // Writes the file into the temporary folder and shares it; failures are
+    // not caught here.
+    static void sharePdf(const PdfActionsContext& context, const QByteArray& bytes, const QString& fileName);
+    static void savePdf(const PdfActionsContext& context, const QByteArray& bytes, const QString& fileName);
+
+    // Writes (replacing, flushed to disk) the file of the normalised name in
+    // `folder`; returns its path. Throws FileAccessError.
+    static QString writePdfFile(const QByteArray& bytes, const QString& fileName, const QString& folder,
+                                const Clock& clock = systemClock());
+    // "TAMVORIA PDFs" in Downloads, else in the documents folder; created
+    // when missing. Throws FileAccessError.
+    static QString getPreferredSaveDirectory(const PdfDeliveryPlatform& platform);
+    // The file-name rule: ".pdf" added when missing, Arabic words of the
+    // known documents in English, only ASCII letters, digits, ".", "_", "-".
+    static QString normalizeFileName(const QString& fileName, const Clock& clock = systemClock());
+};
+
+} // namespace tamvoria

@@ -1,0 +1,32 @@
+// Pieces several documents share: the closing footer, the table cell, the
+// figure card and a row of equal cards, and the label-and-value line.
+#pragma once
+
+#include "core/services/pdf_service/pdf_layout.h"
+
+namespace tamvoria::pdf {
+
+// A light rule, then the thanks line and the generated-by line, centred.
+BlockPtr sharedFooter();
+
+// Centred text with 8 points around it: bold 12 for headers, regular 11 otherwise.
+BlockPtr tableCell(const QString& text, bool isHeader = false);
+BlockPtr tableCell(const QString& text, const PdfTextStyle& style);
+
+// Title, amount (up to 2 decimals, bold 16) and subtitle in `colour`, centred
+// in a rounded box filled with the colour lightened.
+BlockPtr summaryCard(const QString& title, double amount, const QString& subtitle, const QColor& colour);
+// Cards of equal width side by side, the first on the right.
+BlockPtr cardRow(std::vector<BlockPtr> cards, double spacing);
+
+// The label at the start edge and the value at the end edge.
+BlockPtr labelValueRow(const QString& label, const PdfTextStyle& labelStyle, const QString& value,
+                       const PdfTextStyle& valueStyle);
+
+// The centred line shown in place of an empty table, 24 points around it.
+BlockPtr emptyListNote(const QString& text, const QColor& colour = Qt::black);
+
+// The same block with `top` and `bottom` points of space around it.
+BlockPtr padded(BlockPtr block, double top, double bottom);
+
+} // namespace tamvoria::pdf

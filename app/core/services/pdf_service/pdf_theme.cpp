@@ -1,0 +1,59 @@
+// Page setups, number and date texts and the card fill of the PDF documents.
+#include "core/services/pdf_service/pdf_theme.h"
+
+#include "decimal_utils/display_number.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace tamvoria {
+
+namespace pdf_pages {
+
+PdfPageSetup a4() {
+    return {QSizeF(kA4Width, kA4Height), QMarginsF(kTwoCm, kTwoCm, kTwoCm, kTwoCm)};
+}
+
+PdfPageSetup a4NarrowMargins() {
+    return {QSizeF(kA4Width, kA4Height), QMarginsF(28, 28, 28, 28)};
+}
+
+PdfPageSetup a5() {
+    return {QSizeF(148.0 * kPointsPerMm, 210.0 * kPointsPerMm), QMarginsF(24, 24, 24, 24)};
+}
+
+PdfPageSetup roll80(double heightPoints) {
+    return {QSizeF(kRollWidth, heightPoints), QMarginsF(kRollMargin, kRollMargin, kRollMargin, kRollMargin)};
+}
+
+} // namespace pdf_pages
+
+QString pdfDisplayNumber(double value, int precision) {
+    return formatDisplayNumber(value, precision);
+}
+
+QString pdfDisplayCurrency(const QString& currency, double amount) {
+    return formatDisplayCurrency(currency, amount);
+}
+
+QString pdfDate(const QDate& date) {
+    return QLocale(QLocale::Arabic).toString(date, QStringLiteral("yyyy/MM/dd"));
+}
+
+QString pdfReceiptDateTime(const QDateTime& at) {
+    return QLocale(QLocale::Arabic).toString(at, QStringLiteral("yyyy/MM/dd - HH:mm"));
+}
+
+QString pdfPrintTime(const QDateTime& at) {
+    return QLocale().toString(at, QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+QColor pdfCardFill(const QColor& colour) {
+    const QColor hsl = colour.toHsl();
+    const double lightness = std::min(1.0, hsl.lightnessF() * 1.4);
+    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness).toRgb();
+}
+
+} // namespace tamvoria

@@ -1,0 +1,219 @@
+// The A4 invoice read back from the file (page, fonts, texts in logical
+// order) and from its layout (company block, totals, notes, pages), and the
+// logo taken only from a picture file of a known type under the caps.
+#include "core/services/pdf_service/pdf_documents.h"
+#include "core/services/pdf_service/pdf_logo.h"
+#include "core/services/pdf_service/pdf_service.h"
+#include "pdf_sample_documents.h"
+#include "pdf_test_support.h"
+#include "tables/invoice_lines.h"
+
+namespace tamvoria::test {
+namespace invoice_pdf_tests {
+
+// The sample invoice with two lines: a whole quantity and one of 5 decimals.
+InvoicePdfInput twoLineInvoice() {
+    InvoicePdfInput in = sampleInvoice(0);
+    in.items = {{QStringLiteral("باراسيتامول 500 ملغ"), 2, 250, 500},
+                {QStringLiteral("أموكسيسيلين كبسولات"), 1.23456, 10.5, 12.96}};
+    return in;
+}
+
+TEST(InvoicePdfTest, FileReadsBackWithItsTexts) {
+    const PdfReadBack pdf(PdfService::generateInvoicePdf(twoLineInvoice()));
+    EXPECT_EQ(pdf.pageCount(), 1);
+    EXPECT_EQ(pdf.pageSize(), QSizeF(595, 842)) << "A4 in whole points";
+    EXPECT_EQ(pdf.embeddedFonts(),
+              (QStringList{QStringLiteral("Cairo-Bold"), QStringLiteral("Cairo-Regular")}));
+    for (const QString& expected : {QStringLiteral("صيدلية النور"),
+                                    QStringLiteral("فاتورة"),
+                                    QStringLiteral("رقم"),
+                                    QStringLiteral("INV-2025-00012"),
+                                    QStringLiteral("مدفوعة"),
+                                    QStringLiteral("العميل"),
+                                    QStringLiteral("أحمد محمد علي"),
+                                    QStringLiteral("0998765432"),
+                                    QStringLiteral("باراسيتامول"),
+                                    QStringLiteral("1.2346"),
+                                    QStringLiteral("10.5"),
+                                    QStringLiteral("المجموع الفرعي"),
+                                    QStringLiteral("1550 SDG"),
+                                    QStringLiteral("-50 SDG"),
+                                    QStringLiteral("الإجمالي"),
+                                    QStringLiteral("1500 SDG"),
+                                    QStringLiteral("ملاحظات"),
+                                    QStringLiteral("يرجى الاحتفاظ بالفاتورة"),
+                                    QStringLiteral("شكراً لتعاملكم معنا"),
+                                    QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق"),
+                                    QStringLiteral("TAMVORIA")})
+        EXPECT_TRUE(pdf.hasText(expected)) << expected.toStdString() << "\n" << pdf.text().toStdString();
+}
+
+TEST(InvoicePdfTest, CompanyBlockFollowsTheNamesGiven) {
+    struct Case {
+        std::optional<QString> name;
+        std::optional<QString> nameAr;
+        QString title;
+        bool secondLine;
+    };
+    const QString en = QStringLiteral("Al Noor Pharmacy");
+    const QString ar = QStringLiteral("صيدلية النور");
+    for (const Case& c :
+         {Case{std::nullopt, std::nullopt, QStringLiteral("تامفوريا"), false},
+          Case{en, std::nullopt, en, false}, Case{en, ar, ar, true}, Case{en, QString(), en, false}}) {
+        InvoicePdfInput in{.currency = QStringLiteral("SDG"),
+                           .customerName = QStringLiteral("عميل"),
+                           .date = at(2025, 3, 1),
+                           .invoiceNumber = QStringLiteral("INV-1")};
+        in.companyName = c.name;
+        in.companyNameAr = c.nameAr;
+        const PdfPage page = layoutInvoicePdf(in).pages.at(0);
+        const auto title = findText(page, c.title);
+        ASSERT_TRUE(title) << c.title.toStdString();
+        EXPECT_EQ(title->style, (PdfTextStyle{22, true, QColor(0x0D, 0x47, 0xA1)}));
+        int englishLines = 0;
+        for (const PdfTextItem& t : textsOf(page))
+            englishLines += t.text == en ? 1 : 0;
+        EXPECT_EQ(englishLines, (c.title == en ? 1 : 0) + (c.secondLine ? 1 : 0));
+        for (const PdfTextItem& t : textsOf(page))
+            EXPECT_FALSE(t.text.startsWith(QStringLiteral("هاتف: ")) ||
+                         t.text.startsWith(QStringLiteral("الرقم الضريبي")))
+                << "no company lines without company data";
+    }
+}
+
+TEST(InvoicePdfTest, TotalsShowWhatTheyAreGiven) {
+    InvoicePdfInput in = twoLineInvoice();
+    in.discount = 0;
+    in.total = 999; // not subtotal minus discount: printed unchanged
+    const PdfPage page = layoutInvoicePdf(in).pages.at(0);
+    EXPECT_FALSE(findText(page, QStringLiteral("الخصم")));
+    ASSERT_TRUE(findText(page, QStringLiteral("999 SDG")));
+    EXPECT_EQ(findText(page, QStringLiteral("999 SDG"))->style,
+              (PdfTextStyle{14, true, pdf_colours::kBrandBlue}));
+    EXPECT_EQ(findText(page, QStringLiteral("999 SDG"))->align, PdfTextAlign::Left);
+    // The totals column stands against the left edge of the page, 200 points wide.
+    EXPECT_NEAR(findText(page, QStringLiteral("999 SDG"))->rect.left(), pdf_pages::a4().margins.left(),
+                0.001);
+    EXPECT_NEAR(findText(page, QStringLiteral("الإجمالي"))->rect.right(),
+                pdf_pages::a4().margins.left() + 200, 0.001);
+
+    in.discount = 50;
+    const auto discount = findText(layoutInvoicePdf(in).pages.at(0), QStringLiteral("-50 SDG"));
+    ASSERT_TRUE(discount);
+    EXPECT_EQ(discount->style.colour, pdf_colours::kRed);
+}
+
+TEST(InvoicePdfTest, NotesBoxOnlyForNotesGiven) {
+    InvoicePdfInput in = twoLineInvoice();
+    in.notes = QString();
+    EXPECT_FALSE(findText(layoutInvoicePdf(in).pages.at(0), QStringLiteral("ملاحظات:")));
+    in.notes = QStringLiteral("   ");
+    EXPECT_TRUE(findText(layoutInvoicePdf(in).pages.at(0), QStringLiteral("ملاحظات:")))
+        << "blank notes still boxed";
+    in.notes.reset();
+    EXPECT_FALSE(findText(layoutInvoicePdf(in).pages.at(0), QStringLiteral("ملاحظات:")));
+}
+
+TEST(InvoicePdfTest, EmptyItemsGiveTheHeaderRowAlone) {
+    InvoicePdfInput in = twoLineInvoice();
+    in.items.clear();
+    const PdfPage page = layoutInvoicePdf(in).pages.at(0);
+    for (const char* header : {"#", "الصنف", "الكمية", "السعر", "المجموع"})
+        EXPECT_TRUE(findText(page, QString::fromUtf8(header)));
+    EXPECT_FALSE(findText(page, QStringLiteral("1")));
+}
+
+TEST(InvoicePdfTest, LongInvoicesContinueWithTheFooterOnEveryPage) {
+    InvoicePdfInput in = twoLineInvoice();
+    in.items.clear();
+    for (int i = 1; i <= 120; ++i)
+        in.items.push_back({QStringLiteral("صنف رقم %1").arg(i), 1, 10, 10});
+    const PdfDisplayList layout = layoutInvoicePdf(in);
+    ASSERT_GT(layout.pages.size(), 2u);
+    EXPECT_EQ(countText(layout, QStringLiteral("فاتورة")), 1) << "header band on the first page only";
+    expectHeaderOverEverySlice(layout, QStringLiteral("الصنف"), QStringLiteral("صنف رقم"));
+    for (int i = 1; i <= 120; ++i)
+        EXPECT_EQ(countText(layout, QStringLiteral("صنف رقم %1").arg(i)), 1);
+
+    const PdfReadBack pdf(PdfService::generateInvoicePdf(in));
+    ASSERT_EQ(pdf.pageCount(), int(layout.pages.size()));
+    for (int p = 1; p <= pdf.pageCount(); ++p)
+        EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p)) << "page " << p;
+}
+
+TEST(InvoicePdfTest, ItemsComeFromTheStoredLines) {
+    InvoiceLine line;
+    line.description = QStringLiteral("باراسيتامول");
+    line.quantity = 3;
+    line.unitPrice = 2.5;
+    line.lineTotal = 7.5;
+    EXPECT_EQ(invoiceItemsFromLines({line}),
+              (std::vector<InvoiceItemData>{{QStringLiteral("باراسيتامول"), 3, 2.5, 7.5}}));
+}
+
+class InvoiceLogoTest : public ::testing::Test {
+  protected:
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString writePng(const QString& name, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    static std::vector<PdfImageItem> imagesOf(const PdfPage& page) {
+        std::vector<PdfImageItem> images;
+        for (const PdfItem& item : page.items)
+            if (const auto* i = std::get_if<PdfImageItem>(&item))
+                images.push_back(*i);
+        return images;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(InvoiceLogoTest, PictureFitsItsSquareBesideTheCompany) {
+    InvoicePdfInput in = twoLineInvoice();
+    in.logoPath = writePng(QStringLiteral("logo.png"), QSize(400, 200));
+    const PdfPage page = layoutInvoicePdf(in).pages.at(0);
+    const auto images = imagesOf(page);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_DOUBLE_EQ(images[0].rect.width(), 70.0);
+    EXPECT_DOUBLE_EQ(images[0].rect.height(), 35.0);
+    EXPECT_LE(images[0].image.width(), PdfLogoLimits{}.embeddedSide) << "scaled down before embedding";
+    EXPECT_NEAR(images[0].rect.right(), pdf_pages::a4().size.width() - pdf_pages::a4().margins.right() - 16,
+                0.001);
+    EXPECT_LT(findText(page, QStringLiteral("صيدلية النور"))->rect.right(), images[0].rect.left());
+    EXPECT_EQ(PdfReadBack(PdfService::generateInvoicePdf(in)).pageCount(), 1);
+}
+
+TEST_F(InvoiceLogoTest, OnlyKnownPicturesUnderTheCapsAreRead) {
+    LogCapture log;
+    EXPECT_FALSE(loadPdfLogo(dir.filePath(QStringLiteral("missing.png"))));
+    EXPECT_FALSE(loadPdfLogo(QString()));
+    EXPECT_TRUE(log.entries.empty()) << "no logo file is no fault";
+
+    EXPECT_FALSE(loadPdfLogo(writeFile(QStringLiteral("text.png"), "not a picture at all")));
+    EXPECT_FALSE(loadPdfLogo(dir.path())) << "a folder";
+    const QString big = writePng(QStringLiteral("big.png"), QSize(100, 100));
+    EXPECT_FALSE(loadPdfLogo(big, {.maxFileBytes = 64}));
+    EXPECT_FALSE(loadPdfLogo(big, {.maxSide = 50}));
+    EXPECT_EQ(log.entries.size(), 4u);
+    for (const auto& entry : log.entries)
+        EXPECT_EQ(entry.level, LogLevel::Warning);
+
+    EXPECT_TRUE(loadPdfLogo(big)) << "within the caps";
+    InvoicePdfInput in = twoLineInvoice();
+    in.logoPath = dir.filePath(QStringLiteral("text.png"));
+    EXPECT_TRUE(imagesOf(layoutInvoicePdf(in).pages.at(0)).empty()) << "the invoice goes on without a logo";
+}
+
+} // namespace invoice_pdf_tests
+} // namespace tamvoria::test

@@ -1,0 +1,261 @@
+// Delivery of a finished PDF: the file-name rule, saving into the Downloads
+// folder, sharing from the temporary folder, printing with the job name, the
+// messages on the screen while it is shown, the actions sheet and the preview.
+#include "core/services/pdf_service/pdf_actions_sheet.h"
+#include "core/services/pdf_service/pdf_notice_bar.h"
+#include "core/services/pdf_service/pdf_preview_page.h"
+#include "core/services/pdf_service/pdf_service.h"
+#include "core/services/pdf_service/qt_pdf_delivery_platform.h"
+#include "core/utils/app_errors.h"
+#include "pdf_test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace tamvoria::test {
+namespace pdf_delivery_tests {
+
+TEST(PdfFileNameTest, RuleOnTheNamesScreensPass) {
+    FixedClock clock(atSecs(1740825000));
+    const QString stamp = QString::number(clock.now().toMSecsSinceEpoch());
+    const std::pair<const char*, QString> cases[] = {
+        {"invoice_INV-2025-00012.pdf", QStringLiteral("invoice_INV-2025-00012.pdf")},
+        {"إيصال_INV-2025-00012.pdf", QStringLiteral("receipt_INV-2025-00012.pdf")},
+        {"تقرير_الديون_المستحقة_لك.pdf", QStringLiteral("report_debts_due_receivable.pdf")},
+        {"تقرير_الديون_المستحقة_عليك.pdf", QStringLiteral("report_debts_due_payable.pdf")},
+        {"كشف_حساب_أحمد.pdf", QStringLiteral("statement_account_.pdf")},
+        {"كشف_حساب_أحمد محمد.pdf", QStringLiteral("statement_account__.pdf")},
+        {"كشف_يومي_2025-03-01.pdf", QStringLiteral("statement__2025-03-01.pdf")},
+        {"ملخص", QStringLiteral("document_") + stamp + QStringLiteral(".pdf")},
+        {"Report.PDF", QStringLiteral("Report.PDF")},
+        {"summary", QStringLiteral("summary.pdf")},
+        {"a:b?.pdf", QStringLiteral("a_b_.pdf")},
+        {"payslips_PR 2025  03.pdf", QStringLiteral("payslips_PR_2025_03.pdf")},
+        {"../../etc/passwd", QStringLiteral(".._.._etc_passwd.pdf")},
+    };
+    for (const auto& [given, delivered] : cases)
+        EXPECT_EQ(PdfService::normalizeFileName(QString::fromUtf8(given), clock), delivered) << given;
+}
+
+class PdfDeliveryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        screen = std::make_unique<QWidget>();
+        screen->resize(800, 600);
+        context = {.screen = screen.get(), .platform = &platform, .notify = [this](const PdfNotice& n) {
+                       notices.push_back(n);
+                   }};
+    }
+    static QByteArray fileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString savedFolder() const {
+        return QDir(*platform.downloads).filePath(QStringLiteral("TAMVORIA PDFs"));
+    }
+
+    RecordingPdfPlatform platform;
+    std::unique_ptr<QWidget> screen;
+    PdfActionsContext context;
+    std::vector<PdfNotice> notices;
+};
+
+TEST_F(PdfDeliveryTest, SaveWritesIntoTheDownloadsFolderAndOffersToOpen) {
+    EXPECT_FALSE(QDir(savedFolder()).exists());
+    PdfService::savePdf(context, "first", QStringLiteral("إيصال_INV-1.pdf"));
+    PdfService::savePdf(context, "second", QStringLiteral("إيصال_INV-1.pdf"));
+    const QString path = QDir(savedFolder()).filePath(QStringLiteral("receipt_INV-1.pdf"));
+    EXPECT_EQ(QDir(savedFolder()).entryList(QDir::Files), QStringList{QStringLiteral("receipt_INV-1.pdf")});
+    EXPECT_EQ(fileBytes(path), QByteArray("second")) << "the second save replaces the first";
+
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1].text, QStringLiteral("تم حفظ الملف في ") + QDir::toNativeSeparators(savedFolder()));
+    EXPECT_FALSE(notices[1].isError);
+    EXPECT_TRUE(notices[1].staysOpen);
+    EXPECT_EQ(notices[1].actionLabel, QStringLiteral("فتح"));
+    notices[1].action();
+    EXPECT_EQ(platform.openCalls, QStringList{path});
+}
+
+TEST_F(PdfDeliveryTest, SaveFallsBackToDocumentsAndReportsFailures) {
+    platform.downloads.reset();
+    PdfService::savePdf(context, "bytes", QStringLiteral("summary"));
+    EXPECT_TRUE(QFile::exists(platform.documents + QStringLiteral("/TAMVORIA PDFs/summary.pdf")));
+
+    // A file where the folder should be: the folder cannot be made.
+    QFile blocker(platform.documents + QStringLiteral("/blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform.documents = blocker.fileName();
+    PdfService::savePdf(context, "bytes", QStringLiteral("summary"));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_TRUE(notices[1].isError);
+    EXPECT_FALSE(notices[1].staysOpen);
+    EXPECT_TRUE(notices[1].text.startsWith(QStringLiteral("فشل في حفظ الملف: ")))
+        << notices[1].text.toStdString();
+}
+
+TEST_F(PdfDeliveryTest, ShareWritesTheTemporaryFileWithItsSubject) {
+    PdfService::sharePdf(context, "pdf", QStringLiteral("كشف_يومي_2025-03-01.pdf"));
+    ASSERT_EQ(platform.shareCalls.size(), 1u);
+    EXPECT_EQ(platform.shareCalls[0].path, platform.temporary + QStringLiteral("/statement__2025-03-01.pdf"));
+    EXPECT_EQ(platform.shareCalls[0].subject, QStringLiteral("statement__2025-03-01.pdf"));
+    EXPECT_EQ(fileBytes(platform.shareCalls[0].path), QByteArray("pdf"));
+    EXPECT_TRUE(notices.empty());
+
+    platform.temporary = platform.rootPath() + QStringLiteral("/missing/folder");
+    EXPECT_THROW(PdfService::sharePdf(context, "pdf", QStringLiteral("x.pdf")), FileAccessError)
+        << "share failures reach the caller";
+}
+
+TEST_F(PdfDeliveryTest, PrintHandsTheJobNameAndReportsAFailedStart) {
+    PdfService::printPdf(context, "pdf", QStringLiteral("invoice_INV-7"));
+    ASSERT_EQ(platform.printCalls.size(), 1u);
+    EXPECT_EQ(platform.printCalls[0].jobName, QStringLiteral("invoice_INV-7.pdf"));
+    EXPECT_EQ(platform.printCalls[0].pdf, QByteArray("pdf"));
+    EXPECT_TRUE(notices.empty());
+
+    platform.printFailure = QStringLiteral("no printer");
+    PdfService::printPdf(context, "pdf", QStringLiteral("invoice_INV-7"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, QStringLiteral("تعذر بدء الطباعة: no printer"));
+    EXPECT_TRUE(notices[0].isError);
+}
+
+TEST_F(PdfDeliveryTest, MessagesAreDroppedOnceTheScreenIsGone) {
+    screen.reset();
+    PdfService::savePdf(context, "kept", QStringLiteral("summary"));
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(fileBytes(QDir(savedFolder()).filePath(QStringLiteral("summary.pdf"))), QByteArray("kept"))
+        << "the file is written all the same";
+}
+
+TEST_F(PdfDeliveryTest, WithoutAMessageAreaANoticeBarShowsOnTheScreen) {
+    context.notify = nullptr;
+    screen->show();
+    PdfService::savePdf(context, "bytes", QStringLiteral("summary"));
+    auto* bar = screen->findChild<PdfNoticeBar*>(QStringLiteral("pdfNoticeBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->findChild<QLabel*>(QStringLiteral("pdfNoticeText"))
+                    ->text()
+                    .startsWith(QStringLiteral("تم حفظ الملف في ")));
+    auto* open = bar->findChild<QPushButton*>(QStringLiteral("pdfNoticeAction"));
+    EXPECT_EQ(open->text(), QStringLiteral("فتح"));
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(platform.openCalls.size(), 1u);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// The widget of `Type` named `name` among the top-level windows, once shown.
+template <typename Type> Type* shownWindow(const QString& name) {
+    Type* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<Type*>(w); t && t->objectName() == name && t->isVisible())
+                found = t;
+        return found != nullptr;
+    });
+    return found;
+}
+
+TEST_F(PdfDeliveryTest, SheetOffersTheFourActionsAndClosesOnAChoice) {
+    screen->show();
+    QFuture<void> closed = PdfService::showPdfActions(context, QStringLiteral("إيصال_INV-9.pdf"), "pdf");
+    auto* sheet = shownWindow<PdfActionsSheet>(QStringLiteral("pdfActionsSheet"));
+    ASSERT_TRUE(sheet);
+    QStringList titles;
+    QList<QPushButton*> buttons = sheet->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    for (QPushButton* b : buttons)
+        titles << b->findChild<QLabel*>(QStringLiteral("actionTitle"))->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("معاينة PDF"), QStringLiteral("طباعة"),
+                                   QStringLiteral("مشاركة PDF"), QStringLiteral("حفظ في الجهاز")}));
+    EXPECT_FALSE(closed.isFinished());
+
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("savePdfButton")), Qt::LeftButton);
+    EXPECT_TRUE(closed.isFinished()) << "closes as soon as an entry is chosen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.empty(); }));
+    EXPECT_TRUE(QFile::exists(QDir(savedFolder()).filePath(QStringLiteral("receipt_INV-9.pdf"))));
+
+    closed = PdfService::showPdfActions(context, QStringLiteral("invoice_INV-9.pdf"), "pdf");
+    sheet = shownWindow<PdfActionsSheet>(QStringLiteral("pdfActionsSheet"));
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("printPdfButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform.printCalls.empty(); }));
+    EXPECT_EQ(platform.printCalls[0].jobName, QStringLiteral("invoice_INV-9.pdf"));
+
+    closed = PdfService::showPdfActions(context, QStringLiteral("x.pdf"), "pdf");
+    sheet = shownWindow<PdfActionsSheet>(QStringLiteral("pdfActionsSheet"));
+    ASSERT_TRUE(sheet);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isFinished(); })) << "dismissed without a choice";
+}
+
+TEST_F(PdfDeliveryTest, PreviewShowsThePagesAndItsOwnActions) {
+    screen->show();
+    const QByteArray pdf = PdfService::generatePayslipsPdf(
+        std::nullopt, {{.employeeName = QStringLiteral("أ")}, {.employeeName = QStringLiteral("ب")}});
+    PdfService::previewPdf(context, pdf, QStringLiteral("payslips_PR-1"));
+    auto* page = shownWindow<PdfPreviewPage>(QStringLiteral("pdfPreviewPage"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("previewTitleLabel"))->text(),
+              QStringLiteral("payslips_PR-1.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->document()->status() == QPdfDocument::Status::Ready; }));
+    EXPECT_EQ(page->document()->pageCount(), 2);
+
+    QStringList tips;
+    QList<QToolButton*> buttons;
+    for (const char* name : {"previewSaveButton", "previewShareButton", "previewPrintButton"})
+        buttons << page->findChild<QToolButton*>(QString::fromLatin1(name));
+    for (QToolButton* b : buttons)
+        tips << b->toolTip();
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("حفظ"), QStringLiteral("مشاركة"), QStringLiteral("طباعة")}));
+    EXPECT_GT(buttons[0]->x(), buttons[1]->x()) << "save first, from the right";
+    EXPECT_GT(buttons[1]->x(), buttons[2]->x());
+
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
+    ASSERT_EQ(platform.printCalls.size(), 1u);
+    EXPECT_EQ(platform.printCalls[0].jobName, QStringLiteral("payslips_PR-1.pdf"));
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    auto* bar = page->findChild<PdfNoticeBar*>(QStringLiteral("pdfNoticeBar"));
+    ASSERT_TRUE(bar) << "the preview's own messages appear on the preview";
+    EXPECT_TRUE(notices.empty());
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("previewBackButton")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isVisible(); }));
+
+    screen.reset();
+    PdfService::previewPdf(context, pdf, QStringLiteral("x"));
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<PdfPreviewPage*>(w) && w->isVisible()) << "no screen, no preview";
+}
+
+TEST(PdfPrintingTest, EveryPageReachesThePrinter) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printer.setFullPage(true);
+    printer.setDocName(QStringLiteral("invoice_INV-1.pdf"));
+    const QByteArray pdf =
+        PdfService::generatePayslipsPdf(std::nullopt, {{.employeeName = QStringLiteral("أ")},
+                                                       {.employeeName = QStringLiteral("ب")},
+                                                       {.employeeName = QStringLiteral("ج")}});
+    printPdfPages(pdf, printer);
+    QFile printed(dir.filePath(QStringLiteral("printed.pdf")));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const PdfReadBack readBack(printed.readAll());
+    EXPECT_EQ(readBack.pageCount(), 3);
+    EXPECT_EQ(readBack.pageSize(1), QSizeF(595, 842)) << "A4 paper";
+
+    EXPECT_THROW(printPdfPages("not a pdf", printer), AppException);
+}
+
+} // namespace pdf_delivery_tests
+} // namespace tamvoria::test
