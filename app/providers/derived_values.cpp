@@ -4,7 +4,6 @@
 #include "core/utils/app_logger.h"
 
 #include <algorithm>
-#include <set>
 
 namespace tamvoria {
 
@@ -21,14 +20,6 @@ std::vector<BankTransaction> pendingBankTransactions(const std::vector<BankTrans
     std::copy_if(transactions.begin(), transactions.end(), std::back_inserter(pending),
                  [](const BankTransaction& t) { return t.status == QLatin1String("pending"); });
     return pending;
-}
-
-QStringList categoryList(const std::vector<std::optional<QString>>& categories) {
-    std::set<QString> distinct; // QString's < compares UTF-16 code units
-    for (const auto& category : categories)
-        if (category && !category->trimmed().isEmpty())
-            distinct.insert(*category);
-    return QStringList(distinct.begin(), distinct.end());
 }
 
 std::optional<nlohmann::ordered_json> decodeEntryMetadata(const std::optional<QString>& metadata) {

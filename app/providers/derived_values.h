@@ -1,6 +1,6 @@
 // The small rules of the list and report providers that need no database: the
 // day bounds of report dates, the pending bank transfers, the inventory value,
-// the category list, and the decoding of a journal entry's metadata.
+// and the decoding of a journal entry's metadata.
 #pragma once
 
 #include "tables/bank_transactions.h"
@@ -35,10 +35,6 @@ double inventoryValue(const Items& items, const std::optional<QString>& warehous
     }
     return total;
 }
-
-// The category texts as a list: none and blank-after-trimming dropped, each
-// distinct stored text once (untrimmed), ascending by UTF-16 code units.
-QStringList categoryList(const std::vector<std::optional<QString>>& categories);
 
 // A journal entry's metadata text as a JSON object; none when absent or empty,
 // and none (logged at error level) when it is not a JSON object.

@@ -7,6 +7,7 @@
 #include "providers/database_jobs.h"
 #include "providers/derived_values.h"
 #include "providers/providers.h"
+#include "providers/tenant_scope.h"
 #include "repositories/account_repository.h"
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
@@ -14,13 +15,6 @@
 namespace tamvoria {
 
 namespace ledger_providers_detail {
-
-// Watches what makes a value follow every write of its company; none means the
-// value is its empty result.
-std::optional<QString> revisionAndTenant(ProviderRef& ref) {
-    ref.watch(dataRevisionProvider);
-    return ref.watch(currentTenantIdProvider);
-}
 
 using TransactionsSink = StreamSink<std::vector<Transaction>>;
 
@@ -66,7 +60,7 @@ const StreamProvider<std::vector<Currency>> currenciesProvider{
 
 const FutureProvider<std::vector<Account>> accountsProvider{
     "accountsProvider", [](ProviderRef& ref) {
-        const auto tenant = ledger_providers_detail::revisionAndTenant(ref);
+        const auto tenant = watchRevisionAndTenant(ref);
         if (!tenant)
             return readyFuture(std::vector<Account>());
         AccountRepository& repo = ref.watch(accountRepositoryProvider);
@@ -98,7 +92,7 @@ const FutureFamily<double, QString> accountBalanceProvider{
 
 const FutureFamily<std::optional<double>, std::tuple<QString, QString>> exchangeRateProvider{
     "exchangeRateProvider", [](ProviderRef& ref, const std::tuple<QString, QString>& pair) {
-        const auto tenant = ledger_providers_detail::revisionAndTenant(ref);
+        const auto tenant = watchRevisionAndTenant(ref);
         if (!tenant)
             return readyFuture(std::optional<double>());
         CurrencyRepository& repo = ref.watch(currencyRepositoryProvider);
@@ -146,7 +140,7 @@ const FutureFamily<std::optional<TransactionDetailData>, QString> transactionDet
 const FutureFamily<std::optional<AccountLedger>, AccountLedgerArgs> accountLedgerProvider{
     "accountLedgerProvider",
     [](ProviderRef& ref, const AccountLedgerArgs& args) {
-        const auto tenant = ledger_providers_detail::revisionAndTenant(ref);
+        const auto tenant = watchRevisionAndTenant(ref);
         if (!tenant)
             return readyFuture(std::optional<AccountLedger>());
         AccountRepository& accounts = ref.watch(accountRepositoryProvider);
@@ -172,7 +166,7 @@ const FutureFamily<std::optional<AccountLedger>, AccountLedgerArgs> accountLedge
 const FutureFamily<std::optional<BalanceSheet>, QDateTime> balanceSheetProvider{
     "balanceSheetProvider",
     [](ProviderRef& ref, const QDateTime& asOf) {
-        const auto tenant = ledger_providers_detail::revisionAndTenant(ref);
+        const auto tenant = watchRevisionAndTenant(ref);
         if (!tenant)
             return readyFuture(std::optional<BalanceSheet>());
         LocalAccountingEngine& engine = ref.watch(accountingEngineProvider);
@@ -187,7 +181,7 @@ const FutureFamily<std::optional<BalanceSheet>, QDateTime> balanceSheetProvider{
 const FutureFamily<std::optional<TrialBalance>, QDateTime> trialBalanceReportProvider{
     "trialBalanceReportProvider",
     [](ProviderRef& ref, const QDateTime& asOf) {
-        const auto tenant = ledger_providers_detail::revisionAndTenant(ref);
+        const auto tenant = watchRevisionAndTenant(ref);
         if (!tenant)
             return readyFuture(std::optional<TrialBalance>());
         LocalAccountingEngine& engine = ref.watch(accountingEngineProvider);
@@ -202,7 +196,7 @@ const FutureFamily<std::optional<TrialBalance>, QDateTime> trialBalanceReportPro
 const FutureFamily<std::optional<IncomeStatement>, IncomeStatementArgs> incomeStatementProvider{
     "incomeStatementProvider",
     [](ProviderRef& ref, const IncomeStatementArgs& range) {
-        const auto tenant = ledger_providers_detail::revisionAndTenant(ref);
+        const auto tenant = watchRevisionAndTenant(ref);
         if (!tenant)
             return readyFuture(std::optional<IncomeStatement>());
         LocalAccountingEngine& engine = ref.watch(accountingEngineProvider);

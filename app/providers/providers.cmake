@@ -4,10 +4,14 @@
 set(QUORVANE_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/catalogue_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/derived_values.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_account.cpp
   ${CMAKE_CURRENT_LIST_DIR}/insurance_claims.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ledger_providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/party_providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/people_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/provider_container.cpp
   ${CMAKE_CURRENT_LIST_DIR}/providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/service_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../core/providers/app_appearance_provider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../core/providers/locale_provider.cpp

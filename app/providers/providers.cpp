@@ -7,6 +7,7 @@
 #include "database/app_database.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "providers/auth_provider.h"
+#include "providers/device_account.h"
 #include "repositories/account_repository.h"
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
@@ -31,10 +32,7 @@ const ValueProvider<PreferenceStore> preferenceStoreProvider{
     "preferenceStoreProvider", [](ProviderRef&) { return &devicePreferences(); }};
 
 const ValueProvider<OfflineAuthService> offlineAuthServiceProvider{
-    "offlineAuthServiceProvider", [](ProviderRef&) -> OfflineAuthService* {
-        throw ProviderError(
-            QStringLiteral("offlineAuthServiceProvider: the container was not given the account store"));
-    }};
+    "offlineAuthServiceProvider", [](ProviderRef&) { return &deviceAccountStore(); }};
 
 const ValueProvider<AppDatabase> databaseProvider{
     "databaseProvider", [](ProviderRef& ref) {

@@ -15,12 +15,25 @@ namespace tamvoria {
 class AccountRepository;
 class AppDatabase;
 class AuditService;
+class BankTransactionRepository;
 class Clock;
+class ContactRepository;
 class CurrencyRepository;
+class DebtRepository;
+class DebtService;
+class EmployeeRepository;
+class ExpenseService;
 class FiscalPeriodService;
+class InventoryRepository;
 class LocalAccountingEngine;
 class OfflineAuthService;
+class PayrollService;
 class PreferenceStore;
+class ProductRepository;
+class ProfileService;
+class ShiftService;
+class StockCountRepository;
+class StockService;
 class TransactionRepository;
 struct LocalProfile;
 
@@ -34,7 +47,8 @@ extern const ValueProvider<bool> viewerModeProvider;
 extern const ValueProvider<Clock> clockProvider;
 // The device's preference store.
 extern const ValueProvider<PreferenceStore> preferenceStoreProvider;
-// The device-wide local account store that the sign-in state reads.
+// The device-wide local account store that the sign-in state reads; the
+// process-wide store (deviceAccountStore) unless overridden.
 extern const ValueProvider<OfflineAuthService> offlineAuthServiceProvider;
 
 // ---- the core graph ----
@@ -55,6 +69,21 @@ extern const ValueProvider<TransactionRepository> transactionRepositoryProvider;
 extern const ValueProvider<CurrencyRepository> currencyRepositoryProvider;
 extern const ValueProvider<LocalAccountingEngine> accountingEngineProvider;
 extern const ValueProvider<FiscalPeriodService> fiscalPeriodServiceProvider;
+extern const ValueProvider<ProfileService> profileServiceProvider;
+extern const ValueProvider<InventoryRepository> inventoryRepositoryProvider;
+extern const ValueProvider<StockCountRepository> stockCountRepositoryProvider;
+extern const ValueProvider<EmployeeRepository> employeeRepositoryProvider;
+extern const ValueProvider<BankTransactionRepository> bankTransactionRepositoryProvider;
+// These write audit rows, so a profile switch rebuilds them and what uses them.
+extern const ValueProvider<ProductRepository> productRepositoryProvider;
+extern const ValueProvider<ContactRepository> contactRepositoryProvider;
+extern const ValueProvider<DebtRepository> debtRepositoryProvider;
+extern const ValueProvider<StockService> stockServiceProvider;
+extern const ValueProvider<ShiftService> shiftServiceProvider;
+// Over the debt repository, so a profile switch rebuilds it too.
+extern const ValueProvider<DebtService> debtServiceProvider;
+extern const ValueProvider<ExpenseService> expenseServiceProvider;
+extern const ValueProvider<PayrollService> payrollServiceProvider;
 // Committed write units on the current handle since it was built: 1, 2, 3...
 // (one per statement outside a transaction, one per transaction); loading until
 // the first. Watched, not read: what follows every write watches it and computes

@@ -1,9 +1,12 @@
 // Definitions of the sync status and the company currency.
 #include "providers/startup_providers.h"
 
+#include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "providers/database_jobs.h"
 #include "providers/providers.h"
+#include "services/debt_service.h"
+#include "services/stock_service.h"
 #include "tables/tenants.h"
 
 namespace tamvoria {
@@ -18,6 +21,40 @@ const FutureProvider<QString> companyCurrencyProvider{
         return runOnDatabase(ref, db, [&db] {
             const std::optional<Tenant> tenant = db.getCurrentTenant();
             return tenant && !tenant->currency.isEmpty() ? tenant->currency : QStringLiteral("SDG");
+        });
+    }};
+
+const FutureProvider<int> legacyDebtRepairProvider{
+    "legacyDebtRepairProvider", [](ProviderRef& ref) {
+        if (ref.read(viewerModeProvider))
+            return readyFuture(0);
+        AppDatabase& db = ref.watch(databaseProvider);
+        DebtService& debts = ref.read(debtServiceProvider);
+        Clock& clock = ref.read(clockProvider);
+        return runOnDatabase(ref, db, [&db, &debts, &clock] {
+            const QString marker = QString::fromLatin1(legacyDebtsRepairedKey);
+            if (db.getSetting(marker))
+                return 0;
+            const int repaired = debts.repairUnbookedDebts();
+            db.setSetting(marker, clock.now().toString(Qt::ISODateWithMs));
+            return repaired;
+        });
+    }};
+
+const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider{
+    "inventoryLedgerBootstrapProvider", [](ProviderRef& ref) {
+        const auto tenant = ref.watch(currentTenantIdProvider);
+        // A viewer's handle refuses writes: the shop's own device books its stock.
+        if (!tenant || ref.read(viewerModeProvider))
+            return readyFuture(std::monostate());
+        StockService& stock = ref.read(stockServiceProvider);
+        return runOnDatabase(ref, ref.read(databaseProvider), [&stock, tenantId = *tenant] {
+            try {
+                stock.initializeInventoryLedger(tenantId);
+            } catch (const std::exception& e) {
+                AppLogger::e(QStringLiteral("Inventory ledger bootstrap failed"), e);
+            }
+            return std::monostate();
         });
     }};
 

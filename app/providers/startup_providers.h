@@ -1,10 +1,13 @@
-// Values the shell and the dashboard read beside the lists: the fixed sync
-// status and the company currency. The providers that start background work
-// (cloud connection, automatic backup, debt repair, inventory bootstrap) join
-// them once their services exist.
+// Values the shell and the dashboard read beside the lists (the fixed sync
+// status, the company currency), and the work started once signed in: the
+// one-time repair of legacy debts and the inventory-ledger bootstrap. Each of
+// those runs once per value of what it watches (the handle, the company); the
+// services it only reads do not start it again, and a viewer runs neither.
 #pragma once
 
 #include "providers/future_provider.h"
+
+#include <variant>
 
 namespace tamvoria {
 
@@ -26,5 +29,16 @@ extern const ValueProvider<AsyncValue<SyncStatus>> syncStatusProvider;
 // The currency code of the database's current company ("current_tenant_id",
 // else the first company), "SDG" without one; follows every write.
 extern const FutureProvider<QString> companyCurrencyProvider;
+
+// The database setting that marks the repair as done, with the local time it ran.
+inline constexpr char legacyDebtsRepairedKey[] = "legacy_debts_repaired_v1";
+// Books the debts that older versions stored without an entry, in every company
+// of the database, once per handle: the number booked, 0 when the marker was
+// set already. The marker is written only after the whole run succeeded; a
+// failure is the error state and the next handle tries again.
+extern const FutureProvider<int> legacyDebtRepairProvider;
+// Books the company's stock older than the stock ledger, once per company;
+// failures are logged and swallowed.
+extern const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider;
 
 } // namespace tamvoria

@@ -5,10 +5,23 @@
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "provider_test_support.h"
 #include "repositories/account_repository.h"
+#include "repositories/bank_transaction_repository.h"
+#include "repositories/contact_repository.h"
 #include "repositories/currency_repository.h"
+#include "repositories/debt_repository.h"
+#include "repositories/employee_repository.h"
+#include "repositories/inventory_repository.h"
+#include "repositories/product_repository.h"
+#include "repositories/stock_count_repository.h"
 #include "repositories/transaction_repository.h"
 #include "services/audit_service.h"
+#include "services/debt_service.h"
+#include "services/expense_service.h"
 #include "services/fiscal_period_service.h"
+#include "services/payroll_service.h"
+#include "services/profile_service.h"
+#include "services/shift_service.h"
+#include "services/stock_service.h"
 #include "tables/local_profiles.h"
 
 #include <QPointer>
@@ -116,27 +129,50 @@ TEST_F(CoreProvidersTest, RoleComesFromTheProfileAndIsViewerInViewerMode) {
     EXPECT_EQ(c().read(activeRoleProvider), AppRole::viewer);
 }
 
-TEST_F(CoreProvidersTest, AProfileSwitchRebuildsTheAuditServiceAndNotTheRepositoriesWithoutIt) {
+TEST_F(CoreProvidersTest, AProfileSwitchRebuildsWhatWritesAuditRowsAndNothingElse) {
+    // Where each value lives now; a rebuilt value lives somewhere else.
+    const auto rebuiltSet = [&] {
+        return std::vector<const void*>{
+            &c().read(auditServiceProvider),      &c().read(productRepositoryProvider),
+            &c().read(contactRepositoryProvider), &c().read(debtRepositoryProvider),
+            &c().read(stockServiceProvider),      &c().read(shiftServiceProvider),
+            &c().read(debtServiceProvider)};
+    };
+    const auto keptSet = [&] {
+        return std::vector<const void*>{&c().read(databaseProvider),
+                                        &c().read(accountRepositoryProvider),
+                                        &c().read(transactionRepositoryProvider),
+                                        &c().read(currencyRepositoryProvider),
+                                        &c().read(inventoryRepositoryProvider),
+                                        &c().read(stockCountRepositoryProvider),
+                                        &c().read(employeeRepositoryProvider),
+                                        &c().read(bankTransactionRepositoryProvider),
+                                        &c().read(accountingEngineProvider),
+                                        &c().read(fiscalPeriodServiceProvider),
+                                        &c().read(profileServiceProvider),
+                                        &c().read(expenseServiceProvider),
+                                        &c().read(payrollServiceProvider)};
+    };
     EXPECT_EQ(c().read(auditServiceProvider).userId(), std::nullopt);
-    const void* audit = &c().read(auditServiceProvider);
-    const std::vector<const void*> unaffected = {&c().read(databaseProvider),
-                                                 &c().read(accountRepositoryProvider),
-                                                 &c().read(transactionRepositoryProvider),
-                                                 &c().read(currencyRepositoryProvider),
-                                                 &c().read(accountingEngineProvider),
-                                                 &c().read(fiscalPeriodServiceProvider)};
+    const auto before = rebuiltSet();
+    const auto kept = keptSet();
 
     setState(c(), activeProfileProvider,
              std::optional(profile(QStringLiteral("p1"), QStringLiteral("cashier"))));
     EXPECT_EQ(c().read(auditServiceProvider).userId(), QStringLiteral("p1"));
-    EXPECT_NE(static_cast<const void*>(&c().read(auditServiceProvider)), audit);
-    const std::vector<const void*> after = {&c().read(databaseProvider),
-                                            &c().read(accountRepositoryProvider),
-                                            &c().read(transactionRepositoryProvider),
-                                            &c().read(currencyRepositoryProvider),
-                                            &c().read(accountingEngineProvider),
-                                            &c().read(fiscalPeriodServiceProvider)};
-    EXPECT_EQ(after, unaffected);
+    const auto after = rebuiltSet();
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_NE(after[i], before[i]) << "value " << i << " of the rebuilt set";
+    EXPECT_EQ(keptSet(), kept);
+
+    // Later audit rows name the new profile.
+    c().read(contactRepositoryProvider)
+        .createContact({.tenantId = QStringLiteral("t1"),
+                        .name = QStringLiteral("Amna"),
+                        .contactType = QStringLiteral("customer")});
+    const auto rows = database().select(QStringLiteral("SELECT user_id FROM audit_logs"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at(0).at(0).toText(), QStringLiteral("p1"));
 }
 
 TEST_F(CoreProvidersTest, TheCounterCountsCommittedWriteUnits) {

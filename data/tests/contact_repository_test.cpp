@@ -264,3 +264,58 @@ TEST_F(PartiesContacts, AStatementOfAPayableRunsBelowZero) {
               std::make_tuple(40.0, 0.0, -60.0));
     EXPECT_EQ(statement[1].description, QStringLiteral("سداد"));
 }
+
+TEST_F(PartiesContacts, BalancesOfAWholeListAreThoseOfEachContact) {
+    const Contact zeinab = contact(QStringLiteral("Zeinab"), QStringLiteral("customer"));
+    const Contact mona = contact(QStringLiteral("Mona"), QStringLiteral("both"));
+    const Contact bakri = contact(QStringLiteral("Bakri"), QStringLiteral("vendor"));
+    const Contact insurer = contact(QStringLiteral("Blue Nile Insurance"), QStringLiteral("insurer"));
+    const Contact idle = contact(QStringLiteral("Adil"), QStringLiteral("customer"));
+    contacts->toggleActive(idle.id);
+    const Contact elsewhere =
+        contact(QStringLiteral("Elsewhere"), QStringLiteral("customer"), QStringLiteral("t2"));
+    // Zeinab owes 100 + 20.5 open; her paid, cancelled and deleted debts do not count.
+    rawDebt(zeinab.id, 100, QStringLiteral("open"));
+    rawDebt(zeinab.id, 20.5, QStringLiteral("partial"));
+    rawDebt(zeinab.id, 7, QStringLiteral("paid"));
+    rawDebt(zeinab.id, 9, QStringLiteral("cancelled"));
+    rawDebt(zeinab.id, 11, QStringLiteral("open"), true);
+    // Mona owes 40 and is owed 30.
+    rawDebt(mona.id, 40, QStringLiteral("open"));
+    storedDebt({.id = QStringLiteral("mona-payable"),
+                .debtType = QStringLiteral("payable"),
+                .remaining = 30,
+                .contactId = mona.id});
+    rawDebt(insurer.id, 500, QStringLiteral("open"));
+    rawDebt(idle.id, 3, QStringLiteral("open"));
+    rawDebt(elsewhere.id, 3, QStringLiteral("open"));
+
+    const struct {
+        std::optional<QString> type;
+        QStringList names;
+    } cases[] = {
+        {std::nullopt, {"Bakri", "Blue Nile Insurance", "Mona", "Zeinab"}},
+        {QStringLiteral("all"), {"Bakri", "Blue Nile Insurance", "Mona", "Zeinab"}},
+        {QStringLiteral("customer"), {"Mona", "Zeinab"}},
+        {QStringLiteral("vendor"), {"Bakri", "Mona"}},
+        {QStringLiteral("insurer"), {"Blue Nile Insurance"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type.value_or(QStringLiteral("<none>")).toStdString());
+        const auto list = contacts->getContactsWithBalance(QStringLiteral("t1"), {.type = c.type});
+        QStringList names;
+        for (const auto& item : list) {
+            names << item.contact.name;
+            const auto one = contacts->getContactWithBalance(item.contact.id);
+            EXPECT_EQ(item.contact, one->contact);
+            EXPECT_EQ(item.receivableBalance, one->receivableBalance);
+            EXPECT_EQ(item.payableBalance, one->payableBalance);
+        }
+        EXPECT_EQ(names, c.names);
+    }
+    const auto all = contacts->getContactsWithBalance(QStringLiteral("t1"));
+    EXPECT_EQ(std::make_tuple(all[3].receivableBalance, all[3].payableBalance), std::make_tuple(120.5, 0.0));
+    EXPECT_EQ(std::make_tuple(all[2].receivableBalance, all[2].payableBalance), std::make_tuple(40.0, 30.0));
+    EXPECT_EQ(std::make_tuple(all[0].receivableBalance, all[0].payableBalance), std::make_tuple(0.0, 0.0));
+    EXPECT_TRUE(contacts->getContactsWithBalance(QStringLiteral("t9")).empty());
+}

@@ -24,29 +24,33 @@ const QString kContactHasOpenDebts =
 struct ContactListSql {
     QString where;
     SqlArgs args;
+    QString order;
 };
 
-ContactListSql contactListSql(const QString& tenantId, const ContactFilter& filter) {
-    ContactListSql q{QStringLiteral("WHERE tenant_id = ? AND deleted_at IS NULL"), {tenantId}};
+// The list's filter and order; `alias` qualifies the columns inside a join.
+ContactListSql contactListSql(const QString& tenantId, const ContactFilter& filter,
+                              const QString& alias = QString()) {
+    const QString c = alias.isEmpty() ? QString() : alias + u'.';
+    ContactListSql q{QStringLiteral("WHERE %1tenant_id = ? AND %1deleted_at IS NULL").arg(c), {tenantId}, {}};
     if (!filter.includeInactive)
-        q.where += QStringLiteral(" AND is_active = 1");
+        q.where += QStringLiteral(" AND %1is_active = 1").arg(c);
     if (filter.type && *filter.type != u"all") {
         if (*filter.type == contact_type::insurer) {
-            q.where += QStringLiteral(" AND contact_type = ?");
+            q.where += QStringLiteral(" AND %1contact_type = ?").arg(c);
             q.args.push_back(*filter.type);
         } else {
-            q.where += QStringLiteral(" AND contact_type IN (?, ?)");
+            q.where += QStringLiteral(" AND %1contact_type IN (?, ?)").arg(c);
             q.args.push_back(*filter.type);
             q.args.push_back(contact_type::both.toString());
         }
     }
-    q.where += QStringLiteral(" ORDER BY name ASC");
+    q.order = QStringLiteral(" ORDER BY %1name ASC").arg(c);
     return q;
 }
 
 std::vector<Contact> selectContacts(AppDatabase& db, const QString& tenantId, const ContactFilter& filter) {
     const auto q = contactListSql(tenantId, filter);
-    return db.contacts().select(q.where, q.args);
+    return db.contacts().select(q.where + q.order, q.args);
 }
 
 template <class T>
@@ -202,6 +206,38 @@ std::optional<ContactWithBalance> ContactRepository::getContactWithBalance(const
                         debt_status::open.toString(), debt_status::partial.toString()});
         return ContactWithBalance{std::move(*contact), sums.at(0).at(0).toReal(), sums.at(0).at(1).toReal()};
     });
+}
+
+std::vector<ContactWithBalance> ContactRepository::getContactsWithBalance(const QString& tenantId,
+                                                                          const ContactFilter& filter) const {
+    // The balances of getContactWithBalance for a whole list at once: one pass
+    // over the listed contacts, each joined to its open debts by idx_debts_contact.
+    const auto q = contactListSql(tenantId, filter, QStringLiteral("c"));
+    SqlArgs args{debt_type::receivable.toString(), debt_type::payable.toString(),
+                 debt_status::open.toString(), debt_status::partial.toString()};
+    args.insert(args.end(), q.args.begin(), q.args.end());
+    const auto rows = _db.select(
+        QStringLiteral("SELECT ") + Contact::schema().selectList(QStringLiteral("c")) +
+            QStringLiteral(", TOTAL(CASE WHEN d.debt_type = ? THEN d.remaining_amount END) AS receivable, "
+                           "TOTAL(CASE WHEN d.debt_type = ? THEN d.remaining_amount END) AS payable "
+                           "FROM contacts c LEFT JOIN debts d ON d.contact_id = c.id "
+                           "AND d.status IN (?, ?) AND d.deleted_at IS NULL ") +
+            q.where + QStringLiteral(" GROUP BY c.id") + q.order,
+        args);
+    std::vector<ContactWithBalance> out;
+    if (rows.empty())
+        return out;
+    out.reserve(rows.size());
+    const auto contactAt = Contact::schema().resultIndices(rows.front().names(), QStringLiteral("c"));
+    const int receivableAt = rows.front().indexOf(QStringLiteral("receivable"));
+    const int payableAt = rows.front().indexOf(QStringLiteral("payable"));
+    for (const auto& r : rows) {
+        ContactWithBalance& item = out.emplace_back();
+        Contact::schema().readInto(&item.contact, r, contactAt);
+        item.receivableBalance = r.at(receivableAt).toReal();
+        item.payableBalance = r.at(payableAt).toReal();
+    }
+    return out;
 }
 
 std::vector<ContactStatementEntry> ContactRepository::getContactStatement(const QString& contactId) const {

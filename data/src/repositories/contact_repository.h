@@ -121,6 +121,9 @@ class ContactRepository {
     std::unique_ptr<ContactsWatch> watchContacts(const QString& tenantId) const;
 
     std::optional<ContactWithBalance> getContactWithBalance(const QString& contactId) const;
+    // getContacts with the balances of getContactWithBalance, in one grouped query.
+    std::vector<ContactWithBalance> getContactsWithBalance(const QString& tenantId,
+                                                           const ContactFilter& filter = {}) const;
     // Every live debt (any status) and every payment not reversed, by date.
     std::vector<ContactStatementEntry> getContactStatement(const QString& contactId) const;
     ContactStats getContactStats(const QString& tenantId) const;

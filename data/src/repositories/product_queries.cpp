@@ -62,6 +62,24 @@ std::vector<Product> ProductRepository::getNearExpiryProducts(const QString& ten
     return products;
 }
 
+QStringList ProductRepository::getCategories(const QString& tenantId) {
+    // SQLite hands over each distinct stored text once; blanks (any Unicode
+    // space) and the order of UTF-16 code units are Qt's to judge.
+    const auto rows = _db.select(QStringLiteral("SELECT DISTINCT category FROM products WHERE tenant_id = ? "
+                                                "AND deleted_at IS NULL AND is_active = 1 "
+                                                "AND category IS NOT NULL"),
+                                 {tenantId});
+    QStringList categories;
+    categories.reserve(qsizetype(rows.size()));
+    for (const auto& row : rows) {
+        QString category = row.at(0).toText();
+        if (!category.trimmed().isEmpty())
+            categories.push_back(std::move(category));
+    }
+    std::sort(categories.begin(), categories.end()); // QString's < compares UTF-16 code units
+    return categories;
+}
+
 ProductStats ProductRepository::getProductStats(const QString& tenantId) {
     const auto rows = _db.select(
         QStringLiteral("SELECT COUNT(CASE WHEN product_type = 'product' THEN 1 END), "

@@ -13,6 +13,8 @@
 #include "tables/product_units.h"
 #include "tables/products.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -192,6 +194,9 @@ class ProductRepository {
     // included), soonest first.
     std::vector<Product> getNearExpiryProducts(const QString& tenantId, int days);
     ProductStats getProductStats(const QString& tenantId);
+    // The distinct categories of the active products as stored (untrimmed), those
+    // blank after trimming left out, ascending by UTF-16 code units.
+    QStringList getCategories(const QString& tenantId);
 
     // ---- bulk edit ----
     // One transaction over the distinct ids in order; unknown and deleted ids
