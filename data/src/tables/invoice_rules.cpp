@@ -1,6 +1,8 @@
 // Invoice kinds, numbers, statuses, paid amounts and the insurance split.
 #include "tables/invoice_rules.h"
 
+#include "tables/debt_rules.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -54,7 +56,9 @@ QString statusAfterPosting(double totalAmount, double paidAmount) {
 }
 
 QString statusForPaidAmount(const QString& currentStatus, double paidAmount, double totalAmount) {
-    if (paidAmount >= totalAmount)
+    // Within the open-amount tolerance: a total of 3 x 0.1 paid with 0.3 is
+    // settled, not "partial" for ever over a remainder no one can pay.
+    if (paidAmount >= totalAmount - kOpenAmountTolerance)
         return invoice_status::paid.toString();
     if (paidAmount > 0.0)
         return invoice_status::partial.toString();

@@ -52,9 +52,9 @@ QString nextInvoiceNumber(const QString& stem, const std::vector<QString>& exist
 // Status a posting gives: "paid" for a total of 0 or less or when paid reaches
 // the total, "partial" when something is paid, else "pending".
 QString statusAfterPosting(double totalAmount, double paidAmount);
-// Status after a payment or a reversal, exact comparisons, first rule that holds:
-// paid >= total "paid"; paid > 0 "partial"; a draft stays "draft"; total > 0
-// "pending"; otherwise the current status stays.
+// Status after a payment or a reversal, first rule that holds: paid within
+// 0.0001 of the total or above it "paid"; paid > 0 "partial"; a draft stays
+// "draft"; total > 0 "pending"; otherwise the current status stays.
 QString statusForPaidAmount(const QString& currentStatus, double paidAmount, double totalAmount);
 
 struct InvoicePayment {
