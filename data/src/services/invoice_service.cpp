@@ -159,10 +159,7 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
         const auto product = _trackedProduct(line.productId);
         if (!product)
             continue;
-        const double baseQuantity =
-            line.inventoryQuantity
-                ? *line.inventoryQuantity
-                : inventoryQuantityFor(line.quantity, line.saleUnitFactor, line.unitFactor);
+        const double baseQuantity = line.baseQuantity();
         const double net = bookedBaseAmount(line.amounts().net(), rate);
         const double unitCost = isSale ? product->costPrice : (baseQuantity > 0.0 ? net / baseQuantity : 0.0);
         _inventory.syncProductInventoryItem(*product);

@@ -135,10 +135,7 @@ void InvoiceService::_ensureStockAvailable(const std::vector<InvoiceLineInput>& 
         const auto product = _trackedProduct(line.productId);
         if (!product)
             continue;
-        const double baseQuantity =
-            line.inventoryQuantity
-                ? *line.inventoryQuantity
-                : inventoryQuantityFor(line.quantity, line.saleUnitFactor, line.unitFactor);
+        const double baseQuantity = line.baseQuantity();
         if (baseQuantity > product->stockQuantity)
             throw AppException(QStringLiteral("الكمية المطلوبة من ") + productDisplayName(*product) +
                                QStringLiteral(" أكبر من المخزون المتاح (") +
