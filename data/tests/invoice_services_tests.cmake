@@ -1,0 +1,5 @@
+# Tests of the invoice life cycle and sale pricing; included by data/tests/CMakeLists.txt.
+set(TAMVORIA_INVOICE_SERVICES_TESTS
+  invoice_repository_test.cpp
+  invoice_sales_test.cpp
+)
