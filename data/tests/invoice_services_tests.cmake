@@ -2,4 +2,6 @@
 set(TAMVORIA_INVOICE_SERVICES_TESTS
   invoice_repository_test.cpp
   invoice_sales_test.cpp
+  invoice_purchases_test.cpp
+  invoice_payments_test.cpp
 )
