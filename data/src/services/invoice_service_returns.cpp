@@ -105,7 +105,7 @@ SalesReturnResult InvoiceService::createSalesReturn(const QString& soldInvoiceId
                 throw AppException(QStringLiteral("بند غير موجود في الفاتورة"));
             const InvoiceLine& soldLine = it->line;
             if (!(soldLine.quantity > 0.0))
-                throw AppException(QStringLiteral("لا يمكن إرجاع بند كميته المباعة ليست أكبر من صفر: ") +
+                throw AppException(QStringLiteral("لا يمكن إرجاع بند لم تُبع منه كمية: ") +
                                    soldLine.description);
             if (!fitsReturnableQuantity(request.quantity, soldLine.quantity, it->returnedQuantity))
                 throw AppException(QStringLiteral("الكمية المرتجعة أكبر من المتبقي: ") +
