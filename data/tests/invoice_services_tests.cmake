@@ -5,4 +5,5 @@ set(TAMVORIA_INVOICE_SERVICES_TESTS
   invoice_purchases_test.cpp
   invoice_payments_test.cpp
   invoice_returns_test.cpp
+  invoice_correction_test.cpp
 )
