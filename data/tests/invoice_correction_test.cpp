@@ -11,7 +11,8 @@ namespace {
 
 class InvoiceCorrection : public InvoiceTest {
   protected:
-    InvoiceCorrectionResult correct(const Invoice& inv, const QString& reason = QStringLiteral("wrong price")) {
+    InvoiceCorrectionResult correct(const Invoice& inv,
+                                    const QString& reason = QStringLiteral("wrong price")) {
         return service->correctPostedInvoice(inv.id, reason, tenant);
     }
     // The refusal of a correction, checking that nothing was written.
@@ -30,7 +31,8 @@ class InvoiceCorrection : public InvoiceTest {
         return message;
     }
     std::vector<Transaction> reversalsOf(const std::optional<QString>& entryId) {
-        return db->transactions().select(QStringLiteral("WHERE original_transaction_id = ?"), {entryId.value()});
+        return db->transactions().select(QStringLiteral("WHERE original_transaction_id = ?"),
+                                         {entryId.value()});
     }
 };
 
@@ -59,7 +61,8 @@ TEST_F(InvoiceCorrection, APostedSaleIsCancelledForANewDraftWithItsStockBack) {
     EXPECT_EQ(cancelledDebt.remainingAmount, 0.0);
     const Invoice old = invoice(sold.id);
     EXPECT_EQ(old.status, QStringLiteral("cancelled"));
-    EXPECT_EQ(old.notes, QStringLiteral("deliver Monday\n\nتم إلغاء هذه الفاتورة عند التصحيح. السبب: wrong price"));
+    EXPECT_EQ(old.notes,
+              QStringLiteral("deliver Monday\n\nتم إلغاء هذه الفاتورة عند التصحيح. السبب: wrong price"));
     EXPECT_DOUBLE_EQ(old.totalAmount, 100);
 
     EXPECT_EQ(result.invoiceNumber, QStringLiteral("INV-2026-00002"));
@@ -70,8 +73,9 @@ TEST_F(InvoiceCorrection, APostedSaleIsCancelledForANewDraftWithItsStockBack) {
     EXPECT_EQ(draft.invoiceDate, clock.now());
     EXPECT_EQ(draft.exchangeRate, 1.0);
     EXPECT_DOUBLE_EQ(draft.totalAmount, 100);
-    EXPECT_EQ(draft.notes,
-              QStringLiteral("مسودة تصحيح للفاتورة رقم INV-2026-00001. السبب: wrong price\n\ndeliver Monday"));
+    EXPECT_EQ(
+        draft.notes,
+        QStringLiteral("مسودة تصحيح للفاتورة رقم INV-2026-00001. السبب: wrong price\n\ndeliver Monday"));
     const auto lines = linesOfInvoice(draft.id);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].itemId, tea.id);
@@ -80,13 +84,14 @@ TEST_F(InvoiceCorrection, APostedSaleIsCancelledForANewDraftWithItsStockBack) {
     for (const char* code : {"1200", "4000", "5100"})
         EXPECT_NEAR(balance(QString::fromLatin1(code)), 0, 1e-9) << code;
     EXPECT_NEAR(balance(QStringLiteral("1400")), 100, 1e-9);
-    const AuditLog row = auditRows(QStringLiteral("correct")).at(0);
+    const AuditLog row = auditRowsOfAction(QStringLiteral("correct")).at(0);
     EXPECT_EQ(row.entityId, sold.id);
     EXPECT_EQ(row.entityDescription, QStringLiteral("تصحيح INV-2026-00001 → INV-2026-00002: wrong price"));
     EXPECT_EQ(jsonOf(row.oldValue), (nlohmann::ordered_json{{"totalAmount", 100.0}, {"paidAmount", 0.0}}));
 
     EXPECT_EQ(refusal(sold), QStringLiteral("الفاتورة ملغاة بالفعل."));
-    EXPECT_EQ(messageOf<AppException>([&] { pay(old, 10); }), QStringLiteral("لا يمكن تسجيل دفعة على فاتورة ملغاة"));
+    EXPECT_EQ(messageOf<AppException>([&] { pay(old, 10); }),
+              QStringLiteral("لا يمكن تسجيل دفعة على فاتورة ملغاة"));
     // The draft is posted like any other.
     EXPECT_EQ(service->postDraftInvoice(draft.id, tenant).status, QStringLiteral("pending"));
     EXPECT_EQ(product(tea.id).stockQuantity, 8.0);
@@ -100,11 +105,11 @@ TEST_F(InvoiceCorrection, ItsPaymentsAreReversedNewestFirstThenItsEntry) {
     clock.advanceSecs(60);
     correct(sold);
 
-    const auto reversals = db->transactions().select(
-        QStringLiteral("WHERE original_transaction_id IS NOT NULL ORDER BY rowid"));
+    const auto reversals =
+        db->transactions().select(QStringLiteral("WHERE original_transaction_id IS NOT NULL ORDER BY rowid"));
     ASSERT_EQ(reversals.size(), 3u);
-    EXPECT_EQ(entryLines(reversals[0].id), (std::vector<EntryLine>{{"1110", 0, 20}, {"1200", 20, 0}}));
-    EXPECT_EQ(entryLines(reversals[1].id), (std::vector<EntryLine>{{"1100", 0, 30}, {"1200", 30, 0}}));
+    EXPECT_EQ(linesOf(reversals[0].id), (std::vector<Line>{{"1110", 0, 20}, {"1200", 20, 0}}));
+    EXPECT_EQ(linesOf(reversals[1].id), (std::vector<Line>{{"1100", 0, 30}, {"1200", 30, 0}}));
     EXPECT_EQ(reversals[2].originalTransactionId, sold.transactionId);
     EXPECT_TRUE(reversals[2].description->endsWith(QStringLiteral(": Invoice correction: wrong price")));
     EXPECT_TRUE(service->getInvoicePayments(sold.id).empty());
@@ -112,7 +117,7 @@ TEST_F(InvoiceCorrection, ItsPaymentsAreReversedNewestFirstThenItsEntry) {
     EXPECT_EQ(invoice(sold.id).status, QStringLiteral("cancelled"));
     for (const char* code : {"1100", "1110", "1200", "4000"})
         EXPECT_NEAR(balance(QString::fromLatin1(code)), 0, 1e-9) << code;
-    EXPECT_EQ(jsonOf(auditRows(QStringLiteral("correct")).at(0).oldValue),
+    EXPECT_EQ(jsonOf(auditRowsOfAction(QStringLiteral("correct")).at(0).oldValue),
               (nlohmann::ordered_json{{"totalAmount", 100.0}, {"paidAmount", 50.0}}));
 }
 
@@ -125,8 +130,10 @@ TEST_F(InvoiceCorrection, AnIncompletePaymentRecordLeavesEverythingAsItWas) {
               QStringLiteral("لا يمكن التصحيح التلقائي لأن سجل الدفعات غير مكتمل. اعكس الدفعات يدوياً أولاً."));
 
     const Invoice unbooked = service->createSalesInvoice(sale({line(std::nullopt, 1, 100)}));
-    debts->recordPayment(
-        {.debtId = *unbooked.debtId, .amount = 10, .paymentDate = clock.now(), .paymentMethod = QStringLiteral("cash")});
+    debts->recordPayment({.debtId = *unbooked.debtId,
+                          .amount = 10,
+                          .paymentDate = clock.now(),
+                          .paymentMethod = QStringLiteral("cash")});
     invoices->recordPayment(unbooked.id, 10);
     EXPECT_EQ(refusal(unbooked),
               QStringLiteral("لا يمكن التصحيح التلقائي لأن بعض الدفعات لا تحتوي على قيود محاسبية مرتبطة."));
@@ -160,7 +167,8 @@ TEST_F(InvoiceCorrection, TheDraftDropsAmountDiscountsAndPackagingUnits) {
     const Invoice draft = invoice(correct(sold).invoiceId);
     EXPECT_DOUBLE_EQ(draft.totalAmount, 66); // higher by the 5 off and its 0.5 of tax
     EXPECT_EQ(draft.notes, QStringLiteral("مسودة تصحيح للفاتورة رقم INV-2026-00001. السبب: wrong price"));
-    EXPECT_EQ(invoice(sold.id).notes, QStringLiteral("تم إلغاء هذه الفاتورة عند التصحيح. السبب: wrong price"));
+    EXPECT_EQ(invoice(sold.id).notes,
+              QStringLiteral("تم إلغاء هذه الفاتورة عند التصحيح. السبب: wrong price"));
     const InvoiceLine l = linesOfInvoice(draft.id).at(0);
     EXPECT_EQ(l.discountAmount, 0.0);
     EXPECT_EQ(l.unitName, std::nullopt);
@@ -231,7 +239,8 @@ TEST_F(InvoiceCorrection, StockGoesBackAtTheCostItMovedAt) {
 TEST_F(InvoiceCorrection, OnlyPostedSalesAndPurchasesWithoutReturnsAreCorrected) {
     const Invoice sold = service->createSalesInvoice(sale({line(std::nullopt, 2, 10)}));
     EXPECT_EQ(refusal(sold, QStringLiteral("   ")), QStringLiteral("الرجاء إدخال سبب التصحيح."));
-    EXPECT_EQ(refusal(sold, QStringLiteral("x"), QStringLiteral("t2")), QStringLiteral("الفاتورة غير موجودة"));
+    EXPECT_EQ(refusal(sold, QStringLiteral("x"), QStringLiteral("t2")),
+              QStringLiteral("الفاتورة غير موجودة"));
 
     const Invoice draft = service->createSalesInvoice(sale({line(std::nullopt, 1, 10)}, false));
     EXPECT_EQ(refusal(draft), QStringLiteral("هذه الفاتورة ما زالت مسودة ويمكن تعديلها مباشرة."));

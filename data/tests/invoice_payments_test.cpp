@@ -41,14 +41,14 @@ TEST_F(InvoicePayments, ACreditSaleIsPaidInTwoParts) {
     EXPECT_EQ(debt(sold.debtId).status, QStringLiteral("partial"));
 
     const auto firstEntry = lastPaymentEntry();
-    EXPECT_EQ(entryLines(firstEntry), (std::vector<EntryLine>{{"1100", 40, 0}, {"1200", 0, 40}}));
-    EXPECT_EQ(entryTexts(firstEntry), (QStringList{QStringLiteral("استلام دفعة - INV-2026-00001"),
-                                                   QStringLiteral("تسوية مدينين - INV-2026-00001")}));
+    EXPECT_EQ(linesOf(firstEntry), (std::vector<Line>{{"1100", 40, 0}, {"1200", 0, 40}}));
+    EXPECT_EQ(lineTextsOf(firstEntry), (QStringList{QStringLiteral("استلام دفعة - INV-2026-00001"),
+                                                    QStringLiteral("تسوية مدينين - INV-2026-00001")}));
     EXPECT_EQ(entry(firstEntry).description, QStringLiteral("استلام دفعة على فاتورة INV-2026-00001"));
     EXPECT_EQ(entry(firstEntry).reference, QStringLiteral("PAY-INV-2026-00001"));
     EXPECT_EQ(entry(firstEntry).transactionDate, clock.now());
     EXPECT_EQ(journalCodeOf(firstEntry), QStringLiteral("CRJ"));
-    const AuditLog row = auditRows(QStringLiteral("payment")).back();
+    const AuditLog row = auditRowsOfAction(QStringLiteral("payment")).back();
     EXPECT_EQ(row.entityType, QStringLiteral("invoice"));
     EXPECT_EQ(row.entityDescription, QStringLiteral("تحصيل INV-2026-00001: 40.0 SDG"));
     EXPECT_EQ(jsonOf(row.newValue),
@@ -63,7 +63,7 @@ TEST_F(InvoicePayments, ACreditSaleIsPaidInTwoParts) {
     clock.advanceSecs(60);
     const Invoice settled = pay(sold, 60, QStringLiteral("bank"));
     EXPECT_EQ(settled.status, QStringLiteral("paid"));
-    EXPECT_EQ(entryLines(lastPaymentEntry()), (std::vector<EntryLine>{{"1110", 60, 0}, {"1200", 0, 60}}));
+    EXPECT_EQ(linesOf(lastPaymentEntry()), (std::vector<Line>{{"1110", 60, 0}, {"1200", 0, 60}}));
     EXPECT_EQ(debt(sold.debtId).status, QStringLiteral("paid"));
     const auto payments = livePayments(sold);
     ASSERT_EQ(payments.size(), 2u);
@@ -75,16 +75,16 @@ TEST_F(InvoicePayments, ACreditSaleIsPaidInTwoParts) {
 TEST_F(InvoicePayments, AForeignPaymentBooksItsExchangeDifferenceOn4900) {
     const Invoice sold = creditSale(100, QStringLiteral("USD"), 2.5);
     pay(sold, 10, QStringLiteral("cash"), {.exchangeRate = 2.6});
-    EXPECT_EQ(entryLines(lastPaymentEntry()),
-              (std::vector<EntryLine>{{"1100", 26, 0}, {"1200", 0, 25}, {"4900", 0, 1}}));
-    EXPECT_EQ(entryTexts(lastPaymentEntry()).back(), QStringLiteral("فروقات صرف USD - INV-2026-00001"));
+    EXPECT_EQ(linesOf(lastPaymentEntry()),
+              (std::vector<Line>{{"1100", 26, 0}, {"1200", 0, 25}, {"4900", 0, 1}}));
+    EXPECT_EQ(lineTextsOf(lastPaymentEntry()).back(), QStringLiteral("فروقات صرف USD - INV-2026-00001"));
     pay(sold, 10, QStringLiteral("cash"), {.exchangeRate = 2.4});
-    EXPECT_EQ(entryLines(lastPaymentEntry()),
-              (std::vector<EntryLine>{{"1100", 24, 0}, {"1200", 0, 25}, {"4900", 1, 0}}));
+    EXPECT_EQ(linesOf(lastPaymentEntry()),
+              (std::vector<Line>{{"1100", 24, 0}, {"1200", 0, 25}, {"4900", 1, 0}}));
     // Without a rate of the day the table's rate applies.
     recordRate(QStringLiteral("USD"), 2.5, at(2026, 3, 1));
     pay(sold, 10);
-    EXPECT_EQ(entryLines(lastPaymentEntry()), (std::vector<EntryLine>{{"1100", 25, 0}, {"1200", 0, 25}}));
+    EXPECT_EQ(linesOf(lastPaymentEntry()), (std::vector<Line>{{"1100", 25, 0}, {"1200", 0, 25}}));
 
     const QString vendor = contact(QStringLiteral("Vendor"), QStringLiteral("vendor")).id;
     NewPurchaseInvoice p = purchase(vendor, {line(std::nullopt, 1, 100)});
@@ -92,11 +92,11 @@ TEST_F(InvoicePayments, AForeignPaymentBooksItsExchangeDifferenceOn4900) {
     p.exchangeRate = 2.5;
     const Invoice bought = service->createPurchaseInvoice(p);
     const Invoice paid = pay(bought, 10, QStringLiteral("cash"), {.exchangeRate = 2.6});
-    EXPECT_EQ(entryLines(lastPaymentEntry()),
-              (std::vector<EntryLine>{{"2000", 25, 0}, {"1100", 0, 26}, {"4900", 1, 0}}));
+    EXPECT_EQ(linesOf(lastPaymentEntry()),
+              (std::vector<Line>{{"2000", 25, 0}, {"1100", 0, 26}, {"4900", 1, 0}}));
     EXPECT_EQ(entry(lastPaymentEntry()).description, QStringLiteral("دفع فاتورة BILL-2026-00001"));
-    EXPECT_EQ(entryTexts(lastPaymentEntry()).at(0), QStringLiteral("تسوية دائنين - BILL-2026-00001"));
-    EXPECT_EQ(auditRows(QStringLiteral("payment")).back().entityDescription,
+    EXPECT_EQ(lineTextsOf(lastPaymentEntry()).at(0), QStringLiteral("تسوية دائنين - BILL-2026-00001"));
+    EXPECT_EQ(auditRowsOfAction(QStringLiteral("payment")).back().entityDescription,
               QStringLiteral("سداد BILL-2026-00001: 10.0 USD"));
     EXPECT_EQ(paid.status, QStringLiteral("partial"));
     EXPECT_EQ(debt(bought.debtId).remainingAmount, 90.0);
@@ -114,10 +114,12 @@ TEST_F(InvoicePayments, AnInsuredSaleIsPaidByTheChosenParty) {
 
     EXPECT_EQ(messageOf<AppException>([&] { pay(sold, 10); }),
               QStringLiteral("هذه الفاتورة تحتوي على أكثر من جهة مستحقة. اختر الجهة التي تم السداد منها."));
-    EXPECT_EQ(messageOf<AppException>([&] { pay(sold, 50, QStringLiteral("cash"), {.targetDebtId = sold.debtId}); }),
-              QStringLiteral("مبلغ الدفعة أكبر من المتبقي على الجهة المختارة"));
     EXPECT_EQ(messageOf<AppException>(
-                  [&] { pay(sold, 5, QStringLiteral("cash"), {.targetDebtId = QStringLiteral("elsewhere")}); }),
+                  [&] { pay(sold, 50, QStringLiteral("cash"), {.targetDebtId = sold.debtId}); }),
+              QStringLiteral("مبلغ الدفعة أكبر من المتبقي على الجهة المختارة"));
+    EXPECT_EQ(messageOf<AppException>([&] {
+                  pay(sold, 5, QStringLiteral("cash"), {.targetDebtId = QStringLiteral("elsewhere")});
+              }),
               QStringLiteral("الجهة المختارة غير موجودة في هذه الفاتورة"));
 
     pay(sold, 40, QStringLiteral("cash"), {.targetDebtId = QStringLiteral(" ") + *sold.debtId});
@@ -136,7 +138,8 @@ TEST_F(InvoicePayments, TheTillsAnonymousSaleIsPaidOnTheInvoiceAlone) {
     s.customerId = std::nullopt;
     s.allowAnonymousSale = true;
     const Invoice sold = service->createSalesInvoice(s);
-    const Invoice paid = pay(sold, 30, QStringLiteral("cash"), {.reference = QStringLiteral("POS-1773561600000")});
+    const Invoice paid =
+        pay(sold, 30, QStringLiteral("cash"), {.reference = QStringLiteral("POS-1773561600000")});
     EXPECT_EQ(paid.status, QStringLiteral("paid"));
     EXPECT_EQ(count(QStringLiteral("debt_payments")), 0);
     EXPECT_EQ(entry(lastEntry()).reference, QStringLiteral("POS-1773561600000"));
@@ -150,7 +153,8 @@ TEST_F(InvoicePayments, TheTillsAnonymousSaleIsPaidOnTheInvoiceAlone) {
 TEST_F(InvoicePayments, NotesFallBackOnTheReference) {
     const Invoice sold = creditSale(100);
     pay(sold, 10, QStringLiteral("cash"), {.reference = QStringLiteral("TRX-77")});
-    pay(sold, 10, QStringLiteral("cash"), {.notes = QStringLiteral("note"), .reference = QStringLiteral("TRX-78")});
+    pay(sold, 10, QStringLiteral("cash"),
+        {.notes = QStringLiteral("note"), .reference = QStringLiteral("TRX-78")});
     pay(sold, 10);
     const auto rows = db->debtPayments().select(QStringLiteral("ORDER BY rowid"));
     ASSERT_EQ(rows.size(), 3u);
@@ -172,7 +176,8 @@ TEST_F(InvoicePayments, APaymentIsReversedWithItsEntryDebtAndPaidAmount) {
                   [&] { service->reverseInvoicePayment(sold.id, payment.id, QStringLiteral("  "), tenant); }),
               QStringLiteral("الرجاء إدخال سبب عكس الدفعة."));
     EXPECT_EQ(messageOf<AppException>([&] {
-                  service->reverseInvoicePayment(sold.id, payment.id, QStringLiteral("x"), QStringLiteral("t2"));
+                  service->reverseInvoicePayment(sold.id, payment.id, QStringLiteral("x"),
+                                                 QStringLiteral("t2"));
               }),
               QStringLiteral("الفاتورة غير موجودة"));
     const Invoice other = creditSale(10);
@@ -183,9 +188,9 @@ TEST_F(InvoicePayments, APaymentIsReversedWithItsEntryDebtAndPaidAmount) {
     service->reverseInvoicePayment(sold.id, payment.id, QStringLiteral(" wrong amount "), tenant);
     const auto reversals = entriesWithReference(QStringLiteral("REV-") + *paymentEntry.transactionNumber);
     ASSERT_EQ(reversals.size(), 1u);
-    EXPECT_EQ(entryLines(reversals[0].id), (std::vector<EntryLine>{{"1100", 0, 40}, {"1200", 40, 0}}));
-    EXPECT_EQ(reversals[0].description,
-              QStringLiteral("Reversal of ") + *paymentEntry.transactionNumber + QStringLiteral(": wrong amount"));
+    EXPECT_EQ(linesOf(reversals[0].id), (std::vector<Line>{{"1100", 0, 40}, {"1200", 40, 0}}));
+    EXPECT_EQ(reversals[0].description, QStringLiteral("Reversal of ") + *paymentEntry.transactionNumber +
+                                            QStringLiteral(": wrong amount"));
     EXPECT_EQ(reversals[0].transactionDate, clock.now());
     EXPECT_TRUE(livePayments(sold).empty());
     EXPECT_EQ(debt(sold.debtId).remainingAmount, 100.0);
@@ -194,20 +199,24 @@ TEST_F(InvoicePayments, APaymentIsReversedWithItsEntryDebtAndPaidAmount) {
     EXPECT_EQ(invoice(sold.id).status, QStringLiteral("pending"));
     EXPECT_NEAR(balance(QStringLiteral("1100")), 0, 1e-9);
     EXPECT_NEAR(balance(QStringLiteral("1200")), 110, 1e-9);
-    const AuditLog row = db->auditLogs()
-                             .select(QStringLiteral("WHERE action = 'reverse_payment' AND entity_type = 'invoice'"))
-                             .at(0);
+    const AuditLog row =
+        db->auditLogs()
+            .select(QStringLiteral("WHERE action = 'reverse_payment' AND entity_type = 'invoice'"))
+            .at(0);
     EXPECT_EQ(row.entityDescription, QStringLiteral("عكس دفعة 40.0 على INV-2026-00001: wrong amount"));
     EXPECT_EQ(jsonOf(row.oldValue),
               (nlohmann::ordered_json{{"amount", 40.0}, {"paymentId", payment.id.toStdString()}}));
 
-    EXPECT_EQ(messageOf<AppException>(
-                  [&] { service->reverseInvoicePayment(sold.id, payment.id, QStringLiteral("again"), tenant); }),
+    EXPECT_EQ(messageOf<AppException>([&] {
+                  service->reverseInvoicePayment(sold.id, payment.id, QStringLiteral("again"), tenant);
+              }),
               QStringLiteral("الدفعة غير موجودة في هذه الفاتورة"));
 
     // A payment stored without an entry cannot be undone in the ledger.
-    const DebtPayment bare = debts->recordPayment(
-        {.debtId = *sold.debtId, .amount = 5, .paymentDate = clock.now(), .paymentMethod = QStringLiteral("cash")});
+    const DebtPayment bare = debts->recordPayment({.debtId = *sold.debtId,
+                                                   .amount = 5,
+                                                   .paymentDate = clock.now(),
+                                                   .paymentMethod = QStringLiteral("cash")});
     EXPECT_EQ(messageOf<AppException>(
                   [&] { service->reverseInvoicePayment(sold.id, bare.id, QStringLiteral("x"), tenant); }),
               QStringLiteral("لا يمكن عكس هذه الدفعة تلقائياً لأنها لا تحتوي على قيد محاسبي مرتبط."));
@@ -234,14 +243,15 @@ TEST_F(InvoicePayments, PaymentsTheInvoiceCannotTakeAreRefusedAndWriteNothing) {
         {QStringLiteral("none"), 10, tenant, "الفاتورة غير موجودة"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(messageOf<AppException>(
-                      [&] { service->recordPayment(c.invoiceId, QStringLiteral("cash"), c.company, c.amount); }),
+        EXPECT_EQ(messageOf<AppException>([&] {
+                      service->recordPayment(c.invoiceId, QStringLiteral("cash"), c.company, c.amount);
+                  }),
                   QString::fromUtf8(c.message));
     EXPECT_EQ(count(QStringLiteral("transactions")), entries);
     EXPECT_EQ(invoice(cancelled.id).status, QStringLiteral("cancelled"));
 
     // A payment that cannot be booked (a closed day) changes nothing either.
-    closePeriod(at(2026, 3, 1), at(2026, 3, 31, 23, 59, 59));
+    closedPeriod(at(2026, 3, 1), at(2026, 3, 31, 23, 59, 59));
     EXPECT_EQ(messageOf<AppException>([&] { pay(sold, 10); }),
               QStringLiteral("Cannot post to closed fiscal period: closed"));
     EXPECT_EQ(invoice(sold.id).paidAmount, 0.0);
@@ -265,9 +275,7 @@ TEST_F(InvoicePayments, BinaryRemaindersDoNotKeepAnInvoiceOpen) {
 }
 
 TEST_F(InvoicePayments, ACollectionPaysInvoiceDebtsThroughTheInvoice) {
-    DebtService debtService(*db, clock,
-                            {.accounts = accounts.get(), .debts = debts.get(), .transactions = transactions.get()});
-    CollectionService collections(*db, *service, debtService);
+    CollectionService collections(*db, *service, *debtService);
     NewSalesInvoice older = sale({line(std::nullopt, 1, 100)});
     older.invoiceDate = at(2026, 3, 1);
     const Invoice first = service->createSalesInvoice(older);
@@ -286,10 +294,10 @@ TEST_F(InvoicePayments, ACollectionPaysInvoiceDebtsThroughTheInvoice) {
     EXPECT_EQ(debt(second.debtId).remainingAmount, 30.0);
     EXPECT_NEAR(balance(QStringLiteral("1100")), 120, 1e-9);
     EXPECT_NEAR(balance(QStringLiteral("1200")), 30, 1e-9);
-    EXPECT_EQ(auditRows(QStringLiteral("payment")).size(), 4u); // each invoice's row and each debt's
+    EXPECT_EQ(auditRowsOfAction(QStringLiteral("payment")).size(), 4u); // each invoice's row and each debt's
 
     // A refused part undoes the parts booked before it.
-    closePeriod(at(2026, 3, 1), at(2026, 3, 31, 23, 59, 59));
+    closedPeriod(at(2026, 3, 1), at(2026, 3, 31, 23, 59, 59));
     EXPECT_EQ(messageOf<AppException>([&] {
                   collections.collect({.tenantId = tenant,
                                        .contactId = customer,

@@ -32,9 +32,9 @@ TEST_F(InvoicePurchases, APurchaseBringsStockInAtItsCostAndRaisesTheAverage) {
     EXPECT_EQ(product(rice.id).stockQuantity, 20.0);
     EXPECT_EQ(product(rice.id).costPrice, 11.0); // (10 x 10 + 10 x 12) / 20
 
-    EXPECT_EQ(entryLines(bought.transactionId),
-              (std::vector<EntryLine>{{"1400", 120, 0}, {"1300", 6, 0}, {"2000", 0, 126}}));
-    EXPECT_EQ(entryTexts(bought.transactionId),
+    EXPECT_EQ(linesOf(bought.transactionId),
+              (std::vector<Line>{{"1400", 120, 0}, {"1300", 6, 0}, {"2000", 0, 126}}));
+    EXPECT_EQ(lineTextsOf(bought.transactionId),
               (QStringList{QStringLiteral("مشتريات مخزون - BILL-2026-00001"),
                            QStringLiteral("ضريبة مشتريات - BILL-2026-00001"),
                            QStringLiteral("فاتورة شراء رقم BILL-2026-00001 - Vendor")}));
@@ -48,7 +48,7 @@ TEST_F(InvoicePurchases, APurchaseBringsStockInAtItsCostAndRaisesTheAverage) {
     EXPECT_NEAR(balance(QStringLiteral("1400")), 220, 1e-9);
     EXPECT_NEAR(balance(QStringLiteral("1300")), 6, 1e-9);
     EXPECT_NEAR(balance(QStringLiteral("2000")), 126, 1e-9);
-    EXPECT_EQ(auditRows(QStringLiteral("create")).back().entityDescription,
+    EXPECT_EQ(auditRowsOfAction(QStringLiteral("create")).back().entityDescription,
               QStringLiteral("Purchase invoice BILL-2026-00001"));
 }
 
@@ -60,8 +60,8 @@ TEST_F(InvoicePurchases, AForeignPurchaseCostsItsStockInTheBaseCurrency) {
     const Invoice bought = service->createPurchaseInvoice(p);
     EXPECT_EQ(movementsOf(bought.id).at(0).unitCost, 24.0);
     EXPECT_EQ(product(oil.id).costPrice, 24.0);
-    EXPECT_EQ(entryLines(bought.transactionId),
-              (std::vector<EntryLine>{{"1400", 240, 0}, {"1300", 12, 0}, {"2000", 0, 252}}));
+    EXPECT_EQ(linesOf(bought.transactionId),
+              (std::vector<Line>{{"1400", 240, 0}, {"1300", 12, 0}, {"2000", 0, 252}}));
     EXPECT_EQ(debt(bought.debtId).originalAmount, 126.0);
     EXPECT_EQ(debt(bought.debtId).currency, QStringLiteral("USD"));
     EXPECT_EQ(debt(bought.debtId).exchangeRate, 2.0);
@@ -73,8 +73,8 @@ TEST_F(InvoicePurchases, ServicesGoTo5000AndNothingToPayBooksNothing) {
     const Product repair = serviceProduct(QStringLiteral("Repair"));
     const Invoice mixed =
         service->createPurchaseInvoice(purchase(vendor, {line(repair.id, 1, 50), line(rice.id, 3, 10)}));
-    EXPECT_EQ(entryLines(mixed.transactionId),
-              (std::vector<EntryLine>{{"1400", 30, 0}, {"5000", 50, 0}, {"2000", 0, 80}}));
+    EXPECT_EQ(linesOf(mixed.transactionId),
+              (std::vector<Line>{{"1400", 30, 0}, {"5000", 50, 0}, {"2000", 0, 80}}));
 
     const Invoice free = service->createPurchaseInvoice(purchase(vendor, {line(rice.id, 5, 0)}));
     ASSERT_EQ(movementsOf(free.id).size(), 1u);
@@ -138,18 +138,18 @@ TEST_F(InvoicePurchases, ADraftEditedThenPostedTakesItsNewLinesAndSplit) {
     const Invoice posted = service->postDraftInvoice(draft.id, tenant);
     EXPECT_EQ(debt(posted.debtId).originalAmount, 150.0);
     EXPECT_EQ(debt(posted.insurerDebtId).originalAmount, 150.0);
-    EXPECT_EQ(entryLines(posted.transactionId), (std::vector<EntryLine>{{"1200", 300, 0}, {"4000", 0, 300}}));
+    EXPECT_EQ(linesOf(posted.transactionId), (std::vector<Line>{{"1200", 300, 0}, {"4000", 0, 300}}));
 
     // A purchase draft is rewritten the same way, without insurance.
     const Invoice bill = service->createPurchaseInvoice(purchase(vendor, {line(std::nullopt, 1, 10)}, false));
     const QString other = contact(QStringLiteral("Other vendor"), QStringLiteral("vendor")).id;
     const Invoice rewritten = service->updateDraftPurchaseInvoice({.supplierId = other,
-                                                                  .currency = QStringLiteral("USD"),
-                                                                  .exchangeRate = 2.5,
-                                                                  .invoiceDate = clock.now(),
-                                                                  .invoiceId = bill.id,
-                                                                  .lines = {line(std::nullopt, 2, 10)},
-                                                                  .tenantId = tenant});
+                                                                   .currency = QStringLiteral("USD"),
+                                                                   .exchangeRate = 2.5,
+                                                                   .invoiceDate = clock.now(),
+                                                                   .invoiceId = bill.id,
+                                                                   .lines = {line(std::nullopt, 2, 10)},
+                                                                   .tenantId = tenant});
     EXPECT_EQ(rewritten.contactId, other);
     EXPECT_EQ(rewritten.exchangeRate, 2.5);
     EXPECT_DOUBLE_EQ(rewritten.totalAmount, 20);
@@ -193,8 +193,10 @@ TEST_F(InvoicePurchases, OnlyUntouchedDraftsOfTheRightKindAndCompanyAreEdited) {
     EXPECT_EQ(salesEdit(bill.id, customer, tenant), wrongKind);
     EXPECT_EQ(purchaseEdit(sold.id, vendor), wrongKind);
     EXPECT_EQ(salesEdit(sold.id, customer, QStringLiteral("t2")), QStringLiteral("الفاتورة غير موجودة"));
-    EXPECT_EQ(salesEdit(sold.id, QStringLiteral(" "), tenant), QStringLiteral("يجب اختيار عميل قبل حفظ فاتورة البيع"));
-    EXPECT_EQ(purchaseEdit(bill.id, QStringLiteral("")), QStringLiteral("يجب اختيار مورد قبل حفظ فاتورة الشراء"));
+    EXPECT_EQ(salesEdit(sold.id, QStringLiteral(" "), tenant),
+              QStringLiteral("يجب اختيار عميل قبل حفظ فاتورة البيع"));
+    EXPECT_EQ(purchaseEdit(bill.id, QStringLiteral("")),
+              QStringLiteral("يجب اختيار مورد قبل حفظ فاتورة الشراء"));
     EXPECT_DOUBLE_EQ(invoice(sold.id).totalAmount, 10);
 
     // A draft of the older "sale" kind is a sales draft.

@@ -61,8 +61,10 @@ TEST_F(InvoiceStorage, NumbersFollowTheClockYearTypeAndEveryRowEverStored) {
     stored(QStringLiteral("BILL-2026-00003"), QStringLiteral("purchase"));
     stored(QStringLiteral("INV-2025-00345"));
 
-    EXPECT_EQ(invoices->generateInvoiceNumber(tenant, QStringLiteral("sales")), QStringLiteral("INV-2026-00008"));
-    EXPECT_EQ(invoices->generateInvoiceNumber(tenant, QStringLiteral("sale")), QStringLiteral("INV-2026-00008"));
+    EXPECT_EQ(invoices->generateInvoiceNumber(tenant, QStringLiteral("sales")),
+              QStringLiteral("INV-2026-00008"));
+    EXPECT_EQ(invoices->generateInvoiceNumber(tenant, QStringLiteral("sale")),
+              QStringLiteral("INV-2026-00008"));
     EXPECT_EQ(invoices->generateInvoiceNumber(tenant, QStringLiteral("purchase")),
               QStringLiteral("BILL-2026-00004"));
     EXPECT_EQ(invoices->generateInvoiceNumber(tenant, QStringLiteral("expense")),
@@ -107,7 +109,9 @@ TEST_F(InvoiceStorage, FiguresComeFromTheLinesAndBadDiscountsWriteNothing) {
     const qint64 before = count(QStringLiteral("invoices"));
     InvoiceLineInput tooMuch = priced(1, 10, 0, 10.0002, 0);
     tooMuch.description = QStringLiteral("شاي");
-    EXPECT_EQ(messageOf<AppException>([&] { draft({priced(1, 5, 0, 0, 0), tooMuch}); }),
+    EXPECT_EQ(messageOf<AppException>([&] {
+                  draft({priced(1, 5, 0, 0, 0), tooMuch});
+              }),
               QStringLiteral("الخصم أكبر من قيمة البند: شاي"));
     EXPECT_EQ(messageOf<AppException>([&] { draft({priced(1, 5, 0, -1, 0)}); }),
               QStringLiteral("الخصم أكبر من قيمة البند: line"));
@@ -151,9 +155,11 @@ TEST_F(InvoiceStorage, OnlyUntouchedDraftsAreRewritten) {
     EXPECT_EQ(refusedWith([](InvoicesCompanion& r) { r.set(&Invoice::paidAmount, 1.0); }), posted);
     EXPECT_EQ(refusedWith([](InvoicesCompanion& r) { r.set(&Invoice::transactionId, QStringLiteral("tx")); }),
               posted);
-    EXPECT_EQ(refusedWith([](InvoicesCompanion& r) { r.set(&Invoice::debtId, QStringLiteral("d")); }), posted);
-    EXPECT_EQ(messageOf<AppException>([&] { invoices->updateDraftInvoice({.invoiceId = QStringLiteral("x")}); }),
-              QStringLiteral("الفاتورة غير موجودة"));
+    EXPECT_EQ(refusedWith([](InvoicesCompanion& r) { r.set(&Invoice::debtId, QStringLiteral("d")); }),
+              posted);
+    EXPECT_EQ(
+        messageOf<AppException>([&] { invoices->updateDraftInvoice({.invoiceId = QStringLiteral("x")}); }),
+        QStringLiteral("الفاتورة غير موجودة"));
 }
 
 TEST_F(InvoiceStorage, PaidAmountAndStatusFollowPaymentsAndReversals) {
@@ -175,8 +181,8 @@ TEST_F(InvoiceStorage, PaidAmountAndStatusFollowPaymentsAndReversals) {
         {0.1 + 0.1 + 0.1, 0, "pending", 0.3, 0, 0.3, "paid"},
     };
     for (const auto& c : cases) {
-        const QString id = stored(newId().left(12), QStringLiteral("sales"), c.total, c.paid,
-                                  QString::fromLatin1(c.status));
+        const QString id =
+            stored(newId().left(12), QStringLiteral("sales"), c.total, c.paid, QString::fromLatin1(c.status));
         clock.advanceSecs(1);
         const Invoice after =
             c.pay > 0 ? invoices->recordPayment(id, c.pay) : invoices->reversePayment(id, c.reverse);
@@ -191,10 +197,10 @@ TEST_F(InvoiceStorage, PaidAmountAndStatusFollowPaymentsAndReversals) {
 
 TEST_F(InvoiceStorage, LookUpsSkipDeletedRowsExceptById) {
     const QString live = stored(QStringLiteral("INV-2026-00001"));
-    const QString gone = stored(QStringLiteral("INV-2026-00002"), QStringLiteral("sales"), 0, 0,
-                                QStringLiteral("paid"), true);
-    db->invoices().update(InvoicesCompanion().set(&Invoice::debtId, QStringLiteral("d1")), QStringLiteral("id = ?"),
-                          {gone});
+    const QString gone =
+        stored(QStringLiteral("INV-2026-00002"), QStringLiteral("sales"), 0, 0, QStringLiteral("paid"), true);
+    db->invoices().update(InvoicesCompanion().set(&Invoice::debtId, QStringLiteral("d1")),
+                          QStringLiteral("id = ?"), {gone});
     db->invoices().update(InvoicesCompanion().set(&Invoice::insurerDebtId, QStringLiteral("d2")),
                           QStringLiteral("id = ?"), {live});
     ASSERT_TRUE(invoices->getInvoiceWithLines(gone));
@@ -208,7 +214,8 @@ TEST_F(InvoiceStorage, StatsCountEveryLiveInvoiceByKind) {
     stored(QStringLiteral("INV-2026-00001"), QStringLiteral("sales"), 100, 40);
     stored(QStringLiteral("INV-2026-00002"), QStringLiteral("sale"), 50, 50, QStringLiteral("paid"));
     stored(QStringLiteral("INV-2026-00003"), QStringLiteral("sales"), 30, 0, QStringLiteral("draft"));
-    stored(QStringLiteral("INV-2026-00004"), QStringLiteral("sales"), 999, 0, QStringLiteral("pending"), true);
+    stored(QStringLiteral("INV-2026-00004"), QStringLiteral("sales"), 999, 0, QStringLiteral("pending"),
+           true);
     stored(QStringLiteral("BILL-2026-00001"), QStringLiteral("purchase"), 200, 20);
     stored(QStringLiteral("RET-2026-00001"), QStringLiteral("sales_return"), 10, 10, QStringLiteral("paid"));
     stored(QStringLiteral("INV-2026-00001"), QStringLiteral("sales"), 7, 0, QStringLiteral("pending"), false,
@@ -223,12 +230,12 @@ TEST_F(InvoiceStorage, DaySalesTakeOnlyLiveSalesOfTheRangeBothEndsIncluded) {
                                  QStringLiteral("pending"), false, tenant, from);
     const QString last = stored(QStringLiteral("INV-2026-00002"), QStringLiteral("sales"), 20, 0,
                                 QStringLiteral("draft"), false, tenant, to);
-    stored(QStringLiteral("INV-2026-00003"), QStringLiteral("sale"), 30, 0, QStringLiteral("paid"), false, tenant,
-           at(2026, 3, 15, 12));
-    stored(QStringLiteral("INV-2026-00004"), QStringLiteral("sales"), 40, 0, QStringLiteral("paid"), true, tenant,
-           at(2026, 3, 15, 12));
-    stored(QStringLiteral("INV-2026-00005"), QStringLiteral("sales"), 50, 0, QStringLiteral("paid"), false, tenant,
-           at(2026, 3, 16, 0, 0, 1));
+    stored(QStringLiteral("INV-2026-00003"), QStringLiteral("sale"), 30, 0, QStringLiteral("paid"), false,
+           tenant, at(2026, 3, 15, 12));
+    stored(QStringLiteral("INV-2026-00004"), QStringLiteral("sales"), 40, 0, QStringLiteral("paid"), true,
+           tenant, at(2026, 3, 15, 12));
+    stored(QStringLiteral("INV-2026-00005"), QStringLiteral("sales"), 50, 0, QStringLiteral("paid"), false,
+           tenant, at(2026, 3, 16, 0, 0, 1));
     const auto day = invoices->getInvoices(tenant, from, to);
     ASSERT_EQ(day.size(), 2u);
     EXPECT_EQ(day[0].invoice.id, last);
@@ -261,7 +268,8 @@ TEST_F(InvoiceStorage, TheListFollowsInvoicesAndContacts) {
     EXPECT_EQ(watch->latest()->front().invoice.id, newer);
 
     contacts->updateContact(customer, {.name = QStringLiteral("Renamed")});
-    EXPECT_TRUE(settles([](const auto& list) { return list.front().contact->name == QStringLiteral("Renamed"); }));
+    EXPECT_TRUE(
+        settles([](const auto& list) { return list.front().contact->name == QStringLiteral("Renamed"); }));
 }
 
 } // namespace

@@ -79,23 +79,22 @@ TEST_F(InvoiceReturns, APartialReturnBringsStockBackAtItsSaleCostAndRefundsFromT
     EXPECT_EQ(moved[0].reference, ret.invoiceNumber);
     EXPECT_EQ(product(tea.id).stockQuantity, 13.0);
 
-    EXPECT_EQ(entryLines(ret.transactionId), (std::vector<EntryLine>{{"4000", 22, 0},
-                                                                    {"2100", 3.3, 0},
-                                                                    {"1100", 0, 25.3},
-                                                                    {"1400", 10, 0},
-                                                                    {"5100", 0, 10}}));
+    EXPECT_EQ(linesOf(ret.transactionId),
+              (std::vector<Line>{
+                  {"4000", 22, 0}, {"2100", 3.3, 0}, {"1100", 0, 25.3}, {"1400", 10, 0}, {"5100", 0, 10}}));
     const QString text = QStringLiteral("مرتجع RET-2026-00001 من فاتورة INV-2026-00001");
-    EXPECT_EQ(entryTexts(ret.transactionId), QStringList(5, text));
+    EXPECT_EQ(lineTextsOf(ret.transactionId), QStringList(5, text));
     EXPECT_EQ(entry(ret.transactionId).description, text);
     EXPECT_EQ(journalCodeOf(ret.transactionId), QStringLiteral("SJ"));
 
     // Cash back leaves the sold invoice and its debt as they were.
     EXPECT_EQ(invoice(sold.id).paidAmount, 0.0);
     EXPECT_DOUBLE_EQ(debt(sold.debtId).remainingAmount, 101.2);
-    const AuditLog row = auditRows(QStringLiteral("create")).back();
+    const AuditLog row = auditRowsOfAction(QStringLiteral("create")).back();
     EXPECT_EQ(row.entityType, QStringLiteral("sales_return"));
     EXPECT_EQ(row.entityDescription, text);
-    EXPECT_EQ(jsonOf(row.newValue), (nlohmann::ordered_json{{"amount", 25.3}, {"refund", "cash"}, {"cost", 10.0}}));
+    EXPECT_EQ(jsonOf(row.newValue),
+              (nlohmann::ordered_json{{"amount", 25.3}, {"refund", "cash"}, {"cost", 10.0}}));
 }
 
 TEST_F(InvoiceReturns, ACreditRefundLowersWhatTheCustomerStillOwes) {
@@ -108,8 +107,8 @@ TEST_F(InvoiceReturns, ACreditRefundLowersWhatTheCustomerStillOwes) {
     pay(other, 75.9); // 25.3 left
     clock.advanceSecs(60);
     const SalesReturnResult back = giveBack(other, {{firstLine(other), 1}}, ReturnRefund::credit);
-    EXPECT_EQ(entryLines(back.returnInvoice.transactionId),
-              (std::vector<EntryLine>{{"4000", 22, 0}, {"2100", 3.3, 0}, {"1200", 0, 25.3}}));
+    EXPECT_EQ(linesOf(back.returnInvoice.transactionId),
+              (std::vector<Line>{{"4000", 22, 0}, {"2100", 3.3, 0}, {"1200", 0, 25.3}}));
     EXPECT_EQ(debt(other.debtId).remainingAmount, 0.0);
     EXPECT_EQ(debt(other.debtId).status, QStringLiteral("paid"));
     EXPECT_DOUBLE_EQ(invoice(other.id).paidAmount, 101.2);
@@ -127,7 +126,7 @@ TEST_F(InvoiceReturns, ACreditRefundLowersWhatTheCustomerStillOwes) {
 
     // Bank refunds credit 1110.
     const SalesReturnResult byBank = giveBack(sold, {{firstLine(sold), 1}}, ReturnRefund::bank);
-    EXPECT_EQ(std::get<0>(entryLines(byBank.returnInvoice.transactionId).at(2)), QStringLiteral("1110"));
+    EXPECT_EQ(std::get<0>(linesOf(byBank.returnInvoice.transactionId).at(2)), QStringLiteral("1110"));
 }
 
 TEST_F(InvoiceReturns, WhatWasReturnedBeforeLimitsWhatCanStillBeReturned) {
@@ -171,30 +170,36 @@ TEST_F(InvoiceReturns, AForeignSaleIsReturnedInItsCurrencyAndBookedAtItsRate) {
     EXPECT_EQ(back.returnInvoice.exchangeRate, 2.0);
     EXPECT_DOUBLE_EQ(back.amount, 55);
     EXPECT_TRUE(movementsOf(back.returnInvoice.id).empty());
-    EXPECT_EQ(entryLines(back.returnInvoice.transactionId),
-              (std::vector<EntryLine>{{"4000", 100, 0}, {"2100", 10, 0}, {"1100", 0, 110}}));
+    EXPECT_EQ(linesOf(back.returnInvoice.transactionId),
+              (std::vector<Line>{{"4000", 100, 0}, {"2100", 10, 0}, {"1100", 0, 110}}));
 }
 
 TEST_F(InvoiceReturns, OnlyPostedUninsuredSalesOfTheCompanyCanBeReturned) {
-    const Invoice sold = service->createSalesInvoice(sale({soldLine(std::nullopt), line(std::nullopt, 0, 5)}));
+    const Invoice sold =
+        service->createSalesInvoice(sale({soldLine(std::nullopt), line(std::nullopt, 0, 5)}));
     const QString lineId = firstLine(sold);
-    EXPECT_EQ(refusal(sold, {{lineId, 0}, {lineId, -1}}), QStringLiteral("اختر صنفاً واحداً على الأقل للإرجاع"));
+    EXPECT_EQ(refusal(sold, {{lineId, 0}, {lineId, -1}}),
+              QStringLiteral("اختر صنفاً واحداً على الأقل للإرجاع"));
     EXPECT_EQ(refusal(sold, {{QStringLiteral("elsewhere"), 1}}), QStringLiteral("بند غير موجود في الفاتورة"));
     EXPECT_EQ(refusal(sold, {{linesOfInvoice(sold.id)[1].id, 0.00001}}),
               QStringLiteral("لا يمكن إرجاع بند لم تُبع منه كمية: item"));
-    EXPECT_EQ(messageOf<AppException>(
-                  [&] { service->createSalesReturn(sold.id, {{lineId, 1}}, ReturnRefund::cash, QStringLiteral("t2")); }),
-              QStringLiteral("الفاتورة غير موجودة"));
+    EXPECT_EQ(
+        messageOf<AppException>([&] {
+            service->createSalesReturn(sold.id, {{lineId, 1}}, ReturnRefund::cash, QStringLiteral("t2"));
+        }),
+        QStringLiteral("الفاتورة غير موجودة"));
 
     const Invoice draft = service->createSalesInvoice(sale({soldLine(std::nullopt)}, false));
-    EXPECT_EQ(refusal(draft, {{firstLine(draft), 1}}), QStringLiteral("لا يمكن عمل مرتجع لفاتورة مسودة أو ملغاة"));
+    EXPECT_EQ(refusal(draft, {{firstLine(draft), 1}}),
+              QStringLiteral("لا يمكن عمل مرتجع لفاتورة مسودة أو ملغاة"));
 
     const QString vendor = contact(QStringLiteral("Vendor"), QStringLiteral("vendor")).id;
     const Invoice bill = service->createPurchaseInvoice(purchase(vendor, {line(std::nullopt, 1, 5)}));
     EXPECT_EQ(refusal(bill, {{firstLine(bill), 1}}), QStringLiteral("المرتجع متاح لفواتير البيع فقط"));
 
     NewSalesInvoice insuredSale = sale({line(std::nullopt, 1, 200)});
-    insuredSale.insurance = InsuranceSaleInput{contact(QStringLiteral("Insurer"), QStringLiteral("insurer")).id, 80, {}};
+    insuredSale.insurance =
+        InsuranceSaleInput{contact(QStringLiteral("Insurer"), QStringLiteral("insurer")).id, 80, {}};
     const Invoice insured = service->createSalesInvoice(insuredSale);
     EXPECT_EQ(refusal(insured, {{firstLine(insured), 1}}),
               QStringLiteral("المرتجع غير متاح لفواتير التأمين. استخدم تصحيح الفاتورة."));

@@ -44,15 +44,13 @@ TEST_F(InvoiceSales, ACashSaleAtTheTillIsPostedAtCostAndPaid) {
     EXPECT_EQ(sold.status, QStringLiteral("paid"));
     EXPECT_DOUBLE_EQ(sold.paidAmount, 97.75);
     EXPECT_EQ(sold.exchangeRate, 1.0);
-    EXPECT_EQ(entryLines(sold.transactionId),
-              (std::vector<EntryLine>{{"1200", 97.75, 0},
-                                      {"4000", 0, 85},
-                                      {"2100", 0, 12.75},
-                                      {"5100", 60, 0},
-                                      {"1400", 0, 60}}));
+    EXPECT_EQ(
+        linesOf(sold.transactionId),
+        (std::vector<Line>{
+            {"1200", 97.75, 0}, {"4000", 0, 85}, {"2100", 0, 12.75}, {"5100", 60, 0}, {"1400", 0, 60}}));
     EXPECT_EQ(journalCodeOf(sold.transactionId), QStringLiteral("SJ"));
     EXPECT_EQ(entry(sold.transactionId).reference, sold.invoiceNumber);
-    EXPECT_EQ(entryTexts(sold.transactionId),
+    EXPECT_EQ(lineTextsOf(sold.transactionId),
               (QStringList{QStringLiteral("فاتورة بيع رقم INV-2026-00001 - Customer"),
                            QStringLiteral("إيرادات مبيعات - INV-2026-00001"),
                            QStringLiteral("ضريبة مبيعات - INV-2026-00001"),
@@ -80,19 +78,18 @@ TEST_F(InvoiceSales, ACashSaleAtTheTillIsPostedAtCostAndPaid) {
     const struct {
         const char* code;
         double balance;
-    } expected[] = {{"1100", 97.75}, {"1200", 0},   {"4000", 85},   {"2100", 12.75},
+    } expected[] = {{"1100", 97.75}, {"1200", 0},   {"4000", 85}, {"2100", 12.75},
                     {"5100", 60},    {"1400", 240}, {"3900", 300}};
     for (const auto& e : expected)
         EXPECT_NEAR(balance(QString::fromLatin1(e.code)), e.balance, 1e-9) << e.code;
 
-    const auto created = auditRows(QStringLiteral("create"));
+    const auto created = auditRowsOfAction(QStringLiteral("create"));
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(created.back().entityType, QStringLiteral("invoice"));
     EXPECT_EQ(created.back().entityDescription, QStringLiteral("Sales invoice INV-2026-00001"));
     EXPECT_EQ(jsonOf(created.back().newValue),
-              (nlohmann::ordered_json{{"invoiceType", "sales"},
-                                      {"invoiceNumber", "INV-2026-00001"},
-                                      {"totalAmount", 97.75}}));
+              (nlohmann::ordered_json{
+                  {"invoiceType", "sales"}, {"invoiceNumber", "INV-2026-00001"}, {"totalAmount", 97.75}}));
 }
 
 TEST_F(InvoiceSales, AForeignSaleBooksEachAmountAtTheRateRoundedToThreeDecimals) {
@@ -101,8 +98,8 @@ TEST_F(InvoiceSales, AForeignSaleBooksEachAmountAtTheRateRoundedToThreeDecimals)
     s.currency = QStringLiteral("USD");
     s.exchangeRate = 2.5;
     const Invoice sold = service->createSalesInvoice(s);
-    EXPECT_EQ(entryLines(sold.transactionId),
-              (std::vector<EntryLine>{{"1200", 30.863, 0}, {"4000", 0, 28.363}, {"2100", 0, 2.5}}));
+    EXPECT_EQ(linesOf(sold.transactionId),
+              (std::vector<Line>{{"1200", 30.863, 0}, {"4000", 0, 28.363}, {"2100", 0, 2.5}}));
     EXPECT_EQ(sold.exchangeRate, 2.5);
     const Debt owed = debt(sold.debtId);
     EXPECT_DOUBLE_EQ(owed.originalAmount, 12.345);
@@ -115,7 +112,7 @@ TEST_F(InvoiceSales, AForeignSaleBooksEachAmountAtTheRateRoundedToThreeDecimals)
     local.exchangeRate = 2;
     const Invoice inSdg = service->createSalesInvoice(local);
     EXPECT_EQ(inSdg.exchangeRate, 1.0);
-    EXPECT_EQ(entryLines(inSdg.transactionId), (std::vector<EntryLine>{{"1200", 40, 0}, {"4000", 0, 40}}));
+    EXPECT_EQ(linesOf(inSdg.transactionId), (std::vector<Line>{{"1200", 40, 0}, {"4000", 0, 40}}));
     EXPECT_EQ(debt(inSdg.debtId).exchangeRate, 1.0);
 
     // Without a rate the stored rate of the day is used; without any, nothing is kept.
@@ -137,7 +134,7 @@ TEST_F(InvoiceSales, AnInsuredSaleSplitsTheReceivableBetweenPatientAndInsurer) {
     EXPECT_EQ(sold.insuranceCoverageAmount, 160.0);
     EXPECT_EQ(sold.patientCopayAmount, 40.0);
     EXPECT_EQ(sold.claimReference, QStringLiteral("CLM-9"));
-    EXPECT_EQ(entryLines(sold.transactionId), (std::vector<EntryLine>{{"1200", 200, 0}, {"4000", 0, 200}}));
+    EXPECT_EQ(linesOf(sold.transactionId), (std::vector<Line>{{"1200", 200, 0}, {"4000", 0, 200}}));
 
     const Debt patient = debt(sold.debtId);
     EXPECT_EQ(patient.contactId, customer);
@@ -199,7 +196,7 @@ TEST_F(InvoiceSales, AnAnonymousSaleOwesOnTheLedgerButCreatesNoDebt) {
     EXPECT_EQ(sold.contactId, std::nullopt);
     EXPECT_EQ(sold.debtId, std::nullopt);
     EXPECT_EQ(sold.status, QStringLiteral("pending"));
-    EXPECT_TRUE(entryTexts(sold.transactionId).front().endsWith(QStringLiteral(" - عميل")));
+    EXPECT_TRUE(lineTextsOf(sold.transactionId).front().endsWith(QStringLiteral(" - عميل")));
     EXPECT_EQ(count(QStringLiteral("debts")), 0);
 
     const Invoice paid = pay(sold, 30);
@@ -233,10 +230,8 @@ TEST_F(InvoiceSales, LinesAreMadeReadyForStorageBeforeTheyMoveStock) {
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].quantity, 12.0);
     EXPECT_EQ(product(tablets.id).stockQuantity, 88.0);
-    EXPECT_EQ(entryLines(sold.transactionId), (std::vector<EntryLine>{{"1200", 70, 0},
-                                                                     {"4000", 0, 70},
-                                                                     {"5100", 24, 0},
-                                                                     {"1400", 0, 24}}));
+    EXPECT_EQ(linesOf(sold.transactionId),
+              (std::vector<Line>{{"1200", 70, 0}, {"4000", 0, 70}, {"5100", 24, 0}, {"1400", 0, 24}}));
 
     // A total of 0 without stock books nothing and is settled at once.
     const Invoice free = service->createSalesInvoice(sale({line(delivery.id, 1, 0)}));
@@ -269,14 +264,12 @@ TEST_F(InvoiceSales, ADraftIsStoredAloneAndPostedLaterAtThePostingDate) {
     EXPECT_EQ(posted.invoiceDate, clock.now());
     EXPECT_EQ(posted.exchangeRate, 550.0); // the draft's own rate, not the table's
     EXPECT_EQ(entry(posted.transactionId).transactionDate, clock.now());
-    EXPECT_EQ(entryLines(posted.transactionId), (std::vector<EntryLine>{{"1200", 1100, 0},
-                                                                       {"4000", 0, 1100},
-                                                                       {"5100", 60, 0},
-                                                                       {"1400", 0, 60}}));
+    EXPECT_EQ(linesOf(posted.transactionId),
+              (std::vector<Line>{{"1200", 1100, 0}, {"4000", 0, 1100}, {"5100", 60, 0}, {"1400", 0, 60}}));
     EXPECT_EQ(movementsOf(posted.id).at(0).movementDate, clock.now());
     EXPECT_EQ(debt(posted.debtId).debtDate, clock.now());
     EXPECT_EQ(debt(posted.debtId).exchangeRate, 550.0);
-    for (const AuditLog& row : auditRows(QStringLiteral("create")))
+    for (const AuditLog& row : auditRowsOfAction(QStringLiteral("create")))
         EXPECT_NE(row.entityType, QStringLiteral("invoice")); // posting a draft writes no audit row
 
     EXPECT_EQ(messageOf<AppException>([&] { service->postDraftInvoice(draft.id, tenant); }),
@@ -299,9 +292,11 @@ TEST_F(InvoiceSales, StockIsCheckedLineByLineWhenADraftIsPosted) {
         return message;
     };
     products->updateProduct(tea.id, {.nameAr = QStringLiteral("شاي")});
-    EXPECT_EQ(postDraft({line(tea.id, 5, 1)}), QStringLiteral("الكمية المطلوبة من شاي أكبر من المخزون المتاح (3)"));
+    EXPECT_EQ(postDraft({line(tea.id, 5, 1)}),
+              QStringLiteral("الكمية المطلوبة من شاي أكبر من المخزون المتاح (3)"));
     // Each line fits alone; together they do not, and the stock-out refuses.
-    EXPECT_EQ(postDraft({line(tea.id, 2, 1), line(tea.id, 2, 1)}), QStringLiteral("الكمية في المخزون غير كافية"));
+    EXPECT_EQ(postDraft({line(tea.id, 2, 1), line(tea.id, 2, 1)}),
+              QStringLiteral("الكمية في المخزون غير كافية"));
     EXPECT_EQ(product(tea.id).stockQuantity, 3.0);
 
     // Posted at once, the stock-out refuses too.
@@ -320,11 +315,14 @@ TEST_F(InvoiceSales, ANegativeQuantityIsRefusedBeforeAnythingIsStored) {
     const Product tea = good(QStringLiteral("Tea"), 3, 30);
     const qint64 before = count(QStringLiteral("invoices"));
     EXPECT_EQ(messageOf<AppException>([&] {
-                  service->createSalesInvoice(sale({line(tea.id, 1, 5), line(tea.id, -2, 5, 0, QStringLiteral("مرتجع"))}));
+                  service->createSalesInvoice(
+                      sale({line(tea.id, 1, 5), line(tea.id, -2, 5, 0, QStringLiteral("مرتجع"))}));
               }),
               QStringLiteral("لا يمكن أن تكون كمية البند سالبة: مرتجع"));
-    EXPECT_EQ(messageOf<AppException>(
-                  [&] { service->createPurchaseInvoice(purchase(customer, {line(tea.id, -1, 5, 0, QStringLiteral("x"))})); }),
+    EXPECT_EQ(messageOf<AppException>([&] {
+                  service->createPurchaseInvoice(
+                      purchase(customer, {line(tea.id, -1, 5, 0, QStringLiteral("x"))}));
+              }),
               QStringLiteral("لا يمكن أن تكون كمية البند سالبة: x"));
     EXPECT_EQ(count(QStringLiteral("invoices")), before);
     EXPECT_EQ(product(tea.id).stockQuantity, 3.0);
@@ -333,13 +331,14 @@ TEST_F(InvoiceSales, ANegativeQuantityIsRefusedBeforeAnythingIsStored) {
 TEST_F(InvoiceSales, APostingRefusedHalfWayLeavesNothingBehind) {
     // Stock older than the ledger: the posting books it first, then the sale's
     // entry, dated in a closed month, is refused after the stock has moved.
-    const Product old = products->createProduct({.name = QStringLiteral("Old stock"), .tenantId = tenant,
-                                                 .costPrice = 4});
+    const Product old =
+        products->createProduct({.name = QStringLiteral("Old stock"), .tenantId = tenant, .costPrice = 4});
     products->updateStockQuantity(old.id, 10);
-    closePeriod(at(2026, 2, 1), at(2026, 2, 28, 23, 59, 59));
+    closedPeriod(at(2026, 2, 1), at(2026, 2, 28, 23, 59, 59));
     QStringList tables;
-    for (const char* t : {"invoices", "invoice_lines", "inventory_movements", "inventory_items", "transactions",
-                          "transaction_lines", "journals", "accounts", "debts", "audit_logs", "app_settings"})
+    for (const char* t :
+         {"invoices", "invoice_lines", "inventory_movements", "inventory_items", "transactions",
+          "transaction_lines", "journals", "accounts", "debts", "audit_logs", "app_settings"})
         tables << QString::fromLatin1(t);
     std::map<QString, qint64> before;
     for (const QString& t : tables)

@@ -6,4 +6,5 @@ set(TAMVORIA_INVOICE_SERVICES_TESTS
   invoice_payments_test.cpp
   invoice_returns_test.cpp
   invoice_correction_test.cpp
+  pricing_test.cpp
 )

@@ -76,6 +76,10 @@ const std::vector<QString>& schemaIndexStatements() {
         // The invoice list of a company by date.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"invoice_date\");"),
+        // The highest number of a company's invoice stem, one suffix length at a
+        // time, without reading the year's numbers (repositories/parties_queries.h).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_number_length\" ON \"invoices\" "
+                       "(\"tenant_id\", length(\"invoice_number\"), \"invoice_number\");"),
         // Returns of a sold invoice.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_return_of\" ON \"invoices\" "
                        "(\"return_of_invoice_id\");"),

@@ -39,7 +39,8 @@ LineAmounts InvoiceLineInput::amounts() const {
 }
 
 double InvoiceLineInput::baseQuantity() const {
-    return inventoryQuantity ? *inventoryQuantity : inventoryQuantityFor(quantity, saleUnitFactor, unitFactor);
+    return inventoryQuantity ? *inventoryQuantity
+                             : inventoryQuantityFor(quantity, saleUnitFactor, unitFactor);
 }
 
 InvoiceLineInput InvoiceLineInput::fromLine(const InvoiceLine& line) {
