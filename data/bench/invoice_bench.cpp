@@ -1,7 +1,8 @@
 // The till's two hot paths on a supermarket's data: posting a five-line sale
 // (stock out at cost, the sales entry, the debt, the status, in one
 // transaction) over a year of 100,000 invoices, and a scanned barcode resolved
-// to its product and default price.
+// to its product and default price. The file lives in TMPDIR: on a disk most
+// of a posting's time is the commit's flush, TMPDIR=/dev/shm shows the rest.
 #include "catalogue_bench_fixture.h"
 #include "repositories/account_repository.h"
 #include "repositories/contact_repository.h"
