@@ -49,10 +49,6 @@ const std::vector<QString>& schemaIndexStatements() {
         // The stock card: an item's movements by date, then creation time, then row id.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_item_chrono\" ON "
                        "\"inventory_movements\" (\"item_id\", \"movement_date\", \"created_at\");"),
-        // The stock an invoice moved, by type: the costs a return and a
-        // correction put goods back at.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_invoice\" ON "
-                       "\"inventory_movements\" (\"invoice_id\", \"movement_type\");"),
         // The item lists of a company in name order.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_items_tenant_name\" ON \"inventory_items\" "
                        "(\"tenant_id\", \"name\");"),
@@ -83,6 +79,10 @@ const std::vector<QString>& schemaIndexStatements() {
         // Returns of a sold invoice.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_return_of\" ON \"invoices\" "
                        "(\"return_of_invoice_id\");"),
+        // The stock an invoice moved, by type: the costs a return and a
+        // correction put goods back at.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_invoice\" ON "
+                       "\"inventory_movements\" (\"invoice_id\", \"movement_type\");"),
         // An invoice's lines in order.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoice_lines_invoice\" ON \"invoice_lines\" "
                        "(\"invoice_id\", \"line_order\");"),
