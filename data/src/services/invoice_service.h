@@ -19,6 +19,7 @@
 #include "services/invoice_service_types.h"
 #include "tables/debt_payments.h"
 
+#include <functional>
 #include <memory>
 
 namespace tamvoria {
