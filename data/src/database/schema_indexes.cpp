@@ -73,9 +73,17 @@ const std::vector<QString>& schemaIndexStatements() {
         // The invoice list of a company by date.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"invoice_date\");"),
+        // The highest number of a company's invoice stem, one suffix length at a
+        // time, without reading the year's numbers (repositories/parties_queries.h).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_number_length\" ON \"invoices\" "
+                       "(\"tenant_id\", length(\"invoice_number\"), \"invoice_number\");"),
         // Returns of a sold invoice.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_return_of\" ON \"invoices\" "
                        "(\"return_of_invoice_id\");"),
+        // The stock an invoice moved, by type: the costs a return and a
+        // correction put goods back at.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_invoice\" ON "
+                       "\"inventory_movements\" (\"invoice_id\", \"movement_type\");"),
         // An invoice's lines in order.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoice_lines_invoice\" ON \"invoice_lines\" "
                        "(\"invoice_id\", \"line_order\");"),

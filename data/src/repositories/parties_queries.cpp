@@ -51,18 +51,26 @@ double openDebtTotal(AppDatabase& db, const QString& tenantId, const QString& de
 QString generateInvoiceNumber(AppDatabase& db, const QString& tenantId, const QString& invoiceType,
                               int year) {
     const QString stem = invoiceNumberStem(invoiceType, year);
-    // A range on the (tenant, number) unique key: exactly the numbers that begin with the stem.
-    QString upper = stem;
-    upper.back() = QChar(upper.back().unicode() + 1);
+    // The highest whole-number suffix without reading the year's numbers: for
+    // each suffix length the greatest text is the greatest number, and the
+    // (tenant, length, number) index hands over each length's greatest at once.
+    // The range [stem + "0", stem + ":") holds exactly the suffixes that start with a digit.
     const auto rows = db.select(
-        QStringLiteral("SELECT invoice_number FROM invoices WHERE tenant_id = ? AND invoice_number >= ? "
-                       "AND invoice_number < ?"),
-        {tenantId, stem, upper});
-    std::vector<QString> numbers;
-    numbers.reserve(rows.size());
-    for (const auto& r : rows)
-        numbers.push_back(r.at(0).toText());
-    return nextInvoiceNumber(stem, numbers);
+        QStringLiteral("WITH RECURSIVE len(l) AS (SELECT 1 UNION ALL SELECT l + 1 FROM len WHERE l < 18) "
+                       "SELECT MAX((SELECT CAST(substr(invoice_number, ?1 + 1) AS INTEGER) FROM invoices "
+                       "WHERE tenant_id = ?2 AND length(invoice_number) = ?1 + l AND invoice_number >= ?3 "
+                       "AND invoice_number < ?4 AND substr(invoice_number, ?1 + 1) NOT GLOB '*[^0-9]*' "
+                       "ORDER BY invoice_number DESC LIMIT 1)) FROM len"),
+        {static_cast<qint64>(stem.size()), tenantId, stem + u'0', stem + u':'});
+    const Value& highest = rows.at(0).at(0);
+    return firstFreeInvoiceNumber(
+        stem, highest.isNull() ? std::nullopt : std::optional<qint64>(highest.toInt()),
+        [&](const QString& candidate) {
+            return !db.select(QStringLiteral("SELECT 1 FROM invoices WHERE tenant_id = ? "
+                                             "AND invoice_number = ?"),
+                              {tenantId, candidate})
+                        .empty();
+        });
 }
 
 std::vector<InvoiceLine> invoiceLinesOf(AppDatabase& db, const QString& invoiceId) {

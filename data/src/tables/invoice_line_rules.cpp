@@ -104,7 +104,8 @@ SalesReturnTotals salesReturnTotals(const std::vector<SalesReturnLine>& lines) {
     t.subtotal = round3(gross);
     t.discount = round3(discount);
     t.tax = round3(tax);
-    t.total = round3(round3(gross - discount) + t.tax);
+    t.net = round3(gross - discount);
+    t.total = round3(t.net + t.tax);
     return t;
 }
 

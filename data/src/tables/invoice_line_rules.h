@@ -71,11 +71,12 @@ SalesReturnLine salesReturnLine(const InvoiceLine& sold, double returnedQuantity
                                 const QString& returnInvoiceId, qint64 lineOrder);
 
 // A return's header figures, each rounded to 3 decimals: subtotal, discount and
-// tax from the summed parts; total = round(round(gross - discount) + tax).
+// tax from the summed parts; net = round(gross - discount); total = round(net + tax).
 struct SalesReturnTotals {
     double subtotal = 0.0;
     double discount = 0.0;
     double tax = 0.0;
+    double net = 0.0;
     double total = 0.0;
 };
 SalesReturnTotals salesReturnTotals(const std::vector<SalesReturnLine>& lines);

@@ -1,6 +1,8 @@
 // Invoice kinds, numbers, statuses, paid amounts and the insurance split.
 #include "tables/invoice_rules.h"
 
+#include "tables/debt_rules.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -27,22 +29,36 @@ QString formatInvoiceNumber(const QString& stem, qint64 index) {
     return stem + QString::number(index).rightJustified(5, u'0');
 }
 
+std::optional<qint64> invoiceNumberSuffix(const QString& number, const QString& stem) {
+    if (!number.startsWith(stem, Qt::CaseSensitive))
+        return std::nullopt;
+    const QStringView suffix = QStringView(number).mid(stem.size());
+    if (suffix.isEmpty() || suffix.size() > 18)
+        return std::nullopt;
+    for (const QChar c : suffix)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return suffix.toLongLong();
+}
+
+QString firstFreeInvoiceNumber(const QString& stem, std::optional<qint64> highestSuffix,
+                               const std::function<bool(const QString&)>& isTaken) {
+    qint64 index = highestSuffix ? std::max<qint64>(*highestSuffix + 1, 1) : 1;
+    while (isTaken(formatInvoiceNumber(stem, index)))
+        ++index;
+    return formatInvoiceNumber(stem, index);
+}
+
 QString nextInvoiceNumber(const QString& stem, const std::vector<QString>& existingNumbers) {
-    qint64 index = 1;
+    std::optional<qint64> highest;
     QSet<QString> taken;
     taken.reserve(static_cast<qsizetype>(existingNumbers.size()));
     for (const QString& number : existingNumbers) {
-        if (!number.startsWith(stem, Qt::CaseSensitive))
-            continue;
         taken.insert(number);
-        bool ok = false;
-        const qint64 suffix = QStringView(number).mid(stem.size()).toLongLong(&ok, 10);
-        if (ok && suffix >= index)
-            index = suffix + 1;
+        if (const auto suffix = invoiceNumberSuffix(number, stem); suffix && (!highest || *suffix > *highest))
+            highest = suffix;
     }
-    while (taken.contains(formatInvoiceNumber(stem, index)))
-        ++index;
-    return formatInvoiceNumber(stem, index);
+    return firstFreeInvoiceNumber(stem, highest, [&](const QString& n) { return taken.contains(n); });
 }
 
 QString statusAfterPosting(double totalAmount, double paidAmount) {
@@ -54,7 +70,9 @@ QString statusAfterPosting(double totalAmount, double paidAmount) {
 }
 
 QString statusForPaidAmount(const QString& currentStatus, double paidAmount, double totalAmount) {
-    if (paidAmount >= totalAmount)
+    // Within the open-amount tolerance: a total of 3 x 0.1 paid with 0.3 is
+    // settled, not "partial" for ever over a remainder no one can pay.
+    if (paidAmount >= totalAmount - kOpenAmountTolerance)
         return invoice_status::paid.toString();
     if (paidAmount > 0.0)
         return invoice_status::partial.toString();

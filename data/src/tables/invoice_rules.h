@@ -15,6 +15,7 @@
 
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 namespace tamvoria {
@@ -43,18 +44,25 @@ QString invoiceNumberPrefix(const QString& invoiceType);
 QString invoiceNumberStem(const QString& invoiceType, int year);
 // stem + index zero-padded to five digits; 100000 and above written in full.
 QString formatInvoiceNumber(const QString& stem, qint64 index);
+// What the rest of a number after its stem counts as: a whole decimal number of
+// at most 18 digits (leading zeros allowed); none for anything else, and for a
+// number that does not start with the stem (matched case-sensitively).
+std::optional<qint64> invoiceNumberSuffix(const QString& number, const QString& stem);
+// The first number from one above the highest suffix (from 1 without one)
+// that `isTaken` does not report.
+QString firstFreeInvoiceNumber(const QString& stem, std::optional<qint64> highestSuffix,
+                               const std::function<bool(const QString&)>& isTaken);
 // The next free number of a stem, given the tenant's numbers that start with it
 // (deleted invoices included): one above the highest numeric suffix, or 1, then
-// moved on past any number already taken. Suffixes that are not whole decimal
-// numbers are ignored; the stem is matched case-sensitively.
+// moved on past any number already taken.
 QString nextInvoiceNumber(const QString& stem, const std::vector<QString>& existingNumbers);
 
 // Status a posting gives: "paid" for a total of 0 or less or when paid reaches
 // the total, "partial" when something is paid, else "pending".
 QString statusAfterPosting(double totalAmount, double paidAmount);
-// Status after a payment or a reversal, exact comparisons, first rule that holds:
-// paid >= total "paid"; paid > 0 "partial"; a draft stays "draft"; total > 0
-// "pending"; otherwise the current status stays.
+// Status after a payment or a reversal, first rule that holds: paid within
+// 0.0001 of the total or above it "paid"; paid > 0 "partial"; a draft stays
+// "draft"; total > 0 "pending"; otherwise the current status stays.
 QString statusForPaidAmount(const QString& currentStatus, double paidAmount, double totalAmount);
 
 struct InvoicePayment {

@@ -1,0 +1,104 @@
+// The paid amount of an invoice and the reads of the invoice screens. Lists
+// and figures are single statements over the company's indexes; the status
+// after a payment comes from the invoice rules, the one owner of that rule.
+#include "repositories/invoice_repository.h"
+
+#include "database/app_database.h"
+#include "repositories/parties_queries.h"
+
+namespace tamvoria {
+
+namespace {
+
+// Invoices of the company joined with their contacts, `where` on alias "i".
+std::vector<InvoiceWithDetails> invoicesWithContacts(AppDatabase& db, const QString& where,
+                                                     const SqlArgs& args) {
+    const auto rows =
+        db.select(QStringLiteral("SELECT ") + Invoice::schema().selectList(QStringLiteral("i")) +
+                      QStringLiteral(", ") + Contact::schema().selectList(QStringLiteral("c")) +
+                      QStringLiteral(" FROM invoices i LEFT OUTER JOIN contacts c "
+                                     "ON c.id = i.contact_id ") +
+                      where + QStringLiteral(" ORDER BY i.invoice_date DESC"),
+                  args);
+    std::vector<InvoiceWithDetails> out;
+    if (rows.empty())
+        return out;
+    out.reserve(rows.size());
+    const auto invoiceAt = Invoice::schema().resultIndices(rows.front().names(), QStringLiteral("i"));
+    const auto contactAt = Contact::schema().resultIndices(rows.front().names(), QStringLiteral("c"));
+    const int contactIdAt = rows.front().indexOf(QStringLiteral("c.id"));
+    for (const auto& r : rows) {
+        InvoiceWithDetails& item = out.emplace_back();
+        Invoice::schema().readInto(&item.invoice, r, invoiceAt);
+        if (!r.at(contactIdAt).isNull())
+            Contact::schema().readInto(&item.contact.emplace(), r, contactAt);
+    }
+    return out;
+}
+
+} // namespace
+
+Invoice InvoiceRepository::_writePaidAmount(const Invoice& invoice, const InvoicePayment& payment) {
+    _setColumn(invoice.id, InvoicesCompanion()
+                               .set(&Invoice::paidAmount, payment.paidAmount)
+                               .set(&Invoice::status, payment.status));
+    return _read(invoice.id);
+}
+
+Invoice InvoiceRepository::recordPayment(const QString& invoiceId, double amount) {
+    const Invoice invoice = _read(invoiceId);
+    return _writePaidAmount(invoice, invoiceAfterPayment(invoice, amount));
+}
+
+Invoice InvoiceRepository::reversePayment(const QString& invoiceId, double amount) {
+    const Invoice invoice = _read(invoiceId);
+    return _writePaidAmount(invoice, invoiceAfterReversal(invoice, amount));
+}
+
+std::optional<InvoiceWithLines> InvoiceRepository::getInvoiceWithLines(const QString& invoiceId) {
+    auto invoice = _db.invoices().selectOne(QStringLiteral("WHERE id = ?"), {invoiceId});
+    if (!invoice)
+        return std::nullopt;
+    InvoiceWithLines out{std::move(*invoice), invoiceLinesOf(_db, invoiceId), std::nullopt};
+    if (out.invoice.contactId)
+        out.contact = _db.contacts().selectOne(QStringLiteral("WHERE id = ?"), {*out.invoice.contactId});
+    return out;
+}
+
+std::optional<Invoice> InvoiceRepository::getInvoiceByDebtId(const QString& debtId) {
+    return _db.invoices().selectOne(
+        QStringLiteral("WHERE deleted_at IS NULL AND (debt_id = ? OR insurer_debt_id = ?)"),
+        {debtId, debtId});
+}
+
+InvoiceStats InvoiceRepository::getStats(const QString& tenantId) {
+    const auto rows = _db.select(
+        QStringLiteral("SELECT TOTAL(CASE WHEN sale THEN total_amount END), "
+                       "TOTAL(CASE WHEN NOT sale THEN total_amount END), "
+                       "TOTAL(CASE WHEN sale THEN total_amount - paid_amount END), "
+                       "TOTAL(CASE WHEN NOT sale THEN total_amount - paid_amount END) "
+                       "FROM (SELECT invoice_type IN (?, ?) AS sale, total_amount, paid_amount FROM invoices "
+                       "WHERE tenant_id = ? AND deleted_at IS NULL)"),
+        {invoice_type::sales.toString(), invoice_type::legacySale.toString(), tenantId});
+    const auto& r = rows.at(0);
+    return {r.at(0).toReal(), r.at(1).toReal(), r.at(2).toReal(), r.at(3).toReal()};
+}
+
+std::unique_ptr<InvoiceRepository::InvoicesWatch> InvoiceRepository::watchInvoices(const QString& tenantId) {
+    AppDatabase* db = &_db;
+    return std::make_unique<InvoicesWatch>(
+        _db, QSet<QString>{QStringLiteral("invoices"), QStringLiteral("contacts")}, [db, tenantId] {
+            return invoicesWithContacts(*db, QStringLiteral("WHERE i.tenant_id = ? AND i.deleted_at IS NULL"),
+                                        {tenantId});
+        });
+}
+
+std::vector<InvoiceWithContact> InvoiceRepository::getInvoices(const QString& tenantId, const QDateTime& from,
+                                                               const QDateTime& to) {
+    return invoicesWithContacts(_db,
+                                QStringLiteral("WHERE i.tenant_id = ? AND i.deleted_at IS NULL "
+                                               "AND i.invoice_type = ? AND i.invoice_date BETWEEN ? AND ?"),
+                                {tenantId, invoice_type::sales.toString(), from, to});
+}
+
+} // namespace tamvoria
