@@ -4,6 +4,7 @@
 #include "dao/transaction_dao.h"
 
 #include "database/app_database.h"
+#include "database/posted_totals.h"
 #include "decimal_utils/double_text.h"
 
 #include <cmath>
@@ -84,6 +85,8 @@ void TransactionDao::createTransaction(const TransactionsCompanion& header,
                                        const std::vector<TransactionLinesCompanion>& lines) {
     validateLines(lines);
     _db.transaction([&] {
+        // A draft counts in no total.
+        KnownLedgerWrite known(_db);
         transactions().insert(header);
         for (const auto& line : lines)
             transactionLines().insert(line);
@@ -157,11 +160,13 @@ void TransactionDao::postTransaction(const QString& id) {
         }
         checkBalanced(totalDebit, totalCredit);
 
+        KnownLedgerWrite known(_db);
         transactions().update(TransactionsCompanion()
                                   .set(&Transaction::status, kPosted)
                                   .set(&Transaction::postedAt, _clock.now())
                                   .set(&Transaction::isSynced, false),
                               QStringLiteral("id = ?"), {id});
+        _db.postedTotals().notePosted(id);
     });
 }
 
@@ -173,9 +178,19 @@ void TransactionDao::voidTransaction(const QString& id) {
         if (entry->status == kPosted)
             throw TransactionImmutableException(QStringLiteral(
                 "Posted transactions cannot be voided. Create a reversal transaction instead."));
+        // Only an entry that counts in no total gets this far.
+        KnownLedgerWrite known(_db);
         transactions().update(
             TransactionsCompanion().set(&Transaction::status, kVoid).set(&Transaction::isSynced, false),
             QStringLiteral("id = ?"), {id});
+    });
+}
+
+void TransactionDao::linkReversal(const QString& reversalId, const QString& originalId) {
+    _db.transaction([&] {
+        KnownLedgerWrite known(_db);
+        transactions().update(TransactionsCompanion().set(&Transaction::originalTransactionId, originalId),
+                              QStringLiteral("id = ?"), {reversalId});
     });
 }
 
