@@ -15,7 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#ifdef __linux__
 #include <unistd.h>
+#endif
 
 using tamvoria::AppDatabase;
 using tamvoria::FixedClock;
@@ -103,11 +105,16 @@ void postSale(AppDatabase& db, TransactionRepository& repository, const Supermar
     });
 }
 
+// The process's resident memory; 0 where /proc is not there to tell.
 qint64 residentBytes() {
+#ifdef __linux__
     std::ifstream statm("/proc/self/statm");
     qint64 pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+#else
+    return 0;
+#endif
 }
 
 } // namespace
@@ -126,6 +133,24 @@ static void BM_ColdReport(benchmark::State& state) {
                             SupermarketLedger::kLinesPerEntry);
 }
 BENCHMARK(BM_ColdReport)->Apply(eachReport);
+
+// The grouped sum of every posted line that each report ran before the totals
+// were kept, on a fresh handle: the figure to compare BM_ColdReport with.
+static void BM_ColdGroupedSumBySql(benchmark::State& state) {
+    const auto& ledger = SupermarketLedger::instance();
+    for (auto _ : state) {
+        auto db = AppDatabase::forPath(ledger.path);
+        const auto rows = db->select(
+            QStringLiteral("SELECT l.account_id, SUM(l.debit), SUM(l.credit) FROM transaction_lines l "
+                           "JOIN transactions t ON t.id = l.transaction_id "
+                           "WHERE t.tenant_id = ? AND t.status = 'posted' AND t.transaction_date <= ? "
+                           "GROUP BY l.account_id"),
+            {ledger.tenant, kYearEnd});
+        if (rows.empty())
+            state.SkipWithError("no totals");
+    }
+}
+BENCHMARK(BM_ColdGroupedSumBySql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same handle, one more sale posted before each report (the posting is
 // not timed; BM_PostSale times it).
@@ -172,7 +197,12 @@ static void BM_PostSale(benchmark::State& state) {
     if (kept != db->withConnection([&](auto&) { return db->postedTotals().isReady(); }))
         state.SkipWithError("the totals were not kept as asked");
 }
-BENCHMARK(BM_PostSale)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PostSale)
+    ->ArgName("kept")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 // What the kept totals of the year take: the store's own count, and the growth
 // of the process's resident memory when they are read.

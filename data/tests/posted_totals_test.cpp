@@ -215,20 +215,27 @@ TEST_F(KeptTotals, WipeAndRowsWrittenByHandAreReadAfresh) {
 
 TEST_F(KeptTotals, RowsTheTotalsCannotHoldAreAnsweredBySql) {
     postedSale(100, atNoon(2025, 3, 10));
-    const auto odd = postedSale(50, atNoon(2025, 3, 11));
-    // An amount kept as text and a date between two seconds, as a careless import could leave them.
-    db->execute(QStringLiteral(
-                    "UPDATE transaction_lines SET debit = '50 KWD' WHERE transaction_id = ? AND debit > 0"),
-                {odd.transaction.id});
-    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 150.0); // SQL reads the text as 50
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 100.0);
+    // A draft brought in with its date between two seconds, as a careless
+    // import could leave it, then posted by the ledger.
+    const QString draft =
+        chart->entry(at(2025, 3, 11, 23, 59, 59), QStringLiteral("draft"), {{cash, 50, 0}, {sales, 0, 50}});
     db->execute(
         QStringLiteral("UPDATE transactions SET transaction_date = transaction_date + 0.5 WHERE id = ?"),
-        {odd.transaction.id});
+        {draft});
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 100.0);
+    repo->postTransaction(draft);
+    // Half a second before midnight comes after the last whole second of the day.
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(sales, {.asOf = endOfDay(2025, 3, 11)}), 100.0);
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(sales, {.startDate = at(2025, 3, 12)}), 0.0);
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(sales, {.startDate = at(2025, 3, 11, 23, 59, 59)}), 50.0);
+    // An amount kept as text.
+    db->execute(QStringLiteral(
+                    "UPDATE transaction_lines SET debit = '50 KWD' WHERE transaction_id = ? AND debit > 0"),
+                {draft});
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 150.0); // SQL reads the text as 50
     expectSameAsFreshRead();
     EXPECT_FALSE(kept(*db));
-    const QDateTime noon = atNoon(2025, 3, 11);
-    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(sales, {.asOf = noon}), 100.0); // noon and a half is later
-    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(sales, {.startDate = noon}), 50.0);
 }
 
 TEST_F(KeptTotals, DaysFollowLocalMidnightsAcrossDaylightSavingAndAZoneChange) {

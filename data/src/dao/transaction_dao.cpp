@@ -85,8 +85,12 @@ void TransactionDao::createTransaction(const TransactionsCompanion& header,
                                        const std::vector<TransactionLinesCompanion>& lines) {
     validateLines(lines);
     _db.transaction([&] {
-        // A draft counts in no total.
-        KnownLedgerWrite known(_db);
+        // A draft counts in no total; an entry written in any other state is
+        // left to the posted totals to find by reading the ledger again.
+        const auto& status = header.get(&Transaction::status);
+        std::optional<KnownLedgerWrite> known;
+        if (!status || status->toText() == kDraft)
+            known.emplace(_db);
         transactions().insert(header);
         for (const auto& line : lines)
             transactionLines().insert(line);
@@ -154,7 +158,8 @@ void TransactionDao::postTransaction(const QString& id) {
 
         double totalDebit = 0.0;
         double totalCredit = 0.0;
-        for (const auto& line : getTransactionLines(id)) {
+        const auto lines = getTransactionLines(id);
+        for (const auto& line : lines) {
             totalDebit += line.debit;
             totalCredit += line.credit;
         }
@@ -166,7 +171,7 @@ void TransactionDao::postTransaction(const QString& id) {
                                   .set(&Transaction::postedAt, _clock.now())
                                   .set(&Transaction::isSynced, false),
                               QStringLiteral("id = ?"), {id});
-        _db.postedTotals().notePosted(id);
+        _db.postedTotals().notePosted(*entry, lines);
     });
 }
 

@@ -195,16 +195,13 @@ bool scanPostedLedger(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar&
         Statement s(db, "SELECT id, status = 'posted', tenant_id, transaction_date FROM transactions");
         while (s.step()) {
             std::string_view id, tenant;
-            if (!readText(s.get(), 0, id))
-                return false;
-            if (sqlite3_column_int(s.get(), 1) == 0) {
-                entries.add(id, -1, 0);
-                continue;
-            }
             qint64 second = 0;
-            if (!readText(s.get(), 2, tenant) || !readSecond(s.get(), 3, second))
+            if (!readText(s.get(), 0, id) || !readText(s.get(), 2, tenant) || !readSecond(s.get(), 3, second))
                 return false;
-            entries.add(id, builder.company(tenant), calendar.dayOf(second));
+            if (sqlite3_column_int(s.get(), 1) == 0)
+                entries.add(id, -1, 0);
+            else
+                entries.add(id, builder.company(tenant), calendar.dayOf(second));
         }
     }
     Statement s(db, "SELECT transaction_id, account_id, debit, credit FROM transaction_lines");
@@ -214,38 +211,19 @@ bool scanPostedLedger(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar&
         std::string_view id, account;
         if (!readText(s.get(), 0, id))
             return false;
+        double debit = 0, credit = 0;
+        if (!readText(s.get(), 1, account) || !readAmount(s.get(), 2, debit) ||
+            !readAmount(s.get(), 3, credit))
+            return false;
         if (id != last) {
             last.assign(id);
             entry = entries.find(id);
         }
         if (!entry || entry->company < 0)
             continue; // a line of a draft or voided entry, or of none
-        double debit = 0, credit = 0;
-        if (!readText(s.get(), 1, account) || !readAmount(s.get(), 2, debit) ||
-            !readAmount(s.get(), 3, credit))
-            return false;
         builder.add(builder.series(entry->company, account), entry->day, debit, credit);
     }
     return true;
-}
-
-std::optional<std::vector<PostedLineRow>> readPostedEntryLines(sqlite3* db,
-                                                               const std::vector<QString>& entryIds) {
-    std::vector<PostedLineRow> rows;
-    if (entryIds.empty())
-        return rows;
-    Statement s(db, "SELECT t.tenant_id, t.transaction_date, l.account_id, l.debit, l.credit "
-                    "FROM transactions t JOIN transaction_lines l ON l.transaction_id = t.id "
-                    "WHERE t.id = ? AND t.status = 'posted'");
-    for (const QString& id : entryIds) {
-        s.bind(1, id);
-        while (s.step()) {
-            if (!readLineRow(s.get(), rows.emplace_back()))
-                return std::nullopt;
-        }
-        s.reset();
-    }
-    return rows;
 }
 
 std::optional<std::vector<PostedLineRow>> readPostedLinesBetween(sqlite3* db, const QString& tenant,

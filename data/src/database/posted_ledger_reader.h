@@ -1,10 +1,10 @@
-// Reading posted journal lines straight from SQLite for the kept posted
-// totals: one pass over the whole ledger, the lines of given entries, and the
-// lines of a stretch of seconds. Values are taken from SQLite's own buffers and
-// checked on the way: a row that the totals could not stand for exactly (a
-// date that is not a whole second, an amount that is not a finite number of
-// sensible size, an id that is not text) makes the read fail, and the reports
-// then read the file itself as they always could.
+// Reading journal lines straight from SQLite for the kept posted totals: one
+// pass over the whole ledger, and the posted lines of a stretch of seconds.
+// Values are taken from SQLite's own buffers and checked on the way: a row that
+// the totals could not stand for exactly (a date that is not a whole second, an
+// amount that is not a finite number of sensible size, an id that is not text)
+// makes the read fail, and the reports then read the file itself as they
+// always could.
 #pragma once
 
 #include <QString>
@@ -32,13 +32,10 @@ struct PostedLineRow {
 qint64 readDataVersion(sqlite3* db);
 
 // Feeds every line of every posted entry into the builder, cutting the days
-// from the calendar. False when a row cannot be kept exactly.
+// from the calendar. False when any row of the two ledger tables, posted or
+// not, cannot be kept exactly: a draft that passes is then safe to take in
+// from the typed rows the ledger reads when it posts it.
 bool scanPostedLedger(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar& calendar);
-
-// The lines of those of the given entries that are posted. Nothing when a row
-// cannot be kept exactly.
-std::optional<std::vector<PostedLineRow>> readPostedEntryLines(sqlite3* db,
-                                                               const std::vector<QString>& entryIds);
 
 // The lines of posted entries dated from `from` to `to` (inclusive seconds),
 // of one company, and of one account when `account` is given.

@@ -7,15 +7,14 @@
 #include "database/app_database.h"
 #include "database/posted_ledger_reader.h"
 #include "database/shared_queries.h"
+#include "tables/transaction_lines.h"
+#include "tables/transactions.h"
 
 #include <QSet>
 
 namespace tamvoria {
 
 namespace {
-
-// Past this many postings not yet read, reading the whole ledger again is as cheap.
-constexpr size_t kMaxUnapplied = 20000;
 
 const QString kTransactionsTable = QStringLiteral("transactions");
 const QString kLinesTable = QStringLiteral("transaction_lines");
@@ -86,7 +85,7 @@ PostedTotals::companyTotals(const QString& tenantId, std::optional<qint64> from,
                 if (row.tenant == tenantId && w.covers(row.second))
                     sums[row.account].add(row.debit, row.credit);
         }
-        sqlite3* conn = _db.withConnection([](SqliteConnection& c) { return c.handle(); });
+        sqlite3* conn = connection();
         for (const Window::Stretch& stretch : w.stretches) {
             const auto rows = readPostedLinesBetween(conn, tenantId, std::nullopt, stretch.from, stretch.to);
             if (!rows)
@@ -123,7 +122,7 @@ std::optional<AccountTotals> PostedTotals::accountTotals(const QString& accountI
             QSet<QString> companies(known.cbegin(), known.cend());
             for (const PostedLineRow& row : *uncommitted)
                 companies.insert(row.tenant);
-            sqlite3* conn = _db.withConnection([](SqliteConnection& c) { return c.handle(); });
+            sqlite3* conn = connection();
             for (const Window::Stretch& stretch : w.stretches) {
                 for (const QString& company : std::as_const(companies)) {
                     const auto rows =
@@ -147,7 +146,7 @@ std::optional<std::vector<PostedLineRow>> PostedTotals::prepare() {
             return std::nullopt;
         ownPostings = ownPostings || !level.posted.empty();
     }
-    sqlite3* conn = _db.withConnection([](SqliteConnection& c) { return c.handle(); });
+    sqlite3* conn = connection();
     const qint64 version = readDataVersion(conn);
     if (_state == State::Empty || version != _dataVersion) {
         // Reading the ledger now would take in postings that may still roll back.
@@ -157,28 +156,16 @@ std::optional<std::vector<PostedLineRow>> PostedTotals::prepare() {
     }
     if (_state != State::Ready)
         return std::nullopt;
-    if (!_unapplied.empty()) {
-        const auto rows = readPostedEntryLines(conn, _unapplied);
-        _unapplied.clear();
-        if (!rows) {
-            forget();
-            _state = State::Unusable;
-            _dataVersion = version;
-            return std::nullopt;
-        }
-        for (const PostedLineRow& row : *rows)
-            _store.add(row.tenant, row.account, row.second, row.debit, row.credit);
-    }
-    std::vector<QString> staged;
+    std::vector<PostedLineRow> staged;
     for (const Level& level : _levels)
         staged.insert(staged.end(), level.posted.begin(), level.posted.end());
-    return readPostedEntryLines(conn, staged);
+    return staged;
 }
 
 void PostedTotals::rebuild(qint64 dataVersion) {
     forget();
     ++_wholeLedgerReads;
-    sqlite3* conn = _db.withConnection([](SqliteConnection& c) { return c.handle(); });
+    sqlite3* conn = connection();
     PostedTotalsBuilder builder(_store);
     if (scanPostedLedger(conn, builder, _store.calendar())) {
         builder.finish();
@@ -190,9 +177,12 @@ void PostedTotals::rebuild(qint64 dataVersion) {
     _dataVersion = dataVersion;
 }
 
+sqlite3* PostedTotals::connection() {
+    return _db.withConnection([](SqliteConnection& c) { return c.handle(); });
+}
+
 void PostedTotals::forget() {
     _store.clear();
-    _unapplied.clear();
     _state = State::Empty;
 }
 
@@ -222,9 +212,8 @@ void PostedTotals::closeLevel(int depth, bool committed) {
     }
     if (_state != State::Ready)
         return;
-    _unapplied.insert(_unapplied.end(), level.posted.begin(), level.posted.end());
-    if (_unapplied.size() > kMaxUnapplied)
-        forget();
+    for (const PostedLineRow& row : level.posted)
+        _store.add(row.tenant, row.account, row.second, row.debit, row.credit);
 }
 
 void PostedTotals::noteTableWritten(const QString& table) {
@@ -236,11 +225,16 @@ void PostedTotals::noteTableWritten(const QString& table) {
         _levels.back().unknownWrite = true;
 }
 
-void PostedTotals::notePosted(const QString& entryId) {
-    if (!_levels.empty())
-        _levels.back().posted.push_back(entryId);
-    else if (_state == State::Ready)
-        _unapplied.push_back(entryId);
+void PostedTotals::notePosted(const Transaction& entry, const std::vector<TransactionLine>& lines) {
+    // The ledger posts inside a transaction; outside one there is no level to
+    // keep the lines at, so the sums are read again.
+    if (_levels.empty()) {
+        forget();
+        return;
+    }
+    const qint64 second = toStoredSeconds(entry.transactionDate);
+    for (const TransactionLine& line : lines)
+        _levels.back().posted.push_back({entry.tenantId, line.accountId, second, line.debit, line.credit});
 }
 
 void PostedTotals::reset() {
@@ -249,7 +243,7 @@ void PostedTotals::reset() {
 }
 
 size_t PostedTotals::memoryBytes() const {
-    return _store.memoryBytes() + _unapplied.capacity() * sizeof(QString);
+    return _store.memoryBytes();
 }
 
 KnownLedgerWrite::KnownLedgerWrite(AppDatabase& db) : _totals(db.postedTotals()) {

@@ -6,18 +6,18 @@
 // 1. Empty: nothing read yet (new handle, closed connection, data wiped or
 //    changed by a write the handle could not follow). The next question reads
 //    the whole ledger.
-// 2. Ready: the store holds every posted line as of `_dataVersion`, except the
-//    entries in `_unapplied` (posted and committed by this handle since), which
-//    the next question reads and adds.
+// 2. Ready: the store holds every posted line as of `_dataVersion` and every
+//    posting this handle committed since; every row of the ledger tables was
+//    found clean (see scanPostedLedger).
 // 3. Unusable: the ledger holds a row the sums cannot stand for exactly;
 //    questions go to SQL until the ledger changes again.
 //
-// Writes of this handle are followed per transaction level: a posting is kept
-// aside at its level, goes up a level when a savepoint is released, is dropped
-// when its level rolls back, and joins `_unapplied` when the outer transaction
-// commits. Any other write to the ledger tables (an import, a wipe, a hand-made
-// row) empties the sums at commit. A commit by another connection or process
-// shows as a new data_version and empties them too.
+// Writes of this handle are followed per transaction level: the lines of a
+// posting (as the ledger read them to check it) are kept aside at its level,
+// go up a level when a savepoint is released, are dropped when their level
+// rolls back, and are added to the store when the outer transaction commits. Any other write to the ledger
+// tables (an import, a wipe, a hand-made row) empties the sums at commit. A commit by another connection or
+// process shows as a new data_version and empties them too.
 //
 // Everything runs on the handle's worker thread.
 #pragma once
@@ -30,11 +30,15 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
+
 namespace tamvoria {
 
 class AppDatabase;
 struct AccountTotals;
 struct PostedLineRow;
+struct Transaction;
+struct TransactionLine;
 
 class PostedTotals {
   public:
@@ -54,8 +58,9 @@ class PostedTotals {
     void openLevel(int depth);
     void closeLevel(int depth, bool committed);
     void noteTableWritten(const QString& table);
-    // An entry that went from draft to posted in the current transaction.
-    void notePosted(const QString& entryId);
+    // An entry that went from draft to posted in the current transaction,
+    // with its stored lines.
+    void notePosted(const Transaction& entry, const std::vector<TransactionLine>& lines);
     // The connection was dropped: the file may be another one next time.
     void reset();
 
@@ -69,23 +74,24 @@ class PostedTotals {
     friend class KnownLedgerWrite;
     enum class State { Empty, Ready, Unusable };
     struct Level {
-        std::vector<QString> posted;
+        std::vector<PostedLineRow> posted;
         bool unknownWrite = false;
     };
     struct Window; // the days a question covers, and the stretches of seconds SQL reads
 
     // Brings the sums up to date for a question asked inside the current
     // transaction; the lines of postings not yet committed come back apart.
+    // Nothing when the question must go to SQL.
     std::optional<std::vector<PostedLineRow>> prepare();
     void rebuild(qint64 dataVersion);
     Window window(std::optional<qint64> from, std::optional<qint64> to) const;
     void forget(); // back to Empty
+    sqlite3* connection();
 
     AppDatabase& _db;
     PostedTotalsStore _store;
     State _state = State::Empty;
     qint64 _dataVersion = 0;
-    std::vector<QString> _unapplied;
     std::vector<Level> _levels; // one per open transaction level
     int _knownWrites = 0;
     int _wholeLedgerReads = 0;
