@@ -2,6 +2,7 @@
 // posting, rollbacks, another handle's write, a wipe and rows written by hand,
 // every balance and per-account total equals a fresh read of the file to the
 // bit, and the grouped SQL sums that the reports were built on.
+#include "backup/database_backup/database_backup.h"
 #include "database/posted_totals.h"
 #include "database/shared_queries.h"
 #include "ledger_posting_fixture.h"
@@ -211,6 +212,18 @@ TEST_F(KeptTotals, WipeAndRowsWrittenByHandAreReadAfresh) {
     EXPECT_TRUE(
         db->getPostedAccountTotals(QStringLiteral("t1"), std::nullopt, endOfDay(2030, 1, 1)).isEmpty());
     EXPECT_EQ(wholeReads(*db), 3);
+}
+
+TEST_F(KeptTotals, ARestoredFileIsReadAfresh) {
+    postedSale(100);
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 100.0);
+    const QString copy = dir.filePath(QStringLiteral("copy.tamvoria"));
+    writeBackup(*db, copy, {});
+    postedSale(50);
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 150.0);
+    db->close();
+    replaceDatabaseFile(copy, dbPath());
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 100.0);
 }
 
 TEST_F(KeptTotals, RowsTheTotalsCannotHoldAreAnsweredBySql) {
