@@ -21,9 +21,9 @@ constexpr int kCategories = 50;
 // Bump when the generated rows change, so an old file is not reused.
 constexpr int kFileVersion = 1;
 
-class Generator {
+class SupermarketGenerator {
   public:
-    explicit Generator(std::uint64_t seed) : _rng(seed) {}
+    explicit SupermarketGenerator(std::uint64_t seed) : _rng(seed) {}
 
     // UUID version 4 text, as newId() writes, but repeatable.
     QString uuid() {
@@ -43,13 +43,14 @@ class Generator {
     std::mt19937_64 _rng;
 };
 
-struct Chart {
+struct SupermarketChart {
     std::vector<QString> cash, banks, inventory, suppliers, payables, sales, cogs, opex;
     QString receivables, freight;
 };
 
-Chart writeAccounts(AppDatabase& db, Generator& gen, const QString& tenant, const QDateTime& when) {
-    Chart chart;
+SupermarketChart writeAccounts(AppDatabase& db, SupermarketGenerator& gen, const QString& tenant,
+                               const QDateTime& when) {
+    SupermarketChart chart;
     const auto typeId = [&](const char* code) {
         return db.accountTypes().selectOne(QStringLiteral("WHERE code = ?"), {QString::fromLatin1(code)})->id;
     };
@@ -91,16 +92,16 @@ Chart writeAccounts(AppDatabase& db, Generator& gen, const QString& tenant, cons
     return chart;
 }
 
-struct Line {
+struct SupermarketLine {
     QString account;
     double debit;
     double credit;
     QString description;
 };
 
-void writeYear(AppDatabase& db, Generator& gen, const Chart& chart, const QString& tenant,
-               const QString& salesJournal, const QString& purchaseJournal, const QString& generalJournal,
-               int entries) {
+void writeYear(AppDatabase& db, SupermarketGenerator& gen, const SupermarketChart& chart,
+               const QString& tenant, const QString& salesJournal, const QString& purchaseJournal,
+               const QString& generalJournal, int entries) {
     const QString entrySql =
         QStringLiteral("INSERT INTO transactions (id, tenant_id, journal_id, transaction_number, reference, "
                        "transaction_date, description, status, posted_at, created_at, updated_at) "
@@ -110,7 +111,7 @@ void writeYear(AppDatabase& db, Generator& gen, const Chart& chart, const QStrin
         "line_order) VALUES (?, ?, ?, ?, ?, ?, ?)");
     const QDate first(2024, 1, 1);
     const int days = first.daysTo(QDate(2025, 1, 1));
-    std::vector<Line> lines;
+    std::vector<SupermarketLine> lines;
     for (int i = 0; i < entries; ++i) {
         const int day = static_cast<int>(qint64(i) * days / entries);
         const int firstOfDay = static_cast<int>((qint64(day) * entries + days - 1) / days);
@@ -168,12 +169,12 @@ void writeYear(AppDatabase& db, Generator& gen, const Chart& chart, const QStrin
                               reference, when, description, status,
                               status == QStringLiteral("posted") ? Value(when) : Value(), when, when});
         qint64 order = 0;
-        for (const Line& l : lines)
+        for (const SupermarketLine& l : lines)
             db.execute(lineSql, {gen.uuid(), id, l.account, l.debit, l.credit, l.description, ++order});
     }
 }
 
-QString folder() {
+QString supermarketFolder() {
     const QString configured = qEnvironmentVariable("TAMVORIA_BENCH_DIR");
     return configured.isEmpty() ? QDir::temp().filePath(QStringLiteral("tamvoria-bench")) : configured;
 }
@@ -190,9 +191,9 @@ int SupermarketLedger::entries() {
 const SupermarketLedger& SupermarketLedger::instance() {
     static const SupermarketLedger ledger = [] {
         SupermarketLedger l;
-        QDir().mkpath(folder());
-        l.path =
-            QDir(folder()).filePath(QStringLiteral("supermarket-v%1-%2.db").arg(kFileVersion).arg(entries()));
+        QDir().mkpath(supermarketFolder());
+        l.path = QDir(supermarketFolder())
+                     .filePath(QStringLiteral("supermarket-v%1-%2.db").arg(kFileVersion).arg(entries()));
         l.tenant = QStringLiteral("supermarket");
         if (!QFileInfo::exists(l.path)) {
             // Written under another name and renamed when complete, so a run cut
@@ -201,10 +202,10 @@ const SupermarketLedger& SupermarketLedger::instance() {
             QFile::remove(partial);
             {
                 auto db = AppDatabase::forPath(partial);
-                Generator gen(20240101);
+                SupermarketGenerator gen(20240101);
                 const QDateTime opened(QDate(2024, 1, 1), QTime(7, 0));
                 db->transaction([&] {
-                    const Chart chart = writeAccounts(*db, gen, l.tenant, opened);
+                    const SupermarketChart chart = writeAccounts(*db, gen, l.tenant, opened);
                     QString journals[3];
                     const char* codes[3] = {"SJ", "PJ", "GJ"};
                     for (int i = 0; i < 3; ++i) {

@@ -15,7 +15,7 @@ using tamvoria::ExactSum;
 
 namespace {
 
-ExactSum sumOf(const std::vector<double>& amounts) {
+ExactSum exactSumOf(const std::vector<double>& amounts) {
     ExactSum s;
     for (double a : amounts)
         s.add(a);
@@ -38,7 +38,7 @@ TEST(ExactSum, LedgerAmountsAddUpAsTheirDecimals) {
         {{}, 0.0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sumOf(c.amounts).value(), c.expected) << c.amounts.size();
+        EXPECT_EQ(exactSumOf(c.amounts).value(), c.expected) << c.amounts.size();
 
     ExactSum thousand;
     for (int i = 0; i < 1'000'000; ++i)
@@ -52,25 +52,25 @@ TEST(ExactSum, AnyOrderAndAnyRangeTakenAwayGiveTheSameBits) {
     std::vector<double> amounts = {12.5, 0.0004, 1.0 / 3.0, -2.5e-5, 7.125, 99999.999, 1e-9, 0.1, -0.0006};
     for (int i = 0; i < 200; ++i)
         amounts.push_back((i % 7) * 0.37 + i / 3.0);
-    const ExactSum forward = sumOf(amounts);
+    const ExactSum forward = exactSumOf(amounts);
 
     std::mt19937 rng(7);
     for (int round = 0; round < 5; ++round) {
         std::shuffle(amounts.begin(), amounts.end(), rng);
-        EXPECT_EQ(sumOf(amounts), forward);
+        EXPECT_EQ(exactSumOf(amounts), forward);
     }
     // A running total minus the part before a point is the part after it.
     const std::vector<double> head(amounts.begin(), amounts.begin() + 50);
     const std::vector<double> tail(amounts.begin() + 50, amounts.end());
     ExactSum difference = forward;
-    difference -= sumOf(head);
-    EXPECT_EQ(difference, sumOf(tail));
-    ExactSum together = sumOf(head);
-    together += sumOf(tail);
+    difference -= exactSumOf(head);
+    EXPECT_EQ(difference, exactSumOf(tail));
+    ExactSum together = exactSumOf(head);
+    together += exactSumOf(tail);
     EXPECT_EQ(together, forward);
 
-    EXPECT_DOUBLE_EQ(sumOf({0.0004, 0.0002}).value(), 0.0006);
-    EXPECT_NEAR(sumOf({1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, -1.0}).value(), 0.0, 1e-15);
+    EXPECT_DOUBLE_EQ(exactSumOf({0.0004, 0.0002}).value(), 0.0006);
+    EXPECT_NEAR(exactSumOf({1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, -1.0}).value(), 0.0, 1e-15);
 }
 
 TEST(ExactSum, HoldsOnlyFiniteAmountsOfASensibleSize) {

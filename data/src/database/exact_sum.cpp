@@ -11,23 +11,23 @@ namespace tamvoria {
 
 namespace {
 
-constexpr double kLimit = 1099511627776.0; // 2^40
+constexpr double kExactSumLimit = 1099511627776.0; // 2^40
 
 // 128-bit two's complement helpers on (high, low).
-void add128(qint64& high, quint64& low, qint64 otherHigh, quint64 otherLow) {
+void exactAdd128(qint64& high, quint64& low, qint64 otherHigh, quint64 otherLow) {
     const quint64 sum = low + otherLow;
     const quint64 carry = sum < low ? 1 : 0;
     low = sum;
     high = static_cast<qint64>(static_cast<quint64>(high) + static_cast<quint64>(otherHigh) + carry);
 }
 
-void negate128(qint64& high, quint64& low) {
+void exactNegate128(qint64& high, quint64& low) {
     low = ~low + 1;
     high = static_cast<qint64>(~static_cast<quint64>(high) + (low == 0 ? 1 : 0));
 }
 
 // An unsigned 128-bit magnitude times 2^-64, rounded once to the nearest double.
-double toDouble(quint64 high, quint64 low) {
+double exactToDouble(quint64 high, quint64 low) {
     if (high == 0)
         return std::ldexp(static_cast<double>(low), -64);
     // Keep the top 64 significant bits and fold everything below into the last
@@ -43,7 +43,7 @@ double toDouble(quint64 high, quint64 low) {
 } // namespace
 
 bool ExactSum::canHold(double amount) {
-    return std::isfinite(amount) && std::fabs(amount) < kLimit;
+    return std::isfinite(amount) && std::fabs(amount) < kExactSumLimit;
 }
 
 void ExactSum::add(double amount) {
@@ -71,13 +71,13 @@ void ExactSum::add(double amount) {
         low = mantissa >> -shift;
     }
     if (amount < 0)
-        negate128(high, low);
-    add128(_restHigh, _restLow, high, low);
+        exactNegate128(high, low);
+    exactAdd128(_restHigh, _restLow, high, low);
 }
 
 ExactSum& ExactSum::operator+=(const ExactSum& other) {
     _thousandths += other._thousandths;
-    add128(_restHigh, _restLow, other._restHigh, other._restLow);
+    exactAdd128(_restHigh, _restLow, other._restHigh, other._restLow);
     return *this;
 }
 
@@ -85,8 +85,8 @@ ExactSum& ExactSum::operator-=(const ExactSum& other) {
     _thousandths -= other._thousandths;
     qint64 high = other._restHigh;
     quint64 low = other._restLow;
-    negate128(high, low);
-    add128(_restHigh, _restLow, high, low);
+    exactNegate128(high, low);
+    exactAdd128(_restHigh, _restLow, high, low);
     return *this;
 }
 
@@ -98,8 +98,8 @@ double ExactSum::value() const {
     quint64 low = _restLow;
     const bool negative = high < 0;
     if (negative)
-        negate128(high, low);
-    const double rest = toDouble(static_cast<quint64>(high), low);
+        exactNegate128(high, low);
+    const double rest = exactToDouble(static_cast<quint64>(high), low);
     return whole + (negative ? -rest : rest);
 }
 

@@ -11,7 +11,7 @@ namespace tamvoria {
 
 namespace {
 
-LedgerCalendar::Day localDayAround(qint64 second) {
+LedgerCalendar::Day localLedgerDayAround(qint64 second) {
     const QDate date = QDateTime::fromSecsSinceEpoch(second).date();
     const qint64 start = date.startOfDay().toSecsSinceEpoch();
     const qint64 end = date.addDays(1).startOfDay().toSecsSinceEpoch();
@@ -45,7 +45,7 @@ qint64 LedgerCalendar::dayOf(qint64 second) {
         _last = static_cast<size_t>(std::prev(it) - _days.begin());
         return std::prev(it)->start;
     }
-    Day day = localDayAround(second);
+    Day day = localLedgerDayAround(second);
     // After a change of time zone the local day may reach into days made
     // before; it gives way to them.
     if (it != _days.begin())

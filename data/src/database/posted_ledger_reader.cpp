@@ -22,16 +22,16 @@ namespace tamvoria {
 namespace {
 
 // A statement that is finalized on every path.
-class Statement {
+class LedgerStatement {
   public:
-    Statement(sqlite3* db, const char* sql) : _db(db) {
+    LedgerStatement(sqlite3* db, const char* sql) : _db(db) {
         const int rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr);
         if (rc != SQLITE_OK)
             fail(rc);
     }
-    ~Statement() { sqlite3_finalize(_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    ~LedgerStatement() { sqlite3_finalize(_stmt); }
+    LedgerStatement(const LedgerStatement&) = delete;
+    LedgerStatement& operator=(const LedgerStatement&) = delete;
 
     void bind(int i, qint64 v) { sqlite3_bind_int64(_stmt, i, v); }
     void bind(int i, const QString& v) {
@@ -63,7 +63,7 @@ class Statement {
 };
 
 // The checks that every value read for the totals passes.
-bool readText(sqlite3_stmt* s, int col, std::string_view& out) {
+bool readLedgerText(sqlite3_stmt* s, int col, std::string_view& out) {
     if (sqlite3_column_type(s, col) != SQLITE_TEXT)
         return false;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
@@ -71,7 +71,7 @@ bool readText(sqlite3_stmt* s, int col, std::string_view& out) {
     return true;
 }
 
-bool readSecond(sqlite3_stmt* s, int col, qint64& out) {
+bool readLedgerSecond(sqlite3_stmt* s, int col, qint64& out) {
     switch (sqlite3_column_type(s, col)) {
     case SQLITE_INTEGER:
         out = sqlite3_column_int64(s, col);
@@ -89,7 +89,7 @@ bool readSecond(sqlite3_stmt* s, int col, qint64& out) {
     }
 }
 
-bool readAmount(sqlite3_stmt* s, int col, double& out) {
+bool readLedgerAmount(sqlite3_stmt* s, int col, double& out) {
     const int type = sqlite3_column_type(s, col);
     if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
         return false;
@@ -103,25 +103,26 @@ bool readAmount(sqlite3_stmt* s, int col, double& out) {
     return ExactSum::canHold(out);
 }
 
-QString toQString(std::string_view text) {
+QString ledgerQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Reads rows of (tenant, date, account, debit, credit) from columns 0..4.
-bool readLineRow(sqlite3_stmt* s, PostedLineRow& row) {
+bool readLedgerLineRow(sqlite3_stmt* s, PostedLineRow& row) {
     std::string_view tenant, account;
-    if (!readText(s, 0, tenant) || !readSecond(s, 1, row.second) || !readText(s, 2, account) ||
-        !readAmount(s, 3, row.debit) || !readAmount(s, 4, row.credit))
+    if (!readLedgerText(s, 0, tenant) || !readLedgerSecond(s, 1, row.second) ||
+        !readLedgerText(s, 2, account) || !readLedgerAmount(s, 3, row.debit) ||
+        !readLedgerAmount(s, 4, row.credit))
         return false;
-    row.tenant = toQString(tenant);
-    row.account = toQString(account);
+    row.tenant = ledgerQString(tenant);
+    row.account = ledgerQString(account);
     return true;
 }
 
 } // namespace
 
 qint64 readDataVersion(sqlite3* db) {
-    Statement s(db, "PRAGMA data_version");
+    LedgerStatement s(db, "PRAGMA data_version");
     s.step();
     return sqlite3_column_int64(s.get(), 0);
 }
@@ -180,8 +181,8 @@ class EntryCursor {
     size_t _next = 0;
 };
 
-qint64 largestRowId(sqlite3* db, const char* sql) {
-    Statement s(db, sql);
+qint64 largestLedgerRowId(sqlite3* db, const char* sql) {
+    LedgerStatement s(db, sql);
     return s.step() ? sqlite3_column_int64(s.get(), 0) : 0;
 }
 
@@ -190,13 +191,14 @@ qint64 largestRowId(sqlite3* db, const char* sql) {
 bool scanPostedLedger(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar& calendar) {
     EntryCursor entries;
     entries.reserve(static_cast<size_t>(
-        std::clamp<qint64>(largestRowId(db, "SELECT max(rowid) FROM transactions"), 0, 50'000'000)));
+        std::clamp<qint64>(largestLedgerRowId(db, "SELECT max(rowid) FROM transactions"), 0, 50'000'000)));
     {
-        Statement s(db, "SELECT id, status = 'posted', tenant_id, transaction_date FROM transactions");
+        LedgerStatement s(db, "SELECT id, status = 'posted', tenant_id, transaction_date FROM transactions");
         while (s.step()) {
             std::string_view id, tenant;
             qint64 second = 0;
-            if (!readText(s.get(), 0, id) || !readText(s.get(), 2, tenant) || !readSecond(s.get(), 3, second))
+            if (!readLedgerText(s.get(), 0, id) || !readLedgerText(s.get(), 2, tenant) ||
+                !readLedgerSecond(s.get(), 3, second))
                 return false;
             if (sqlite3_column_int(s.get(), 1) == 0)
                 entries.add(id, -1, 0);
@@ -204,16 +206,16 @@ bool scanPostedLedger(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar&
                 entries.add(id, builder.company(tenant), calendar.dayOf(second));
         }
     }
-    Statement s(db, "SELECT transaction_id, account_id, debit, credit FROM transaction_lines");
+    LedgerStatement s(db, "SELECT transaction_id, account_id, debit, credit FROM transaction_lines");
     std::string last;
     const EntryCursor::Entry* entry = nullptr;
     while (s.step()) {
         std::string_view id, account;
-        if (!readText(s.get(), 0, id))
+        if (!readLedgerText(s.get(), 0, id))
             return false;
         double debit = 0, credit = 0;
-        if (!readText(s.get(), 1, account) || !readAmount(s.get(), 2, debit) ||
-            !readAmount(s.get(), 3, credit))
+        if (!readLedgerText(s.get(), 1, account) || !readLedgerAmount(s.get(), 2, debit) ||
+            !readLedgerAmount(s.get(), 3, credit))
             return false;
         if (id != last) {
             last.assign(id);
@@ -232,21 +234,22 @@ std::optional<std::vector<PostedLineRow>> readPostedLinesBetween(sqlite3* db, co
     std::vector<PostedLineRow> rows;
     // The entries of the stretch come from the company's date index; their lines
     // from the entry's lines.
-    Statement s(db, account ? "SELECT t.tenant_id, t.transaction_date, l.account_id, l.debit, l.credit "
-                              "FROM transactions t CROSS JOIN transaction_lines l ON l.transaction_id = t.id "
-                              "WHERE t.tenant_id = ?1 AND t.status = 'posted' AND t.transaction_date >= ?2 "
-                              "AND t.transaction_date <= ?3 AND l.account_id = ?4"
-                            : "SELECT t.tenant_id, t.transaction_date, l.account_id, l.debit, l.credit "
-                              "FROM transactions t CROSS JOIN transaction_lines l ON l.transaction_id = t.id "
-                              "WHERE t.tenant_id = ?1 AND t.status = 'posted' AND t.transaction_date >= ?2 "
-                              "AND t.transaction_date <= ?3");
+    LedgerStatement s(
+        db, account ? "SELECT t.tenant_id, t.transaction_date, l.account_id, l.debit, l.credit "
+                      "FROM transactions t CROSS JOIN transaction_lines l ON l.transaction_id = t.id "
+                      "WHERE t.tenant_id = ?1 AND t.status = 'posted' AND t.transaction_date >= ?2 "
+                      "AND t.transaction_date <= ?3 AND l.account_id = ?4"
+                    : "SELECT t.tenant_id, t.transaction_date, l.account_id, l.debit, l.credit "
+                      "FROM transactions t CROSS JOIN transaction_lines l ON l.transaction_id = t.id "
+                      "WHERE t.tenant_id = ?1 AND t.status = 'posted' AND t.transaction_date >= ?2 "
+                      "AND t.transaction_date <= ?3");
     s.bind(1, tenant);
     s.bind(2, from);
     s.bind(3, to);
     if (account)
         s.bind(4, *account);
     while (s.step()) {
-        if (!readLineRow(s.get(), rows.emplace_back()))
+        if (!readLedgerLineRow(s.get(), rows.emplace_back()))
             return std::nullopt;
     }
     return rows;

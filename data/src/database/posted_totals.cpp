@@ -16,10 +16,10 @@ namespace tamvoria {
 
 namespace {
 
-const QString kTransactionsTable = QStringLiteral("transactions");
-const QString kLinesTable = QStringLiteral("transaction_lines");
+const QString kTotalsEntriesTable = QStringLiteral("transactions");
+const QString kTotalsLinesTable = QStringLiteral("transaction_lines");
 
-AccountTotals toAccountTotals(const PostedSums& sums) {
+AccountTotals keptAccountTotals(const PostedSums& sums) {
     return AccountTotals{sums.credit.value(), sums.debit.value()};
 }
 
@@ -96,7 +96,7 @@ PostedTotals::companyTotals(const QString& tenantId, std::optional<qint64> from,
         QHash<QString, AccountTotals> out;
         out.reserve(sums.size());
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            out.insert(it.key(), toAccountTotals(it.value()));
+            out.insert(it.key(), keptAccountTotals(it.value()));
         return out;
     });
 }
@@ -134,7 +134,7 @@ std::optional<AccountTotals> PostedTotals::accountTotals(const QString& accountI
                 }
             }
         }
-        return toAccountTotals(sums);
+        return keptAccountTotals(sums);
     });
 }
 
@@ -217,7 +217,7 @@ void PostedTotals::closeLevel(int depth, bool committed) {
 }
 
 void PostedTotals::noteTableWritten(const QString& table) {
-    if (_knownWrites > 0 || (table != kTransactionsTable && table != kLinesTable))
+    if (_knownWrites > 0 || (table != kTotalsEntriesTable && table != kTotalsLinesTable))
         return;
     if (_levels.empty())
         forget();

@@ -52,8 +52,8 @@ bool boundSeconds(const std::optional<QDateTime>& bound, std::optional<qint64>& 
     return true;
 }
 
-// The later of two optional upper bounds taken together is the earlier one.
-std::optional<QDateTime> earlierOf(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b) {
+// Two upper bounds that both apply: the earlier one, or whichever is given.
+std::optional<QDateTime> earlierBound(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b) {
     if (!a)
         return b;
     if (!b)
@@ -105,7 +105,8 @@ double AppDatabase::calculateAccountBalance(const QString& accountId, const Bala
         double credit = 0.0;
         std::optional<qint64> from, to;
         std::optional<AccountTotals> kept;
-        if (boundSeconds(bounds.startDate, from) && boundSeconds(earlierOf(bounds.asOf, bounds.endDate), to))
+        if (boundSeconds(bounds.startDate, from) &&
+            boundSeconds(earlierBound(bounds.asOf, bounds.endDate), to))
             kept = _postedTotals->accountTotals(accountId, from, to);
         if (kept) {
             debit = kept->debit;

@@ -8,9 +8,9 @@ namespace tamvoria {
 
 namespace {
 
-constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ULL;
+constexpr quint64 kTextIndexMultiplier = 0x9E3779B97F4A7C15ULL;
 
-size_t tableSizeFor(size_t keys) {
+size_t textIndexTableSize(size_t keys) {
     size_t n = 16;
     while (n < keys * 2)
         n <<= 1;
@@ -19,24 +19,24 @@ size_t tableSizeFor(size_t keys) {
 
 } // namespace
 
-TextIndex::TextIndex(size_t expected) : _slots(tableSizeFor(expected), -1) {
+TextIndex::TextIndex(size_t expected) : _slots(textIndexTableSize(expected), -1) {
     _hashes.reserve(expected);
     _offsets.reserve(expected + 1);
 }
 
 quint64 TextIndex::hash(std::string_view key) {
-    quint64 h = key.size() * kMultiplier;
+    quint64 h = key.size() * kTextIndexMultiplier;
     size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
         quint64 word;
         std::memcpy(&word, key.data() + i, 8);
-        h = (h ^ word) * kMultiplier;
+        h = (h ^ word) * kTextIndexMultiplier;
         h ^= h >> 29;
     }
     quint64 tail = 0;
     if (i < key.size())
         std::memcpy(&tail, key.data() + i, key.size() - i);
-    h = (h ^ tail) * kMultiplier;
+    h = (h ^ tail) * kTextIndexMultiplier;
     return h ^ (h >> 32);
 }
 
