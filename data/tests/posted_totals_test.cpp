@@ -5,6 +5,7 @@
 #include "backup/database_backup/database_backup.h"
 #include "database/posted_totals.h"
 #include "database/shared_queries.h"
+#include "database/text_index.h"
 #include "ledger_posting_fixture.h"
 #include "services/fiscal_period_service.h"
 
@@ -214,6 +215,30 @@ TEST_F(KeptTotals, WipeAndRowsWrittenByHandAreReadAfresh) {
     EXPECT_EQ(wholeReads(*db), 3);
 }
 
+TEST_F(KeptTotals, LinesWrittenApartFromTheirEntriesAreJoinedById) {
+    // Entries first, their lines afterwards in the opposite order, as an
+    // import that copies table by table could leave them.
+    std::vector<QString> entries;
+    for (int d = 1; d <= 12; ++d)
+        entries.push_back(
+            chart->entry(atNoon(2025, 3, d), d % 4 ? QStringLiteral("posted") : QStringLiteral("draft"), {}));
+    for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
+        for (const auto& [account, debit, credit] :
+             {std::tuple{cash, 10.0 + i, 0.0}, std::tuple{sales, 0.0, 10.0 + i}}) {
+            TransactionLine l;
+            l.id = entries[size_t(i)] + QStringLiteral("-") + account;
+            l.transactionId = entries[size_t(i)];
+            l.accountId = account;
+            l.debit = debit;
+            l.credit = credit;
+            db->transactionLines().insert(l);
+        }
+    }
+    expectSameAsFreshRead();
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 10 * 9 + (0 + 1 + 2 + 4 + 5 + 6 + 8 + 9 + 10));
+    EXPECT_TRUE(kept(*db));
+}
+
 TEST_F(KeptTotals, ARestoredFileIsReadAfresh) {
     postedSale(100);
     EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 100.0);
@@ -274,4 +299,21 @@ TEST_F(KeptTotals, DaysFollowLocalMidnightsAcrossDaylightSavingAndAZoneChange) {
         EXPECT_EQ(wholeReads(*db), 1);
     }
     expectSameAsFreshRead();
+}
+
+TEST(TextIndex, NumbersKeysInOrderAndFindsThemAfterGrowing) {
+    TextIndex index;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 5000; ++i)
+        keys.push_back(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    keys.push_back(""); // an empty key is a key like any other
+    for (size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(index.intern(keys[i]), static_cast<int>(i));
+    EXPECT_EQ(index.intern(keys[42]), 42);
+    EXPECT_EQ(index.size(), static_cast<int>(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_EQ(index.find(keys[i]), static_cast<int>(i));
+        ASSERT_EQ(index.key(static_cast<int>(i)), keys[i]);
+    }
+    EXPECT_EQ(index.find("not-a-key"), -1);
 }
