@@ -1,5 +1,5 @@
 // ExactSum: a sum of ledger amounts that carries no rounding error, so adding
-// the same amounts in any order, or adding a range and taking another away,
+// the same amounts in any order, or adding more and taking a part away again,
 // gives the same bits. That is what lets kept totals grow one posting at a time
 // and still equal a sum read afresh from the file.
 //

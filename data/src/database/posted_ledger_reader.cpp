@@ -1,5 +1,5 @@
-// The full pass joins lines to entries in memory: entries first (id, and the
-// company and date of the posted ones), then every line in table order, each
+// The full pass joins lines to entries in memory: entries first (id, company,
+// date and whether posted), then every line in table order, each
 // matched to its entry by id (see EntryCursor). No line costs a probe into an
 // index by its text key.
 #include "database/posted_ledger_reader.h"

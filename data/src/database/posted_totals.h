@@ -1,6 +1,6 @@
 // PostedTotals: the posted debit and credit sums that a database handle keeps
-// for the reports and balances, so a report reads the whole ledger once per
-// handle and then only what was posted since.
+// for the reports and balances: the whole ledger is read once per handle, and
+// the handle's own postings are added as they commit.
 //
 // States of the kept sums:
 // 1. Empty: nothing read yet (new handle, closed connection, data wiped or
@@ -15,9 +15,10 @@
 // Writes of this handle are followed per transaction level: the lines of a
 // posting (as the ledger read them to check it) are kept aside at its level,
 // go up a level when a savepoint is released, are dropped when their level
-// rolls back, and are added to the store when the outer transaction commits. Any other write to the ledger
-// tables (an import, a wipe, a hand-made row) empties the sums at commit. A commit by another connection or
-// process shows as a new data_version and empties them too.
+// rolls back, and are added to the store when the outer transaction commits.
+// Any other write to the ledger tables (an import, a wipe, a hand-made row)
+// empties the sums at commit. A commit by another connection or process shows
+// as a new data_version and empties them too.
 //
 // Everything runs on the handle's worker thread.
 #pragma once
