@@ -222,20 +222,23 @@ TEST_F(KeptTotals, LinesWrittenApartFromTheirEntriesAreJoinedById) {
     for (int d = 1; d <= 12; ++d)
         entries.push_back(
             chart->entry(atNoon(2025, 3, d), d % 4 ? QStringLiteral("posted") : QStringLiteral("draft"), {}));
-    for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
+    const auto addLines = [&](int i, double amount, const QString& suffix) {
         for (const auto& [account, debit, credit] :
-             {std::tuple{cash, 10.0 + i, 0.0}, std::tuple{sales, 0.0, 10.0 + i}}) {
+             {std::tuple{cash, amount, 0.0}, std::tuple{sales, 0.0, amount}}) {
             TransactionLine l;
-            l.id = entries[size_t(i)] + QStringLiteral("-") + account;
+            l.id = entries[size_t(i)] + suffix + account;
             l.transactionId = entries[size_t(i)];
             l.accountId = account;
             l.debit = debit;
             l.credit = credit;
             db->transactionLines().insert(l);
         }
-    }
+    };
+    for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i)
+        addLines(i, 10.0 + i, QStringLiteral("-a-"));
+    addLines(5, 1.0, QStringLiteral("-b-")); // a day met again after later ones
     expectSameAsFreshRead();
-    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 10 * 9 + (0 + 1 + 2 + 4 + 5 + 6 + 8 + 9 + 10));
+    EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 10 * 9 + (0 + 1 + 2 + 4 + 5 + 6 + 8 + 9 + 10) + 1);
     EXPECT_TRUE(kept(*db));
 }
 

@@ -77,7 +77,8 @@ size_t PostedTotalsStore::memoryBytes() const {
         // A hash node holds the key, the value and a little bookkeeping.
         bytes += static_cast<size_t>(company.byAccount.size()) * (sizeof(QString) + sizeof(size_t) + 16);
         for (const Series& s : company.series)
-            bytes += s.cells.capacity() * sizeof(Cell) + static_cast<size_t>(s.account.capacity()) * 2 * 2;
+            bytes +=
+                s.cells.capacity() * sizeof(Cell) + static_cast<size_t>(s.account.capacity()) * sizeof(QChar);
     }
     return bytes;
 }
@@ -114,27 +115,31 @@ void PostedTotalsBuilder::add(int series, qint64 day, double debit, double credi
             p.inOrder = false;
         p.days.push_back({day, {}});
     }
-    p.days.back().sums.add(debit, credit);
+    p.days.back().running.add(debit, credit);
 }
 
 void PostedTotalsBuilder::finish() {
     // The calendar belongs to the store and already holds the days of the scan.
     _store._companies.clear();
     for (Pending& p : _series) {
+        std::vector<PostedTotalsStore::Cell>& cells = p.days;
         if (!p.inOrder) {
-            std::stable_sort(p.days.begin(), p.days.end(),
-                             [](const DaySums& a, const DaySums& b) { return a.day < b.day; });
+            std::stable_sort(cells.begin(), cells.end(),
+                             [](const PostedTotalsStore::Cell& a, const PostedTotalsStore::Cell& b) {
+                                 return a.day < b.day;
+                             });
+            // A day met twice becomes one.
+            size_t kept = 0;
+            for (size_t i = 1; i < cells.size(); ++i) {
+                if (cells[i].day == cells[kept].day)
+                    cells[kept].running += cells[i].running;
+                else
+                    cells[++kept] = cells[i];
+            }
+            cells.resize(kept + 1);
         }
-        std::vector<PostedTotalsStore::Cell> cells;
-        cells.reserve(p.days.size());
-        PostedSums running;
-        for (const DaySums& d : p.days) {
-            running += d.sums;
-            if (!cells.empty() && cells.back().day == d.day)
-                cells.back().running = running;
-            else
-                cells.push_back({d.day, running});
-        }
+        for (size_t i = 1; i < cells.size(); ++i)
+            cells[i].running += cells[i - 1].running;
         const std::string_view tenant = _companies.key(p.company);
         const std::string_view account = _accounts.key(p.account);
         PostedTotalsStore::Company& company =
@@ -142,7 +147,6 @@ void PostedTotalsBuilder::finish() {
         const QString accountId = QString::fromUtf8(account.data(), static_cast<qsizetype>(account.size()));
         company.byAccount.insert(accountId, company.series.size());
         company.series.push_back({accountId, std::move(cells)});
-        p.days = {};
     }
     _series.clear();
 }

@@ -103,14 +103,12 @@ class PostedTotalsBuilder {
     void finish();
 
   private:
-    struct DaySums {
-        qint64 day;
-        PostedSums sums;
-    };
+    // The sums of each day while the scan runs; finish() turns them into
+    // running sums where they lie.
     struct Pending {
         int company;
         int account;
-        std::vector<DaySums> days;
+        std::vector<PostedTotalsStore::Cell> days;
         bool inOrder = true;
     };
     PostedTotalsStore& _store;
