@@ -7,6 +7,7 @@
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "repositories/transaction_repository.h"
 #include "supermarket_ledger.h"
+#include "tables/accounts.h"
 
 #include <QDir>
 #include <QFile>
