@@ -4,6 +4,7 @@
 #include "dao/transaction_dao.h"
 
 #include "database/app_database.h"
+#include "database/posted_totals.h"
 #include "decimal_utils/double_text.h"
 
 #include <cmath>
@@ -84,6 +85,12 @@ void TransactionDao::createTransaction(const TransactionsCompanion& header,
                                        const std::vector<TransactionLinesCompanion>& lines) {
     validateLines(lines);
     _db.transaction([&] {
+        // A draft counts in no total; an entry written in any other state is
+        // left to the posted totals to find by reading the ledger again.
+        const auto& status = header.get(&Transaction::status);
+        std::optional<KnownLedgerWrite> known;
+        if (!status || status->toText() == kDraft)
+            known.emplace(_db);
         transactions().insert(header);
         for (const auto& line : lines)
             transactionLines().insert(line);
@@ -151,17 +158,20 @@ void TransactionDao::postTransaction(const QString& id) {
 
         double totalDebit = 0.0;
         double totalCredit = 0.0;
-        for (const auto& line : getTransactionLines(id)) {
+        const auto lines = getTransactionLines(id);
+        for (const auto& line : lines) {
             totalDebit += line.debit;
             totalCredit += line.credit;
         }
         checkBalanced(totalDebit, totalCredit);
 
+        KnownLedgerWrite known(_db);
         transactions().update(TransactionsCompanion()
                                   .set(&Transaction::status, kPosted)
                                   .set(&Transaction::postedAt, _clock.now())
                                   .set(&Transaction::isSynced, false),
                               QStringLiteral("id = ?"), {id});
+        _db.postedTotals().notePosted(*entry, lines);
     });
 }
 
@@ -173,9 +183,19 @@ void TransactionDao::voidTransaction(const QString& id) {
         if (entry->status == kPosted)
             throw TransactionImmutableException(QStringLiteral(
                 "Posted transactions cannot be voided. Create a reversal transaction instead."));
+        // Only an entry that counts in no total gets this far.
+        KnownLedgerWrite known(_db);
         transactions().update(
             TransactionsCompanion().set(&Transaction::status, kVoid).set(&Transaction::isSynced, false),
             QStringLiteral("id = ?"), {id});
+    });
+}
+
+void TransactionDao::linkReversal(const QString& reversalId, const QString& originalId) {
+    _db.transaction([&] {
+        KnownLedgerWrite known(_db);
+        transactions().update(TransactionsCompanion().set(&Transaction::originalTransactionId, originalId),
+                              QStringLiteral("id = ?"), {reversalId});
     });
 }
 

@@ -98,6 +98,8 @@ class TransactionDao {
     void postTransaction(const QString& id);
     // Any status but posted -> void.
     void voidTransaction(const QString& id);
+    // Points a reversing entry at the entry it reverses; no other column changes.
+    void linkReversal(const QString& reversalId, const QString& originalId);
 
   private:
     AppDatabase& _db;

@@ -3,6 +3,7 @@
 
 #include "database/database_errors.h"
 #include "database/migrations.h"
+#include "database/posted_totals.h"
 #include "tables/app_settings.h"
 
 #include <QDir>
@@ -19,11 +20,12 @@ QString getDefaultDatabasePath() {
 }
 
 AppDatabase::AppDatabase(bool readOnly, QObject* parent)
-    : QObject(parent), _readOnly(readOnly), _createParent(false), _worker(std::make_unique<DbWorker>()) {}
+    : QObject(parent), _readOnly(readOnly), _createParent(false),
+      _postedTotals(std::make_unique<PostedTotals>(*this)), _worker(std::make_unique<DbWorker>()) {}
 
 AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
     : QObject(nullptr), _readOnly(readOnly), _explicitPath(path), _createParent(createParent),
-      _worker(std::make_unique<DbWorker>()) {}
+      _postedTotals(std::make_unique<PostedTotals>(*this)), _worker(std::make_unique<DbWorker>()) {}
 
 std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool readOnly) {
     return std::unique_ptr<AppDatabase>(new AppDatabase(path, true, readOnly));
@@ -65,6 +67,8 @@ void AppDatabase::dropConnection() {
     _conn.reset();
     _txDepth = 0;
     _pending.clear();
+    // The next connection may open another file (a restore swaps it).
+    _postedTotals->reset();
 }
 
 SqliteConnection& AppDatabase::connection() {
@@ -98,14 +102,14 @@ void AppDatabase::open() {
         _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
         _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
     }
-    _conn->setUpdateHook([this](const QString& table) { _pending.insert(table); });
+    _conn->setUpdateHook([this](const QString& table) { noteWrite(table); });
 }
 
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {
     return onWorker([&] {
         const int changed = connection().execute(sql, args);
         for (const auto& t : updates)
-            _pending.insert(t);
+            noteWrite(t);
         flushChanges();
         return changed;
     });
@@ -126,7 +130,12 @@ qint64 AppDatabase::insertReturningId(const QString& sql, const SqlArgs& args) {
 }
 
 void AppDatabase::markChanged(const QString& table) {
-    onWorker([&] { _pending.insert(table); });
+    onWorker([&] { noteWrite(table); });
+}
+
+void AppDatabase::noteWrite(const QString& table) {
+    _pending.insert(table);
+    _postedTotals->noteTableWritten(table);
 }
 
 void AppDatabase::flushChanges() {
@@ -167,6 +176,7 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth
     else
         conn.executeScript(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
     db._txDepth = _depth;
+    db._postedTotals->openLevel(_depth);
 }
 
 void TransactionScope::commit() {
@@ -177,6 +187,7 @@ void TransactionScope::commit() {
         conn.executeScript(QStringLiteral("RELEASE tx_%1").arg(_depth));
     _done = true;
     _db._txDepth = _depth - 1;
+    _db._postedTotals->closeLevel(_depth, true);
     _db.flushChanges();
 }
 
@@ -184,6 +195,7 @@ TransactionScope::~TransactionScope() {
     if (_done)
         return;
     _db._txDepth = _depth - 1;
+    _db._postedTotals->closeLevel(_depth, false);
     if (!_db._conn)
         return;
     try {

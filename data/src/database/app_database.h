@@ -40,6 +40,7 @@ TAMVORIA_TABLES(TAMVORIA_DECLARE_ROW)
 struct PostedLine;
 struct AccountTotals;
 struct BalanceBounds;
+class PostedTotals;
 template <class Row> class Companion;
 
 class AppDatabase : public QObject {
@@ -115,6 +116,10 @@ class AppDatabase : public QObject {
     // Advances once per committed write; list and report views watch it.
     qint64 dataRevision() const { return _revision.load(); }
 
+    // The posted totals this handle keeps for reports and balances
+    // (database/posted_totals.h). Worker thread only.
+    PostedTotals& postedTotals() { return *_postedTotals; }
+
     // ---- table members ----
 #define TAMVORIA_TABLE_MEMBER(Row, member) Table<Row>& member();
     TAMVORIA_TABLES(TAMVORIA_TABLE_MEMBER)
@@ -136,6 +141,10 @@ class AppDatabase : public QObject {
     void dropConnection(); // worker thread (or no thread left) only
     void flushChanges();
     void discardChanges();
+    void noteWrite(const QString& table);
+    QHash<QString, AccountTotals> postedAccountTotalsBySql(const QString& tenantId,
+                                                           const std::optional<QDateTime>& from,
+                                                           const QDateTime& to);
 
     bool _readOnly;
     QString _explicitPath; // empty: the default file
@@ -146,6 +155,7 @@ class AppDatabase : public QObject {
     std::atomic<qint64> _revision{0};
     std::mutex _tablesMutex;
     std::map<const TableSchema*, std::unique_ptr<TableBase>> _tables;
+    std::unique_ptr<PostedTotals> _postedTotals;
     std::unique_ptr<DbWorker> _worker; // last member: destroyed (joined) first
 };
 

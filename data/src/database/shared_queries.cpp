@@ -1,8 +1,11 @@
-// The shared queries of the company database and the data wipe.
+// The shared queries of the company database and the data wipe. Balances and
+// per-account totals come from the posted totals the handle keeps, and from
+// SQL whenever those cannot answer (see PostedTotals).
 #include "database/shared_queries.h"
 
 #include "database/app_database.h"
 #include "database/migrations.h"
+#include "database/posted_totals.h"
 #include "tables/account_types.h"
 #include "tables/accounts.h"
 #include "tables/tenants.h"
@@ -36,6 +39,26 @@ PostedFilter postedLinesFilter(const QString& accountId, const std::optional<QDa
         f.args.push_back(*to);
     }
     return f;
+}
+
+// A date bound as whole seconds; false for an invalid date, which SQL binds as
+// NULL and which then matches no row.
+bool boundSeconds(const std::optional<QDateTime>& bound, std::optional<qint64>& seconds) {
+    if (!bound)
+        return true;
+    if (!bound->isValid())
+        return false;
+    seconds = toStoredSeconds(*bound);
+    return true;
+}
+
+// Two upper bounds that both apply: the earlier one, or whichever is given.
+std::optional<QDateTime> earlierBound(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b) {
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return toStoredSeconds(*b) < toStoredSeconds(*a) ? b : a;
 }
 
 } // namespace
@@ -78,15 +101,27 @@ double AppDatabase::calculateAccountBalance(const QString& accountId, const Bala
         if (!account)
             return 0.0;
         const auto type = accountTypes().selectOne(QStringLiteral("WHERE id = ?"), {account->accountTypeId});
-        const auto f = postedLinesFilter(accountId, bounds.startDate, bounds.endDate, bounds.asOf);
-        const auto rows = select(
-            QStringLiteral("SELECT COALESCE(SUM(l.debit), 0.0) AS d, COALESCE(SUM(l.credit), 0.0) AS c "
-                           "FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
-                           "WHERE ") +
-                f.where,
-            f.args);
-        const double debit = rows.at(0).at(0).toReal();
-        const double credit = rows.at(0).at(1).toReal();
+        double debit = 0.0;
+        double credit = 0.0;
+        std::optional<qint64> from, to;
+        std::optional<AccountTotals> kept;
+        if (boundSeconds(bounds.startDate, from) &&
+            boundSeconds(earlierBound(bounds.asOf, bounds.endDate), to))
+            kept = _postedTotals->accountTotals(accountId, from, to);
+        if (kept) {
+            debit = kept->debit;
+            credit = kept->credit;
+        } else {
+            const auto f = postedLinesFilter(accountId, bounds.startDate, bounds.endDate, bounds.asOf);
+            const auto rows = select(
+                QStringLiteral("SELECT COALESCE(SUM(l.debit), 0.0) AS d, COALESCE(SUM(l.credit), 0.0) AS c "
+                               "FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
+                               "WHERE ") +
+                    f.where,
+                f.args);
+            debit = rows.at(0).at(0).toReal();
+            credit = rows.at(0).at(1).toReal();
+        }
         return type && type->normalBalance == QStringLiteral("debit") ? debit - credit : credit - debit;
     });
 }
@@ -135,6 +170,19 @@ std::vector<PostedLine> AppDatabase::getPostedLinesForAccount(const QString& acc
 QHash<QString, AccountTotals> AppDatabase::getPostedAccountTotals(const QString& tenantId,
                                                                   const std::optional<QDateTime>& from,
                                                                   const QDateTime& to) {
+    return onWorker([&] {
+        std::optional<qint64> fromSeconds, toSeconds;
+        if (boundSeconds(from, fromSeconds) && boundSeconds(to, toSeconds)) {
+            if (auto kept = _postedTotals->companyTotals(tenantId, fromSeconds, toSeconds))
+                return std::move(*kept);
+        }
+        return postedAccountTotalsBySql(tenantId, from, to);
+    });
+}
+
+QHash<QString, AccountTotals> AppDatabase::postedAccountTotalsBySql(const QString& tenantId,
+                                                                    const std::optional<QDateTime>& from,
+                                                                    const QDateTime& to) {
     QString sql = QStringLiteral("SELECT l.account_id, SUM(l.debit), SUM(l.credit) FROM transaction_lines l "
                                  "JOIN transactions t ON t.id = l.transaction_id "
                                  "WHERE t.tenant_id = ? AND t.status = 'posted'");

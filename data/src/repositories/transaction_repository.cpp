@@ -227,8 +227,7 @@ TransactionWithLines TransactionRepository::reverseTransaction(const QString& id
             .metadata = metadata,
         });
         const QString reversalId = created.transaction.id;
-        _dao.transactions().update(TransactionsCompanion().set(&Transaction::originalTransactionId, id),
-                                   QStringLiteral("id = ?"), {reversalId});
+        _dao.linkReversal(reversalId, id);
         _dao.postTransaction(reversalId);
         return _read(reversalId);
     });

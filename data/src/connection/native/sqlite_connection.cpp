@@ -35,7 +35,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
         break;
     }
     case 5:
-        sqlite3_bind_int64(stmt, index, std::get<QDateTime>(s).toMSecsSinceEpoch() / 1000);
+        sqlite3_bind_int64(stmt, index, toStoredSeconds(std::get<QDateTime>(s)));
         break;
     }
 }

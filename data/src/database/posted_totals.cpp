@@ -1,0 +1,257 @@
+// Answers from the kept sums. A question's bounds are split into whole days,
+// answered from the store, and the parts of at most two days that a bound
+// cuts, read from the lines themselves: bounds at local midnights (all that the
+// report screens use) read no line at all.
+#include "database/posted_totals.h"
+
+#include "database/app_database.h"
+#include "database/posted_ledger_reader.h"
+#include "database/shared_queries.h"
+#include "tables/transaction_lines.h"
+#include "tables/transactions.h"
+
+#include <QSet>
+
+namespace tamvoria {
+
+namespace {
+
+const QString kTotalsEntriesTable = QStringLiteral("transactions");
+const QString kTotalsLinesTable = QStringLiteral("transaction_lines");
+
+AccountTotals keptAccountTotals(const PostedSums& sums) {
+    return AccountTotals{sums.credit.value(), sums.debit.value()};
+}
+
+} // namespace
+
+struct PostedTotals::Window {
+    struct Stretch {
+        qint64 from; // inclusive seconds
+        qint64 to;
+    };
+    bool nothing = false;                       // the bounds hold no second at all
+    qint64 fromDay = -PostedTotalsStore::kOpen; // whole days whose start is in [fromDay, toDay)
+    qint64 toDay = PostedTotalsStore::kOpen;
+    std::vector<Stretch> stretches; // read from the lines
+
+    bool covers(qint64 second) const { return !nothing && fromDay <= second && second < toDay; }
+};
+
+PostedTotals::PostedTotals(AppDatabase& db) : _db(db) {}
+PostedTotals::~PostedTotals() = default;
+
+PostedTotals::Window PostedTotals::window(std::optional<qint64> from, std::optional<qint64> to) const {
+    Window w;
+    if (from && to && *from > *to) {
+        w.nothing = true;
+        return w;
+    }
+    const LedgerCalendar& calendar = _store.calendar();
+    std::optional<LedgerCalendar::Day> cutAtStart;
+    if (from) {
+        w.fromDay = *from;
+        if (const auto day = calendar.find(*from); day && day->start < *from) {
+            cutAtStart = day;
+            w.stretches.push_back({*from, to ? std::min(*to, day->end - 1) : day->end - 1});
+            w.fromDay = day->end;
+        }
+    }
+    if (to && *to < PostedTotalsStore::kOpen - 1) {
+        w.toDay = *to + 1;
+        if (const auto day = calendar.find(*to); day && *to < day->end - 1) {
+            if (!cutAtStart || cutAtStart->start != day->start)
+                w.stretches.push_back({from ? std::max(*from, day->start) : day->start, *to});
+            w.toDay = day->start;
+        }
+    }
+    if (w.toDay < w.fromDay)
+        w.toDay = w.fromDay;
+    return w;
+}
+
+std::optional<QHash<QString, AccountTotals>>
+PostedTotals::companyTotals(const QString& tenantId, std::optional<qint64> from, std::optional<qint64> to) {
+    return _db.readTransaction([&]() -> std::optional<QHash<QString, AccountTotals>> {
+        const auto uncommitted = prepare();
+        if (!uncommitted)
+            return std::nullopt;
+        const Window w = window(from, to);
+        QHash<QString, PostedSums> sums;
+        if (!w.nothing) {
+            _store.forEachAccount(tenantId, w.fromDay, w.toDay,
+                                  [&](const QString& account, const PostedSums& s) { sums[account] += s; });
+            for (const PostedLineRow& row : *uncommitted)
+                if (row.tenant == tenantId && w.covers(row.second))
+                    sums[row.account].add(row.debit, row.credit);
+        }
+        sqlite3* conn = connection();
+        for (const Window::Stretch& stretch : w.stretches) {
+            const auto rows = readPostedLinesBetween(conn, tenantId, std::nullopt, stretch.from, stretch.to);
+            if (!rows)
+                return std::nullopt;
+            for (const PostedLineRow& row : *rows)
+                sums[row.account].add(row.debit, row.credit);
+        }
+        QHash<QString, AccountTotals> out;
+        out.reserve(sums.size());
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            out.insert(it.key(), keptAccountTotals(it.value()));
+        return out;
+    });
+}
+
+std::optional<AccountTotals> PostedTotals::accountTotals(const QString& accountId, std::optional<qint64> from,
+                                                         std::optional<qint64> to) {
+    return _db.readTransaction([&]() -> std::optional<AccountTotals> {
+        const auto uncommitted = prepare();
+        if (!uncommitted)
+            return std::nullopt;
+        const Window w = window(from, to);
+        PostedSums sums;
+        if (!w.nothing) {
+            sums = _store.account(accountId, w.fromDay, w.toDay);
+            for (const PostedLineRow& row : *uncommitted)
+                if (row.account == accountId && w.covers(row.second))
+                    sums.add(row.debit, row.credit);
+        }
+        if (!w.stretches.empty()) {
+            // The lines of an account carry no company; every company with
+            // postings is asked, through its date index.
+            const QList<QString> known = _store.companies();
+            QSet<QString> companies(known.cbegin(), known.cend());
+            for (const PostedLineRow& row : *uncommitted)
+                companies.insert(row.tenant);
+            sqlite3* conn = connection();
+            for (const Window::Stretch& stretch : w.stretches) {
+                for (const QString& company : std::as_const(companies)) {
+                    const auto rows =
+                        readPostedLinesBetween(conn, company, accountId, stretch.from, stretch.to);
+                    if (!rows)
+                        return std::nullopt;
+                    for (const PostedLineRow& row : *rows)
+                        sums.add(row.debit, row.credit);
+                }
+            }
+        }
+        return keptAccountTotals(sums);
+    });
+}
+
+std::optional<std::vector<PostedLineRow>> PostedTotals::prepare() {
+    bool ownPostings = false;
+    for (const Level& level : _levels) {
+        // A write this handle cannot follow is visible to SQL but not to the sums.
+        if (level.unknownWrite)
+            return std::nullopt;
+        ownPostings = ownPostings || !level.posted.empty();
+    }
+    sqlite3* conn = connection();
+    const qint64 version = readDataVersion(conn);
+    if (_state == State::Empty || version != _dataVersion) {
+        // Reading the ledger now would take in postings that may still roll back.
+        if (ownPostings)
+            return std::nullopt;
+        rebuild(version);
+    }
+    if (_state != State::Ready)
+        return std::nullopt;
+    std::vector<PostedLineRow> staged;
+    for (const Level& level : _levels)
+        staged.insert(staged.end(), level.posted.begin(), level.posted.end());
+    return staged;
+}
+
+void PostedTotals::rebuild(qint64 dataVersion) {
+    forget();
+    ++_wholeLedgerReads;
+    sqlite3* conn = connection();
+    PostedTotalsBuilder builder(_store);
+    if (scanPostedLedger(conn, builder, _store.calendar())) {
+        builder.finish();
+        _state = State::Ready;
+    } else {
+        _store.clear();
+        _state = State::Unusable;
+    }
+    _dataVersion = dataVersion;
+}
+
+sqlite3* PostedTotals::connection() {
+    return _db.withConnection([](SqliteConnection& c) { return c.handle(); });
+}
+
+void PostedTotals::forget() {
+    _store.clear();
+    _state = State::Empty;
+}
+
+void PostedTotals::openLevel(int depth) {
+    _levels.resize(static_cast<size_t>(std::max(depth - 1, 0)));
+    _levels.emplace_back();
+}
+
+void PostedTotals::closeLevel(int depth, bool committed) {
+    if (depth < 1 || static_cast<size_t>(depth) > _levels.size()) {
+        _levels.resize(static_cast<size_t>(std::max(depth - 1, 0)));
+        return;
+    }
+    Level level = std::move(_levels[static_cast<size_t>(depth - 1)]);
+    _levels.resize(static_cast<size_t>(depth - 1));
+    if (!committed)
+        return;
+    if (depth > 1) {
+        Level& up = _levels.back();
+        up.unknownWrite = up.unknownWrite || level.unknownWrite;
+        up.posted.insert(up.posted.end(), level.posted.begin(), level.posted.end());
+        return;
+    }
+    if (level.unknownWrite) {
+        forget();
+        return;
+    }
+    if (_state != State::Ready)
+        return;
+    for (const PostedLineRow& row : level.posted)
+        _store.add(row.tenant, row.account, row.second, row.debit, row.credit);
+}
+
+void PostedTotals::noteTableWritten(const QString& table) {
+    if (_knownWrites > 0 || (table != kTotalsEntriesTable && table != kTotalsLinesTable))
+        return;
+    if (_levels.empty())
+        forget();
+    else
+        _levels.back().unknownWrite = true;
+}
+
+void PostedTotals::notePosted(const Transaction& entry, const std::vector<TransactionLine>& lines) {
+    // The ledger posts inside a transaction; outside one there is no level to
+    // keep the lines at, so the sums are read again.
+    if (_levels.empty()) {
+        forget();
+        return;
+    }
+    const qint64 second = toStoredSeconds(entry.transactionDate);
+    for (const TransactionLine& line : lines)
+        _levels.back().posted.push_back({entry.tenantId, line.accountId, second, line.debit, line.credit});
+}
+
+void PostedTotals::reset() {
+    forget();
+    _levels.clear();
+}
+
+size_t PostedTotals::memoryBytes() const {
+    return _store.memoryBytes();
+}
+
+KnownLedgerWrite::KnownLedgerWrite(AppDatabase& db) : _totals(db.postedTotals()) {
+    ++_totals._knownWrites;
+}
+
+KnownLedgerWrite::~KnownLedgerWrite() {
+    --_totals._knownWrites;
+}
+
+} // namespace tamvoria

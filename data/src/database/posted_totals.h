@@ -1,0 +1,116 @@
+// PostedTotals: the posted debit and credit sums that a database handle keeps
+// for the reports and balances: the whole ledger is read once per handle, and
+// the handle's own postings are added as they commit.
+//
+// States of the kept sums:
+// 1. Empty: nothing read yet (new handle, closed connection, data wiped or
+//    changed by a write the handle could not follow). The next question reads
+//    the whole ledger.
+// 2. Ready: the store holds every posted line as of `_dataVersion` and every
+//    posting this handle committed since; every row of the ledger tables was
+//    found clean (see scanPostedLedger).
+// 3. Unusable: the ledger holds a row the sums cannot stand for exactly;
+//    questions go to SQL until the ledger changes again.
+//
+// Writes of this handle are followed per transaction level: the lines of a
+// posting (as the ledger read them to check it) are kept aside at its level,
+// go up a level when a savepoint is released, are dropped when their level
+// rolls back, and are added to the store when the outer transaction commits.
+// Any other write to the ledger tables (an import, a wipe, a hand-made row)
+// empties the sums at commit. A commit by another connection or process shows
+// as a new data_version and empties them too.
+//
+// Everything runs on the handle's worker thread.
+#pragma once
+
+#include "database/posted_totals_store.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace tamvoria {
+
+class AppDatabase;
+struct AccountTotals;
+struct PostedLineRow;
+struct Transaction;
+struct TransactionLine;
+
+class PostedTotals {
+  public:
+    explicit PostedTotals(AppDatabase& db);
+    ~PostedTotals();
+
+    // Per account, the sums of a company's posted lines dated from `from` to
+    // `to` (inclusive whole seconds; a missing bound leaves that side open).
+    // Nothing when the answer must come from SQL.
+    std::optional<QHash<QString, AccountTotals>>
+    companyTotals(const QString& tenantId, std::optional<qint64> from, std::optional<qint64> to);
+    // The sums of one account's posted lines over every company, bounds as above.
+    std::optional<AccountTotals> accountTotals(const QString& accountId, std::optional<qint64> from,
+                                               std::optional<qint64> to);
+
+    // ---- bookkeeping: the handle's transactions and the ledger's writer ----
+    void openLevel(int depth);
+    void closeLevel(int depth, bool committed);
+    void noteTableWritten(const QString& table);
+    // An entry that went from draft to posted in the current transaction,
+    // with its stored lines.
+    void notePosted(const Transaction& entry, const std::vector<TransactionLine>& lines);
+    // The connection was dropped: the file may be another one next time.
+    void reset();
+
+    // Roughly what the kept sums take in memory, in bytes; 0 when not read.
+    size_t memoryBytes() const;
+    bool isReady() const { return _state == State::Ready; }
+    // How many times this handle has read the whole ledger.
+    int wholeLedgerReads() const { return _wholeLedgerReads; }
+
+  private:
+    friend class KnownLedgerWrite;
+    enum class State { Empty, Ready, Unusable };
+    struct Level {
+        std::vector<PostedLineRow> posted;
+        bool unknownWrite = false;
+    };
+    struct Window; // the days a question covers, and the stretches of seconds SQL reads
+
+    // Brings the sums up to date for a question asked inside the current
+    // transaction; the lines of postings not yet committed come back apart.
+    // Nothing when the question must go to SQL.
+    std::optional<std::vector<PostedLineRow>> prepare();
+    void rebuild(qint64 dataVersion);
+    Window window(std::optional<qint64> from, std::optional<qint64> to) const;
+    void forget(); // back to Empty
+    sqlite3* connection();
+
+    AppDatabase& _db;
+    PostedTotalsStore _store;
+    State _state = State::Empty;
+    qint64 _dataVersion = 0;
+    std::vector<Level> _levels; // one per open transaction level
+    int _knownWrites = 0;
+    int _wholeLedgerReads = 0;
+};
+
+// Marks the writes of its scope to the ledger tables as ones whose effect on
+// the posted totals the writer reports itself (creating drafts, voiding,
+// linking a reversal, and posting, which calls notePosted). Build it on the
+// worker, inside the transaction that writes.
+class KnownLedgerWrite {
+  public:
+    explicit KnownLedgerWrite(AppDatabase& db);
+    ~KnownLedgerWrite();
+    KnownLedgerWrite(const KnownLedgerWrite&) = delete;
+    KnownLedgerWrite& operator=(const KnownLedgerWrite&) = delete;
+
+  private:
+    PostedTotals& _totals;
+};
+
+} // namespace tamvoria
