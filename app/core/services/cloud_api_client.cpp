@@ -48,11 +48,13 @@ struct PendingRequest {
     }
 };
 
-// Errors below the HTTP exchange (sockets, proxies, TLS, broken protocol):
-// whatever status arrived before them, the answer is not to be trusted.
+// Errors below the HTTP exchange (sockets, proxies, TLS): whatever status
+// arrived before them, the answer is not to be trusted. Qt reports refused
+// statuses as errors too (400 as a protocol error, 500 as a server error);
+// those carry their status and are answers.
 bool isTransportFailure(QNetworkReply::NetworkError error) {
     const int code = int(error);
-    return (code >= 1 && code <= 199) || (code >= 301 && code <= 399);
+    return code >= 1 && code <= 199;
 }
 
 bool isSocketFailure(QNetworkReply::NetworkError error) {
@@ -237,8 +239,8 @@ QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteA
 }
 
 QFuture<Json> CloudApiClient::_get(QString path) {
-    const Answer answer =
-        co_await send(request(path, true), "GET", QByteArray(), nullptr, _settings.requestTimeout);
+    QFuture<Answer> sent = send(request(path, true), "GET", QByteArray(), nullptr, _settings.requestTimeout);
+    const Answer answer = co_await sent;
     cloud_api_detail::refuseUnlessOk(answer);
     const QString text = decodeBody(answer.body, answer.contentType);
     if (text.isEmpty() || text == QStringLiteral("null"))
@@ -248,27 +250,29 @@ QFuture<Json> CloudApiClient::_get(QString path) {
 
 QFuture<Json> CloudApiClient::_post(QString path, std::optional<Json> body) {
     const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
-    const Answer answer =
-        co_await send(request(path, true), "POST", payload, nullptr, _settings.requestTimeout);
+    QFuture<Answer> sent = send(request(path, true), "POST", payload, nullptr, _settings.requestTimeout);
+    const Answer answer = co_await sent;
     cloud_api_detail::refuseUnlessOk(answer);
     co_return cloud_api_detail::parseObject(decodeBody(answer.body, answer.contentType), "POST");
 }
 
 QFuture<void> CloudApiClient::_delete(QString path) {
-    const Answer answer =
-        co_await send(request(path, true), "DELETE", QByteArray(), nullptr, _settings.requestTimeout);
+    QFuture<Answer> sent =
+        send(request(path, true), "DELETE", QByteArray(), nullptr, _settings.requestTimeout);
+    const Answer answer = co_await sent;
     cloud_api_detail::refuseUnlessOk(answer);
 }
 
 QFuture<QByteArray> CloudApiClient::download(QString path) {
-    const Answer answer =
-        co_await send(request(path, false), "GET", QByteArray(), nullptr, _settings.transferTimeout);
+    QFuture<Answer> sent =
+        send(request(path, false), "GET", QByteArray(), nullptr, _settings.transferTimeout);
+    const Answer answer = co_await sent;
     cloud_api_detail::refuseUnlessOk(answer);
     co_return answer.body;
 }
 
 QFuture<QString> CloudApiClient::textField(QFuture<Json> answer, const char* field) {
-    const Json object = co_await std::move(answer);
+    const Json object = co_await answer;
     co_return cloud_api_detail::requireText(object, field);
 }
 
@@ -291,8 +295,9 @@ QFuture<Json> CloudApiClient::pushSync(std::optional<Json> summary, PushSyncPayl
         form->append(file);
     }
     const auto timeout = payload.backupData ? _settings.transferTimeout : _settings.requestTimeout;
-    const Answer answer =
-        co_await send(request(QStringLiteral("/sync/push"), false), "POST", QByteArray(), form, timeout);
+    QFuture<Answer> sent =
+        send(request(QStringLiteral("/sync/push"), false), "POST", QByteArray(), form, timeout);
+    const Answer answer = co_await sent;
     cloud_api_detail::refuseUnlessOk(answer);
     co_return cloud_api_detail::parseObject(decodeBody(answer.body, answer.contentType), "POST");
 }
@@ -324,7 +329,8 @@ QFuture<QString> CloudApiClient::createViewerPairingCode() {
 QFuture<ViewerPairing> CloudApiClient::pairViewer(QString code) {
     Json body = Json::object();
     body["code"] = code.toStdString();
-    const Json answer = co_await _post(QStringLiteral("/viewer/pair"), std::move(body));
+    QFuture<Json> posted = _post(QStringLiteral("/viewer/pair"), std::move(body));
+    const Json answer = co_await posted;
     ViewerPairing pairing{.shopName = std::nullopt,
                           .token = cloud_api_detail::requireText(answer, "viewer_token")};
     const auto name = answer.find("device_name");
@@ -337,7 +343,8 @@ QFuture<ViewerPairing> CloudApiClient::pairViewer(QString code) {
 }
 
 QFuture<std::optional<Json>> CloudApiClient::getViewerLatest() {
-    const Json answer = co_await _get(QStringLiteral("/viewer/latest"));
+    QFuture<Json> got = _get(QStringLiteral("/viewer/latest"));
+    const Json answer = co_await got;
     const auto backup = answer.find("backup");
     if (backup == answer.end() || backup->is_null())
         co_return std::optional<Json>();

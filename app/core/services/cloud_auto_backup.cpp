@@ -58,7 +58,9 @@ CloudBackupPasswordStore::CloudBackupPasswordStore() : _secrets(&deviceSecureSto
 QFuture<std::optional<QString>> CloudBackupPasswordStore::read() const {
     std::optional<QString> password;
     try {
-        password = co_await _secrets->read(QString::fromLatin1(cloud_keys::backupPassword));
+        QFuture<std::optional<QString>> reading =
+            _secrets->read(QString::fromLatin1(cloud_keys::backupPassword));
+        password = co_await reading;
     } catch (const std::exception& e) {
         AppLogger::w(QStringLiteral("Cloud: secure store read failed for the backup password"), e);
     }

@@ -22,7 +22,9 @@ CloudCredentialsManager& CloudCredentialsManager::instance() {
 QFuture<void> CloudCredentialsManager::initialize() {
     if (_initialized)
         co_return;
-    _apiToken = co_await loadSecret(_secrets, _prefs, QString::fromLatin1(cloud_keys::apiToken));
+    QFuture<std::optional<QString>> loading =
+        loadSecret(_secrets, _prefs, QString::fromLatin1(cloud_keys::apiToken));
+    _apiToken = co_await loading;
     _initialized = true;
 }
 
@@ -35,20 +37,27 @@ CloudApiClient& CloudCredentialsManager::apiClient() {
 }
 
 QFuture<QString> CloudCredentialsManager::backupKey() {
-    co_await initialize();
+    QFuture<void> initializing = initialize();
+    co_await initializing;
     const QString name = QString::fromLatin1(cloud_keys::backupKey);
-    if (const auto stored = co_await loadSecret(_secrets, _prefs, name))
+    QFuture<std::optional<QString>> loading = loadSecret(_secrets, _prefs, name);
+    const std::optional<QString> stored = co_await loading;
+    if (stored)
         co_return *stored;
-    const QString key = co_await apiClient().getBackupKey();
-    co_await storeSecret(_secrets, _prefs, name, key);
+    QFuture<QString> fetching = apiClient().getBackupKey();
+    const QString key = co_await fetching;
+    QFuture<bool> storing = storeSecret(_secrets, _prefs, name, key);
+    co_await storing;
     co_return key;
 }
 
 QFuture<bool> CloudCredentialsManager::storeApiToken(QString token) {
-    co_await initialize();
+    QFuture<void> initializing = initialize();
+    co_await initializing;
     _apiToken = token;
     apiClient();
-    co_return co_await storeSecret(_secrets, _prefs, QString::fromLatin1(cloud_keys::apiToken), token);
+    QFuture<bool> storing = storeSecret(_secrets, _prefs, QString::fromLatin1(cloud_keys::apiToken), token);
+    co_return co_await storing;
 }
 
 } // namespace tamvoria

@@ -28,7 +28,8 @@ std::optional<QString> preferenceCopy(const PreferenceStore& prefs, const QStrin
 QFuture<bool> storeSecret(SecureStore& secrets, PreferenceStore& prefs, QString key, QString value) {
     bool stored = false;
     try {
-        co_await secrets.write(key, value);
+        QFuture<void> writing = secrets.write(key, value);
+        co_await writing;
         stored = true;
     } catch (const std::exception& e) {
         AppLogger::w(QStringLiteral("Cloud: secure store write failed for ") + key, e);
@@ -41,7 +42,8 @@ QFuture<bool> storeSecret(SecureStore& secrets, PreferenceStore& prefs, QString 
 QFuture<std::optional<QString>> loadSecret(SecureStore& secrets, PreferenceStore& prefs, QString key) {
     std::optional<QString> secure;
     try {
-        secure = co_await secrets.read(key);
+        QFuture<std::optional<QString>> reading = secrets.read(key);
+        secure = co_await reading;
     } catch (const std::exception& e) {
         AppLogger::w(QStringLiteral("Cloud: secure store read failed for ") + key, e);
     }
@@ -50,7 +52,8 @@ QFuture<std::optional<QString>> loadSecret(SecureStore& secrets, PreferenceStore
         co_return secure;
     if (!secure) {
         // Moved when the secure store works; otherwise the copy stays for a later load.
-        co_await storeSecret(secrets, prefs, key, *stored);
+        QFuture<bool> moving = storeSecret(secrets, prefs, key, *stored);
+        co_await moving;
         co_return stored;
     }
     prefs.remove(key);

@@ -77,8 +77,10 @@ void CloudSyncManager::_markSynced(bool backupToo) {
 }
 
 QFuture<void> CloudSyncManager::_summaryTick() {
-    co_await pushSummaryOnly();
-    co_await maybeAutoBackup();
+    QFuture<void> pushing = pushSummaryOnly();
+    co_await pushing;
+    QFuture<bool> checking = maybeAutoBackup();
+    co_await checking;
 }
 
 QFuture<std::optional<CloudSyncManager::Json>> CloudSyncManager::_collectSummary() {
@@ -90,7 +92,8 @@ QFuture<std::optional<CloudSyncManager::Json>> CloudSyncManager::_collectSummary
         co_return std::nullopt;
     std::optional<Json> summary;
     try {
-        summary = co_await service->collectTodaySummaryInBackground(*tenant);
+        QFuture<Json> collecting = service->collectTodaySummaryInBackground(*tenant);
+        summary = co_await collecting;
     } catch (const std::exception& e) {
         AppLogger::w(QStringLiteral("CloudSyncManager: the day summary could not be collected"), e);
     }
@@ -102,10 +105,13 @@ QFuture<void> CloudSyncManager::pushSummaryOnly() {
         co_return;
     _setBusy(true);
     try {
-        const std::optional<Json> summary = co_await _collectSummary();
+        QFuture<std::optional<Json>> collecting = _collectSummary();
+        const std::optional<Json> summary = co_await collecting;
         bool saved = false;
-        if (summary)
-            saved = co_await _cloud.pushSummaryOnly(*summary);
+        if (summary) {
+            QFuture<bool> pushing = _cloud.pushSummaryOnly(*summary);
+            saved = co_await pushing;
+        }
         if (saved) {
             _markSynced(false);
             AppLogger::i(QStringLiteral("CloudSyncManager: day summary uploaded"));
@@ -119,13 +125,17 @@ QFuture<void> CloudSyncManager::pushSummaryOnly() {
 QFuture<bool> CloudSyncManager::maybeAutoBackup(std::optional<std::chrono::milliseconds> minInterval) {
     if (!_canSync())
         co_return false;
-    const auto lastChange = co_await AutoBackupPolicy::lastDatabaseChangeInBackground(_databasePath());
+    QFuture<std::optional<QDateTime>> reading =
+        AutoBackupPolicy::lastDatabaseChangeInBackground(_databasePath());
+    const std::optional<QDateTime> lastChange = co_await reading;
     if (!AutoBackupPolicy::isDue(lastBackupTime(), lastChange, minInterval.value_or(_timings.dailyInterval),
                                  _clock.now()))
         co_return false;
-    const std::optional<QString> password = co_await _passwords.read();
+    QFuture<std::optional<QString>> passwordRead = _passwords.read();
+    const std::optional<QString> password = co_await passwordRead;
     AppLogger::i(QStringLiteral("CloudSyncManager: automatic backup due"));
-    co_return co_await pushFullBackup(password);
+    QFuture<bool> pushing = pushFullBackup(password);
+    co_return co_await pushing;
 }
 
 QFuture<bool> CloudSyncManager::pushFullBackup(std::optional<QString> password) {
@@ -135,8 +145,10 @@ QFuture<bool> CloudSyncManager::pushFullBackup(std::optional<QString> password) 
     _setBusy(true);
     bool uploaded = false;
     try {
-        std::optional<Json> summary = co_await _collectSummary();
-        const CloudBackupResult result = co_await _cloud.pushBackup(std::move(password), std::move(summary));
+        QFuture<std::optional<Json>> collecting = _collectSummary();
+        std::optional<Json> summary = co_await collecting;
+        QFuture<CloudBackupResult> pushing = _cloud.pushBackup(std::move(password), std::move(summary));
+        const CloudBackupResult result = co_await pushing;
         if (result.success) {
             _markSynced(true);
             AppLogger::i(QStringLiteral("CloudSyncManager: automatic backup uploaded"));
@@ -159,13 +171,17 @@ QFuture<void> CloudSyncManager::_pushBackupOnClose() {
     if (!_canSync())
         co_return;
     try {
-        const bool uploaded = co_await maybeAutoBackup(_timings.closeInterval);
+        QFuture<bool> backingUp = maybeAutoBackup(_timings.closeInterval);
+        const bool uploaded = co_await backingUp;
         if (!uploaded) {
             // Without the busy flag: this push may overlap the synchroniser's own work.
-            const std::optional<Json> summary = co_await _collectSummary();
+            QFuture<std::optional<Json>> collecting = _collectSummary();
+            const std::optional<Json> summary = co_await collecting;
             bool saved = false;
-            if (summary)
-                saved = co_await _cloud.pushSummaryOnly(*summary);
+            if (summary) {
+                QFuture<bool> pushing = _cloud.pushSummaryOnly(*summary);
+                saved = co_await pushing;
+            }
             if (saved)
                 _markSynced(false);
         }

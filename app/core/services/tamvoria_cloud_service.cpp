@@ -188,23 +188,28 @@ QFuture<CloudBackupResult> TamvoriaCloudService::pushBackup(std::optional<QStrin
     CloudBackupResult result;
     std::unique_ptr<PrivateTempFolder> folder;
     try {
-        co_await _credentials.initialize();
+        QFuture<void> initializing = _credentials.initialize();
+        co_await initializing;
         QString password;
-        if (privatePassword)
+        if (privatePassword) {
             password = *privatePassword;
-        else
-            password = co_await _credentials.backupKey();
+        } else {
+            QFuture<QString> keyAsked = _credentials.backupKey();
+            password = co_await keyAsked;
+        }
         folder = std::make_unique<PrivateTempFolder>();
         const QString copyPath = folder->filePath(
             QStringLiteral("tamvoria_cloud_%1.tamvoria").arg(_clock.now().toMSecsSinceEpoch()));
-        const cloud_service_detail::EncryptedCopy copy = co_await QtConcurrent::run(
+        QFuture<cloud_service_detail::EncryptedCopy> copying = QtConcurrent::run(
             [livePath = _databasePath(), copyPath, prefs = &_prefs, clock = &_clock, password] {
                 return cloud_service_detail::makeEncryptedCopy(livePath, copyPath, *prefs, *clock, password);
             });
-        const Json answer = co_await _credentials.apiClient().pushSync(
+        const cloud_service_detail::EncryptedCopy copy = co_await copying;
+        QFuture<Json> uploading = _credentials.apiClient().pushSync(
             std::move(monitoringSummary), PushSyncPayload{.backupData = copy.bytes,
                                                           .checksum = copy.checksum,
                                                           .schemaVersion = AppDatabase::schemaVersion});
+        const Json answer = co_await uploading;
         std::optional<QString> backupId;
         if (const auto id = answer.find("backup_id"); id != answer.end() && !id->is_null()) {
             if (!id->is_string())
@@ -236,8 +241,10 @@ QFuture<CloudBackupResult> TamvoriaCloudService::pushBackup(std::optional<QStrin
 QFuture<bool> TamvoriaCloudService::pushSummaryOnly(Json summary) {
     bool saved = false;
     try {
-        co_await _credentials.initialize();
-        const Json answer = co_await _credentials.apiClient().pushSync(std::move(summary));
+        QFuture<void> initializing = _credentials.initialize();
+        co_await initializing;
+        QFuture<Json> pushing = _credentials.apiClient().pushSync(std::move(summary));
+        const Json answer = co_await pushing;
         const auto flag = answer.find("snapshot_saved");
         saved = flag != answer.end() && flag->is_boolean() && flag->get<bool>();
         if (saved)
@@ -253,8 +260,10 @@ QFuture<bool> TamvoriaCloudService::pushSummaryOnly(Json summary) {
 QFuture<std::vector<CloudBackupInfo>> TamvoriaCloudService::listBackups() {
     std::vector<CloudBackupInfo> backups;
     try {
-        co_await _credentials.initialize();
-        const Json answer = co_await _credentials.apiClient().listBackups();
+        QFuture<void> initializing = _credentials.initialize();
+        co_await initializing;
+        QFuture<Json> listing = _credentials.apiClient().listBackups();
+        const Json answer = co_await listing;
         const auto list = answer.find("backups");
         if (list != answer.end() && !list->is_null()) {
             if (!list->is_array())
@@ -275,11 +284,14 @@ QFuture<CloudRestoreResult> TamvoriaCloudService::downloadBackup(QString backupI
                                Json{{"backupId", backupId.toStdString()}});
     CloudRestoreResult result;
     try {
-        co_await _credentials.initialize();
-        const QByteArray encrypted = co_await _credentials.apiClient().downloadBackup(backupId);
+        QFuture<void> initializing = _credentials.initialize();
+        co_await initializing;
+        QFuture<QByteArray> downloading = _credentials.apiClient().downloadBackup(backupId);
+        const QByteArray encrypted = co_await downloading;
         if (options.expectedChecksum) {
-            const QString actual = co_await QtConcurrent::run(
+            QFuture<QString> summing = QtConcurrent::run(
                 [encrypted] { return BackupEncryptionService::computeChecksum(encrypted); });
+            const QString actual = co_await summing;
             if (actual.compare(options.expectedChecksum->trimmed(), Qt::CaseInsensitive) != 0) {
                 BackupTraceService::recordError(
                     trace_events::cloudDownloadFailed,
@@ -296,14 +308,17 @@ QFuture<CloudRestoreResult> TamvoriaCloudService::downloadBackup(QString backupI
         if (options.backupPassword && !options.backupPassword->isEmpty())
             candidates.push_back(*options.backupPassword);
         try {
-            candidates.push_back(co_await _credentials.backupKey());
+            QFuture<QString> keyAsked = _credentials.backupKey();
+            candidates.push_back(co_await keyAsked);
         } catch (const std::exception& e) {
             AppLogger::w(QStringLiteral("Cloud: the account backup key is not available"), e);
         }
         std::optional<QByteArray> plain;
         for (const QString& candidate : candidates) {
             try {
-                plain = co_await BackupEncryptionService::decryptInBackground(encrypted, candidate);
+                QFuture<QByteArray> decrypting =
+                    BackupEncryptionService::decryptInBackground(encrypted, candidate);
+                plain = co_await decrypting;
                 break;
             } catch (const EncryptedBackupFormatError&) {
                 // not this password; the next one may open it
@@ -320,7 +335,8 @@ QFuture<CloudRestoreResult> TamvoriaCloudService::downloadBackup(QString backupI
         }
         const QString path = cloudSessionFolder().filePath(
             QStringLiteral("tamvoria_restore_") + safeFileNamePart(backupId) + QStringLiteral(".tamvoria"));
-        co_await QtConcurrent::run([path, bytes = *plain] { writePrivateFile(path, bytes); });
+        QFuture<void> writing = QtConcurrent::run([path, bytes = *plain] { writePrivateFile(path, bytes); });
+        co_await writing;
         AppLogger::i(QStringLiteral("Cloud: backup downloaded and decrypted"));
         BackupTraceService::record(
             trace_events::cloudDownloadDecrypted,
@@ -341,8 +357,10 @@ QFuture<CloudRestoreResult> TamvoriaCloudService::downloadBackup(QString backupI
 QFuture<bool> TamvoriaCloudService::deleteBackup(QString backupId) {
     bool deleted = false;
     try {
-        co_await _credentials.initialize();
-        co_await _credentials.apiClient().deleteBackup(backupId);
+        QFuture<void> initializing = _credentials.initialize();
+        co_await initializing;
+        QFuture<void> deleting = _credentials.apiClient().deleteBackup(backupId);
+        co_await deleting;
         deleted = true;
     } catch (const std::exception& e) {
         AppLogger::e(QStringLiteral("Cloud: deleting a backup failed"), e);
@@ -360,13 +378,17 @@ void TamvoriaCloudService::_deleteQuietly(const QString& path) {
 }
 
 QFuture<QString> TamvoriaCloudService::dashboardLink() {
-    co_await _credentials.initialize();
-    co_return co_await _credentials.apiClient().createDashboardLink();
+    QFuture<void> initializing = _credentials.initialize();
+    co_await initializing;
+    QFuture<QString> asking = _credentials.apiClient().createDashboardLink();
+    co_return co_await asking;
 }
 
 QFuture<QString> TamvoriaCloudService::viewerPairingCode() {
-    co_await _credentials.initialize();
-    co_return co_await _credentials.apiClient().createViewerPairingCode();
+    QFuture<void> initializing = _credentials.initialize();
+    co_await initializing;
+    QFuture<QString> asking = _credentials.apiClient().createViewerPairingCode();
+    co_return co_await asking;
 }
 
 std::optional<QDateTime> TamvoriaCloudService::lastBackupTime() const {

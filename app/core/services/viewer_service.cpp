@@ -129,17 +129,20 @@ QFuture<void> ViewerService::pair(QString code) {
         trimmed = trimmed.mid(5);
     const std::unique_ptr<CloudApiClient> client = _clientFactory();
     client->setToken(std::nullopt);
-    const ViewerPairing pairing = co_await client->pairViewer(trimmed);
-    co_await _writeToken(pairing.token);
+    QFuture<ViewerPairing> pairing = client->pairViewer(trimmed);
+    const ViewerPairing paired = co_await pairing;
+    QFuture<bool> storing = _writeToken(paired.token);
+    co_await storing;
     _prefs.setBool(QString::fromLatin1(viewer_keys::mode), true);
-    if (pairing.shopName)
-        _prefs.setString(QString::fromLatin1(viewer_keys::shopName), *pairing.shopName);
+    if (paired.shopName)
+        _prefs.setString(QString::fromLatin1(viewer_keys::shopName), *paired.shopName);
 }
 
 QFuture<ViewerRefresh> ViewerService::refresh(BackupService& backupService, bool force) {
     initialize();
     _lastError.reset();
-    const std::optional<QString> token = co_await _readToken();
+    QFuture<std::optional<QString>> reading = _readToken();
+    const std::optional<QString> token = co_await reading;
     if (!token) {
         _lastError = notLinkedMessage();
         co_return ViewerRefresh::failed;
@@ -147,19 +150,24 @@ QFuture<ViewerRefresh> ViewerService::refresh(BackupService& backupService, bool
     const std::unique_ptr<CloudApiClient> client = _clientFactory();
     client->setToken(token);
     try {
-        const std::optional<nlohmann::ordered_json> latest = co_await client->getViewerLatest();
+        QFuture<std::optional<nlohmann::ordered_json>> asking = client->getViewerLatest();
+        const std::optional<nlohmann::ordered_json> latest = co_await asking;
         if (!latest)
             co_return ViewerRefresh::noBackup;
         const QString id = viewer_service_detail::requiredText(*latest, "id");
         const QString createdAt = viewer_service_detail::requiredText(*latest, "created_at");
         if (!force && _prefs.getString(QString::fromLatin1(viewer_keys::backupId)) == id)
             co_return ViewerRefresh::upToDate;
-        const QByteArray encrypted = co_await client->downloadViewerBackup(id);
-        const QString key = co_await client->getViewerKey();
-        const QByteArray plain = co_await BackupEncryptionService::decryptInBackground(encrypted, key);
+        QFuture<QByteArray> downloading = client->downloadViewerBackup(id);
+        const QByteArray encrypted = co_await downloading;
+        QFuture<QString> keyAsked = client->getViewerKey();
+        const QString key = co_await keyAsked;
+        QFuture<QByteArray> decrypting = BackupEncryptionService::decryptInBackground(encrypted, key);
+        const QByteArray plain = co_await decrypting;
         BackupService* backups = &backupService;
-        co_await QtConcurrent::run(
+        QFuture<void> installing = QtConcurrent::run(
             [backups, id, plain] { viewer_service_detail::installBackup(*backups, id, plain); });
+        co_await installing;
         _prefs.setString(QString::fromLatin1(viewer_keys::backupId), id);
         _prefs.setString(QString::fromLatin1(viewer_keys::backupAt), createdAt);
         co_return ViewerRefresh::updated;
@@ -182,7 +190,8 @@ QFuture<void> ViewerService::leave() {
          {viewer_keys::mode, viewer_keys::shopName, viewer_keys::backupAt, viewer_keys::backupId})
         _prefs.remove(QString::fromLatin1(key));
     try {
-        co_await _secrets.remove(QString::fromLatin1(viewer_keys::token));
+        QFuture<void> removing = _secrets.remove(QString::fromLatin1(viewer_keys::token));
+        co_await removing;
     } catch (const std::exception&) {
         // an unreachable store keeps the token, but viewer mode is off all the same
     }

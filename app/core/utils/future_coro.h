@@ -6,11 +6,14 @@
 // Rules for such functions: run them on a thread with an event loop (the UI
 // thread); take parameters by value (references dangle after a suspension);
 // the object behind `this` must outlive the call; no coroutine lambdas with
-// captures (captures are not copied into the coroutine frame).
+// captures (captures are not copied into the coroutine frame). Only a named
+// future can be awaited: GCC 12 destroys some temporaries of a co_await
+// expression twice, so `co_await f(QString(...))` must not compile here.
 #pragma once
 
 #include "database/database_errors.h"
 
+#include <QException>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPromise>
@@ -53,9 +56,18 @@ class CancelledError : public AppException {
     CancelledError() : AppException(QStringLiteral("The operation was cancelled before it finished")) {}
 };
 
-// The future's result, or its error raised here.
+// The future's result, or its error raised here. Work run by QtConcurrent
+// arrives with any error that is not a QException wrapped in a
+// QUnhandledException: the original error is raised instead, so callers can
+// tell one kind from another.
 template <class T> T resultOf(QFuture<T>& future) {
-    future.waitForFinished(); // raises the stored error, if any
+    try {
+        future.waitForFinished(); // raises the stored error, if any
+    } catch (const QUnhandledException& wrapped) {
+        if (wrapped.exception())
+            std::rethrow_exception(wrapped.exception());
+        throw;
+    }
     if constexpr (std::is_void_v<T>) {
         return;
     } else {
@@ -88,8 +100,8 @@ template <class T, class... Args> struct std::coroutine_traits<QFuture<T>, Args.
 
 namespace tamvoria {
 
-template <class T> future_coro::FutureAwaiter<T> operator co_await(QFuture<T> future) {
-    return {std::move(future)};
+template <class T> future_coro::FutureAwaiter<T> operator co_await(QFuture<T>& future) {
+    return {future};
 }
 
 } // namespace tamvoria
