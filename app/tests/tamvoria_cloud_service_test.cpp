@@ -170,6 +170,26 @@ TEST_F(CloudServiceTest, DownloadTriesThePrivatePasswordThenTheAccountKey) {
     EXPECT_TRUE(trace.contains(QStringLiteral("Cloud backup downloaded and decrypted successfully")));
 }
 
+TEST_F(CloudServiceTest, ADownloadedBackupRestoresOverTheLiveDatabase) {
+    serveBackup(QStringLiteral("b1"), server.accountKey);
+    QTemporaryDir deviceDir(tempRoot());
+    auto live = AppDatabase::forPath(deviceDir.filePath(QStringLiteral("pellwick.db")));
+    const auto tenants = [&] {
+        return live->select(QStringLiteral("SELECT COUNT(*) FROM tenants")).at(0).at(0).toInt();
+    };
+    ASSERT_EQ(tenants(), 0);
+
+    const CloudRestoreResult r = await(cloud.downloadBackup(QStringLiteral("b1")));
+    ASSERT_TRUE(r.success);
+    MemoryPreferenceStore devicePrefs;
+    BackupService backups(*live, devicePrefs, clock);
+    backups.restore(BackupService::inspect(*r.filePath), {.keepSafetyCopy = false});
+    TamvoriaCloudService::_deleteQuietly(*r.filePath);
+    EXPECT_EQ(tenants(), 1) << "the company's data replaced the empty file";
+    EXPECT_EQ(live->select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(),
+              QStringLiteral("ok"));
+}
+
 TEST_F(CloudServiceTest, ADownloadThatDoesNotMatchTheListingIsDamaged) {
     serveBackup(QStringLiteral("b1"), server.accountKey);
     const auto listed = await(cloud.listBackups());

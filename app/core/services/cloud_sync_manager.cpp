@@ -29,6 +29,8 @@ CloudSyncManager::CloudSyncManager(TamvoriaCloudService& cloud, CloudBackupPassw
 CloudSyncManager::~CloudSyncManager() = default;
 
 CloudSyncManager& CloudSyncManager::instance() {
+    // Lives until the process ends: its timers must not outlive the
+    // application object in a static destructor.
     static CloudSyncManager* manager = new CloudSyncManager(TamvoriaCloudService::instance(),
                                                             CloudBackupPasswordStore(), devicePreferences());
     return *manager;
