@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata locales
   libssl-dev
+  # The platform secure store of the cloud credentials (Secret Service on Linux).
+  qtkeychain-qt6-dev
   # Running the window: input methods and Wayland sessions; a virtual display
   # for machines without one (`xvfb-run make run`).
   qt6-qpa-plugins qt6-wayland

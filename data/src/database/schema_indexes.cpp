@@ -123,6 +123,9 @@ const std::vector<QString>& schemaIndexStatements() {
             "(\"employee_id\", \"advance_date\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_payroll_lines_employee\" ON \"payroll_lines\" "
                        "(\"employee_id\");"),
+        // The money collected on debts within one day, for the cloud's day summary.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debt_payments_date\" ON \"debt_payments\" "
+                       "(\"payment_date\");"),
     };
     return statements;
 }

@@ -1,0 +1,107 @@
+// Asynchronous operations written as straight-line code: a function that
+// returns QFuture<T> and uses co_await is a coroutine whose result (or error)
+// lands in that future, and co_await on a QFuture resumes, once the future is
+// done, on the thread that awaited, through that thread's event loop.
+//
+// Rules for such functions: run them on a thread with an event loop (the UI
+// thread); take parameters by value (references dangle after a suspension);
+// the object behind `this` must outlive the call; no coroutine lambdas with
+// captures (captures are not copied into the coroutine frame). Only a named
+// future can be awaited: GCC 12 destroys some temporaries of a co_await
+// expression twice, so `co_await f(QString(...))` must not compile here.
+#pragma once
+
+#include "database/database_errors.h"
+
+#include <QException>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QPromise>
+
+#include <coroutine>
+#include <exception>
+
+namespace tamvoria::future_coro {
+
+template <class T> struct PromiseBase {
+    QPromise<T> promise;
+
+    QFuture<T> get_return_object() {
+        promise.start();
+        return promise.future();
+    }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void unhandled_exception() {
+        promise.setException(std::current_exception());
+        promise.finish();
+    }
+};
+
+template <class T> struct Promise : PromiseBase<T> {
+    template <class U> void return_value(U&& value) {
+        this->promise.addResult(std::forward<U>(value));
+        this->promise.finish();
+    }
+};
+
+template <> struct Promise<void> : PromiseBase<void> {
+    void return_void() { this->promise.finish(); }
+};
+
+// A future that ended without a result and without an error (its promise went
+// away unfinished).
+class CancelledError : public AppException {
+  public:
+    CancelledError() : AppException(QStringLiteral("The operation was cancelled before it finished")) {}
+};
+
+// The future's result, or its error raised here. Work run by QtConcurrent
+// arrives with any error that is not a QException wrapped in a
+// QUnhandledException: the original error is raised instead, so callers can
+// tell one kind from another.
+template <class T> T resultOf(QFuture<T>& future) {
+    try {
+        future.waitForFinished(); // raises the stored error, if any
+    } catch (const QUnhandledException& wrapped) {
+        if (wrapped.exception())
+            std::rethrow_exception(wrapped.exception());
+        throw;
+    }
+    if constexpr (std::is_void_v<T>) {
+        return;
+    } else {
+        if (future.resultCount() == 0)
+            throw CancelledError();
+        return future.result();
+    }
+}
+
+template <class T> struct FutureAwaiter {
+    QFuture<T> future;
+
+    bool await_ready() const { return future.isFinished(); }
+    void await_suspend(std::coroutine_handle<> handle) {
+        auto* watcher = new QFutureWatcher<T>();
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle] {
+            watcher->deleteLater();
+            handle.resume();
+        });
+        watcher->setFuture(future);
+    }
+    T await_resume() { return resultOf(future); }
+};
+
+} // namespace tamvoria::future_coro
+
+template <class T, class... Args> struct std::coroutine_traits<QFuture<T>, Args...> {
+    using promise_type = tamvoria::future_coro::Promise<T>;
+};
+
+namespace tamvoria {
+
+template <class T> future_coro::FutureAwaiter<T> operator co_await(QFuture<T>& future) {
+    return {future};
+}
+
+} // namespace tamvoria
