@@ -1,14 +1,17 @@
 // The entry function exported by app.so: the application object, the error
-// hooks, the start-up steps, then the window until it closes.
+// hooks, the start-up steps, then the provider container with the root view
+// until the window closes.
 #include "main/quorvane_main.h"
 
 #include "core/clock.h"
 #include "core/platform/preference_store.h"
+#include "core/services/offline_auth_service.h"
 #include "database/app_database.h"
 #include "main/app_config.h"
 #include "main/error_hooks.h"
 #include "main/quorvane_app.h"
 #include "main/startup.h"
+#include "providers/providers.h"
 
 #include <QByteArray>
 
@@ -52,22 +55,33 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
     AnalyticsService::instance().initialize();
     installTerminateHook();
 
+    // The services of later parts of the application (the viewer flag, a
+    // pending restore, the cloud credentials) join these steps with them.
     const StartupServices services{
         .prefs = devicePreferences(),
         .clock = systemClock(),
+        .accounts = OfflineAuthService::instance(),
         .openDatabase = [] { return std::make_unique<AppDatabase>(); },
         .initializeConfig = [] { AppConfig::initialize(); },
     };
+    StartupOutcome started;
     try {
-        runStartupSteps(services);
+        started = runStartupSteps(services);
     } catch (...) {
         reportUncaughtError(QStringLiteral("Start-up failed"), std::current_exception());
         return 1;
     }
 
-    QuorvaneApp window(QuorvaneAppOptions{});
-    window.setWindowTitle(QStringLiteral("Tamvoria"));
-    window.setGeometry(10, 10, 1280, 720);
-    window.show();
-    return app.exec();
+    // The container lives for the run; the root view reads everything from it.
+    ProviderContainer container({viewerModeProvider.overrideWithValue(started.viewerMode)});
+    int exitCode = 0;
+    {
+        QuorvaneApp window(container);
+        window.setGeometry(10, 10, 1280, 720);
+        window.show();
+        exitCode = app.exec();
+    }
+    // Deleted pages and values go before the container that holds their services.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return exitCode;
 }

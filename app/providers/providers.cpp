@@ -4,14 +4,19 @@
 #include "core/clock.h"
 #include "core/logger.h"
 #include "core/platform/preference_store.h"
+#include "core/services/offline_auth_service.h"
 #include "database/app_database.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "providers/auth_provider.h"
 #include "repositories/account_repository.h"
 #include "repositories/currency_repository.h"
+#include "repositories/inventory_repository.h"
+#include "repositories/product_repository.h"
 #include "repositories/transaction_repository.h"
 #include "services/audit_service.h"
 #include "services/fiscal_period_service.h"
+#include "services/profile_service.h"
+#include "services/stock_service.h"
 #include "tables/local_profiles.h"
 
 namespace tamvoria {
@@ -31,10 +36,7 @@ const ValueProvider<PreferenceStore> preferenceStoreProvider{
     "preferenceStoreProvider", [](ProviderRef&) { return &devicePreferences(); }};
 
 const ValueProvider<OfflineAuthService> offlineAuthServiceProvider{
-    "offlineAuthServiceProvider", [](ProviderRef&) -> OfflineAuthService* {
-        throw ProviderError(
-            QStringLiteral("offlineAuthServiceProvider: the container was not given the account store"));
-    }};
+    "offlineAuthServiceProvider", [](ProviderRef&) { return &OfflineAuthService::instance(); }};
 
 const ValueProvider<AppDatabase> databaseProvider{
     "databaseProvider", [](ProviderRef& ref) {
@@ -101,6 +103,30 @@ const ValueProvider<LocalAccountingEngine> accountingEngineProvider{
 const ValueProvider<FiscalPeriodService> fiscalPeriodServiceProvider{
     "fiscalPeriodServiceProvider", [](ProviderRef& ref) {
         return std::make_shared<FiscalPeriodService>(ref.watch(databaseProvider), ref.watch(clockProvider));
+    }};
+
+const ValueProvider<ProfileService> profileServiceProvider{
+    "profileServiceProvider", [](ProviderRef& ref) {
+        return std::make_shared<ProfileService>(ref.watch(databaseProvider), ref.watch(clockProvider));
+    }};
+
+const ValueProvider<InventoryRepository> inventoryRepositoryProvider{
+    "inventoryRepositoryProvider", [](ProviderRef& ref) {
+        return std::make_shared<InventoryRepository>(ref.watch(databaseProvider), ref.watch(clockProvider));
+    }};
+
+const ValueProvider<ProductRepository> productRepositoryProvider{
+    "productRepositoryProvider", [](ProviderRef& ref) {
+        return std::make_shared<ProductRepository>(ref.watch(databaseProvider), ref.watch(clockProvider),
+                                                   &ref.watch(auditServiceProvider));
+    }};
+
+const ValueProvider<StockService> stockServiceProvider{
+    "stockServiceProvider", [](ProviderRef& ref) {
+        return std::make_shared<StockService>(
+            ref.watch(databaseProvider), ref.watch(clockProvider), ref.watch(inventoryRepositoryProvider),
+            ref.watch(productRepositoryProvider), ref.watch(accountRepositoryProvider),
+            ref.watch(transactionRepositoryProvider), &ref.watch(auditServiceProvider));
     }};
 
 const StreamProvider<qint64> dataRevisionProvider{

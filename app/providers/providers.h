@@ -18,9 +18,13 @@ class AuditService;
 class Clock;
 class CurrencyRepository;
 class FiscalPeriodService;
+class InventoryRepository;
 class LocalAccountingEngine;
 class OfflineAuthService;
 class PreferenceStore;
+class ProductRepository;
+class ProfileService;
+class StockService;
 class TransactionRepository;
 struct LocalProfile;
 
@@ -34,7 +38,8 @@ extern const ValueProvider<bool> viewerModeProvider;
 extern const ValueProvider<Clock> clockProvider;
 // The device's preference store.
 extern const ValueProvider<PreferenceStore> preferenceStoreProvider;
-// The device-wide local account store that the sign-in state reads.
+// The device-wide local account store that the sign-in state reads
+// (OfflineAuthService::instance() unless overridden).
 extern const ValueProvider<OfflineAuthService> offlineAuthServiceProvider;
 
 // ---- the core graph ----
@@ -55,6 +60,11 @@ extern const ValueProvider<TransactionRepository> transactionRepositoryProvider;
 extern const ValueProvider<CurrencyRepository> currencyRepositoryProvider;
 extern const ValueProvider<LocalAccountingEngine> accountingEngineProvider;
 extern const ValueProvider<FiscalPeriodService> fiscalPeriodServiceProvider;
+// The company's local profiles and their PINs (the profile picker, the guard).
+extern const ValueProvider<ProfileService> profileServiceProvider;
+extern const ValueProvider<InventoryRepository> inventoryRepositoryProvider;
+extern const ValueProvider<ProductRepository> productRepositoryProvider;
+extern const ValueProvider<StockService> stockServiceProvider;
 // Committed write units on the current handle since it was built: 1, 2, 3...
 // (one per statement outside a transaction, one per transaction); loading until
 // the first. Watched, not read: what follows every write watches it and computes

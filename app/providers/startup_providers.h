@@ -6,6 +6,8 @@
 
 #include "providers/future_provider.h"
 
+#include <variant>
+
 namespace tamvoria {
 
 // Cloud synchronisation of single entries does not exist; the status always
@@ -26,5 +28,10 @@ extern const ValueProvider<AsyncValue<SyncStatus>> syncStatusProvider;
 // The currency code of the database's current company ("current_tenant_id",
 // else the first company), "SDG" without one; follows every write.
 extern const FutureProvider<QString> companyCurrencyProvider;
+
+// Books the company's stock older than the ledger, once per company (the
+// stock service keeps the marker); started by the guard once signed in. A
+// failure is logged and swallowed: the value is always data.
+extern const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider;
 
 } // namespace tamvoria
