@@ -73,15 +73,19 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
     }
 
     // The container lives for the run; the root view reads everything from it.
-    ProviderContainer container({viewerModeProvider.overrideWithValue(started.viewerMode)});
     int exitCode = 0;
     {
-        QuorvaneApp window(container);
-        window.setGeometry(10, 10, 1280, 720);
-        window.show();
-        exitCode = app.exec();
+        ProviderContainer container({viewerModeProvider.overrideWithValue(started.viewerMode)});
+        {
+            QuorvaneApp window(container);
+            window.setGeometry(10, 10, 1280, 720);
+            window.show();
+            exitCode = app.exec();
+        }
+        // Pages let go before the container that holds their services.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Deleted pages and values go before the container that holds their services.
+    // The database handle, let go with the container, closes on its worker here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return exitCode;
 }

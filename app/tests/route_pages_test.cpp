@@ -5,6 +5,8 @@
 // picker, the application lock, the guard's loading and error screens and the
 // routed application, in Arabic and English, written as PNG files under the
 // build folder for a person to look at.
+#include "core/localization/app_text.h"
+#include "core/theme/app_theme.h"
 #include "presentation/router/route_pages.h"
 #include "window_test_support.h"
 
@@ -110,6 +112,25 @@ TEST_F(RoutedWindowTest, TheErrorPageLeadsHome) {
         EXPECT_EQ(app.router().location(), QStringLiteral("/"));
         EXPECT_EQ(page()->objectName(), QStringLiteral("routePendingPage"));
     }
+}
+
+TEST_F(RoutedWindowTest, TheLanguageAndTheThemeChangeTheOpenWindow) {
+    QuorvaneApp& app = openRouted(QLocale(QLocale::Arabic));
+    app.router().go(QStringLiteral("/invoices?type=sales"));
+    settle();
+    const QColor lightBackground = QApplication::palette().color(QPalette::Window);
+
+    c().read(localeProvider).setLocale(QLocale(QLocale::English));
+    c().read(appAppearanceProvider).setThemePreference(AppThemePreference::dark);
+    settle();
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(languageCode(app.appLocale()), QStringLiteral("en"));
+    // The pages are built again in English where they were.
+    EXPECT_EQ(app.router().location(), QStringLiteral("/invoices?type=sales"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Invoices"));
+    EXPECT_TRUE(AppTheme::current().dark);
+    EXPECT_NE(QApplication::palette().color(QPalette::Window), lightBackground);
+    EXPECT_EQ(window->guard().view(), GuardView::routed);
 }
 
 // The guard's screens in both languages: Arabic right to left, English left
