@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/platform/preference_store.h"
 #include "core/services/offline_auth_service.h"
+#include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "main/app_config.h"
 #include "main/error_hooks.h"
@@ -14,6 +15,8 @@
 #include "providers/providers.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,12 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
 
     AnalyticsService::instance().initialize();
     installTerminateHook();
+
+    // The company file lives in Documents, which a new machine may not have yet;
+    // without it no handle, short-lived or long-lived, could open the file.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && !QDir().mkpath(documents))
+        AppLogger::e(QStringLiteral("The documents folder could not be created: ") + documents);
 
     // The services of later parts of the application (the viewer flag, a
     // pending restore, the cloud credentials) join these steps with them.

@@ -2,6 +2,7 @@
 # loading, error and lock screens, the profile picker, the setup wizard, and
 # the small pieces the screens share.
 set(QUORVANE_PRESENTATION_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/screens/placeholder_screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens/profile_picker_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens/setup/company_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens/setup/setup_wizard_pages.cpp

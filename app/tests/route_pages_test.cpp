@@ -133,6 +133,22 @@ TEST_F(RoutedWindowTest, TheLanguageAndTheThemeChangeTheOpenWindow) {
     EXPECT_EQ(window->guard().view(), GuardView::routed);
 }
 
+TEST_F(RoutedWindowTest, TheSplashSignInAndRegistrationScreensLeadBackIn) {
+    QuorvaneApp& app = openRouted(QLocale(QLocale::Arabic));
+    app.router().go(QStringLiteral("/login"));
+    settle();
+    EXPECT_EQ(page()->objectName(), QStringLiteral("loginScreen"));
+    QTest::mouseClick(page()->findChild<QPushButton*>(QStringLiteral("loginRegisterButton")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(app.router().location(), QStringLiteral("/register"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("إنشاء حساب"));
+
+    app.router().go(QStringLiteral("/splash"));
+    settle();
+    EXPECT_EQ(page()->objectName(), QStringLiteral("splashScreen"));
+    EXPECT_TRUE(waitUntil([&] { return app.router().location() == QStringLiteral("/"); }, 4000));
+}
+
 // The guard's screens in both languages: Arabic right to left, English left
 // to right (their texts are Arabic in both, as the shop owner set them up).
 class GuardScreensLookTest : public RoutedWindowTest {

@@ -36,6 +36,8 @@ enum class AppIcon : char16_t {
     phoneAndroid = 0xe324,
     person = 0xe7fd,
     wavingHand = 0xe766,
+    wallet = 0xe850,
+    email = 0xe0be,
 };
 
 class AppIcons {

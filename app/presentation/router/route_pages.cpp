@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -20,14 +21,29 @@ namespace route_pages_detail {
 
 using ScreenFactory = std::function<QWidget*(const ScreenRequest&, const RouteState&, const ScreenContext&)>;
 
+// Where a routed screen navigates: the router of the place it lives in.
+Navigate goWith(AppRouter& router) {
+    return [router = &router](const QString& location) { router->go(location); };
+}
+
 // The screens built so far, by class name.
 const QHash<QString, ScreenFactory>& builtScreens() {
     static const QHash<QString, ScreenFactory> screens = {
+        {QStringLiteral("SplashScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new SplashScreen(goWith(context.router));
+         }},
+        {QStringLiteral("LoginScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new LoginScreen(goWith(context.router));
+         }},
+        {QStringLiteral("RegisterScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext&) -> QWidget* {
+             return new RegisterScreen();
+         }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
-             return new ProfilePickerScreen(
-                 context.container,
-                 [router = &context.router](const QString& location) { router->go(location); });
+             return new ProfilePickerScreen(context.container, goWith(context.router));
          }},
     };
     return screens;
