@@ -11,18 +11,6 @@
 
 namespace tamvoria {
 
-namespace placeholder_screens_detail {
-
-QLineEdit* field(const QString& label, AppIcon icon, const QString& objectName, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setPlaceholderText(label);
-    edit->addAction(AppIcons::icon(icon, 20, mutedTextColor(parent)), QLineEdit::LeadingPosition);
-    return edit;
-}
-
-} // namespace placeholder_screens_detail
-
 SplashScreen::SplashScreen(Navigate navigate, QWidget* parent)
     : QWidget(parent), _navigate(std::move(navigate)) {
     setObjectName(QStringLiteral("splashScreen"));
@@ -52,7 +40,6 @@ void SplashScreen::showEvent(QShowEvent* event) {
 }
 
 LoginScreen::LoginScreen(Navigate navigate, QWidget* parent) : QWidget(parent) {
-    using namespace placeholder_screens_detail;
     setObjectName(QStringLiteral("loginScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,10 +47,10 @@ LoginScreen::LoginScreen(Navigate navigate, QWidget* parent) : QWidget(parent) {
     auto* form = new QWidget();
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setSpacing(16);
-    formLayout->addWidget(
-        field(QStringLiteral("البريد الإلكتروني"), AppIcon::email, QStringLiteral("loginEmailField"), form));
+    formLayout->addWidget(iconField(QStringLiteral("البريد الإلكتروني"), AppIcon::email,
+                                    QStringLiteral("loginEmailField"), form));
     QLineEdit* password =
-        field(QStringLiteral("كلمة المرور"), AppIcon::lock, QStringLiteral("loginPasswordField"), form);
+        iconField(QStringLiteral("كلمة المرور"), AppIcon::lock, QStringLiteral("loginPasswordField"), form);
     password->setEchoMode(QLineEdit::Password);
     formLayout->addWidget(password);
     auto* signIn = new QPushButton(QStringLiteral("تسجيل الدخول"), form);

@@ -50,14 +50,6 @@ QWidget* scrollingPage(QWidget* content, const QString& objectName) {
     return scroll;
 }
 
-QLineEdit* textField(const QString& placeholder, AppIcon icon, const QString& objectName, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(objectName);
-    field->setPlaceholderText(placeholder);
-    field->addAction(AppIcons::icon(icon, 20, mutedTextColor(parent)), QLineEdit::LeadingPosition);
-    return field;
-}
-
 QPushButton* chip(const QString& text, const QString& objectName, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -136,7 +128,7 @@ QWidget* SetupWizardScreen::buildShopStep() {
     layout->addSpacing(8);
 
     layout->addWidget(styledLabel(QStringLiteral("اسم المحل أو النشاط *"), TextStyle::titleSmall, content));
-    _shopName = textField(QStringLiteral("مثال: بقالة النيل"), AppIcon::store,
+    _shopName = iconField(QStringLiteral("مثال: بقالة النيل"), AppIcon::store,
                           QStringLiteral("shopNameField"), content);
     layout->addWidget(_shopName);
     layout->addSpacing(8);
@@ -295,7 +287,7 @@ QWidget* SetupWizardScreen::buildOwnerStep() {
     layout->addWidget(styledLabel(QStringLiteral("آخر خطوة"), TextStyle::headlineSmall, content));
     layout->addSpacing(8);
     layout->addWidget(styledLabel(QStringLiteral("اسمك (اختياري)"), TextStyle::titleSmall, content));
-    _ownerName = textField(QStringLiteral("مثال: محمد أحمد"), AppIcon::person,
+    _ownerName = iconField(QStringLiteral("مثال: محمد أحمد"), AppIcon::person,
                            QStringLiteral("ownerNameField"), content);
     layout->addWidget(_ownerName);
     layout->addSpacing(8);

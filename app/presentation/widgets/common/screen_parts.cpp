@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace tamvoria {
@@ -34,6 +35,14 @@ QLabel* iconLabel(AppIcon icon, int size, const QColor& color, QWidget* parent) 
     label->setPixmap(AppIcons::pixmap(icon, size, color));
     label->setFixedSize(size, size);
     return label;
+}
+
+QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectName, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    field->addAction(AppIcons::icon(icon, 20, mutedTextColor(parent)), QLineEdit::LeadingPosition);
+    return field;
 }
 
 QWidget* appBar(const QString& title, QWidget* parent) {

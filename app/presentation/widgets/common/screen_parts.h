@@ -14,6 +14,7 @@
 #include <memory>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace tamvoria {
@@ -25,6 +26,8 @@ using Navigate = std::function<void(const QString& location)>;
 QLabel* styledLabel(const QString& text, TextStyle style, QWidget* parent, const QColor& color = QColor(),
                     const QString& objectName = QString());
 QLabel* iconLabel(AppIcon icon, int size, const QColor& color, QWidget* parent);
+// A text field with a hint and an icon at its leading end.
+QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectName, QWidget* parent);
 // The bar at the top of a page with its centred title ("appBar", "appBarTitle").
 QWidget* appBar(const QString& title, QWidget* parent);
 // `content` at most maxWidth wide, centred between stretches, with margins around.
