@@ -120,6 +120,13 @@ TEST_F(AuthGuardTest, ProfilesBringThePickerAndNeverTheApplicationBefore) {
     ASSERT_TRUE(waitForView(GuardView::profilePicker));
     EXPECT_FALSE(everShown(GuardView::routed));
     EXPECT_NE(find("profilePickerScreen"), nullptr);
+
+    // The cashier lands on the point of sale, and the role keeps her there.
+    enterPin(QStringLiteral("1111"));
+    ASSERT_TRUE(waitForView(GuardView::routed));
+    EXPECT_EQ(window->router().location(), QStringLiteral("/pos"));
+    window->router().go(QStringLiteral("/settings"));
+    EXPECT_EQ(window->router().location(), QStringLiteral("/pos"));
 }
 
 TEST_F(AuthGuardTest, AFailedLookUpShowsTheErrorPageAndTryAgainAsksAgain) {
