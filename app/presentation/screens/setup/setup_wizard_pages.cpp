@@ -152,8 +152,10 @@ QWidget* SetupWizardScreen::buildShopStep() {
     std::vector<QAbstractButton*> countryChips;
     for (int i = 0; i < int(setupCountries().size()); ++i) {
         const SetupCountry& country = setupCountries()[size_t(i)];
-        auto* c = chip(country.nameAr + QStringLiteral(" (") + currencyFor(country.currency).symbol +
-                           QStringLiteral(")"),
+        // Isolated, so the symbol stays inside the brackets in a left-to-right layout too.
+        const QString label = country.nameAr + QStringLiteral(" (") + currencyFor(country.currency).symbol +
+                              QStringLiteral(")");
+        auto* c = chip(QChar(0x2068) + label + QChar(0x2069),
                        QStringLiteral("countryChip_") + country.currency, content);
         c->setChecked(i == _country);
         connect(c, &QPushButton::clicked, this, [this, i] { _country = i; });
