@@ -16,6 +16,7 @@ set(QUORVANE_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/router/role_redirect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/services/offline_auth_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/services/pin_attempt_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/services/pin_hashing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/utils/app_errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/utils/app_logger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/utils/file_save.cpp

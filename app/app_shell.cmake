@@ -8,6 +8,7 @@ set(QUORVANE_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/router/route_location.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/router/route_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/app_fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/theme/app_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/app_style_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/app_theme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/theme_colors.cpp

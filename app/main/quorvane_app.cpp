@@ -2,15 +2,39 @@
 #include "main/quorvane_app.h"
 
 #include "core/localization/app_text.h"
+#include "core/providers/app_appearance_provider.h"
+#include "core/providers/locale_provider.h"
+#include "core/router/app_router_config.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/auth/auth_guard.h"
+#include "providers/providers.h"
 
 #include <QApplication>
 #include <QStackedWidget>
 #include <QStyleHints>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tamvoria {
+
+namespace quorvane_app_detail {
+
+ThemeMode themeModeFor(AppThemePreference preference) {
+    switch (preference) {
+    case AppThemePreference::light:
+        return ThemeMode::light;
+    case AppThemePreference::dark:
+        return ThemeMode::dark;
+    case AppThemePreference::system:
+        break;
+    }
+    return ThemeMode::system;
+}
+
+} // namespace quorvane_app_detail
 
 Qt::LayoutDirection QuorvaneApp::directionFor(const QLocale& locale) {
     return languageCode(locale) == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight;
@@ -32,20 +56,78 @@ bool QuorvaneApp::isDark(ThemeMode mode) {
 #endif
 }
 
-QuorvaneApp::QuorvaneApp(QuorvaneAppOptions options, QWidget* parent)
-    : QWidget(parent), _options(std::move(options)) {
+QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), _container(container) {
     setObjectName(QStringLiteral("quorvaneApp"));
-    QLocale::setDefault(_options.locale);
-    QApplication::setLayoutDirection(directionFor(_options.locale));
-    AppTheme::apply(isDark(_options.themeMode) ? AppTheme::dark(_options.accent)
-                                               : AppTheme::light(_options.accent));
+    setWindowTitle(QStringLiteral("TAMVORIA"));
+    // The theme and the direction come first: the guard's first screen is built in them.
+    applyAppearance(container.read(appAppearanceProvider).state());
+    _locale = container.read(localeProvider).state();
+    QLocale::setDefault(_locale);
+    QApplication::setLayoutDirection(directionFor(_locale));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _router = AppRouter::create(appRouterConfig(_options.roles, makeRoutePageFactory(_options.locale),
-                                                makeRouteErrorPageFactory(_options.locale)),
-                                this);
-    layout->addWidget(_router->view());
+    _guard = new AuthGuard(
+        container,
+        [this](const QString& location) {
+            if (_router)
+                _router->go(location);
+        },
+        this);
+    layout->addWidget(_guard);
+    buildRouter(QStringLiteral("/"));
+    _subscriptions.push_back(std::make_unique<ProviderSubscription>(container.listen(
+        appAppearanceProvider, [this](AppAppearanceNotifier& n) { applyAppearance(n.state()); })));
+    _subscriptions.push_back(std::make_unique<ProviderSubscription>(
+        container.listen(localeProvider, [this](LocaleNotifier& n) { applyLocale(n.state()); })));
+}
+
+QuorvaneApp::~QuorvaneApp() = default;
+
+void QuorvaneApp::applyAppearance(const AppAppearanceSettings& settings) {
+    const QColor accent = accentColorValue(settings.accentColor);
+    const bool dark = isDark(quorvane_app_detail::themeModeFor(settings.themePreference));
+    AppTheme::apply(dark ? AppTheme::dark(accent) : AppTheme::light(accent));
+    _textScale = settings.textScale;
+    applyTextScale();
+}
+
+void QuorvaneApp::applyLocale(const QLocale& locale) {
+    const bool changed = languageCode(locale) != languageCode(_locale);
+    _locale = locale;
+    QLocale::setDefault(locale);
+    QApplication::setLayoutDirection(directionFor(locale));
+    // Pages are built in one language; a new language builds them again where they were.
+    if (changed)
+        buildRouter(_router ? _router->location() : QStringLiteral("/"));
+}
+
+void QuorvaneApp::buildRouter(const QString& location) {
+    ProviderContainer& container = _container;
+    ActiveRoleSource roles{
+        .activeProfile = [&container] { return container.read(activeProfileProvider); },
+        .viewerMode = [&container] { return container.read(viewerModeProvider); },
+    };
+    RouterConfig config = appRouterConfig(std::move(roles), makeRoutePageFactory(_locale, &container),
+                                          makeRouteErrorPageFactory(_locale));
+    config.initialLocation = location;
+    _router = AppRouter::create(std::move(config));
+    _guard->setRoutedContent(_router->view());
+    applyTextScale();
+}
+
+void QuorvaneApp::applyTextScale() {
+    if (!_router)
+        return;
+    // The routed content inherits the scaled body font; the guard's screens do not.
+    QFont font = AppTheme::current().font;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(int(std::lround(font.pixelSize() * _textScale)));
+    else
+        font.setPointSizeF(font.pointSizeF() * _textScale);
+    _router->view()->setFont(font);
+    _router->view()->setProperty("textScale", _textScale);
 }
 
 } // namespace tamvoria

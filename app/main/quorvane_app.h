@@ -1,33 +1,37 @@
-// QuorvaneApp: the root view. It turns the appearance and the language into
-// the application's theme, layout direction and locale, and holds the page
-// stack of the application router, which starts at "/".
+// QuorvaneApp: the root view. It turns the appearance and the language of the
+// provider container into the application's theme, layout direction and
+// locale, holds the application router (which starts at "/") with the role
+// redirect over the active profile, and puts the authentication guard around
+// everything the router shows. The appearance's text scale applies to the
+// routed content only; the guard's own screens keep the normal size.
 #pragma once
 
-#include "core/router/app_router_config.h"
+#include "core/router/app_router.h"
 
-#include <QColor>
 #include <QLocale>
+#include <QPointer>
 #include <QWidget>
 
 namespace tamvoria {
 
-enum class ThemeMode { system, light, dark };
+class AuthGuard;
+class ProviderContainer;
+class ProviderSubscription;
+struct AppAppearanceSettings;
 
-struct QuorvaneAppOptions {
-    QLocale locale{QLocale::Arabic};
-    QColor accent{0x1D, 0x4E, 0xD8};
-    ThemeMode themeMode = ThemeMode::system;
-    ActiveRoleSource roles;
-};
+enum class ThemeMode { system, light, dark };
 
 class QuorvaneApp final : public QWidget {
     Q_OBJECT
 
   public:
-    explicit QuorvaneApp(QuorvaneAppOptions options, QWidget* parent = nullptr);
+    explicit QuorvaneApp(ProviderContainer& container, QWidget* parent = nullptr);
+    ~QuorvaneApp() override;
 
+    // The router of the routed application; built again when the language changes.
     AppRouter& router() const { return *_router; }
-    const QLocale& appLocale() const { return _options.locale; }
+    AuthGuard& guard() const { return *_guard; }
+    const QLocale& appLocale() const { return _locale; }
 
     // Right to left for Arabic, left to right otherwise.
     static Qt::LayoutDirection directionFor(const QLocale& locale);
@@ -35,8 +39,17 @@ class QuorvaneApp final : public QWidget {
     static bool isDark(ThemeMode mode);
 
   private:
-    QuorvaneAppOptions _options;
-    AppRouter* _router = nullptr;
+    void applyAppearance(const AppAppearanceSettings& settings);
+    void applyLocale(const QLocale& locale);
+    void buildRouter(const QString& location);
+    void applyTextScale();
+
+    ProviderContainer& _container;
+    QLocale _locale;
+    double _textScale = 1.0;
+    AuthGuard* _guard = nullptr;
+    QPointer<AppRouter> _router;
+    std::vector<std::unique_ptr<ProviderSubscription>> _subscriptions;
 };
 
 } // namespace tamvoria

@@ -1,16 +1,22 @@
 // The entry function exported by app.so: the application object, the error
-// hooks, the start-up steps, then the window until it closes.
+// hooks, the start-up steps, then the provider container with the root view
+// until the window closes.
 #include "main/quorvane_main.h"
 
 #include "core/clock.h"
 #include "core/platform/preference_store.h"
+#include "core/services/offline_auth_service.h"
+#include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "main/app_config.h"
 #include "main/error_hooks.h"
 #include "main/quorvane_app.h"
 #include "main/startup.h"
+#include "providers/providers.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,22 +58,43 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
     AnalyticsService::instance().initialize();
     installTerminateHook();
 
+    // The company file lives in Documents, which a new machine may not have yet;
+    // without it no handle, short-lived or long-lived, could open the file.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && !QDir().mkpath(documents))
+        AppLogger::e(QStringLiteral("The documents folder could not be created: ") + documents);
+
+    // The services of later parts of the application (the viewer flag, a
+    // pending restore, the cloud credentials) join these steps with them.
     const StartupServices services{
         .prefs = devicePreferences(),
         .clock = systemClock(),
+        .accounts = OfflineAuthService::instance(),
         .openDatabase = [] { return std::make_unique<AppDatabase>(); },
         .initializeConfig = [] { AppConfig::initialize(); },
     };
+    StartupOutcome started;
     try {
-        runStartupSteps(services);
+        started = runStartupSteps(services);
     } catch (...) {
         reportUncaughtError(QStringLiteral("Start-up failed"), std::current_exception());
         return 1;
     }
 
-    QuorvaneApp window(QuorvaneAppOptions{});
-    window.setWindowTitle(QStringLiteral("Tamvoria"));
-    window.setGeometry(10, 10, 1280, 720);
-    window.show();
-    return app.exec();
+    // The container lives for the run; the root view reads everything from it.
+    int exitCode = 0;
+    {
+        ProviderContainer container({viewerModeProvider.overrideWithValue(started.viewerMode)});
+        {
+            QuorvaneApp window(container);
+            window.setGeometry(10, 10, 1280, 720);
+            window.show();
+            exitCode = app.exec();
+        }
+        // Pages let go before the container that holds their services.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The database handle, let go with the container, closes on its worker here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return exitCode;
 }

@@ -4,25 +4,14 @@
 #include "core/clock.h"
 #include "core/platform/preference_store.h"
 #include "core/services/offline_auth_service.h"
-#include "core/services/pin_hashing.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "tables/tenants.h"
 
-#include <stdexcept>
-
 namespace tamvoria {
 
 namespace startup_detail {
-
-// The start-up routines never store a PIN: a restored company's owner gets none.
-class NoPinHashing final : public PinHashing {
-  public:
-    QString hash(const QString&) const override {
-        throw std::logic_error("The start-up routines store no PIN");
-    }
-};
 
 QString currentError() {
     return errorText(std::current_exception());
@@ -52,8 +41,7 @@ void withShortLivedHandle(const StartupServices& services, const QString& failur
 
 void ensureCompanyRecord(const StartupServices& services) {
     using namespace startup_detail;
-    const NoPinHashing noPin;
-    OfflineAuthService accounts(services.prefs, services.clock, noPin);
+    OfflineAuthService& accounts = services.accounts;
     withShortLivedHandle(services, QStringLiteral("Company record check failed"), [&](AppDatabase& db) {
         if (!accounts.initialize())
             std::rethrow_exception(accounts.lastInitError());
@@ -75,8 +63,7 @@ void ensureCompanyRecord(const StartupServices& services) {
 
 void syncAuthTenantWithRestoredDatabase(const StartupServices& services) {
     using namespace startup_detail;
-    const NoPinHashing noPin;
-    OfflineAuthService accounts(services.prefs, services.clock, noPin);
+    OfflineAuthService& accounts = services.accounts;
     withShortLivedHandle(
         services, QStringLiteral("Account re-alignment with the restored company failed"),
         [&](AppDatabase& db) {
@@ -95,12 +82,20 @@ void syncAuthTenantWithRestoredDatabase(const StartupServices& services) {
         });
 }
 
-void runStartupSteps(const StartupServices& services) {
+StartupOutcome runStartupSteps(const StartupServices& services) {
     using startup_detail::currentError;
     AppLogger::i(QStringLiteral("Tamvoria start-up began"));
 
-    if (services.initializeViewer)
-        services.initializeViewer();
+    StartupOutcome outcome;
+    // A device whose flag cannot be read opens as a shop of its own: its
+    // database handle is writable, and the viewer banner stays away.
+    try {
+        if (services.loadViewerMode)
+            outcome.viewerMode = services.loadViewerMode();
+    } catch (...) {
+        AppLogger::e(QStringLiteral("Viewer mode could not be loaded; starting as a shop device"),
+                     currentError());
+    }
 
     try {
         if (services.initializeConfig)
@@ -134,6 +129,7 @@ void runStartupSteps(const StartupServices& services) {
     } catch (...) {
         AppLogger::w(QStringLiteral("Cloud credentials could not be loaded"), currentError());
     }
+    return outcome;
 }
 
 } // namespace tamvoria

@@ -2,9 +2,9 @@
 # providers of the core graph, lists, reports and start-up values, and the
 # preference state holders of appearance, language and workspace.
 set(QUORVANE_PROVIDER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/business_profile_provider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catalogue_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/derived_values.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/device_account.cpp
   ${CMAKE_CURRENT_LIST_DIR}/insurance_claims.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ledger_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/party_providers.cpp

@@ -4,15 +4,17 @@
 #include "core/clock.h"
 #include "core/logger.h"
 #include "core/platform/preference_store.h"
+#include "core/services/offline_auth_service.h"
 #include "database/app_database.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "providers/auth_provider.h"
-#include "providers/device_account.h"
 #include "repositories/account_repository.h"
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
 #include "services/audit_service.h"
 #include "services/fiscal_period_service.h"
+#include "services/profile_service.h"
+#include "services/stock_service.h"
 #include "tables/local_profiles.h"
 
 namespace tamvoria {
@@ -32,7 +34,7 @@ const ValueProvider<PreferenceStore> preferenceStoreProvider{
     "preferenceStoreProvider", [](ProviderRef&) { return &devicePreferences(); }};
 
 const ValueProvider<OfflineAuthService> offlineAuthServiceProvider{
-    "offlineAuthServiceProvider", [](ProviderRef&) { return &deviceAccountStore(); }};
+    "offlineAuthServiceProvider", [](ProviderRef&) { return &OfflineAuthService::instance(); }};
 
 const ValueProvider<AppDatabase> databaseProvider{
     "databaseProvider", [](ProviderRef& ref) {

@@ -47,8 +47,8 @@ extern const ValueProvider<bool> viewerModeProvider;
 extern const ValueProvider<Clock> clockProvider;
 // The device's preference store.
 extern const ValueProvider<PreferenceStore> preferenceStoreProvider;
-// The device-wide local account store that the sign-in state reads; the
-// process-wide store (deviceAccountStore) unless overridden.
+// The device-wide local account store that the sign-in state reads
+// (OfflineAuthService::instance() unless overridden).
 extern const ValueProvider<OfflineAuthService> offlineAuthServiceProvider;
 
 // ---- the core graph ----
@@ -69,6 +69,7 @@ extern const ValueProvider<TransactionRepository> transactionRepositoryProvider;
 extern const ValueProvider<CurrencyRepository> currencyRepositoryProvider;
 extern const ValueProvider<LocalAccountingEngine> accountingEngineProvider;
 extern const ValueProvider<FiscalPeriodService> fiscalPeriodServiceProvider;
+// The company's local profiles and their PINs (the profile picker, the guard).
 extern const ValueProvider<ProfileService> profileServiceProvider;
 extern const ValueProvider<InventoryRepository> inventoryRepositoryProvider;
 extern const ValueProvider<StockCountRepository> stockCountRepositoryProvider;

@@ -58,6 +58,9 @@ class RecordingFileDialogs final : public FileDialogs {
 class PlainPinHashing final : public PinHashing {
   public:
     QString hash(const QString& pin) const override { return QStringLiteral("hash:") + pin; }
+    bool verify(const QString& pin, const QString& stored) const override {
+        return !stored.isEmpty() && stored == hash(pin);
+    }
 };
 
 // Collects AppLogger entries while alive, with the filter switched on.

@@ -1,63 +1,35 @@
-// The routed window as a person sees it: the page a route shows until its
-// screen exists (route, location and arguments named), the error page and
-// its way home, the layout direction of each language, no clipped text, and
-// screenshots in Arabic and English, light and dark, written as PNG files
-// under the build folder for a person to look at.
-#include "app_test_support.h"
-#include "main/quorvane_app.h"
+// The window as a person sees it, through the root view and its guard: the
+// page a route shows until its screen exists (route, location and arguments
+// named), the error page and its way home, the layout direction of each
+// language, no clipped text, and screenshots of the setup wizard, the profile
+// picker, the application lock, the guard's loading and error screens and the
+// routed application, in Arabic and English, written as PNG files under the
+// build folder for a person to look at.
+#include "core/localization/app_text.h"
+#include "core/theme/app_theme.h"
 #include "presentation/router/route_pages.h"
+#include "window_test_support.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFormLayout>
-#include <QImage>
-#include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTest>
+#include <QThread>
 
 namespace tamvoria::test {
 namespace route_pages_tests {
 
-class RoutedWindowTest : public ::testing::Test {
+class RoutedWindowTest : public WindowTest {
   protected:
-    void TearDown() override {
-        window.reset();
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(QApplication::style()->standardPalette());
-        QLocale::setDefault(QLocale::c());
-    }
-
-    QuorvaneApp& open(const QLocale& locale, ThemeMode mode = ThemeMode::light) {
-        window = std::make_unique<QuorvaneApp>(QuorvaneAppOptions{.locale = locale, .themeMode = mode});
-        window->resize(1280, 720);
-        window->show();
-        settle();
+    // The routed application: a signed-in company without profiles.
+    QuorvaneApp& openRouted(const QLocale& locale, AppThemePreference theme = AppThemePreference::light) {
+        open(locale, theme);
+        EXPECT_TRUE(waitForView(GuardView::routed));
         return *window;
-    }
-    void settle() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
     }
     QWidget* page() const { return window->router().currentPage(); }
     QString text(const char* name) const {
         auto* l = page()->findChild<QLabel*>(QString::fromLatin1(name));
         return l ? l->text() : QString();
-    }
-    // Every visible label shows its whole text at the size it was given.
-    void expectNothingClipped(const QString& scene) const {
-        for (QLabel* l : window->findChildren<QLabel*>()) {
-            if (!l->isVisibleTo(window.get()) || l->text().isEmpty())
-                continue;
-            const QSize hint = l->sizeHint();
-            if (l->wordWrap())
-                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
-                    << scene.toStdString() << " " << l->text().toStdString();
-            else
-                EXPECT_GE(l->width(), hint.width()) << scene.toStdString() << " " << l->text().toStdString();
-        }
     }
     // Whether the caption of the location row stands right of its value.
     bool captionRightOfValue() const {
@@ -68,28 +40,26 @@ class RoutedWindowTest : public ::testing::Test {
         const QWidget* caption = form->labelForField(value);
         return caption->mapTo(window.get(), QPoint(0, 0)).x() > value->mapTo(window.get(), QPoint(0, 0)).x();
     }
-    QString shoot(const QString& scene) const {
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        const QString file = dir + u'/' + scene + QStringLiteral(".png");
-        const QImage image = window->grab().toImage();
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
-        // Not a blank picture: the page background and the card differ.
-        EXPECT_NE(image.pixelColor(5, image.height() - 5), image.pixelColor(image.width() / 2, 120));
-        return file;
+    // Whether `a` stands right of `b` on screen.
+    bool rightOf(QWidget* a, QWidget* b) const {
+        return a->mapTo(window.get(), QPoint(0, 0)).x() > b->mapTo(window.get(), QPoint(0, 0)).x();
     }
-
-    std::unique_ptr<QuorvaneApp> window;
+    void shootRouted(const QString& scene) {
+        const QString file = shoot(scene);
+        // Not a blank picture: the page background and the card differ.
+        const QImage image(file);
+        EXPECT_NE(image.pixelColor(5, image.height() - 5), image.pixelColor(image.width() / 2, 120));
+    }
 };
 
 TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
-    QuorvaneApp& app = open(QLocale(QLocale::Arabic));
+    QuorvaneApp& app = openRouted(QLocale(QLocale::Arabic));
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(app.router().location(), QStringLiteral("/"));
     EXPECT_EQ(page()->objectName(), QStringLiteral("routePendingPage"));
     EXPECT_EQ(text("appBarTitle"), QStringLiteral("لوحة التحكم"));
     EXPECT_TRUE(text("routeNameLabel").contains(QStringLiteral("dashboard")));
-    shoot(QStringLiteral("dashboard_ar"));
+    shootRouted(QStringLiteral("dashboard_ar"));
     expectNothingClipped(QStringLiteral("dashboard_ar"));
 
     app.router().go(QStringLiteral("/invoices?type=sales&open=inv-1"));
@@ -99,21 +69,21 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
     EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("initialTab = 1")));
     EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("open = inv-1")));
     EXPECT_TRUE(captionRightOfValue());
-    shoot(QStringLiteral("invoices_ar"));
+    shootRouted(QStringLiteral("invoices_ar"));
     expectNothingClipped(QStringLiteral("invoices_ar"));
 }
 
 TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
-    QuorvaneApp& app = open(QLocale(QLocale::English));
+    QuorvaneApp& app = openRouted(QLocale(QLocale::English));
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(text("appBarTitle"), QStringLiteral("Dashboard"));
-    shoot(QStringLiteral("dashboard_en"));
+    shootRouted(QStringLiteral("dashboard_en"));
     app.router().go(QStringLiteral("/invoices?type=sales&open=inv-1"));
     settle();
     EXPECT_EQ(text("appBarTitle"), QStringLiteral("Invoices"));
     EXPECT_FALSE(captionRightOfValue());
     EXPECT_TRUE(text("routePendingNotice").startsWith(QStringLiteral("This screen")));
-    shoot(QStringLiteral("invoices_en"));
+    shootRouted(QStringLiteral("invoices_en"));
     expectNothingClipped(QStringLiteral("invoices_en"));
 
     app.router().push(QStringLiteral("/verify-transfer"),
@@ -127,12 +97,13 @@ TEST_F(RoutedWindowTest, TheErrorPageLeadsHome) {
     for (const auto& [locale, scene] :
          {std::pair{QLocale(QLocale::Arabic), QStringLiteral("error_ar_dark")},
           std::pair{QLocale(QLocale::English), QStringLiteral("error_en_dark")}}) {
-        QuorvaneApp& app = open(locale, ThemeMode::dark);
+        window.reset();
+        QuorvaneApp& app = openRouted(locale, AppThemePreference::dark);
         app.router().go(QStringLiteral("/no/such/page"));
         settle();
         EXPECT_EQ(page()->objectName(), QStringLiteral("routeErrorPage"));
         EXPECT_TRUE(text("routeErrorLocation").contains(QStringLiteral("/no/such/page")));
-        shoot(scene);
+        shootRouted(scene);
         expectNothingClipped(scene);
         auto* home = page()->findChild<QPushButton*>(QStringLiteral("routeErrorHomeButton"));
         ASSERT_NE(home, nullptr);
@@ -141,6 +112,139 @@ TEST_F(RoutedWindowTest, TheErrorPageLeadsHome) {
         EXPECT_EQ(app.router().location(), QStringLiteral("/"));
         EXPECT_EQ(page()->objectName(), QStringLiteral("routePendingPage"));
     }
+}
+
+TEST_F(RoutedWindowTest, TheLanguageAndTheThemeChangeTheOpenWindow) {
+    QuorvaneApp& app = openRouted(QLocale(QLocale::Arabic));
+    app.router().go(QStringLiteral("/invoices?type=sales"));
+    settle();
+    const QColor lightBackground = QApplication::palette().color(QPalette::Window);
+
+    c().read(localeProvider).setLocale(QLocale(QLocale::English));
+    c().read(appAppearanceProvider).setThemePreference(AppThemePreference::dark);
+    settle();
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(languageCode(app.appLocale()), QStringLiteral("en"));
+    // The pages are built again in English where they were.
+    EXPECT_EQ(app.router().location(), QStringLiteral("/invoices?type=sales"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Invoices"));
+    EXPECT_TRUE(AppTheme::current().dark);
+    EXPECT_NE(QApplication::palette().color(QPalette::Window), lightBackground);
+    EXPECT_EQ(window->guard().view(), GuardView::routed);
+}
+
+TEST_F(RoutedWindowTest, TheSplashSignInAndRegistrationScreensLeadBackIn) {
+    QuorvaneApp& app = openRouted(QLocale(QLocale::Arabic));
+    app.router().go(QStringLiteral("/login"));
+    settle();
+    EXPECT_EQ(page()->objectName(), QStringLiteral("loginScreen"));
+    QTest::mouseClick(page()->findChild<QPushButton*>(QStringLiteral("loginRegisterButton")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(app.router().location(), QStringLiteral("/register"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("إنشاء حساب"));
+
+    app.router().go(QStringLiteral("/splash"));
+    settle();
+    EXPECT_EQ(page()->objectName(), QStringLiteral("splashScreen"));
+    EXPECT_TRUE(waitUntil([&] { return app.router().location() == QStringLiteral("/"); }, 4000));
+}
+
+// The guard's screens in both languages: Arabic right to left, English left
+// to right (their texts are Arabic in both, as the shop owner set them up).
+class GuardScreensLookTest : public RoutedWindowTest {
+  protected:
+    const std::pair<QLocale, QString> languages[2] = {{QLocale(QLocale::Arabic), QStringLiteral("ar")},
+                                                      {QLocale(QLocale::English), QStringLiteral("en")}};
+};
+
+TEST_F(GuardScreensLookTest, TheSetupWizard) {
+    for (const auto& [locale, code] : languages) {
+        window.reset();
+        freshDevice();
+        open(locale);
+        ASSERT_EQ(window->guard().view(), GuardView::setup);
+        const bool arabic = code == QStringLiteral("ar");
+        EXPECT_EQ(QApplication::layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(labelText("appBarTitle", window->guard().guardScreen()),
+                  arabic ? QStringLiteral("إعداد التطبيق") : QStringLiteral("App Setup"));
+        EXPECT_EQ(rightOf(find("businessTypeChip_general"), find("businessTypeChip_pharmacy")), arabic);
+        find<QPushButton>("businessTypeChip_pharmacy")->click();
+        find<QPushButton>("countryChip_SAR")->click();
+        find<QLineEdit>("shopNameField")->setText(QStringLiteral("صيدلية الأمل"));
+        settle();
+        shoot(QStringLiteral("wizard_shop_") + code);
+        expectNothingClipped(QStringLiteral("wizard_shop_") + code);
+
+        QTest::mouseClick(find<QPushButton>("setupNextButton"), Qt::LeftButton);
+        find<QAbstractButton>("pinSwitch")->setChecked(true);
+        find<QLineEdit>("setupPinField")->setText(QStringLiteral("12"));
+        QTest::qWait(350); // the page has faded in
+        settle();
+        // The bottom row's end is on the left in Arabic, "ابدأ العمل" there.
+        EXPECT_EQ(rightOf(find("setupNextButton"), find("setupPreviousButton")), !arabic);
+        shoot(QStringLiteral("wizard_owner_") + code);
+        expectNothingClipped(QStringLiteral("wizard_owner_") + code);
+    }
+}
+
+TEST_F(GuardScreensLookTest, TheProfilePickerAndTheApplicationLock) {
+    addProfile(QStringLiteral("سارة محمد"), QStringLiteral("1111"), QStringLiteral("cashier"));
+    addProfile(QStringLiteral("أحمد علي"), QStringLiteral("2222"), QStringLiteral("owner"));
+    addProfile(QStringLiteral("منى حسن"), QStringLiteral("3333"), QStringLiteral("accountant"));
+    for (const auto& [locale, code] : languages) {
+        window.reset();
+        open(locale);
+        ASSERT_TRUE(waitForView(GuardView::profilePicker));
+        shoot(QStringLiteral("picker_list_") + code);
+        expectNothingClipped(QStringLiteral("picker_list_") + code);
+
+        auto cards = window->findChildren<QWidget*>(QStringLiteral("profileCard"));
+        ASSERT_EQ(cards.size(), 3);
+        QTest::mouseClick(cards[1], Qt::LeftButton);
+        auto* field = find<QLineEdit>("pinField");
+        field->setText(QStringLiteral("9"));
+        QTest::mouseClick(find<QPushButton>("pinSubmitButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return field->isEnabled(); }));
+        field->setText(QStringLiteral("12"));
+        settle();
+        shoot(QStringLiteral("picker_pin_") + code);
+        expectNothingClipped(QStringLiteral("picker_pin_") + code);
+    }
+    // The setup PIN of a company without profiles.
+    for (const LocalProfile& p : c().read(profileServiceProvider).getProfiles(QStringLiteral("t1")))
+        c().read(profileServiceProvider).deactivateProfile(p.id);
+    prefs.setString(QString::fromLatin1(account_keys::appPin), hashing.hash(QStringLiteral("2468")));
+    window.reset();
+    open(QLocale(QLocale::Arabic));
+    ASSERT_TRUE(waitForView(GuardView::appLock));
+    shoot(QStringLiteral("app_lock_ar"));
+    expectNothingClipped(QStringLiteral("app_lock_ar"));
+}
+
+TEST_F(GuardScreensLookTest, TheLoadingAndErrorScreens) {
+    // The worker is held, so the profile look-up stays unanswered.
+    std::atomic<bool> release{false};
+    c().read(databaseProvider).run([&release] {
+        while (!release.load())
+            QThread::msleep(5);
+    });
+    window = std::make_unique<QuorvaneApp>(c());
+    window->resize(1280, 720);
+    window->show();
+    settle();
+    EXPECT_EQ(window->guard().view(), GuardView::loading);
+    EXPECT_EQ(labelText("loadingText"), QStringLiteral("Loading..."));
+    shoot(QStringLiteral("loading"));
+    release = true;
+    ASSERT_TRUE(waitForView(GuardView::routed));
+
+    window.reset();
+    prefs.setString(QString::fromLatin1(account_keys::userData), QStringLiteral("{broken"));
+    c().invalidate(authProvider);
+    open(QLocale(QLocale::Arabic));
+    ASSERT_EQ(window->guard().view(), GuardView::error);
+    shoot(QStringLiteral("guard_error_ar"));
+    expectNothingClipped(QStringLiteral("guard_error_ar"));
 }
 
 TEST(RoutePagesTest, TitlesAndArgumentTexts) {

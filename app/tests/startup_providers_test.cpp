@@ -4,7 +4,8 @@
 // a viewer runs neither. Also the device's own account store.
 #include "core/services/offline_auth_service.h"
 #include "provider_test_support.h"
-#include "providers/device_account.h"
+#include "core/services/offline_auth_service.h"
+#include "core/services/pin_hashing.h"
 #include "providers/startup_providers.h"
 #include "services/fiscal_period_service.h"
 #include "services/pin_hasher.h"
@@ -193,13 +194,14 @@ TEST_F(StartupProvidersTest, AViewerAndADeviceWithoutACompanyRunNeither) {
 TEST(DeviceAccountStore, IsOneStoreForTheProcessAndStoresPinsSalted) {
     ProviderContainer first;
     ProviderContainer second;
-    EXPECT_EQ(&first.read(offlineAuthServiceProvider), &deviceAccountStore());
-    EXPECT_EQ(&second.read(offlineAuthServiceProvider), &deviceAccountStore());
+    EXPECT_EQ(&first.read(offlineAuthServiceProvider), &OfflineAuthService::instance());
+    EXPECT_EQ(&second.read(offlineAuthServiceProvider), &OfflineAuthService::instance());
 
-    const StoredPinHashing hashing;
+    const PinHashing& hashing = devicePinHashing();
     const QString stored = hashing.hash(QStringLiteral("1234"));
     EXPECT_TRUE(stored.startsWith(QStringLiteral("p2$")));
     EXPECT_NE(hashing.hash(QStringLiteral("1234")), stored);
+    EXPECT_TRUE(hashing.verify(QStringLiteral("1234"), stored));
     EXPECT_TRUE(PinHasher::verify(QStringLiteral("1234"), stored));
     EXPECT_FALSE(PinHasher::verify(QStringLiteral("4321"), stored));
 }

@@ -34,6 +34,7 @@ class StartupTest : public ::testing::Test {
         return StartupServices{
             .prefs = prefs,
             .clock = clock,
+            .accounts = accounts,
             .openDatabase =
                 [this, step] {
                     step(QStringLiteral("database"));
@@ -41,7 +42,11 @@ class StartupTest : public ::testing::Test {
                     return AppDatabase::forPath(dbPath());
                 },
             .initializeConfig = [step] { step(QStringLiteral("config")); },
-            .initializeViewer = [step] { step(QStringLiteral("viewer")); },
+            .loadViewerMode =
+                [step, this] {
+                    step(QStringLiteral("viewer"));
+                    return viewerFlag;
+                },
             .applyPendingRestore =
                 [step, restoreApplied] {
                     step(QStringLiteral("restore"));
@@ -74,45 +79,43 @@ class StartupTest : public ::testing::Test {
     MemoryPreferenceStore prefs;
     FixedClock clock{at(2025, 5, 4, 10, 30)};
     PlainPinHashing hashing;
+    OfflineAuthService accounts{prefs, clock, hashing};
     QStringList calls;
     int handlesOpened = 0;
+    bool viewerFlag = false;
 };
 
 TEST_F(StartupTest, StepsRunInOrderAndEachFailureHasItsPolicy) {
+    const QStringList everyStep{"viewer", "config", "database", "restore", "cloud"};
     {
         LogCapture log;
-        runStartupSteps(services());
-        EXPECT_EQ(calls, (QStringList{"viewer", "config", "database", "restore", "cloud"}));
+        viewerFlag = true;
+        EXPECT_TRUE(runStartupSteps(services()).viewerMode);
+        viewerFlag = false;
+        EXPECT_EQ(calls, everyStep);
         EXPECT_EQ(log.entries.front().message, QStringLiteral("Tamvoria start-up began"));
     }
     const struct {
         const char* failing;
-        QStringList calls;
         LogLevel level;
         const char* entry;
     } cases[] = {
-        {"config",
-         {"viewer", "config", "database", "restore", "cloud"},
-         LogLevel::Error,
-         "App configuration failed"},
-        {"database",
-         {"viewer", "config", "database", "restore", "cloud"},
-         LogLevel::Error,
-         "Company record check failed"},
-        {"restore",
-         {"viewer", "config", "database", "restore", "cloud"},
-         LogLevel::Error,
-         "Pending restore check failed"},
-        {"cloud",
-         {"viewer", "config", "database", "restore", "cloud"},
-         LogLevel::Warning,
-         "Cloud credentials could not be loaded"},
+        // The viewer flag that cannot be read counts as "not a viewer"; the window still opens.
+        {"viewer", LogLevel::Error, "Viewer mode could not be loaded; starting as a shop device"},
+        {"config", LogLevel::Error, "App configuration failed"},
+        {"database", LogLevel::Error, "Company record check failed"},
+        {"restore", LogLevel::Error, "Pending restore check failed"},
+        {"cloud", LogLevel::Warning, "Cloud credentials could not be loaded"},
     };
     for (const auto& c : cases) {
         calls.clear();
+        viewerFlag = true; // a failing viewer step must not leak a half-read flag
         LogCapture log;
-        runStartupSteps(services(QString::fromLatin1(c.failing)));
-        EXPECT_EQ(calls, c.calls) << c.failing;
+        const StartupOutcome outcome = runStartupSteps(services(QString::fromLatin1(c.failing)));
+        EXPECT_EQ(calls, everyStep) << c.failing;
+        if (QString::fromLatin1(c.failing) == QStringLiteral("viewer")) {
+            EXPECT_FALSE(outcome.viewerMode);
+        }
         const auto hit = std::find_if(log.entries.begin(), log.entries.end(), [&](const auto& e) {
             return e.message == QString::fromLatin1(c.entry);
         });
@@ -120,11 +123,16 @@ TEST_F(StartupTest, StepsRunInOrderAndEachFailureHasItsPolicy) {
         EXPECT_EQ(hit->level, c.level);
         EXPECT_EQ(hit->error, QString::fromLatin1(c.failing) + QStringLiteral(" broke"));
     }
+    viewerFlag = false;
 
-    // The viewer step is not guarded: its failure ends start-up before anything else.
+    // Services that are not in the application yet are skipped.
     calls.clear();
-    EXPECT_THROW(runStartupSteps(services(QStringLiteral("viewer"))), AppException);
-    EXPECT_EQ(calls, QStringList{"viewer"});
+    StartupServices bare = services();
+    bare.loadViewerMode = nullptr;
+    bare.applyPendingRestore = nullptr;
+    bare.initializeCloud = nullptr;
+    EXPECT_FALSE(runStartupSteps(bare).viewerMode);
+    EXPECT_EQ(calls, (QStringList{"config", "database"}));
 }
 
 TEST_F(StartupTest, AFreshDeviceWritesNoCompanyAndRunsNoRealignment) {

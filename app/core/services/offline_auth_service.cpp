@@ -150,4 +150,19 @@ void OfflineAuthService::deleteAccount() {
     _authenticated = false;
 }
 
+bool OfflineAuthService::hasAppPin() const {
+    const auto stored = _prefs.getString(offline_auth_detail::key(account_keys::appPin));
+    return stored && !stored->isEmpty();
+}
+
+bool OfflineAuthService::verifyAppPin(const QString& pin) const {
+    const auto stored = _prefs.getString(offline_auth_detail::key(account_keys::appPin));
+    return stored && !stored->isEmpty() && _pinHashing.verify(pin, *stored);
+}
+
+OfflineAuthService& OfflineAuthService::instance() {
+    static OfflineAuthService store(devicePreferences(), systemClock(), devicePinHashing());
+    return store;
+}
+
 } // namespace tamvoria

@@ -54,6 +54,16 @@ class OfflineAuthService {
     // Removes the account's keys; the business type stays on the device.
     void deleteAccount();
 
+    // Whether the setup stored a PIN that locks the application at start-up.
+    // Both read the preference store only, so they may run on any thread.
+    bool hasAppPin() const;
+    // False when no PIN is stored.
+    bool verifyAppPin(const QString& pin) const;
+
+    // The store of this device: over its preferences, the system clock and
+    // the data layer's PIN hasher. The sign-in state reads it.
+    static OfflineAuthService& instance();
+
   private:
     PreferenceStore& _prefs;
     const Clock& _clock;

@@ -12,6 +12,11 @@ class PinHashing {
     virtual ~PinHashing() = default;
     // The self-describing hash text of a PIN; never the PIN itself.
     virtual QString hash(const QString& pin) const = 0;
+    // Whether pin matches a stored hash text; false for an empty or unreadable one.
+    virtual bool verify(const QString& pin, const QString& stored) const = 0;
 };
+
+// The product's hashing: the data layer's PIN hasher. One per process.
+const PinHashing& devicePinHashing();
 
 } // namespace tamvoria

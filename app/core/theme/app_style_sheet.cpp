@@ -70,8 +70,9 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
              .arg(disabled);
 
     // Buttons: flat, radius 12; filled ones at least 64 x 48 with a 15 px bold label.
+    // text-align keeps an icon beside its text in right-to-left layouts too.
     s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
-                        " padding: 8px 16px; min-height: 24px; }\n")
+                        " padding: 8px 16px; min-height: 24px; text-align: center; }\n")
              .arg(css(c.surface), primary);
     s += QStringLiteral("QPushButton:hover { background: %1; }\n").arg(hover);
     s += QStringLiteral("QPushButton:focus { background: %1; }\n").arg(focus);
@@ -104,6 +105,16 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
     s += QStringLiteral("QPushButton[variant=\"fab\"] { background: %1; color: white; border-radius: 16px;"
                         " min-width: 56px; min-height: 56px; padding: 0; }\n")
              .arg(primary);
+
+    // Choice chips and segments: outlined, filled with the primary tint when chosen.
+    s += QStringLiteral(
+             "QPushButton[variant=\"chip\"] { background: transparent; color: %1; border: 1px solid %2;"
+             " border-radius: 8px; padding: 6px 12px; }\n")
+             .arg(onSurface, css(c.inputBorder));
+    s += QStringLiteral("QPushButton[variant=\"chip\"]:hover { background: %1; }\n").arg(hover);
+    s += QStringLiteral(
+             "QPushButton[variant=\"chip\"]:checked { background: %1; color: %2; border: 1px solid %2; }\n")
+             .arg(highlight, primary);
 
     // Cards and dividers.
     s += QStringLiteral("QFrame[card=\"true\"] { background: %1; border: %2; border-radius: %3px; }\n")

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <optional>
+
 namespace tamvoria {
 
 namespace app_theme_detail {
@@ -122,7 +124,24 @@ AppThemeData AppTheme::dark(const QColor& accent) {
     return finish(true, c);
 }
 
+namespace app_theme_detail {
+
+std::optional<AppThemeData>& applied() {
+    static std::optional<AppThemeData> theme;
+    return theme;
+}
+
+} // namespace app_theme_detail
+
+const AppThemeData& AppTheme::current() {
+    auto& theme = app_theme_detail::applied();
+    if (!theme)
+        theme = light(defaultAccent());
+    return *theme;
+}
+
 void AppTheme::apply(const AppThemeData& theme) {
+    app_theme_detail::applied() = theme;
     AppFonts::ensureLoaded();
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))

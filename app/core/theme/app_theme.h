@@ -2,8 +2,8 @@
 // from one accent colour: a palette, a style sheet and the interface font.
 // Widgets take part in the theme through their class and a few names and
 // properties the style sheet knows:
-//   - QPushButton property "variant": "filled", "outlined", "text" or "fab"
-//     (none: the flat elevated button);
+//   - QPushButton property "variant": "filled", "outlined", "text", "fab" or
+//     "chip" (checkable choice; none: the flat elevated button);
 //   - QFrame property "card" true: a card; QFrame property "divider" true: a divider line;
 //   - QLineEdit and the other inputs property "error" true: the error border;
 //   - objectName "appBar" on the bar at the top of a page, "appBarTitle" on its title.
@@ -55,6 +55,8 @@ class AppTheme {
     // Puts the theme on the whole application (Fusion style, palette, font and
     // style sheet); loads the shipped fonts first when needed.
     static void apply(const AppThemeData& theme);
+    // The theme last applied (the light theme of the default accent before any).
+    static const AppThemeData& current();
 
     // The default accent (blue).
     static QColor defaultAccent() { return QColor(0x1D, 0x4E, 0xD8); }

@@ -4,6 +4,9 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/placeholder_screens.h"
+#include "presentation/screens/profile_picker_screen.h"
+#include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -16,11 +19,33 @@ namespace tamvoria {
 
 namespace route_pages_detail {
 
-using ScreenFactory = std::function<QWidget*(const ScreenRequest&, const RouteState&, AppRouter&)>;
+using ScreenFactory = std::function<QWidget*(const ScreenRequest&, const RouteState&, const ScreenContext&)>;
+
+// Where a routed screen navigates: the router of the place it lives in.
+Navigate goWith(AppRouter& router) {
+    return [router = &router](const QString& location) { router->go(location); };
+}
 
 // The screens built so far, by class name.
 const QHash<QString, ScreenFactory>& builtScreens() {
-    static const QHash<QString, ScreenFactory> screens;
+    static const QHash<QString, ScreenFactory> screens = {
+        {QStringLiteral("SplashScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new SplashScreen(goWith(context.router));
+         }},
+        {QStringLiteral("LoginScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new LoginScreen(goWith(context.router));
+         }},
+        {QStringLiteral("RegisterScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext&) -> QWidget* {
+             return new RegisterScreen();
+         }},
+        {QStringLiteral("ProfilePickerScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+    };
     return screens;
 }
 
@@ -115,16 +140,7 @@ QWidget* page(const QString& objectName, const QString& title, QFrame*& cardOut)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QWidget(root);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 12, 16, 12);
-    auto* titleLabel = new QLabel(title, bar);
-    titleLabel->setObjectName(QStringLiteral("appBarTitle"));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    barLayout->addWidget(titleLabel);
-    layout->addWidget(bar);
+    layout->addWidget(appBar(title, root));
 
     auto* area = new QWidget(root);
     auto* areaLayout = new QVBoxLayout(area);
@@ -230,11 +246,12 @@ QString argumentText(const QVariant& value) {
     return value.toString();
 }
 
-PageFactory makeRoutePageFactory(const QLocale& locale) {
-    return [locale](const ScreenRequest& request, const RouteState& state, AppRouter& router) -> QWidget* {
+PageFactory makeRoutePageFactory(const QLocale& locale, ProviderContainer* container) {
+    return [locale, container](const ScreenRequest& request, const RouteState& state,
+                               AppRouter& router) -> QWidget* {
         const auto& built = route_pages_detail::builtScreens();
-        if (const auto it = built.constFind(request.screen); it != built.cend())
-            return (*it)(request, state, router);
+        if (const auto it = built.constFind(request.screen); container && it != built.cend())
+            return (*it)(request, state, ScreenContext{*container, router, locale});
         return route_pages_detail::pendingPage(request, state, locale);
     };
 }

@@ -1,0 +1,54 @@
+// The interface's icons: glyphs of the shipped Material Icons font, drawn in
+// a given colour and size, never looked up from the system. Icons that point
+// along the reading direction (the forward chevron) are mirrored by the
+// caller's choice of glyph.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace tamvoria {
+
+// Code points of the glyphs the screens use.
+enum class AppIcon : char16_t {
+    accountBalance = 0xe84f,
+    error = 0xe000,
+    people = 0xe7fb,
+    lock = 0xe897,
+    adminPanelSettings = 0xef3d,
+    pointOfSale = 0xf17e,
+    calculate = 0xea5f,
+    visibility = 0xe8f4,
+    chevronRight = 0xe5cc,
+    chevronLeft = 0xe5cb,
+    store = 0xe8d1,
+    storefront = 0xea12,
+    localPharmacy = 0xe550,
+    shoppingCart = 0xe8cc,
+    restaurant = 0xe56c,
+    checkroom = 0xf19e,
+    build = 0xe869,
+    cloudDone = 0xe2bf,
+    download = 0xf090,
+    devices = 0xe1b1,
+    refresh = 0xe5d5,
+    phoneAndroid = 0xe324,
+    person = 0xe7fd,
+    wavingHand = 0xe766,
+    wallet = 0xe850,
+    email = 0xe0be,
+};
+
+class AppIcons {
+  public:
+    // Registers the icon font once per process (needs a GUI application).
+    static bool ensureLoaded();
+    // The glyph at `size` logical pixels, sharp on screens of `devicePixelRatio`.
+    static QPixmap pixmap(AppIcon icon, int size, const QColor& color, qreal devicePixelRatio = 2.0);
+    static QIcon icon(AppIcon icon, int size, const QColor& color);
+    // The chevron that points forward in the given reading direction.
+    static AppIcon forwardChevron(Qt::LayoutDirection direction);
+};
+
+} // namespace tamvoria

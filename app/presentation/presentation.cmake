@@ -1,0 +1,18 @@
+# Sources of the screens and their widgets: the authentication guard with its
+# loading, error and lock screens, the profile picker, the setup wizard, and
+# the small pieces the screens share.
+set(QUORVANE_PRESENTATION_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/screens/placeholder_screens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens/profile_picker_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens/setup/company_setup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens/setup/setup_wizard_pages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens/setup/setup_wizard_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/app_lock_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/auth_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/guard_screens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/pin_entry_panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/busy_spinner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/message_bar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/screen_parts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/toggle_switch.cpp
+)

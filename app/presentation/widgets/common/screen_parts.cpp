@@ -1,0 +1,96 @@
+// The shared screen pieces.
+#include "presentation/widgets/common/screen_parts.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace tamvoria {
+
+QLabel* styledLabel(const QString& text, TextStyle style, QWidget* parent, const QColor& color,
+                    const QString& objectName) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(AppFonts::font(style));
+    // Leading by the layout, not by the text: fixed Arabic texts line up with
+    // the rest of a left-to-right (English) screen too.
+    const bool rtl =
+        (parent ? parent->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    if (color.isValid())
+        setTextColor(label, color);
+    return label;
+}
+
+QLabel* iconLabel(AppIcon icon, int size, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(AppIcons::pixmap(icon, size, color));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectName, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    field->addAction(AppIcons::icon(icon, 20, mutedTextColor(parent)), QLineEdit::LeadingPosition);
+    return field;
+}
+
+QWidget* appBar(const QString& title, QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(16, 12, 16, 12);
+    auto* label = new QLabel(title, bar);
+    label->setObjectName(QStringLiteral("appBarTitle"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return bar;
+}
+
+QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent) {
+    auto* outer = new QWidget(parent);
+    auto* row = new QHBoxLayout(outer);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->addStretch(1);
+    content->setMaximumWidth(maxWidth);
+    row->addWidget(content, 100);
+    row->addStretch(1);
+    return outer;
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
+                             .arg(color.red())
+                             .arg(color.green())
+                             .arg(color.blue())
+                             .arg(color.alpha()));
+}
+
+QColor primaryColor(const QWidget* widget) {
+    return widget->palette().color(QPalette::Highlight);
+}
+
+QColor onSurfaceColor(const QWidget* widget) {
+    return widget->palette().color(QPalette::WindowText);
+}
+
+QColor mutedTextColor(const QWidget* widget) {
+    return withOpacity(onSurfaceColor(widget), 0.6);
+}
+
+QColor errorColor() {
+    return AppTheme::current().colors.error;
+}
+
+} // namespace tamvoria

@@ -1,0 +1,52 @@
+// Small pieces the screens share: labels in a text style and colour, an icon
+// as a label, the theme's colours read from the palette, a screen's hold on a
+// provider's value for work that outlives the moment, and where a screen
+// navigates to.
+#pragma once
+
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_icons.h"
+#include "providers/provider_kinds.h"
+
+#include <QColor>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace tamvoria {
+
+// Goes to a location of the application's router (replacing the current one).
+using Navigate = std::function<void(const QString& location)>;
+
+// A word-wrapped plain-text label in the text style; an invalid colour keeps the palette's.
+QLabel* styledLabel(const QString& text, TextStyle style, QWidget* parent, const QColor& color = QColor(),
+                    const QString& objectName = QString());
+QLabel* iconLabel(AppIcon icon, int size, const QColor& color, QWidget* parent);
+// A text field with a hint and an icon at its leading end.
+QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectName, QWidget* parent);
+// The bar at the top of a page with its centred title ("appBar", "appBarTitle").
+QWidget* appBar(const QString& title, QWidget* parent);
+// `content` at most maxWidth wide, centred between stretches, with margins around.
+QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent = nullptr);
+// Text colour of a label, for palettes and style sheets alike.
+void setTextColor(QLabel* label, const QColor& color);
+
+QColor primaryColor(const QWidget* widget);
+QColor onSurfaceColor(const QWidget* widget);
+// Secondary text: the text colour at 60 %.
+QColor mutedTextColor(const QWidget* widget);
+// The theme's error colour (error texts, error icons).
+QColor errorColor();
+
+// The provider's current value, kept alive by the pointer while a job runs
+// with it, even if the container rebuilds the provider meanwhile.
+template <class T>
+std::shared_ptr<T> holdValue(ProviderContainer& container, const ValueProvider<T>& provider) {
+    return std::static_pointer_cast<T>(container.readKey(provider.key()));
+}
+
+} // namespace tamvoria

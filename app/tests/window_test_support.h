@@ -1,0 +1,126 @@
+// Helpers of the window tests: the root view over a test container (a fresh
+// database file, an in-memory preference store, a fixed clock), a fresh device
+// without an account, waiting for the guard's view, finding widgets by name,
+// checking that no label is cut off, and writing screenshots as PNG files
+// under the build folder for a person to look at.
+#pragma once
+
+#include "core/providers/app_appearance_provider.h"
+#include "core/providers/locale_provider.h"
+#include "main/quorvane_app.h"
+#include "presentation/widgets/auth/auth_guard.h"
+#include "provider_test_support.h"
+#include "services/profile_service.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace tamvoria::test {
+
+class WindowTest : public ContainerTest {
+  protected:
+    void TearDown() override {
+        window.reset();
+        settle();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        QLocale::setDefault(QLocale::c());
+        ContainerTest::TearDown();
+    }
+
+    // No account on this device: the setup wizard's case.
+    void freshDevice() {
+        accounts.deleteAccount();
+        prefs.remove(QString::fromLatin1(account_keys::businessType));
+    }
+
+    // The language and the theme are stored before the window reads them.
+    void chooseLook(const QLocale& locale, AppThemePreference theme = AppThemePreference::light) {
+        auto& language = c().read(localeProvider);
+        auto& appearance = c().read(appAppearanceProvider);
+        EXPECT_TRUE(waitUntil([&] { return language.whenLoaded().isFinished(); }));
+        EXPECT_TRUE(waitUntil([&] { return appearance.whenLoaded().isFinished(); }));
+        language.setLocale(locale).waitForFinished();
+        appearance.setThemePreference(theme).waitForFinished();
+    }
+
+    // settleFirst false: the window as it is before any answer arrives.
+    QuorvaneApp& open(const QLocale& locale = QLocale(QLocale::Arabic),
+                      AppThemePreference theme = AppThemePreference::light, bool settleFirst = true) {
+        chooseLook(locale, theme);
+        window = std::make_unique<QuorvaneApp>(c());
+        window->resize(1280, 720);
+        window->show();
+        if (settleFirst)
+            settle();
+        return *window;
+    }
+
+    // Events, finished jobs and deferred deletions.
+    void settle() {
+        pump();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    bool waitForView(GuardView view, int timeoutMs = 5000) {
+        const bool reached = waitUntil([&] { return window->guard().view() == view; }, timeoutMs);
+        settle();
+        return reached;
+    }
+
+    template <class W = QWidget> W* find(const char* name, QWidget* under = nullptr) const {
+        QWidget* root = under ? under : window.get();
+        return root->findChild<W*>(QString::fromLatin1(name));
+    }
+    QString labelText(const char* name, QWidget* under = nullptr) const {
+        auto* l = find<QLabel>(name, under);
+        return l ? l->text() : QString();
+    }
+
+    // Every visible label shows its whole text at the size it was given.
+    void expectNothingClipped(const QString& scene) const {
+        for (QLabel* l : window->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(window.get()) || l->text().isEmpty())
+                continue;
+            const QSize hint = l->sizeHint();
+            if (l->wordWrap()) {
+                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+                    << scene.toStdString() << " " << l->text().toStdString();
+            } else {
+                EXPECT_GE(l->width(), hint.width()) << scene.toStdString() << " " << l->text().toStdString();
+            }
+        }
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (b->isVisibleTo(window.get()) && !b->text().isEmpty()) {
+                EXPECT_GE(b->width(), b->sizeHint().width())
+                    << scene.toStdString() << " " << b->text().toStdString();
+            }
+        }
+    }
+
+    QString shoot(const QString& scene) const {
+        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        const QString file = dir + u'/' + scene + QStringLiteral(".png");
+        const QImage image = window->grab().toImage();
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        return file;
+    }
+
+    LocalProfile addProfile(const QString& name, const QString& pin, const QString& role) {
+        return c()
+            .read(profileServiceProvider)
+            .createProfile(
+                NewProfile{.name = name, .pin = pin, .role = role, .tenantId = QStringLiteral("t1")});
+    }
+
+    std::unique_ptr<QuorvaneApp> window;
+};
+
+} // namespace tamvoria::test
