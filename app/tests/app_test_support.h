@@ -25,6 +25,7 @@ class RecordingFileDialogs final : public FileDialogs {
     std::deque<std::optional<QString>> answers;
     std::vector<SaveCall> saveCalls;
     std::vector<std::optional<QString>> folderCalls; // the confirm texts
+    std::vector<std::vector<FileTypeGroup>> openCalls;
 
     QFuture<std::optional<QString>> saveFile(const QString& suggestedName,
                                              const std::vector<FileTypeGroup>& typeGroups) override {
@@ -33,6 +34,10 @@ class RecordingFileDialogs final : public FileDialogs {
     }
     QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText) override {
         folderCalls.push_back(confirmButtonText);
+        return QtFuture::makeReadyFuture(next());
+    }
+    QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>& typeGroups) override {
+        openCalls.push_back(typeGroups);
         return QtFuture::makeReadyFuture(next());
     }
 

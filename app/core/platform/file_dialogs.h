@@ -27,6 +27,9 @@ class FileDialogs {
     // The chosen folder, or none when cancelled. Without a text the confirm
     // button keeps the platform's own.
     virtual QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText) = 0;
+    // The file chosen to open, or none when cancelled; no start folder, the
+    // platform's own confirm button.
+    virtual QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>& typeGroups) = 0;
 };
 
 // The type list of a save dialog as Qt writes it: "JSON package (*.json)",

@@ -72,4 +72,13 @@ QFuture<std::optional<QString>> QtFileDialogs::chooseFolder(const std::optional<
     return ask(dialog);
 }
 
+QFuture<std::optional<QString>> QtFileDialogs::openFile(const std::vector<FileTypeGroup>& typeGroups) {
+    using namespace qt_file_dialogs_detail;
+    auto* dialog = new QFileDialog(_parent, QString(), QString(), fileDialogFilter(typeGroups));
+    dialog->setObjectName(QStringLiteral("openFileDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return ask(dialog);
+}
+
 } // namespace tamvoria

@@ -28,6 +28,11 @@ QFuture<std::optional<QString>> chooseSaveFolder(FileDialogs& dialogs,
     return file_save_detail::cancelledAsNone(dialogs.chooseFolder(confirmButtonText));
 }
 
+QFuture<std::optional<QString>> chooseOpenPath(FileDialogs& dialogs,
+                                               const std::vector<FileTypeGroup>& typeGroups) {
+    return file_save_detail::cancelledAsNone(dialogs.openFile(typeGroups));
+}
+
 QString finishSavedFile(const QString& path) {
     return path;
 }

@@ -22,6 +22,9 @@ QFuture<std::optional<QString>> chooseSavePath(FileDialogs& dialogs, const QStri
 // passes "حفظ النسخة هنا".
 QFuture<std::optional<QString>>
 chooseSaveFolder(FileDialogs& dialogs, const std::optional<QString>& confirmButtonText = std::nullopt);
+// The file chosen to open, or none when the user cancels.
+QFuture<std::optional<QString>> chooseOpenPath(FileDialogs& dialogs,
+                                               const std::vector<FileTypeGroup>& typeGroups);
 // Called after writing a file at a chosen path; gives the path back. The one
 // place for any platform step a saved file needs; on the desktop there is none.
 QString finishSavedFile(const QString& path);
