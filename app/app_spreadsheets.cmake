@@ -2,7 +2,12 @@
 # styles and saving (libxlsxwriter writes), reading xlsx (QuaZip and Qt's XML
 # reader) and CSV, column recognition, the contacts, products and opening
 # balances importers, the templates, and the import flow on screen.
-find_package(QuaZip-Qt6 REQUIRED)
+#
+# Reading uses minizip, not QuaZip: QuaZip exports its own copy of minizip's
+# functions under the same names, so in one process with libxlsxwriter one of
+# the two ends up calling the other's and crashes.
+find_path(MINIZIP_INCLUDE_DIR minizip/unzip.h REQUIRED)
+find_library(MINIZIP_LIBRARY minizip REQUIRED)
 find_path(XLSXWRITER_INCLUDE_DIR xlsxwriter.h REQUIRED)
 find_library(XLSXWRITER_LIBRARY xlsxwriter REQUIRED)
 
@@ -23,5 +28,5 @@ set(QUORVANE_SPREADSHEET_SOURCES
 )
 
 target_sources(quorvane PRIVATE ${QUORVANE_SPREADSHEET_SOURCES})
-target_include_directories(quorvane PRIVATE ${XLSXWRITER_INCLUDE_DIR})
-target_link_libraries(quorvane PRIVATE QuaZip::QuaZip ${XLSXWRITER_LIBRARY} Qt6::Concurrent)
+target_include_directories(quorvane PRIVATE ${XLSXWRITER_INCLUDE_DIR} ${MINIZIP_INCLUDE_DIR})
+target_link_libraries(quorvane PRIVATE ${XLSXWRITER_LIBRARY} ${MINIZIP_LIBRARY} Qt6::Concurrent)

@@ -10,9 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata locales
   libssl-dev
-  # Workbooks: libxlsxwriter writes xlsx, QuaZip opens them for reading; the
-  # tests cross-check written workbooks with openpyxl.
-  libxlsxwriter-dev libquazip1-qt6-dev python3-openpyxl
+  # Workbooks: libxlsxwriter writes xlsx; minizip (which libxlsxwriter itself
+  # uses) opens them for reading; the tests cross-check workbooks with openpyxl.
+  libxlsxwriter-dev libminizip-dev python3-openpyxl
   # Running the window: input methods and Wayland sessions; a virtual display
   # for machines without one (`xvfb-run make run`).
   qt6-qpa-plugins qt6-wayland
