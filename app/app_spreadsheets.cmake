@@ -25,6 +25,11 @@ set(QUORVANE_SPREADSHEET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/services/spreadsheet_products_import.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/services/xlsx_sheet_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/services/xlsx_workbook_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presentation/widgets/import/chip_flow_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presentation/widgets/import/import_progress_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presentation/widgets/import/spreadsheet_import_flow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presentation/widgets/import/spreadsheet_import_preview_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presentation/widgets/snack_bar.cpp
 )
 
 target_sources(quorvane PRIVATE ${QUORVANE_SPREADSHEET_SOURCES})

@@ -3,6 +3,7 @@
 # and written workbooks are cross-checked with openpyxl (tools/).
 target_sources(quorvane_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/excel_workbooks_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_import_flow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_import_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_reading_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_templates_test.cpp

@@ -173,8 +173,9 @@ TEST(SpreadsheetCellsTest, Dates) {
     for (const auto& [text, value] : cases) {
         const auto got = parseSpreadsheetDate(QString::fromUtf8(text));
         EXPECT_EQ(got.has_value(), value.has_value()) << text;
-        if (got && value)
+        if (got && value) {
             EXPECT_EQ(got->toMSecsSinceEpoch(), value->toMSecsSinceEpoch()) << text;
+        }
     }
 }
 
