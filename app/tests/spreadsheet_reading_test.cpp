@@ -14,8 +14,8 @@ namespace spreadsheet_reading_tests {
 
 QStringList fieldsOf(const SpreadsheetRawRow& row) {
     QStringList out;
-    for (const auto& cell : row.cells)
-        out << cell.value_or(QStringLiteral("<none>"));
+    for (int c = 0; c < row.width(); ++c)
+        out << row.at(c).value_or(QStringLiteral("<none>"));
     return out;
 }
 
@@ -326,6 +326,20 @@ TEST(XlsxReaderTest, TheHeaderRowIsAsWideAsTheWidestUsedColumn) {
     EXPECT_EQ(sheet.rows[0].value(QStringLiteral("a")), std::nullopt);
     EXPECT_EQ(sheet.rows[0].value(QString()), QStringLiteral("1"))
         << "the empty headers read their last column, Z";
+}
+
+TEST(XlsxReaderTest, ASheetClaimingTheLastColumnOnEveryRowCostsOnlyItsCells) {
+    // Each row's one cell sits in column XFD: read densely, 50,000 such rows
+    // would take some 25 GB; held as the cells they are, a few megabytes.
+    QString rows = QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>name</t></is></c></row>");
+    for (int r = 2; r <= 50001; ++r)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"XFD%1\"><v>1</v></c></row>").arg(r);
+    XlsxFixture f;
+    f.sheets = {{QStringLiteral("Wide"), rows}};
+    const SpreadsheetSheet sheet = readXlsx(xlsxFixture(f));
+    EXPECT_EQ(sheet.headers.size(), 16384);
+    EXPECT_EQ(sheet.rows.size(), 50000u) << "every row has a value under the empty headers";
+    EXPECT_EQ(readSpreadsheetString(sheet.rows[0], SpreadsheetAliases{"name"}), std::nullopt);
 }
 
 TEST(XlsxReaderTest, BrokenAndHostilePackagesAreRefused) {

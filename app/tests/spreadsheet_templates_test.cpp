@@ -33,13 +33,13 @@ TEST(SpreadsheetTemplatesTest, TwoSheetsWithOneGuideRowPerColumn) {
         ASSERT_EQ(sheets.size(), 2u);
         EXPECT_EQ(sheets[0].name, QStringLiteral("Template"));
         EXPECT_EQ(sheets[1].name, QStringLiteral("Arabic Guide"));
-        const auto& header = sheets[0].rows.at(1).cells;
-        EXPECT_EQ(static_cast<int>(header.size()), c.columns);
+        const SpreadsheetRawRow& header = sheets[0].rows.at(1);
+        EXPECT_EQ(header.width(), c.columns);
         EXPECT_EQ(sheets[0].rows.count(3), 0u) << "row 3 stays empty";
         EXPECT_EQ(sheets[0].cell(QStringLiteral("A4")), QString::fromUtf8(c.firstNote));
         EXPECT_EQ(static_cast<int>(sheets[1].rows.size()), c.columns) << "no heading row in the guide";
         for (int i = 0; i < c.columns; ++i)
-            EXPECT_EQ(sheets[1].cell(QStringLiteral("A%1").arg(i + 1)), header[static_cast<size_t>(i)]);
+            EXPECT_EQ(sheets[1].cell(QStringLiteral("A%1").arg(i + 1)), header.at(i));
     }
     const auto products = readXlsxWorksheets(SpreadsheetImportService::templateWorkbook(Target::products()));
     EXPECT_EQ(products[1].cell(QStringLiteral("A4")), QStringLiteral("code"));

@@ -27,7 +27,7 @@ std::vector<SpreadsheetRawRow> parseCsvText(const QString& text) {
     bool rowStarted = false; // anything read since the last row end
 
     const auto endField = [&] {
-        row.cells.emplace_back(std::move(field));
+        row.cells.emplace_back(static_cast<int>(row.cells.size()), std::move(field));
         field = QString();
     };
     const auto endRow = [&] {

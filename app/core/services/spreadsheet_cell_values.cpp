@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamvoria {
@@ -180,11 +181,20 @@ QString normalizeSpreadsheetNumber(const QString& text) {
     return out;
 }
 
+std::optional<QString> SpreadsheetRawRow::at(int column) const {
+    const auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const auto& cell, int c) { return cell.first < c; });
+    return it != cells.end() && it->first == column ? std::optional(it->second) : std::nullopt;
+}
+
+std::optional<QString> SpreadsheetRow::valueAt(int key) const {
+    const auto it = std::lower_bound(values.begin(), values.end(), key,
+                                     [](const auto& value, int k) { return value.first < k; });
+    return it != values.end() && it->first == key ? std::optional(it->second) : std::nullopt;
+}
+
 std::optional<QString> SpreadsheetRow::value(const QString& key) const {
-    if (!keys)
-        return std::nullopt;
-    const qsizetype index = keys->keys.indexOf(key);
-    return index < 0 ? std::nullopt : values[index];
+    return keys ? valueAt(static_cast<int>(keys->keys.indexOf(key))) : std::nullopt;
 }
 
 SpreadsheetSheet buildSpreadsheetSheet(std::vector<SpreadsheetRawRow> rawRows) {
@@ -193,40 +203,46 @@ SpreadsheetSheet buildSpreadsheetSheet(std::vector<SpreadsheetRawRow> rawRows) {
         return sheet;
     auto keys = std::make_shared<SpreadsheetRowKeys>();
     QHash<QString, int> keyOfHeader;
-    const auto& headerCells = rawRows.front().cells;
-    for (size_t column = 0; column < headerCells.size(); ++column) {
-        const QString header = trimSpreadsheetText(headerCells[column].value_or(QString()));
+    const SpreadsheetRawRow& headerRow = rawRows.front();
+    const int width = headerRow.width();
+    // keyOfColumn[c]: the key a column's cell gives its value to, or -1 when
+    // a later column of the same header gives it instead.
+    std::vector<int> keyOfColumn(static_cast<size_t>(width), -1);
+    for (int column = 0; column < width; ++column) {
+        const QString header = trimSpreadsheetText(headerRow.at(column).value_or(QString()));
         sheet.headers << header;
+        int key = 0;
         if (const auto it = keyOfHeader.constFind(header); it != keyOfHeader.constEnd()) {
-            keys->columnOfKey[*it] = static_cast<int>(column);
-            continue;
+            key = *it;
+            keyOfColumn[static_cast<size_t>(keys->columnOfKey[static_cast<size_t>(key)])] = -1;
+            keys->columnOfKey[static_cast<size_t>(key)] = column;
+        } else {
+            key = static_cast<int>(keys->keys.size());
+            keyOfHeader.insert(header, key);
+            keys->keys << header;
+            keys->comparisonForms << normalizeSpreadsheetHeader(header);
+            keys->columnOfKey.push_back(column);
+            if (!keys->firstKeyOfForm.contains(keys->comparisonForms.back()))
+                keys->firstKeyOfForm.insert(keys->comparisonForms.back(), key);
         }
-        keyOfHeader.insert(header, static_cast<int>(keys->keys.size()));
-        keys->keys << header;
-        keys->comparisonForms << normalizeSpreadsheetHeader(header);
-        keys->columnOfKey.push_back(static_cast<int>(column));
-        if (!keys->firstKeyOfForm.contains(keys->comparisonForms.back()))
-            keys->firstKeyOfForm.insert(keys->comparisonForms.back(),
-                                        static_cast<int>(keys->keys.size() - 1));
+        keyOfColumn[static_cast<size_t>(column)] = key;
     }
     std::shared_ptr<const SpreadsheetRowKeys> shared = keys;
     sheet.rows.reserve(rawRows.size() - 1);
     for (size_t r = 1; r < rawRows.size(); ++r) {
-        auto& cells = rawRows[r].cells;
         SpreadsheetRow row{shared, {}};
-        row.values.resize(shared->keys.size());
-        bool any = false;
-        for (size_t k = 0; k < shared->columnOfKey.size(); ++k) {
-            const size_t column = static_cast<size_t>(shared->columnOfKey[k]);
-            if (column >= cells.size() || !cells[column])
+        for (auto& [column, text] : rawRows[r].cells) {
+            if (column >= width || keyOfColumn[static_cast<size_t>(column)] < 0)
                 continue;
-            if (trimSpreadsheetText(*cells[column]).isEmpty())
+            if (trimSpreadsheetText(text).isEmpty())
                 continue;
-            row.values[k] = std::move(*cells[column]);
-            any = true;
+            row.values.emplace_back(keyOfColumn[static_cast<size_t>(column)], std::move(text));
         }
-        if (any)
-            sheet.rows.push_back(std::move(row));
+        if (row.values.empty())
+            continue;
+        std::sort(row.values.begin(), row.values.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        sheet.rows.push_back(std::move(row));
     }
     return sheet;
 }
@@ -237,7 +253,7 @@ std::optional<QString> readSpreadsheetString(const SpreadsheetRow& row, const Sp
     for (const QString& form : aliases.comparisonForms())
         if (const auto it = row.keys->firstKeyOfForm.constFind(form);
             it != row.keys->firstKeyOfForm.constEnd())
-            return row.values[*it];
+            return row.valueAt(*it);
     return std::nullopt;
 }
 

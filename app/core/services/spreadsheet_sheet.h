@@ -22,12 +22,15 @@ struct SpreadsheetRowKeys {
     QHash<QString, int> firstKeyOfForm; // comparison form -> first key in column order
 };
 
-// One data row: the text form of each key's cell, or none for a blank cell.
+// One data row: the text form of each key's cell that has a value. Rows hold
+// only the cells they have, so a file's memory follows its size however wide
+// its sheet claims to be.
 struct SpreadsheetRow {
     std::shared_ptr<const SpreadsheetRowKeys> keys;
-    std::vector<std::optional<QString>> values; // one per key
+    std::vector<std::pair<int, QString>> values; // (key index, text), by key index
 
-    // The value of a key by its text; none when the key is absent or blank.
+    // The value of a key by its index or its text; none when blank or absent.
+    std::optional<QString> valueAt(int key) const;
     std::optional<QString> value(const QString& key) const;
 };
 
@@ -36,10 +39,14 @@ struct SpreadsheetSheet {
     std::vector<SpreadsheetRow> rows;
 };
 
-// One row as a reader found it: the text form of each cell by column, none
-// where the row has no cell.
+// One row as a reader found it: the text form of each cell it has.
 struct SpreadsheetRawRow {
-    std::vector<std::optional<QString>> cells;
+    std::vector<std::pair<int, QString>> cells; // (column from 0, text), by column
+
+    // One past the last column that has a cell.
+    int width() const { return cells.empty() ? 0 : cells.back().first + 1; }
+    // The text of a column's cell; none when the row has no cell there.
+    std::optional<QString> at(int column) const;
 };
 // The first raw row gives the headers (trimmed), each later row one data row
 // when any of its cells under a header is not blank. Blank cells (empty or

@@ -540,10 +540,22 @@ std::map<int, SpreadsheetRawRow> readWorksheet(const QByteArray& data, const Cel
         auto text = cellText(type, styleOk ? style : -1, value, inlineText, ctx);
         if (!text || text->isEmpty())
             continue;
-        auto& cells = rows[rowNumber].cells;
-        if (cells.size() <= static_cast<size_t>(column))
-            cells.resize(static_cast<size_t>(column) + 1);
-        cells[static_cast<size_t>(column)] = std::move(text);
+        rows[rowNumber].cells.emplace_back(column, std::move(*text));
+    }
+    // Cells by column; of two cells at one reference the later one counts.
+    for (auto& [number, row] : rows) {
+        auto& cells = row.cells;
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<int, QString>> unique;
+        unique.reserve(cells.size());
+        for (auto& cell : cells) {
+            if (!unique.empty() && unique.back().first == cell.first)
+                unique.back() = std::move(cell);
+            else
+                unique.push_back(std::move(cell));
+        }
+        cells = std::move(unique);
     }
     return rows;
 }
@@ -603,12 +615,14 @@ SpreadsheetSheet firstSheetWithRows(PackageReader& package) {
         raw.reserve(rows.size() + 1);
         if (rows.begin()->first != 1)
             raw.emplace_back();
-        size_t width = 0;
+        int width = 0;
         for (auto& [number, row] : rows) {
-            width = std::max(width, row.cells.size());
+            width = std::max(width, row.width());
             raw.push_back(std::move(row));
         }
-        raw.front().cells.resize(width);
+        // An empty cell at the widest column makes the header row that wide.
+        if (raw.front().width() < width)
+            raw.front().cells.emplace_back(width - 1, QString());
         found = buildSpreadsheetSheet(std::move(raw));
         return true;
     });
@@ -647,9 +661,7 @@ std::optional<QString> XlsxWorksheetCells::cell(const QString& reference) const 
     if (!xlsx_reader_detail::parseReference(reference, &column, &row))
         return std::nullopt;
     const auto it = rows.find(row);
-    if (it == rows.end() || static_cast<size_t>(column) >= it->second.cells.size())
-        return std::nullopt;
-    return it->second.cells[static_cast<size_t>(column)];
+    return it == rows.end() ? std::nullopt : it->second.at(column);
 }
 
 std::vector<XlsxWorksheetCells> readXlsxWorksheets(const QByteArray& bytes, const XlsxReadLimits& limits) {
