@@ -35,3 +35,5 @@ set(QUORVANE_SPREADSHEET_SOURCES
 target_sources(quorvane PRIVATE ${QUORVANE_SPREADSHEET_SOURCES})
 target_include_directories(quorvane PRIVATE ${XLSXWRITER_INCLUDE_DIR} ${MINIZIP_INCLUDE_DIR})
 target_link_libraries(quorvane PRIVATE ${XLSXWRITER_LIBRARY} ${MINIZIP_LIBRARY} Qt6::Concurrent)
+
+include(${CMAKE_CURRENT_LIST_DIR}/bench/spreadsheet_bench.cmake)

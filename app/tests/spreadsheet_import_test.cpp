@@ -215,6 +215,16 @@ TEST_F(ImportTest, AContactRowTheDatabaseRefusesEndsTheImportAndKeepsTheRowsBefo
     EXPECT_FALSE(contactNamed(*db, QStringLiteral("Third"))) << "rows after the failure are not read";
 }
 
+TEST_F(ImportTest, RowsOfEarlierCommitsAndOfTheFailingOnesBatchStay) {
+    std::vector<QStringList> rows = {{"name", "phone"}};
+    for (int i = 1; i <= 1205; ++i)
+        rows.push_back(
+            {QStringLiteral("Contact %1").arg(i), i == 1103 ? QString(30, u'9') : QStringLiteral("1")});
+    EXPECT_FALSE(importError([&] { importCsv(Target::contacts(), rows); }).isEmpty());
+    EXPECT_EQ(rowCount(QStringLiteral("contacts")), 1102)
+        << "every row before the failing one, across commits";
+}
+
 // ---- products -----------------------------------------------------------------------
 
 std::vector<InventoryMovement> movementsOf(AppDatabase& db, const QString& productId) {

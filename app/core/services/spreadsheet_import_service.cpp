@@ -17,7 +17,7 @@ constexpr int kSampleRows = 20;
 // Rows committed together: a commit per row would cost a disk flush per row,
 // and an import of many thousand rows would take minutes. A failing row still
 // ends the import with every row before it kept.
-constexpr size_t kRowsPerCommit = 200;
+constexpr size_t kRowsPerCommit = 1000;
 
 } // namespace spreadsheet_import_detail
 

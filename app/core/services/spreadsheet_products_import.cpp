@@ -129,10 +129,12 @@ SpreadsheetImportResult SpreadsheetImportService::_importProducts(const std::vec
                 .unitPrice = unitPrice.value_or(0.0),
             });
             if (created.productType == kStockGood && created.trackInventory) {
-                if (_services.inventoryRepository)
-                    _services.inventoryRepository->syncProductInventoryItem(created);
+                // Opening stock brings the inventory item in line itself; without
+                // stock the item is made here.
                 if (quantity && *quantity > 0.0)
                     _services.stockService->recordOpeningStock(created, *quantity, created.costPrice);
+                else if (_services.inventoryRepository)
+                    _services.inventoryRepository->syncProductInventoryItem(created);
             }
             tables.add(created);
             ++result.created;
