@@ -14,9 +14,7 @@
 #include "services/audit_service.h"
 #include "services/stock_service.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -137,15 +135,3 @@ void BM_ImportProductsWithStockXlsx(benchmark::State& state) {
 
 BENCHMARK(BM_ImportProductsWithStockCsv)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ImportProductsWithStockXlsx)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-
-int main(int argc, char** argv) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Africa/Khartoum", 1);
-    tzset();
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
