@@ -23,6 +23,7 @@ set(QUORVANE_SPREADSHEET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/services/spreadsheet_import_templates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/services/spreadsheet_opening_balances_import.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/services/spreadsheet_products_import.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/services/xlsx_package_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/services/xlsx_sheet_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/services/xlsx_workbook_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presentation/widgets/import/chip_flow_layout.cpp
