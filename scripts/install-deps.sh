@@ -13,6 +13,9 @@ PACKAGES=(
   libssl-dev
   # The platform secure store of the cloud credentials (Secret Service on Linux).
   qtkeychain-qt6-dev
+  # Workbooks: libxlsxwriter writes xlsx; minizip (which libxlsxwriter itself
+  # uses) opens them for reading; the tests cross-check workbooks with openpyxl.
+  libxlsxwriter-dev libminizip-dev python3-openpyxl
   # Running the window: input methods and Wayland sessions; a virtual display
   # for machines without one (`xvfb-run make run`).
   qt6-qpa-plugins qt6-wayland

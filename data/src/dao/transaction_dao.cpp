@@ -124,6 +124,13 @@ std::vector<Transaction> TransactionDao::getTransactions(const QString& tenantId
         QStringLiteral("WHERE tenant_id = ? ORDER BY transaction_date DESC LIMIT 1000"), {tenantId});
 }
 
+bool TransactionDao::hasTransactionWithReference(const QString& tenantId, const QString& reference) {
+    return !_db.select(
+                   QStringLiteral("SELECT 1 FROM transactions WHERE tenant_id = ? AND reference = ? LIMIT 1"),
+                   {tenantId, reference})
+                .empty();
+}
+
 std::vector<Transaction> TransactionDao::latestTransactions(const QString& tenantId,
                                                             const std::optional<QString>& status) {
     if (status)

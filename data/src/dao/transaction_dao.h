@@ -88,6 +88,9 @@ class TransactionDao {
 
     // Every status, deleted rows included, newest transaction_date first, at most 1000.
     std::vector<Transaction> getTransactions(const QString& tenantId);
+    // Whether any entry of the company, in any status and deleted ones too,
+    // carries exactly this reference.
+    bool hasTransactionWithReference(const QString& tenantId, const QString& reference);
     // The list the journal screens watch: at most 50, newest transaction_date
     // first, restricted to `status` when given; re-read it when `transactions` changes.
     std::vector<Transaction> latestTransactions(const QString& tenantId,

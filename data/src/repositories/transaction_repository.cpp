@@ -152,6 +152,10 @@ std::vector<Transaction> TransactionRepository::getTransactions(const QString& t
     return _dao.getTransactions(tenantId);
 }
 
+bool TransactionRepository::hasTransactionWithReference(const QString& tenantId, const QString& reference) {
+    return _dao.hasTransactionWithReference(tenantId, reference);
+}
+
 std::vector<Transaction> TransactionRepository::latestTransactions(const QString& tenantId,
                                                                    const std::optional<QString>& status) {
     return _dao.latestTransactions(tenantId, status);

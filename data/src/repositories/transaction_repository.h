@@ -45,6 +45,8 @@ class TransactionRepository {
     std::optional<TransactionWithLines> getTransactionById(const QString& id,
                                                            const std::optional<QString>& tenantId = {});
     std::vector<Transaction> getTransactions(const QString& tenantId);
+    // Over every entry of the company, not only the latest ones getTransactions lists.
+    bool hasTransactionWithReference(const QString& tenantId, const QString& reference);
     // The query behind the journal-entry list that the screens watch.
     std::vector<Transaction> latestTransactions(const QString& tenantId,
                                                 const std::optional<QString>& status = {});

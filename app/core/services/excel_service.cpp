@@ -1,0 +1,152 @@
+// ExcelService: the shared cell styles, saving and sharing a workbook, and
+// the account statement sheet.
+#include "core/services/excel_service.h"
+
+#include "core/services/xlsx_workbook_writer.h"
+#include "core/utils/app_errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tamvoria {
+
+namespace excel_service_detail {
+
+constexpr qsizetype kMaxFileNameChars = 150;
+
+bool isSafeNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' || c == u' ';
+}
+
+} // namespace excel_service_detail
+
+// ---- styles ---------------------------------------------------------------------
+
+XlsxCellStyle ExcelService::titleStyle() {
+    return {.bold = true, .centred = true, .fontSize = 16};
+}
+XlsxCellStyle ExcelService::columnHeaderStyle(quint32 fill) {
+    return {.bold = true, .centred = true, .fontSize = 12, .fill = fill};
+}
+XlsxCellStyle ExcelService::centredStyle() {
+    return {.centred = true};
+}
+XlsxCellStyle ExcelService::sectionStyle() {
+    return {.bold = true, .fill = grayLight};
+}
+XlsxCellStyle ExcelService::totalStyle() {
+    return {.bold = true, .fill = grayMedium};
+}
+XlsxCellStyle ExcelService::listHeaderStyle() {
+    return {.bold = true, .centred = true, .fill = blueLight};
+}
+XlsxCellStyle ExcelService::boldFill(quint32 fill) {
+    return {.bold = true, .fill = fill};
+}
+
+QString ExcelService::workbookDate(const QDate& date) {
+    return date.toString(u"yyyy/MM/dd");
+}
+
+// ---- saving and sharing -------------------------------------------------------------
+
+QString ExcelService::documentsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString ExcelService::safeWorkbookName(const QString& name) {
+    QString safe;
+    safe.reserve(name.size());
+    for (QChar c : name)
+        safe += excel_service_detail::isSafeNameChar(c) ? c : QChar(u'_');
+    // A name of dots alone would be the folder itself or its parent.
+    while (safe.startsWith(u'.') || safe.startsWith(u' '))
+        safe.remove(0, 1);
+    safe.truncate(excel_service_detail::kMaxFileNameChars);
+    while (safe.endsWith(u'.') || safe.endsWith(u' '))
+        safe.chop(1);
+    return safe.isEmpty() ? QStringLiteral("workbook") : safe;
+}
+
+QString ExcelService::saveExcel(const QByteArray& bytes, const QString& name, const QString& folder) {
+    const QDir dir(folder.isEmpty() ? documentsFolder() : folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw FileAccessError(QStringLiteral("The documents folder could not be created"), dir.path());
+    const QString path = dir.filePath(safeWorkbookName(name) + QStringLiteral(".xlsx"));
+    if (QFileInfo(path).absoluteDir() != QDir(dir.absolutePath()))
+        throw FileAccessError(QStringLiteral("The workbook name leaves the documents folder"), path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileAccessError(file.errorString(), path);
+    return path;
+}
+
+void ExcelService::shareExcel(const QByteArray& bytes, const QString& name, const ShareFile& share,
+                              const QString& folder) {
+    const QString path = saveExcel(bytes, name, folder);
+    share(path, name);
+}
+
+// ---- account statement --------------------------------------------------------------
+
+QByteArray ExcelService::generateAccountStatementExcel(const QString& companyName,
+                                                       const std::optional<QString>& companyNameAr,
+                                                       const AccountLedger& ledger) {
+    XlsxWorkbookWriter book;
+    XlsxSheetWriter sheet = book.addSheet(QStringLiteral("كشف حساب"));
+    const XlsxCellStyle title = titleStyle();
+    const XlsxCellStyle centred = centredStyle();
+    const XlsxCellStyle header = columnHeaderStyle();
+    const XlsxCellStyle section = sectionStyle();
+    const XlsxCellStyle total = totalStyle();
+
+    sheet.mergedText(0, 0, 0, 5, companyNameAr && !companyNameAr->isEmpty() ? *companyNameAr : companyName,
+                     &title);
+    sheet.mergedText(1, 0, 1, 5, QStringLiteral("كشف حساب: ") + ledger.accountNameAr, &title);
+    sheet.mergedText(2, 0, 2, 5,
+                     QStringLiteral("كود الحساب: ") + ledger.accountCode + QStringLiteral(" | ") +
+                         ledger.accountName,
+                     &centred);
+    const QStringList headers = {QStringLiteral("التاريخ"), QStringLiteral("الوصف"),
+                                 QStringLiteral("المرجع"),  QStringLiteral("مدين"),
+                                 QStringLiteral("دائن"),    QStringLiteral("الرصيد")};
+    for (int c = 0; c < headers.size(); ++c)
+        sheet.text(4, c, headers[c], &header);
+
+    sheet.text(5, 1,
+               ledger.fromDate
+                   ? QStringLiteral("الرصيد الافتتاحي في ") + workbookDate(ledger.fromDate->date())
+                   : QStringLiteral("الرصيد الافتتاحي"),
+               &section);
+    sheet.number(5, 5, ledger.openingBalance, &section);
+
+    int row = 6;
+    for (const LedgerEntry& entry : ledger.entries) {
+        sheet.text(row, 0, workbookDate(entry.date.date()));
+        sheet.text(row, 1, entry.description);
+        sheet.text(row, 2,
+                   entry.reference && !entry.reference->isEmpty() ? *entry.reference
+                                                                  : entry.transactionNumber);
+        if (entry.debit > 0)
+            sheet.number(row, 3, entry.debit);
+        else
+            sheet.text(row, 3, QString());
+        if (entry.credit > 0)
+            sheet.number(row, 4, entry.credit);
+        else
+            sheet.text(row, 4, QString());
+        sheet.number(row, 5, entry.runningBalance);
+        ++row;
+    }
+    sheet.text(row, 0, QStringLiteral("الرصيد الختامي"), &total);
+    sheet.number(row, 5, ledger.closingBalance, &total);
+
+    const double widths[] = {15, 35, 15, 15, 15, 15};
+    for (int c = 0; c < 6; ++c)
+        sheet.columnWidth(c, widths[c]);
+    return book.finish();
+}
+
+} // namespace tamvoria

@@ -1,0 +1,130 @@
+// The libxlsxwriter calls behind XlsxWorkbookWriter. The library writes to a
+// file, so each workbook is written into a private temporary folder and read
+// back as bytes; the folder goes away with the writer. Every library error is
+// raised as an AppException.
+#include "core/services/xlsx_workbook_writer.h"
+
+#include "database/database_errors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+namespace tamvoria {
+
+namespace xlsx_writer_detail {
+
+// The most characters a cell can hold.
+constexpr qsizetype kMaxCellText = 32767;
+
+void check(lxw_error error, const char* what) {
+    if (error != LXW_NO_ERROR)
+        throw AppException(QStringLiteral("Workbook %1 failed: %2")
+                               .arg(QString::fromLatin1(what), QString::fromUtf8(lxw_strerror(error))));
+}
+
+QByteArray cellText(const QString& value) {
+    return (value.size() > kMaxCellText ? value.left(kMaxCellText) : value).toUtf8();
+}
+
+} // namespace xlsx_writer_detail
+
+struct XlsxWorkbookWriter::Files {
+    QTemporaryDir folder;
+    QString path() const { return folder.filePath(QStringLiteral("workbook.xlsx")); }
+};
+
+XlsxWorkbookWriter::XlsxWorkbookWriter() : _files(std::make_unique<Files>()) {
+    if (!_files->folder.isValid())
+        throw AppException(QStringLiteral("Workbook folder failed: ") + _files->folder.errorString());
+    const QByteArray path = QFile::encodeName(_files->path());
+    const QByteArray tmp = QFile::encodeName(_files->folder.path());
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(tmp.constData());
+    _workbook = workbook_new_opt(path.constData(), &options);
+    if (!_workbook)
+        throw AppException(QStringLiteral("Workbook could not be created"));
+}
+
+XlsxWorkbookWriter::~XlsxWorkbookWriter() {
+    // An unfinished workbook is closed only to free it; its file is thrown away.
+    if (_workbook)
+        workbook_close(_workbook);
+}
+
+XlsxSheetWriter XlsxWorkbookWriter::addSheet(const QString& name) {
+    const QByteArray utf8 = name.toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(_workbook, utf8.constData());
+    if (!sheet)
+        throw AppException(QStringLiteral("Workbook sheet could not be added: ") + name);
+    return XlsxSheetWriter(*this, sheet);
+}
+
+lxw_format* XlsxWorkbookWriter::_format(const XlsxCellStyle* style) {
+    if (!style)
+        return nullptr;
+    auto& slot = _formats[style->key()];
+    if (slot)
+        return slot;
+    slot = workbook_add_format(_workbook);
+    if (style->bold)
+        format_set_bold(slot);
+    if (style->italic)
+        format_set_italic(slot);
+    if (style->centred)
+        format_set_align(slot, LXW_ALIGN_CENTER);
+    if (style->fontSize > 0)
+        format_set_font_size(slot, style->fontSize);
+    if (style->fill) {
+        format_set_pattern(slot, LXW_PATTERN_SOLID);
+        format_set_bg_color(slot, static_cast<lxw_color_t>(*style->fill));
+    }
+    return slot;
+}
+
+QByteArray XlsxWorkbookWriter::finish() {
+    lxw_workbook* workbook = std::exchange(_workbook, nullptr);
+    xlsx_writer_detail::check(workbook_close(workbook), "encoding");
+    QFile file(_files->path());
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppException(QStringLiteral("Workbook could not be read back: ") + file.errorString());
+    return file.readAll();
+}
+
+void XlsxSheetWriter::text(int row, int column, const QString& value, const XlsxCellStyle* style) {
+    // An empty text is a blank cell: xlsx keeps no empty string cells, and a
+    // blank reads back as no value.
+    xlsx_writer_detail::check(
+        worksheet_write_string(_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                               xlsx_writer_detail::cellText(value).constData(), _book._format(style)),
+        "text cell");
+}
+
+void XlsxSheetWriter::number(int row, int column, double value, const XlsxCellStyle* style) {
+    xlsx_writer_detail::check(worksheet_write_number(_sheet, static_cast<lxw_row_t>(row),
+                                                     static_cast<lxw_col_t>(column), value,
+                                                     _book._format(style)),
+                              "number cell");
+}
+
+void XlsxSheetWriter::mergedText(int firstRow, int firstColumn, int lastRow, int lastColumn,
+                                 const QString& value, const XlsxCellStyle* style) {
+    xlsx_writer_detail::check(
+        worksheet_merge_range(_sheet, static_cast<lxw_row_t>(firstRow), static_cast<lxw_col_t>(firstColumn),
+                              static_cast<lxw_row_t>(lastRow), static_cast<lxw_col_t>(lastColumn),
+                              xlsx_writer_detail::cellText(value).constData(), _book._format(style)),
+        "merged range");
+}
+
+void XlsxSheetWriter::columnWidth(int column, double width) {
+    xlsx_writer_detail::check(worksheet_set_column(_sheet, static_cast<lxw_col_t>(column),
+                                                   static_cast<lxw_col_t>(column), width, nullptr),
+                              "column width");
+}
+
+void XlsxSheetWriter::rightToLeft() {
+    worksheet_right_to_left(_sheet);
+}
+
+} // namespace tamvoria

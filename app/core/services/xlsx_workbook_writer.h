@@ -1,0 +1,74 @@
+// A small owner of one libxlsxwriter workbook: sheets, cells of text or
+// number (text is always a string cell, never a formula, whatever it starts
+// with), merged ranges, widths, right-to-left sheets and cell styles, and the
+// finished workbook as bytes. Rows and columns count from 0 here.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace tamvoria {
+
+struct XlsxCellStyle {
+    bool bold = false;
+    bool italic = false;
+    bool centred = false;
+    double fontSize = 0;         // 0: the default size
+    std::optional<quint32> fill; // 0xRRGGBB, a solid fill
+
+    auto key() const { return std::tuple(bold, italic, centred, fontSize, fill); }
+};
+
+class XlsxWorkbookWriter;
+
+class XlsxSheetWriter {
+  public:
+    void text(int row, int column, const QString& value, const XlsxCellStyle* style = nullptr);
+    void number(int row, int column, double value, const XlsxCellStyle* style = nullptr);
+    // A merged range showing one text.
+    void mergedText(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& value,
+                    const XlsxCellStyle* style = nullptr);
+    // Width in the sheet's character units.
+    void columnWidth(int column, double width);
+    void rightToLeft();
+
+  private:
+    friend class XlsxWorkbookWriter;
+    XlsxSheetWriter(XlsxWorkbookWriter& book, lxw_worksheet* sheet) : _book(book), _sheet(sheet) {}
+
+    XlsxWorkbookWriter& _book;
+    lxw_worksheet* _sheet;
+};
+
+class XlsxWorkbookWriter {
+  public:
+    XlsxWorkbookWriter();
+    ~XlsxWorkbookWriter();
+    XlsxWorkbookWriter(const XlsxWorkbookWriter&) = delete;
+    XlsxWorkbookWriter& operator=(const XlsxWorkbookWriter&) = delete;
+
+    // Sheets come in the order they are added; the workbook has no other.
+    XlsxSheetWriter addSheet(const QString& name);
+    // Encodes the workbook; the writer is done afterwards.
+    QByteArray finish();
+
+  private:
+    friend class XlsxSheetWriter;
+    lxw_format* _format(const XlsxCellStyle* style);
+
+    struct Files;
+    std::unique_ptr<Files> _files;
+    lxw_workbook* _workbook = nullptr;
+    std::map<decltype(XlsxCellStyle().key()), lxw_format*> _formats;
+};
+
+} // namespace tamvoria

@@ -1,0 +1,212 @@
+// The preview dialog's widgets: a scrolling column of texts, the chips, the
+// sample table in a framed box and the two actions.
+#include "presentation/widgets/import/spreadsheet_import_preview_dialog.h"
+
+#include "presentation/widgets/import/chip_flow_layout.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace import_preview_detail {
+
+constexpr int kWidth = 520;
+constexpr int kSampleBoxHeight = 240;
+constexpr int kMaxCellWidth = 180;
+
+QLabel* text(QWidget* parent, const QString& value, const char* name) {
+    auto* label = new QLabel(value, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    return label;
+}
+
+QString labelFor(const SpreadsheetImportPreview& preview, const QString& column) {
+    for (const auto& [name, label] : preview.columnLabels)
+        if (name == column)
+            return label;
+    return {};
+}
+
+// At most two lines of the cell's text in its width, the rest cut with an ellipsis.
+QString twoLines(const QFontMetrics& metrics, const QString& value, int width) {
+    if (metrics.horizontalAdvance(value) <= width)
+        return value;
+    // The longest start that fits, broken at its last space when it has one.
+    qsizetype end = 0;
+    while (end < value.size() && metrics.horizontalAdvance(value.left(end + 1)) <= width)
+        ++end;
+    const qsizetype space = value.left(end).lastIndexOf(u' ');
+    const qsizetype cut = space > 0 ? space : std::max<qsizetype>(end, 1);
+    return value.left(cut) + u'\n' + metrics.elidedText(value.mid(cut).trimmed(), Qt::ElideRight, width);
+}
+
+QWidget* sampleBox(QWidget* parent, const SpreadsheetImportPreview& preview) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("previewSampleBox"));
+    frame->setFixedHeight(kSampleBoxHeight);
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#previewSampleBox { border: 1px solid palette(mid); border-radius: 8px; }"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    auto* table = new QTableWidget(static_cast<int>(preview.sampleRows.size()),
+                                   static_cast<int>(preview.recognizedColumns.size()), frame);
+    table->setObjectName(QStringLiteral("previewSampleTable"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFrameShape(QFrame::NoFrame);
+    table->verticalHeader()->hide();
+    table->setWordWrap(true);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QStringList headers;
+    for (const QString& column : preview.recognizedColumns) {
+        const QString label = labelFor(preview, column);
+        headers << (label.isEmpty() ? column : label);
+    }
+    table->setHorizontalHeaderLabels(headers);
+    const QFontMetrics metrics(table->font());
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QString value =
+                preview.sampleRows[static_cast<size_t>(r)].value(preview.recognizedColumns[c]);
+            auto* item = new QTableWidgetItem(twoLines(metrics, value, kMaxCellWidth - 12));
+            item->setToolTip(value);
+            table->setItem(r, c, item);
+        }
+    table->resizeColumnsToContents();
+    for (int c = 0; c < table->columnCount(); ++c)
+        table->setColumnWidth(c, std::min(table->columnWidth(c), kMaxCellWidth));
+    table->resizeRowsToContents();
+    layout->addWidget(table);
+    return frame;
+}
+
+} // namespace import_preview_detail
+
+QString SpreadsheetImportPreviewDialog::chipText(const SpreadsheetImportPreview& preview,
+                                                 const QString& column) {
+    const QString label = import_preview_detail::labelFor(preview, column);
+    return label.isEmpty() ? column : label + QStringLiteral(" (") + column + u')';
+}
+
+SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
+                                                               const SpreadsheetImportTarget& target,
+                                                               const SpreadsheetImportPreview& preview)
+    : QDialog(parent) {
+    using namespace import_preview_detail;
+    setObjectName(QStringLiteral("spreadsheetImportPreviewDialog"));
+    setWindowTitle(target.titleAr);
+    setModal(true);
+    setFixedWidth(kWidth);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* title = text(this, target.titleAr, "previewTitleLabel");
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    outer->addWidget(title);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("previewScrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(text(content, target.descriptionAr, "previewDescriptionLabel"));
+    // The path keeps its own left-to-right order inside the Arabic sentence.
+    auto* file = text(content, QStringLiteral("الملف: ") + QChar(0x2066) + preview.path + QChar(0x2069),
+                      "previewFileLabel");
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(file);
+    column->addWidget(text(content, QStringLiteral("عدد الصفوف: ") + QString::number(preview.rowCount),
+                           "previewRowCountLabel"));
+
+    if (preview.recognizedColumns.isEmpty()) {
+        column->addWidget(
+            text(content, QStringLiteral("الأعمدة المعروفة: لا يوجد"), "previewNoColumnsLabel"));
+    } else {
+        auto* chips = new QWidget(content);
+        chips->setObjectName(QStringLiteral("previewChips"));
+        auto* flow = new ChipFlowLayout(chips, 8);
+        for (const QString& name : preview.recognizedColumns) {
+            auto* chip = new QLabel(chipText(preview, name), chips);
+            chip->setObjectName(QStringLiteral("recognizedColumnChip"));
+            chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 8px;"
+                                               " padding: 4px 10px; }"));
+            flow->addWidget(chip);
+        }
+        column->addWidget(chips);
+    }
+
+    auto* required = text(
+        content, QStringLiteral("الأعمدة المطلوبة: ") + target.requiredColumns.join(QStringLiteral(", ")),
+        "previewRequiredLabel");
+    QFont semiBold = required->font();
+    semiBold.setWeight(QFont::DemiBold);
+    required->setFont(semiBold);
+    column->addWidget(required);
+
+    if (!preview.sampleRows.empty()) {
+        auto* heading = text(content, QStringLiteral("معاينة أولية للبيانات"), "previewSampleHeading");
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        column->addWidget(heading);
+        column->addWidget(sampleBox(content, preview));
+    }
+    if (target == SpreadsheetImportTarget::openingBalances())
+        column->addWidget(
+            text(content,
+                 QStringLiteral("سيتم إنشاء قيد مرحل واحد للأرصدة الافتتاحية. إذا لم يكن الملف متوازناً "
+                                "فسيتم استخدام حساب حقوق ملكية الأرصدة الافتتاحية للموازنة."),
+                 "previewOpeningNoteLabel"));
+    column->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* actions = new QHBoxLayout();
+    actions->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
+    cancel->setObjectName(QStringLiteral("previewCancelButton"));
+    cancel->setProperty("variant", QStringLiteral("text"));
+    auto* accept = new QPushButton(QStringLiteral("استيراد"), this);
+    accept->setObjectName(QStringLiteral("previewImportButton"));
+    accept->setProperty("variant", QStringLiteral("filled"));
+    accept->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(accept, &QPushButton::clicked, this, &QDialog::accept);
+    actions->addWidget(cancel);
+    actions->addWidget(accept);
+    outer->addLayout(actions);
+
+    // As tall as the content, but never taller than the screen; the content scrolls.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() - 80 : 720;
+    const QMargins margins = outer->contentsMargins();
+    const int innerWidth = kWidth - margins.left() - margins.right();
+    const int contentHeight =
+        content->hasHeightForWidth() ? content->heightForWidth(innerWidth) : content->sizeHint().height();
+    const int chrome = title->heightForWidth(innerWidth) +
+                       std::max(accept->sizeHint().height(), cancel->sizeHint().height()) + margins.top() +
+                       margins.bottom() + 2 * outer->spacing();
+    const int wanted = contentHeight + chrome + 16;
+    const int height = std::min(wanted, std::max(available, 320));
+    // A scroll bar only when the content truly does not fit.
+    scroll->setVerticalScrollBarPolicy(wanted <= height ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    resize(kWidth, height);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,306 @@
+// The import flow on screen, offscreen: a fake file picker, the real
+// inspection and import on a fresh database, the preview dialog driven by
+// clicks, the messages the screen receives, and pictures of the dialogs in
+// Arabic and English.
+#include "app_test_support.h"
+#include "core/services/xlsx_sheet_reader.h"
+#include "core/theme/app_theme.h"
+#include "presentation/widgets/import/import_progress_dialog.h"
+#include "presentation/widgets/import/spreadsheet_import_flow.h"
+#include "presentation/widgets/import/spreadsheet_import_preview_dialog.h"
+#include "spreadsheet_test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace tamvoria::test {
+namespace spreadsheet_import_flow_tests {
+
+using Target = SpreadsheetImportTarget;
+
+class ImportFlowTest : public ImportTest {
+  protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("testWindow"));
+        window->resize(1100, 760);
+        screen = new QWidget(window.get());
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ImportTest::TearDown();
+    }
+
+    SpreadsheetImportDependencies dependencies() {
+        return {.database = *db,
+                .clock = clock,
+                .fileDialogs = dialogs,
+                .currentTenantId = [this] { return tenantId; },
+                .companyCurrency = [] { return QtFuture::makeReadyFuture(QStringLiteral("SDG")); },
+                .accountRepository = *accounts,
+                .contactRepository = *contacts,
+                .productRepository = *products,
+                .transactionRepository = *transactions,
+                .stockService = stock.get(),
+                .inventoryRepository = inventory.get()};
+    }
+
+    // Starts a run on `file` (none: the picker is cancelled).
+    QFuture<void> start(const Target& target, const std::optional<QString>& file) {
+        dialogs.answers = {file};
+        return runSpreadsheetImport(
+            {.screen = screen, .showMessage = [this](const ScreenMessage& m) { messages.push_back(m); }},
+            dependencies(), target, [this] { ++importedCalls; });
+    }
+    static bool ends(const QFuture<void>& run) {
+        return QTest::qWaitFor([&] { return run.isFinished(); }, 20000);
+    }
+    SpreadsheetImportPreviewDialog* preview() const {
+        SpreadsheetImportPreviewDialog* found = nullptr;
+        (void)QTest::qWaitFor([&] {
+            found = window->findChild<SpreadsheetImportPreviewDialog*>();
+            return found && found->isVisible();
+        });
+        return found;
+    }
+    template <class W> W* in(QWidget* parent, const char* name) const {
+        return parent->findChild<W*>(QString::fromLatin1(name));
+    }
+    void click(QWidget* parent, const char* button) const {
+        auto* b = in<QPushButton>(parent, button);
+        ASSERT_TRUE(b) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QString shoot(QWidget* widget, const QString& scene) const {
+        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        const QString file = dir + u'/' + scene + QStringLiteral(".png");
+        EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+        return file;
+    }
+
+    RecordingFileDialogs dialogs;
+    std::optional<QString> tenantId = QStringLiteral("t1");
+    std::vector<ScreenMessage> messages;
+    int importedCalls = 0;
+    std::unique_ptr<QWidget> window;
+    QPointer<QWidget> screen;
+};
+
+TEST_F(ImportFlowTest, ACancelledPickerEndsTheRunSilently) {
+    const auto run = start(Target::products(), std::nullopt);
+    ASSERT_TRUE(ends(run));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(importedCalls, 0);
+    ASSERT_EQ(dialogs.openCalls.size(), 1u);
+}
+
+TEST_F(ImportFlowTest, WithoutACompanyTheRunSaysSo) {
+    tenantId.reset();
+    const auto run = start(Target::products(), csvFile(QStringLiteral("p.csv"), {{"name"}, {"Pens"}}));
+    ASSERT_TRUE(ends(run));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("لا يوجد نشاط محدد حالياً."));
+    EXPECT_EQ(messages[0].durationMs, 4000);
+}
+
+TEST_F(ImportFlowTest, FilesThatCannotBeImportedAreRefusedWithoutAPreview) {
+    struct Case {
+        const Target* target;
+        std::vector<QStringList> rows;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&Target::products(),
+         {{"SKU", "Qty"}, {"P1", "3"}},
+         "لا يمكن استيراد الملف.\nالأعمدة المطلوبة المفقودة: name"},
+        {&Target::openingBalances(),
+         {{"x"}, {"1"}},
+         "لا يمكن استيراد الملف.\nالأعمدة المطلوبة المفقودة: balance, account_code/account_name"},
+        {&Target::contacts(), {{"name"}}, "لا يمكن استيراد الملف."},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        const auto run = start(*c.target, csvFile(QStringLiteral("r.csv"), c.rows));
+        ASSERT_TRUE(ends(run));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages[0].tone, MessageTone::error);
+        EXPECT_EQ(messages[0].durationMs, 6000);
+        EXPECT_FALSE(window->findChild<SpreadsheetImportPreviewDialog*>());
+    }
+}
+
+TEST_F(ImportFlowTest, AFileThatDoesNotDecodeShowsItsMessage) {
+    const auto run =
+        start(Target::products(), writeTestFile(files, QStringLiteral("bad.xlsx"), "not a workbook"));
+    ASSERT_TRUE(ends(run));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, xlsxDecodeErrorMessage());
+    EXPECT_EQ(messages[0].tone, MessageTone::error);
+    EXPECT_FALSE(window->findChild<SpreadsheetImportPreviewDialog*>());
+}
+
+TEST_F(ImportFlowTest, ThePreviewShowsTheFileAndCancellingWritesNothing) {
+    const QString path =
+        csvFile(QStringLiteral("contacts.csv"),
+                {{"Customer Name", "phone", "Colour"}, {"Sami", "0912", "red"}, {"Huda", "", ""}});
+    const auto run = start(Target::contacts(), path);
+    SpreadsheetImportPreviewDialog* dialog = preview();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("العملاء والموردون"));
+    EXPECT_EQ(in<QLabel>(dialog, "previewDescriptionLabel")->text(),
+              QStringLiteral("استيراد جهات الاتصال من ملف Excel أو CSV"));
+    EXPECT_EQ(in<QLabel>(dialog, "previewFileLabel")->text(),
+              QStringLiteral("الملف: ") + QChar(0x2066) + path + QChar(0x2069))
+        << "the path isolated left to right";
+    EXPECT_EQ(in<QLabel>(dialog, "previewRowCountLabel")->text(), QStringLiteral("عدد الصفوف: 2"));
+    QStringList chips;
+    for (QLabel* chip : dialog->findChildren<QLabel*>(QStringLiteral("recognizedColumnChip")))
+        chips << chip->text();
+    EXPECT_EQ(chips, (QStringList{"الاسم (name)", "الهاتف (phone)"}));
+    EXPECT_EQ(in<QLabel>(dialog, "previewRequiredLabel")->text(), QStringLiteral("الأعمدة المطلوبة: name"));
+    auto* table = in<QTableWidget>(dialog, "previewSampleTable");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("الهاتف"));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("0912"));
+    EXPECT_FALSE(in<QLabel>(dialog, "previewOpeningNoteLabel"));
+
+    click(dialog, "previewCancelButton");
+    ASSERT_TRUE(ends(run));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(importedCalls, 0);
+    EXPECT_EQ(rowCount(QStringLiteral("contacts")), 0);
+}
+
+TEST_F(ImportFlowTest, AnImportReportsItsCountsAndMessages) {
+    contacts->createContact(
+        {.tenantId = tenant, .name = QStringLiteral("Omer"), .contactType = QStringLiteral("customer")});
+    const auto run = start(Target::contacts(), csvFile(QStringLiteral("c.csv"), {{"name", "city"},
+                                                                                 {"Sami", "Bahri"},
+                                                                                 {"", "Nowhere"},
+                                                                                 {"Huda", ""},
+                                                                                 {"Omer", "Khartoum"},
+                                                                                 {"Mona", ""}}));
+    SpreadsheetImportPreviewDialog* dialog = preview();
+    ASSERT_TRUE(dialog);
+    click(dialog, "previewImportButton");
+    ASSERT_TRUE(ends(run));
+    EXPECT_EQ(importedCalls, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("تم الاستيراد بنجاح. جديد: 3، محدث: 1، متخطى: 1\n"
+                                               "تم تخطي صف جهات الاتصال رقم 3 لعدم وجود اسم."));
+    EXPECT_EQ(messages[0].tone, MessageTone::success);
+    EXPECT_EQ(messages[0].durationMs, 8000);
+    EXPECT_EQ(rowCount(QStringLiteral("contacts")), 4);
+}
+
+TEST_F(ImportFlowTest, TheWindowStaysResponsiveBehindTheProgressDialog) {
+    std::vector<QStringList> rows = {{"name", "code", "cost_price", "stock_quantity"}};
+    for (int i = 0; i < 1500; ++i)
+        rows.push_back({QStringLiteral("Item %1").arg(i), QStringLiteral("C%1").arg(i), QStringLiteral("3"),
+                        QStringLiteral("10")});
+    const auto run = start(Target::products(), csvFile(QStringLiteral("big.csv"), rows));
+    SpreadsheetImportPreviewDialog* dialog = preview();
+    ASSERT_TRUE(dialog);
+    click(dialog, "previewImportButton");
+    auto* progress = window->findChild<ImportProgressDialog*>();
+    ASSERT_TRUE(progress) << "shown before the work starts";
+    EXPECT_EQ(progress->message(), QStringLiteral("جاري استيراد بيانات الجدول..."));
+    EXPECT_TRUE(progress->isModal());
+    progress->reject(); // Escape does not close it
+    EXPECT_TRUE(progress->isVisible());
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(ends(run));
+    EXPECT_GT(ticks, 3) << "the event loop ran while the rows were imported";
+    EXPECT_EQ(rowCount(QStringLiteral("products")), 1500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window->findChild<ImportProgressDialog*>()) << "closed when the work ended";
+}
+
+TEST_F(ImportFlowTest, ASecondOpeningImportShowsTheGuardsMessage) {
+    const std::vector<QStringList> rows = {{"account_name", "account_type", "balance"},
+                                           {"Cash", "asset", "100"}};
+    const auto first = start(Target::openingBalances(), csvFile(QStringLiteral("o1.csv"), rows));
+    ASSERT_TRUE(preview());
+    EXPECT_TRUE(in<QLabel>(preview(), "previewOpeningNoteLabel"));
+    click(preview(), "previewImportButton");
+    ASSERT_TRUE(ends(first));
+    messages.clear();
+
+    const auto second = start(Target::openingBalances(), csvFile(QStringLiteral("o2.csv"), rows));
+    ASSERT_TRUE(preview());
+    click(preview(), "previewImportButton");
+    ASSERT_TRUE(ends(second));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("تم استيراد أرصدة افتتاحية مسبقاً.")));
+    EXPECT_EQ(messages[0].tone, MessageTone::error);
+    EXPECT_EQ(importedCalls, 1) << "no callback after a failure";
+}
+
+TEST_F(ImportFlowTest, AScreenClosedDuringThePreviewImportsNothing) {
+    const auto run = start(Target::products(), csvFile(QStringLiteral("p.csv"), {{"name"}, {"Pens"}}));
+    SpreadsheetImportPreviewDialog* dialog = preview();
+    ASSERT_TRUE(dialog);
+    delete screen.data();
+    click(dialog, "previewImportButton");
+    ASSERT_TRUE(ends(run));
+    EXPECT_EQ(rowCount(QStringLiteral("products")), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ImportFlowTest, PicturesInArabicAndEnglish) {
+    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
+    const QString path = csvFile(QStringLiteral("products.csv"),
+                                 {{"اسم الصنف", "SKU", "سعر البيع", "الكمية", "الرف", "Description"},
+                                  {"باراسيتامول 500 ملغ", "PRD-001", "250", "40", "رف 3",
+                                   "أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً"},
+                                  {"Amoxicillin 250mg", "PRD-002", "1,200", "15", "B2", "Capsules"},
+                                  {"شاش طبي", "PRD-003", "٣٥٠", "100", "", ""}});
+    for (const auto& [language, direction] : {std::pair(QStringLiteral("ar"), Qt::RightToLeft),
+                                              std::pair(QStringLiteral("en"), Qt::LeftToRight)}) {
+        QApplication::setLayoutDirection(direction);
+        window->setLayoutDirection(direction);
+        dialogs.answers = {path};
+        const auto run = runSpreadsheetImport({.screen = screen}, dependencies(), Target::products(), [] {});
+        SpreadsheetImportPreviewDialog* dialog = preview();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->layoutDirection(), direction);
+        shoot(dialog, QStringLiteral("import_preview_") + language);
+        click(dialog, "previewCancelButton");
+        ASSERT_TRUE(ends(run));
+
+        auto* progress =
+            new ImportProgressDialog(window.get(), QStringLiteral("جاري استيراد بيانات الجدول..."));
+        progress->show();
+        shoot(progress, QStringLiteral("import_progress_") + language);
+        progress->finish();
+
+        SnackBar* bar = SnackBar::show(
+            screen, {spreadsheetImportSuccess(
+                         {.created = 3,
+                          .updated = 1,
+                          .skipped = 1,
+                          .messages = {QStringLiteral("تم تخطي صف الأصناف رقم 3 لعدم وجود اسم.")}}),
+                     MessageTone::success, 8000});
+        EXPECT_EQ(SnackBar::current(screen), bar);
+        shoot(window.get(), QStringLiteral("import_message_") + language);
+        bar->close();
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+} // namespace spreadsheet_import_flow_tests
+} // namespace tamvoria::test
