@@ -6,6 +6,7 @@ set(QUORVANE_CLOUD_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/cloud_credentials_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tamvoria_cloud_service_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloud_sync_manager_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/future_coro_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewer_service_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/monitoring_summary_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharing_service_test.cpp

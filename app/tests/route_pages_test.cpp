@@ -195,11 +195,16 @@ TEST_F(GuardScreensLookTest, TheProfilePickerAndTheApplicationLock) {
         window.reset();
         open(locale);
         ASSERT_TRUE(waitForView(GuardView::profilePicker));
+        // The profiles are read off the UI thread; the cards follow.
+        QList<QWidget*> cards;
+        ASSERT_TRUE(waitUntil([&] {
+            cards = window->findChildren<QWidget*>(QStringLiteral("profileCard"));
+            return cards.size() == 3;
+        }));
+        settle();
         shoot(QStringLiteral("picker_list_") + code);
         expectNothingClipped(QStringLiteral("picker_list_") + code);
 
-        auto cards = window->findChildren<QWidget*>(QStringLiteral("profileCard"));
-        ASSERT_EQ(cards.size(), 3);
         QTest::mouseClick(cards[1], Qt::LeftButton);
         auto* field = find<QLineEdit>("pinField");
         field->setText(QStringLiteral("9"));

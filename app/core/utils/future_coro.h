@@ -5,7 +5,10 @@
 //
 // Rules for such functions: run them on a thread with an event loop (the UI
 // thread); take parameters by value (references dangle after a suspension);
-// the object behind `this` must outlive the call; no coroutine lambdas with
+// a member coroutine of a QObject is bound to that object: once the object is
+// destroyed, the coroutine is abandoned at its next suspension (its own future
+// ends cancelled) instead of resuming against freed memory; the object behind
+// `this` of any other class must outlive the call; no coroutine lambdas with
 // captures (captures are not copied into the coroutine frame). Only a named
 // future can be awaited: GCC 12 destroys some temporaries of a co_await
 // expression twice, so `co_await f(QString(...))` must not compile here.
@@ -16,15 +19,28 @@
 #include <QException>
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QPromise>
 
 #include <coroutine>
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 namespace tamvoria::future_coro {
 
 template <class T> struct PromiseBase {
     QPromise<T> promise;
+    // The QObject a member coroutine belongs to; null for other coroutines.
+    QPointer<QObject> context;
+
+    PromiseBase() = default;
+    // The compiler hands the coroutine's parameters here, `*this` first for a
+    // member function.
+    template <class First, class... Rest> explicit PromiseBase(First& first, Rest&...) {
+        if constexpr (std::is_base_of_v<QObject, std::remove_cv_t<First>>)
+            context = const_cast<QObject*>(static_cast<const QObject*>(&first));
+    }
 
     QFuture<T> get_return_object() {
         promise.start();
@@ -39,6 +55,7 @@ template <class T> struct PromiseBase {
 };
 
 template <class T> struct Promise : PromiseBase<T> {
+    using PromiseBase<T>::PromiseBase;
     template <class U> void return_value(U&& value) {
         this->promise.addResult(std::forward<U>(value));
         this->promise.finish();
@@ -46,6 +63,7 @@ template <class T> struct Promise : PromiseBase<T> {
 };
 
 template <> struct Promise<void> : PromiseBase<void> {
+    using PromiseBase<void>::PromiseBase;
     void return_void() { this->promise.finish(); }
 };
 
@@ -77,16 +95,37 @@ template <class T> T resultOf(QFuture<T>& future) {
     }
 }
 
+// Resumes a suspended coroutine when its future is done. Owned by the
+// coroutine's QObject, if it has one: destroyed with it before the future is
+// done, it destroys the suspended coroutine rather than leave it to resume.
+class Resumption : public QObject {
+  public:
+    Resumption(std::coroutine_handle<> handle, QObject* context) : QObject(context), _handle(handle) {}
+    ~Resumption() override {
+        if (_handle)
+            _handle.destroy();
+    }
+
+    void resume() {
+        deleteLater();
+        std::exchange(_handle, {}).resume();
+    }
+
+  private:
+    std::coroutine_handle<> _handle;
+};
+
 template <class T> struct FutureAwaiter {
     QFuture<T> future;
 
     bool await_ready() const { return future.isFinished(); }
-    void await_suspend(std::coroutine_handle<> handle) {
-        auto* watcher = new QFutureWatcher<T>();
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle] {
-            watcher->deleteLater();
-            handle.resume();
-        });
+    template <class P> void await_suspend(std::coroutine_handle<P> handle) {
+        QObject* context = nullptr;
+        if constexpr (requires { handle.promise().context; })
+            context = handle.promise().context.data();
+        auto* resumption = new Resumption(handle, context);
+        auto* watcher = new QFutureWatcher<T>(resumption);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, resumption, &Resumption::resume);
         watcher->setFuture(future);
     }
     T await_resume() { return resultOf(future); }

@@ -1,0 +1,76 @@
+// Coroutines over futures: results and errors arrive in the returned future,
+// and a coroutine of an object destroyed while it waits never resumes.
+#include "cloud_test_support.h"
+#include "core/utils/future_coro.h"
+
+#include <QObject>
+#include <QPromise>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tamvoria::test {
+namespace {
+
+class Waiter : public QObject {
+  public:
+    explicit Waiter(int* resumed) : _resumed(resumed) {}
+
+    QFuture<int> doubled(QFuture<int> input) {
+        const int value = co_await input;
+        ++*_resumed;
+        co_return value * 2;
+    }
+
+  private:
+    int* _resumed;
+};
+
+QFuture<int> tripledOutsideAnyObject(QFuture<int> input) {
+    const int value = co_await input;
+    co_return value * 3;
+}
+
+TEST(FutureCoroTest, ResultsAndErrorsArriveInTheReturnedFuture) {
+    int resumed = 0;
+    Waiter waiter(&resumed);
+    QPromise<int> source;
+    source.start();
+    QFuture<int> result = waiter.doubled(source.future());
+    EXPECT_FALSE(result.isFinished());
+    source.addResult(21);
+    source.finish();
+    EXPECT_EQ(await(result), 42);
+    EXPECT_EQ(resumed, 1);
+
+    QFuture<int> free = tripledOutsideAnyObject(QtFuture::makeReadyFuture(5));
+    EXPECT_EQ(await(free), 15);
+
+    QPromise<int> failing;
+    failing.start();
+    QFuture<int> failed = waiter.doubled(failing.future());
+    failing.setException(std::make_exception_ptr(AppException(QStringLiteral("boom"))));
+    failing.finish();
+    EXPECT_EQ(awaitError<AppException>(failed).message(), QStringLiteral("boom"));
+}
+
+TEST(FutureCoroTest, AnObjectDestroyedWhileItsCoroutineWaitsIsNeverResumed) {
+    int resumed = 0;
+    auto waiter = std::make_unique<Waiter>(&resumed);
+    QPromise<int> source;
+    source.start();
+    QFuture<int> result = waiter->doubled(source.future());
+    waiter.reset();
+    // The abandoned coroutine's own future ends without a result.
+    EXPECT_TRUE(result.isFinished());
+    EXPECT_THROW(future_coro::resultOf(result), future_coro::CancelledError);
+
+    source.addResult(1);
+    source.finish();
+    QTest::qWait(20);
+    EXPECT_EQ(resumed, 0);
+}
+
+} // namespace
+} // namespace tamvoria::test
