@@ -16,3 +16,5 @@ set(QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/screen_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/toggle_switch.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/widgets/shell_parts.cmake)
+list(APPEND QUORVANE_PRESENTATION_SOURCES ${QUORVANE_SHELL_PART_SOURCES})

@@ -1,0 +1,109 @@
+// The badge's four looks: busy or idle, with a fresh or a stale backup.
+#include "core/widgets/cloud_sync_badge.h"
+
+#include "core/services/cloud_sync_manager.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/theme_colors.h"
+#include "presentation/widgets/common/busy_spinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync) {
+    return {.busy = sync.isBusy(),
+            .backupStale = sync.isBackupStale(),
+            .lastSync = sync.lastSyncFormatted(),
+            .lastBackup = sync.lastBackupFormatted()};
+}
+
+CloudSyncBadge::CloudSyncBadge(QWidget* parent)
+    : CloudSyncBadge([] { return CloudBadgeState::of(CloudSyncManager::instance()); }, parent) {}
+
+CloudSyncBadge::CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent)
+    : QWidget(parent), _source(std::move(source)) {
+    setObjectName(QStringLiteral("cloudSyncBadge"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(8);
+    _mark = new QStackedWidget(this);
+    _mark->setFixedSize(18, 18);
+    // One spinner per colour: a spinner draws in the colour it was made with.
+    for (const QColor& c : {currentColor(), staleColor()}) {
+        auto* spinner = new BusySpinner(16, c, _mark);
+        spinner->setObjectName(QStringLiteral("cloudSyncSpinner"));
+        _mark->addWidget(spinner);
+    }
+    _icon = new QLabel(_mark);
+    _icon->setObjectName(QStringLiteral("cloudSyncIcon"));
+    _mark->addWidget(_icon);
+    row->addWidget(_mark, 0, Qt::AlignVCenter);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    _first = new QLabel(this);
+    _first->setObjectName(QStringLiteral("cloudSyncFirstLine"));
+    QFont firstFont = font();
+    firstFont.setPixelSize(11);
+    firstFont.setWeight(QFont::Medium);
+    _first->setFont(firstFont);
+    _second = new QLabel(this);
+    _second->setObjectName(QStringLiteral("cloudSyncSecondLine"));
+    QFont secondFont = font();
+    secondFont.setPixelSize(10);
+    _second->setFont(secondFont);
+    lines->addWidget(_first);
+    lines->addWidget(_second);
+    row->addLayout(lines, 1);
+    _timer.setInterval(kRefreshMs);
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+    refresh();
+}
+
+void CloudSyncBadge::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!_timer.isActive())
+        _timer.start();
+    refresh();
+}
+
+void CloudSyncBadge::refresh() {
+    const CloudBadgeState state = _source ? _source() : CloudBadgeState{};
+    _color = state.backupStale ? staleColor() : currentColor();
+    const auto paint = [this](QLabel* label) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, _color);
+        label->setPalette(p);
+    };
+    paint(_first);
+    paint(_second);
+    if (state.busy) {
+        _mark->setCurrentIndex(state.backupStale ? 1 : 0);
+        _first->setText(QStringLiteral("جاري المزامنة..."));
+    } else {
+        const AppIcon icon = state.backupStale ? AppIcon::cloudOff : AppIcon::cloudDone;
+        _icon->setPixmap(AppIcons::pixmap(icon, 18, _color));
+        _icon->setProperty("icon", int(icon));
+        _mark->setCurrentWidget(_icon);
+        _first->setText(state.lastSync);
+    }
+    _second->setText(state.lastBackup);
+    _second->setVisible(state.backupStale);
+    update();
+}
+
+void CloudSyncBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(withOpacity(_color, 0.3), 1));
+    painter.setBrush(withOpacity(_color, 0.1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,60 @@
+// CloudSyncBadge: the small status box at the foot of the desktop sidebar. It
+// tells at a glance whether the cloud synchroniser is working, when it last
+// reached the cloud, and whether the last cloud backup is getting old. It
+// reads four cached values of the synchroniser when it is drawn and once a
+// minute while shown; it does not react to clicks and does no I/O.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace tamvoria {
+
+class CloudSyncManager;
+
+// What the badge shows, read from the synchroniser.
+struct CloudBadgeState {
+    bool busy = false;
+    bool backupStale = false;
+    QString lastSync;   // "منذ 5 دقيقة"
+    QString lastBackup; // "آخر نسخة سحابية: اليوم"
+
+    static CloudBadgeState of(const CloudSyncManager& sync);
+};
+
+class CloudSyncBadge final : public QWidget {
+    Q_OBJECT
+  public:
+    // Reads the process-wide synchroniser.
+    explicit CloudSyncBadge(QWidget* parent = nullptr);
+    // Reads `source` instead (tests, previews).
+    CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent = nullptr);
+
+    // Reads the four values again and redraws; the shell calls it when it rebuilds.
+    void refresh();
+    QColor color() const { return _color; }
+
+    static constexpr int kRefreshMs = 60 * 1000;
+    static QColor staleColor() { return QColor(0xEF, 0x6C, 0x00); }
+    static QColor currentColor() { return QColor(0x00, 0x96, 0x88); }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::function<CloudBadgeState()> _source;
+    QTimer _timer;
+    QColor _color;
+    QStackedWidget* _mark = nullptr;
+    QLabel* _icon = nullptr;
+    QLabel* _first = nullptr;
+    QLabel* _second = nullptr;
+};
+
+} // namespace tamvoria

@@ -1,0 +1,366 @@
+// The table's model, delegate and click handling. The model asks the typed
+// table for each visible cell only, so the cost of a paint does not grow with
+// the number of rows; the delegate paints stripes and a whole-row hover.
+#include "core/widgets/desktop_data_widgets.h"
+
+#include "core/theme/app_fonts.h"
+#include "core/theme/theme_colors.h"
+#include "core/widgets/desktop_widgets.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <utility>
+
+namespace tamvoria {
+
+class DataTableView::Model final : public QAbstractTableModel {
+  public:
+    explicit Model(DataTableView& table) : QAbstractTableModel(&table), _table(table) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !_table._hasItems ? 0 : _table.itemCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(_table._labels.size()) + _table.firstDataColumn();
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        // The checkbox cell is toggled by a click anywhere in it (onClicked), not
+        // only on the box, so the view's own check handling stays out.
+        Q_UNUSED(index);
+        return Qt::ItemIsEnabled;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        const int column = section - _table.firstDataColumn();
+        return column >= 0 ? QVariant(_table._labels.at(column)) : QVariant(QString());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int row = index.row();
+        if (role == Qt::BackgroundRole) {
+            if (row == _table._hoverRow)
+                return DesktopSurfaces::current().highest;
+            return DataTableView::rowBackground(_table.isRowSelected(row), row, DesktopSurfaces::current());
+        }
+        if (_table._selectable && index.column() == 0) {
+            if (role == Qt::CheckStateRole)
+                return _table.isRowSelected(row) ? Qt::Checked : Qt::Unchecked;
+            return {};
+        }
+        const int column = index.column() - _table.firstDataColumn();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return _table.cellAt(row, column).text;
+        case Qt::ForegroundRole: {
+            const QColor c = _table.cellAt(row, column).color;
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        case Qt::DecorationRole: {
+            const AdaptiveCell cell = _table.cellAt(row, column);
+            if (!cell.icon)
+                return {};
+            const QColor c = cell.color.isValid() ? cell.color : DesktopSurfaces::current().muted;
+            return AppIcons::pixmap(*cell.icon, 18, c);
+        }
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(_table.cellAt(row, column).alignment);
+        case Qt::FontRole: {
+            if (!_table.cellAt(row, column).bold)
+                return {};
+            QFont f = AppFonts::font(TextStyle::bodyMedium);
+            f.setWeight(QFont::DemiBold);
+            return f;
+        }
+        default:
+            return {};
+        }
+    }
+    void rowsChanged(int first, int last) {
+        if (first >= 0 && last >= first && last < rowCount())
+            emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    }
+    void reset(const std::function<void()>& swap) {
+        beginResetModel();
+        swap();
+        endResetModel();
+    }
+
+  private:
+    DataTableView& _table;
+};
+
+// Paints the background the model gives over the whole cell, then the content
+// without the style's own hover and selection marks, then the line under the row.
+class DataTableView::Delegate final : public QStyledItemDelegate {
+  public:
+    Delegate(bool selectable, QObject* parent) : QStyledItemDelegate(parent), _selectable(selectable) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (_selectable && index.column() == 0) {
+            paintCheckCell(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
+        QStyledItemDelegate::paint(painter, opt, index);
+        painter->fillRect(QRect(opt.rect.left(), opt.rect.bottom(), opt.rect.width(), 1),
+                          DesktopSurfaces::current().outline);
+    }
+
+  private:
+    // The row's checkbox, centred in its cell.
+    void paintCheckCell(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
+        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        QStyleOptionButton box;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int size = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
+        box.rect =
+            QRect(option.rect.center().x() - size / 2, option.rect.center().y() - size / 2, size, size);
+        box.state =
+            QStyle::State_Enabled |
+            (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        box.palette = option.palette;
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                          DesktopSurfaces::current().outline);
+    }
+
+    bool _selectable;
+};
+
+DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, bool selectable,
+                             QWidget* parent)
+    : QWidget(parent), _labels(labels), _flex(std::move(flex)), _selectable(selectable) {
+    setObjectName(QStringLiteral("adaptiveDataTable"));
+    const DesktopSurfaces s = DesktopSurfaces::current();
+    _view = new QTableView(this);
+    _view->setObjectName(QStringLiteral("dataTableView"));
+    _model = new Model(*this);
+    _view->setModel(_model);
+    _view->setItemDelegate(new Delegate(_selectable, _view));
+    _view->setSelectionMode(QAbstractItemView::NoSelection);
+    _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _view->setShowGrid(false);
+    _view->setWordWrap(false);
+    _view->setTextElideMode(Qt::ElideRight);
+    _view->setFrameShape(QFrame::NoFrame);
+    _view->setMouseTracking(true);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Fixed row heights: the view never measures rows it does not show.
+    _view->verticalHeader()->hide();
+    _view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    QHeaderView* header = _view->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    header->setTextElideMode(Qt::ElideRight);
+    header->setFixedHeight(44);
+    const QColor muted = s.muted;
+    header->setStyleSheet(
+        QStringLiteral("QHeaderView { background: %1; border: none; border-bottom: 1px solid %2; }"
+                       "QHeaderView::section { background: %1; border: none; "
+                       "border-bottom: 1px solid %2; padding: 0 8px; font-weight: 600; "
+                       "color: rgba(%3,%4,%5,%6); }")
+            .arg(s.low.name(), s.outline.name())
+            .arg(muted.red())
+            .arg(muted.green())
+            .arg(muted.blue())
+            .arg(muted.alpha()));
+    _view->viewport()->installEventFilter(this);
+
+    if (_selectable) {
+        _selectAll = new QCheckBox(header);
+        _selectAll->setObjectName(QStringLiteral("selectAllCheckBox"));
+        _selectAll->setFocusPolicy(Qt::NoFocus);
+        connect(_selectAll, &QCheckBox::clicked, this, [this] { toggleAll(); });
+        connect(header, &QHeaderView::geometriesChanged, this, [this] { layoutColumns(); });
+    }
+
+    _clickTimer.setSingleShot(true);
+    connect(&_clickTimer, &QTimer::timeout, this, [this] {
+        const int row = std::exchange(_pendingRow, -1);
+        if (row < 0 || row >= itemCount() || keyAt(row) != _pendingKey)
+            return; // the rows changed under the click
+        rowTapped(row);
+    });
+    connect(_view, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { onClicked(index.row(), index.column()); });
+    connect(_view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { onDoubleClicked(index.row(), index.column()); });
+}
+
+DataTableView::~DataTableView() {
+    // The view goes while the labels and the selection it reads still exist.
+    delete std::exchange(_view, nullptr);
+}
+
+bool DataTableView::isRowSelected(int row) const {
+    if (_selected.isEmpty())
+        return false;
+    const std::optional<QString> key = keyAt(row);
+    return _selected.contains(key ? *key : QString::number(row));
+}
+
+QColor DataTableView::rowBackground(bool selected, int row, const DesktopSurfaces& surfaces) {
+    if (selected)
+        return withOpacity(surfaces.primaryContainer, 0.3);
+    return row % 2 == 1 ? surfaces.lowest : surfaces.surface;
+}
+
+void DataTableView::replaceItems(const std::function<void()>& swap) {
+    _clickTimer.stop();
+    _pendingRow = -1;
+    _hoverRow = -1;
+    _model->reset([&] {
+        swap();
+        _hasItems = true;
+    });
+    if (_selected.isEmpty()) {
+        selectionChanged();
+        return;
+    }
+    QSet<QString> kept;
+    const int n = itemCount();
+    if (n > 0 && keyAt(0)) {
+        kept.reserve(std::min<qsizetype>(_selected.size(), n));
+        for (int i = 0; i < n; ++i)
+            if (const QString key = *keyAt(i); _selected.contains(key))
+                kept.insert(key);
+    }
+    const bool pruned = kept.size() != _selected.size();
+    _selected = std::move(kept);
+    selectionChanged();
+    if (pruned)
+        selectionReported();
+}
+
+void DataTableView::releaseItems() {
+    _clickTimer.stop();
+    _model->reset([&] { _hasItems = false; });
+    _selected.clear();
+}
+
+void DataTableView::setRowSelected(int row, bool selected) {
+    const std::optional<QString> k = keyAt(row);
+    const QString key = k ? *k : QString::number(row);
+    if (selected == _selected.contains(key))
+        return;
+    if (selected)
+        _selected.insert(key);
+    else
+        _selected.remove(key);
+    _model->rowsChanged(row, row);
+    selectionChanged();
+    selectionReported();
+}
+
+void DataTableView::toggleAll() {
+    const int n = itemCount();
+    const bool allShown = n > 0 && _selected.size() == n;
+    _selected.clear();
+    if (!allShown) {
+        _selected.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const std::optional<QString> k = keyAt(i);
+            _selected.insert(k ? *k : QString::number(i));
+        }
+    }
+    _model->rowsChanged(0, n - 1);
+    selectionChanged();
+    selectionReported();
+}
+
+void DataTableView::selectionChanged() {
+    if (!_selectAll)
+        return;
+    const int n = itemCount();
+    _selectAll->setChecked(n > 0 && _selected.size() == n);
+}
+
+void DataTableView::layoutColumns() {
+    QHeaderView* header = _view->horizontalHeader();
+    const int available = std::max(0, _view->viewport()->width() - (_selectable ? kCheckColumnWidth : 0));
+    if (_selectable)
+        header->resizeSection(0, kCheckColumnWidth);
+    int flexSum = 0;
+    for (int f : _flex)
+        flexSum += std::max(1, f);
+    // The last column takes what rounding leaves, so the columns fill the width exactly.
+    int rest = available;
+    for (size_t i = 0; i < _flex.size(); ++i) {
+        const int width = i + 1 == _flex.size() ? rest : available * std::max(1, _flex[i]) / flexSum;
+        header->resizeSection(firstDataColumn() + int(i), width);
+        rest -= width;
+    }
+    if (_selectAll) {
+        const QSize box = _selectAll->sizeHint();
+        const int x = header->sectionViewportPosition(0) + (kCheckColumnWidth - box.width()) / 2;
+        _selectAll->setGeometry(x, (header->height() - box.height()) / 2, box.width(), box.height());
+        _selectAll->show();
+    }
+}
+
+void DataTableView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _view->setGeometry(rect());
+    layoutColumns();
+}
+
+bool DataTableView::eventFilter(QObject* watched, QEvent* event) {
+    if (_view && watched == _view->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            setHoverRow(_view->rowAt(move->position().toPoint().y()));
+        } else if (event->type() == QEvent::Leave) {
+            setHoverRow(-1);
+        } else if (event->type() == QEvent::Resize) {
+            layoutColumns();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataTableView::setHoverRow(int row) {
+    if (row == _hoverRow)
+        return;
+    const int old = std::exchange(_hoverRow, row);
+    _model->rowsChanged(old, old);
+    _model->rowsChanged(row, row);
+}
+
+void DataTableView::onClicked(int row, int column) {
+    if (_selectable && column == 0) {
+        setRowSelected(row, !isRowSelected(row)); // the checkbox cell selects, it does not open
+        return;
+    }
+    _pendingRow = row;
+    _pendingKey = keyAt(row);
+    _clickTimer.start(QApplication::doubleClickInterval());
+}
+
+void DataTableView::onDoubleClicked(int row, int column) {
+    _clickTimer.stop();
+    _pendingRow = -1;
+    if (_selectable && column == 0) {
+        setRowSelected(row, !isRowSelected(row)); // the second click of a quick double tick
+        return;
+    }
+    rowDoubleTapped(row);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,188 @@
+// AdaptiveDataTable: the data table of a screen's desktop form. A virtualised
+// view over a model, so a list of 100,000 rows scrolls as fast as one of ten;
+// rows keep the order they are given in (no sorting), striped, with an optional
+// checkbox column for selecting rows.
+//
+// Invariants:
+//   1. the selection only holds keys of current rows: replacing the rows drops
+//      the keys that are gone (and reports the smaller selection);
+//   2. the select-all box is ticked exactly when there are rows and all are selected;
+//   3. a single click reports its row once the double-click interval has passed
+//      without a second click; a double click reports only the double click.
+#pragma once
+
+#include "core/theme/app_icons.h"
+
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QTableView;
+
+namespace tamvoria {
+
+struct DesktopSurfaces;
+
+// What a cell shows; an invalid colour keeps the text colour.
+struct AdaptiveCell {
+    QString text;
+    QColor color;
+    std::optional<AppIcon> icon;
+    Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
+    bool bold = false;
+};
+
+template <class T> struct AdaptiveColumn {
+    QString label;
+    std::function<AdaptiveCell(const T&)> cellBuilder;
+    int flex = 1; // the column's share of the width
+};
+
+// The part of the table that does not depend on the row type.
+class DataTableView : public QWidget {
+    Q_OBJECT
+  public:
+    ~DataTableView() override;
+
+    QTableView* view() const { return _view; }
+    bool isSelectable() const { return _selectable; }
+    int selectedCount() const { return int(_selected.size()); }
+    bool isRowSelected(int row) const;
+    // Background of row `row`, selected or not, before any hover.
+    static QColor rowBackground(bool selected, int row, const DesktopSurfaces& surfaces);
+
+    static constexpr int kCheckColumnWidth = 56;
+    static constexpr int kRowHeight = 40;
+
+  protected:
+    DataTableView(const QStringList& labels, std::vector<int> flex, bool selectable, QWidget* parent);
+
+    virtual int itemCount() const = 0;
+    virtual AdaptiveCell cellAt(int row, int column) const = 0;
+    // The row's identity for the selection; none when rows have no stable key.
+    virtual std::optional<QString> keyAt(int row) const = 0;
+    virtual void rowTapped(int row) = 0;
+    virtual void rowDoubleTapped(int row) = 0;
+    virtual void selectionReported() = 0;
+
+    // Swaps the rows through `swap`, then prunes the selection to them. The
+    // typed table calls it from its constructor: until then the view sees no rows.
+    void replaceItems(const std::function<void()>& swap);
+    // The typed table's destructor: the view asks nothing of it any more.
+    void releaseItems();
+    bool selectedKey(const QString& key) const { return _selected.contains(key); }
+
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    class Model;
+    class Delegate;
+    friend class Model;
+
+    int firstDataColumn() const { return _selectable ? 1 : 0; }
+    void setRowSelected(int row, bool selected);
+    void toggleAll();
+    void selectionChanged();
+    void layoutColumns();
+    void setHoverRow(int row);
+    void onClicked(int row, int column);
+    void onDoubleClicked(int row, int column);
+
+    QStringList _labels;
+    std::vector<int> _flex;
+    bool _selectable = false;
+    bool _hasItems = false; // the typed table is there to answer
+    QSet<QString> _selected;
+    QTableView* _view = nullptr;
+    Model* _model = nullptr;
+    QCheckBox* _selectAll = nullptr;
+    int _hoverRow = -1;
+    QTimer _clickTimer;
+    int _pendingRow = -1;
+    std::optional<QString> _pendingKey;
+};
+
+template <class T> struct AdaptiveDataTableConfig {
+    std::vector<AdaptiveColumn<T>> columns;
+    std::function<void(const T&)> onRowTap;
+    // Nothing happens on a double click unless the screen gives an action.
+    std::function<void(const T&)> onRowDoubleTap;
+    std::function<void(const std::vector<T>&)> onSelectionChanged;
+    bool selectable = false;
+    // Item equality for the selection (normally the row's id). Without it the
+    // selection is cleared whenever the rows change.
+    std::function<QString(const T&)> itemKey;
+};
+
+template <class T> class AdaptiveDataTable final : public DataTableView {
+  public:
+    explicit AdaptiveDataTable(AdaptiveDataTableConfig<T> config, std::vector<T> items = {},
+                               QWidget* parent = nullptr)
+        : DataTableView(labelsOf(config.columns), flexOf(config.columns), config.selectable, parent),
+          _config(std::move(config)) {
+        setItems(std::move(items));
+    }
+    ~AdaptiveDataTable() override { releaseItems(); }
+
+    void setItems(std::vector<T> items) {
+        replaceItems([&] { _items = std::move(items); });
+    }
+    const std::vector<T>& items() const { return _items; }
+    // In the order of the rows.
+    std::vector<T> selectedItems() const {
+        std::vector<T> out;
+        for (int i = 0; i < itemCount(); ++i)
+            if (isRowSelected(i))
+                out.push_back(_items[size_t(i)]);
+        return out;
+    }
+
+  protected:
+    int itemCount() const override { return int(_items.size()); }
+    AdaptiveCell cellAt(int row, int column) const override {
+        const auto& builder = _config.columns[size_t(column)].cellBuilder;
+        return builder ? builder(_items[size_t(row)]) : AdaptiveCell{};
+    }
+    std::optional<QString> keyAt(int row) const override {
+        if (!_config.itemKey)
+            return std::nullopt;
+        return _config.itemKey(_items[size_t(row)]);
+    }
+    void rowTapped(int row) override {
+        if (_config.onRowTap)
+            _config.onRowTap(_items[size_t(row)]);
+    }
+    void rowDoubleTapped(int row) override {
+        if (_config.onRowDoubleTap)
+            _config.onRowDoubleTap(_items[size_t(row)]);
+    }
+    void selectionReported() override {
+        if (_config.onSelectionChanged)
+            _config.onSelectionChanged(selectedItems());
+    }
+
+  private:
+    static QStringList labelsOf(const std::vector<AdaptiveColumn<T>>& columns) {
+        QStringList out;
+        for (const auto& c : columns)
+            out << c.label;
+        return out;
+    }
+    static std::vector<int> flexOf(const std::vector<AdaptiveColumn<T>>& columns) {
+        std::vector<int> out;
+        for (const auto& c : columns)
+            out.push_back(c.flex);
+        return out;
+    }
+
+    AdaptiveDataTableConfig<T> _config;
+    std::vector<T> _items;
+};
+
+} // namespace tamvoria

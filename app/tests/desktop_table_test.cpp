@@ -1,0 +1,221 @@
+// The desktop data table, toolbar and status bar: select-all and row
+// checkboxes, stripes and the selection colour, a single click told apart from
+// a double click, the selection pruned when the rows change, a list of 100,000
+// rows that only builds the cells it shows, and the toolbar button's tooltip.
+#include "core/theme/theme_colors.h"
+#include "core/widgets/desktop_data_widgets.h"
+#include "core/widgets/desktop_widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+namespace tamvoria::test {
+namespace desktop_table_tests {
+
+struct Row {
+    QString id;
+    QString name;
+};
+
+std::vector<Row> rows(int n, const QString& prefix = QStringLiteral("r")) {
+    std::vector<Row> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({prefix + QString::number(i), QStringLiteral("Item %1").arg(i)});
+    return out;
+}
+
+QStringList ids(const std::vector<Row>& list) {
+    QStringList out;
+    for (const Row& r : list)
+        out << r.id;
+    return out;
+}
+
+class DesktopTableTest : public ::testing::Test {
+  protected:
+    AdaptiveDataTable<Row>& make(std::vector<Row> items, bool selectable = true) {
+        AdaptiveDataTableConfig<Row> config{
+            .columns = {{.label = QStringLiteral("الاسم"),
+                         .cellBuilder =
+                             [this](const Row& r) {
+                                 ++cellsBuilt;
+                                 return AdaptiveCell{.text = r.name};
+                             },
+                         .flex = 2},
+                        {.label = QStringLiteral("الرمز"),
+                         .cellBuilder = [](const Row& r) { return AdaptiveCell{.text = r.id}; }}},
+            .onRowTap = [this](const Row& r) { taps << r.id; },
+            .onRowDoubleTap = [this](const Row& r) { doubleTaps << r.id; },
+            .onSelectionChanged = [this](const std::vector<Row>& s) { reports.push_back(ids(s)); },
+            .selectable = selectable,
+            .itemKey = [](const Row& r) { return r.id; }};
+        table = std::make_unique<AdaptiveDataTable<Row>>(std::move(config), std::move(items));
+        table->resize(600, 400);
+        table->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+        return *table;
+    }
+    QTableView* view() const { return table->findChild<QTableView*>(QStringLiteral("dataTableView")); }
+    QCheckBox* selectAll() const { return table->findChild<QCheckBox*>(QStringLiteral("selectAllCheckBox")); }
+    QPoint cell(int row, int column) const {
+        return view()->visualRect(view()->model()->index(row, column)).center();
+    }
+    void click(int row, int column) {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cell(row, column));
+    }
+    QColor background(int row) const {
+        return view()->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>();
+    }
+
+    std::unique_ptr<AdaptiveDataTable<Row>> table;
+    QStringList taps;
+    QStringList doubleTaps;
+    std::vector<QStringList> reports;
+    int cellsBuilt = 0;
+};
+
+TEST_F(DesktopTableTest, SelectAllTicksOnlyWhenEveryRowIsSelectedAndTogglesAll) {
+    make({});
+    ASSERT_NE(selectAll(), nullptr);
+    EXPECT_FALSE(selectAll()->isChecked());
+    selectAll()->click(); // an empty table: nothing to select
+    EXPECT_FALSE(selectAll()->isChecked());
+    EXPECT_EQ(table->selectedCount(), 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports.back().isEmpty());
+
+    table->setItems(rows(5));
+    click(1, 0);
+    click(3, 0);
+    EXPECT_EQ(reports.back(), (QStringList{QStringLiteral("r1"), QStringLiteral("r3")}));
+    EXPECT_FALSE(selectAll()->isChecked());
+    selectAll()->click();
+    EXPECT_EQ(table->selectedCount(), 5);
+    EXPECT_TRUE(selectAll()->isChecked());
+    EXPECT_EQ(reports.back().size(), 5);
+
+    selectAll()->click();
+    EXPECT_EQ(table->selectedCount(), 0);
+    EXPECT_FALSE(selectAll()->isChecked());
+    EXPECT_TRUE(reports.back().isEmpty());
+
+    // A row's checkbox clears as it ticks; neither opens the row.
+    click(2, 0);
+    click(2, 0);
+    EXPECT_EQ(table->selectedCount(), 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_TRUE(taps.isEmpty());
+}
+
+TEST_F(DesktopTableTest, OddRowsAreStripedAndASelectedRowShowsTheSelectionColour) {
+    make(rows(4));
+    const DesktopSurfaces s = DesktopSurfaces::current();
+    EXPECT_EQ(background(0), s.surface);
+    EXPECT_EQ(background(1), s.lowest);
+    EXPECT_EQ(background(2), s.surface);
+    EXPECT_NE(s.lowest, s.surface);
+    click(1, 0);
+    EXPECT_EQ(background(1), withOpacity(s.primaryContainer, 0.3));
+    EXPECT_EQ(background(3), s.lowest);
+    EXPECT_EQ(view()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    // Rows keep the order they were given in; the header does not sort.
+    EXPECT_FALSE(view()->horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(view()->model()->index(3, 1).data().toString(), QStringLiteral("Item 3"));
+}
+
+TEST_F(DesktopTableTest, ASingleClickWaitsOutTheDoubleClickAndADoubleClickIsItsOwnAction) {
+    make(rows(5), /*selectable=*/false);
+    click(2, 0);
+    EXPECT_TRUE(taps.isEmpty()); // not before a second click could follow
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !taps.isEmpty(); }, 2000));
+    EXPECT_EQ(taps, QStringList{QStringLiteral("r2")});
+
+    taps.clear();
+    // A double click as the mouse sends it: a click, then the second press and its release.
+    click(4, 1);
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, cell(4, 1));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(taps.isEmpty());
+    EXPECT_EQ(doubleTaps, QStringList{QStringLiteral("r4")});
+
+    // A click whose row is replaced before the interval ends opens nothing.
+    click(1, 1);
+    table->setItems(rows(3, QStringLiteral("other")));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(taps.isEmpty());
+}
+
+TEST_F(DesktopTableTest, NewRowsPruneTheSelectionToRowsStillShown) {
+    make(rows(5));
+    click(0, 0);
+    click(2, 0);
+    click(4, 0);
+    reports.clear();
+    auto next = rows(5);
+    next.erase(next.begin() + 4); // r4 is gone
+    next.push_back({QStringLiteral("new"), QStringLiteral("New")});
+    table->setItems(next);
+    EXPECT_EQ(table->selectedCount(), 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.back(), (QStringList{QStringLiteral("r0"), QStringLiteral("r2")}));
+    EXPECT_EQ(ids(table->selectedItems()), (QStringList{QStringLiteral("r0"), QStringLiteral("r2")}));
+
+    // With every remaining row selected, the select-all box ticks.
+    table->setItems({{QStringLiteral("r0"), QString()}, {QStringLiteral("r2"), QString()}});
+    EXPECT_TRUE(selectAll()->isChecked());
+    table->setItems({});
+    EXPECT_EQ(table->selectedCount(), 0);
+    EXPECT_FALSE(selectAll()->isChecked());
+    EXPECT_TRUE(reports.back().isEmpty());
+}
+
+TEST_F(DesktopTableTest, AHundredThousandRowsBuildOnlyTheVisibleCells) {
+    make(rows(100000));
+    QApplication::processEvents();
+    cellsBuilt = 0;
+    view()->scrollToBottom();
+    view()->viewport()->repaint();
+    EXPECT_EQ(view()->model()->rowCount(), 100000);
+    EXPECT_EQ(view()->rowAt(view()->viewport()->height() - 2), 99999);
+    // A screen of 10 rows asks for a few roles of each cell, never all rows.
+    EXPECT_GT(cellsBuilt, 0);
+    EXPECT_LT(cellsBuilt, 400);
+    selectAll()->click();
+    EXPECT_EQ(table->selectedCount(), 100000);
+    table->setItems(rows(100000, QStringLiteral("x")));
+    EXPECT_EQ(table->selectedCount(), 0);
+}
+
+TEST(DesktopToolbarTest, TheTooltipShowsTheShortcutAndAClickCallsTheAction) {
+    EXPECT_EQ(toolbarTooltip(QStringLiteral("تحديث"), QStringLiteral("F5")), QStringLiteral("تحديث (F5)"));
+    EXPECT_EQ(toolbarTooltip(QStringLiteral("طباعة"), QString()), QStringLiteral("طباعة"));
+    int pressed = 0;
+    auto* refresh = new ToolbarButton(
+        AppIcon::refresh, QStringLiteral("تحديث"), [&] { ++pressed; }, QStringLiteral("F5"));
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    auto* inert = new ToolbarButton(AppIcon::download, QStringLiteral("تصدير"));
+    DesktopToolbar toolbar({refresh, new ToolbarSeparator, inert}, new QLabel(QStringLiteral("الفواتير")));
+    toolbar.resize(600, 60);
+    toolbar.show();
+    EXPECT_EQ(refresh->toolTip(), QStringLiteral("تحديث (F5)"));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QTest::mouseClick(inert, Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(toolbar.findChild<QWidget*>(QStringLiteral("desktopToolbarStrip"))->height(),
+              DesktopToolbar::kStripHeight);
+
+    DesktopStatusBar status(
+        {DesktopStatusBar::item(QStringLiteral("5 فواتير"), QStringLiteral("countLabel"))},
+        {DesktopStatusBar::item(QStringLiteral("آخر تحديث"))});
+    status.resize(600, 30);
+    status.show();
+    EXPECT_EQ(status.height(), DesktopStatusBar::kHeight);
+    EXPECT_EQ(status.findChild<QLabel*>(QStringLiteral("countLabel"))->text(), QStringLiteral("5 فواتير"));
+}
+
+} // namespace desktop_table_tests
+} // namespace tamvoria::test
