@@ -7,6 +7,7 @@
 #include "database/app_database.h"
 #include "tables/account_types.h"
 #include "tables/accounts.h"
+#include "tables/journals.h"
 
 #include <QTemporaryDir>
 
@@ -36,7 +37,7 @@ struct SearchBenchCompany {
         static const char16_t* const names[] = {u"محمد", u"أحمد", u"فاطمة", u"عائشة", u"إبراهيم", u"خديجة"};
         static const char16_t* const goods[] = {u"حليب", u"أرز", u"سكر", u"زيت", u"شاي", u"صابون", u"بسكويت"};
         d.transaction([&] {
-            const QString assetType =
+            const auto assetType =
                 d.accountTypes().selectOne(QStringLiteral("WHERE code = 'asset'"), {})->id;
             for (int i = 0; i < kAccounts; ++i) {
                 Account a;
@@ -81,13 +82,20 @@ struct SearchBenchCompany {
                            QStringLiteral("INV-%1").arg(i, 6, 10, QChar(u'0')), when, 10.0 + i % 997, when,
                            when});
             }
+            Journal journal;
+            journal.id = QStringLiteral("search-journal");
+            journal.tenantId = tenant;
+            journal.code = QStringLiteral("GJ");
+            journal.nameEn = QStringLiteral("General");
+            journal.createdAt = journal.updatedAt = start;
+            d.journals().insert(journal);
             for (int i = 0; i < kEntries; ++i) {
                 const QDateTime when = start.addSecs(qint64(i) * 600);
                 d.execute(QStringLiteral(
-                              "INSERT INTO transactions (id, tenant_id, transaction_number, description, "
-                              "transaction_date, status, created_at, updated_at) "
-                              "VALUES (?, ?, ?, ?, ?, 'posted', ?, ?)"),
-                          {QStringLiteral("tx-%1").arg(i), tenant,
+                              "INSERT INTO transactions (id, tenant_id, journal_id, transaction_number, "
+                              "description, transaction_date, status, created_at, updated_at) "
+                              "VALUES (?, ?, ?, ?, ?, ?, 'posted', ?, ?)"),
+                          {QStringLiteral("tx-%1").arg(i), tenant, journal.id,
                            QStringLiteral("JV-%1").arg(i, 6, 10, QChar(u'0')),
                            QStringLiteral(u"قيد مبيعات يومية %1").arg(i), when, when, when});
             }

@@ -25,6 +25,7 @@ DesktopUsbScannerDialog::DesktopUsbScannerDialog(const QString& hint, const QStr
     const QLocale locale;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
+    column->setSizeConstraint(QLayout::SetFixedSize);
     column->setSpacing(12);
 
     auto* heading = new QLabel(title, this);

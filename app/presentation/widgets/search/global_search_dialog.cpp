@@ -94,8 +94,8 @@ class SearchResultRow final : public QWidget {
         QWidget::resizeEvent(event);
         for (QLabel* l : {_title, _subtitle})
             if (l)
-                l->setText(l->fontMetrics().elidedText(l->property("fullText").toString(), Qt::ElideRight,
-                                                       std::max(0, l->width())));
+                l->setText(_mark + l->fontMetrics().elidedText(l->property("fullText").toString(),
+                                                               Qt::ElideRight, std::max(0, l->width())));
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onClick)
@@ -110,10 +110,16 @@ class SearchResultRow final : public QWidget {
         label->setProperty("fullText", text);
         label->setFont(AppFonts::font(style));
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Lines that start with Latin text (an invoice number, a code) still
+        // stand at the reading start of an Arabic window.
+        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                            (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         return label;
     }
 
     std::function<void()> _onClick;
+    // A right-to-left mark in an Arabic window, so mixed lines read right to left.
+    QString _mark = QApplication::layoutDirection() == Qt::RightToLeft ? QString(QChar(0x200F)) : QString();
     QLabel* _title = nullptr;
     QLabel* _subtitle = nullptr;
     bool _selected = false;
@@ -217,6 +223,11 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list = new QWidget(scroll);
+    _list->setObjectName(QStringLiteral("globalSearchResultList"));
+    _list->setAutoFillBackground(true);
+    QPalette lp = _list->palette();
+    lp.setColor(QPalette::Window, s.surface);
+    _list->setPalette(lp);
     _listLayout = new QVBoxLayout(_list);
     _listLayout->setContentsMargins(0, 4, 0, 8);
     _listLayout->setSpacing(0);
@@ -333,11 +344,13 @@ void GlobalSearchDialog::rebuildRows() {
             heading->setWordWrap(false);
             heading->setContentsMargins(16, 8, 16, 2);
             _listLayout->addWidget(heading);
+            heading->show(); // now, not on the next turn, so the dialog's height counts it
             lastType = r.type;
         }
         auto* row = new SearchResultRow(
             r, [this, i] { openResult(_results[i], false); }, _list);
         _listLayout->addWidget(row);
+        row->show();
         _rows.push_back(row);
     }
     _listLayout->addStretch(1);
