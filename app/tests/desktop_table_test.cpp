@@ -1,5 +1,5 @@
 // The desktop data table, toolbar and status bar: select-all and row
-// checkboxes, stripes and the selection colour, a single click told apart from
+// checkboxes, stripes and the selection colour fading in, a single click told apart from
 // a double click, the selection pruned when the rows change, a list of 100,000
 // rows that only builds the cells it shows, and the toolbar button's tooltip.
 #include "core/theme/theme_colors.h"
@@ -67,8 +67,13 @@ class DesktopTableTest : public ::testing::Test {
     void click(int row, int column) {
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cell(row, column));
     }
-    QColor background(int row) const {
+    QColor shown(int row) const {
         return view()->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>();
+    }
+    // Once every fade has ended.
+    QColor background(int row) const {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !table->isFading(); }, 2000));
+        return shown(row);
     }
 
     std::unique_ptr<AdaptiveDataTable<Row>> table;
@@ -119,6 +124,9 @@ TEST_F(DesktopTableTest, OddRowsAreStripedAndASelectedRowShowsTheSelectionColour
     EXPECT_EQ(background(2), s.surface);
     EXPECT_NE(s.lowest, s.surface);
     click(1, 0);
+    // The new colour fades in rather than jumping.
+    EXPECT_TRUE(table->isFading());
+    EXPECT_NE(shown(1), withOpacity(s.primaryContainer, 0.3));
     EXPECT_EQ(background(1), withOpacity(s.primaryContainer, 0.3));
     EXPECT_EQ(background(3), s.lowest);
     EXPECT_EQ(view()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);

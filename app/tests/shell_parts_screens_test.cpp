@@ -117,6 +117,7 @@ TEST_F(ShellPartsScreensTest, ADesktopScreenWithToolbarTableAndStatusBar) {
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                               view->visualRect(view->model()->index(row, 0)).center());
         EXPECT_EQ(table->selectedCount(), 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !table->isFading(); }, 2000));
         shoot(screen, arabic ? QStringLiteral("desktop_table_ar") : QStringLiteral("desktop_table_en"));
     }
 }

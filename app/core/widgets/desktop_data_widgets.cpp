@@ -44,11 +44,8 @@ class DataTableView::Model final : public QAbstractTableModel {
     }
     QVariant data(const QModelIndex& index, int role) const override {
         const int row = index.row();
-        if (role == Qt::BackgroundRole) {
-            if (row == _table._hoverRow)
-                return DesktopSurfaces::current().highest;
-            return DataTableView::rowBackground(_table.isRowSelected(row), row, DesktopSurfaces::current());
-        }
+        if (role == Qt::BackgroundRole)
+            return _table.shownBackground(row);
         if (_table._selectable && index.column() == 0) {
             if (role == Qt::CheckStateRole)
                 return _table.isRowSelected(row) ? Qt::Checked : Qt::Unchecked;
@@ -191,6 +188,8 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
         connect(header, &QHeaderView::geometriesChanged, this, [this] { layoutColumns(); });
     }
 
+    _fadeTimer.setInterval(16);
+    connect(&_fadeTimer, &QTimer::timeout, this, [this] { stepFades(); });
     _clickTimer.setSingleShot(true);
     connect(&_clickTimer, &QTimer::timeout, this, [this] {
         const int row = std::exchange(_pendingRow, -1);
@@ -216,6 +215,52 @@ bool DataTableView::isRowSelected(int row) const {
     return _selected.contains(key ? *key : QString::number(row));
 }
 
+QColor DataTableView::targetBackground(int row) const {
+    const DesktopSurfaces s = DesktopSurfaces::current();
+    return row == _hoverRow ? s.highest : rowBackground(isRowSelected(row), row, s);
+}
+
+QColor DataTableView::shownBackground(int row) const {
+    const QColor target = targetBackground(row);
+    const auto fade = _fades.constFind(row);
+    if (fade == _fades.constEnd())
+        return target;
+    const double t = std::min(1.0, double(fade->clock.elapsed()) / kFadeMs);
+    const QColor& from = fade->from;
+    return QColor::fromRgbF(float(from.redF() + (target.redF() - from.redF()) * t),
+                            float(from.greenF() + (target.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (target.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (target.alphaF() - from.alphaF()) * t));
+}
+
+void DataTableView::beginFade(int first, int last) {
+    // Only rows on screen fade; a change to thousands of rows off screen just happens.
+    if (first < 0 || last < first)
+        return;
+    const int topRow = _view->rowAt(0);
+    const int bottomRow = _view->rowAt(_view->viewport()->height() - 1);
+    const int top = std::max(first, topRow < 0 ? 0 : topRow);
+    const int bottom = std::min(last, bottomRow < 0 ? itemCount() - 1 : bottomRow);
+    for (int row = top; row <= bottom; ++row) {
+        const QColor now = shownBackground(row);
+        Fade& fade = _fades[row];
+        fade.from = now;
+        fade.clock.start();
+    }
+    if (!_fades.isEmpty() && !_fadeTimer.isActive())
+        _fadeTimer.start();
+}
+
+void DataTableView::stepFades() {
+    for (auto it = _fades.begin(); it != _fades.end();) {
+        const int row = it.key();
+        it = it->clock.elapsed() >= kFadeMs ? _fades.erase(it) : std::next(it);
+        _model->rowsChanged(row, row);
+    }
+    if (_fades.isEmpty())
+        _fadeTimer.stop();
+}
+
 QColor DataTableView::rowBackground(bool selected, int row, const DesktopSurfaces& surfaces) {
     if (selected)
         return withOpacity(surfaces.primaryContainer, 0.3);
@@ -226,6 +271,7 @@ void DataTableView::replaceItems(const std::function<void()>& swap) {
     _clickTimer.stop();
     _pendingRow = -1;
     _hoverRow = -1;
+    _fades.clear();
     _model->reset([&] {
         swap();
         _hasItems = true;
@@ -251,6 +297,8 @@ void DataTableView::replaceItems(const std::function<void()>& swap) {
 
 void DataTableView::releaseItems() {
     _clickTimer.stop();
+    _fadeTimer.stop();
+    _fades.clear();
     _model->reset([&] { _hasItems = false; });
     _selected.clear();
 }
@@ -260,6 +308,7 @@ void DataTableView::setRowSelected(int row, bool selected) {
     const QString key = k ? *k : QString::number(row);
     if (selected == _selected.contains(key))
         return;
+    beginFade(row, row);
     if (selected)
         _selected.insert(key);
     else
@@ -272,6 +321,7 @@ void DataTableView::setRowSelected(int row, bool selected) {
 void DataTableView::toggleAll() {
     const int n = itemCount();
     const bool allShown = n > 0 && _selected.size() == n;
+    beginFade(0, n - 1);
     _selected.clear();
     if (!allShown) {
         _selected.reserve(n);
@@ -338,7 +388,10 @@ bool DataTableView::eventFilter(QObject* watched, QEvent* event) {
 void DataTableView::setHoverRow(int row) {
     if (row == _hoverRow)
         return;
-    const int old = std::exchange(_hoverRow, row);
+    const int old = _hoverRow;
+    beginFade(old, old); // the row the pointer left, and the one it entered
+    beginFade(row, row);
+    _hoverRow = row;
     _model->rowsChanged(old, old);
     _model->rowsChanged(row, row);
 }

@@ -8,11 +8,15 @@
 //      the keys that are gone (and reports the smaller selection);
 //   2. the select-all box is ticked exactly when there are rows and all are selected;
 //   3. a single click reports its row once the double-click interval has passed
-//      without a second click; a double click reports only the double click.
+//      without a second click; a double click reports only the double click;
+//   4. a row on screen whose background changes (selection, hover) fades to
+//      the new colour in 200 ms.
 #pragma once
 
 #include "core/theme/app_icons.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +60,10 @@ class DataTableView : public QWidget {
     // Background of row `row`, selected or not, before any hover.
     static QColor rowBackground(bool selected, int row, const DesktopSurfaces& surfaces);
 
+    // Whether a row's background is still fading to its new colour.
+    bool isFading() const { return !_fades.isEmpty(); }
+
+    static constexpr int kFadeMs = 200;
     static constexpr int kCheckColumnWidth = 56;
     static constexpr int kRowHeight = 40;
 
@@ -91,6 +99,12 @@ class DataTableView : public QWidget {
     void selectionChanged();
     void layoutColumns();
     void setHoverRow(int row);
+    // The background a row goes to, and the one it shows now (mid-fade or there).
+    QColor targetBackground(int row) const;
+    QColor shownBackground(int row) const;
+    // Before a change of background: the rows of first..last on screen fade from what they show now.
+    void beginFade(int first, int last);
+    void stepFades();
     void onClicked(int row, int column);
     void onDoubleClicked(int row, int column);
 
@@ -103,6 +117,12 @@ class DataTableView : public QWidget {
     Model* _model = nullptr;
     QCheckBox* _selectAll = nullptr;
     int _hoverRow = -1;
+    struct Fade {
+        QColor from;
+        QElapsedTimer clock;
+    };
+    QHash<int, Fade> _fades; // by row
+    QTimer _fadeTimer;
     QTimer _clickTimer;
     int _pendingRow = -1;
     std::optional<QString> _pendingKey;
