@@ -18,11 +18,20 @@
 #include "shop_generator.h"
 
 #include <memory>
+#include <random>
 
 namespace tamvoria::bench {
 
 struct BenchShop {
     explicit BenchShop(const QString& path, const QDateTime& now);
+
+    // The company's products with more than `onHand` in stock, and one customer.
+    std::vector<Product> productsWithStock(double onHand);
+    QString aCustomer();
+    // A cash-register sale of `lines` random products, one of each, created
+    // and posted at once, a minute after the last.
+    Invoice postQuickSale(const std::vector<Product>& products, const QString& customer,
+                          std::mt19937_64& random, int lines = 5);
 
     std::unique_ptr<AppDatabase> db;
     FixedClock clock;

@@ -151,30 +151,11 @@ int runCrashTest(const QString& self, const QString& folder, int rounds, std::ui
 
 int runCrashChild(const QString& file, std::uint64_t seed) {
     BenchShop shop(file, shopYearStart());
-    const auto products =
-        shop.db->products().select(QStringLiteral("WHERE tenant_id = ? ORDER BY code"), {kShopTenant});
-    const QString customer =
-        shop.db->contacts()
-            .selectOne(QStringLiteral("WHERE tenant_id = ? AND contact_type = 'customer'"), {kShopTenant})
-            ->id;
+    const auto products = shop.productsWithStock(0);
+    const QString customer = shop.aCustomer();
     std::mt19937_64 random(seed);
-    for (;;) {
-        shop.clock.advanceSecs(60);
-        std::vector<InvoiceLineInput> lines;
-        for (int i = 0; i < kCrashSaleLines; ++i) {
-            const Product& p = products[random() % products.size()];
-            lines.push_back({.productId = p.id,
-                             .description = p.name,
-                             .quantity = 1,
-                             .unitPrice = p.unitPrice,
-                             .taxPercent = p.taxRate});
-        }
-        shop.service.createSalesInvoice({.customerId = customer,
-                                         .currency = QStringLiteral("SDG"),
-                                         .invoiceDate = shop.clock.now(),
-                                         .lines = std::move(lines),
-                                         .tenantId = kShopTenant});
-    }
+    for (;;)
+        shop.postQuickSale(products, customer, random, kCrashSaleLines);
 }
 
 } // namespace tamvoria::bench

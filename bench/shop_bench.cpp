@@ -13,10 +13,8 @@
 #include "services/pricing.h"
 #include "shop_generator.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -76,30 +74,14 @@ struct PostingShop {
     std::unique_ptr<BenchShop> shop;
     std::vector<Product> products;
     QString customer;
-    std::mt19937 random{7};
+    std::mt19937_64 random{7};
     qint64 rowsPerSale = 0;
 
     static PostingShop& instance() {
         static PostingShop posting;
         return posting;
     }
-    Invoice sell() {
-        shop->clock.advanceSecs(30);
-        std::vector<InvoiceLineInput> lines;
-        for (int i = 0; i < 5; ++i) {
-            const Product& p = products[random() % products.size()];
-            lines.push_back({.productId = p.id,
-                             .description = p.name,
-                             .quantity = 1,
-                             .unitPrice = p.unitPrice,
-                             .taxPercent = p.taxRate});
-        }
-        return shop->service.createSalesInvoice({.customerId = customer,
-                                                 .currency = QStringLiteral("SDG"),
-                                                 .invoiceDate = shop->clock.now(),
-                                                 .lines = std::move(lines),
-                                                 .tenantId = kShopTenant});
-    }
+    Invoice sell() { return shop->postQuickSale(products, customer, random); }
     qint64 changes() {
         return shop->db->withConnection(
             [](SqliteConnection& c) { return qint64(sqlite3_total_changes64(c.handle())); });
@@ -109,12 +91,8 @@ struct PostingShop {
     PostingShop() {
         QFile::copy(shopFile(), path);
         shop = std::make_unique<BenchShop>(path, shopYearEnd().addSecs(600));
-        products = shop->db->products().select(QStringLiteral("WHERE tenant_id = ? AND stock_quantity > 100"),
-                                               {kShopTenant});
-        customer =
-            shop->db->contacts()
-                .selectOne(QStringLiteral("WHERE tenant_id = ? AND contact_type = 'customer'"), {kShopTenant})
-                ->id;
+        products = shop->productsWithStock(100);
+        customer = shop->aCustomer();
         // The rows one posting writes, for the floor to write as many.
         const qint64 before = changes();
         sell();
@@ -237,7 +215,9 @@ BENCHMARK(BM_TrialBalanceAfterOneInvoice)->Unit(benchmark::kMillisecond)->UseRea
 // A scanned code resolved to its product (or carton) and the retail price.
 static void BM_ScanToPrice(benchmark::State& state) {
     auto& posting = PostingShop::instance();
-    const int products = int(posting.products.size());
+    // Every product of the set, whatever it has on hand.
+    const int products =
+        int(posting.shop->db->select(QStringLiteral("SELECT count(*) FROM products")).at(0).at(0).toInt());
     std::mt19937 random(11);
     Latencies latencies;
     for (auto _ : state) {
@@ -281,15 +261,3 @@ static void BM_DailySummaryBusyDay(benchmark::State& state) {
         benchmark::DoNotOptimize(summary.getDay(kShopTenant, day));
 }
 BENCHMARK(BM_DailySummaryBusyDay)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Africa/Khartoum", 1);
-    tzset();
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,6 +5,7 @@
 #include "shop_generator.h"
 
 #include "bench_shop.h"
+#include "connection/native/sqlite_connection.h"
 #include "tables/tenants.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ namespace tamvoria::bench {
 namespace {
 
 // Bump when the generated documents change, so an older cached file is not reused.
-constexpr int kShopFileVersion = 1;
+constexpr int kShopFileVersion = 2;
 constexpr int kBatch = 500;
 
 const char16_t* const kGoods[] = {u"حليب",  u"أرز",     u"سكر", u"شاي", u"قهوة", u"زيت",    u"دقيق", u"عدس",
@@ -57,15 +58,18 @@ void writeProducts(BenchShop& shop, ShopDice& dice, const ShopSize& size, ShopPa
                 // Prices in piastres, so every amount the invoices carry is exact in fils.
                 const double price = (200 + dice.below(20000)) / 100.0;
                 const double cost = std::round(price * 70) / 100.0;
-                const Product created =
-                    shop.products.createProduct({.barcode = productBarcode(n),
-                                                 .category = QStringLiteral(u"قسم %1").arg(n % 40 + 1),
-                                                 .name = QStringLiteral("Item %1").arg(n + 1),
-                                                 .nameAr = QStringLiteral(u"%1 صنف %2").arg(good).arg(n + 1),
-                                                 .tenantId = kShopTenant,
-                                                 .costPrice = cost,
-                                                 .taxRate = n % 4 == 0 ? 5.0 : 0.0,
-                                                 .unitPrice = price});
+                const Product created = shop.products.createProduct(
+                    {.barcode = productBarcode(n),
+                     .category = QStringLiteral(u"قسم %1").arg(n % 40 + 1),
+                     // Typed in, as a shop importing its list does: the code
+                     // the form proposes is worked out over every code held.
+                     .code = QStringLiteral("PRD%1").arg(n + 1, 5, 10, QChar(u'0')),
+                     .name = QStringLiteral("Item %1").arg(n + 1),
+                     .nameAr = QStringLiteral(u"%1 صنف %2").arg(good).arg(n + 1),
+                     .tenantId = kShopTenant,
+                     .costPrice = cost,
+                     .taxRate = n % 4 == 0 ? 5.0 : 0.0,
+                     .unitPrice = price});
                 shop.products.saveUnitsAndBarcodes(
                     created, {{.barcode = cartonBarcode(n), .unitName = QStringLiteral("carton")}},
                     {{.unitName = QStringLiteral("carton"), .factor = 12}});
@@ -73,6 +77,8 @@ void writeProducts(BenchShop& shop, ShopDice& dice, const ShopSize& size, ShopPa
                 parties.products.push_back(*shop.products.getProduct(created.id));
             }
         });
+        if ((start / kBatch) % 20 == 19)
+            std::fprintf(stderr, "  %d of %d products\n", start + kBatch, size.products);
     }
 }
 
@@ -150,6 +156,13 @@ void writePurchase(BenchShop& shop, ShopDice& dice, const ShopParties& parties) 
 
 void generateShop(const QString& path, const ShopSize& size, std::uint64_t seed) {
     BenchShop shop(path, shopYearStart());
+    // Building the set is not what is measured: a large page cache, and the
+    // undo journal in memory with no flushes, on this handle only (none of
+    // it stays in the file, whose journal mode remains the default).
+    shop.db->withConnection([](SqliteConnection& connection) {
+        connection.executeScript(QStringLiteral("PRAGMA cache_size = -524288; PRAGMA temp_store = MEMORY; "
+                                                "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF"));
+    });
     ShopDice dice(seed);
     ShopParties parties;
     writeTenant(shop);
