@@ -1,9 +1,9 @@
 # Entry points: `make run` opens the application; `make test` builds everything
-# and runs every test.
+# and runs every test; `make bench` prints the figures (bench/README.md).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -23,6 +23,12 @@ run: configure
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The first run builds the large set through the services (cached under
+# $(BUILD_DIR)/bench-data); BENCH_SIZES=small gives a quick run.
+bench: build
+	bash scripts/install-bench-deps.sh
+	bash bench/run.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Tamvoria needs.
 # Safe to run again: when every package is present it does nothing.
+# Given package names, it installs those instead (install-bench-deps.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -22,6 +23,7 @@ PACKAGES=(
   xvfb xauth
   qt6-pdf-dev poppler-utils
 )
+if [ $# -gt 0 ]; then PACKAGES=("$@"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,41 @@
+// Opens (or creates) the file; the handle must exist before the services that
+// hold a reference to it, hence the member order in the header.
+#include "bench_shop.h"
+
+namespace tamvoria::bench {
+
+BenchShop::BenchShop(const QString& path, const QDateTime& now)
+    : db(AppDatabase::forPath(path)), clock(now) {}
+
+std::vector<Product> BenchShop::productsWithStock(double onHand) {
+    return db->products().select(QStringLiteral("WHERE tenant_id = ? AND stock_quantity > ? ORDER BY code"),
+                                 {kShopTenant, onHand});
+}
+
+QString BenchShop::aCustomer() {
+    return db->contacts()
+        .selectOne(QStringLiteral("WHERE tenant_id = ? AND contact_type = 'customer' ORDER BY code"),
+                   {kShopTenant})
+        ->id;
+}
+
+Invoice BenchShop::postQuickSale(const std::vector<Product>& products, const QString& customer,
+                                 std::mt19937_64& random, int lines) {
+    clock.advanceSecs(60);
+    std::vector<InvoiceLineInput> sold;
+    for (int i = 0; i < lines; ++i) {
+        const Product& p = products[random() % products.size()];
+        sold.push_back({.productId = p.id,
+                        .description = p.name,
+                        .quantity = 1,
+                        .unitPrice = p.unitPrice,
+                        .taxPercent = p.taxRate});
+    }
+    return service.createSalesInvoice({.customerId = customer,
+                                       .currency = QStringLiteral("SDG"),
+                                       .invoiceDate = clock.now(),
+                                       .lines = std::move(sold),
+                                       .tenantId = kShopTenant});
+}
+
+} // namespace tamvoria::bench

@@ -1,0 +1,77 @@
+// tamvoria_bench: the command-line half of `make bench`.
+//   generate <small|large> <seed> <folder>   builds (or reuses) the set, prints its path
+//   journal <file> <out>                      the posted entries as a ledger journal
+//   trial-balance <file>                      Tamvoria's trial balance, one account a line
+//   crash <folder> <rounds> <seed>            the SIGKILL crash test
+#include "crash_test.h"
+#include "database/app_database.h"
+#include "ledger_export.h"
+#include "shop_generator.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+using namespace tamvoria::bench;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: tamvoria_bench generate <small|large> <seed> <folder>\n"
+                         "       tamvoria_bench journal <file> <out>\n"
+                         "       tamvoria_bench trial-balance <file>\n"
+                         "       tamvoria_bench crash <folder> <rounds> <seed>\n");
+    return 2;
+}
+
+int runCommand(const QStringList& args) {
+    const QString command = args.value(1);
+    if (command == u"generate" && args.size() == 5) {
+        const ShopSize size = shopSizeNamed(args[2]);
+        if (size.name.isEmpty() || size.invoices == 0)
+            return usage();
+        std::printf("%s\n", qPrintable(ensureShopFile(args[4], size, args[3].toULongLong())));
+        return 0;
+    }
+    if (command == u"journal" && args.size() == 4) {
+        auto db = tamvoria::AppDatabase::forPath(args[2], true);
+        std::FILE* out = std::fopen(QFile::encodeName(args[3]).constData(), "w");
+        if (!out)
+            return 2;
+        const qint64 lines = writeLedgerJournal(*db, kShopTenant, out);
+        std::fclose(out);
+        std::fprintf(stderr, "%lld journal lines written to %s\n", static_cast<long long>(lines),
+                     qPrintable(args[3]));
+        return 0;
+    }
+    if (command == u"trial-balance" && args.size() == 3) {
+        auto db = tamvoria::AppDatabase::forPath(args[2], true);
+        return printTrialBalance(*db, kShopTenant, stdout) ? 0 : 1;
+    }
+    if (command == u"crash" && args.size() == 5)
+        return runCrashTest(QCoreApplication::applicationFilePath(), args[2], args[3].toInt(),
+                            args[4].toULongLong());
+    if (command == u"crash-child" && args.size() == 4)
+        return runCrashChild(args[2], args[3].toULongLong());
+    return usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A named zone, as a shop's machine has (and as the benchmarks run).
+    if (!std::getenv("TZ"))
+        setenv("TZ", "Africa/Khartoum", 1);
+    tzset();
+    QCoreApplication app(argc, argv);
+    try {
+        return runCommand(app.arguments());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tamvoria_bench: %s\n", e.what());
+        return 1;
+    }
+}

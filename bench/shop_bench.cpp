@@ -1,0 +1,263 @@
+// The figures of a generated shop year (Google Benchmark): posting a five-line
+// sale durably next to a bare SQLite commit of as many rows on the same disk,
+// the statements and the cash account's ledger from a new handle, a report
+// re-run after one more invoice, the scan-to-price path, global search, the
+// dashboard and a day's summary. TAMVORIA_SHOP_FILE names the set; without it
+// the small set is built (once) in the build folder.
+#include "bench_shop.h"
+#include "connection/native/sqlite_connection.h"
+#include "engine/accounting_engine/local_accounting_engine.h"
+#include "services/daily_summary_service.h"
+#include "services/dashboard_service.h"
+#include "services/global_search.h"
+#include "services/pricing.h"
+#include "shop_generator.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+using namespace tamvoria;
+using namespace tamvoria::bench;
+
+namespace {
+
+const QString& shopFile() {
+    static const QString path = [] {
+        const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
+        return given.isEmpty() ? ensureShopFile(QStringLiteral(TAMVORIA_BENCH_DATA_DIR),
+                                                shopSizeNamed(QStringLiteral("small")), 1)
+                               : given;
+    }();
+    return path;
+}
+
+// Scratch files sit next to the set, so the posting and the floor share its disk.
+QString scratchFile(const QString& name) {
+    const QString path = QFileInfo(shopFile()).dir().filePath(name);
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    return path;
+}
+
+const QDateTime kFarEnd(QDate(2999, 12, 31), QTime(23, 59));
+
+// Wall time of each iteration, reported as p50 and p99 in milliseconds.
+class Latencies {
+  public:
+    using Clock = std::chrono::steady_clock;
+    void add(Clock::time_point start) {
+        _ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    void report(benchmark::State& state) {
+        if (_ms.empty())
+            return;
+        std::sort(_ms.begin(), _ms.end());
+        const auto at = [&](double q) { return _ms[std::min(_ms.size() - 1, std::size_t(q * _ms.size()))]; };
+        state.counters["p50_ms"] = at(0.50);
+        state.counters["p99_ms"] = at(0.99);
+    }
+
+  private:
+    std::vector<double> _ms;
+};
+
+// A working copy of the set for the benchmarks that post, and its shop.
+struct PostingShop {
+    QString path = scratchFile(QStringLiteral("posting-copy.db"));
+    std::unique_ptr<BenchShop> shop;
+    std::vector<Product> products;
+    QString customer;
+    std::mt19937_64 random{7};
+    qint64 rowsPerSale = 0;
+
+    static PostingShop& instance() {
+        static PostingShop posting;
+        return posting;
+    }
+    Invoice sell() { return shop->postQuickSale(products, customer, random); }
+    qint64 changes() {
+        return shop->db->withConnection(
+            [](SqliteConnection& c) { return qint64(sqlite3_total_changes64(c.handle())); });
+    }
+
+  private:
+    PostingShop() {
+        QFile::copy(shopFile(), path);
+        shop = std::make_unique<BenchShop>(path, shopYearEnd().addSecs(600));
+        products = shop->productsWithStock(100);
+        customer = shop->aCustomer();
+        // The rows one posting writes, for the floor to write as many.
+        const qint64 before = changes();
+        sell();
+        rowsPerSale = changes() - before;
+    }
+};
+
+} // namespace
+
+// One sale of five lines created and posted at once, in its own transaction,
+// committed to disk in the default journal mode.
+static void BM_PostFiveLineSale(benchmark::State& state) {
+    auto& posting = PostingShop::instance();
+    Latencies latencies;
+    for (auto _ : state) {
+        const auto start = Latencies::Clock::now();
+        const Invoice sold = posting.sell();
+        latencies.add(start);
+        if (sold.status != u"pending")
+            state.SkipWithError("the sale was not posted");
+    }
+    latencies.report(state);
+    state.counters["rows"] = double(posting.rowsPerSale);
+    state.counters["invoices_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PostFiveLineSale)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The floor: a bare SQLite file on the same disk, default pragmas, one
+// transaction inserting as many rows as one posting writes, then its commit.
+static void BM_BareDurableCommit(benchmark::State& state) {
+    const qint64 rows = PostingShop::instance().rowsPerSale;
+    const QByteArray path = scratchFile(QStringLiteral("bare-floor.db")).toLocal8Bit();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE r (id TEXT PRIMARY KEY, owner TEXT, code TEXT, amount REAL, quantity REAL, "
+                 "note TEXT, created_at INTEGER)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?, 'bench-shop', ?, ?, 1, 'فاتورة مبيعات', ?)", -1, &insert,
+                       nullptr);
+    Latencies latencies;
+    qint64 n = 0;
+    for (auto _ : state) {
+        const auto start = Latencies::Clock::now();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (qint64 i = 0; i < rows; ++i, ++n) {
+            const QByteArray id = QByteArray::number(n).rightJustified(36, '0');
+            sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, id.constData() + 26, 10, SQLITE_TRANSIENT);
+            sqlite3_bind_double(insert, 3, double(n % 1000) / 8);
+            sqlite3_bind_int64(insert, 4, n);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("commit failed");
+        latencies.add(start);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    latencies.report(state);
+    state.counters["rows"] = double(rows);
+    state.counters["commits_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareDurableCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+namespace {
+
+enum class ShopReport { TrialBalance, IncomeStatement, BalanceSheet, CashLedger };
+
+bool runShopReport(AppDatabase& db, ShopReport report) {
+    LocalAccountingEngine engine(db);
+    switch (report) {
+    case ShopReport::TrialBalance:
+        return engine.getTrialBalance(kShopTenant, kFarEnd).isBalanced;
+    case ShopReport::IncomeStatement:
+        return !engine.getIncomeStatement(kShopTenant, shopYearStart(), kFarEnd).revenues.empty();
+    case ShopReport::BalanceSheet:
+        return engine.getBalanceSheet(kShopTenant, kFarEnd).isBalanced();
+    case ShopReport::CashLedger: {
+        const auto cash =
+            db.accounts().selectOne(QStringLiteral("WHERE tenant_id = ? AND code = '1100'"), {kShopTenant});
+        return cash && !engine.getAccountLedger(cash->id, std::nullopt, kFarEnd).entries.empty();
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+// Each report from a new handle: nothing read before, as on opening the screen
+// after a start (the operating system's file cache is warm).
+static void BM_ColdReport(benchmark::State& state) {
+    const auto report = static_cast<ShopReport>(state.range(0));
+    for (auto _ : state) {
+        auto db = AppDatabase::forPath(shopFile(), true);
+        if (!runShopReport(*db, report))
+            state.SkipWithError("the report came out empty or unbalanced");
+    }
+}
+BENCHMARK(BM_ColdReport)->ArgName("report")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The trial balance re-run in the running application after one more invoice.
+static void BM_TrialBalanceAfterOneInvoice(benchmark::State& state) {
+    auto& posting = PostingShop::instance();
+    runShopReport(*posting.shop->db, ShopReport::TrialBalance);
+    for (auto _ : state) {
+        state.PauseTiming();
+        posting.sell();
+        state.ResumeTiming();
+        if (!runShopReport(*posting.shop->db, ShopReport::TrialBalance))
+            state.SkipWithError("unbalanced");
+    }
+}
+BENCHMARK(BM_TrialBalanceAfterOneInvoice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A scanned code resolved to its product (or carton) and the retail price.
+static void BM_ScanToPrice(benchmark::State& state) {
+    auto& posting = PostingShop::instance();
+    // Every product of the set, whatever it has on hand.
+    const int products =
+        int(posting.shop->db->select(QStringLiteral("SELECT count(*) FROM products")).at(0).at(0).toInt());
+    std::mt19937 random(11);
+    Latencies latencies;
+    for (auto _ : state) {
+        const int n = int(random() % unsigned(products));
+        const auto start = Latencies::Clock::now();
+        const auto match =
+            posting.shop->products.findByBarcode(kShopTenant, n % 2 ? productBarcode(n) : cartonBarcode(n));
+        if (!match)
+            state.SkipWithError("barcode not found");
+        benchmark::DoNotOptimize(salePriceFor(match->product, QStringLiteral("retail"), match->unit));
+        latencies.add(start);
+    }
+    latencies.report(state);
+    state.counters["products"] = products;
+}
+BENCHMARK(BM_ScanToPrice)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_GlobalSearchArabic(benchmark::State& state) {
+    auto& posting = PostingShop::instance();
+    GlobalSearchService search(*posting.shop->db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
+}
+BENCHMARK(BM_GlobalSearchArabic)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_DashboardFigures(benchmark::State& state) {
+    auto& posting = PostingShop::instance();
+    DashboardService dashboard(*posting.shop->db, posting.shop->clock);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dashboard.getDashboardStats(kShopTenant));
+}
+BENCHMARK(BM_DashboardFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A day in the middle of the year, as busy as any in the set.
+static void BM_DailySummaryBusyDay(benchmark::State& state) {
+    auto& posting = PostingShop::instance();
+    LocalAccountingEngine engine(*posting.shop->db);
+    DailySummaryService summary(*posting.shop->db, engine);
+    const QDateTime day(QDate(2025, 6, 15), QTime(12, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(summary.getDay(kShopTenant, day));
+}
+BENCHMARK(BM_DailySummaryBusyDay)->Unit(benchmark::kMillisecond)->UseRealTime();
