@@ -78,8 +78,8 @@ const FutureProvider<std::optional<QString>> autoBackupProvider{
         if (!ref.watch(currentTenantIdProvider))
             return readyFuture(std::optional<QString>());
         BackupService& backups = ref.read(backupServiceProvider);
-        // The copy is taken through the handle; a pool thread, not the UI, waits for it.
-        return runInBackground(ref, [&backups]() -> std::optional<QString> {
+        // The copy is a statement of the handle: its worker takes it in turn.
+        return runOnDatabase(ref, ref.read(databaseProvider), [&backups]() -> std::optional<QString> {
             try {
                 return backups.runAutoBackupIfDue();
             } catch (const std::exception& e) {

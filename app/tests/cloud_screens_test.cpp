@@ -131,7 +131,8 @@ TEST_F(CloudScreensTest, ARestoreAsksForThePasswordUntilItOpensTheBackupThenEnds
 
     QDialog* confirm = dialog("cloudRestoreConfirmDialog");
     ASSERT_NE(confirm, nullptr);
-    EXPECT_TRUE(dialogText(confirm).contains(QStringLiteral("بتاريخ 2025-02-27 18:05.")));
+    EXPECT_TRUE(dialogText(confirm).contains(QStringLiteral("بتاريخ ") +
+                                             ltrIsolated(QStringLiteral("2025-02-27 18:05")) + u'.'));
     EXPECT_TRUE(dialogText(confirm).endsWith(QStringLiteral("تُحفظ نسخة من البيانات الحالية قبل الاستبدال.")));
     press(confirm, "confirmButton");
 

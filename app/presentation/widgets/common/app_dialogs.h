@@ -44,6 +44,10 @@ class AppDialog final : public QDialog {
 // without a result (awaiting it raises).
 QFuture<int> dialogAnswer(QDialog* dialog);
 
+// Numbers and codes inside a text of either direction keep their own order
+// ("2025-02-27 18:05" stays so in an Arabic sentence).
+QString ltrIsolated(const QString& text);
+
 // Ends the application with `code` (by default the event loop returns it).
 void exitApplication(int code);
 // Replaces what exitApplication does; returns the previous handler.

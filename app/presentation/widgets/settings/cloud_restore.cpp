@@ -73,7 +73,7 @@ QFuture<int> CloudRestoreRun::askConfirmation(const CloudBackupInfo& backup) {
     auto* dialog =
         new AppDialog(window(), QStringLiteral("cloudRestoreConfirmDialog"), text("استرجاع بياناتك"),
                       text("سيتم استبدال البيانات الحالية على هذا الجهاز بالنسخة المحفوظة بتاريخ") +
-                          QLatin1Char(' ') + backup.dateFormatted() + QStringLiteral(".\n\n") +
+                          QLatin1Char(' ') + ltrIsolated(backup.dateFormatted()) + QStringLiteral(".\n\n") +
                           text("تُحفظ نسخة من البيانات الحالية قبل الاستبدال."));
     dialog->addButton(text("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
     dialog->addButton(text("استرجاع"), QDialog::Accepted, QStringLiteral("confirmButton"), true);

@@ -43,7 +43,8 @@ QFuture<std::optional<QString>> askCode(QWidget* window, const QLocale& locale) 
                                  AppText::of(locale, QStringLiteral("رمز جهاز المحل")), QString());
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("viewerCodeField"));
-    field->setPlaceholderText(QStringLiteral("الصق الرمز (QZV1:...)"));
+    field->setPlaceholderText(QStringLiteral("الصق الرمز (") + ltrIsolated(QStringLiteral("QZV1:...")) +
+                              QLatin1Char(')'));
     field->setMinimumWidth(320);
     dialog->body()->addWidget(field);
     dialog->addButton(AppText::of(locale, QStringLiteral("إلغاء")), QDialog::Rejected,
@@ -203,6 +204,7 @@ ViewerBanner::ViewerBanner(ProviderContainer& container, QWidget* parent)
     _menu->setAutoRaise(true);
     _menu->setIcon(AppIcons::icon(AppIcon::moreVert, 18, indigo));
     _menu->setPopupMode(QToolButton::InstantPopup);
+    _menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(_menu);
     QAction* unlink = menu->addAction(AppText::of(_locale, QStringLiteral("إلغاء ربط الجوال")));
     unlink->setObjectName(QStringLiteral("viewerLeaveAction"));
@@ -220,10 +222,11 @@ ViewerBanner::ViewerBanner(ProviderContainer& container, QWidget* parent)
 
 void ViewerBanner::updateText() {
     ViewerService& viewer = _container.read(viewerServiceProvider);
-    const QString full = AppText::of(_locale, QStringLiteral("عرض فقط")) + QStringLiteral(" — ") +
-                         viewer.shopName().value_or(QString()) + QStringLiteral(" • ") +
-                         AppText::of(_locale, QStringLiteral("بيانات")) + QLatin1Char(' ') +
-                         viewerDataTimeText(viewer.dataFrom(), _container.read(clockProvider).now());
+    const QString full =
+        AppText::of(_locale, QStringLiteral("عرض فقط")) + QStringLiteral(" — ") +
+        viewer.shopName().value_or(QString()) + QStringLiteral(" • ") +
+        AppText::of(_locale, QStringLiteral("بيانات")) + QLatin1Char(' ') +
+        ltrIsolated(viewerDataTimeText(viewer.dataFrom(), _container.read(clockProvider).now()));
     _fullText = full;
     _text->setToolTip(full);
     elide();
