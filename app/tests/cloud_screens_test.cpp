@@ -330,6 +330,36 @@ TEST_F(CloudScreensTest, TheBannerTimeTextAndUnlinking) {
     EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
+TEST_F(CloudScreensTest, TheWizardOffersTheCloudBackupAndThePairingThroughTheRealServices) {
+    server.addBackup(QStringLiteral("b1"), shopBackup(QStringLiteral("sesame")),
+                     QStringLiteral("2025-02-27T18:05:00"));
+    freshDevice();
+    container.reset();
+    make({cloudServiceProvider.overrideWithValue(&cloud),
+          viewerServiceProvider.overrideWithValue(&viewerService)});
+    open();
+    ASSERT_TRUE(waitForView(GuardView::setup));
+    QWidget* wizard = window->guard().guardScreen();
+    ASSERT_NE(wizard, nullptr);
+    auto* date = wizard->findChild<QLabel*>(QStringLiteral("cloudOfferDate"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return date->isVisibleTo(wizard); }, 15000));
+    EXPECT_EQ(date->text(), QStringLiteral("آخر نسخة: 2025-02-27 18:05"));
+
+    // The offer restores the backup it found without asking again: the password comes first.
+    QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("cloudRestoreButton")), Qt::LeftButton);
+    QDialog* asking = dialog("cloudRestorePasswordDialog");
+    ASSERT_NE(asking, nullptr);
+    EXPECT_FALSE(anyDialog("cloudRestoreConfirmDialog"));
+    press(asking, "cancelButton");
+
+    QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("viewerPairingButton")), Qt::LeftButton);
+    QDialog* code = dialog("viewerCodeDialog");
+    ASSERT_NE(code, nullptr);
+    press(code, "cancelButton");
+    EXPECT_TRUE(exitCodes.empty());
+}
+
 TEST_F(CloudScreensTest, TheShopShowsItsPairingCodeAsAQrCode) {
     EXPECT_EQ(viewerPairingPayload(QStringLiteral("PAIR-4821")), QStringLiteral("QZV1:PAIR-4821"));
     const QImage qr = viewerPairingQrImage(QStringLiteral("QZV1:PAIR-4821"), 256, 8);
