@@ -22,6 +22,8 @@ PACKAGES=(
   qt6-qpa-plugins qt6-wayland
   xvfb xauth
   qt6-pdf-dev poppler-utils
+  # The viewer pairing code drawn as a QR code.
+  libqrencode-dev
 )
 if [ $# -gt 0 ]; then PACKAGES=("$@"); fi
 

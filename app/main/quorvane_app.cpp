@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/auth/auth_guard.h"
+#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "providers/providers.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
         },
         this);
     layout->addWidget(_guard);
+    connect(_guard, &AuthGuard::viewChanged, this, &QuorvaneApp::placeViewerBanner);
+    placeViewerBanner();
     buildRouter(QStringLiteral("/"));
     _subscriptions.push_back(std::make_unique<ProviderSubscription>(container.listen(
         appAppearanceProvider, [this](AppAppearanceNotifier& n) { applyAppearance(n.state()); })));
@@ -115,6 +118,16 @@ void QuorvaneApp::buildRouter(const QString& location) {
     _router = AppRouter::create(std::move(config));
     _guard->setRoutedContent(_router->view());
     applyTextScale();
+}
+
+void QuorvaneApp::placeViewerBanner() {
+    const bool routed = _guard->view() == GuardView::routed;
+    if (!_banner && routed && _container.read(viewerModeProvider)) {
+        _banner = new ViewerBanner(_container, this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, _banner);
+    }
+    if (_banner)
+        _banner->setVisible(routed);
 }
 
 void QuorvaneApp::applyTextScale() {

@@ -15,6 +15,7 @@
 namespace tamvoria {
 
 class AuthGuard;
+class ViewerBanner;
 class ProviderContainer;
 class ProviderSubscription;
 struct AppAppearanceSettings;
@@ -31,6 +32,9 @@ class QuorvaneApp final : public QWidget {
     // The router of the routed application; built again when the language changes.
     AppRouter& router() const { return *_router; }
     AuthGuard& guard() const { return *_guard; }
+    // The viewer strip above the routed screens; null on a shop device or
+    // before the routed application first shows.
+    ViewerBanner* viewerBanner() const { return _banner; }
     const QLocale& appLocale() const { return _locale; }
 
     // Right to left for Arabic, left to right otherwise.
@@ -43,11 +47,13 @@ class QuorvaneApp final : public QWidget {
     void applyLocale(const QLocale& locale);
     void buildRouter(const QString& location);
     void applyTextScale();
+    void placeViewerBanner();
 
     ProviderContainer& _container;
     QLocale _locale;
     double _textScale = 1.0;
     AuthGuard* _guard = nullptr;
+    ViewerBanner* _banner = nullptr;
     QPointer<AppRouter> _router;
     std::vector<std::unique_ptr<ProviderSubscription>> _subscriptions;
 };

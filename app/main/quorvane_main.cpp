@@ -5,13 +5,17 @@
 
 #include "core/clock.h"
 #include "core/platform/preference_store.h"
+#include "core/services/cloud_sync_manager.h"
 #include "core/services/offline_auth_service.h"
+#include "core/services/tamvoria_cloud_service.h"
+#include "core/services/viewer_service.h"
 #include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "main/app_config.h"
 #include "main/error_hooks.h"
 #include "main/quorvane_app.h"
 #include "main/startup.h"
+#include "main/startup_services.h"
 #include "providers/providers.h"
 
 #include <QByteArray>
@@ -26,6 +30,10 @@ namespace {
 
 // A window system that cannot be reached ends Qt with a fatal message while
 // the application object is built; the launcher reports that as exit code 1.
+// Neither the first window nor the quit waits longer than this for the cloud.
+constexpr std::chrono::seconds kCloudCredentialsWait{10};
+constexpr std::chrono::seconds kCloseHookWait{15};
+
 void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
     std::fprintf(stderr, "%s\n", qPrintable(message));
     if (type == QtFatalMsg)
@@ -64,14 +72,15 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
     if (!documents.isEmpty() && !QDir().mkpath(documents))
         AppLogger::e(QStringLiteral("The documents folder could not be created: ") + documents);
 
-    // The services of later parts of the application (the viewer flag, a
-    // pending restore, the cloud credentials) join these steps with them.
     const StartupServices services{
         .prefs = devicePreferences(),
         .clock = systemClock(),
         .accounts = OfflineAuthService::instance(),
         .openDatabase = [] { return std::make_unique<AppDatabase>(); },
         .initializeConfig = [] { AppConfig::initialize(); },
+        .loadViewerMode = viewerModeStep(ViewerService::instance()),
+        .applyPendingRestore = pendingRestoreStep(getDefaultDatabasePath(), systemClock()),
+        .initializeCloud = cloudCredentialsStep(TamvoriaCloudService::instance(), kCloudCredentialsWait),
     };
     StartupOutcome started;
     try {
@@ -90,6 +99,8 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
             window.setGeometry(10, 10, 1280, 720);
             window.show();
             exitCode = app.exec();
+            // The synchroniser's last upload reads the container; the window stays up meanwhile.
+            finishCloudSyncOnQuit(CloudSyncManager::instance(), kCloseHookWait);
         }
         // Pages let go before the container that holds their services.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -4,6 +4,7 @@
 set(QUORVANE_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/business_profile_provider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catalogue_providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cloud_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/derived_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/insurance_claims.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ledger_providers.cpp

@@ -5,9 +5,12 @@
 #include "core/logger.h"
 #include "core/platform/preference_store.h"
 #include "core/services/offline_auth_service.h"
+#include "core/services/viewer_service.h"
+#include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "providers/auth_provider.h"
+#include "providers/cloud_providers.h"
 #include "repositories/account_repository.h"
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
@@ -23,9 +26,18 @@ const ValueProvider<std::optional<QString>> databaseFileProvider{
     "databaseFileProvider", [](ProviderRef&) { return std::optional<QString>(); }};
 
 const ValueProvider<bool> viewerModeProvider{
-    "viewerModeProvider", [](ProviderRef&) -> bool {
-        throw ProviderError(QStringLiteral("viewerModeProvider: the container was not "
-                                           "given the viewer flag"));
+    "viewerModeProvider", [](ProviderRef& ref) -> bool {
+        // A flag that cannot be read counts as a shop device: the window still opens.
+        try {
+            ViewerService& viewer = ref.read(viewerServiceProvider);
+            viewer.initialize();
+            return viewer.isViewer();
+        } catch (const std::exception& e) {
+            AppLogger::e(QStringLiteral("Viewer mode could not be loaded; starting as a shop device"), e);
+        } catch (...) {
+            AppLogger::e(QStringLiteral("Viewer mode could not be loaded; starting as a shop device"));
+        }
+        return false;
     }};
 
 const ValueProvider<Clock> clockProvider{"clockProvider", [](ProviderRef&) { return &systemClock(); }};

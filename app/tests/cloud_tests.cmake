@@ -11,3 +11,8 @@ set(QUORVANE_CLOUD_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/monitoring_summary_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharing_service_test.cpp
 )
+# The cloud restore and viewer screens, and the start-up's cloud services.
+list(APPEND QUORVANE_CLOUD_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/cloud_screens_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cloud_startup_test.cpp
+)

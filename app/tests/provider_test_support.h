@@ -6,9 +6,14 @@
 #include "app_test_support.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
+#include "core/platform/memory_secure_store.h"
+#include "core/services/cloud_credentials_manager.h"
 #include "core/services/offline_auth_service.h"
+#include "core/services/tamvoria_cloud_service.h"
+#include "core/services/viewer_service.h"
 #include "database/app_database.h"
 #include "providers/auth_provider.h"
+#include "providers/cloud_providers.h"
 #include "providers/providers.h"
 
 #include <QCoreApplication>
@@ -35,6 +40,18 @@ template <class P> auto settled(ProviderContainer& container, const P& provider)
     return std::decay_t<decltype(container.read(provider))>(container.read(provider));
 }
 
+// The cloud facade and the viewer service over memory stores and an address
+// that refuses connections, so that screens which look for cloud backups (the
+// setup wizard) never reach the device's keychain or the network in tests.
+struct OfflineCloudServices {
+    MemorySecureStore secrets;
+    MemoryPreferenceStore prefs;
+    CloudCredentialsManager credentials{
+        secrets, prefs, CloudApiSettings{.baseUrl = QStringLiteral("http://127.0.0.1:9/api/v1")}};
+    TamvoriaCloudService cloud{credentials, prefs};
+    ViewerService viewer{secrets, prefs};
+};
+
 // A container as the application builds it, over a fresh database file. The
 // account store holds a signed-in company "t1" unless signOut() is called.
 class ContainerTest : public DbTest {
@@ -58,9 +75,12 @@ class ContainerTest : public DbTest {
     // The overrides every test container gets; tests add their own.
     std::vector<ProviderOverride> baseOverrides() {
         return {databaseFileProvider.overrideWithValue(std::optional<QString>(dbPath())),
-                viewerModeProvider.overrideWithValue(viewer), clockProvider.overrideWithValue(&clock),
+                viewerModeProvider.overrideWithValue(viewer),
+                clockProvider.overrideWithValue(&clock),
                 preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-                offlineAuthServiceProvider.overrideWithValue(&accounts)};
+                offlineAuthServiceProvider.overrideWithValue(&accounts),
+                cloudServiceProvider.overrideWithValue(&offlineCloud.cloud),
+                viewerServiceProvider.overrideWithValue(&offlineCloud.viewer)};
     }
     ProviderContainer& make(std::vector<ProviderOverride> extra = {}) {
         auto overrides = baseOverrides();
@@ -88,6 +108,7 @@ class ContainerTest : public DbTest {
     PlainPinHashing hashing;
     OfflineAuthService accounts{prefs, clock, hashing};
     bool viewer = false;
+    OfflineCloudServices offlineCloud;
     std::unique_ptr<ProviderContainer> container;
 };
 

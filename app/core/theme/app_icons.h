@@ -20,6 +20,7 @@ enum class AppIcon : char16_t {
     pointOfSale = 0xf17e,
     calculate = 0xea5f,
     visibility = 0xe8f4,
+    moreVert = 0xe5d4,
     chevronRight = 0xe5cc,
     chevronLeft = 0xe5cb,
     store = 0xe8d1,

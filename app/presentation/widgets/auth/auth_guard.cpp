@@ -2,12 +2,16 @@
 #include "presentation/widgets/auth/auth_guard.h"
 
 #include "core/services/offline_auth_service.h"
+#include "core/services/tamvoria_cloud_service.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/screens/setup/setup_wizard_screen.h"
 #include "presentation/widgets/auth/app_lock_screen.h"
 #include "presentation/widgets/auth/guard_screens.h"
+#include "presentation/widgets/settings/cloud_restore.h"
+#include "presentation/widgets/viewer/viewer_widgets.h"
+#include "providers/cloud_providers.h"
 #include "providers/database_jobs.h"
 #include "providers/providers.h"
 #include "providers/startup_providers.h"
@@ -22,20 +26,38 @@ namespace tamvoria {
 namespace auth_guard_detail {
 
 // Work the guard starts once signed in, without waiting for it: each job runs
-// once per company and reports its own failures. The daily automatic local
-// backup (autoBackupProvider) joins this list once the backup service is in
-// the container.
+// once per company and reports its own failures.
 std::vector<ProviderSubscription> startSignedInJobs(ProviderContainer& container) {
     std::vector<ProviderSubscription> jobs;
+    jobs.push_back(container.listen(autoBackupProvider, [](const auto&) {}));
     jobs.push_back(container.listen(inventoryLedgerBootstrapProvider, [](const auto&) {}));
     return jobs;
 }
 
-// What the setup wizard offers beside a fresh start. The restore from the
-// cloud and the viewer pairing join here once the cloud and viewer services
-// are in the container; until then the wizard shows neither.
-SetupCloudServices wizardCloudServices(ProviderContainer&) {
-    return {};
+// What the setup wizard offers beside a fresh start: the user's newest cloud
+// backup, restored without a second question, and pairing as a viewer.
+SetupCloudServices wizardCloudServices(ProviderContainer& container) {
+    ProviderContainer* c = &container;
+    return SetupCloudServices{
+        .findBackup =
+            [c] {
+                return c->read(cloudServiceProvider)
+                    .listBackups()
+                    .then([](const std::vector<CloudBackupInfo>& list) -> std::optional<FoundCloudBackup> {
+                        if (list.empty())
+                            return std::nullopt;
+                        return FoundCloudBackup{QVariant::fromValue(list.front()),
+                                                list.front().dateFormatted()};
+                    });
+            },
+        .restore =
+            [c](QWidget* dialogParent, const FoundCloudBackup& found) {
+                restoreFromCloud(
+                    dialogParent, *c,
+                    CloudRestoreRequest{.backup = found.backup.value<CloudBackupInfo>(), .confirm = false});
+            },
+        .startViewerPairing = [c](QWidget* dialogParent) { startViewerPairing(dialogParent, *c); },
+    };
 }
 
 QString lookupFailureText(const std::exception_ptr& error) {

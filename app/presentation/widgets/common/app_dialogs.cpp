@@ -1,0 +1,109 @@
+// The dialog card, its answer as a future, and the application's exit.
+#include "presentation/widgets/common/app_dialogs.h"
+
+#include "presentation/widgets/common/screen_parts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace tamvoria {
+
+namespace app_dialogs_detail {
+
+std::function<void(int)>& exitHandler() {
+    static std::function<void(int)> handler = [](int code) { QCoreApplication::exit(code); };
+    return handler;
+}
+
+} // namespace app_dialogs_detail
+
+AppDialog::AppDialog(QWidget* parent, const QString& objectName, const QString& title, const QString& message,
+                     bool dismissible)
+    : QDialog(parent), _dismissible(dismissible) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setModal(true);
+    if (!dismissible)
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(12);
+    QLabel* titleLabel =
+        styledLabel(title, TextStyle::titleMedium, this, QColor(), QStringLiteral("dialogTitle"));
+    layout->addWidget(titleLabel);
+    if (!message.isEmpty()) {
+        QLabel* text =
+            styledLabel(message, TextStyle::bodyMedium, this, QColor(), QStringLiteral("dialogMessage"));
+        text->setWordWrap(true);
+        text->setMinimumWidth(320);
+        layout->addWidget(text);
+    }
+    _body = new QVBoxLayout();
+    _body->setSpacing(8);
+    layout->addLayout(_body);
+    _buttons = new QWidget(this);
+    auto* row = new QHBoxLayout(_buttons);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->addStretch(1);
+    layout->addWidget(_buttons);
+}
+
+QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {
+    auto* button = new QPushButton(text, _buttons);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    if (primary) {
+        button->setDefault(true);
+        button->setProperty("primary", true);
+    }
+    connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
+    _buttons->layout()->addWidget(button);
+    return button;
+}
+
+void AppDialog::reject() {
+    if (_dismissible)
+        QDialog::reject();
+}
+
+void AppDialog::closeEvent(QCloseEvent* event) {
+    if (_dismissible)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+QFuture<int> dialogAnswer(QDialog* dialog) {
+    auto promise = std::make_shared<QPromise<int>>();
+    promise->start();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [promise](int answer) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(answer);
+        promise->finish();
+    });
+    dialog->open();
+    return promise->future();
+}
+
+QString ltrIsolated(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069); // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+}
+
+void exitApplication(int code) {
+    app_dialogs_detail::exitHandler()(code);
+}
+
+std::function<void(int)> setExitApplicationHandler(std::function<void(int)> handler) {
+    return std::exchange(app_dialogs_detail::exitHandler(), std::move(handler));
+}
+
+} // namespace tamvoria

@@ -1,0 +1,56 @@
+// The small dialogs of the flows that ask, wait or end the application: a
+// titled card with a message, optional extra fields and a row of answers,
+// awaited as a future; and the one way a flow ends the application, which
+// tests replace.
+#pragma once
+
+#include <QDialog>
+#include <QFuture>
+
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace tamvoria {
+
+class AppDialog final : public QDialog {
+    Q_OBJECT
+  public:
+    // A dialog that is not dismissible ignores Escape and the window's close
+    // button: only its own buttons end it.
+    AppDialog(QWidget* parent, const QString& objectName, const QString& title, const QString& message,
+              bool dismissible = true);
+
+    // Where extra widgets go, under the message.
+    QVBoxLayout* body() const { return _body; }
+    // A button that ends the dialog with `answer`; the primary one is the default.
+    QPushButton* addButton(const QString& text, int answer, const QString& objectName, bool primary = false);
+
+  public slots:
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QVBoxLayout* _body = nullptr;
+    QWidget* _buttons = nullptr;
+    bool _dismissible = true;
+};
+
+// Opens the dialog window-modal and ends with its answer; the dialog deletes
+// itself afterwards. A dialog destroyed without an answer ends the future
+// without a result (awaiting it raises).
+QFuture<int> dialogAnswer(QDialog* dialog);
+
+// Numbers and codes inside a text of either direction keep their own order
+// ("2025-02-27 18:05" stays so in an Arabic sentence).
+QString ltrIsolated(const QString& text);
+
+// Ends the application with `code` (by default the event loop returns it).
+void exitApplication(int code);
+// Replaces what exitApplication does; returns the previous handler.
+std::function<void(int)> setExitApplicationHandler(std::function<void(int)> handler);
+
+} // namespace tamvoria
