@@ -1,8 +1,8 @@
 // QuorvaneApp: the root view. It turns the appearance and the language of the
 // provider container into the application's theme, layout direction and
 // locale, holds the application router (which starts at "/") with the role
-// redirect over the active profile, and puts the authentication guard around
-// everything the router shows. The appearance's text scale applies to the
+// redirect over the active profile and the main shell around its pages, and
+// puts the authentication guard around them. The appearance's text scale applies to the
 // routed content only; the guard's own screens keep the normal size.
 #pragma once
 
@@ -15,6 +15,7 @@
 namespace tamvoria {
 
 class AuthGuard;
+class MainShell;
 class ProviderContainer;
 class ProviderSubscription;
 struct AppAppearanceSettings;
@@ -31,6 +32,8 @@ class QuorvaneApp final : public QWidget {
     // The router of the routed application; built again when the language changes.
     AppRouter& router() const { return *_router; }
     AuthGuard& guard() const { return *_guard; }
+    // The frame around the routed pages; built again with the router.
+    MainShell& shell() const;
     const QLocale& appLocale() const { return _locale; }
 
     // Right to left for Arabic, left to right otherwise.
@@ -49,6 +52,7 @@ class QuorvaneApp final : public QWidget {
     double _textScale = 1.0;
     AuthGuard* _guard = nullptr;
     QPointer<AppRouter> _router;
+    QPointer<MainShell> _shell;
     std::vector<std::unique_ptr<ProviderSubscription>> _subscriptions;
 };
 
