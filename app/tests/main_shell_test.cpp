@@ -27,9 +27,13 @@ class MainShellTest : public WindowTest {
         resizeTo(size);
         return window->shell();
     }
+    // Twice: the minimum width of a wider class is let go only after its layout ran.
     void resizeTo(QSize size) {
         window->resize(size);
         settle();
+        window->resize(size);
+        settle();
+        EXPECT_EQ(window->size(), size);
     }
     MainShell& shell() const { return window->shell(); }
     WorkspaceNotifier& ws() const { return shell().workspace(); }
@@ -176,6 +180,7 @@ TEST_F(MainShellTest, TabsKeepTheirPagesThroughSplitAndWidthChanges) {
     EXPECT_EQ(s.selectedIndex(), 0);
 
     // Narrow: the main page alone; the tab's page waits hidden, the same widget.
+    resizeTo(QSize(1100, 720));
     resizeTo(QSize(800, 720));
     EXPECT_FALSE(pane("tab-1")->isVisibleTo(window.get()));
     EXPECT_TRUE(mainPage->isVisibleTo(window.get()));

@@ -2,6 +2,7 @@
 #include "presentation/widgets/shell/adaptive_shell.h"
 
 #include "core/localization/app_text.h"
+#include "core/theme/app_theme.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QEvent>
@@ -36,17 +37,16 @@ void styleRow(TapRow* row, bool selected, int radius) {
     QColor hover = containerColor(row);
     hover.setAlphaF(hover.alphaF() * 0.5);
     row->setProperty("selected", selected);
-    row->setStyleSheet(
-        QStringLiteral("TapRow { border-radius: %1px; background: %2; } TapRow:hover { background: %3; }")
-            .arg(radius)
-            .arg(selected ? rgba(containerColor(row)) : QStringLiteral("transparent"))
-            .arg(selected ? rgba(containerColor(row)) : rgba(hover)));
+    row->setStyleSheet(QStringLiteral("tamvoria--TapRow { border-radius: %1px; background: %2; } "
+                                      "tamvoria--TapRow:hover { background: %3; }")
+                           .arg(radius)
+                           .arg(selected ? rgba(containerColor(row)) : QStringLiteral("transparent"))
+                           .arg(selected ? rgba(containerColor(row)) : rgba(hover)));
 }
 
 QFrame* lineDivider(QWidget* parent, bool vertical) {
     auto* line = new QFrame(parent);
-    line->setProperty("divider", true);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(mutedTextColor(parent).lighter(150))));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(AppTheme::current().colors.divider)));
     if (vertical)
         line->setFixedWidth(1);
     else
@@ -122,7 +122,7 @@ AdaptiveShell::AdaptiveShell(QWidget* body, QWidget* parent) : QWidget(parent), 
 
     _bottomBar = new QFrame(this);
     _bottomBar->setObjectName(QStringLiteral("shellBottomBar"));
-    _bottomBar->setFixedHeight(adaptive_shell_detail::bottomBarHeight);
+    _bottomBar->setMinimumHeight(adaptive_shell_detail::bottomBarHeight);
     auto* barOuter = new QVBoxLayout(_bottomBar);
     barOuter->setContentsMargins(0, 0, 0, 0);
     barOuter->setSpacing(0);
@@ -137,15 +137,17 @@ AdaptiveShell::AdaptiveShell(QWidget* body, QWidget* parent) : QWidget(parent), 
     auto* scrim = new TapRow(this);
     scrim->setObjectName(QStringLiteral("shellMoreScrim"));
     scrim->setCursor(Qt::ArrowCursor);
-    scrim->setStyleSheet(QStringLiteral("TapRow { background: adaptive_shell_detail::rgba(0,0,0,90); }"));
+    scrim->setStyleSheet(
+        QStringLiteral("tamvoria--TapRow { background: adaptive_shell_detail::rgba(0,0,0,90); }"));
     connect(scrim, &TapRow::tapped, this, &AdaptiveShell::closeMoreSheet);
     _sheetScrim = scrim;
     _sheetScrim->hide();
     _sheet = new QFrame(this);
     _sheet->setObjectName(QStringLiteral("shellMoreSheet"));
     _sheet->setAutoFillBackground(true);
-    _sheet->setStyleSheet(QStringLiteral("QFrame#shellMoreSheet { background: palette(window); "
-                                         "border-top-left-radius: 16px; border-top-right-radius: 16px; }"));
+    _sheet->setStyleSheet(QStringLiteral("QFrame#shellMoreSheet { background: %1; "
+                                         "border-top-left-radius: 16px; border-top-right-radius: 16px; }")
+                              .arg(adaptive_shell_detail::rgba(AppTheme::current().colors.card)));
     auto* sheetLayout = new QVBoxLayout(_sheet);
     sheetLayout->setContentsMargins(12, 8, 12, 12);
     auto* handle = new QFrame(_sheet);
@@ -191,7 +193,7 @@ QWidget* AdaptiveShell::buildSidebar() {
     search->setObjectName(QStringLiteral("shellSearchBox"));
     QColor fill = mutedTextColor(this);
     fill.setAlphaF(0.08);
-    search->setStyleSheet(QStringLiteral("TapRow { background: %1; border-radius: 10px; }")
+    search->setStyleSheet(QStringLiteral("tamvoria--TapRow { background: %1; border-radius: 10px; }")
                               .arg(adaptive_shell_detail::rgba(fill)));
     auto* searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(12, 8, 12, 8);

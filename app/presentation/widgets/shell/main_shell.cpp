@@ -145,12 +145,12 @@ void MainShell::rebuildTrailing() {
     button->setObjectName(QStringLiteral("shellSwitchProfileButton"));
     QColor hover = primaryColor(this);
     hover.setAlphaF(0.08);
-    button->setStyleSheet(
-        QStringLiteral("TapRow { border-radius: 10px; } TapRow:hover { background: rgba(%1,%2,%3,%4); }")
-            .arg(hover.red())
-            .arg(hover.green())
-            .arg(hover.blue())
-            .arg(hover.alpha()));
+    button->setStyleSheet(QStringLiteral("tamvoria--TapRow { border-radius: 10px; } tamvoria--TapRow:hover { "
+                                         "background: rgba(%1,%2,%3,%4); }")
+                              .arg(hover.red())
+                              .arg(hover.green())
+                              .arg(hover.blue())
+                              .arg(hover.alpha()));
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);

@@ -3,6 +3,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/router/app_router.h"
+#include "core/theme/app_theme.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
@@ -129,7 +130,7 @@ WorkspaceArea::WorkspaceArea(WorkspaceNotifier& workspace, AppRouter& mainRouter
     auto* line = new QFrame(_tabBar);
     line->setFixedHeight(1);
     line->setStyleSheet(
-        QStringLiteral("background: %1;").arg(d::cssColor(d::tint(mutedTextColor(this), 0.18))));
+        QStringLiteral("background: %1;").arg(d::cssColor(AppTheme::current().colors.divider)));
     barColumn->addWidget(line);
     column->addWidget(_tabBar);
 
@@ -142,7 +143,7 @@ WorkspaceArea::WorkspaceArea(WorkspaceNotifier& workspace, AppRouter& mainRouter
     _splitDivider->setObjectName(QStringLiteral("workspaceSplitDivider"));
     _splitDivider->setFixedWidth(1);
     _splitDivider->setStyleSheet(
-        QStringLiteral("background: %1;").arg(d::cssColor(d::tint(mutedTextColor(this), 0.25))));
+        QStringLiteral("background: %1;").arg(d::cssColor(AppTheme::current().colors.divider)));
     _splitDivider->hide();
     column->addWidget(_panesBox, 1);
 
@@ -251,8 +252,8 @@ QWidget* WorkspaceArea::tabChip(const WorkspaceTab& tab, bool active, bool partn
     const QColor background = active    ? d::tint(primaryColor(this), 0.16)
                               : partner ? d::tint(mutedTextColor(this), 0.14)
                                         : QColor(Qt::transparent);
-    chip->setStyleSheet(
-        QStringLiteral("TapRow { border-radius: 8px; background: %1; }").arg(d::cssColor(background)));
+    chip->setStyleSheet(QStringLiteral("tamvoria--TapRow { border-radius: 8px; background: %1; }")
+                            .arg(d::cssColor(background)));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(12, 4, main ? 12 : 4, 4);
     row->setSpacing(4);
