@@ -424,6 +424,9 @@ void AdaptiveShell::resizeEvent(QResizeEvent* event) {
 bool AdaptiveShell::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
         applyWidthClass();
+    // The rows take their colours from the theme when they are built.
+    if (event->type() == QEvent::PaletteChange && !_destinations.empty())
+        rebuildNavigation();
     return QWidget::event(event);
 }
 
