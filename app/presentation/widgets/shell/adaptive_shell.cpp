@@ -89,7 +89,8 @@ void TapRow::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);
 }
 
-AdaptiveShell::AdaptiveShell(QWidget* body, QWidget* parent) : QWidget(parent), _body(body) {
+AdaptiveShell::AdaptiveShell(QWidget* body, const QLocale& locale, QWidget* parent)
+    : QWidget(parent), _body(body), _textLocale(locale) {
     setObjectName(QStringLiteral("adaptiveShell"));
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetNoConstraint);
@@ -339,7 +340,7 @@ void AdaptiveShell::rebuildNavigation() {
         const bool selected = bar.selectedItem == int(bar.items.size());
         TapRow* more =
             barItem(QStringLiteral("shellBottomMore"), selected ? AppIcon::menuOpen : AppIcon::menu,
-                    AppText::of(locale(), QStringLiteral("المزيد")), selected);
+                    AppText::of(_textLocale, QStringLiteral("المزيد")), selected);
         connect(more, &TapRow::tapped, this, &AdaptiveShell::openMoreSheet);
         _bottomList->addWidget(more, 1);
     }

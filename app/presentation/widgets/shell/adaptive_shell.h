@@ -9,6 +9,7 @@
 #include "core/widgets/adaptive_layout.h"
 
 #include <QFrame>
+#include <QLocale>
 #include <QPointer>
 
 #include <functional>
@@ -34,7 +35,8 @@ class TapRow : public QFrame {
 class AdaptiveShell final : public QWidget {
     Q_OBJECT
   public:
-    AdaptiveShell(QWidget* body, QWidget* parent = nullptr);
+    // locale: the language of the shell's own texts ("More").
+    AdaptiveShell(QWidget* body, const QLocale& locale, QWidget* parent = nullptr);
 
     void setDestinations(const std::vector<AdaptiveDestination>& destinations, int selectedIndex);
     // The view below the desktop destination list; none leaves out its divider too.
@@ -73,6 +75,7 @@ class AdaptiveShell final : public QWidget {
     TapRow* barItem(const QString& name, AppIcon icon, const QString& label, bool selected);
 
     QWidget* _body;
+    QLocale _textLocale;
     QWidget* _sidebar = nullptr;
     QVBoxLayout* _sidebarList = nullptr;
     QFrame* _trailingDivider = nullptr;

@@ -52,7 +52,7 @@ MainShell::MainShell(ProviderContainer& container, AppRouter& mainRouter, const 
     column->addWidget(_viewerBannerSlot);
 
     _area = new WorkspaceArea(_workspace, mainRouter, mainRouter.view(), locale);
-    _adaptive = new AdaptiveShell(_area, this);
+    _adaptive = new AdaptiveShell(_area, locale, this);
     column->addWidget(_adaptive, 1);
     _adaptive->onDestinationSelected = [this](int index) {
         if (index >= 0 && size_t(index) < _destinations.size())
