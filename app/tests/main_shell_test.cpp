@@ -274,6 +274,25 @@ TEST_F(MainShellTest, AProfileSwitchResetsTheWorkspace) {
     EXPECT_TRUE(waitForView(GuardView::profilePicker));
 }
 
+TEST_F(MainShellTest, ANewLanguageBuildsTheTabsAgainWhereTheyWere) {
+    openShell();
+    ws().openTab(QStringLiteral("/invoices?type=sales"));
+    ws().toggleSplit();
+    settle();
+    EXPECT_EQ(labelText("workspaceTabTitle-tab-1"), QStringLiteral("الفواتير"));
+    c().read(localeProvider).setLocale(QLocale(QLocale::English));
+    settle();
+    settle();
+    ASSERT_EQ(ws().state().tabs.size(), 2u);
+    EXPECT_TRUE(ws().state().isSplit());
+    EXPECT_EQ(ws().state().active()->location(), QStringLiteral("/invoices?type=sales"));
+    EXPECT_EQ(labelText("workspaceTabTitle-tab-1"), QStringLiteral("Invoices"));
+    EXPECT_EQ(shell().workspaceArea().pane(QStringLiteral("tab-1"))->content(),
+              ws().state().active()->view());
+    EXPECT_TRUE(ws().state().active()->view()->isVisibleTo(window.get()));
+    EXPECT_EQ(navLabel(0), QStringLiteral("Home"));
+}
+
 TEST_F(MainShellTest, Screenshots) {
     for (const auto& [locale, suffix] : {std::pair{QLocale(QLocale::Arabic), QStringLiteral("ar")},
                                          std::pair{QLocale(QLocale::English), QStringLiteral("en")}}) {
