@@ -10,6 +10,7 @@
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/auth/auth_guard.h"
 #include "presentation/widgets/viewer/viewer_widgets.h"
+#include "presentation/widgets/shell/main_shell.h"
 #include "providers/providers.h"
 
 #include <QApplication>
@@ -88,6 +89,10 @@ QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
 
 QuorvaneApp::~QuorvaneApp() = default;
 
+MainShell& QuorvaneApp::shell() const {
+    return *_shell;
+}
+
 void QuorvaneApp::applyAppearance(const AppAppearanceSettings& settings) {
     const QColor accent = accentColorValue(settings.accentColor);
     const bool dark = isDark(quorvane_app_detail::themeModeFor(settings.themePreference));
@@ -116,7 +121,9 @@ void QuorvaneApp::buildRouter(const QString& location) {
                                           makeRouteErrorPageFactory(_locale));
     config.initialLocation = location;
     _router = AppRouter::create(std::move(config));
-    _guard->setRoutedContent(_router->view());
+    // The shell holds the router's page stack (and so the router) from here on.
+    _shell = new MainShell(container, *_router, _locale);
+    _guard->setRoutedContent(_shell);
     applyTextScale();
 }
 
@@ -131,7 +138,7 @@ void QuorvaneApp::placeViewerBanner() {
 }
 
 void QuorvaneApp::applyTextScale() {
-    if (!_router)
+    if (!_router || !_shell)
         return;
     // The routed content inherits the scaled body font; the guard's screens do not.
     QFont font = AppTheme::current().font;
@@ -139,6 +146,7 @@ void QuorvaneApp::applyTextScale() {
         font.setPixelSize(int(std::lround(font.pixelSize() * _textScale)));
     else
         font.setPointSizeF(font.pointSizeF() * _textScale);
+    _shell->setFont(font);
     _router->view()->setFont(font);
     _router->view()->setProperty("textScale", _textScale);
 }

@@ -1,8 +1,8 @@
 // QuorvaneApp: the root view. It turns the appearance and the language of the
 // provider container into the application's theme, layout direction and
 // locale, holds the application router (which starts at "/") with the role
-// redirect over the active profile, and puts the authentication guard around
-// everything the router shows. The appearance's text scale applies to the
+// redirect over the active profile and the main shell around its pages, and
+// puts the authentication guard around them. The appearance's text scale applies to the
 // routed content only; the guard's own screens keep the normal size.
 #pragma once
 
@@ -16,6 +16,7 @@ namespace tamvoria {
 
 class AuthGuard;
 class ViewerBanner;
+class MainShell;
 class ProviderContainer;
 class ProviderSubscription;
 struct AppAppearanceSettings;
@@ -35,6 +36,8 @@ class QuorvaneApp final : public QWidget {
     // The viewer strip above the routed screens; null on a shop device or
     // before the routed application first shows.
     ViewerBanner* viewerBanner() const { return _banner; }
+    // The frame around the routed pages; built again with the router.
+    MainShell& shell() const;
     const QLocale& appLocale() const { return _locale; }
 
     // Right to left for Arabic, left to right otherwise.
@@ -55,6 +58,7 @@ class QuorvaneApp final : public QWidget {
     AuthGuard* _guard = nullptr;
     ViewerBanner* _banner = nullptr;
     QPointer<AppRouter> _router;
+    QPointer<MainShell> _shell;
     std::vector<std::unique_ptr<ProviderSubscription>> _subscriptions;
 };
 

@@ -46,9 +46,10 @@ class RoutedWindowTest : public WindowTest {
     }
     void shootRouted(const QString& scene) {
         const QString file = shoot(scene);
-        // Not a blank picture: the page background and the card differ.
+        // Not a blank picture: the page background and the card differ (the
+        // card stands below the shell's tab bar and the page's app bar).
         const QImage image(file);
-        EXPECT_NE(image.pixelColor(5, image.height() - 5), image.pixelColor(image.width() / 2, 120));
+        EXPECT_NE(image.pixelColor(5, image.height() - 5), image.pixelColor(image.width() / 2, 170));
     }
 };
 

@@ -47,6 +47,25 @@ enum class AppIcon : char16_t {
     wavingHand = 0xe766,
     wallet = 0xe850,
     email = 0xe0be,
+    // The shell's navigation and workspace.
+    dashboard = 0xe871,
+    accountTree = 0xe97a,
+    receiptLong = 0xef6e,
+    description = 0xe873,
+    inventory2 = 0xe1a1,
+    barChart = 0xe26b,
+    badge = 0xea67,
+    eventBusy = 0xe615,
+    healthAndSafety = 0xe1d5,
+    search = 0xe8b6,
+    menu = 0xe5d2,
+    menuOpen = 0xe9bd,
+    add = 0xe145,
+    close = 0xe5cd,
+    verticalSplit = 0xe949,
+    viewAgenda = 0xe8e9,
+    swapHoriz = 0xe8d4,
+    logout = 0xe9ba,
 };
 
 class AppIcons {

@@ -1,0 +1,46 @@
+// Width classes and the phone bar's "more" mapping.
+#include "core/widgets/adaptive_layout.h"
+
+#include <QWidget>
+
+namespace tamvoria {
+
+namespace {
+constexpr int adaptiveLayoutDesktopWidth = 1200;
+constexpr int adaptiveLayoutTabletWidth = 600;
+constexpr int adaptiveLayoutBarSlots = 5;
+} // namespace
+
+WidthClass widthClassFor(int width) {
+    if (width >= adaptiveLayoutDesktopWidth)
+        return WidthClass::desktop;
+    if (width >= adaptiveLayoutTabletWidth)
+        return WidthClass::tablet;
+    return WidthClass::phone;
+}
+
+WidthClass widthClassOf(const QWidget* widget) {
+    return widthClassFor(widget ? widget->window()->width() : 0);
+}
+
+bool useDesktopLayout(const QWidget* widget) {
+    return widthClassOf(widget) == WidthClass::desktop;
+}
+
+bool useTabletLayout(const QWidget* widget) {
+    return widthClassOf(widget) == WidthClass::tablet;
+}
+
+MobileBarLayout mobileBarLayout(int destinationCount, int selectedIndex) {
+    MobileBarLayout bar;
+    bar.hasMore = destinationCount > adaptiveLayoutBarSlots;
+    const int shown = bar.hasMore ? adaptiveLayoutBarSlots - 1 : destinationCount;
+    for (int i = 0; i < shown; ++i)
+        bar.items.push_back(i);
+    for (int i = shown; bar.hasMore && i < destinationCount; ++i)
+        bar.sheetItems.push_back(i);
+    bar.selectedItem = bar.hasMore && selectedIndex >= shown ? shown : selectedIndex;
+    return bar;
+}
+
+} // namespace tamvoria

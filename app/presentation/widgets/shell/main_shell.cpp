@@ -1,0 +1,281 @@
+// The main shell: destinations, navigation in the tab in front, the trailing
+// section, the workspace reset on a profile change, and the shortcuts.
+#include "presentation/widgets/shell/main_shell.h"
+
+#include "core/providers/workspace_preferences_provider.h"
+#include "core/router/app_router.h"
+#include "core/workspace/workspace_state.h"
+#include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/shell/adaptive_shell.h"
+#include "presentation/widgets/shell/workspace_area.h"
+#include "providers/business_profile_provider.h"
+#include "providers/providers.h"
+#include "providers/startup_providers.h"
+#include "tables/local_profiles.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+QString profileRoleLabel(const QString& roleText) {
+    if (roleText == QStringLiteral("cashier"))
+        return QStringLiteral("كاشير");
+    if (roleText == QStringLiteral("accountant"))
+        return QStringLiteral("محاسب");
+    return QStringLiteral("مالك");
+}
+
+MainShell::MainShell(ProviderContainer& container, AppRouter& mainRouter, const QLocale& locale,
+                     QWidget* parent)
+    : QWidget(parent), _container(container), _mainRouter(mainRouter), _locale(locale),
+      _workspace(container.read(workspaceProvider)) {
+    setObjectName(QStringLiteral("mainShell"));
+    setFocusPolicy(Qt::StrongFocus);
+    // Tabs build their pages in this shell's language; tabs kept from before are built again.
+    _workspace.setPageFactories(makeRoutePageFactory(locale, &container), makeRouteErrorPageFactory(locale));
+    _workspace.rebuildRouters();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _viewerBannerSlot = new QWidget(this);
+    _viewerBannerSlot->setObjectName(QStringLiteral("shellViewerBannerSlot"));
+    (new QVBoxLayout(_viewerBannerSlot))->setContentsMargins(0, 0, 0, 0);
+    _viewerBannerSlot->setVisible(container.read(viewerModeProvider));
+    column->addWidget(_viewerBannerSlot);
+
+    _area = new WorkspaceArea(_workspace, mainRouter, mainRouter.view(), locale);
+    _adaptive = new AdaptiveShell(_area, locale, this);
+    column->addWidget(_adaptive, 1);
+    _adaptive->onDestinationSelected = [this](int index) {
+        if (index >= 0 && size_t(index) < _destinations.size())
+            goTo(_destinations[size_t(index)].path);
+    };
+    _adaptive->onSearch = [this] { openSearch(); };
+
+    _trailing = new QWidget;
+    _trailing->setObjectName(QStringLiteral("shellTrailingColumn"));
+    auto* trailing = new QVBoxLayout(_trailing);
+    trailing->setContentsMargins(0, 0, 0, 0);
+    trailing->setSpacing(6);
+    _cloudBadgeSlot = new QWidget(_trailing);
+    _cloudBadgeSlot->setObjectName(QStringLiteral("shellCloudBadgeSlot"));
+    (new QVBoxLayout(_cloudBadgeSlot))->setContentsMargins(0, 0, 0, 0);
+    trailing->addWidget(_cloudBadgeSlot);
+    _switchProfileHost = new QWidget(_trailing);
+    auto* hostLayout = new QVBoxLayout(_switchProfileHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    trailing->addWidget(_switchProfileHost);
+    _adaptive->setTrailing(_trailing);
+
+    connect(_adaptive, &AdaptiveShell::widthClassChanged, this, [this] { rebuild(); });
+    connect(&_workspace, &WorkspaceNotifier::changed, this, [this] { rebuild(); });
+    connect(&_mainRouter, &AppRouter::locationChanged, this, [this] { rebuild(); });
+    auto onChange = [this](const auto&) { rebuild(); };
+    _subscriptions.push_back(container.listen(workspacePreferencesProvider, onChange));
+    _subscriptions.push_back(container.listen(businessProfileProvider, onChange));
+    _subscriptions.push_back(container.listen(activeRoleProvider, onChange));
+    _subscriptions.push_back(
+        container.listen(activeProfileProvider, [this](const auto&) { onProfileChanged(); }));
+    if (const auto& profile = container.read(activeProfileProvider))
+        _profileId = profile->id;
+
+    qApp->installEventFilter(this);
+    rebuildTrailing();
+    rebuild();
+}
+
+MainShell::~MainShell() {
+    qApp->removeEventFilter(this);
+}
+
+AppRouter& MainShell::frontRouter() const {
+    if (_adaptive->widthClass() == WidthClass::desktop) {
+        if (WorkspaceTab* tab = _workspace.state().active(); tab && tab->router())
+            return *tab->router();
+    }
+    return _mainRouter;
+}
+
+QString MainShell::frontLocation() const {
+    return frontRouter().location();
+}
+
+void MainShell::goTo(const QString& path) {
+    frontRouter().go(path);
+}
+
+void MainShell::openSearch() {
+    if (_searchAction)
+        _searchAction();
+}
+
+void MainShell::onProfileChanged() {
+    const auto& profile = _container.read(activeProfileProvider);
+    const std::optional<QString> id = profile ? std::optional<QString>(profile->id) : std::nullopt;
+    if (id != _profileId) {
+        _profileId = id;
+        _workspace.reset();
+    }
+    rebuildTrailing();
+    rebuild();
+}
+
+void MainShell::rebuildTrailing() {
+    QLayout* layout = _switchProfileHost->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater(); // the tap that cleared the profile is still on the stack
+        }
+        delete item;
+    }
+    const auto& profile = _container.read(activeProfileProvider);
+    _switchProfileHost->setVisible(profile.has_value());
+    if (!profile)
+        return;
+    auto* button = new TapRow;
+    button->setObjectName(QStringLiteral("shellSwitchProfileButton"));
+    QColor hover = primaryColor(this);
+    hover.setAlphaF(0.08);
+    button->setStyleSheet(QStringLiteral("tamvoria--TapRow { border-radius: 10px; } tamvoria--TapRow:hover { "
+                                         "background: rgba(%1,%2,%3,%4); }")
+                              .arg(hover.red())
+                              .arg(hover.green())
+                              .arg(hover.blue())
+                              .arg(hover.alpha()));
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+    row->addWidget(iconLabel(AppIcon::swapHoriz, 20, mutedTextColor(this), button));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* name =
+        styledLabel(QString(), TextStyle::bodyMedium, button, QColor(), QStringLiteral("shellProfileName"));
+    name->setWordWrap(false);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    name->setMinimumWidth(40);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setText(QFontMetrics(bold).elidedText(profile->name, Qt::ElideRight, 150));
+    name->setToolTip(profile->name);
+    texts->addWidget(name);
+    texts->addWidget(styledLabel(profileRoleLabel(profile->role), TextStyle::labelSmall, button,
+                                 mutedTextColor(this), QStringLiteral("shellProfileRole")));
+    row->addLayout(texts, 1);
+    row->addWidget(iconLabel(AppIcon::logout, 20, mutedTextColor(this), button));
+    connect(button, &TapRow::tapped, this,
+            [this] { setState(_container, activeProfileProvider, std::optional<LocalProfile>()); });
+    layout->addWidget(button);
+}
+
+void MainShell::followFrontTab() {
+    WorkspaceTab* tab =
+        _adaptive->widthClass() == WidthClass::desktop ? _workspace.state().active() : nullptr;
+    if (tab && !tab->router())
+        tab = nullptr;
+    if (_followedTab == tab)
+        return;
+    disconnect(_followConnection);
+    _followedTab = tab;
+    if (tab)
+        _followConnection = connect(tab, &WorkspaceTab::locationChanged, this, [this] { rebuild(); });
+}
+
+void MainShell::rebuild() {
+    followFrontTab();
+    const AppRole role = _container.read(activeRoleProvider);
+    _destinations = shellDestinations({.role = role,
+                                       .preferences = _container.read(workspacePreferencesProvider).state(),
+                                       .profile = _container.read(businessProfileProvider),
+                                       .locale = _locale});
+    _selected = selectedDestinationIndex(frontLocation(), _destinations);
+    std::vector<AdaptiveDestination> shown;
+    shown.reserve(_destinations.size());
+    for (const ShellDestination& d : _destinations)
+        shown.push_back(d.destination);
+    _adaptive->setDestinations(shown, _selected);
+    // Outside the shell's routes (sign-in, the profile picker) the page stands alone.
+    const bool inShell = _mainRouter.state().inShell;
+    _adaptive->setNavigationVisible(inShell);
+    _area->setCompact(!inShell || _adaptive->widthClass() != WidthClass::desktop);
+}
+
+void MainShell::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The shortcuts work without a first click.
+    if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+    if (!_startedSideJobs) {
+        _startedSideJobs = true;
+        _subscriptions.push_back(_container.listen(legacyDebtRepairProvider, [](const auto&) {}));
+    }
+}
+
+bool MainShell::handleShortcut(const QKeyEvent& key, bool act) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool command = mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier);
+    if (!command || mods.testFlag(Qt::AltModifier))
+        return false;
+    const bool shift = mods.testFlag(Qt::ShiftModifier);
+    const int k = key.key();
+    if (k == Qt::Key_K && !shift) {
+        if (act)
+            openSearch();
+        return true;
+    }
+    if (_adaptive->widthClass() != WidthClass::desktop || !_mainRouter.state().inShell)
+        return false;
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && ctrl) {
+        if (act)
+            _workspace.cycle(shift || k == Qt::Key_Backtab);
+        return true;
+    }
+    if (shift)
+        return false;
+    if (k == Qt::Key_T) {
+        if (act)
+            _workspace.openTab();
+        return true;
+    }
+    if (k == Qt::Key_W) {
+        if (act)
+            _workspace.closeActive();
+        return true;
+    }
+    if (k == Qt::Key_Backslash) {
+        if (act)
+            _workspace.toggleSplit();
+        return true;
+    }
+    return false;
+}
+
+bool MainShell::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType() &&
+        isVisible() && static_cast<QWidget*>(watched)->window() == window()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Taken before any widget: Ctrl+Tab never moves the focus, a field never eats Ctrl+K.
+        if (type == QEvent::ShortcutOverride) {
+            if (handleShortcut(*key, false)) {
+                event->accept();
+                return true;
+            }
+        } else if (handleShortcut(*key, true)) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,332 @@
+// The main shell in the window, through the root view: the navigation by
+// width (sidebar, rail, bottom bar with its "more" sheet), navigation inside
+// the tab in front, the desktop tabs and split view moving the same page
+// widgets around, the shortcuts (without a first click, desktop ones off
+// below 1200 pixels), the profile switch resetting the workspace, and
+// screenshots of the desktop split view, the tablet and the phone layouts
+// in Arabic and English.
+#include "core/providers/workspace_preferences_provider.h"
+#include "core/workspace/workspace_state.h"
+#include "presentation/widgets/shell/adaptive_shell.h"
+#include "presentation/widgets/shell/main_shell.h"
+#include "presentation/widgets/shell/workspace_area.h"
+#include "providers/business_profile_provider.h"
+#include "window_test_support.h"
+
+#include <QStackedWidget>
+#include <QTest>
+
+namespace tamvoria::test {
+namespace main_shell_tests {
+
+class MainShellTest : public WindowTest {
+  protected:
+    MainShell& openShell(const QLocale& locale = QLocale(QLocale::Arabic), QSize size = QSize(1280, 720)) {
+        open(locale);
+        EXPECT_TRUE(waitForView(GuardView::routed));
+        resizeTo(size);
+        return window->shell();
+    }
+    // Twice: the minimum width of a wider class is let go only after its layout ran.
+    void resizeTo(QSize size) {
+        window->resize(size);
+        settle();
+        window->resize(size);
+        settle();
+        EXPECT_EQ(window->size(), size);
+    }
+    MainShell& shell() const { return window->shell(); }
+    WorkspaceNotifier& ws() const { return shell().workspace(); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, Qt::Key(k), mods);
+        settle();
+    }
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        settle();
+    }
+    QWidget* named(const QString& name) const { return window->findChild<QWidget*>(name); }
+    bool shown(const QString& name) const {
+        QWidget* w = named(name);
+        return w && w->isVisibleTo(window.get());
+    }
+    bool selected(const QString& name) const {
+        return named(name) && named(name)->property("selected").toBool();
+    }
+    QString navLabel(int i) const {
+        auto* l = window->findChild<QLabel*>(QStringLiteral("shellNavLabel%1").arg(i));
+        return l ? l->text() : QString();
+    }
+    WorkspacePane* pane(const QString& id) const { return shell().workspaceArea().pane(id); }
+    QWidget* paneContent(const QString& id) const { return pane(id) ? pane(id)->content() : nullptr; }
+};
+
+TEST_F(MainShellTest, EachWidthHasItsNavigationAndTheSameBody) {
+    MainShell& s = openShell();
+    EXPECT_EQ(s.adaptiveShell().widthClass(), WidthClass::desktop);
+    EXPECT_TRUE(shown(QStringLiteral("shellSidebar")));
+    EXPECT_FALSE(shown(QStringLiteral("shellRail")));
+    EXPECT_TRUE(shown(QStringLiteral("workspaceTabBar")));
+    // The simple preset of a general shop, for the owner.
+    EXPECT_EQ(s.destinations().size(), 7u);
+    EXPECT_EQ(navLabel(0), QStringLiteral("الرئيسية"));
+    EXPECT_EQ(s.selectedIndex(), 0);
+    EXPECT_TRUE(selected(QStringLiteral("shellNavItem0")));
+    // The sidebar stands at the right in Arabic.
+    EXPECT_GT(find("shellSidebar")->mapTo(window.get(), QPoint()).x(),
+              find("workspaceArea")->mapTo(window.get(), QPoint()).x());
+
+    tap(find("shellNavItem1"));
+    EXPECT_EQ(window->router().location(), QStringLiteral("/invoices"));
+    EXPECT_EQ(s.selectedIndex(), 1);
+    QWidget* page = window->router().currentPage();
+
+    resizeTo(QSize(1199, 720));
+    EXPECT_EQ(s.adaptiveShell().widthClass(), WidthClass::tablet);
+    EXPECT_TRUE(shown(QStringLiteral("shellRail")));
+    EXPECT_FALSE(shown(QStringLiteral("shellSidebar")));
+    EXPECT_FALSE(shown(QStringLiteral("workspaceTabBar")));
+    EXPECT_FALSE(shown(QStringLiteral("shellSearchBox")));
+    EXPECT_TRUE(selected(QStringLiteral("shellRailItem1")));
+    EXPECT_EQ(window->router().currentPage(), page);
+    EXPECT_TRUE(page->isVisibleTo(window.get()));
+
+    resizeTo(QSize(599, 760));
+    EXPECT_EQ(window->width(), 599);
+    EXPECT_EQ(s.adaptiveShell().widthClass(), WidthClass::phone);
+    EXPECT_TRUE(shown(QStringLiteral("shellBottomBar")));
+    EXPECT_FALSE(shown(QStringLiteral("shellRail")));
+    EXPECT_EQ(window->router().currentPage(), page);
+    resizeTo(QSize(600, 760));
+    EXPECT_EQ(s.adaptiveShell().widthClass(), WidthClass::tablet);
+    resizeTo(QSize(1200, 720));
+    EXPECT_EQ(s.adaptiveShell().widthClass(), WidthClass::desktop);
+}
+
+TEST_F(MainShellTest, ThePhoneBarShowsFourAndMore) {
+    MainShell& s = openShell(QLocale(QLocale::English), QSize(420, 780));
+    ASSERT_EQ(s.destinations().size(), 7u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(shown(QStringLiteral("shellBottomItem%1").arg(i))) << i;
+    EXPECT_EQ(find("shellBottomItem4"), nullptr);
+    EXPECT_EQ(labelText("shellBottomMoreLabel"), QStringLiteral("More"));
+    EXPECT_FALSE(s.adaptiveShell().moreSheetOpen());
+
+    tap(find("shellBottomMore"));
+    ASSERT_TRUE(s.adaptiveShell().moreSheetOpen());
+    for (int i : {4, 5, 6})
+        EXPECT_TRUE(shown(QStringLiteral("shellMoreItem%1").arg(i))) << i;
+    shoot(QStringLiteral("shell_phone_more_en"));
+    tap(find("shellMoreItem5")); // Reports
+    EXPECT_FALSE(s.adaptiveShell().moreSheetOpen());
+    EXPECT_EQ(window->router().location(), QStringLiteral("/reports"));
+    EXPECT_EQ(s.selectedIndex(), 5);
+    EXPECT_TRUE(selected(QStringLiteral("shellBottomMore")));
+    tap(find("shellBottomMore"));
+    EXPECT_TRUE(selected(QStringLiteral("shellMoreItem5")));
+    tap(find("shellMoreScrim"));
+    EXPECT_FALSE(s.adaptiveShell().moreSheetOpen());
+
+    // Five destinations: all on the bar, no "more".
+    auto& prefs = c().read(workspacePreferencesProvider);
+    ASSERT_TRUE(waitUntil([&] { return prefs.whenLoaded().isFinished(); }));
+    c().read(workspacePreferencesProvider)
+        .update({.showPosNav = false, .showReportsNav = false})
+        .waitForFinished();
+    settle();
+    ASSERT_EQ(s.destinations().size(), 5u);
+    EXPECT_EQ(find("shellBottomMore"), nullptr);
+    EXPECT_TRUE(shown(QStringLiteral("shellBottomItem4")));
+}
+
+TEST_F(MainShellTest, TabsKeepTheirPagesThroughSplitAndWidthChanges) {
+    MainShell& s = openShell();
+    QWidget* mainPage = window->router().currentPage();
+    key(Qt::Key_T); // without a click first
+    ASSERT_EQ(ws().state().tabs.size(), 2u);
+    EXPECT_EQ(ws().state().activeId, QStringLiteral("tab-1"));
+    WorkspaceTab* tab = ws().state().active();
+    QPointer<QWidget> tabView(tab->view());
+    ASSERT_TRUE(tabView);
+    EXPECT_EQ(paneContent("tab-1"), tabView.data());
+    EXPECT_TRUE(tabView->isVisibleTo(window.get()));
+    EXPECT_FALSE(pane("main")->isVisibleTo(window.get()));
+
+    // A destination navigates inside the tab in front only.
+    tap(find("shellNavItem4")); // Products
+    EXPECT_EQ(tab->location(), QStringLiteral("/products"));
+    EXPECT_EQ(window->router().location(), QStringLiteral("/"));
+    EXPECT_EQ(s.selectedIndex(), 4);
+    QPointer<QWidget> tabPage(tab->router()->currentPage());
+
+    key(Qt::Key_Backslash);
+    ASSERT_TRUE(ws().state().isSplit());
+    EXPECT_EQ(*ws().state().splitWithId, QStringLiteral("main"));
+    EXPECT_TRUE(pane("main")->isVisibleTo(window.get()));
+    EXPECT_TRUE(pane("tab-1")->isVisibleTo(window.get()));
+    EXPECT_EQ(window->router().currentPage(), mainPage);
+    EXPECT_EQ(tab->router()->currentPage(), tabPage.data());
+    // The partner (main) stands on the start side: the right in Arabic.
+    EXPECT_GT(pane("main")->mapTo(window.get(), QPoint()).x(),
+              pane("tab-1")->mapTo(window.get(), QPoint()).x());
+    // A press into the partner brings it to the front.
+    QTest::mousePress(mainPage, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(mainPage, Qt::LeftButton, {}, QPoint(10, 10));
+    settle();
+    EXPECT_EQ(ws().state().activeId, QStringLiteral("main"));
+    EXPECT_EQ(*ws().state().splitWithId, QStringLiteral("tab-1"));
+    EXPECT_EQ(s.selectedIndex(), 0);
+
+    // Narrow: the main page alone; the tab's page waits hidden, the same widget.
+    resizeTo(QSize(1100, 720));
+    resizeTo(QSize(800, 720));
+    EXPECT_FALSE(pane("tab-1")->isVisibleTo(window.get()));
+    EXPECT_TRUE(mainPage->isVisibleTo(window.get()));
+    resizeTo(QSize(1280, 720));
+    EXPECT_TRUE(pane("tab-1")->isVisibleTo(window.get()));
+    EXPECT_EQ(tab->router()->currentPage(), tabPage.data());
+    EXPECT_EQ(tab->view(), tabView.data());
+
+    key(Qt::Key_Backslash); // unsplit
+    EXPECT_FALSE(ws().state().isSplit());
+    EXPECT_EQ(window->router().currentPage(), mainPage);
+    EXPECT_EQ(tab->router()->currentPage(), tabPage.data());
+
+    // The close button of the tab: the pane goes once the click is over.
+    QPointer<WorkspacePane> closedPane(pane("tab-1"));
+    tap(find("workspaceTabClose-tab-1"));
+    EXPECT_EQ(ws().state().tabs.size(), 1u);
+    EXPECT_FALSE(closedPane);
+    EXPECT_FALSE(tabView);
+    EXPECT_EQ(find("workspaceTabClose-main"), nullptr);
+}
+
+TEST_F(MainShellTest, ShortcutsCycleCloseAndStopBelowDesktop) {
+    MainShell& s = openShell(QLocale(QLocale::English));
+    int searches = 0;
+    s.setSearchAction([&] { ++searches; });
+    key(Qt::Key_K);
+    EXPECT_EQ(searches, 1);
+    tap(find("shellSearchBox"));
+    EXPECT_EQ(searches, 2);
+
+    key(Qt::Key_T);
+    key(Qt::Key_T, Qt::MetaModifier);
+    ASSERT_EQ(ws().state().tabs.size(), 3u);
+    EXPECT_EQ(ws().state().activeId, QStringLiteral("tab-2"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(ws().state().activeId, QStringLiteral("main"));
+    key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ws().state().activeId, QStringLiteral("tab-2"));
+    key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ws().state().activeId, QStringLiteral("tab-1"));
+    // Ctrl+Tab is taken before focus navigation even inside a field of a page.
+    auto* field = new QLineEdit(ws().state().active()->router()->currentPage());
+    field->show();
+    field->setFocus();
+    settle();
+    QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(ws().state().activeId, QStringLiteral("tab-2"));
+    key(Qt::Key_W);
+    EXPECT_EQ(ws().state().activeId, QStringLiteral("tab-1"));
+    key(Qt::Key_W);
+    key(Qt::Key_W); // the main tab stays
+    EXPECT_EQ(ws().state().tabs.size(), 1u);
+    EXPECT_EQ(labelText("workspaceTabTitle-main"), QStringLiteral("Home"));
+
+    resizeTo(QSize(500, 760));
+    key(Qt::Key_T);
+    key(Qt::Key_Backslash);
+    EXPECT_EQ(ws().state().tabs.size(), 1u);
+    key(Qt::Key_K);
+    EXPECT_EQ(searches, 3);
+}
+
+TEST_F(MainShellTest, AProfileSwitchResetsTheWorkspace) {
+    const LocalProfile owner =
+        addProfile(QStringLiteral("منى"), QStringLiteral("1111"), QStringLiteral("owner"));
+    const LocalProfile cashier =
+        addProfile(QStringLiteral("سارة"), QStringLiteral("2222"), QStringLiteral("cashier"));
+    setState(c(), activeProfileProvider, std::optional<LocalProfile>(owner));
+    MainShell& s = openShell();
+    EXPECT_EQ(labelText("shellProfileName"), QStringLiteral("منى"));
+    EXPECT_EQ(labelText("shellProfileRole"), QStringLiteral("مالك"));
+    key(Qt::Key_T);
+    key(Qt::Key_Backslash);
+    ASSERT_EQ(ws().state().tabs.size(), 2u);
+
+    setState(c(), activeProfileProvider, std::optional<LocalProfile>(cashier));
+    settle();
+    EXPECT_EQ(ws().state().tabs.size(), 1u);
+    EXPECT_FALSE(ws().state().isSplit());
+    EXPECT_EQ(labelText("shellProfileRole"), QStringLiteral("كاشير"));
+    QStringList paths;
+    for (const auto& d : s.destinations())
+        paths << d.path;
+    EXPECT_EQ(paths, QStringList({"/invoices", "/pos", "/contacts", "/products"}));
+    EXPECT_EQ(profileRoleLabel(QStringLiteral("manager")), QStringLiteral("مالك"));
+
+    // The switch button clears the profile and the guard brings the picker.
+    tap(find("shellSwitchProfileButton"));
+    EXPECT_TRUE(waitForView(GuardView::profilePicker));
+}
+
+TEST_F(MainShellTest, ANewLanguageBuildsTheTabsAgainWhereTheyWere) {
+    openShell();
+    ws().openTab(QStringLiteral("/invoices?type=sales"));
+    ws().toggleSplit();
+    settle();
+    EXPECT_EQ(labelText("workspaceTabTitle-tab-1"), QStringLiteral("الفواتير"));
+    c().read(localeProvider).setLocale(QLocale(QLocale::English));
+    settle();
+    settle();
+    ASSERT_EQ(ws().state().tabs.size(), 2u);
+    EXPECT_TRUE(ws().state().isSplit());
+    EXPECT_EQ(ws().state().active()->location(), QStringLiteral("/invoices?type=sales"));
+    EXPECT_EQ(labelText("workspaceTabTitle-tab-1"), QStringLiteral("Invoices"));
+    EXPECT_EQ(shell().workspaceArea().pane(QStringLiteral("tab-1"))->content(),
+              ws().state().active()->view());
+    EXPECT_TRUE(ws().state().active()->view()->isVisibleTo(window.get()));
+    EXPECT_EQ(navLabel(0), QStringLiteral("Home"));
+}
+
+TEST_F(MainShellTest, Screenshots) {
+    for (const auto& [locale, suffix] : {std::pair{QLocale(QLocale::Arabic), QStringLiteral("ar")},
+                                         std::pair{QLocale(QLocale::English), QStringLiteral("en")}}) {
+        window.reset();
+        settle();
+        c().read(workspaceProvider).reset();
+        auto& prefs = c().read(workspacePreferencesProvider);
+        EXPECT_TRUE(waitUntil([&] { return prefs.whenLoaded().isFinished(); }));
+        prefs.setPreset(WorkspacePreset::full).waitForFinished();
+        setState(c(), businessTypeProvider, BusinessType::pharmacy);
+        MainShell& s = openShell(locale, QSize(1400, 820));
+        window->router().go(QStringLiteral("/invoices"));
+        ws().openTab(QStringLiteral("/products/new"));
+        ws().toggleSplit();
+        settle();
+        ASSERT_TRUE(ws().state().isSplit());
+        const QString desktop = QStringLiteral("shell_desktop_split_") + suffix;
+        shoot(desktop);
+        expectNothingClipped(desktop);
+
+        resizeTo(QSize(900, 760));
+        const QString tablet = QStringLiteral("shell_tablet_") + suffix;
+        shoot(tablet);
+        expectNothingClipped(tablet);
+
+        resizeTo(QSize(420, 820));
+        const QString phone = QStringLiteral("shell_phone_") + suffix;
+        shoot(phone);
+        expectNothingClipped(phone);
+        s.adaptiveShell().openMoreSheet();
+        settle();
+        shoot(QStringLiteral("shell_phone_more_") + suffix);
+    }
+}
+
+} // namespace main_shell_tests
+} // namespace tamvoria::test
