@@ -6,6 +6,7 @@
 // screenshots of the desktop split view, the tablet and the phone layouts
 // in Arabic and English.
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/widgets/cloud_sync_badge.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 #include "presentation/widgets/shell/main_shell.h"
@@ -243,6 +244,27 @@ TEST_F(MainShellTest, ShortcutsCycleCloseAndStopBelowDesktop) {
     EXPECT_EQ(ws().state().tabs.size(), 1u);
     key(Qt::Key_K);
     EXPECT_EQ(searches, 3);
+}
+
+TEST_F(MainShellTest, CtrlKOpensTheGlobalSearchAndTheBadgeSitsInTheSidebar) {
+    openShell(QLocale(QLocale::English));
+    QWidget* slot = named(QStringLiteral("shellCloudBadgeSlot"));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_NE(slot->findChild<CloudSyncBadge*>(), nullptr);
+
+    key(Qt::Key_K);
+    auto* dialog = QApplication::activeWindow() ? QApplication::activeWindow()->findChild<QWidget*>(
+                                                      QStringLiteral("globalSearchDialog"))
+                                                : nullptr;
+    if (!dialog) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("globalSearchDialog") && top->isVisible())
+                dialog = top;
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+    settle();
 }
 
 TEST_F(MainShellTest, AProfileSwitchResetsTheWorkspace) {

@@ -3,13 +3,17 @@
 #include "presentation/widgets/shell/main_shell.h"
 
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/widgets/adaptive_layout.h"
+#include "core/widgets/cloud_sync_badge.h"
 #include "core/router/app_router.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 #include "presentation/widgets/shell/workspace_area.h"
+#include "presentation/widgets/search/global_search_dialog.h"
 #include "providers/business_profile_provider.h"
+#include "providers/cloud_providers.h"
 #include "providers/providers.h"
 #include "providers/startup_providers.h"
 #include "tables/local_profiles.h"
@@ -59,6 +63,14 @@ MainShell::MainShell(ProviderContainer& container, AppRouter& mainRouter, const 
             goTo(_destinations[size_t(index)].path);
     };
     _adaptive->onSearch = [this] { openSearch(); };
+    _searchAction = [this] {
+        showGlobalSearch(window(), _container,
+                         GlobalSearchNavigation{
+                             .useDesktopLayout = [this] { return _adaptive->widthClass() == WidthClass::desktop; },
+                             .openTab = [this](const QString& location) { _workspace.openTab(location); },
+                             .push = [this](const QString& location) { frontRouter().push(location); },
+                         });
+    };
 
     _trailing = new QWidget;
     _trailing->setObjectName(QStringLiteral("shellTrailingColumn"));
@@ -69,6 +81,8 @@ MainShell::MainShell(ProviderContainer& container, AppRouter& mainRouter, const 
     _cloudBadgeSlot->setObjectName(QStringLiteral("shellCloudBadgeSlot"));
     (new QVBoxLayout(_cloudBadgeSlot))->setContentsMargins(0, 0, 0, 0);
     trailing->addWidget(_cloudBadgeSlot);
+    _cloudBadge = new CloudSyncBadge(_cloudBadgeSlot);
+    _cloudBadgeSlot->layout()->addWidget(_cloudBadge);
     _switchProfileHost = new QWidget(_trailing);
     auto* hostLayout = new QVBoxLayout(_switchProfileHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -129,6 +143,7 @@ void MainShell::onProfileChanged() {
 }
 
 void MainShell::rebuildTrailing() {
+    _cloudBadge->refresh();
     QLayout* layout = _switchProfileHost->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -216,6 +231,7 @@ void MainShell::showEvent(QShowEvent* event) {
         setFocus(Qt::OtherFocusReason);
     if (!_startedSideJobs) {
         _startedSideJobs = true;
+        _subscriptions.push_back(_container.listen(cloudSyncInitProvider, [](const auto&) {}));
         _subscriptions.push_back(_container.listen(legacyDebtRepairProvider, [](const auto&) {}));
     }
 }

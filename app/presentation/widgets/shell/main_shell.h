@@ -23,6 +23,7 @@ namespace tamvoria {
 
 class AdaptiveShell;
 class AppRouter;
+class CloudSyncBadge;
 class WorkspaceArea;
 class WorkspaceNotifier;
 
@@ -79,6 +80,7 @@ class MainShell final : public QWidget {
     WorkspaceArea* _area = nullptr;
     QWidget* _trailing = nullptr;
     QWidget* _cloudBadgeSlot = nullptr;
+    CloudSyncBadge* _cloudBadge = nullptr;
     QWidget* _switchProfileHost = nullptr;
     QWidget* _viewerBannerSlot = nullptr;
     std::vector<ShellDestination> _destinations;
