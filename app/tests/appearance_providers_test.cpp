@@ -123,5 +123,21 @@ TEST_F(AppearanceProvidersTest, ANewHandleBuildsNewHoldersThatLoadAgain) {
     EXPECT_EQ(second.state().themePreference, AppThemePreference::dark);
 }
 
+TEST_F(AppearanceProvidersTest, AViewerChangesLanguageAndLookForTheSessionWithoutWriting) {
+    loaded(appAppearanceProvider); // a writable opening creates the file and its defaults
+    viewer = true;
+    make();
+    auto& locale = loaded(localeProvider);
+    auto& appearance = loaded(appAppearanceProvider);
+    QFuture<void> writes[] = {locale.setLocale(QLocale(QLocale::English)), appearance.setTextScale(1.2)};
+    for (QFuture<void>& write : writes) {
+        ASSERT_TRUE(waitUntil([&] { return write.isFinished(); }));
+        EXPECT_NO_THROW(write.waitForFinished());
+    }
+    EXPECT_EQ(locale.languageCode(), QStringLiteral("en"));
+    EXPECT_DOUBLE_EQ(appearance.state().textScale, 1.2);
+    EXPECT_EQ(stored(kLocale), std::nullopt);
+}
+
 } // namespace appearance_providers_tests
 } // namespace tamvoria::test

@@ -53,7 +53,9 @@ void PreferenceNotifier::startLoad(const QString& key,
 }
 
 QFuture<void> PreferenceNotifier::writeSetting(const QString& key, const QString& value) const {
-    if (_disposed)
+    // A viewer's database is the shop's copy, opened read-only and replaced on
+    // each refresh: its choices hold for the session and are not stored.
+    if (_disposed || _db.readOnly())
         return QtFuture::makeReadyFuture();
     AppDatabase* db = &_db;
     return _db.run([db, key, value] { db->setSetting(key, value); });
