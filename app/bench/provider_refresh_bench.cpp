@@ -129,7 +129,7 @@ void writeHistory(const QString& path) {
 // The history file, written on first use into the build folder and kept.
 QString historyFile() {
     const QString dir = QStringLiteral(TAMVORIA_BENCH_CACHE_DIR);
-    const QString path = dir + QStringLiteral("/provider_refresh_v1.db");
+    const QString path = dir + QStringLiteral("/provider_refresh_v2.db");
     if (!QFile::exists(path)) {
         QDir().mkpath(dir);
         const QString partial = path + QStringLiteral(".partial");
@@ -276,7 +276,13 @@ static void BM_SaleToRefreshedDashboard(benchmark::State& state) {
 BENCHMARK(BM_SaleToRefreshedDashboard)
     ->ArgName("list")
     ->Arg(0)
-    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+// The whole list is read again after each sale: seconds, hence few rounds.
+BENCHMARK(BM_SaleToRefreshedDashboard)
+    ->ArgName("list")
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

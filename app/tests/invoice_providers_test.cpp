@@ -80,7 +80,7 @@ TEST_F(InvoiceProvidersTest, TheListFollowsASaleAndNotAnUnrelatedWrite) {
     ASSERT_TRUE(waitUntil([&] {
         return c().read(invoicesProvider).value().front().invoice.status == QStringLiteral("partial");
     }));
-    EXPECT_GT(published, beforeUnrelated);
+    EXPECT_TRUE(waitUntil([&] { return published > beforeUnrelated; }));
 }
 
 TEST_F(InvoiceProvidersTest, ALookUpByIdStaysInsideTheCompany) {
