@@ -97,20 +97,21 @@ template <class T> class StreamSink {
     QObject* scope() const { return _scope; }
 
     // Follows a watch query (QueryWatch<S>) for the life of the build: each result
-    // is published as map(result); a failed run publishes its message as the error.
+    // is taken from the watch (the sink is its only reader) and published as
+    // map(result); a failed run publishes its message as the error.
     template <class Watch, class Map> void listen(std::unique_ptr<Watch> watch, Map map) const {
         Watch* raw = watch.release();
         raw->setParent(_scope);
         QObject::connect(raw, &Watch::updated, raw, [sink = *this, raw, map] {
-            if (raw->latest())
-                sink.add(map(*raw->latest()));
+            if (auto result = raw->takeLatest())
+                sink.add(map(std::move(*result)));
         });
         QObject::connect(raw, &Watch::failed, raw, [sink = *this](const QString& message) {
             sink.addError(std::make_exception_ptr(AppException(message)));
         });
     }
     template <class Watch> void listen(std::unique_ptr<Watch> watch) const {
-        listen(std::move(watch), [](const T& result) -> const T& { return result; });
+        listen(std::move(watch), [](T&& result) -> T { return std::move(result); });
     }
 
   private:

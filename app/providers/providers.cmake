@@ -7,6 +7,7 @@ set(QUORVANE_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cloud_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/derived_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/insurance_claims.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/invoice_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ledger_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/party_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/people_providers.cpp

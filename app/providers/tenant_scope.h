@@ -45,7 +45,7 @@ void followTenantList(ProviderRef& ref, const StreamSink<T>& sink, MakeWatch wat
 
 template <class T, class MakeWatch>
 void followTenantList(ProviderRef& ref, const StreamSink<T>& sink, MakeWatch watchFor) {
-    followTenantList(ref, sink, std::move(watchFor), [](const T& result) -> const T& { return result; });
+    followTenantList(ref, sink, std::move(watchFor), [](T&& result) -> T { return std::move(result); });
 }
 
 // The row when it belongs to the company, else none.

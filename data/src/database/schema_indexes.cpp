@@ -43,6 +43,15 @@ const std::vector<QString>& schemaIndexStatements() {
         // global search, which stops at the sixth match.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name\" ON \"products\" "
                        "(\"tenant_id\", \"name\");"),
+        // The distinct categories of a company's products, read off the index in
+        // order after every write (the category filter of the product screens).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_category\" ON \"products\" "
+                       "(\"tenant_id\", \"category\", \"deleted_at\", \"is_active\");"),
+        // The product counts above the product list, after every write, without
+        // reading the product rows.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_stats\" ON \"products\" "
+                       "(\"tenant_id\", \"deleted_at\", \"product_type\", \"is_active\", "
+                       "\"track_inventory\", \"reorder_level\", \"stock_quantity\");"),
         // A product's extra barcodes, read and replaced with its units.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_product_barcodes_product\" ON \"product_barcodes\" "
                        "(\"product_id\");"),
@@ -73,6 +82,11 @@ const std::vector<QString>& schemaIndexStatements() {
         // The invoice list of a company by date.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"invoice_date\");"),
+        // The invoice figures of a company, summed after every write without
+        // reading the invoice rows.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_totals\" ON \"invoices\" "
+                       "(\"tenant_id\", \"deleted_at\", \"invoice_type\", \"total_amount\", "
+                       "\"paid_amount\");"),
         // The highest number of a company's invoice stem, one suffix length at a
         // time, without reading the year's numbers (repositories/parties_queries.h).
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_number_length\" ON \"invoices\" "

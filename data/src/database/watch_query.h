@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tamvoria {
 
@@ -51,6 +52,9 @@ template <class T> class QueryWatch final : public QueryWatchBase {
     ~QueryWatch() override { _alive->store(false); }
 
     const std::optional<T>& latest() const { return _latest; }
+    // Moves the latest result out for a consumer that keeps it itself; latest()
+    // is empty after, until the next result.
+    std::optional<T> takeLatest() { return std::exchange(_latest, std::nullopt); }
 
   protected:
     void rerun() override {
@@ -65,15 +69,17 @@ template <class T> class QueryWatch final : public QueryWatchBase {
         _stale = false;
         auto query = _query;
         // A run still queued when the watch goes away must not touch what the query captured.
-        QFuture<T> future = _db->run([query, alive = _alive] {
+        // The result travels in a shared box and is moved out of it here: a list of
+        // many rows is never copied on this thread.
+        QFuture<std::shared_ptr<T>> future = _db->run([query, alive = _alive] {
             if (!alive->load())
                 throw handleShutDownError();
-            return query();
+            return std::make_shared<T>(query());
         });
         future
             .then(this,
-                  [this](T result) {
-                      _latest = std::move(result);
+                  [this](std::shared_ptr<T> result) {
+                      _latest = std::move(*result);
                       finish();
                       emit updated();
                   })

@@ -72,16 +72,21 @@ std::optional<Invoice> InvoiceRepository::getInvoiceByDebtId(const QString& debt
 }
 
 InvoiceStats InvoiceRepository::getStats(const QString& tenantId) {
-    const auto rows = _db.select(
-        QStringLiteral("SELECT TOTAL(CASE WHEN sale THEN total_amount END), "
-                       "TOTAL(CASE WHEN NOT sale THEN total_amount END), "
-                       "TOTAL(CASE WHEN sale THEN total_amount - paid_amount END), "
-                       "TOTAL(CASE WHEN NOT sale THEN total_amount - paid_amount END) "
-                       "FROM (SELECT invoice_type IN (?, ?) AS sale, total_amount, paid_amount FROM invoices "
-                       "WHERE tenant_id = ? AND deleted_at IS NULL)"),
-        {invoice_type::sales.toString(), invoice_type::legacySale.toString(), tenantId});
-    const auto& r = rows.at(0);
-    return {r.at(0).toReal(), r.at(1).toReal(), r.at(2).toReal(), r.at(3).toReal()};
+    // One sum per type straight off the (tenant, deleted, type, amounts) index,
+    // which is read in type order: no CASE per row, no read of the rows.
+    const auto rows =
+        _db.select(QStringLiteral("SELECT invoice_type, TOTAL(total_amount), "
+                                  "TOTAL(total_amount - paid_amount) FROM invoices "
+                                  "WHERE tenant_id = ? AND deleted_at IS NULL GROUP BY invoice_type"),
+                   {tenantId});
+    InvoiceStats stats;
+    for (const auto& r : rows) {
+        const QString type = r.at(0).toText();
+        const bool sale = type == invoice_type::sales || type == invoice_type::legacySale;
+        (sale ? stats.salesTotal : stats.purchasesTotal) += r.at(1).toReal();
+        (sale ? stats.salesOutstanding : stats.purchasesOutstanding) += r.at(2).toReal();
+    }
+    return stats;
 }
 
 std::unique_ptr<InvoiceRepository::InvoicesWatch> InvoiceRepository::watchInvoices(const QString& tenantId) {
