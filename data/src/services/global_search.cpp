@@ -64,7 +64,7 @@ QString searchQuantityText(double quantity) {
 // indexes hand them out.
 struct SearchKind {
     QString columns;
-    QString from; // FROM and the company's live rows; one ? for the company
+    QString from; // FROM and the company's live rows, the company (one ?) first
     QString rowid;
     QString key;
     bool descending;
@@ -73,10 +73,19 @@ struct SearchKind {
 
     // The rows in display order, each followed by its rowid and order key;
     // `where` narrows them further.
-    QString sql(const QString& where = {}) const {
+    QString sql() const {
         const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-        return QStringLiteral("SELECT %1, %2, %3 %4%5 ORDER BY %3%6, %2%6")
-            .arg(columns, rowid, key, from, where, direction);
+        return QStringLiteral("SELECT %1, %2, %3 %4 ORDER BY %3%5, %2%5")
+            .arg(columns, rowid, key, from, direction);
+    }
+    // The same rows picked by rowid, in no order: an ORDER BY would lead the
+    // planner to walk the company's ordered index instead of the rowids.
+    // Without statistics the planner takes the company's index for as narrow
+    // as a few rowids; the unary + keeps it off that index.
+    QString sqlOfRows(const QString& rowids) const {
+        QString where = from;
+        where.replace(QStringLiteral(" WHERE "), QStringLiteral(" WHERE +"));
+        return QStringLiteral("SELECT %1, %2, %3 %4 AND %2 IN (%5)").arg(columns, rowid, key, where, rowids);
     }
 };
 
@@ -263,17 +272,15 @@ class SearchRecordsRefresh {
         auto& records = _records.kinds[k].records;
         std::erase_if(records, [&](const GlobalSearchRecords::Record& r) { return rows.contains(r.rowid); });
         const std::vector<qint64> list(rows.cbegin(), rows.cend());
-        _conn.selectEach(kind.sql(QStringLiteral(" AND ") + kind.rowid + QStringLiteral(" IN (") +
-                                  searchRowidList(list) + u')'),
-                         {_tenant}, [&](ResultRow& r) {
-                             auto record = searchRecordOf(kind, r);
-                             const auto at = std::lower_bound(
-                                 records.begin(), records.end(), record, [&](const auto& a, const auto& b) {
-                                     return searchRecordBefore(a, b, kind.descending);
-                                 });
-                             records.insert(at, std::move(record));
-                             return true;
-                         });
+        _conn.selectEach(kind.sqlOfRows(searchRowidList(list)), {_tenant}, [&](ResultRow& r) {
+            auto record = searchRecordOf(kind, r);
+            const auto at =
+                std::lower_bound(records.begin(), records.end(), record, [&](const auto& a, const auto& b) {
+                    return searchRecordBefore(a, b, kind.descending);
+                });
+            records.insert(at, std::move(record));
+            return true;
+        });
     }
 
     void readContactIds() {
@@ -379,13 +386,18 @@ std::vector<SearchResult> keptSearchMatches(SqliteConnection& connection, const 
     }
     if (rowids.empty())
         return {};
+    std::vector<std::optional<SearchResult>> hits(rowids.size());
+    connection.selectEach(kind.sqlOfRows(searchRowidList(rowids)), {tenantId}, [&](ResultRow& r) {
+        const qint64 rowid = r.at(r.size() - 2).toInt();
+        const auto at = std::find(rowids.begin(), rowids.end(), rowid);
+        if (at != rowids.end())
+            hits[size_t(at - rowids.begin())] = kind.hit(r);
+        return true;
+    });
     std::vector<SearchResult> out;
-    connection.selectEach(kind.sql(QStringLiteral(" AND ") + kind.rowid + QStringLiteral(" IN (") +
-                                   searchRowidList(rowids) + u')'),
-                          {tenantId}, [&](ResultRow& r) {
-                              out.push_back(kind.hit(r));
-                              return true;
-                          });
+    for (auto& hit : hits)
+        if (hit)
+            out.push_back(std::move(*hit));
     return out;
 }
 
