@@ -36,14 +36,19 @@ static void BM_SearchDialogDebounceToPainted(benchmark::State& state, const char
     QObject::connect(&dialog, &GlobalSearchDialog::resultsShown, [&] { shown = true; });
     dialog.findChild<QLineEdit*>(QStringLiteral("globalSearchField"))->setText(QString::fromUtf16(query));
     size_t results = 0;
-    for (auto _ : state) {
+    const auto searchAndPaint = [&] {
         shown = false;
         dialog.runNow();
         while (!shown)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         dialog.repaint();
         results = dialog.results().size();
-    }
+    };
+    // Untimed: the records the dialog starts reading when it opens (once per
+    // handle; BM_GlobalSearchFirstOnHandle in the data benchmarks times it).
+    searchAndPaint();
+    for (auto _ : state)
+        searchAndPaint();
     state.counters["results"] = double(results);
 }
 BENCHMARK_CAPTURE(BM_SearchDialogDebounceToPainted, OneDigit, u"7")

@@ -13,12 +13,15 @@ static void BM_GlobalSearchAtScale(benchmark::State& state, const char16_t* quer
     auto& company = SearchBenchCompany::instance();
     GlobalSearchService search(*company.db);
     const QString q = QString::fromUtf16(query);
+    // The records are read once per handle, as the search box does when it opens.
+    search.prepare(company.tenant);
     for (auto _ : state) {
         auto hits = search.search(company.tenant, q);
         if (hits.size() != expectedHits)
             state.SkipWithError(QStringLiteral("%1 hits").arg(hits.size()).toUtf8().constData());
         benchmark::DoNotOptimize(hits);
     }
+    state.counters["kept_MB"] = double(search.keptBytes()) / (1024.0 * 1024.0);
 }
 // A digit: many matches of every kind, each kind stops at its sixth.
 BENCHMARK_CAPTURE(BM_GlobalSearchAtScale, OneDigit, u"7", 30)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -36,3 +39,42 @@ BENCHMARK_CAPTURE(BM_GlobalSearchAtScale, InvoiceNumber, u"INV-150000", 1)
     ->UseRealTime();
 // Nothing matches: every candidate of every kind is read and folded.
 BENCHMARK_CAPTURE(BM_GlobalSearchAtScale, NoMatch, u"zzzz", 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first search of a handle: every record of the company read and folded.
+static void BM_GlobalSearchFirstOnHandle(benchmark::State& state) {
+    auto& company = SearchBenchCompany::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = AppDatabase::forPath(company.db->path());
+        db->select(QStringLiteral("SELECT 1"));
+        state.ResumeTiming();
+        auto hits = GlobalSearchService(*db).search(company.tenant, QStringLiteral("zzzz"));
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_GlobalSearchFirstOnHandle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A search right after a sale was saved on the same handle: the new invoice
+// is read and placed among the kept ones, and found.
+static void BM_GlobalSearchAfterASale(benchmark::State& state) {
+    auto& company = SearchBenchCompany::instance();
+    GlobalSearchService search(*company.db);
+    search.prepare(company.tenant);
+    const QDateTime when(QDate(2026, 1, 1), QTime(9, 0), Qt::LocalTime);
+    static int n = 0; // the benchmark runs again with more iterations
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString number = QStringLiteral("SALE-%1").arg(++n, 6, 10, QChar(u'0'));
+        company.db->execute(
+            QStringLiteral("INSERT INTO invoices (id, tenant_id, contact_id, invoice_number, "
+                           "invoice_type, invoice_date, total_amount, created_at, updated_at) "
+                           "VALUES (?, ?, 'c-7', ?, 'sales', ?, 25, ?, ?)"),
+            {QStringLiteral("sale-%1").arg(n), company.tenant, number, when.addSecs(n), when, when});
+        state.ResumeTiming();
+        auto hits = search.search(company.tenant, number);
+        if (hits.size() != 1)
+            state.SkipWithError(QStringLiteral("%1 hits").arg(hits.size()).toUtf8().constData());
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_GlobalSearchAfterASale)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,4 +3,5 @@ set(TAMVORIA_READ_MODELS_TESTS
   dashboard_service_test.cpp
   daily_summary_service_test.cpp
   global_search_test.cpp
+  global_search_kept_test.cpp
 )

@@ -4,6 +4,7 @@
 #include "database/database_errors.h"
 #include "database/migrations.h"
 #include "database/posted_totals.h"
+#include "services/global_search_records.h"
 #include "tables/app_settings.h"
 
 #include <QDir>
@@ -21,11 +22,13 @@ QString getDefaultDatabasePath() {
 
 AppDatabase::AppDatabase(bool readOnly, QObject* parent)
     : QObject(parent), _readOnly(readOnly), _createParent(false),
-      _postedTotals(std::make_unique<PostedTotals>(*this)), _worker(std::make_unique<DbWorker>()) {}
+      _postedTotals(std::make_unique<PostedTotals>(*this)),
+      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {}
 
 AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
     : QObject(nullptr), _readOnly(readOnly), _explicitPath(path), _createParent(createParent),
-      _postedTotals(std::make_unique<PostedTotals>(*this)), _worker(std::make_unique<DbWorker>()) {}
+      _postedTotals(std::make_unique<PostedTotals>(*this)),
+      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {}
 
 std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool readOnly) {
     return std::unique_ptr<AppDatabase>(new AppDatabase(path, true, readOnly));
@@ -69,6 +72,7 @@ void AppDatabase::dropConnection() {
     _pending.clear();
     // The next connection may open another file (a restore swaps it).
     _postedTotals->reset();
+    _searchRecords->reset();
 }
 
 SqliteConnection& AppDatabase::connection() {
@@ -102,7 +106,8 @@ void AppDatabase::open() {
         _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
         _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
     }
-    _conn->setUpdateHook([this](const QString& table) { noteWrite(table); });
+    _conn->setUpdateHook(
+        [this](const QString& table, std::optional<qint64> rowid) { noteWrite(table, rowid); });
 }
 
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {
@@ -133,9 +138,10 @@ void AppDatabase::markChanged(const QString& table) {
     onWorker([&] { noteWrite(table); });
 }
 
-void AppDatabase::noteWrite(const QString& table) {
+void AppDatabase::noteWrite(const QString& table, std::optional<qint64> rowid) {
     _pending.insert(table);
     _postedTotals->noteTableWritten(table);
+    _searchRecords->noteWrite(table, rowid);
 }
 
 void AppDatabase::flushChanges() {

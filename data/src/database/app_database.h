@@ -41,6 +41,7 @@ struct PostedLine;
 struct AccountTotals;
 struct BalanceBounds;
 class PostedTotals;
+class GlobalSearchRecords;
 template <class Row> class Companion;
 
 class AppDatabase : public QObject {
@@ -119,6 +120,9 @@ class AppDatabase : public QObject {
     // The posted totals this handle keeps for reports and balances
     // (database/posted_totals.h). Worker thread only.
     PostedTotals& postedTotals() { return *_postedTotals; }
+    // The folded records the global search keeps between searches
+    // (services/global_search_records.h). Worker thread only.
+    GlobalSearchRecords& searchRecords() { return *_searchRecords; }
 
     // ---- table members ----
 #define TAMVORIA_TABLE_MEMBER(Row, member) Table<Row>& member();
@@ -141,7 +145,7 @@ class AppDatabase : public QObject {
     void dropConnection(); // worker thread (or no thread left) only
     void flushChanges();
     void discardChanges();
-    void noteWrite(const QString& table);
+    void noteWrite(const QString& table, std::optional<qint64> rowid = std::nullopt);
     QHash<QString, AccountTotals> postedAccountTotalsBySql(const QString& tenantId,
                                                            const std::optional<QDateTime>& from,
                                                            const QDateTime& to);
@@ -156,6 +160,7 @@ class AppDatabase : public QObject {
     std::mutex _tablesMutex;
     std::map<const TableSchema*, std::unique_ptr<TableBase>> _tables;
     std::unique_ptr<PostedTotals> _postedTotals;
+    std::unique_ptr<GlobalSearchRecords> _searchRecords;
     std::unique_ptr<DbWorker> _worker; // last member: destroyed (joined) first
 };
 

@@ -1,12 +1,19 @@
-// Each kind streams its candidate rows in display order and folds them in
-// memory until it has six matches; the rest of the scan is never read. The
-// orders follow indexes (company + name, code or date), so the first rows come
-// without sorting the whole table.
+// The handle keeps each kind's records of one company folded and in display
+// order (GlobalSearchRecords), so a search folds only the query and tests the
+// kept strings; the rows of the few hits are then read by rowid. The records
+// are read once, and afterwards only the rows this handle wrote are read again;
+// a commit by another connection makes the search read them all again. Inside
+// an open transaction, whose writes may still roll back, the search streams the
+// rows from SQL in display order instead and stops at the sixth match.
 #include "services/global_search.h"
 
 #include "database/app_database.h"
+#include "database/posted_ledger_reader.h"
 #include "search_text/search_text.h"
+#include "services/global_search_records.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -26,22 +33,6 @@ std::optional<QString> searchOptionalText(const Value& v) {
 
 QString searchDayText(const Value& v) {
     return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd"));
-}
-
-// The first GlobalSearchService::kPerKind rows of `sql` whose fields match.
-std::vector<SearchResult> firstSearchMatches(AppDatabase& db, const QString& sql, const QString& tenantId,
-                                             const QString& query,
-                                             const std::function<SearchFields(const ResultRow&)>& fields,
-                                             const std::function<SearchResult(const ResultRow&)>& hit) {
-    std::vector<SearchResult> out;
-    db.withConnection([&](SqliteConnection& connection) {
-        connection.selectEach(sql, {tenantId}, [&](ResultRow& row) {
-            if (searchMatches(query, fields(row)))
-                out.push_back(hit(row));
-            return out.size() < size_t(GlobalSearchService::kPerKind);
-        });
-    });
-    return out;
 }
 
 // The matched fields when they are the columns after the id, in order.
@@ -67,6 +58,349 @@ QString searchQuantityText(double quantity) {
     return QString::number(quantity, 'f', std::floor(quantity) == quantity ? 0 : 2);
 }
 
+// One kind of hit: its rows (shown and matched columns, id first), the column
+// its display order follows, and how a row becomes fields and a hit. Ties in
+// the order go by rowid in the same direction, which is also how the company
+// indexes hand them out.
+struct SearchKind {
+    QString columns;
+    QString from; // FROM and the company's live rows, the company (one ?) first
+    QString rowid;
+    QString key;
+    bool descending;
+    std::function<SearchFields(const ResultRow&)> fields;
+    std::function<SearchResult(const ResultRow&)> hit;
+
+    // The rows in display order, each followed by its rowid and order key;
+    // `where` narrows them further.
+    QString sql() const {
+        const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        return QStringLiteral("SELECT %1, %2, %3 %4 ORDER BY %3%5, %2%5")
+            .arg(columns, rowid, key, from, direction);
+    }
+    // The same rows picked by rowid, in no order: an ORDER BY would lead the
+    // planner to walk the company's ordered index instead of the rowids.
+    // Without statistics the planner takes the company's index for as narrow
+    // as a few rowids; the unary + keeps it off that index.
+    QString sqlOfRows(const QString& rowids) const {
+        QString where = from;
+        where.replace(QStringLiteral(" WHERE "), QStringLiteral(" WHERE +"));
+        return QStringLiteral("SELECT %1, %2, %3 %4 AND %2 IN (%5)").arg(columns, rowid, key, where, rowids);
+    }
+};
+
+SearchSortKey searchSortKey(const Value& v) {
+    if (v.isNull())
+        return {};
+    if (v.isText())
+        return {2, 0, v.toText()};
+    return {1, v.toReal(), {}};
+}
+
+const std::array<SearchKind, 5>& searchKinds() {
+    static const std::array<SearchKind, 5> kinds = {
+        SearchKind{QStringLiteral("id, name, name_ar, code, phone, mobile, email, tax_number, contact_type"),
+                   QStringLiteral("FROM contacts WHERE tenant_id = ? AND deleted_at IS NULL"),
+                   QStringLiteral("rowid"), QStringLiteral("name"), false, searchLeadingColumns(7),
+                   [](const ResultRow& r) {
+                       QString subtitle = searchContactKind(r.at(8).toText());
+                       if (const auto number = searchOptionalText(r.at(5)) ? searchOptionalText(r.at(5))
+                                                                           : searchOptionalText(r.at(4)))
+                           subtitle += kSearchSeparator + *number;
+                       return SearchResult{SearchResultType::contact, r.at(0).toText(),
+                                           searchOptionalText(r.at(2)).value_or(r.at(1).toText()), subtitle};
+                   }},
+        // The extra barcodes of each product come joined by spaces, which is
+        // how the matcher joins fields anyway.
+        SearchKind{QStringLiteral("p.id, p.name, p.name_ar, p.code, p.barcode, p.category, "
+                                  "(SELECT group_concat(b.barcode, ' ') FROM product_barcodes b "
+                                  "WHERE b.product_id = p.id AND b.tenant_id = p.tenant_id), "
+                                  "p.unit_price, p.currency, p.product_type, p.track_inventory, "
+                                  "p.stock_quantity"),
+                   QStringLiteral("FROM products p WHERE p.tenant_id = ? AND p.deleted_at IS NULL"),
+                   QStringLiteral("p.rowid"), QStringLiteral("p.name"), false, searchLeadingColumns(6),
+                   [](const ResultRow& r) {
+                       QStringList parts;
+                       if (const auto code = searchOptionalText(r.at(3)))
+                           parts << *code;
+                       parts << GlobalSearchService::_amount(r.at(7).toReal()) + u' ' + r.at(8).toText();
+                       if (r.at(9).toText() == u"product" && r.at(10).toBool())
+                           parts << QStringLiteral(u"المتاح: ") + searchQuantityText(r.at(11).toReal());
+                       return SearchResult{SearchResultType::product, r.at(0).toText(),
+                                           searchOptionalText(r.at(2)).value_or(r.at(1).toText()),
+                                           parts.join(kSearchSeparator)};
+                   }},
+        SearchKind{QStringLiteral("i.id, i.invoice_number, c.name, c.name_ar, i.total_amount, i.notes, "
+                                  "i.currency, i.invoice_date, c.id"),
+                   QStringLiteral("FROM invoices i LEFT JOIN contacts c ON c.id = i.contact_id "
+                                  "WHERE i.tenant_id = ? AND i.deleted_at IS NULL"),
+                   QStringLiteral("i.rowid"), QStringLiteral("i.invoice_date"), true,
+                   [](const ResultRow& r) {
+                       // The total as shown with two decimals, so "150" and "150.00" both find 150.
+                       return SearchFields{
+                           r.at(1).toText(), searchOptionalText(r.at(2)), searchOptionalText(r.at(3)),
+                           GlobalSearchService::_amount(r.at(4).toReal()), searchOptionalText(r.at(5))};
+                   },
+                   [](const ResultRow& r) {
+                       QStringList parts;
+                       if (!r.at(8).isNull())
+                           parts << searchOptionalText(r.at(3)).value_or(r.at(2).toText());
+                       parts << GlobalSearchService::_amount(r.at(4).toReal()) + u' ' + r.at(6).toText()
+                             << searchDayText(r.at(7));
+                       return SearchResult{SearchResultType::invoice, r.at(0).toText(), r.at(1).toText(),
+                                           parts.join(kSearchSeparator)};
+                   }},
+        SearchKind{QStringLiteral("id, code, name_ar, name_en"),
+                   QStringLiteral("FROM accounts WHERE tenant_id = ? AND deleted_at IS NULL"),
+                   QStringLiteral("rowid"), QStringLiteral("code"), false, searchLeadingColumns(3),
+                   [](const ResultRow& r) {
+                       return SearchResult{SearchResultType::account, r.at(0).toText(),
+                                           searchOptionalText(r.at(2)).value_or(r.at(3).toText()),
+                                           r.at(1).toText()};
+                   }},
+        SearchKind{QStringLiteral("id, transaction_number, reference, description, transaction_date"),
+                   QStringLiteral("FROM transactions WHERE tenant_id = ? AND deleted_at IS NULL"),
+                   QStringLiteral("rowid"), QStringLiteral("transaction_date"), true, searchLeadingColumns(3),
+                   [](const ResultRow& r) {
+                       const auto number = searchOptionalText(r.at(1));
+                       const auto reference = searchOptionalText(r.at(2));
+                       QStringList parts;
+                       if (number)
+                           parts << *number;
+                       if (reference)
+                           parts << *reference;
+                       parts << searchDayText(r.at(4));
+                       return SearchResult{SearchResultType::transaction, r.at(0).toText(),
+                                           searchOptionalText(r.at(3)).value_or(
+                                               number.value_or(reference.value_or(QString()))),
+                                           parts.join(kSearchSeparator)};
+                   }},
+    };
+    return kinds;
+}
+
+// The rows' rowids as a list for IN (...); rowids are integers, never text
+// from outside.
+QString searchRowidList(const std::vector<qint64>& rowids) {
+    QStringList parts;
+    parts.reserve(static_cast<qsizetype>(rowids.size()));
+    for (const qint64 id : rowids)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+GlobalSearchRecords::Record searchRecordOf(const SearchKind& kind, const ResultRow& r) {
+    const int n = r.size();
+    return {r.at(n - 2).toInt(), searchSortKey(r.at(n - 1)), foldSearchRecord(kind.fields(r))};
+}
+
+bool searchRecordBefore(const GlobalSearchRecords::Record& a, const GlobalSearchRecords::Record& b,
+                        bool descending) {
+    int c = compareSearchSortKeys(a.key, b.key);
+    if (c == 0)
+        c = a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
+    return descending ? c > 0 : c < 0;
+}
+
+// Brings the kept records of the company up to date with what this handle
+// wrote since they were read, or reads them all when it cannot.
+class SearchRecordsRefresh {
+  public:
+    SearchRecordsRefresh(SqliteConnection& connection, GlobalSearchRecords& records, const QString& tenant)
+        : _conn(connection), _records(records), _tenant(tenant) {}
+
+    void run() {
+        using R = GlobalSearchRecords;
+        const qint64 version = readDataVersion(_conn.handle());
+        if (!_records.ready || _records.tenant != _tenant || _records.dataVersion != version) {
+            _records.reset();
+            for (size_t k = 0; k < searchKinds().size(); ++k)
+                readKind(k);
+            readBarcodeProducts();
+            readContactIds();
+            _records.tenant = _tenant;
+            _records.dataVersion = version;
+            _records.ready = true;
+            return;
+        }
+        auto& ch = _records.changes;
+        // Invoices show their contact's names, products their extra barcodes.
+        bool invoicesWhole = ch[R::invoices].whole || ch[R::contacts].whole;
+        QSet<qint64> invoiceRows = ch[R::invoices].rows;
+        if (!invoicesWhole && !ch[R::contacts].rows.isEmpty())
+            invoicesOfContacts(ch[R::contacts].rows, invoiceRows);
+        const bool productsWhole = ch[R::products].whole || ch[R::productBarcodes].whole;
+        QSet<qint64> productRows = ch[R::products].rows;
+        if (!productsWhole && !ch[R::productBarcodes].rows.isEmpty())
+            productsOfBarcodes(ch[R::productBarcodes].rows, productRows);
+        const std::array<std::pair<bool, QSet<qint64>>, 5> work = {
+            std::pair{ch[R::contacts].whole, ch[R::contacts].rows},
+            std::pair{productsWhole, productRows},
+            std::pair{invoicesWhole, invoiceRows},
+            std::pair{ch[R::accounts].whole, ch[R::accounts].rows},
+            std::pair{ch[R::transactions].whole, ch[R::transactions].rows},
+        };
+        const bool contactsWhole = ch[R::contacts].whole;
+        _records.clearChanges();
+        for (size_t k = 0; k < work.size(); ++k) {
+            if (work[k].first || work[k].second.size() > GlobalSearchRecords::kRowsFollowed)
+                readKind(k);
+            else if (!work[k].second.isEmpty())
+                refreshRows(k, work[k].second);
+        }
+        if (productsWhole)
+            readBarcodeProducts();
+        if (contactsWhole)
+            readContactIds();
+    }
+
+  private:
+    void readKind(size_t k) {
+        const SearchKind& kind = searchKinds()[k];
+        auto& records = _records.kinds[k];
+        records.descending = kind.descending;
+        records.records.clear();
+        _conn.selectEach(kind.sql(), {_tenant}, [&](ResultRow& r) {
+            records.records.push_back(searchRecordOf(kind, r));
+            return true;
+        });
+        records.records.shrink_to_fit();
+    }
+
+    void refreshRows(size_t k, const QSet<qint64>& rows) {
+        const SearchKind& kind = searchKinds()[k];
+        auto& records = _records.kinds[k].records;
+        std::erase_if(records, [&](const GlobalSearchRecords::Record& r) { return rows.contains(r.rowid); });
+        const std::vector<qint64> list(rows.cbegin(), rows.cend());
+        _conn.selectEach(kind.sqlOfRows(searchRowidList(list)), {_tenant}, [&](ResultRow& r) {
+            auto record = searchRecordOf(kind, r);
+            const auto at =
+                std::lower_bound(records.begin(), records.end(), record, [&](const auto& a, const auto& b) {
+                    return searchRecordBefore(a, b, kind.descending);
+                });
+            records.insert(at, std::move(record));
+            return true;
+        });
+    }
+
+    void readContactIds() {
+        _records.contactIds.clear();
+        _conn.selectEach(QStringLiteral("SELECT rowid, id FROM contacts"), {}, [&](ResultRow& r) {
+            _records.contactIds.insert(r.at(0).toInt(), r.at(1).toText());
+            return true;
+        });
+    }
+
+    // Adds the invoices that show a changed contact, under its id before or
+    // after the change, to `invoices`.
+    void invoicesOfContacts(const QSet<qint64>& contacts, QSet<qint64>& invoices) {
+        SqlArgs ids{_tenant};
+        for (const qint64 c : contacts) {
+            const auto before = _records.contactIds.constFind(c);
+            if (before != _records.contactIds.cend())
+                ids.push_back(*before);
+            _records.contactIds.remove(c);
+        }
+        const std::vector<qint64> list(contacts.cbegin(), contacts.cend());
+        _conn.selectEach(QStringLiteral("SELECT rowid, id FROM contacts WHERE rowid IN (") +
+                             searchRowidList(list) + u')',
+                         {}, [&](ResultRow& r) {
+                             _records.contactIds.insert(r.at(0).toInt(), r.at(1).toText());
+                             ids.push_back(r.at(1).toText());
+                             return true;
+                         });
+        if (ids.size() == 1)
+            return;
+        QStringList marks;
+        for (size_t i = 1; i < ids.size(); ++i)
+            marks << QStringLiteral("?");
+        _conn.selectEach(
+            QStringLiteral("SELECT rowid FROM invoices WHERE tenant_id = ? AND contact_id IN (") +
+                marks.join(u',') + u')',
+            ids, [&](ResultRow& r) {
+                invoices.insert(r.at(0).toInt());
+                return true;
+            });
+    }
+
+    void readBarcodeProducts() {
+        _records.barcodeProducts.clear();
+        _conn.selectEach(QStringLiteral("SELECT b.rowid, p.rowid FROM product_barcodes b JOIN products p "
+                                        "ON p.id = b.product_id AND p.tenant_id = b.tenant_id "
+                                        "WHERE b.tenant_id = ?"),
+                         {_tenant}, [&](ResultRow& r) {
+                             _records.barcodeProducts.insert(r.at(0).toInt(), r.at(1).toInt());
+                             return true;
+                         });
+    }
+
+    // Adds the products of the changed barcode rows, before and after the
+    // change, to `products`.
+    void productsOfBarcodes(const QSet<qint64>& barcodes, QSet<qint64>& products) {
+        for (const qint64 b : barcodes) {
+            const auto before = _records.barcodeProducts.constFind(b);
+            if (before != _records.barcodeProducts.cend())
+                products.insert(*before);
+            _records.barcodeProducts.remove(b);
+        }
+        const std::vector<qint64> list(barcodes.cbegin(), barcodes.cend());
+        _conn.selectEach(QStringLiteral("SELECT b.rowid, p.rowid FROM product_barcodes b JOIN products p "
+                                        "ON p.id = b.product_id AND p.tenant_id = b.tenant_id "
+                                        "WHERE b.tenant_id = ? AND b.rowid IN (") +
+                             searchRowidList(list) + u')',
+                         {_tenant}, [&](ResultRow& r) {
+                             _records.barcodeProducts.insert(r.at(0).toInt(), r.at(1).toInt());
+                             products.insert(r.at(1).toInt());
+                             return true;
+                         });
+    }
+
+    SqliteConnection& _conn;
+    GlobalSearchRecords& _records;
+    const QString& _tenant;
+};
+
+// The first GlobalSearchService::kPerKind rows of the kind, streamed from SQL.
+std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, const SearchKind& kind,
+                                            const QString& tenantId, const QString& foldedQuery) {
+    std::vector<SearchResult> out;
+    connection.selectEach(kind.sql(), {tenantId}, [&](ResultRow& row) {
+        if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), foldedQuery))
+            out.push_back(kind.hit(row));
+        return out.size() < size_t(GlobalSearchService::kPerKind);
+    });
+    return out;
+}
+
+// The same from the kept records: the matching rowids first, then their rows.
+std::vector<SearchResult> keptSearchMatches(SqliteConnection& connection, const SearchKind& kind,
+                                            const GlobalSearchRecords::Kind& records, const QString& tenantId,
+                                            const QString& foldedQuery) {
+    std::vector<qint64> rowids;
+    for (const auto& r : records.records) {
+        if (foldedRecordMatches(r.folded, foldedQuery)) {
+            rowids.push_back(r.rowid);
+            if (rowids.size() == size_t(GlobalSearchService::kPerKind))
+                break;
+        }
+    }
+    if (rowids.empty())
+        return {};
+    std::vector<std::optional<SearchResult>> hits(rowids.size());
+    connection.selectEach(kind.sqlOfRows(searchRowidList(rowids)), {tenantId}, [&](ResultRow& r) {
+        const qint64 rowid = r.at(r.size() - 2).toInt();
+        const auto at = std::find(rowids.begin(), rowids.end(), rowid);
+        if (at != rowids.end())
+            hits[size_t(at - rowids.begin())] = kind.hit(r);
+        return true;
+    });
+    std::vector<SearchResult> out;
+    for (auto& hit : hits)
+        if (hit)
+            out.push_back(std::move(*hit));
+    return out;
+}
+
 } // namespace
 
 QString toString(SearchResultType type) {
@@ -82,115 +416,33 @@ QString GlobalSearchService::_amount(double value) {
 
 std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, const QString& query) const {
     std::vector<SearchResult> out;
-    if (normalizeForSearch(query).isEmpty())
+    const QString folded = normalizeForSearch(query);
+    if (folded.isEmpty())
         return out;
-    for (auto kind :
-         {&GlobalSearchService::_contacts, &GlobalSearchService::_products, &GlobalSearchService::_invoices,
-          &GlobalSearchService::_accounts, &GlobalSearchService::_transactions}) {
-        auto hits = (this->*kind)(tenantId, query);
-        out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
-    }
+    _db.withConnection([&](SqliteConnection& connection) {
+        const bool kept = connection.inAutocommit();
+        GlobalSearchRecords& records = _db.searchRecords();
+        if (kept)
+            SearchRecordsRefresh(connection, records, tenantId).run();
+        for (size_t k = 0; k < searchKinds().size(); ++k) {
+            auto hits =
+                kept ? keptSearchMatches(connection, searchKinds()[k], records.kinds[k], tenantId, folded)
+                     : scanSearchMatches(connection, searchKinds()[k], tenantId, folded);
+            out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+        }
+    });
     return out;
 }
 
-std::vector<SearchResult> GlobalSearchService::_contacts(const QString& tenantId,
-                                                         const QString& query) const {
-    return firstSearchMatches(
-        _db,
-        QStringLiteral("SELECT id, name, name_ar, code, phone, mobile, email, tax_number, contact_type "
-                       "FROM contacts WHERE tenant_id = ? AND deleted_at IS NULL ORDER BY name ASC"),
-        tenantId, query, searchLeadingColumns(7), [](const ResultRow& r) {
-            QString subtitle = searchContactKind(r.at(8).toText());
-            if (const auto number =
-                    searchOptionalText(r.at(5)) ? searchOptionalText(r.at(5)) : searchOptionalText(r.at(4)))
-                subtitle += kSearchSeparator + *number;
-            return SearchResult{SearchResultType::contact, r.at(0).toText(),
-                                searchOptionalText(r.at(2)).value_or(r.at(1).toText()), subtitle};
-        });
+void GlobalSearchService::prepare(const QString& tenantId) const {
+    _db.withConnection([&](SqliteConnection& connection) {
+        if (connection.inAutocommit())
+            SearchRecordsRefresh(connection, _db.searchRecords(), tenantId).run();
+    });
 }
 
-std::vector<SearchResult> GlobalSearchService::_products(const QString& tenantId,
-                                                         const QString& query) const {
-    // The extra barcodes of each product come joined by spaces, which is how
-    // the matcher joins fields anyway.
-    return firstSearchMatches(
-        _db,
-        QStringLiteral("SELECT p.id, p.name, p.name_ar, p.code, p.barcode, p.category, "
-                       "(SELECT group_concat(b.barcode, ' ') FROM product_barcodes b "
-                       "WHERE b.product_id = p.id AND b.tenant_id = p.tenant_id), "
-                       "p.unit_price, p.currency, p.product_type, p.track_inventory, p.stock_quantity "
-                       "FROM products p WHERE p.tenant_id = ? AND p.deleted_at IS NULL ORDER BY p.name ASC"),
-        tenantId, query, searchLeadingColumns(6), [](const ResultRow& r) {
-            QStringList parts;
-            if (const auto code = searchOptionalText(r.at(3)))
-                parts << *code;
-            parts << _amount(r.at(7).toReal()) + u' ' + r.at(8).toText();
-            if (r.at(9).toText() == u"product" && r.at(10).toBool())
-                parts << QStringLiteral(u"المتاح: ") + searchQuantityText(r.at(11).toReal());
-            return SearchResult{SearchResultType::product, r.at(0).toText(),
-                                searchOptionalText(r.at(2)).value_or(r.at(1).toText()),
-                                parts.join(kSearchSeparator)};
-        });
-}
-
-std::vector<SearchResult> GlobalSearchService::_invoices(const QString& tenantId,
-                                                         const QString& query) const {
-    return firstSearchMatches(
-        _db,
-        QStringLiteral(
-            "SELECT i.id, i.invoice_number, c.name, c.name_ar, i.total_amount, i.notes, i.currency, "
-            "i.invoice_date, c.id FROM invoices i LEFT JOIN contacts c ON c.id = i.contact_id "
-            "WHERE i.tenant_id = ? AND i.deleted_at IS NULL ORDER BY i.invoice_date DESC"),
-        tenantId, query,
-        [](const ResultRow& r) {
-            // The total as shown with two decimals, so "150" and "150.00" both find 150.
-            return SearchFields{r.at(1).toText(), searchOptionalText(r.at(2)), searchOptionalText(r.at(3)),
-                                _amount(r.at(4).toReal()), searchOptionalText(r.at(5))};
-        },
-        [](const ResultRow& r) {
-            QStringList parts;
-            if (!r.at(8).isNull())
-                parts << searchOptionalText(r.at(3)).value_or(r.at(2).toText());
-            parts << _amount(r.at(4).toReal()) + u' ' + r.at(6).toText() << searchDayText(r.at(7));
-            return SearchResult{SearchResultType::invoice, r.at(0).toText(), r.at(1).toText(),
-                                parts.join(kSearchSeparator)};
-        });
-}
-
-std::vector<SearchResult> GlobalSearchService::_accounts(const QString& tenantId,
-                                                         const QString& query) const {
-    return firstSearchMatches(
-        _db,
-        QStringLiteral(
-            "SELECT id, code, name_ar, name_en FROM accounts WHERE tenant_id = ? AND deleted_at IS NULL "
-            "ORDER BY code ASC"),
-        tenantId, query, searchLeadingColumns(3), [](const ResultRow& r) {
-            return SearchResult{SearchResultType::account, r.at(0).toText(),
-                                searchOptionalText(r.at(2)).value_or(r.at(3).toText()), r.at(1).toText()};
-        });
-}
-
-std::vector<SearchResult> GlobalSearchService::_transactions(const QString& tenantId,
-                                                             const QString& query) const {
-    return firstSearchMatches(
-        _db,
-        QStringLiteral(
-            "SELECT id, transaction_number, reference, description, transaction_date FROM transactions "
-            "WHERE tenant_id = ? AND deleted_at IS NULL ORDER BY transaction_date DESC"),
-        tenantId, query, searchLeadingColumns(3), [](const ResultRow& r) {
-            const auto number = searchOptionalText(r.at(1));
-            const auto reference = searchOptionalText(r.at(2));
-            QStringList parts;
-            if (number)
-                parts << *number;
-            if (reference)
-                parts << *reference;
-            parts << searchDayText(r.at(4));
-            return SearchResult{
-                SearchResultType::transaction, r.at(0).toText(),
-                searchOptionalText(r.at(3)).value_or(number.value_or(reference.value_or(QString()))),
-                parts.join(kSearchSeparator)};
-        });
+size_t GlobalSearchService::keptBytes() const {
+    return _db.withConnection([&](SqliteConnection&) { return _db.searchRecords().memoryBytes(); });
 }
 
 } // namespace tamvoria

@@ -29,8 +29,15 @@ class GlobalSearchService {
   public:
     explicit GlobalSearchService(AppDatabase& db);
 
-    // A query that folds to nothing gives no hits and reads nothing.
+    // A query that folds to nothing gives no hits and reads nothing. The first
+    // search of a company on a handle reads and folds all its records (about a
+    // second at 200,000 invoices); later ones read only the rows written since.
     std::vector<SearchResult> search(const QString& tenantId, const QString& query) const;
+    // Reads the company's records ahead of the first search (a screen calls it
+    // through AppDatabase::run when the search box opens).
+    void prepare(const QString& tenantId) const;
+    // Roughly what the handle keeps for the search, in bytes.
+    size_t keptBytes() const;
 
     static constexpr int kPerKind = 6;
 
@@ -38,12 +45,6 @@ class GlobalSearchService {
     static QString _amount(double value);
 
   private:
-    std::vector<SearchResult> _contacts(const QString& tenantId, const QString& query) const;
-    std::vector<SearchResult> _products(const QString& tenantId, const QString& query) const;
-    std::vector<SearchResult> _invoices(const QString& tenantId, const QString& query) const;
-    std::vector<SearchResult> _accounts(const QString& tenantId, const QString& query) const;
-    std::vector<SearchResult> _transactions(const QString& tenantId, const QString& query) const;
-
     AppDatabase& _db;
 };
 

@@ -171,6 +171,12 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
             return db->run(
                 [db, tenantId, query] { return GlobalSearchService(*db).search(tenantId, query); });
         };
+        // The company's records are read and folded on the worker while the
+        // user types the first letters, so the first answer comes as fast as the rest.
+        if (const std::optional<QString> tenantId = container.read(currentTenantIdProvider)) {
+            auto db = holdValue(container, databaseProvider);
+            db->run([db, tenant = *tenantId] { GlobalSearchService(*db).prepare(tenant); });
+        }
     }
     const DesktopSurfaces s = DesktopSurfaces::current();
     setStyleSheet(QStringLiteral("#globalSearchDialog { background: %1; border: 1px solid %2; }")

@@ -55,10 +55,8 @@ Value readColumn(sqlite3_stmt* stmt, int i) {
     }
 }
 
-void updateHookTrampoline(void* self, int, const char*, const char* table, sqlite3_int64) {
-    auto* hook = static_cast<std::function<void(const QString&)>*>(self);
-    if (*hook)
-        (*hook)(QString::fromUtf8(table));
+void updateHookTrampoline(void* self, int, const char*, const char* table, sqlite3_int64 rowid) {
+    static_cast<SqliteConnection*>(self)->reportRowWritten(QString::fromUtf8(table), rowid);
 }
 
 } // namespace
@@ -116,7 +114,19 @@ void SqliteConnection::fail(int rc, const QString& context) const {
     throw DatabaseError(sqlite3_extended_errcode(_db) ? sqlite3_extended_errcode(_db) : rc, msg);
 }
 
+void SqliteConnection::reportRowWritten(const QString& table, qint64 rowid) {
+    if (!_updateHook)
+        return;
+    // A REPLACE also deletes the rows it conflicts with, and SQLite reports
+    // only the row it writes; the rows of such a statement are unknown.
+    if (_mayReplace)
+        _updateHook(table, std::nullopt);
+    else
+        _updateHook(table, rowid);
+}
+
 sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args, bool& cached) {
+    _mayReplace = sql.contains(QLatin1String("REPLACE"), Qt::CaseInsensitive);
     sqlite3_stmt* stmt = nullptr;
     auto it = _statements.find(sql);
     if (it != _statements.end() && !it->inUse) {
@@ -181,6 +191,7 @@ int SqliteConnection::execute(const QString& sql, const SqlArgs& args) {
 }
 
 void SqliteConnection::executeScript(const QString& sql) {
+    _mayReplace = sql.contains(QLatin1String("REPLACE"), Qt::CaseInsensitive);
     char* err = nullptr;
     const int rc = sqlite3_exec(_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -233,9 +244,9 @@ bool SqliteConnection::inAutocommit() const {
     return sqlite3_get_autocommit(_db) != 0;
 }
 
-void SqliteConnection::setUpdateHook(std::function<void(const QString&)> hook) {
+void SqliteConnection::setUpdateHook(std::function<void(const QString&, std::optional<qint64>)> hook) {
     _updateHook = std::move(hook);
-    sqlite3_update_hook(_db, _updateHook ? &updateHookTrampoline : nullptr, &_updateHook);
+    sqlite3_update_hook(_db, _updateHook ? &updateHookTrampoline : nullptr, this);
 }
 
 void SqliteConnection::setTemporaryDirectory(const QString& folder) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -62,8 +63,11 @@ class SqliteConnection {
     qint64 lastInsertRowId() const;
     bool inAutocommit() const;
 
-    // Called with the table name of every row inserted, updated or deleted.
-    void setUpdateHook(std::function<void(const QString& table)> hook);
+    // Called with the table name and rowid of every row inserted, updated or
+    // deleted; the rowid is missing when the statement may also have deleted
+    // rows SQLite does not report (a REPLACE).
+    void setUpdateHook(std::function<void(const QString& table, std::optional<qint64> rowid)> hook);
+    void reportRowWritten(const QString& table, qint64 rowid); // from SQLite's hook
 
     sqlite3* handle() const { return _db; }
     const QString& path() const { return _path; }
@@ -87,7 +91,8 @@ class SqliteConnection {
 
     sqlite3* _db = nullptr;
     QString _path;
-    std::function<void(const QString&)> _updateHook;
+    std::function<void(const QString&, std::optional<qint64>)> _updateHook;
+    bool _mayReplace = false; // the running statement may REPLACE rows
 };
 
 } // namespace tamvoria

@@ -1,0 +1,70 @@
+// GlobalSearchRecords: what a database handle keeps for the global search
+// between searches: one company's records of each kind, folded once and held
+// in display order, and the rows this handle's connection has written since
+// they were read (SQLite's change hook reports each one). A commit by another
+// connection shows as a new data_version; the search then reads all again.
+// Everything runs on the handle's worker thread.
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tamvoria {
+
+// One value of an ORDER BY column, compared as SQLite compares it under the
+// BINARY collation: NULL, then numbers, then text by code point.
+struct SearchSortKey {
+    int rank = 0; // 0 NULL, 1 number, 2 text
+    double number = 0;
+    QString text;
+};
+int compareSearchSortKeys(const SearchSortKey& a, const SearchSortKey& b);
+
+class GlobalSearchRecords {
+  public:
+    // The tables whose rows the search reads, by the kind they change.
+    enum Table { contacts, products, productBarcodes, invoices, accounts, transactions, tableCount };
+
+    struct Record {
+        qint64 rowid = 0;
+        SearchSortKey key;
+        QString folded;
+    };
+    struct Kind {
+        std::vector<Record> records; // in display order
+        bool descending = false;     // key and then rowid from the largest
+    };
+    struct Changes {
+        QSet<qint64> rows;
+        bool whole = false; // rows unknown (a table emptied, or too many to follow)
+    };
+
+    // Past this many written rows of a kind, reading it again is cheaper than
+    // refreshing each row.
+    static constexpr qsizetype kRowsFollowed = 2000;
+
+    void noteWrite(const QString& table, std::optional<qint64> rowid);
+    // The connection was dropped: the next file may be another one.
+    void reset();
+    void clearChanges();
+
+    bool ready = false;
+    QString tenant;
+    qint64 dataVersion = 0;
+    std::array<Kind, 5> kinds; // contacts, products, invoices, accounts, journal entries
+    // Each barcode row's product row, to refresh the product when its barcode changes.
+    QHash<qint64, qint64> barcodeProducts;
+    // Every contact row's id, to find the invoices that show a changed contact.
+    QHash<qint64, QString> contactIds;
+    std::array<Changes, tableCount> changes;
+
+    // Roughly what the kept records take, in bytes.
+    size_t memoryBytes() const;
+};
+
+} // namespace tamvoria
