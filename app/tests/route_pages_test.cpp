@@ -45,10 +45,10 @@ class RoutedWindowTest : public WindowTest {
         return a->mapTo(window.get(), QPoint(0, 0)).x() > b->mapTo(window.get(), QPoint(0, 0)).x();
     }
     void shootRouted(const QString& scene) {
-        const QString file = shoot(scene);
+        shoot(scene);
         // Not a blank picture: the page background and the card differ (the
         // card stands below the shell's tab bar and the page's app bar).
-        const QImage image(file);
+        const QImage image = window->grab().toImage();
         EXPECT_NE(image.pixelColor(5, image.height() - 5), image.pixelColor(image.width() / 2, 170));
     }
 };
