@@ -41,17 +41,17 @@ QString amountOrDash(double amount) {
 }
 
 BlockPtr entriesTable(const std::vector<ContactStatementPdfEntry>& entries) {
-    GridSpec spec{.weights = {2, 4, 2, 2, 2, 2}};
+    GridSpec grid{.weights = {2, 4, 2, 2, 2, 2}};
     GridRow header{.fill = kTableHeaderFill};
     for (const char* title : {"التاريخ", "البيان", "المرجع", "مدين", "دائن", "الرصيد"})
         header.cells.push_back(tableCell(QString::fromUtf8(title), true));
-    spec.header.push_back(std::move(header));
-    spec.rows.reserve(entries.size());
+    grid.header.push_back(std::move(header));
+    grid.rows.reserve(entries.size());
     for (const ContactStatementPdfEntry& e : entries)
-        spec.rows.push_back({{tableCell(pdfDate(e.date.date())), tableCell(e.description),
+        grid.rows.push_back({{tableCell(pdfDate(e.date.date())), tableCell(e.description),
                               tableCell(e.reference), tableCell(amountOrDash(e.debit)),
                               tableCell(amountOrDash(e.credit)), tableCell(pdfDisplayNumber(e.balance, 2))}});
-    return table(std::move(spec));
+    return table(std::move(grid));
 }
 
 } // namespace contact_statement_pdf_detail

@@ -50,19 +50,19 @@ BlockPtr debtCards(const DailySummaryPdfInput& in) {
 }
 
 BlockPtr transactionsTable(const std::vector<TransactionPdfData>& transactions) {
-    GridSpec spec{.weights = {4, 2, 2}};
+    GridSpec grid{.weights = {4, 2, 2}};
     GridRow header{.fill = QColor(0xEE, 0xEE, 0xEE)};
     for (const char* title : {"الوصف", "الحساب", "المبلغ"})
         header.cells.push_back(tableCell(QString::fromUtf8(title), true));
-    spec.header.push_back(std::move(header));
-    spec.rows.reserve(transactions.size());
+    grid.header.push_back(std::move(header));
+    grid.rows.reserve(transactions.size());
     for (const TransactionPdfData& t : transactions) {
         const QString amount = (t.isIncome ? u'+' : u'-') + pdfDisplayNumber(t.amount, 2);
         const PdfTextStyle style{11, true,
                                  t.isIncome ? pdf_colours::kMoneyInGreen : pdf_colours::kMoneyOutRed};
-        spec.rows.push_back({{tableCell(t.description), tableCell(t.kindLabel), tableCell(amount, style)}});
+        grid.rows.push_back({{tableCell(t.description), tableCell(t.kindLabel), tableCell(amount, style)}});
     }
-    return table(std::move(spec));
+    return table(std::move(grid));
 }
 
 } // namespace daily_summary_pdf_detail

@@ -43,18 +43,18 @@ QString statusLabel(const QString& code) {
 }
 
 BlockPtr debtsTable(const std::vector<DebtPdfData>& debts, const Tones& tones) {
-    GridSpec spec{.weights = {3, 2, 2, 2, 1}};
+    GridSpec grid{.weights = {3, 2, 2, 2, 1}};
     GridRow header{.fill = tones.tableHeader};
     for (const char* title : {"جهة الاتصال", "المبلغ الأصلي", "المتبقي", "تاريخ الاستحقاق", "الحالة"})
         header.cells.push_back(tableCell(QString::fromUtf8(title), true));
-    spec.header.push_back(std::move(header));
-    spec.rows.reserve(debts.size());
+    grid.header.push_back(std::move(header));
+    grid.rows.reserve(debts.size());
     for (const DebtPdfData& d : debts)
-        spec.rows.push_back({{tableCell(d.contactName), tableCell(pdfDisplayNumber(d.debtAmount, 2)),
+        grid.rows.push_back({{tableCell(d.contactName), tableCell(pdfDisplayNumber(d.debtAmount, 2)),
                               tableCell(pdfDisplayNumber(d.remainingAmount, 2)),
                               tableCell(d.dueDate ? pdfDate(*d.dueDate) : QStringLiteral("-")),
                               tableCell(statusLabel(d.status))}});
-    return table(std::move(spec));
+    return table(std::move(grid));
 }
 
 } // namespace debts_report_pdf_detail

@@ -79,20 +79,20 @@ BlockPtr customerBox(const InvoicePdfInput& in) {
 }
 
 BlockPtr itemsTable(const std::vector<InvoiceItemData>& items) {
-    GridSpec spec{.weights = {1, 4, 2, 2, 2}};
+    GridSpec grid{.weights = {1, 4, 2, 2, 2}};
     GridRow header{.fill = kTableHeaderFill};
     for (const char* title : {"#", "الصنف", "الكمية", "السعر", "المجموع"})
         header.cells.push_back(tableCell(QString::fromUtf8(title), true));
-    spec.header.push_back(std::move(header));
-    spec.rows.reserve(items.size());
+    grid.header.push_back(std::move(header));
+    grid.rows.reserve(items.size());
     int position = 0;
     for (const InvoiceItemData& item : items) {
-        spec.rows.push_back(
+        grid.rows.push_back(
             {{tableCell(QString::number(++position)), tableCell(item.description),
               tableCell(pdfDisplayNumber(item.quantity, 4)), tableCell(pdfDisplayNumber(item.unitPrice, 2)),
               tableCell(pdfDisplayNumber(item.lineTotal, 2))}});
     }
-    return table(std::move(spec));
+    return table(std::move(grid));
 }
 
 BlockPtr totalLine(const QString& label, const QString& currency, double amount,

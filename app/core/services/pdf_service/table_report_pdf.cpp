@@ -37,14 +37,14 @@ class ReportCells {
 BlockPtr reportTable(const TableReportPdfInput& in) {
     const ReportCells cells(in.numericColumns);
     const int columns = int(in.headers.size());
-    GridSpec spec{.gridWidth = 0.5};
+    GridSpec grid{.gridWidth = 0.5};
     GridRow header{.fill = QColor(0xBB, 0xDE, 0xFB)};
     for (int c = 0; c < columns; ++c) {
-        spec.weights.push_back(cells.weight(c));
+        grid.weights.push_back(cells.weight(c));
         header.cells.push_back(cells.cell(in.headers[c], c, true));
     }
-    spec.header.push_back(std::move(header));
-    spec.rows.reserve(in.rows.size());
+    grid.header.push_back(std::move(header));
+    grid.rows.reserve(in.rows.size());
     for (const ReportPdfRow& r : in.rows) {
         GridRow row;
         if (r.highlight)
@@ -52,9 +52,9 @@ BlockPtr reportTable(const TableReportPdfInput& in) {
         row.cells.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row.cells.push_back(cells.cell(c < int(r.cells.size()) ? r.cells[c] : QString(), c, r.bold));
-        spec.rows.push_back(std::move(row));
+        grid.rows.push_back(std::move(row));
     }
-    return table(std::move(spec));
+    return table(std::move(grid));
 }
 
 } // namespace table_report_pdf_detail
