@@ -2,6 +2,7 @@
 // map an English text under several Arabic texts keeps the last of them.
 #include "core/localization/app_text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -20,21 +21,39 @@ struct Tables {
     QHash<QString, QString> enToAr;
 };
 
-// The table is part of the program; a missing or broken resource is a build fault.
-Tables load() {
-    QFile file(QStringLiteral(":/quorvane/app_texts.json"));
+// The main table fills the ordered entries; area tables add look-ups only.
+void addEntries(Tables& t, const QString& path, bool overrideExisting) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("The interface text table is missing from the resources");
+        throw std::runtime_error("An interface text table is missing from the resources");
     const auto json = nlohmann::json::parse(file.readAll().toStdString());
-    Tables t;
-    t.entries.reserve(json.size());
     for (const auto& pair : json) {
         QString ar = QString::fromStdString(pair.at(0).get<std::string>());
         QString en = QString::fromStdString(pair.at(1).get<std::string>());
+        if (!overrideExisting) {
+            // Area tables only add: the main table's entries and its way back stay.
+            if (!t.arToEn.contains(ar))
+                t.arToEn.insert(ar, en);
+            if (!t.enToAr.contains(en))
+                t.enToAr.insert(en, ar);
+            continue;
+        }
         t.arToEn.insert(ar, en);
         t.enToAr.insert(en, ar);
         t.entries.emplace_back(std::move(ar), std::move(en));
     }
+}
+
+// The table is part of the program; a missing or broken resource is a build fault.
+// Screens may add their own tables under texts/ (one file per area, so areas
+// built side by side never edit one file); the main table wins on a clash.
+Tables load() {
+    Tables t;
+    addEntries(t, QStringLiteral(":/quorvane/app_texts.json"), true);
+    QStringList extra = QDir(QStringLiteral(":/quorvane/texts")).entryList({QStringLiteral("*.json")}, QDir::Files);
+    extra.sort();
+    for (const QString& name : extra)
+        addEntries(t, QStringLiteral(":/quorvane/texts/") + name, false);
     return t;
 }
 
