@@ -72,6 +72,8 @@ class DashboardNotifier final : public QObject {
 
     const DashboardState& state() const { return _state; }
     const std::optional<QString>& tenantId() const { return _tenantId; }
+    // How many loads have started.
+    quint64 loadsStarted() const { return _generation; }
 
     // Finishes once the state holds the figures (or the failure) of the newest
     // load started so far; at once without a company.

@@ -1,12 +1,19 @@
 // The eliding label.
 #include "presentation/widgets/common/elided_label.h"
 
+#include <QGuiApplication>
+
 namespace tamvoria {
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Leading by the layout, not by the text: an Arabic name lines up with the
+    // rest of an English screen.
+    const bool rtl =
+        (parent ? parent->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+    setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     setFullText(text);
 }
 

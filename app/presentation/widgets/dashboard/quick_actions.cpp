@@ -157,9 +157,10 @@ QuickActionsRow::QuickActionsRow(const std::vector<DashboardQuickActionItem>& it
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget(scroll);
     strip->setObjectName(QStringLiteral("quickActionsStrip"));
-    strip->setAttribute(Qt::WA_TranslucentBackground);
+    strip->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 4);
     row->setSpacing(12);

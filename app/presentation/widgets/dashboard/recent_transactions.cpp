@@ -44,7 +44,7 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, con
                                  mutedTextColor(row), QStringLiteral("recentEntryDate")));
     layout->addLayout(texts, 1);
     auto* amount =
-        withWeight(styledLabel(QChar(0x2066) + recentAmountText(entry, mark) + QChar(0x2069),
+        withWeight(styledLabel(leftToRightText(recentAmountText(entry, mark)),
                                TextStyle::bodyLarge, row, color, QStringLiteral("recentEntryAmount")),
                    QFont::Bold);
     amount->setWordWrap(false);

@@ -122,12 +122,12 @@ StatCard::StatCard(const StatCardData& d, QWidget* parent) : TappableFrame(paren
         styledLabel(d.change, TextStyle::labelMedium, badge, badgeColor, QStringLiteral("changeText"));
     changeLabel->setWordWrap(false);
     // Signs and digits read left to right in Arabic too.
-    changeLabel->setText(QChar(0x2066) + d.change + QChar(0x2069));
+    changeLabel->setText(leftToRightText(d.change));
     badgeRow->addWidget(withWeight(changeLabel, QFont::DemiBold));
     top->addWidget(badge, 0, Qt::AlignTop);
     layout->addLayout(top);
 
-    auto* value = new FitLabel(d.value, valueFont(TextStyle::headlineSmall), this);
+    auto* value = new FitLabel(leftToRightText(d.value), valueFont(TextStyle::headlineSmall), this);
     value->setObjectName(QStringLiteral("statValue"));
     value->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     layout->addWidget(value);
@@ -145,6 +145,8 @@ MiniStatCard::MiniStatCard(const MiniStatData& d, QWidget* parent) : TappableFra
         QStringLiteral("#%1 { background: %2; border-radius: 12px; } #%1:hover { background: %3; }")
             .arg(objectName(), cssColor(withOpacity(d.color, 0.1)), cssColor(withOpacity(d.color, 0.18))));
     _grid = new QGridLayout(this);
+    // The tile may be narrower than its wide form needs: it then stacks (see arrange).
+    _grid->setSizeConstraint(QLayout::SetNoConstraint);
     _grid->setContentsMargins(12, 12, 12, 12);
     _grid->setHorizontalSpacing(10);
     _grid->setVerticalSpacing(6);
@@ -153,7 +155,7 @@ MiniStatCard::MiniStatCard(const MiniStatData& d, QWidget* parent) : TappableFra
     auto* texts = new QVBoxLayout(_texts);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto* value = new FitLabel(d.value, valueFont(TextStyle::titleMedium), _texts);
+    auto* value = new FitLabel(leftToRightText(d.value), valueFont(TextStyle::titleMedium), _texts);
     value->setObjectName(QStringLiteral("miniStatValue"));
     value->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     texts->addWidget(value);
@@ -179,6 +181,12 @@ void MiniStatCard::arrange(bool wide) {
         _grid->addWidget(_texts, 1, 0, 1, 3);
         _grid->setColumnStretch(1, 1);
     }
+}
+
+QSize MiniStatCard::minimumSizeHint() const {
+    // The narrow form: the icon and the chevron side by side above the texts.
+    const QMargins m = _grid->contentsMargins();
+    return QSize(m.left() + m.right() + 24 + 20 + _grid->horizontalSpacing(), QFrame::minimumSizeHint().height());
 }
 
 void MiniStatCard::resizeEvent(QResizeEvent* event) {

@@ -60,6 +60,7 @@ class MiniStatCard final : public TappableFrame {
     static constexpr int kWideFrom = 150;
 
     bool isWideForm() const { return _wide; }
+    QSize minimumSizeHint() const override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

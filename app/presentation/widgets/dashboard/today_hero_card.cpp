@@ -11,6 +11,7 @@
 #include "presentation/widgets/common/fit_label.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/dashboard/dashboard_style.h"
+#include "presentation/widgets/dashboard/dashboard_texts.h"
 #include "providers/people_providers.h"
 #include "providers/startup_providers.h"
 
@@ -156,10 +157,16 @@ void TodayHeroCard::setShowNewSale(bool show) {
 
 void TodayHeroCard::resizeEvent(QResizeEvent* event) {
     TappableFrame::resizeEvent(event);
-    const int screenWidth = window() ? window()->width() : width();
-    const int inner =
-        contentsRect().width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
-    _newSale->setFixedWidth(screenWidth > kWideScreenFrom ? std::min(kNewSaleWidth, inner) : inner);
+    // 260 wide at the start on a wide screen; across the card otherwise.
+    const bool wide = (window() ? window()->width() : width()) > kWideScreenFrom;
+    if (wide) {
+        _newSale->setFixedWidth(kNewSaleWidth);
+        layout()->setAlignment(_newSale, Qt::AlignLeading);
+    } else {
+        _newSale->setMinimumWidth(0);
+        _newSale->setMaximumWidth(QWIDGETSIZE_MAX);
+        layout()->setAlignment(_newSale, Qt::Alignment());
+    }
 }
 
 void TodayHeroCard::changeEvent(QEvent* event) {
@@ -180,15 +187,16 @@ void TodayHeroCard::refresh() {
         shiftValue.status() == AsyncStatus::data && shiftValue.value() ? &*shiftValue.value() : nullptr;
 
     const double revenue = summary ? summary->totalRevenue : 0.0;
-    _sales->setFitText(formatMoney(currency, revenue));
+    _sales->setFitText(leftToRightText(formatMoney(currency, revenue)));
     _currency->setText(currency);
     int sales = 0;
     if (summary)
         sales = int(std::count_if(summary->entries.begin(), summary->entries.end(),
                                   [](const DailyEntry& e) { return e.type == u"sale"; }));
     _count->setText(QString::number(sales));
-    _profit->setText(formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0));
-    _cashLabel->setText(_cash ? formatMoney(currency, *_cash) : QStringLiteral("—"));
+    _profit->setText(
+        leftToRightText(formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
+    _cashLabel->setText(_cash ? leftToRightText(formatMoney(currency, *_cash)) : QStringLiteral("—"));
 
     const QLocale locale = _container.read(localeProvider).state();
     QString chip =
@@ -212,7 +220,7 @@ void TodayHeroCard::restyle() {
         QStringLiteral("#todayHeroCard { background: %1; border-radius: 20px; }").arg(cssColor(color)));
     _newSale->setStyleSheet(
         QStringLiteral("#newSaleButton { background: white; color: %1; border-radius: 14px;"
-                       " font-weight: 700; padding: 0 24px; }")
+                       " font-weight: 700; padding: 0 24px; min-height: 52px; max-height: 52px; }")
             .arg(cssColor(color)));
     _newSale->setIcon(AppIcons::icon(AppIcon::pointOfSale, 22, color));
     _restyling = false;
