@@ -5,4 +5,5 @@ set(QUORVANE_DASHBOARD_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/dashboard_rules_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dashboard_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dashboard_state_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dashboard_viewer_start_test.cpp
 )
