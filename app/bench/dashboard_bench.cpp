@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +128,22 @@ bool everyFigure(ProviderContainer& c, DashboardScreen& screen) {
     return n.loadsStarted() >= 2 && !n.state().isLoading && n.state().stats && settledData(c);
 }
 
+// The longest the UI thread went without turning its event loop, while alive.
+struct UiGaps {
+    QTimer timer;
+    QElapsedTimer since;
+    double longestMs = 0;
+    UiGaps() {
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            longestMs = std::max(longestMs, since.nsecsElapsed() / 1e6);
+            since.restart();
+        });
+        since.start();
+        timer.start();
+    }
+};
+
 struct Window {
     QWidget frame;
     Window() {
@@ -149,6 +166,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
         screen->show();
         turnUntil([&] { return everyFigure(*shop->container, *screen); });
     }
+    double longestGap = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!warm)
@@ -160,10 +178,12 @@ static void BM_DashboardOpen(benchmark::State& state) {
                                            &window.frame);
         screen->resize(window.frame.size());
         screen->show();
+        UiGaps gaps; // from the first frame on: building the screen is one step of its own
         if (!turnUntil([&] { return everyFigure(*shop->container, *screen); })) {
             state.SkipWithError("the figures never came");
             break;
         }
+        longestGap = std::max(longestGap, gaps.longestMs);
         window.frame.repaint();
         state.PauseTiming();
         delete screen;
@@ -173,6 +193,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
             shop.reset();
         state.ResumeTiming();
     }
+    state.counters["longest_ui_gap_ms"] = longestGap;
 }
 BENCHMARK(BM_DashboardOpen)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -207,6 +228,7 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
     std::mt19937 random(11);
     std::uniform_int_distribution<size_t> pick(0, products.size() - 1);
     double saleMs = 0;
+    double longestGap = 0;
     for (auto _ : state) {
         std::vector<InvoiceLineInput> lines;
         for (int i = 0; i < 5; ++i)
@@ -225,15 +247,18 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         saleMs += sale.nsecsElapsed() / 1e6;
         QElapsedTimer followed;
         followed.start();
+        UiGaps gaps;
         const bool shown = turnUntil([&] { return count->text().toInt() == before + 1 && settledData(c); });
         window.frame.repaint();
         state.SetIterationTime(followed.nsecsElapsed() / 1e9);
+        longestGap = std::max(longestGap, gaps.longestMs);
         if (!shown) {
             state.SkipWithError("the today card did not follow the sale");
             break;
         }
     }
     state.counters["sale_ms"] = benchmark::Counter(saleMs / double(state.iterations()));
+    state.counters["longest_ui_gap_ms"] = longestGap;
     delete screen;
 }
 BENCHMARK(BM_SaleToTodayCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
