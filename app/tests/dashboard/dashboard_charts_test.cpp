@@ -1,12 +1,14 @@
 // The charts: the bar chart's scale, grid, bar places in both directions and
 // the bar under a point; the tooltip's text; the donut's shares, colours and
-// legend; the slice under a point; and, on screen, a hover that shows a bar's
-// tooltip and a slice widened under the pointer.
+// legend; the slice under a point; on screen, a hover that shows a bar's
+// tooltip and a slice widened under the pointer; stored names shown as text.
 #include "provider_test_support.h"
 
 #include "presentation/widgets/common/charts/donut_chart.h"
 #include "presentation/widgets/common/charts/grouped_bar_chart.h"
+#include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/dashboard/expense_pie_chart.h"
+#include "presentation/widgets/dashboard/recent_transactions.h"
 #include "presentation/widgets/dashboard/revenue_chart.h"
 
 #include <QApplication>
@@ -143,6 +145,25 @@ TEST(ChartWidgetsTest, HoveringASliceWidensIt) {
     EXPECT_EQ(donut->touchedIndex(), 1);
     QTest::mouseMove(donut, c.toPoint());
     EXPECT_EQ(donut->touchedIndex(), -1);
+}
+
+// Account names and entry descriptions are the shop's own text: never markup.
+TEST(ChartWidgetsTest, StoredTextsAreShownAsTheyAre) {
+    const QString markup = QStringLiteral("<b>Rent</b> & <i>more</i>");
+    ExpensePieChart pie(expenseCategoriesFrom({{markup, 10}}));
+    auto* name = pie.findChild<ElidedLabel*>(QStringLiteral("pieLegendName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->fullText(), markup);
+    std::unique_ptr<QWidget> list(
+        recentTransactionsSection({{markup, 5, at(2025, 3, 10, 9), TransactionType::journal}},
+                                  QStringLiteral("$"), at(2025, 3, 10, 12), [](const QString&) {}));
+    auto* description = list->findChild<ElidedLabel*>(QStringLiteral("recentEntryDescription"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->textFormat(), Qt::PlainText);
+    EXPECT_EQ(description->fullText(), markup);
+    EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("recentEntryAmount"))->text(),
+              QChar(0x2066) + QStringLiteral("-$5") + QChar(0x2069));
 }
 
 } // namespace

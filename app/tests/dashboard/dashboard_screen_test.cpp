@@ -34,14 +34,17 @@ TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {
     auto& prefs = c().read(workspacePreferencesProvider);
     prefs.setPreset(WorkspacePreset::full).waitForFinished();
     settle();
-    for (const char* name : {"todayHeroCard", "metricsSection", "quickActionsCard", "revenueExpenseChart",
-                             "expensePieChart", "alertsWidget", "recentTransactionsList", "desktopStatusBar",
-                             "dashboardToolbar"})
+    for (const char* name :
+         {"todayHeroCard", "metricsSection", "quickActionsCard", "revenueExpenseChart", "expensePieChart",
+          "alertsWidget", "recentTransactionsList", "desktopStatusBar", "dashboardToolbar"})
         EXPECT_TRUE(shown(name)) << name;
     EXPECT_FALSE(shown("quickAddFab"));
 
-    prefs.update({.showDashboardMetrics = false, .showDashboardCharts = false, .showDashboardAlerts = false,
-                  .showDashboardRecentTransactions = false})
+    prefs
+        .update({.showDashboardMetrics = false,
+                 .showDashboardCharts = false,
+                 .showDashboardAlerts = false,
+                 .showDashboardRecentTransactions = false})
         .waitForFinished();
     settle();
     EXPECT_FALSE(shown("todayHeroCard"));
@@ -65,11 +68,13 @@ TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {
     EXPECT_TRUE(shown("quickAddFab"));
     EXPECT_TRUE(shown("dashboardFabRoom"));
     EXPECT_FALSE(shown("quickActionsRow"));
-    prefs.update({.showDashboardMetrics = true, .showDashboardQuickActions = true, .showDashboardCharts = true})
+    prefs
+        .update(
+            {.showDashboardMetrics = true, .showDashboardQuickActions = true, .showDashboardCharts = true})
         .waitForFinished();
     settle();
-    for (const char* name : {"todayHeroCard", "metricsSection", "quickActionsRow", "revenueExpenseChart",
-                             "expensePieChart"})
+    for (const char* name :
+         {"todayHeroCard", "metricsSection", "quickActionsRow", "revenueExpenseChart", "expensePieChart"})
         EXPECT_TRUE(shown(name)) << name;
     EXPECT_FALSE(shown("dashboardToolbar"));
     EXPECT_FALSE(shown("alertsWidget"));
@@ -105,7 +110,8 @@ TEST_F(DashboardScreenTest, ASaleShowsOnTheTodayCardAtOnceAndOnTheMonthCardsAfte
     EXPECT_NE(text("todaySalesValue"), sales);
     EXPECT_EQ(text("statValue", "statCard_revenue"), monthRevenue); // waits for the next load
 
-    c().read(shiftServiceProvider).startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
+    c().read(shiftServiceProvider)
+        .startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
     ASSERT_TRUE(waitUntil([&] { return text("shiftChipText") == QStringLiteral(u"وردية مفتوحة · Huda"); }));
 
     clickTool("toolbarRefresh");
@@ -137,7 +143,8 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
     settle();
     ASSERT_TRUE(chart->hoveredBar());
     // Its texts are fixed Arabic, the amount read left to right after the mark.
-    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral(u"إيرادات\nج.س"))) << chart->tooltipText().toStdString();
+    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral(u"إيرادات\nج.س")))
+        << chart->tooltipText().toStdString();
     EXPECT_GT(bars.paints, 0);
     EXPECT_EQ(today.paints, 0);
     shoot(QStringLiteral("dashboard_chart_hover_en"));
@@ -195,6 +202,45 @@ TEST_F(DashboardScreenTest, QuickActionsAndTheQuickAddSheetLeadOn) {
     EXPECT_EQ(window->router().location(), QStringLiteral("/invoices"));
 }
 
+TEST_F(DashboardScreenTest, TheFrameNamesItsShortcutsAndSyncsNothing) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    EXPECT_EQ(screen()->findChild<QWidget*>(QStringLiteral("toolbarNewEntry"))->toolTip(),
+              QStringLiteral(u"قيد جديد (Ctrl+N)"));
+    EXPECT_EQ(screen()->findChild<QWidget*>(QStringLiteral("toolbarRefresh"))->toolTip(),
+              QStringLiteral(u"تحديث (F5)"));
+    EXPECT_EQ(text("syncIndicatorText"), QStringLiteral(u"غير متصل"));
+    EXPECT_EQ(text("lastUpdateText"), QStringLiteral(u"آخر تحديث: الآن"));
+    clock.advanceSecs(90 * 60);
+    clickTool("toolbarNewInvoice"); // the text is worked out again only when the screen is
+    EXPECT_EQ(window->router().location(), QStringLiteral("/invoices"));
+    window->router().pop();
+    settle();
+
+    window->resize(420, 860);
+    settle();
+    clickTool("appBarSync");
+    auto* sheet = QApplication::activePopupWidget();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("syncSheet"));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("syncPendingText"))->text(),
+              QStringLiteral(u"قيود معلقة: 0"));
+    auto* syncNow = sheet->findChild<QPushButton*>(QStringLiteral("syncNowButton"));
+    ASSERT_NE(syncNow, nullptr);
+    EXPECT_FALSE(syncNow->isEnabled());
+    sheet->close();
+    settle();
+}
+
+TEST_F(DashboardScreenTest, TheTodayCardInTheDarkThemeIsTheAccentDarkened) {
+    EXPECT_EQ(todayCardColor(Qt::blue, false, QColor(0x0E, 0x74, 0x90)), QColor(Qt::blue));
+    EXPECT_EQ(todayCardColor(Qt::blue, true, QColor(0x0E, 0x74, 0x90)), QColor(0x0B, 0x57, 0x6C));
+    seedCompany();
+    c().read(appAppearanceProvider).setAccentColor(AppAccentColor::teal).waitForFinished();
+    openDashboard(QLocale(QLocale::Arabic), AppThemePreference::dark);
+    EXPECT_EQ(screen()->todayCard()->property("cardColor").value<QColor>(), QColor(0x0B, 0x57, 0x6C));
+}
+
 TEST_F(DashboardScreenTest, AViewerHasNoNewSaleButtonAndNoExpenseAction) {
     seedCompany();
     window.reset();
@@ -215,8 +261,8 @@ TEST_F(DashboardScreenTest, APullAtTheTopLoadsAgain) {
     PullToRefreshArea* area = screen()->scrollArea();
     const QPointF at(area->width() / 2.0, 40);
     for (int i = 0; i < 3; ++i) {
-        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->viewport(), &wheel);
     }
     EXPECT_TRUE(area->isRefreshing());

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tamvoria {
 
@@ -55,7 +56,9 @@ QLabel* heroFigure(const QString& caption, const QString& name, QHBoxLayout* row
 QColor todayCardColor(const QColor& primary, bool dark, const QColor& accent) {
     if (!dark)
         return primary;
-    return QColor::fromRgbF(accent.redF() * 0.75f, accent.greenF() * 0.75f, accent.blueF() * 0.75f);
+    // Black at 25 % over the accent keeps three quarters of each channel.
+    const auto shaded = [](int channel) { return int(std::lround(channel * 0.75)); };
+    return QColor(shaded(accent.red()), shaded(accent.green()), shaded(accent.blue()));
 }
 
 TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWidget* parent)
@@ -194,8 +197,8 @@ void TodayHeroCard::refresh() {
         sales = int(std::count_if(summary->entries.begin(), summary->entries.end(),
                                   [](const DailyEntry& e) { return e.type == u"sale"; }));
     _count->setText(QString::number(sales));
-    _profit->setText(
-        leftToRightText(formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
+    _profit->setText(leftToRightText(
+        formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
     _cashLabel->setText(_cash ? leftToRightText(formatMoney(currency, *_cash)) : QStringLiteral("—"));
 
     const QLocale locale = _container.read(localeProvider).state();
