@@ -120,13 +120,12 @@ TEST(ChartWidgetsTest, HoveringABarShowsItsTooltip) {
     QTest::qWait(GroupedBarChart::kAnimationMs + 50);
     const BarChartLayout layout = chart->currentLayout();
     const QPoint onRevenue = layout.bars[0][0].center().toPoint();
+    // On a real window system each move of the pointer arrives as an event of its own.
     QTest::mouseMove(chart, onRevenue);
-    QApplication::processEvents();
-    ASSERT_TRUE(chart->hoveredBar());
+    ASSERT_TRUE(waitUntil([&] { return chart->hoveredBar().has_value(); }, 2000));
     EXPECT_EQ(chart->tooltipText(), QStringLiteral(u"إيرادات\n$1234.5"));
     QTest::mouseMove(chart, QPoint(2, 2));
-    QApplication::processEvents();
-    EXPECT_FALSE(chart->hoveredBar());
+    EXPECT_TRUE(waitUntil([&] { return !chart->hoveredBar(); }, 2000));
     EXPECT_TRUE(chart->tooltipText().isEmpty());
 }
 
@@ -139,12 +138,13 @@ TEST(ChartWidgetsTest, HoveringASliceWidensIt) {
     DonutChart* donut = card.donut();
     const QPointF c = donut->centre();
     // Rent takes 0 to 270 degrees clockwise from three o'clock: straight below the centre.
-    QTest::mouseMove(donut, (c + QPointF(0, 60)).toPoint());
-    EXPECT_EQ(donut->touchedIndex(), 0);
-    QTest::mouseMove(donut, (c + QPointF(40, -40)).toPoint()); // up and right: 315 degrees
-    EXPECT_EQ(donut->touchedIndex(), 1);
-    QTest::mouseMove(donut, c.toPoint());
-    EXPECT_EQ(donut->touchedIndex(), -1);
+    const auto touchedAfterMove = [&](QPointF to, int expected) {
+        QTest::mouseMove(donut, to.toPoint());
+        return waitUntil([&] { return donut->touchedIndex() == expected; }, 2000);
+    };
+    EXPECT_TRUE(touchedAfterMove(c + QPointF(0, 60), 0));
+    EXPECT_TRUE(touchedAfterMove(c + QPointF(40, -40), 1)); // up and right: 315 degrees
+    EXPECT_TRUE(touchedAfterMove(c, -1));
 }
 
 // Account names and entry descriptions are the shop's own text: never markup.

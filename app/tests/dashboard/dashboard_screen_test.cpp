@@ -139,9 +139,11 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
     window->repaint();
     today.paints = bars.paints = 0;
     const BarChartLayout layout = chart->currentLayout();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::mouseMove(chart, layout.bars.back()[0].center().toPoint());
+    // On a real window system the pointer's move arrives as its own event.
+    ASSERT_TRUE(waitUntil([&] { return chart->hoveredBar().has_value(); }, 2000));
     settle();
-    ASSERT_TRUE(chart->hoveredBar());
     // Its texts are fixed Arabic, the amount read left to right after the mark.
     EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral(u"إيرادات\nج.س")))
         << chart->tooltipText().toStdString();

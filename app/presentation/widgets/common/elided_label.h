@@ -1,5 +1,6 @@
 // ElidedLabel: one line of plain text cut with an ellipsis to whatever width
-// its layout gives it; the whole text stays readable in its tooltip.
+// its layout gives it, in its own reading direction; the whole text stays
+// readable in its tooltip.
 #pragma once
 
 #include <QLabel>
