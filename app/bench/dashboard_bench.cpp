@@ -12,7 +12,6 @@
 #include "core/providers/dashboard_providers.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
-#include "core/theme/app_theme.h"
 #include "database/app_database.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "providers/business_profile_provider.h"
@@ -35,8 +34,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <random>
 
 using namespace tamvoria;
@@ -60,7 +57,8 @@ struct ShopCopy {
         const QString dir = QStringLiteral(TAMVORIA_BENCH_DATA_DIR);
         QDir().mkpath(dir);
         const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
-        const QString source = given.isEmpty() ? ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1) : given;
+        const QString source =
+            given.isEmpty() ? ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1) : given;
         path = dir + QStringLiteral("/dashboard-bench-copy.db");
         QFile::remove(path);
         QFile::copy(source, path);
@@ -87,14 +85,16 @@ struct DashboardShop {
     DashboardShop() {
         accounts.initialize();
         accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"), kShopTenant);
+        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
+                                        kShopTenant);
         container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             databaseFileProvider.overrideWithValue(std::optional<QString>(ShopCopy::instance().path)),
             viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
             preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
             offlineAuthServiceProvider.overrideWithValue(&accounts),
             // The daily copy of the whole file is not the dashboard's to time.
-            autoBackupProvider.overrideWith([](ProviderRef&) { return readyFuture(std::optional<QString>()); })});
+            autoBackupProvider.overrideWith(
+                [](ProviderRef&) { return readyFuture(std::optional<QString>()); })});
         // A shop type whose dashboard shows the expiry alert.
         setState(*container, businessTypeProvider, BusinessType::supermarket);
     }
@@ -160,8 +160,8 @@ static void BM_DashboardOpen(benchmark::State& state) {
     std::unique_ptr<DashboardShop> shop = warm ? std::make_unique<DashboardShop>() : nullptr;
     if (warm) {
         Window first;
-        auto* screen = new DashboardScreen(*shop->container, [](const QString&) {}, QLocale(QLocale::Arabic),
-                                           &first.frame);
+        auto* screen = new DashboardScreen(
+            *shop->container, [](const QString&) {}, QLocale(QLocale::Arabic), &first.frame);
         screen->resize(first.frame.size());
         screen->show();
         turnUntil([&] { return everyFigure(*shop->container, *screen); });
@@ -174,8 +174,8 @@ static void BM_DashboardOpen(benchmark::State& state) {
         Window window;
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        auto* screen = new DashboardScreen(*shop->container, [](const QString&) {}, QLocale(QLocale::Arabic),
-                                           &window.frame);
+        auto* screen = new DashboardScreen(
+            *shop->container, [](const QString&) {}, QLocale(QLocale::Arabic), &window.frame);
         screen->resize(window.frame.size());
         screen->show();
         UiGaps gaps; // from the first frame on: building the screen is one step of its own
@@ -195,7 +195,13 @@ static void BM_DashboardOpen(benchmark::State& state) {
     }
     state.counters["longest_ui_gap_ms"] = longestGap;
 }
-BENCHMARK(BM_DashboardOpen)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DashboardOpen)
+    ->ArgName("warm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // From a committed sale until the today card shows it, the shift and expiry
 // values have settled again and the window is painted.
@@ -209,14 +215,15 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
                                      {kShopTenant}))
         products.push_back(row.at(0).toText());
     const QString customer =
-        db.select(QStringLiteral("SELECT id FROM contacts WHERE tenant_id = ? AND contact_type = 'customer' LIMIT 1"),
+        db.select(QStringLiteral(
+                      "SELECT id FROM contacts WHERE tenant_id = ? AND contact_type = 'customer' LIMIT 1"),
                   {kShopTenant})
             .at(0)
             .at(0)
             .toText();
     Window window;
-    auto* screen =
-        new DashboardScreen(c, [](const QString&) {}, QLocale(QLocale::Arabic), &window.frame);
+    auto* screen = new DashboardScreen(
+        c, [](const QString&) {}, QLocale(QLocale::Arabic), &window.frame);
     screen->resize(window.frame.size());
     screen->show();
     if (products.empty() || !turnUntil([&] { return everyFigure(c, *screen); })) {
@@ -232,8 +239,10 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<InvoiceLineInput> lines;
         for (int i = 0; i < 5; ++i)
-            lines.push_back({.productId = products[pick(random)], .description = QStringLiteral("item"),
-                             .quantity = 1, .unitPrice = 12.5});
+            lines.push_back({.productId = products[pick(random)],
+                             .description = QStringLiteral("item"),
+                             .quantity = 1,
+                             .unitPrice = 12.5});
         const int before = count->text().toInt();
         QElapsedTimer sale;
         sale.start();
@@ -262,17 +271,3 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
     delete screen;
 }
 BENCHMARK(BM_SaleToTodayCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-
-int main(int argc, char** argv) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Africa/Khartoum", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tzset();
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

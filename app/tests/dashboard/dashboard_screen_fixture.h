@@ -32,7 +32,8 @@ class DashboardScreenFixture : public WindowTest {
         clock.set(at(2025, 3, 20, 15));
         const QDateTime today = clock.now();
         _customer = c().read(contactRepositoryProvider)
-                        .createContact({.tenantId = QStringLiteral("t1"), .name = QStringLiteral(u"أمنة"),
+                        .createContact({.tenantId = QStringLiteral("t1"),
+                                        .name = QStringLiteral(u"أمنة"),
                                         .contactType = QStringLiteral("customer")});
         ExpenseService& expenses = c().read(expenseServiceProvider);
         const auto expense = [&](const SystemAccount& account, double amount) {
@@ -45,23 +46,28 @@ class DashboardScreenFixture : public WindowTest {
         }
         clock.set(today.addDays(-3));
         const Invoice paid = sell(5200);
-        c().read(invoiceServiceProvider).recordPayment(paid.id, QStringLiteral("cash"), QStringLiteral("t1"), 4000);
+        c().read(invoiceServiceProvider)
+            .recordPayment(paid.id, QStringLiteral("cash"), QStringLiteral("t1"), 4000);
         expense(SystemAccount::rent, 900);
         expense(SystemAccount::electricityWater, 350);
         expense(SystemAccount::salariesWages, seed.loss ? 20000 : 1200);
         clock.set(today.addSecs(-3600));
         Product good = c().read(productRepositoryProvider)
-                           .createProduct({.name = QStringLiteral("Tea"), .tenantId = QStringLiteral("t1"),
-                                           .costPrice = 4, .unitPrice = 10});
+                           .createProduct({.name = QStringLiteral("Tea"),
+                                           .tenantId = QStringLiteral("t1"),
+                                           .costPrice = 4,
+                                           .unitPrice = 10});
         c().read(stockServiceProvider).recordOpeningStock(good, 100, 4);
-        sell(0, {{.productId = good.id, .description = QStringLiteral("Tea"), .quantity = 30, .unitPrice = 10}});
+        sell(0,
+             {{.productId = good.id, .description = QStringLiteral("Tea"), .quantity = 30, .unitPrice = 10}});
         clock.set(today);
     }
 
     Invoice sell(double amount, std::vector<InvoiceLineInput> lines = {}) {
         if (lines.empty())
             lines.push_back({.description = QStringLiteral("item"), .quantity = 1, .unitPrice = amount});
-        return c().read(invoiceServiceProvider)
+        return c()
+            .read(invoiceServiceProvider)
             .createSalesInvoice({.customerId = _customer.id,
                                  .currency = QStringLiteral("SDG"),
                                  .invoiceDate = clock.now(),
@@ -84,7 +90,8 @@ class DashboardScreenFixture : public WindowTest {
     }
     void addExpiringProduct() {
         c().read(productRepositoryProvider)
-            .createProduct({.name = QStringLiteral(u"شراب"), .tenantId = QStringLiteral("t1"),
+            .createProduct({.name = QStringLiteral(u"شراب"),
+                            .tenantId = QStringLiteral("t1"),
                             .expiryDate = clock.now().addDays(20)});
     }
 

@@ -37,25 +37,6 @@ class DashboardViewerStartTest : public DashboardScreenFixture {
                                 .requestTimeout = std::chrono::seconds(5),
                                 .transferTimeout = std::chrono::seconds(10)};
     }
-    QDialog* dialog(const char* name) {
-        QDialog* found = nullptr;
-        waitUntil(
-            [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->objectName() == QLatin1String(name) && w->isVisible())
-                        found = static_cast<QDialog*>(w);
-                return found != nullptr;
-            },
-            30000);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    void press(QDialog* d, const char* button) {
-        auto* b = d->findChild<QPushButton*>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-        settle();
-    }
     void pairFromTheWizardAndStartAgain(PreferenceStore& shopPrefs);
 
     // A new process over the same files: the device-wide services read their
@@ -97,23 +78,26 @@ class DashboardViewerStartTest : public DashboardScreenFixture {
 
 // shopPrefs: the preferences the shop's backup carries.
 void DashboardViewerStartTest::pairFromTheWizardAndStartAgain(PreferenceStore& shopPrefs) {
-    server.addBackup(QStringLiteral("shop-1"),
-                     BackupEncryptionService::encrypt(plainBackupOf(shopPath(), shopPrefs, clock), server.accountKey),
-                     QStringLiteral("2025-02-28T08:00:00Z"));
+    server.addBackup(
+        QStringLiteral("shop-1"),
+        BackupEncryptionService::encrypt(plainBackupOf(shopPath(), shopPrefs, clock), server.accountKey),
+        QStringLiteral("2025-02-28T08:00:00Z"));
     freshDevice();
     container.reset();
-    make({cloudServiceProvider.overrideWithValue(&cloud), viewerServiceProvider.overrideWithValue(&viewerService)});
+    make({cloudServiceProvider.overrideWithValue(&cloud),
+          viewerServiceProvider.overrideWithValue(&viewerService)});
     open();
     ASSERT_TRUE(waitForView(GuardView::setup));
     QWidget* wizard = window->guard().guardScreen();
     QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("viewerPairingButton")), Qt::LeftButton);
-    QDialog* code = dialog("viewerCodeDialog");
+    QDialog* code = dialogNamed("viewerCodeDialog", 30000);
     ASSERT_NE(code, nullptr);
-    code->findChild<QLineEdit*>(QStringLiteral("viewerCodeField"))->setText(QStringLiteral("QZV1:") + server.pairingCode);
-    press(code, "confirmButton");
-    QDialog* paired = dialog("viewerPairedDialog");
+    code->findChild<QLineEdit*>(QStringLiteral("viewerCodeField"))
+        ->setText(QStringLiteral("QZV1:") + server.pairingCode);
+    pressButton(code, "confirmButton");
+    QDialog* paired = dialogNamed("viewerPairedDialog", 30000);
     ASSERT_NE(paired, nullptr);
-    press(paired, "closeAppButton");
+    pressButton(paired, "closeAppButton");
     ASSERT_EQ(exitCodes, std::vector<int>{0});
     ASSERT_TRUE(viewerService.isViewer());
 
@@ -142,7 +126,8 @@ TEST_F(DashboardViewerStartTest, AShopBackupWithItsOwnAccountOpensOnTheReadOnlyD
     MemoryPreferenceStore shopPrefs;
     OfflineAuthService shopAccounts{shopPrefs, clock, hashing};
     ASSERT_TRUE(shopAccounts.initialize());
-    shopAccounts.completeSetup({.companyName = QStringLiteral(u"بقالة النيل"), .ownerName = QStringLiteral("Owner")});
+    shopAccounts.completeSetup(
+        {.companyName = QStringLiteral(u"بقالة النيل"), .ownerName = QStringLiteral("Owner")});
     auto shop = AppDatabase::forPath(shopPath());
     const Tenant tenant = *shop->getCurrentTenant();
     shop->close();

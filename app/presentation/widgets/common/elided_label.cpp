@@ -37,7 +37,8 @@ void ElidedLabel::elide() {
     // The text keeps its own direction (its first strong letter) inside a
     // screen of the other: an Arabic description with a number in it reads
     // the same on an English screen.
-    setText(QChar(0x2068) + fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, contentsRect().width())) +
+    setText(QChar(0x2068) +
+            fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, contentsRect().width())) +
             QChar(0x2069));
 }
 

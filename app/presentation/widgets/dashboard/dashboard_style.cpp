@@ -4,7 +4,9 @@
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/common/screen_parts.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace tamvoria {
@@ -32,6 +34,26 @@ void setTintedFrame(QWidget* frame, const QColor& fill, int radius, const QColor
     frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border: %3; border-radius: %4px; }")
                              .arg(frame->objectName(), cssColor(fill), border)
                              .arg(radius));
+}
+
+QWidget* legendSquare(const QColor& color, const QString& name, QWidget* parent) {
+    auto* square = new QFrame(parent);
+    square->setObjectName(name);
+    square->setFixedSize(12, 12);
+    square->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: 3px; }").arg(name, cssColor(color)));
+    return square;
+}
+
+void fillEmptyChartCard(QFrame* card, AppIcon icon, const QString& text, int height) {
+    card->setFixedHeight(height);
+    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    layout->addStretch(1);
+    layout->addWidget(iconLabel(icon, 40, mutedTextColor(card), card), 0, Qt::AlignHCenter);
+    auto* label = styledLabel(text, TextStyle::bodyMedium, card, mutedTextColor(card));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    layout->addStretch(1);
 }
 
 QLabel* withWeight(QLabel* label, int weight) {

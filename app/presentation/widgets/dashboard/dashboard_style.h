@@ -3,9 +3,12 @@
 // theme's error container and highest surface, and tinted rounded frames.
 #pragma once
 
+#include "core/theme/app_icons.h"
+
 #include <QColor>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QWidget;
 
@@ -35,5 +38,9 @@ QColor cardColor();
 void setTintedFrame(QWidget* frame, const QColor& fill, int radius, const QColor& outline = QColor());
 // The label, its font set to the given weight.
 QLabel* withWeight(QLabel* label, int weight);
+// A 12 x 12 rounded square of a legend, named `name`.
+QWidget* legendSquare(const QColor& color, const QString& name, QWidget* parent);
+// A chart card without data: `height` high, the icon and the muted text centred.
+void fillEmptyChartCard(QFrame* card, AppIcon icon, const QString& text, int height);
 
 } // namespace tamvoria

@@ -28,12 +28,7 @@ QWidget* pieLegendRow(const PieLegendLine& line, int index, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* square = new QFrame(row);
-    square->setObjectName(QStringLiteral("pieLegendSquare"));
-    square->setFixedSize(12, 12);
-    square->setStyleSheet(
-        QStringLiteral("#pieLegendSquare { background: %1; border-radius: 3px; }").arg(cssColor(line.color)));
-    layout->addWidget(square);
+    layout->addWidget(legendSquare(line.color, QStringLiteral("pieLegendSquare"), row));
     auto* name = new ElidedLabel(line.name, row);
     name->setObjectName(QStringLiteral("pieLegendName"));
     name->setFont(AppFonts::font(TextStyle::bodySmall));
@@ -80,15 +75,8 @@ ExpensePieChart::ExpensePieChart(const std::vector<ExpenseCategory>& categories,
     layout->setSpacing(12);
     if (categories.empty()) {
         setObjectName(QStringLiteral("expensePieEmpty"));
-        setFixedHeight(kEmptyPieHeight);
-        layout->addStretch(1);
-        layout->addWidget(iconLabel(AppIcon::pieChartOutline, 40, mutedTextColor(this), this), 0,
-                          Qt::AlignHCenter);
-        auto* text = styledLabel(QStringLiteral(u"لا توجد مصروفات"), TextStyle::bodyMedium, this,
-                                 mutedTextColor(this));
-        text->setAlignment(Qt::AlignCenter);
-        layout->addWidget(text);
-        layout->addStretch(1);
+        fillEmptyChartCard(this, AppIcon::pieChartOutline, QStringLiteral(u"لا توجد مصروفات"),
+                           kEmptyPieHeight);
         return;
     }
     layout->addWidget(withWeight(styledLabel(QStringLiteral(u"توزيع المصروفات"), TextStyle::titleMedium, this,

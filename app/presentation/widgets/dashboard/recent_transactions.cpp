@@ -44,8 +44,8 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, con
                                  mutedTextColor(row), QStringLiteral("recentEntryDate")));
     layout->addLayout(texts, 1);
     auto* amount =
-        withWeight(styledLabel(leftToRightText(recentAmountText(entry, mark)),
-                               TextStyle::bodyLarge, row, color, QStringLiteral("recentEntryAmount")),
+        withWeight(styledLabel(leftToRightText(recentAmountText(entry, mark)), TextStyle::bodyLarge, row,
+                               color, QStringLiteral("recentEntryAmount")),
                    QFont::Bold);
     amount->setWordWrap(false);
     layout->addWidget(amount);

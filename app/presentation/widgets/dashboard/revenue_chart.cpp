@@ -22,12 +22,7 @@ QWidget* legendItem(const QColor& color, const QString& text, QWidget* parent) {
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* square = new QFrame(item);
-    square->setObjectName(QStringLiteral("legendSquare"));
-    square->setFixedSize(12, 12);
-    square->setStyleSheet(
-        QStringLiteral("#legendSquare { background: %1; border-radius: 3px; }").arg(cssColor(color)));
-    row->addWidget(square);
+    row->addWidget(legendSquare(color, QStringLiteral("legendSquare"), item));
     auto* label = styledLabel(text, TextStyle::labelMedium, item);
     label->setWordWrap(false);
     row->addWidget(label);
@@ -59,14 +54,7 @@ RevenueExpenseChart::RevenueExpenseChart(const std::vector<MonthlyData>& data, c
     layout->setSpacing(12);
     if (data.empty()) {
         setObjectName(QStringLiteral("revenueChartEmpty"));
-        setFixedHeight(kChartHeight);
-        layout->addStretch(1);
-        layout->addWidget(iconLabel(AppIcon::barChart, 40, mutedTextColor(this), this), 0, Qt::AlignHCenter);
-        auto* text =
-            styledLabel(QStringLiteral(u"لا توجد بيانات"), TextStyle::bodyMedium, this, mutedTextColor(this));
-        text->setAlignment(Qt::AlignCenter);
-        layout->addWidget(text);
-        layout->addStretch(1);
+        fillEmptyChartCard(this, AppIcon::barChart, QStringLiteral(u"لا توجد بيانات"), kChartHeight);
         return;
     }
     auto* header = new QHBoxLayout();

@@ -186,7 +186,8 @@ void MiniStatCard::arrange(bool wide) {
 QSize MiniStatCard::minimumSizeHint() const {
     // The narrow form: the icon and the chevron side by side above the texts.
     const QMargins m = _grid->contentsMargins();
-    return QSize(m.left() + m.right() + 24 + 20 + _grid->horizontalSpacing(), QFrame::minimumSizeHint().height());
+    return QSize(m.left() + m.right() + 24 + 20 + _grid->horizontalSpacing(),
+                 QFrame::minimumSizeHint().height());
 }
 
 void MiniStatCard::resizeEvent(QResizeEvent* event) {

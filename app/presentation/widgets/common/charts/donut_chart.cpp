@@ -1,10 +1,10 @@
 // Painting and hovering of the donut chart.
 #include "presentation/widgets/common/charts/donut_chart.h"
+#include "presentation/widgets/common/charts/chart_animation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <cmath>
 #include <numbers>
@@ -26,12 +26,8 @@ QPointF donutPointAt(const QPointF& centre, double radius, double degrees) {
 
 DonutChart::DonutChart(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
-    _animation = new QVariantAnimation(this);
-    _animation->setDuration(kAnimationMs);
-    _animation->setStartValue(0.0);
-    _animation->setEndValue(1.0);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _grow = v.toDouble();
+    _animation = chartAnimation(this, kAnimationMs, [this](double step) {
+        _grow = step;
         update();
     });
 }

@@ -1,11 +1,11 @@
 // Painting and hovering of the grouped bar chart.
 #include "presentation/widgets/common/charts/grouped_bar_chart.h"
+#include "presentation/widgets/common/charts/chart_animation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextOption>
-#include <QVariantAnimation>
 
 namespace tamvoria {
 
@@ -31,12 +31,8 @@ QPainterPath barPath(const QRectF& bar, double radius) {
 GroupedBarChart::GroupedBarChart(std::vector<BarSeries> series, GroupedBarChartStyle style, QWidget* parent)
     : QWidget(parent), _series(std::move(series)), _style(std::move(style)) {
     setMouseTracking(true);
-    _animation = new QVariantAnimation(this);
-    _animation->setDuration(kAnimationMs);
-    _animation->setStartValue(0.0);
-    _animation->setEndValue(1.0);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _progress = v.toDouble();
+    _animation = chartAnimation(this, kAnimationMs, [this](double step) {
+        _progress = step;
         update();
     });
 }
