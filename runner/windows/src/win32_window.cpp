@@ -84,11 +84,12 @@ void Win32Window::Teardown() {
         window_ = nullptr;
         ::DestroyWindow(window);
     }
-    if (gLiveWindows == 0 && gClassRegistered) {
-        // Inside WM_DESTROY the window still exists and the class cannot go yet;
-        // the teardown that destroyed the window tries again once it is gone.
-        if (::UnregisterClassW(kWindowClassName, nullptr) || ::GetLastError() != ERROR_CLASS_HAS_WINDOWS)
-            gClassRegistered = false;
+    if (gLiveWindows == 0) {
+        // Tried on every teardown, whatever the flag says: inside WM_DESTROY the
+        // window still exists and the class cannot go yet, so the teardown that
+        // destroyed the window must try again once it is gone.
+        ::UnregisterClassW(kWindowClassName, nullptr);
+        gClassRegistered = false;
     }
 }
 

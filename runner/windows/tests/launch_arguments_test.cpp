@@ -12,12 +12,8 @@
 
 namespace {
 
-std::string FromU8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 TEST(LaunchArguments, ConvertsEachArgumentInItsPlace) {
-    const std::string arabic = FromU8(u8"فاتورة");
+    const std::string arabic = pellwick_test::FromU8(u8"فاتورة");
     struct Case {
         const char* name;
         std::wstring commandLine;
@@ -41,7 +37,7 @@ TEST(LaunchArguments, ToUtf8OfNothingIsEmpty) {
     EXPECT_EQ(pellwick::ToUtf8(nullptr), "");
     EXPECT_EQ(pellwick::ToUtf8(L""), "");
     EXPECT_EQ(pellwick::ToUtf8(L"a\xD800"), "");
-    EXPECT_EQ(pellwick::ToUtf8(L"\x0639\x0645\x064A\x0644 1"), FromU8(u8"عميل 1"));
+    EXPECT_EQ(pellwick::ToUtf8(L"\x0639\x0645\x064A\x0644 1"), pellwick_test::FromU8(u8"عميل 1"));
 }
 
 TEST(LaunchArguments, ACommandLineThatCannotBeSplitGivesNoArguments) {

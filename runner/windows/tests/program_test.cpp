@@ -37,10 +37,6 @@ class ProgramTest : public ::testing::Test {
     pellwick_test::TempFolder folder_;
 };
 
-std::string FromU8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 TEST_F(ProgramTest, TheEngineReceivesTheCommandLineAsUtf8Arguments) {
     struct Case {
         const char* name;
@@ -50,7 +46,9 @@ TEST_F(ProgramTest, TheEngineReceivesTheCommandLineAsUtf8Arguments) {
     const Case cases[] = {
         {"a word and a quoted pair", L"a \"b c\"", {"argument[0]=a", "argument[1]=b c"}},
         {"none", L"", {}},
-        {"Arabic", L"\x0645\x062E\x0632\x0646 --x", {FromU8(u8"argument[0]=مخزن"), "argument[1]=--x"}},
+        {"Arabic",
+         L"\x0645\x062E\x0632\x0646 --x",
+         {pellwick_test::FromU8(u8"argument[0]=مخزن"), "argument[1]=--x"}},
         {"empty kept", L"a \"\" b", {"argument[0]=a", "argument[1]=", "argument[2]=b"}},
         {"unpaired surrogate", L"a x\xD800y b", {"argument[0]=a", "argument[1]=", "argument[2]=b"}},
     };

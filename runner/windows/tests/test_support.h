@@ -65,6 +65,10 @@ std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines
 std::wstring BinaryFolder();
 
 std::string Utf8(const std::wstring& text);
+// A u8"" literal as the std::string the code under test gives.
+inline std::string FromU8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 std::wstring Wide(const std::string& utf8);
 
 } // namespace pellwick_test
