@@ -38,7 +38,7 @@ esac
 stop_session
 mkdir -p "$session/home"
 # Bounded, so that a run killed before "stop" leaves no display behind for long.
-timeout 1800 Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$session/display" \
+timeout 3600 Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$session/display" \
     >/dev/null 2>"$session/xvfb.log" &
 echo $! >"$session/xvfb.pid"
 i=0
@@ -79,8 +79,13 @@ if [ ! -f "$session/prefix.ready" ]; then
     wineserver -w
     touch "$session/prefix.ready"
 fi
-# One server for the whole run, so each test does not start wine's services again.
-wineserver -p60 >/dev/null 2>&1
+# One server for the whole run, however late CTest schedules the tests (ended
+# by "stop", or half an hour after a killed run's last wine program).
+wineserver -p1800 >/dev/null 2>&1
+# Wine's services start here, their output going nowhere: started by a test,
+# they would hold that test's output open and CTest would wait for them until
+# the server ends.
+wineboot >/dev/null 2>&1
 # Wine draws the frames itself: with no window manager on the display, wine
 # would otherwise wait two seconds for one at every window it hides or closes.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
