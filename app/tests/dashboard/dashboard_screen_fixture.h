@@ -16,6 +16,7 @@
 #include "services/shift_service.h"
 #include "services/stock_service.h"
 #include "services/system_account.h"
+#include "ui_thread_check.h"
 #include "window_test_support.h"
 
 #include <QTest>
@@ -28,7 +29,13 @@ struct DashboardSeed {
 
 class DashboardScreenFixture : public WindowTest {
   protected:
+    void TearDown() override {
+        screenCheck.reset(); // the closing integrity check is the fixture's own
+        WindowTest::TearDown();
+    }
+
     void seedCompany(DashboardSeed seed = {}) {
+        AllowDatabaseOnUiThread seeding;
         clock.set(at(2025, 3, 20, 15));
         const QDateTime today = clock.now();
         _customer = c().read(contactRepositoryProvider)
@@ -64,6 +71,7 @@ class DashboardScreenFixture : public WindowTest {
     }
 
     Invoice sell(double amount, std::vector<InvoiceLineInput> lines = {}) {
+        AllowDatabaseOnUiThread seeding;
         if (lines.empty())
             lines.push_back({.description = QStringLiteral("item"), .quantity = 1, .unitPrice = amount});
         return c()
@@ -89,13 +97,18 @@ class DashboardScreenFixture : public WindowTest {
             .waitForFinished();
     }
     void addExpiringProduct() {
+        AllowDatabaseOnUiThread seeding;
         c().read(productRepositoryProvider)
             .createProduct({.name = QStringLiteral(u"شراب"),
                             .tenantId = QStringLiteral("t1"),
                             .expiryDate = clock.now().addDays(20)});
     }
 
+    // From here on no call of the screen's own may reach the database on the UI
+    // thread, its building by the test body included.
     void openDashboard(const QLocale& locale, AppThemePreference theme = AppThemePreference::light) {
+        if (!screenCheck)
+            screenCheck = std::make_unique<UiThreadDatabaseCheck>(UiThreadDatabaseCheck::Scope::everything);
         open(locale, theme);
         ASSERT_TRUE(waitForView(GuardView::routed));
         ASSERT_TRUE(waitUntil([&] { return screen() && loaded(); }));
@@ -133,6 +146,8 @@ class DashboardScreenFixture : public WindowTest {
         button->click();
         settle();
     }
+
+    std::unique_ptr<UiThreadDatabaseCheck> screenCheck;
 
   private:
     Contact _customer;

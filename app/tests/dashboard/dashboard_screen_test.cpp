@@ -110,8 +110,11 @@ TEST_F(DashboardScreenTest, ASaleShowsOnTheTodayCardAtOnceAndOnTheMonthCardsAfte
     EXPECT_NE(text("todaySalesValue"), sales);
     EXPECT_EQ(text("statValue", "statCard_revenue"), monthRevenue); // waits for the next load
 
-    c().read(shiftServiceProvider)
-        .startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
+    {
+        AllowDatabaseOnUiThread opening;
+        c().read(shiftServiceProvider)
+            .startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
+    }
     ASSERT_TRUE(waitUntil([&] { return text("shiftChipText") == QStringLiteral(u"وردية مفتوحة · Huda"); }));
 
     clickTool("toolbarRefresh");

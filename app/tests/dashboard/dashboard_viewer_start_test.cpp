@@ -103,6 +103,7 @@ void DashboardViewerStartTest::pairFromTheWizardAndStartAgain(PreferenceStore& s
 
     startAgain();
     ASSERT_TRUE(viewer);
+    screenCheck = std::make_unique<UiThreadDatabaseCheck>(UiThreadDatabaseCheck::Scope::everything);
     open();
     ASSERT_TRUE(waitForView(GuardView::routed));
     EXPECT_EQ(window->router().location(), QStringLiteral("/"));
@@ -116,6 +117,7 @@ void DashboardViewerStartTest::pairFromTheWizardAndStartAgain(PreferenceStore& s
     EXPECT_NE(screen()->findChild<QWidget*>(QStringLiteral("quickActionsCard")), nullptr);
     // The shop's company, loaded.
     EXPECT_TRUE(screen()->notifier().state().stats.has_value());
+    AllowDatabaseOnUiThread checking;
     auto shop = AppDatabase::forPath(shopPath());
     EXPECT_EQ(c().read(currentTenantIdProvider), shop->getCurrentTenant()->id);
     shop->close();
