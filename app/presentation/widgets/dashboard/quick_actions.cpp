@@ -2,11 +2,13 @@
 #include "presentation/widgets/dashboard/quick_actions.h"
 
 #include "core/localization/app_text.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/dashboard/dashboard_style.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -198,13 +200,28 @@ QuickActionsRow::QuickActionsRow(const std::vector<DashboardQuickActionItem>& it
 }
 
 QuickAddFab::QuickAddFab(QuickAddActions actions, QWidget* parent)
-    : QPushButton(AppIcons::icon(AppIcon::add, 24, Qt::white), QStringLiteral(u"جديد"), parent),
-      _actions(std::move(actions)) {
+    : QPushButton(QStringLiteral(u"جديد"), parent), _actions(std::move(actions)) {
     setObjectName(QStringLiteral("quickAddFab"));
     setProperty("variant", QStringLiteral("fab"));
-    setStyleSheet(QStringLiteral("#quickAddFab { padding: 0 20px; font-weight: 700; }"));
     setCursor(Qt::PointingHandCursor);
+    restyle();
     connect(this, &QPushButton::clicked, this, [this] { openSheet(); });
+}
+
+void QuickAddFab::restyle() {
+    // The text on the primary colour: dark on the dark theme's light primary.
+    const QColor on = AppTheme::current().colors.onPrimary;
+    _restyling = true;
+    setIcon(AppIcons::icon(AppIcon::add, 24, on));
+    setStyleSheet(
+        QStringLiteral("#quickAddFab { padding: 0 20px; font-weight: 700; color: %1; }").arg(cssColor(on)));
+    _restyling = false;
+}
+
+void QuickAddFab::changeEvent(QEvent* event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !_restyling)
+        restyle();
 }
 
 QWidget* QuickAddFab::openSheet() {

@@ -79,8 +79,13 @@ class QuickAddFab final : public QPushButton {
     // The sheet, shown over the window; choosing an option closes it, then runs the option.
     QWidget* openSheet();
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    void restyle();
     QuickAddActions _actions;
+    bool _restyling = false;
 };
 
 } // namespace tamvoria
