@@ -5,6 +5,7 @@
 
 #include "core/localization/app_text.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
+#include "presentation/screens/employees/employee_routes.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -52,6 +53,11 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
          }},
+        {QStringLiteral("EmployeesScreen"), &buildEmployeesScreen},
+        {QStringLiteral("EmployeeFormScreen"), &buildEmployeeFormScreen},
+        {QStringLiteral("EmployeeDetailScreen"), &buildEmployeeDetailScreen},
+        {QStringLiteral("PayrollRunsScreen"), &buildPayrollRunsScreen},
+        {QStringLiteral("PayrollRunDetailScreen"), &buildPayrollRunDetailScreen},
     };
     return screens;
 }

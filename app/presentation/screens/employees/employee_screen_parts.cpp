@@ -1,0 +1,78 @@
+// The shared pieces of the employee and payroll screens.
+#include "presentation/screens/employees/employee_screen_parts.h"
+
+#include "core/localization/app_text.h"
+#include "core/utils/friendly_error.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/startup_providers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+QString employeesText(const QLocale& locale, const QString& arabic) {
+    return AppText::of(locale, arabic);
+}
+
+QString employeesCurrency(ProviderContainer& container) {
+    const auto& value = container.read(companyCurrencyProvider);
+    return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+}
+
+QString employeeDateText(const QDateTime& date) {
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+QString employeeDateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+QWidget* employeesLoadingPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("loadingView"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(new BusySpinner(40, QColor(), page), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* employeesCentredText(const QString& text, const QString& objectName, QWidget* parent,
+                              const QColor& color) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addStretch(1);
+    QLabel* label = styledLabel(text, TextStyle::bodyLarge, page, color, objectName);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return page;
+}
+
+QString employeesErrorText(const std::exception_ptr& error) {
+    return QStringLiteral(u"خطأ: ") + friendlyError(error);
+}
+
+void showEmployeesError(QWidget* screen, const QString& text) {
+    if (screen)
+        SnackBar::show(screen, {.text = text, .tone = MessageTone::error, .durationMs = 4000});
+}
+
+QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const QString& title,
+                                     const QString& body, const QString& objectName,
+                                     const QString& confirmText) {
+    auto* dialog = new AppDialog(over ? over->window() : nullptr, objectName, title, body);
+    dialog->setLayoutDirection(over ? over->layoutDirection() : Qt::RightToLeft);
+    dialog->addButton(employeesText(locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("cancelButton"));
+    dialog->addButton(confirmText.isEmpty() ? employeesText(locale, QStringLiteral(u"تأكيد")) : confirmText, 1,
+                      QStringLiteral("confirmButton"), true);
+    return dialogAnswer(dialog).then([](int answer) { return answer == 1; });
+}
+
+} // namespace tamvoria

@@ -1,0 +1,68 @@
+// Pieces the employee and payroll screens share: where a screen navigates,
+// the text lookup, the company currency, the full-screen loading, failure and
+// not-found views, the red message at the foot of the window, the yes/no
+// confirmation, dates as "yyyy/MM/dd", and the icons the area draws.
+#pragma once
+
+#include "core/theme/app_icons.h"
+#include "providers/provider_container.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QLocale>
+
+#include <exception>
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace tamvoria {
+
+// Where an employee or payroll screen goes.
+struct ScreenNavigation {
+    // Opens a location over this screen; closing it comes back here.
+    std::function<void(const QString& location)> push;
+    // Back to the screen below, or to the area's list when there is none.
+    std::function<void()> close;
+    // A screen lies below: the title bar offers the way back.
+    bool canGoBack = false;
+};
+
+namespace employee_icons {
+inline constexpr AppIcon personAdd = AppIcon(0xe7fe);
+inline constexpr AppIcon edit = AppIcon(0xe3c9);
+inline constexpr AppIcon bank = AppIcon(0xe84f);
+inline constexpr AppIcon checkCircle = AppIcon(0xe86c);
+inline constexpr AppIcon pending = AppIcon(0xef64);
+inline constexpr AppIcon deleteOutline = AppIcon(0xe92e);
+inline constexpr AppIcon pictureAsPdf = AppIcon(0xe415);
+inline constexpr AppIcon tableChart = AppIcon(0xe265);
+inline constexpr AppIcon calendarToday = AppIcon(0xe935);
+} // namespace employee_icons
+
+// The text in the interface's language.
+QString employeesText(const QLocale& locale, const QString& arabic);
+// The company's currency code, "SDG" while it is not known.
+QString employeesCurrency(ProviderContainer& container);
+// "2025/03/31".
+QString employeeDateText(const QDateTime& date);
+QString employeeDateText(const QDate& date);
+
+// A page holding only a centred progress indicator, or a centred text.
+QWidget* employeesLoadingPage(QWidget* parent);
+QWidget* employeesCentredText(const QString& text, const QString& objectName, QWidget* parent,
+                              const QColor& color = QColor());
+// "خطأ: " and the error's sentence.
+QString employeesErrorText(const std::exception_ptr& error);
+
+// A red message at the foot of the window that lasts four seconds.
+void showEmployeesError(QWidget* screen, const QString& text);
+
+// The yes/no dialog: true only through "تأكيد" (confirmText), false for
+// "إلغاء" and any other way of closing it. Title and body come looked up.
+QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const QString& title,
+                                     const QString& body, const QString& objectName,
+                                     const QString& confirmText = QString());
+
+} // namespace tamvoria
