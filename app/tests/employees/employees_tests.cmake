@@ -1,0 +1,4 @@
+# Tests of the employee and payroll screens over the real services.
+set(QUORVANE_EMPLOYEES_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/payroll_run_sheet_test.cpp
+)
