@@ -34,8 +34,11 @@ QFrame* detailCard(QWidget* parent, const QString& name) {
     return card;
 }
 
+// Empties the layout, deleting its widgets and nested layouts.
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QLayout* nested = item->layout())
+            clearLayout(nested);
         delete item->widget();
         delete item;
     }

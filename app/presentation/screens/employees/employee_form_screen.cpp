@@ -72,8 +72,10 @@ QString EmployeeFormScreen::fieldNumber(double value) {
 }
 
 std::optional<double> EmployeeFormScreen::readPlainNumber(const QString& text) {
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    const double value = plain.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
