@@ -39,7 +39,7 @@ class EmployeeDetailTest : public EmployeeScreensTest {
     QStringList advanceSubtitles() {
         QStringList out;
         for (QLabel* l : screen->findChildren<QLabel*>(QStringLiteral("advanceSubtitle")))
-            out << l->text();
+            out << plain(l->text());
         return out;
     }
 };
@@ -154,7 +154,7 @@ TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAn
     QDialog* dialog = dialogNamed("endOfServiceDialog");
     auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"));
     EXPECT_EQ(amount->text(), QStringLiteral("1730.769"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("settlementAdvances"))->text(),
+    EXPECT_EQ(plain(dialog->findChild<QLabel*>(QStringLiteral("settlementAdvances"))->text()),
               QStringLiteral(u"تُخصم السلف المتبقية: 300.00 SDG"));
     auto* field = dialog->findChild<EmployeeField*>(QStringLiteral("settlementAmountField"));
     for (const auto& [typed, refusal] : {std::pair{QString(), QStringLiteral(u"مطلوب")},

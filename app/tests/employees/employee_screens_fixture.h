@@ -97,9 +97,14 @@ class EmployeeScreensTest : public ContainerTest {
     template <class W = QWidget> W* find(const char* name) const {
         return screen ? screen->findChild<W*>(QString::fromLatin1(name)) : nullptr;
     }
+    // A text as it reads: without the marks that keep amounts left to right.
+    static QString plain(QString text) {
+        text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+        return text;
+    }
     QString labelText(const char* name) const {
         auto* l = find<QLabel>(name);
-        return l ? l->text() : QString();
+        return l ? plain(l->text()) : QString();
     }
     void click(const char* name) {
         auto* b = find<QAbstractButton>(name);

@@ -111,7 +111,9 @@ TEST_F(EmployeesScreenTest, CardsShowThePayTheFormerMarkAndLeadOn) {
     EXPECT_EQ(cardAt(0, card_roles::trailingNote).toString(), QStringLiteral(u"منتهية خدمته"));
     EXPECT_EQ(cardAt(1, card_roles::avatarText).toString(), QStringLiteral(u"أ"));
     EXPECT_EQ(cardAt(1, card_roles::subtitle).toString(), QStringLiteral(u"EMP-0001 · محاسب"));
-    EXPECT_EQ(cardAt(1, card_roles::trailing).toString(), QStringLiteral("1,200.00 SDG"));
+    EXPECT_EQ(cardAt(1, card_roles::trailing).toString(),
+              QChar(0x2066) + QStringLiteral("1,200.00 SDG") + QChar(0x2069))
+        << "read left to right inside Arabic";
     EXPECT_FALSE(cardAt(1, card_roles::trailingNote).isValid());
 
     s->list()->clicked(model->index(1, 0));
@@ -159,7 +161,7 @@ TEST_F(EmployeesScreenTest, TheFormChecksItsFieldsOnSavingBeforeAnyCall) {
 
 TEST_F(EmployeesScreenTest, ANewEmployeeIsSavedWithTheFirstCodeAndTheHiddenBankAccount) {
     openForm();
-    EXPECT_EQ(find<QPushButton>("employeeHireDate")->text(), QStringLiteral(u"تاريخ التعيين:  2025/03/01"));
+    EXPECT_EQ(find<QPushButton>("employeeHireDate")->text(), QStringLiteral("2025/03/01"));
     fill("employeeName", QStringLiteral(u"  فاطمة  "));
     fill("employeeJobTitle", QStringLiteral(u"صيدلانية"));
     fill("employeeBasicSalary", QStringLiteral("2500.5"));

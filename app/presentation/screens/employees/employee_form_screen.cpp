@@ -2,6 +2,7 @@
 #include "presentation/screens/employees/employee_form_screen.h"
 
 #include "core/platform/date_picker.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "presentation/screens/employees/employee_field.h"
@@ -112,10 +113,16 @@ void EmployeeFormScreen::buildForm() {
     fields->addWidget(styledLabel(text(QStringLiteral(u"تاريخ التعيين")), TextStyle::labelLarge, content));
     _hireDateButton = new QPushButton(content);
     _hireDateButton->setObjectName(QStringLiteral("employeeHireDate"));
-    _hireDateButton->setProperty("variant", QStringLiteral("outlined"));
     _hireDateButton->setIcon(AppIcons::icon(employee_icons::calendarToday, 20, primaryColor(this)));
     _hireDateButton->setMinimumHeight(40);
-    _hireDateButton->setStyleSheet(QStringLiteral("text-align: left; padding: 0 12px;"));
+    _hireDateButton->setCursor(Qt::PointingHandCursor);
+    // Drawn like the text boxes around it, the date at the reading start.
+    const ThemeColors& colors = AppTheme::current().colors;
+    _hireDateButton->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: %1; padding: 0 12px; background: %2; border: 1px solid %3;"
+                       " border-radius: 12px; color: %4; }")
+            .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left"),
+                 cssColor(colors.inputFill), cssColor(colors.inputBorder), cssColor(colors.onSurface)));
     connect(_hireDateButton, &QPushButton::clicked, this, [this] { pickHireDate(); });
     fields->addWidget(_hireDateButton);
     refreshHireDate();
@@ -195,8 +202,7 @@ void EmployeeFormScreen::fill(const Employee& e) {
 }
 
 void EmployeeFormScreen::refreshHireDate() {
-    _hireDateButton->setText(text(QStringLiteral(u"تاريخ التعيين")) + QStringLiteral(":  ") +
-                             employeeDateText(_hireDate));
+    _hireDateButton->setText(employeeDateText(_hireDate));
 }
 
 void EmployeeFormScreen::refreshMethod() {

@@ -34,7 +34,8 @@ PayrollStatusInfo payrollStatusInfo(const QString& status) {
 }
 
 QString employeeMoneyText(const QString& currency, double amount) {
-    return formatMoney(currency, amount) + u' ' + currency;
+    // One left-to-right run, so the code stays after the number inside Arabic text.
+    return QChar(0x2066) + formatMoney(currency, amount) + u' ' + currency + QChar(0x2069);
 }
 
 QString paymentMethodLongLabel(const QString& method) {

@@ -28,7 +28,8 @@ struct PayrollStatusInfo {
 // "approved" blue, "paid" green, anything else a draft in orange.
 PayrollStatusInfo payrollStatusInfo(const QString& status);
 
-// "1,234.50 SDG": the amount in the currency's decimals, a space and the code.
+// "1,234.50 SDG": the amount in the currency's decimals, a space and the code,
+// isolated left to right so that it reads so inside Arabic text too.
 QString employeeMoneyText(const QString& currency, double amount);
 
 // Labels of a payment method, fixed Arabic: the payslip and the employee's

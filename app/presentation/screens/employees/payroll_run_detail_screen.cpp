@@ -10,6 +10,7 @@
 #include "providers/people_providers.h"
 #include "providers/startup_providers.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,9 +25,10 @@ namespace tamvoria {
 
 namespace {
 
-constexpr int kEmployeeColumnWidth = 200;
-constexpr int kAmountColumnWidth = 112;
-constexpr int kNarrowBottomBar = 760;
+constexpr int kEmployeeColumnWidth = 150;
+constexpr int kAmountColumnMin = 88;
+constexpr int kAmountColumnMax = 120;
+constexpr int kBarSpacing = 20;
 
 QLabel* totalLabel(const QString& objectName, QWidget* parent, bool bold = false) {
     QLabel* l = styledLabel(QString(), bold ? TextStyle::titleSmall : TextStyle::bodyMedium, parent, QColor(),
@@ -122,6 +124,11 @@ void PayrollRunDetailScreen::buildBody() {
     _sheet->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _sheet->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _sheet->horizontalHeader()->setHighlightSections(false);
+    // Two lines for the longer titles ("Absence deduction") in narrow columns.
+    _sheet->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    _sheet->horizontalHeader()->setFixedHeight(44);
+    _sheet->horizontalHeader()->setMinimumSectionSize(kAmountColumnMin);
+    _sheet->viewport()->installEventFilter(this);
     _sheet->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _sheet->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _sheet->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -143,6 +150,7 @@ void PayrollRunDetailScreen::buildBody() {
     _statusChip = new QLabel(_bottomBar);
     _statusChip->setObjectName(QStringLiteral("payrollStatusChip"));
     _statusChip->setTextFormat(Qt::PlainText);
+    _statusChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _grossText = totalLabel(QStringLiteral("payrollTotalGross"), _bottomBar);
     _advancesText = totalLabel(QStringLiteral("payrollTotalAdvances"), _bottomBar);
     _netText = totalLabel(QStringLiteral("payrollTotalNet"), _bottomBar, true);
@@ -157,9 +165,12 @@ void PayrollRunDetailScreen::buildBody() {
     }
     connect(_approveButton, &QPushButton::clicked, this, [this] { approve(); });
     connect(_payButton, &QPushButton::clicked, this, [this] { pay(); });
+    // The bar never holds the window wider than it is: it goes to one total a
+    // line when one row does not fit.
+    _bottomBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* grid = new QGridLayout(_bottomBar);
     grid->setContentsMargins(16, 10, 16, 10);
-    grid->setHorizontalSpacing(20);
+    grid->setHorizontalSpacing(kBarSpacing);
     grid->setVerticalSpacing(6);
     arrangeBottomBar();
     column->addWidget(_bottomBar);
@@ -175,38 +186,62 @@ void PayrollRunDetailScreen::arrangeBottomBar() {
         grid->setColumnStretch(c, 0);
     if (!_narrowBar) {
         int c = 0;
-        grid->addWidget(_statusChip, 0, c++);
+        grid->addWidget(_statusChip, 0, c++, Qt::AlignVCenter);
         for (QWidget* w : {_grossText, _advancesText, _netText, _eosText})
             grid->addWidget(w, 0, c++);
         grid->setColumnStretch(c++, 1);
         grid->addWidget(_approveButton, 0, c);
         grid->addWidget(_payButton, 0, c);
     } else {
-        grid->addWidget(_statusChip, 0, 0, Qt::AlignLeading);
-        grid->addWidget(_approveButton, 0, 1, Qt::AlignTrailing);
-        grid->addWidget(_payButton, 0, 1, Qt::AlignTrailing);
-        grid->addWidget(_grossText, 1, 0);
-        grid->addWidget(_advancesText, 1, 1);
-        grid->addWidget(_netText, 2, 0);
-        grid->addWidget(_eosText, 2, 1);
-        grid->setColumnStretch(0, 1);
+        grid->addWidget(_statusChip, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
         grid->setColumnStretch(1, 1);
+        grid->addWidget(_approveButton, 0, 2);
+        grid->addWidget(_payButton, 0, 2);
+        int row = 1;
+        for (QWidget* w : {_grossText, _advancesText, _netText, _eosText})
+            grid->addWidget(w, row++, 0, 1, 3);
     }
+}
+
+void PayrollRunDetailScreen::fitBottomBar() {
+    // One row needs room for every item shown side by side.
+    int needed = 32;
+    for (QWidget* w : {static_cast<QWidget*>(_statusChip), static_cast<QWidget*>(_grossText),
+                       static_cast<QWidget*>(_advancesText), static_cast<QWidget*>(_netText),
+                       static_cast<QWidget*>(_eosText), static_cast<QWidget*>(_approveButton),
+                       static_cast<QWidget*>(_payButton)})
+        if (!w->isHidden())
+            needed += w->sizeHint().width() + kBarSpacing;
+    const bool narrow = width() < needed;
+    if (narrow == _narrowBar)
+        return;
+    _narrowBar = narrow;
+    arrangeBottomBar();
 }
 
 void PayrollRunDetailScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool narrow = width() < kNarrowBottomBar;
-    if (narrow != _narrowBar) {
-        _narrowBar = narrow;
-        arrangeBottomBar();
-    }
+    fitBottomBar();
+}
+
+bool PayrollRunDetailScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _sheet->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PayrollRunDetailScreen::fitColumns() {
+    // The amounts share the width the employee column leaves, within bounds;
+    // below that the sheet scrolls sideways.
     QHeaderView* header = _sheet->horizontalHeader();
-    const int amounts = (PayrollSheetModel::columnCount_ - 1) * kAmountColumnWidth;
+    const int amountColumns = PayrollSheetModel::columnCount_ - 1;
+    const int available = _sheet->viewport()->width();
+    const int amount =
+        std::clamp((available - kEmployeeColumnWidth) / amountColumns, kAmountColumnMin, kAmountColumnMax);
     header->resizeSection(PayrollSheetModel::employee,
-                          std::max(kEmployeeColumnWidth, _sheet->viewport()->width() - amounts));
+                          std::max(kEmployeeColumnWidth, available - amountColumns * amount));
     for (int c = 1; c < PayrollSheetModel::columnCount_; ++c)
-        header->resizeSection(c, kAmountColumnWidth);
+        header->resizeSection(c, amount);
 }
 
 void PayrollRunDetailScreen::followRun() {
@@ -254,6 +289,7 @@ void PayrollRunDetailScreen::showRun(const PayrollRunView& view) {
     _payButton->setVisible(run.status == u"approved");
     _eosText->setVisible(!draft);
     refreshTotals();
+    fitBottomBar();
     refreshBusy();
     _pages->setCurrentWidget(_body);
 }
@@ -268,6 +304,7 @@ void PayrollRunDetailScreen::refreshTotals() {
     _advancesText->setText(pair(u"السلف:", _view->totalAdvances()));
     _netText->setText(pair(u"الصافي:", _view->totalNet()));
     _eosText->setText(pair(u"مخصص نهاية الخدمة:", _view->totalEos()));
+    fitBottomBar();
 }
 
 void PayrollRunDetailScreen::refreshBusy() {

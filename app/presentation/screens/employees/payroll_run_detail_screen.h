@@ -52,6 +52,8 @@ class PayrollRunDetailScreen final : public QWidget {
     void refreshTotals();
     void refreshBusy();
     void arrangeBottomBar();
+    void fitBottomBar();
+    void fitColumns();
     QString text(const QString& arabic) const;
     QString money(double amount) const;
 
@@ -67,6 +69,7 @@ class PayrollRunDetailScreen final : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     ProviderContainer& _container;

@@ -156,7 +156,7 @@ QVariant PayrollSheetModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::DisplayRole)
         return _headers[section];
     if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
+        return int(Qt::AlignCenter | Qt::TextWordWrap);
     return {};
 }
 

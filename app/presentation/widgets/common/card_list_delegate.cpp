@@ -47,6 +47,12 @@ class CardListKeys final : public QObject {
     std::function<void(int)> _onOpen;
 };
 
+// A list view whose viewport keeps a margin around the cards and a band under them.
+class CardListView final : public QListView {
+  public:
+    CardListView(QWidget* parent, int bottomRoom) : QListView(parent) { setViewportMargins(16, 8, 16, 8 + bottomRoom); }
+};
+
 } // namespace
 
 CardListDelegate::CardListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -173,7 +179,7 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QListView* cardListView(QAbstractItemModel* model, const QString& objectName, std::function<void(int row)> onOpen,
                         QWidget* parent, int bottomRoom) {
-    auto* view = new QListView(parent);
+    auto* view = new CardListView(parent, bottomRoom);
     view->setObjectName(objectName);
     view->setModel(model);
     view->setItemDelegate(new CardListDelegate(view));
@@ -182,7 +188,6 @@ QListView* cardListView(QAbstractItemModel* model, const QString& objectName, st
     view->setFrameShape(QFrame::NoFrame);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setContentsMargins(16, 8, 16, 8 + bottomRoom);
     view->viewport()->setAutoFillBackground(false);
     view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"
                                        " QListView::item, QListView::item:hover, QListView::item:selected"

@@ -38,7 +38,7 @@ ScreenAppBar::ScreenAppBar(const QString& title, std::function<void()> onBack, Q
     _title = new QLabel(title, this);
     _title->setObjectName(QStringLiteral("appBarTitle"));
     _title->setTextFormat(Qt::PlainText);
-    _title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // At the page's start whatever the title's own script (an Arabic name in English).
     _title->setMinimumWidth(0);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _row->addWidget(_title, 1);
@@ -103,6 +103,8 @@ QToolButton* ScreenAppBar::addMenuAction(AppIcon icon, const QString& tooltip, c
 
 void ScreenAppBar::repaintIcons() {
     _restyling = true;
+    _title->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                         (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     for (auto& [button, icon] : _icons) {
         if (button == _back)
             icon = layoutDirection() == Qt::RightToLeft ? kArrowForward : kArrowBack;
