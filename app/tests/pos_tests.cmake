@@ -1,0 +1,6 @@
+# Tests of the counter's sale: the cart and its operations, the sale
+# processor over a real database, the checkout sheet, the success dialog and
+# the receipt.
+set(QUORVANE_POS_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/pos_cart_test.cpp
+)
