@@ -10,6 +10,7 @@ set(QUORVANE_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/invoice_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ledger_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/party_providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_delivery_provider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/people_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/provider_container.cpp
   ${CMAKE_CURRENT_LIST_DIR}/providers.cpp

@@ -4,6 +4,13 @@
 // processor read from the container, and counts of what a sale writes.
 #pragma once
 
+#include "core/router/app_routes.h"
+#include "core/theme/app_theme.h"
+#include "pdf_test_support.h"
+#include "presentation/screens/pos/checkout_sheet.h"
+#include "presentation/screens/pos/sale_completion.h"
+#include "providers/business_profile_provider.h"
+#include "providers/pdf_delivery_provider.h"
 #include "providers/pos_provider.h"
 #include "repositories/contact_repository.h"
 #include "repositories/product_repository.h"
@@ -14,6 +21,10 @@
 #include "tables/invoices.h"
 #include "tables/tenants.h"
 #include "window_test_support.h"
+
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace tamvoria::test {
 
@@ -89,6 +100,136 @@ class PosTest : public WindowTest {
     std::vector<DebtPayment> paymentsOf(const std::optional<QString>& debtId) {
         return db().debtPayments().select(QStringLiteral("WHERE debt_id = ?"), {debtId.value_or(QString())});
     }
+};
+
+// The checkout over a stand-in counter screen: a window holding a router of
+// the application's routes whose pages are plain labels, except the contact
+// form, which stores an insurer and pops its id (or pops nothing). PDFs go to
+// a recording platform.
+class PosScreenTest : public PosTest {
+  protected:
+    void SetUp() override {
+        PosTest::SetUp();
+        make({pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != host.get() && w->isVisible())
+                w->close();
+        host.reset();
+        settle();
+        PosTest::TearDown();
+    }
+
+    void look(bool arabic, bool dark = false) {
+        locale = arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
+        QLocale::setDefault(locale);
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent()) : AppTheme::light(AppTheme::defaultAccent()));
+    }
+    void openHost(QSize size = {1280, 800}) {
+        host = std::make_unique<QWidget>();
+        host->setObjectName(QStringLiteral("counterHost"));
+        RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/pos")};
+        config.pageFactory = [this](const ScreenRequest& r, const RouteState&, AppRouter& router) -> QWidget* {
+            if (r.screen == QStringLiteral("ContactFormScreen"))
+                return contactForm(router);
+            auto* page = new QLabel(r.screen);
+            page->setObjectName(r.screen);
+            return page;
+        };
+        router = AppRouter::create(std::move(config), host.get());
+        auto* layout = new QVBoxLayout(host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->view());
+        host->resize(size);
+        host->show();
+        settle();
+    }
+    ScreenContext context() { return ScreenContext{c(), *router, locale}; }
+
+    pos::CheckoutSheet* openCheckout() {
+        if (!host)
+            openHost();
+        pos::showCheckout(context(), host.get());
+        settle();
+        return sheet();
+    }
+    // The visible top-level window of that name (a sheet, a dialog), or null.
+    static QWidget* shown(const QString& name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    static pos::CheckoutSheet* sheet() { return qobject_cast<pos::CheckoutSheet*>(shown(QStringLiteral("checkoutSheet"))); }
+    // The sheet's widget of that name; a shown one before one on its way out.
+    template <class W = QWidget> static W* part(const char* name) {
+        pos::CheckoutSheet* s = sheet();
+        if (!s)
+            return nullptr;
+        const auto all = s->findChildren<W*>(QString::fromLatin1(name));
+        for (W* w : all)
+            if (w->isVisibleTo(s))
+                return w;
+        return all.isEmpty() ? nullptr : all.first();
+    }
+    static QString text(const char* name) {
+        auto* l = part<QLabel>(name);
+        return l ? l->text() : QString();
+    }
+    static bool visible(const char* name) {
+        QWidget* w = part(name);
+        return w && w->isVisibleTo(sheet());
+    }
+    static void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    void type(const char* fieldName, const QString& typed) {
+        auto* field = part<QLineEdit>(fieldName);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        bool ascii = true;
+        for (QChar ch : typed)
+            ascii = ascii && ch.unicode() < 0x80;
+        if (typed.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else if (ascii)
+            QTest::keyClicks(field, typed);
+        else
+            field->insert(typed); // as an Arabic keyboard types it
+
+        settle();
+    }
+    // Waits until the sheet has gone and the sale's dialogs or messages are up.
+    bool waitForSaleEnd() {
+        const bool ended = waitUntil([] { return !sheet(); });
+        settle();
+        return ended;
+    }
+    // The fake contact form: stores the insurer (when one is queued) and pops its id.
+    QWidget* contactForm(AppRouter& router) {
+        auto* page = new QLabel(QStringLiteral("contact form"));
+        page->setObjectName(QStringLiteral("ContactFormScreen"));
+        QTimer::singleShot(0, page, [this, r = &router] {
+            if (!newInsurer) {
+                r->pop();
+                return;
+            }
+            const QString id = insurer(newInsurer->first, newInsurer->second);
+            r->pop(id);
+        });
+        return page;
+    }
+
+    RecordingPdfPlatform pdfPlatform;
+    std::unique_ptr<QWidget> host;
+    AppRouter* router = nullptr;
+    QLocale locale{QLocale::Arabic};
+    // What the contact form stores: a name and a default coverage; none pops nothing.
+    std::optional<std::pair<QString, std::optional<double>>> newInsurer;
 };
 
 } // namespace tamvoria::test

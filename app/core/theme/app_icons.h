@@ -62,6 +62,13 @@ enum class AppIcon : char16_t {
     viewAgenda = 0xe8e9,
     swapHoriz = 0xe8d4,
     logout = 0xe9ba,
+    // The counter's checkout and its success.
+    payments = 0xef63,
+    creditCard = 0xe870,
+    schedule = 0xe8b5,
+    checkCircle = 0xe86c,
+    print = 0xe8ad,
+    check = 0xe5ca,
 };
 
 class AppIcons {
