@@ -148,8 +148,9 @@ TEST_F(PosSaleProcessorTest, RefusalsWriteNothingAndKeepTheCart) {
         const PosCartState before = cart().state();
         const std::vector<int> rowsBefore = writtenRows();
         processingPublished = 0;
-        auto sub = c().listen(posCartProvider, [&](PosCartNotifier& n) {
-            if (n.state().isProcessing())
+        // Every state the cart publishes, not only the last of an event-loop turn.
+        const QMetaObject::Connection watching = QObject::connect(&cart(), &PosCartNotifier::changed, [&] {
+            if (cart().state().isProcessing())
                 ++processingPublished;
         });
         const PosSaleResult result = sell();
@@ -160,6 +161,7 @@ TEST_F(PosSaleProcessorTest, RefusalsWriteNothingAndKeepTheCart) {
             EXPECT_TRUE(result.error->startsWith(QStringLiteral("فشل إتمام البيع: ")));
         EXPECT_FALSE(result.invoiceId.has_value());
         EXPECT_EQ(writtenRows(), rowsBefore);
+        QObject::disconnect(watching);
         EXPECT_EQ(processingPublished > 0, k.flagSet);
         const PosCartState& after = cart().state();
         EXPECT_FALSE(after.isProcessing());
