@@ -9,6 +9,7 @@
 #include "pdf_test_support.h"
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/screens/pos/sale_completion.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "providers/business_profile_provider.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/pos_provider.h"
@@ -209,17 +210,23 @@ class PosScreenTest : public PosTest {
         settle();
         return ended;
     }
-    // The fake contact form: stores the insurer (when one is queued) and pops its id.
+    // The fake contact form: stores the insurer (when one is queued) on the
+    // database's worker, as a screen does, and pops its id.
     QWidget* contactForm(AppRouter& router) {
         auto* page = new QLabel(QStringLiteral("contact form"));
         page->setObjectName(QStringLiteral("ContactFormScreen"));
-        QTimer::singleShot(0, page, [this, r = &router] {
+        QTimer::singleShot(0, page, [this, page, r = &router] {
             if (!newInsurer) {
                 r->pop();
                 return;
             }
-            const QString id = insurer(newInsurer->first, newInsurer->second);
-            r->pop(id);
+            const std::shared_ptr<ContactRepository> contacts = holdValue(c(), contactRepositoryProvider);
+            const NewContact made{.tenantId = tenant,
+                                  .name = newInsurer->first,
+                                  .contactType = QStringLiteral("insurer"),
+                                  .defaultCoveragePercent = newInsurer->second};
+            db().run([contacts, made] { return contacts->createContact(made).id; })
+                .then(page, [r](const QString& id) { r->pop(id); });
         });
         return page;
     }
