@@ -4,6 +4,7 @@
 set(QUORVANE_POS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/pos_cart_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_checkout_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pos_checkout_screens_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_sale_processor_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_sale_completion_test.cpp
 )

@@ -21,6 +21,23 @@ QString looked(const QLocale& locale, const char* text) {
     return AppText::of(locale, QString::fromUtf8(text));
 }
 
+// A button as tall as the name and coverage lines it holds: a plain button
+// sizes itself by its own text and would squeeze them.
+class InsurerTile final : public QPushButton {
+  public:
+    explicit InsurerTile(QWidget* parent) : QPushButton(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->totalSizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override {
+        return layout() ? layout()->totalMinimumSize() : QPushButton::minimumSizeHint();
+    }
+    bool hasHeightForWidth() const override { return layout() != nullptr; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+};
+
 // Labels inside a button let the clicks through to it.
 QLabel* passThrough(QLabel* label) {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -65,14 +82,13 @@ QString CheckoutInsurerSelector::displayName(const Contact& contact) {
 QWidget* CheckoutInsurerSelector::tile(const Contact& insurer) {
     using namespace checkout_insurer_detail;
     const bool selected = _selected == insurer.id;
-    auto* button = new QPushButton(this);
+    auto* button = new InsurerTile(this);
     button->setObjectName(QStringLiteral("insurerTile"));
     button->setProperty("insurerId", insurer.id);
     button->setCheckable(true);
     button->setChecked(selected);
     button->setAutoDefault(false);
     button->setAccessibleName(displayName(insurer));
-    button->setMinimumHeight(52);
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(10);

@@ -56,6 +56,9 @@ QFrame* amountBox(const QString& objectName, const QString& caption, const QColo
     row->addStretch(1);
     amount = styledLabel(QString(), TextStyle::titleLarge, box, color, amountName);
     amount->setWordWrap(false);
+    QFont bold = amount->font();
+    bold.setBold(true);
+    amount->setFont(bold);
     row->addWidget(amount);
     return box;
 }
@@ -74,7 +77,7 @@ QLineEdit* field(const QString& objectName, QWidget* parent) {
 } // namespace checkout_layout_detail
 
 void CheckoutSheet::buildLayout() {
-    QLabel* title = styledLabel(QStringLiteral("إتمام الدفع"), TextStyle::titleLarge, this, QColor(),
+    QLabel* title = styledLabel(looked("إتمام الدفع"), TextStyle::titleLarge, this, QColor(),
                                 QStringLiteral("checkoutTitle"));
     title->setAlignment(Qt::AlignCenter);
     QFont bold = title->font();
@@ -87,7 +90,7 @@ void CheckoutSheet::buildLayout() {
     due->setProperty("card", true);
     auto* dueColumn = new QVBoxLayout(due);
     dueColumn->setContentsMargins(16, 12, 16, 12);
-    QLabel* dueCaption = styledLabel(QStringLiteral("المبلغ المطلوب"), TextStyle::bodyMedium, due,
+    QLabel* dueCaption = styledLabel(looked("المبلغ المطلوب"), TextStyle::bodyMedium, due,
                                      mutedTextColor(this));
     dueCaption->setAlignment(Qt::AlignCenter);
     dueColumn->addWidget(dueCaption);
@@ -173,7 +176,7 @@ QWidget* CheckoutSheet::buildMethods() {
     auto* section = new QWidget(this);
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(caption(QStringLiteral("طريقة الدفع"), section));
+    column->addWidget(caption(looked("طريقة الدفع"), section));
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     const Method methods[] = {
@@ -207,7 +210,7 @@ QWidget* CheckoutSheet::buildCash() {
     auto* column = new QVBoxLayout(_cashSection);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(caption(QStringLiteral("المبلغ المستلم"), _cashSection));
+    column->addWidget(caption(looked("المبلغ المستلم"), _cashSection));
 
     // Digits read left to right in both languages, the code after the number.
     auto* entry = new QWidget(_cashSection);
@@ -330,7 +333,7 @@ void CheckoutSheet::refresh() {
     _completeButton->setEnabled(enabled);
     _completeSpinner->setVisible(_isProcessing);
     _completeIcon->setVisible(!_isProcessing);
-    _completeText->setText(_isProcessing ? QStringLiteral("جاري المعالجة...")
+    _completeText->setText(_isProcessing ? looked("جاري المعالجة...")
                                          : looked("إتمام البيع") + QStringLiteral("  (Enter)"));
     setTextColor(_completeText, enabled ? AppTheme::current().colors.onPrimary : mutedTextColor(this));
     _completeButton->setAccessibleName(_completeText->text());

@@ -155,6 +155,8 @@ void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosS
     icon->setObjectName(QStringLiteral("saleSuccessIcon"));
     icon->setAlignment(Qt::AlignCenter);
     static_cast<QVBoxLayout*>(dialog->layout())->insertWidget(0, icon);
+    for (const char* centred : {"dialogTitle", "dialogMessage"})
+        dialog->findChild<QLabel*>(QString::fromLatin1(centred))->setAlignment(Qt::AlignCenter);
     dialog->addButton(QStringLiteral("بيع جديد"), 0, QStringLiteral("newSaleButton"));
     QPushButton* print = dialog->addButton(QStringLiteral("طباعة"), 1, QStringLiteral("printReceiptButton"), true);
     print->setIcon(AppIcons::icon(AppIcon::print, 18, primaryColor(dialog)));
