@@ -157,6 +157,9 @@ TEST(PosCartFigures, ChangeIsCountedAgainstTheDueAtTheCurrencysPrecision) {
         {10.124, 10.124, 3, 0, true},
         {10.124, 10.12, 3, 0, false},
         {10.124, 10.2, 3, 0.076, true},
+        // Stored just below 0.015: written "0.01", and due as written.
+        {0.015, 0.01, 2, 0, true},
+        {1840.745, 1840.74, 2, 0, true},
     };
     for (const auto& c : cases) {
         const PosCartState cart(PosCartFields{.items = {line(goods("p", c.price), 1)}, .amountReceived = c.received});

@@ -223,6 +223,7 @@ TEST_F(PosCheckoutTest, PrefilledAmountsAlwaysComplete) {
         {"0.1 + 0.2 bank app", QStringLiteral("SDG"), {0.1, 0.2}, 0, pos_payment::bankak, "0.30"},
         {"a tax with a third decimal", QStringLiteral("SDG"), {10.05}, 15, pos_payment::cash, "11.56"},
         {"three decimals", QStringLiteral("KWD"), {10.125}, 0, pos_payment::cash, "10.125"},
+        {"a due stored just below half a cent", QStringLiteral("SDG"), {1840.745}, 0, pos_payment::cash, "1840.74"},
     };
     int sold = 0;
     for (const auto& k : cases) {

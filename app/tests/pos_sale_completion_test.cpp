@@ -177,7 +177,7 @@ TEST_F(PosSaleCompletionTest, ReceiptFailuresAreShownInRed) {
     }
 }
 
-TEST_F(PosSaleCompletionTest, ASaleMarksTheListsItChangesStale) {
+TEST_F(PosSaleCompletionTest, ASaleComputesItsFiguresAgain) {
     int builds = 0;
     make({pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform)),
           invoiceStatsProvider.overrideWith([&builds](ProviderRef&) {

@@ -2,6 +2,7 @@
 // totals, the spread of the cart discount and the sale's invoice lines.
 #include "providers/pos/pos_cart_state.h"
 
+#include "decimal_utils/display_number.h"
 #include "decimal_utils/rounding.h"
 
 #include <algorithm>
@@ -218,7 +219,10 @@ PosCartState PosCartState::clearCustomer() const {
 // ---- helpers --------------------------------------------------------------------
 
 double dueAtPrecision(double amountDue, int currencyDecimals) {
-    return roundTo(amountDue, currencyDecimals);
+    // Rounded as the amount field's prefilled text is (from the exact stored
+    // value), so the prefilled amount always covers it: scaling first (0.015 x
+    // 100 = 1.5 exactly) would round up what the text rounds down.
+    return formatFixedNumber(amountDue, currencyDecimals).toDouble();
 }
 
 bool coversAmountDue(double received, double amountDue, int currencyDecimals) {

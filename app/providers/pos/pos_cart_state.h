@@ -198,7 +198,8 @@ class PosCartState {
     std::shared_ptr<const PosCartFigures> _figures;
 };
 
-// The amount due at the currency's precision (halves away from zero), against
+// The amount due at the currency's precision (halves away from zero, from the
+// exact stored value, as the checkout's prefilled amount is written), against
 // which received cash is compared everywhere, with a tolerance of 1e-9.
 double dueAtPrecision(double amountDue, int currencyDecimals);
 bool coversAmountDue(double received, double amountDue, int currencyDecimals);

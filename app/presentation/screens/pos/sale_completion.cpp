@@ -113,12 +113,12 @@ class ReceiptJob final : public QObject {
 } // namespace sale_completion_detail
 
 void refreshAfterSale(ProviderContainer& container) {
-    container.invalidate(allProductsProvider);
+    // The product grid, the stock lists and the invoice list follow their watch
+    // queries and already show the sale; rebuilding them would drop their
+    // watch for a second full read (the 50,000-product list twice after every
+    // sale). The figures are computed again, in the lists' order.
     container.invalidate(productStatsProvider);
-    container.invalidate(inventoryItemsProvider);
-    container.invalidate(lowStockItemsProvider);
     container.invalidate(totalInventoryValueProvider);
-    container.invalidate(invoicesProvider);
     container.invalidate(invoiceStatsProvider);
 }
 

@@ -26,9 +26,9 @@ void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosS
 QFuture<void> showReceiptActions(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
                                  const PosCartState& soldCart);
 
-// The lists and figures a sale changes, marked stale in this order, so that the
-// stock figures, the product grid and the invoice lists show the sale; nothing
-// waits for them.
+// The figures a sale changes (product and invoice statistics, the stock's
+// value), computed again so that they show the sale; nothing waits for them.
+// The lists follow their watch queries by themselves.
 void refreshAfterSale(ProviderContainer& container);
 
 } // namespace tamvoria::pos
