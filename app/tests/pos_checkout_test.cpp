@@ -310,6 +310,7 @@ TEST_F(PosCheckoutTest, AFailedSaleClosesTheSheetAndKeepsTheCart) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), QStringLiteral("يجب اختيار عميل للبيع الآجل"));
     EXPECT_EQ(bar->tone(), MessageTone::error);
+    EXPECT_EQ(bar->durationMs(), 3000);
     EXPECT_EQ(shown(QStringLiteral("saleSuccessDialog")), nullptr);
     EXPECT_EQ(cart().state().items().size(), 1u);
     EXPECT_FALSE(cart().state().isProcessing());

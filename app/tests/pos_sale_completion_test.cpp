@@ -160,10 +160,11 @@ TEST_F(PosSaleCompletionTest, ReceiptFailuresAreShownInRed) {
     const struct {
         PosSaleResult result;
         QString message;
+        int durationMs;
     } cases[] = {
-        {PosSaleResult{.success = true}, QStringLiteral("تعذر تحديد الفاتورة الخاصة بالإيصال")},
+        {PosSaleResult{.success = true}, QStringLiteral("تعذر تحديد الفاتورة الخاصة بالإيصال"), 3000},
         {PosSaleResult{.success = true, .invoiceId = QStringLiteral("no-such-invoice")},
-         QStringLiteral("فشل إعداد الإيصال: تعذر تحميل بيانات الإيصال")},
+         QStringLiteral("فشل إعداد الإيصال: تعذر تحميل بيانات الإيصال"), 4000},
     };
     for (const auto& k : cases) {
         QFuture<void> done = pos::showReceiptActions(context(), host.get(), k.result, PosCartState::empty());
@@ -172,6 +173,7 @@ TEST_F(PosSaleCompletionTest, ReceiptFailuresAreShownInRed) {
         ASSERT_NE(SnackBar::current(host.get()), nullptr);
         EXPECT_EQ(SnackBar::current(host.get())->text(), k.message);
         EXPECT_EQ(SnackBar::current(host.get())->tone(), MessageTone::error);
+        EXPECT_EQ(SnackBar::current(host.get())->durationMs(), k.durationMs);
         EXPECT_EQ(shown(QStringLiteral("receiptWaitDialog")), nullptr);
         EXPECT_EQ(shown(QStringLiteral("pdfActionsSheet")), nullptr);
     }

@@ -31,6 +31,7 @@ class QPushButton;
 namespace tamvoria {
 
 class BusySpinner;
+class ChipGroup;
 class CheckoutInsurerSelector;
 class ToggleSwitch;
 
@@ -116,6 +117,8 @@ class CheckoutSheet final : public BottomSheet {
     // The amount and currency the quick buttons were made for.
     double _quickAmountsFor = -1.0;
     QString _quickAmountsIn;
+    // The amount behind each quick chip, by its key.
+    std::vector<std::pair<QString, double>> _quickAmountValues;
 
     std::vector<ProviderSubscription> _subscriptions;
     CheckoutInsurerSelector* _insurers = nullptr;
@@ -131,7 +134,7 @@ class CheckoutSheet final : public BottomSheet {
     QWidget* _cashSection = nullptr;
     QLineEdit* _amountField = nullptr;
     QLabel* _amountCurrency = nullptr;
-    QWidget* _quickAmounts = nullptr;
+    ChipGroup* _quickAmounts = nullptr;
     QFrame* _changeBox = nullptr;
     QLabel* _changeAmount = nullptr;
     QFrame* _shortfallBox = nullptr;

@@ -8,9 +8,9 @@
 #include "presentation/screens/pos/checkout_insurer_selector.h"
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
-#include "presentation/widgets/import/chip_flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -232,9 +232,13 @@ QWidget* CheckoutSheet::buildCash() {
     entryRow->addWidget(_amountCurrency);
     column->addWidget(entry);
 
-    _quickAmounts = new QWidget(_cashSection);
+    _quickAmounts = new ChipGroup(ChipGroup::Mode::action, _cashSection);
     _quickAmounts->setObjectName(QStringLiteral("quickAmounts"));
-    new ChipFlowLayout(_quickAmounts, 8);
+    connect(_quickAmounts, &ChipGroup::chipActivated, this, [this](const QString& key) {
+        for (const auto& [chipKey, amount] : _quickAmountValues)
+            if (chipKey == key)
+                fillAmountField(moneyInput(amount));
+    });
     column->addWidget(_quickAmounts);
 
     _changeBox = amountBox(QStringLiteral("changeBox"), looked("الباقي للعميل"), goodColor(), _changeAmount,
@@ -276,26 +280,15 @@ void CheckoutSheet::rebuildQuickAmounts() {
     const double due = requiredImmediateAmount();
     _quickAmountsFor = due;
     _quickAmountsIn = _currency;
-    QLayout* flow = _quickAmounts->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
+    _quickAmountValues = {{QStringLiteral("exact"), due}};
+    std::vector<ChipItem> chips = {
+        {.key = QStringLiteral("exact"), .label = looked("بالضبط"), .objectName = QStringLiteral("exactAmountButton")}};
+    for (double value : quickCashAmounts(due)) {
+        const QString key = QStringLiteral("quick%1").arg(_quickAmountValues.size());
+        _quickAmountValues.emplace_back(key, value);
+        chips.push_back({.key = key, .label = money(value), .objectName = QStringLiteral("quickAmountButton")});
     }
-    const auto add = [&](const QString& label, double amount, const QString& name) {
-        auto* button = new QPushButton(label, _quickAmounts);
-        button->setObjectName(name);
-        button->setProperty("variant", QStringLiteral("chip"));
-        button->setProperty("amount", amount);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, amount] { fillAmountField(moneyInput(amount)); });
-        flow->addWidget(button);
-    };
-    add(looked("بالضبط"), due, QStringLiteral("exactAmountButton"));
-    for (double value : quickCashAmounts(due))
-        add(money(value), value, QStringLiteral("quickAmountButton"));
+    _quickAmounts->setChips(std::move(chips));
 }
 
 void CheckoutSheet::refresh() {
