@@ -8,13 +8,12 @@
 // TAMVORIA_SHOP_FILE names the set (the large one for the figures); without it
 // the small set is built once in the build folder. The sales are written into
 // a copy in the build folder, removed at the end. Offscreen platform.
+#include "bench_shop.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/router/app_routes.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
-#include "core/theme/app_theme.h"
-#include "bench_shop.h"
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/screens/pos/sale_completion.h"
 #include "providers/catalogue_providers.h"
@@ -29,15 +28,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 
 using namespace tamvoria;
 
@@ -74,7 +70,9 @@ template <class Done> double turnUntil(Done done, qint64 limitMs = 60000) {
     while (!done() && timer.elapsed() < limitMs) {
         const auto start = std::chrono::steady_clock::now();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        longest = std::max(
+            longest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return longest;
 }
@@ -198,8 +196,10 @@ static void BM_CounterSaleToSuccessDialog(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         button->click();
         uiLongestToDialog = std::max(
-            uiLongestToDialog, turnUntil([] { return visibleTopLevel(QStringLiteral("saleSuccessDialog")) != nullptr; }));
-        toDialog.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            uiLongestToDialog,
+            turnUntil([] { return visibleTopLevel(QStringLiteral("saleSuccessDialog")) != nullptr; }));
+        toDialog.add(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 
         state.PauseTiming();
         QWidget* success = visibleTopLevel(QStringLiteral("saleSuccessDialog"));
@@ -226,18 +226,3 @@ BENCHMARK(BM_CounterSaleToSuccessDialog)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(200);
-
-// A widgets application (the sheet and the dialog need one) on the offscreen platform.
-int main(int argc, char** argv) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Africa/Khartoum", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tzset();
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,8 @@
 namespace tamvoria {
 
 const ValueProvider<PdfDeliveryPlatform> pdfDeliveryPlatformProvider{
-    "pdfDeliveryPlatformProvider",
-    [](ProviderRef&) -> std::shared_ptr<PdfDeliveryPlatform> { return std::make_shared<QtPdfDeliveryPlatform>(); }};
+    "pdfDeliveryPlatformProvider", [](ProviderRef&) -> std::shared_ptr<PdfDeliveryPlatform> {
+        return std::make_shared<QtPdfDeliveryPlatform>();
+    }};
 
 } // namespace tamvoria

@@ -8,6 +8,7 @@ const NotifierProvider<PosCartNotifier> posCartProvider{
     "posCartProvider", [](ProviderRef&) { return std::make_unique<PosCartNotifier>(); }};
 
 const ValueProvider<PosSaleProcessor> posSaleProcessorProvider{
-    "posSaleProcessorProvider", [](ProviderRef& ref) { return std::make_shared<PosSaleProcessor>(ref.container()); }};
+    "posSaleProcessorProvider",
+    [](ProviderRef& ref) { return std::make_shared<PosSaleProcessor>(ref.container()); }};
 
 } // namespace tamvoria

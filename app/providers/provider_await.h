@@ -31,8 +31,8 @@ template <class P> auto loadedValue(ProviderContainer& container, const P& provi
             promise->addResult(state.value());
         promise->finish();
         // The listener goes with the next event-loop turn, not from inside its own call.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [subscription] { subscription->close(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [subscription] { subscription->close(); }, Qt::QueuedConnection);
     });
     return promise->future();
 }

@@ -54,13 +54,49 @@ TEST(PosCartFigures, TotalsOfTypicalCarts) {
         {"empty", cartOf({}), 0, 0, 0, 0, 0, {}, 0},
         {"three tens share a discount of 10",
          cartOf({line(ten, 1), line(goods("b", 10), 1), line(goods("c", 10), 1)}, 10),
-         30, 0, 10, 0, 20, {3.333, 3.333, 3.334}, 3},
+         30,
+         0,
+         10,
+         0,
+         20,
+         {3.333, 3.333, 3.334},
+         3},
         {"a cart discount above the lines counts as the lines",
-         cartOf({line(goods("x", 20), 1), line(goods("y", 30), 1)}, 80), 50, 0, 50, 0, 0, {20, 30}, 2},
-        {"a line discount above the line counts as the line", cartOf({line(ten, 2, 30)}), 20, 20, 0, 0, 0, {0}, 2},
-        {"tax after both discounts", cartOf({line(taxed, 1, 10)}, 9.5), 100, 10, 9.5, 12.075, 92.575, {9.5}, 1},
-        {"fractions count whole units only", cartOf({line(ten, 2.5), line(goods("h", 4), 0.5)}), 27, 0, 0, 0, 27,
-         {0, 0}, 2},
+         cartOf({line(goods("x", 20), 1), line(goods("y", 30), 1)}, 80),
+         50,
+         0,
+         50,
+         0,
+         0,
+         {20, 30},
+         2},
+        {"a line discount above the line counts as the line",
+         cartOf({line(ten, 2, 30)}),
+         20,
+         20,
+         0,
+         0,
+         0,
+         {0},
+         2},
+        {"tax after both discounts",
+         cartOf({line(taxed, 1, 10)}, 9.5),
+         100,
+         10,
+         9.5,
+         12.075,
+         92.575,
+         {9.5},
+         1},
+        {"fractions count whole units only",
+         cartOf({line(ten, 2.5), line(goods("h", 4), 0.5)}),
+         27,
+         0,
+         0,
+         0,
+         27,
+         {0, 0},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +198,8 @@ TEST(PosCartFigures, ChangeIsCountedAgainstTheDueAtTheCurrencysPrecision) {
         {1840.745, 1840.74, 2, 0, true},
     };
     for (const auto& c : cases) {
-        const PosCartState cart(PosCartFields{.items = {line(goods("p", c.price), 1)}, .amountReceived = c.received});
+        const PosCartState cart(
+            PosCartFields{.items = {line(goods("p", c.price), 1)}, .amountReceived = c.received});
         EXPECT_NEAR(cart.change(c.decimals), c.change, 1e-9) << c.price << " " << c.received;
         EXPECT_EQ(coversAmountDue(c.received, cart.immediatePaymentAmount(), c.decimals), c.covers)
             << c.price << " " << c.received;
@@ -197,8 +234,8 @@ TEST(PosCartLines, PricesByLevelAndUnit) {
 
 TEST(PosCartLines, InvoiceLinesCarryBothDiscountsAndTheBarcodeUnit) {
     const auto soap = goods(QStringLiteral("Soap"), 5, 10);
-    const PosCartState cart =
-        cartOf({PosCartItem(soap, 2, QStringLiteral("Box"), std::nullopt, 12, {.discount = 4}), line(soap, 1)}, 5);
+    const PosCartState cart = cartOf(
+        {PosCartItem(soap, 2, QStringLiteral("Box"), std::nullopt, 12, {.discount = 4}), line(soap, 1)}, 5);
     const auto lines = cart.toInvoiceLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].description, QStringLiteral("Soap (Box)"));
@@ -235,8 +272,9 @@ TEST(PosCartLines, PriceWarningsFollowTheNetOfBothDiscounts) {
 TEST(PosSaleNotes, OneLinePerFact) {
     const auto p = goods(QStringLiteral("p"), 437.5);
     const PosCartState cash(PosCartFields{.items = {line(p, 1)}, .globalDiscount = 5, .amountReceived = 500});
-    EXPECT_EQ(buildSaleNotes(cash, 2), QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\nالمبلغ المستلم: 500.00\n"
-                                                      "الباقي: 67.50\nخصم على الفاتورة: 5.0\n"));
+    EXPECT_EQ(buildSaleNotes(cash, 2),
+              QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\nالمبلغ المستلم: 500.00\n"
+                             "الباقي: 67.50\nخصم على الفاتورة: 5.0\n"));
     const PosCartState insured(PosCartFields{.items = {line(goods("q", 1000), 1)},
                                              .insurerContactId = QStringLiteral("ins-1"),
                                              .insuranceCoveragePercent = 80,
@@ -247,8 +285,10 @@ TEST(PosSaleNotes, OneLinePerFact) {
               QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: بنكك\nتأمين: ins-1\nنسبة التغطية: 80.00%\n"
                              "مبلغ التغطية: 800.00\nمساهمة المريض: 200.00\nمرجع المطالبة: CL-9\n"));
     // Exact cash and an unknown method: no change line, the code as the label.
-    const PosCartState exact(PosCartFields{.items = {line(goods("r", 11.52691), 1)}, .amountReceived = 11.53});
-    EXPECT_EQ(buildSaleNotes(exact, 2), QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\nالمبلغ المستلم: 11.53\n"));
+    const PosCartState exact(
+        PosCartFields{.items = {line(goods("r", 11.52691), 1)}, .amountReceived = 11.53});
+    EXPECT_EQ(buildSaleNotes(exact, 2),
+              QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\nالمبلغ المستلم: 11.53\n"));
     EXPECT_EQ(posPaymentMethodLabel(QStringLiteral("mobile")), QStringLiteral("mobile"));
 }
 

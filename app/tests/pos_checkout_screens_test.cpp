@@ -38,9 +38,11 @@ class PosCheckoutScreensTest : public PosScreenTest {
             if (!l->isVisibleTo(root) || l->text().isEmpty())
                 continue;
             if (l->wordWrap())
-                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << scene.toStdString() << " " << l->text().toStdString();
+                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+                    << scene.toStdString() << " " << l->text().toStdString();
             else
-                EXPECT_GE(l->width(), l->sizeHint().width()) << scene.toStdString() << " " << l->text().toStdString();
+                EXPECT_GE(l->width(), l->sizeHint().width())
+                    << scene.toStdString() << " " << l->text().toStdString();
         }
     }
     struct Look {
@@ -60,8 +62,8 @@ class PosCheckoutScreensTest : public PosScreenTest {
         openHost(look.size);
     }
     QString scene(const char* what, bool dark = false) const {
-        return QStringLiteral("pos_%1_%2%3").arg(QLatin1String(what), QLatin1String(look_.name),
-                                                   dark ? QStringLiteral("_dark") : QString());
+        return QStringLiteral("pos_%1_%2%3")
+            .arg(QLatin1String(what), QLatin1String(look_.name), dark ? QStringLiteral("_dark") : QString());
     }
     Look look_{};
 };
@@ -126,7 +128,8 @@ TEST_F(PosCheckoutScreensTest, SuccessDialogAndReceipt) {
         if (printed.isEmpty()) {
             tap(success->findChild<QPushButton*>(QStringLiteral("printReceiptButton")));
             ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr; }));
-            tap(shown(QStringLiteral("pdfActionsSheet"))->findChild<QPushButton*>(QStringLiteral("printPdfButton")));
+            tap(shown(QStringLiteral("pdfActionsSheet"))
+                    ->findChild<QPushButton*>(QStringLiteral("printPdfButton")));
             ASSERT_TRUE(waitUntil([&] { return !pdfPlatform.printCalls.empty(); }));
             printed = pdfPlatform.printCalls[0].pdf;
         } else {

@@ -41,10 +41,8 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
         bool change, shortfall, enabled;
         const char* amount;
     } cases[] = {
-        {"500", true, false, true, "67.50 SDG"},
-        {"400", false, true, false, "32.50 SDG"},
-        {"", false, false, false, nullptr},
-        {"abc", false, true, false, "432.50 SDG"},
+        {"500", true, false, true, "67.50 SDG"},   {"400", false, true, false, "32.50 SDG"},
+        {"", false, false, false, nullptr},        {"abc", false, true, false, "432.50 SDG"},
         {"٥٠٠", false, true, false, "432.50 SDG"}, // plain digits only
         {"432.5", false, false, true, nullptr},
     };
@@ -196,8 +194,8 @@ TEST_F(PosCheckoutTest, KeysCompleteOnlyInsideTheSheetAndOnlyOnce) {
     EXPECT_EQ(invoices(), 1);
 
     // Ctrl+Enter from another field, and Enter in the amount field.
-    for (const auto& [fieldName, mods] :
-         {std::pair{"amountField", Qt::KeyboardModifiers(Qt::NoModifier)}, {"amountField", Qt::ControlModifier}}) {
+    for (const auto& [fieldName, mods] : {std::pair{"amountField", Qt::KeyboardModifiers(Qt::NoModifier)},
+                                          {"amountField", Qt::ControlModifier}}) {
         if (QWidget* success = shown(QStringLiteral("saleSuccessDialog")))
             tap(success->findChild<QPushButton*>(QStringLiteral("newSaleButton")));
         settle();
@@ -223,7 +221,12 @@ TEST_F(PosCheckoutTest, PrefilledAmountsAlwaysComplete) {
         {"0.1 + 0.2 bank app", QStringLiteral("SDG"), {0.1, 0.2}, 0, pos_payment::bankak, "0.30"},
         {"a tax with a third decimal", QStringLiteral("SDG"), {10.05}, 15, pos_payment::cash, "11.56"},
         {"three decimals", QStringLiteral("KWD"), {10.125}, 0, pos_payment::cash, "10.125"},
-        {"a due stored just below half a cent", QStringLiteral("SDG"), {1840.745}, 0, pos_payment::cash, "1840.74"},
+        {"a due stored just below half a cent",
+         QStringLiteral("SDG"),
+         {1840.745},
+         0,
+         pos_payment::cash,
+         "1840.74"},
     };
     int sold = 0;
     for (const auto& k : cases) {
@@ -246,7 +249,8 @@ TEST_F(PosCheckoutTest, PrefilledAmountsAlwaysComplete) {
         const Invoice inv = db().invoices().select(QStringLiteral("ORDER BY rowid DESC LIMIT 1")).at(0);
         EXPECT_EQ(inv.status, QStringLiteral("paid"));
         EXPECT_FALSE(inv.notes->contains(QStringLiteral("الباقي")));
-        tap(shown(QStringLiteral("saleSuccessDialog"))->findChild<QPushButton*>(QStringLiteral("newSaleButton")));
+        tap(shown(QStringLiteral("saleSuccessDialog"))
+                ->findChild<QPushButton*>(QStringLiteral("newSaleButton")));
         settle();
     }
 }
@@ -258,8 +262,10 @@ TEST_F(PosCheckoutTest, AnInsuredShareWithAThirdDecimalCompletes) {
     const QString patient = contact(QStringLiteral("Patient"));
     cartOf(50.62);
     cart().setCustomer(patient, QStringLiteral("Patient"));
-    ASSERT_TRUE(waitUntil([&] { return c().read(companyCurrencyProvider).valueOrNull() &&
-                                       *c().read(companyCurrencyProvider).valueOrNull() == QStringLiteral("KWD"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return c().read(companyCurrencyProvider).valueOrNull() &&
+               *c().read(companyCurrencyProvider).valueOrNull() == QStringLiteral("KWD");
+    }));
     openCheckout();
     tap(part<ToggleSwitch>("insuranceSwitch"));
     ASSERT_TRUE(waitUntil([] { return part<QPushButton>("insurerTile") != nullptr; }));
@@ -295,7 +301,8 @@ TEST_F(PosCheckoutTest, PricesBelowCostAreConfirmedFirst) {
 
     tap(completeButton());
     settle();
-    tap(shown(QStringLiteral("priceWarningDialog"))->findChild<QPushButton*>(QStringLiteral("continuePricesButton")));
+    tap(shown(QStringLiteral("priceWarningDialog"))
+            ->findChild<QPushButton*>(QStringLiteral("continuePricesButton")));
     ASSERT_TRUE(waitForSaleEnd());
     EXPECT_EQ(invoices(), 1);
 }
@@ -335,7 +342,8 @@ TEST_F(PosCheckoutTest, AnInsurerAddedFromTheSheetIsChosen) {
 
     newInsurer = std::pair{QStringLiteral("Blue Nile Care"), std::optional<double>(60)};
     tap(part<QPushButton>("addInsurerButton"));
-    ASSERT_TRUE(waitUntil([] { return sheet() && sheet()->findChild<QLabel*>(QStringLiteral("insurerCheck")); }));
+    ASSERT_TRUE(
+        waitUntil([] { return sheet() && sheet()->findChild<QLabel*>(QStringLiteral("insurerCheck")); }));
     settle();
     EXPECT_EQ(part<QLineEdit>("coverageField")->text(), QStringLiteral("60"));
     EXPECT_EQ(part<QLineEdit>("amountField")->text(), QStringLiteral("200"));

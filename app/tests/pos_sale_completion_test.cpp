@@ -33,18 +33,20 @@ InvoiceWithLines storedSale(double total, double paid, std::optional<Contact> co
     return sale;
 }
 
-PosCartState soldCart(const QString& method, double received, std::optional<QString> customerName = std::nullopt,
+PosCartState soldCart(const QString& method, double received,
+                      std::optional<QString> customerName = std::nullopt,
                       std::optional<QString> insurer = std::nullopt, double coverage = 0) {
     auto p = std::make_shared<Product>();
     p->id = QStringLiteral("p");
     p->unitPrice = 432.5;
-    return PosCartState(PosCartFields{.items = {PosCartItem(p, 1)},
-                                      .customerName = std::move(customerName),
-                                      .insurerContactId = insurer ? std::optional<QString>("ins") : std::nullopt,
-                                      .insurerName = std::move(insurer),
-                                      .insuranceCoveragePercent = coverage,
-                                      .paymentMethod = method,
-                                      .amountReceived = received});
+    return PosCartState(
+        PosCartFields{.items = {PosCartItem(p, 1)},
+                      .customerName = std::move(customerName),
+                      .insurerContactId = insurer ? std::optional<QString>("ins") : std::nullopt,
+                      .insurerName = std::move(insurer),
+                      .insuranceCoveragePercent = coverage,
+                      .paymentMethod = method,
+                      .amountReceived = received});
 }
 
 TEST(PosReceipt, FiguresFromTheInvoiceCashAndNamesFromTheCart) {
@@ -62,12 +64,12 @@ TEST(PosReceipt, FiguresFromTheInvoiceCashAndNamesFromTheCart) {
         std::optional<double> received, change;
         std::optional<QString> customer, insurer;
     } cases[] = {
-        {"cash with change", storedSale(432.5, 432.5), soldCart(pos_payment::cash, 500), 500.0, 67.5, std::nullopt,
-         std::nullopt},
-        {"exact cash not typed", storedSale(432.5, 432.5), soldCart(pos_payment::cash, 0), 432.5, std::nullopt,
+        {"cash with change", storedSale(432.5, 432.5), soldCart(pos_payment::cash, 500), 500.0, 67.5,
          std::nullopt, std::nullopt},
-        {"card pays what the invoice says", storedSale(432.5, 432.5), soldCart(pos_payment::card, 432.5), 432.5,
+        {"exact cash not typed", storedSale(432.5, 432.5), soldCart(pos_payment::cash, 0), 432.5,
          std::nullopt, std::nullopt, std::nullopt},
+        {"card pays what the invoice says", storedSale(432.5, 432.5), soldCart(pos_payment::card, 432.5),
+         432.5, std::nullopt, std::nullopt, std::nullopt},
         {"on account", storedSale(432.5, 0, amna), soldCart(pos_payment::credit, 0, QStringLiteral("آمنة")),
          std::nullopt, std::nullopt, QStringLiteral("Amna"), std::nullopt},
         {"the walk-in customer chosen", storedSale(432.5, 432.5),
@@ -97,10 +99,12 @@ TEST(PosReceipt, FiguresFromTheInvoiceCashAndNamesFromTheCart) {
         ASSERT_EQ(in.items.size(), 1u);
         EXPECT_EQ(in.items[0].description, QStringLiteral("Soap (Box)"));
     }
-    const PosReceiptPdfInput noCompany = posReceiptInput(storedSale(1, 1), std::nullopt, soldCart(pos_payment::cash, 1));
+    const PosReceiptPdfInput noCompany =
+        posReceiptInput(storedSale(1, 1), std::nullopt, soldCart(pos_payment::cash, 1));
     EXPECT_FALSE(noCompany.businessName.has_value());
     EXPECT_FALSE(noCompany.businessPhone.has_value());
-    EXPECT_EQ(posReceiptFileName(QStringLiteral("INV-2025-00012")), QStringLiteral("إيصال_INV-2025-00012.pdf"));
+    EXPECT_EQ(posReceiptFileName(QStringLiteral("INV-2025-00012")),
+              QStringLiteral("إيصال_INV-2025-00012.pdf"));
 }
 
 class PosSaleCompletionTest : public PosScreenTest {
@@ -121,7 +125,8 @@ class PosSaleCompletionTest : public PosScreenTest {
 TEST_F(PosSaleCompletionTest, TheSuccessDialogOffersANewSaleOrTheReceipt) {
     QWidget* success = sellThroughTheSheet(pos_payment::card);
     ASSERT_NE(success, nullptr);
-    EXPECT_EQ(success->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("تمت العملية بنجاح!"));
+    EXPECT_EQ(success->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+              QStringLiteral("تمت العملية بنجاح!"));
     EXPECT_EQ(success->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("رقم الفاتورة: ") + ltrIsolated(lastInvoiceNumber()) +
                   QStringLiteral("\nهل تريد طباعة الإيصال؟"));
@@ -148,7 +153,8 @@ TEST_F(PosSaleCompletionTest, ThePrintedReceiptIsTheStoredInvoicePaidByBankApp) 
     tap(shown(QStringLiteral("pdfActionsSheet"))->findChild<QPushButton*>(QStringLiteral("printPdfButton")));
     ASSERT_TRUE(waitUntil([&] { return !pdfPlatform.printCalls.empty(); }));
     const QString number = lastInvoiceNumber();
-    EXPECT_EQ(pdfPlatform.printCalls[0].jobName, QStringLiteral("receipt_") + number + QStringLiteral(".pdf"));
+    EXPECT_EQ(pdfPlatform.printCalls[0].jobName,
+              QStringLiteral("receipt_") + number + QStringLiteral(".pdf"));
     const PdfReadBack receipt(pdfPlatform.printCalls[0].pdf);
     EXPECT_TRUE(receipt.hasText(QStringLiteral("bankak")));
     EXPECT_TRUE(receipt.hasText(number));

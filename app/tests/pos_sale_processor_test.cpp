@@ -27,11 +27,14 @@ TEST_F(PosSaleProcessorTest, WalkInCashSaleIsPaidInFullWithoutADebt) {
     EXPECT_FALSE(inv.debtId.has_value());
     EXPECT_EQ(inv.status, QStringLiteral("paid"));
     EXPECT_DOUBLE_EQ(inv.paidAmount, 432.5);
-    EXPECT_EQ(inv.notes, QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\nالمبلغ المستلم: 500.00\nالباقي: 67.50\n"));
+    EXPECT_EQ(
+        inv.notes,
+        QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\nالمبلغ المستلم: 500.00\nالباقي: 67.50\n"));
     // One receipt in the cash journal, referenced by the clock's milliseconds.
     const auto payments = db().transactions().select(QStringLiteral("WHERE reference LIKE 'POS-%'"));
     ASSERT_EQ(payments.size(), 1u);
-    EXPECT_EQ(payments[0].reference, QStringLiteral("POS-") + QString::number(clock.now().toMSecsSinceEpoch()));
+    EXPECT_EQ(payments[0].reference,
+              QStringLiteral("POS-") + QString::number(clock.now().toMSecsSinceEpoch()));
     EXPECT_EQ(count(QStringLiteral("debts")), 0);
     EXPECT_EQ(c().read(productRepositoryProvider).getProduct(tea->id)->stockQuantity, 9);
 
@@ -78,8 +81,9 @@ TEST_F(PosSaleProcessorTest, EachWayOfPayingWritesItsOwnDebtsAndPayments) {
         if (k.account) {
             EXPECT_EQ(payments[0].paymentMethod, k.method);
             const auto debit = db().select(
-                QStringLiteral("SELECT a.code FROM transaction_lines l JOIN accounts a ON a.id = l.account_id "
-                               "WHERE l.transaction_id = ? AND l.debit > 0"),
+                QStringLiteral(
+                    "SELECT a.code FROM transaction_lines l JOIN accounts a ON a.id = l.account_id "
+                    "WHERE l.transaction_id = ? AND l.debit > 0"),
                 {Value(*payments[0].transactionId)});
             EXPECT_EQ(debit.at(0).at(0).toText(), QString::fromLatin1(k.account));
         }
@@ -179,8 +183,9 @@ TEST_F(PosSaleProcessorTest, AFailedPaymentTakesTheInvoiceBackWithIt) {
     const auto tea = stocked(QStringLiteral("Tea"), 50, 10);
     // The receipt entry is refused by the database itself, after the invoice,
     // its stock movement and its sales entry were written in the same transaction.
-    db().execute(QStringLiteral("CREATE TRIGGER refuse_counter_receipts BEFORE INSERT ON transactions "
-                                "WHEN NEW.reference LIKE 'POS-%' BEGIN SELECT RAISE(ABORT, 'receipt refused'); END"));
+    db().execute(
+        QStringLiteral("CREATE TRIGGER refuse_counter_receipts BEFORE INSERT ON transactions "
+                       "WHEN NEW.reference LIKE 'POS-%' BEGIN SELECT RAISE(ABORT, 'receipt refused'); END"));
     const std::vector<int> rowsBefore = writtenRows();
     cart().addProduct(tea);
     const PosSaleResult result = sell();
@@ -207,8 +212,8 @@ TEST_F(PosSaleProcessorTest, AStripChosenForThePlainLineLeavesTheCartonLine) {
     cart().updateSaleUnit(pills->id, resolveProductSaleUnit(*pills, QStringLiteral("box")));
     const PosSaleResult result = sell();
     ASSERT_TRUE(result.success) << result.error.value_or(QString()).toStdString();
-    const auto lines =
-        db().invoiceLines().select(QStringLiteral("WHERE invoice_id = ? ORDER BY line_order"), {*result.invoiceId});
+    const auto lines = db().invoiceLines().select(QStringLiteral("WHERE invoice_id = ? ORDER BY line_order"),
+                                                  {*result.invoiceId});
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].description, QStringLiteral("Pills (carton)"));
     EXPECT_DOUBLE_EQ(lines[0].unitPrice, 100);

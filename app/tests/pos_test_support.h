@@ -50,7 +50,8 @@ class PosTest : public WindowTest {
                     std::optional<double> coverage = std::nullopt) {
         return c()
             .read(contactRepositoryProvider)
-            .createContact({.tenantId = tenant, .name = name, .contactType = type, .defaultCoveragePercent = coverage})
+            .createContact(
+                {.tenantId = tenant, .name = name, .contactType = type, .defaultCoveragePercent = coverage})
             .id;
     }
     QString insurer(const QString& name, std::optional<double> coverage = std::nullopt) {
@@ -71,9 +72,10 @@ class PosTest : public WindowTest {
     }
     void closeTheMonth() {
         auto& periods = c().read(fiscalPeriodServiceProvider);
-        const FiscalPeriod p = periods.createPeriod(
-            {.tenantId = tenant, .name = QStringLiteral("March"), .startDate = at(2025, 3, 1),
-             .endDate = at(2025, 3, 31, 23, 59, 59)});
+        const FiscalPeriod p = periods.createPeriod({.tenantId = tenant,
+                                                     .name = QStringLiteral("March"),
+                                                     .startDate = at(2025, 3, 1),
+                                                     .endDate = at(2025, 3, 31, 23, 59, 59)});
         periods.closePeriod(p.id);
     }
 
@@ -97,7 +99,9 @@ class PosTest : public WindowTest {
             rows.push_back(count(QString::fromLatin1(table)));
         return rows;
     }
-    Invoice invoice(const QString& id) { return *db().invoices().selectOne(QStringLiteral("WHERE id = ?"), {id}); }
+    Invoice invoice(const QString& id) {
+        return *db().invoices().selectOne(QStringLiteral("WHERE id = ?"), {id});
+    }
     std::vector<DebtPayment> paymentsOf(const std::optional<QString>& debtId) {
         return db().debtPayments().select(QStringLiteral("WHERE debt_id = ?"), {debtId.value_or(QString())});
     }
@@ -111,7 +115,8 @@ class PosScreenTest : public PosTest {
   protected:
     void SetUp() override {
         PosTest::SetUp();
-        make({pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+        make(
+            {pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -126,13 +131,15 @@ class PosScreenTest : public PosTest {
         locale = arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
         QLocale::setDefault(locale);
         QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent()) : AppTheme::light(AppTheme::defaultAccent()));
+        AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
+                             : AppTheme::light(AppTheme::defaultAccent()));
     }
     void openHost(QSize size = {1280, 800}) {
         host = std::make_unique<QWidget>();
         host->setObjectName(QStringLiteral("counterHost"));
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/pos")};
-        config.pageFactory = [this](const ScreenRequest& r, const RouteState&, AppRouter& router) -> QWidget* {
+        config.pageFactory = [this](const ScreenRequest& r, const RouteState&,
+                                    AppRouter& router) -> QWidget* {
             if (r.screen == QStringLiteral("ContactFormScreen"))
                 return contactForm(router);
             auto* page = new QLabel(r.screen);
@@ -163,7 +170,9 @@ class PosScreenTest : public PosTest {
                 return w;
         return nullptr;
     }
-    static pos::CheckoutSheet* sheet() { return qobject_cast<pos::CheckoutSheet*>(shown(QStringLiteral("checkoutSheet"))); }
+    static pos::CheckoutSheet* sheet() {
+        return qobject_cast<pos::CheckoutSheet*>(shown(QStringLiteral("checkoutSheet")));
+    }
     // The sheet's widget of that name; a shown one before one on its way out.
     template <class W = QWidget> static W* part(const char* name) {
         pos::CheckoutSheet* s = sheet();

@@ -99,8 +99,8 @@ TEST(DecimalParse, PlainReaderTakesAsciiLiteralsOnly) {
     }
     // What the lenient reader accepts is refused here, and so is anything that
     // is not a finite number.
-    const char* refused[] = {"١٢٣",  "12,345", "1 000", "٥-",  "12-",  "1.2.3", "NaN", "Infinity",
-                             "-inf", "0x10",   "1e999", "",    "   ",  "abc",   ".",   "5%"};
+    const char* refused[] = {"١٢٣",  "12,345", "1 000", "٥-", "12-", "1.2.3", "NaN", "Infinity",
+                             "-inf", "0x10",   "1e999", "",   "   ", "abc",   ".",   "5%"};
     for (const char* text : refused)
         EXPECT_FALSE(tryParsePlainDecimal(QString::fromUtf8(text)).has_value()) << text;
 }

@@ -31,12 +31,13 @@ std::vector<PosCartItem> PosCartNotifier::_repriced(const std::vector<PosCartIte
 }
 
 void PosCartNotifier::addProduct(const std::shared_ptr<const Product>& product,
-                                 const std::optional<QString>& unitName, std::optional<double> unitRetailPrice,
-                                 double unitFactor) {
+                                 const std::optional<QString>& unitName,
+                                 std::optional<double> unitRetailPrice, double unitFactor) {
     PosCartItem made(product, 1.0, unitName, unitRetailPrice, unitFactor);
     std::vector<PosCartItem> items = _state.items();
     const QString key = made.key();
-    const auto existing = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.key() == key; });
+    const auto existing =
+        std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.key() == key; });
     if (existing != items.end())
         *existing = existing->copyWith({.quantity = existing->quantity() + 1.0});
     else
@@ -133,7 +134,8 @@ void PosCartNotifier::setAmountReceived(double amount) {
     _publish(_state.copyWith({.amountReceived = amount}));
 }
 
-void PosCartNotifier::setInsurance(const QString& claimReference, const std::optional<QString>& insurerContactId,
+void PosCartNotifier::setInsurance(const QString& claimReference,
+                                   const std::optional<QString>& insurerContactId,
                                    const std::optional<QString>& insurerName, double coveragePercent) {
     PosCartFields f = _state.fields();
     f.claimReference = claimReference;

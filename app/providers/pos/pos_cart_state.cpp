@@ -63,7 +63,8 @@ std::shared_ptr<const PosCartFigures> figuresOf(const PosCartState& state) {
         f->itemCount += int(std::trunc(item.quantity()));
     }
     f->globalDiscountAmount = std::min(state.globalDiscount(), f->subtotal - f->itemDiscounts);
-    f->allocatedCartDiscounts = spreadCartDiscount(netLines, f->globalDiscountAmount, f->subtotal - f->itemDiscounts);
+    f->allocatedCartDiscounts =
+        spreadCartDiscount(netLines, f->globalDiscountAmount, f->subtotal - f->itemDiscounts);
     for (size_t i = 0; i < items.size(); ++i) {
         const PosCartItem& item = items[i];
         f->totalTax += (item.lineAmount() - item.discountAmount() - f->allocatedCartDiscounts[i]) *
@@ -78,7 +79,8 @@ std::shared_ptr<const PosCartFigures> figuresOf(const PosCartState& state) {
     else if (state.insuranceCounts())
         f->immediatePaymentAmount = f->patientCopayAmount;
     else
-        f->immediatePaymentAmount = (f->subtotal - (f->itemDiscounts + f->globalDiscountAmount)) + f->totalTax;
+        f->immediatePaymentAmount =
+            (f->subtotal - (f->itemDiscounts + f->globalDiscountAmount)) + f->totalTax;
     return f;
 }
 
@@ -168,8 +170,9 @@ std::vector<InvoiceLineInput> PosCartState::toInvoiceLines() const {
         const PosCartItem& item = _fields.items[i];
         const Product& p = item.product();
         lines.push_back({.productId = p.id,
-                         .description = item.unitName() ? p.name + QStringLiteral(" (") + *item.unitName() + u')'
-                                                        : p.name,
+                         .description = item.unitName()
+                                            ? p.name + QStringLiteral(" (") + *item.unitName() + u')'
+                                            : p.name,
                          .quantity = item.quantity(),
                          .unitPrice = item.unitPrice(),
                          .saleUnit = item.saleUnit(),

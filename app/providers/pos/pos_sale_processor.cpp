@@ -19,7 +19,8 @@ namespace tamvoria {
 namespace pos_sale_processor_detail {
 
 // The provider's current value, kept alive by the pointer while the write runs.
-template <class T> std::shared_ptr<T> heldValue(ProviderContainer& container, const ValueProvider<T>& provider) {
+template <class T>
+std::shared_ptr<T> heldValue(ProviderContainer& container, const ValueProvider<T>& provider) {
     return std::static_pointer_cast<T>(container.readKey(provider.key()));
 }
 
@@ -35,14 +36,15 @@ Invoice writeSale(AppDatabase& db, InvoiceService& invoices, const Clock& clock,
         insurance = InsuranceSaleInput{.insurerContactId = *cart.insurerContactId(),
                                        .coveragePercent = cart.insuranceCoveragePercent(),
                                        .claimReference = cart.claimReference().value_or(QString())};
-    Invoice invoice = invoices.createSalesInvoice({.customerId = cart.customerId(),
-                                                   .currency = currency,
-                                                   .insurance = insurance,
-                                                   .invoiceDate = clock.now(),
-                                                   .lines = lines,
-                                                   .notes = buildSaleNotes(cart, currencyFor(currency).decimals),
-                                                   .tenantId = tenantId,
-                                                   .allowAnonymousSale = paidNow});
+    Invoice invoice =
+        invoices.createSalesInvoice({.customerId = cart.customerId(),
+                                     .currency = currency,
+                                     .insurance = insurance,
+                                     .invoiceDate = clock.now(),
+                                     .lines = lines,
+                                     .notes = buildSaleNotes(cart, currencyFor(currency).decimals),
+                                     .tenantId = tenantId,
+                                     .allowAnonymousSale = paidNow});
     if (!paidNow || cart.immediatePaymentAmount() <= 0.0)
         return invoice;
     const double amount =
@@ -75,13 +77,15 @@ QFuture<PosSaleResult> PosSaleProcessor::processSale() {
     PosCartNotifier& cartNotifier = _container.read(posCartProvider);
     const PosCartState cart = cartNotifier.state();
     const std::optional<QString> tenantId = _container.read(currentTenantIdProvider);
-    const std::shared_ptr<InvoiceService> invoices = pos_sale_processor_detail::heldValue(_container, invoiceServiceProvider);
+    const std::shared_ptr<InvoiceService> invoices =
+        pos_sale_processor_detail::heldValue(_container, invoiceServiceProvider);
     if (!tenantId)
         return QtFuture::makeReadyFuture(PosSaleResult::failure(QStringLiteral("لم يتم تحديد المستأجر")));
     if (cart.isEmpty())
         return QtFuture::makeReadyFuture(PosSaleResult::failure(QStringLiteral("السلة فارغة")));
     if (cart.paymentMethod() == pos_payment::credit && !cart.customerId())
-        return QtFuture::makeReadyFuture(PosSaleResult::failure(QStringLiteral("يجب اختيار عميل للبيع الآجل")));
+        return QtFuture::makeReadyFuture(
+            PosSaleResult::failure(QStringLiteral("يجب اختيار عميل للبيع الآجل")));
 
     cartNotifier.setProcessing(true);
     AppDatabase& db = _container.read(databaseProvider);

@@ -74,7 +74,8 @@ QString latin1(std::string_view text) {
 namespace {
 
 // The value with exactly `precision` decimals, rounded as above; trailing zeros kept.
-std::string_view fixedDigits(double value, int precision, std::array<char, 2 + 21 + 1 + kMaxFractionDigits + 8>& buffer) {
+std::string_view fixedDigits(double value, int precision,
+                             std::array<char, 2 + 21 + 1 + kMaxFractionDigits + 8>& buffer) {
     const double magnitude = std::fabs(value);
     const int digits = std::max(precision, exactFractionDigits(magnitude));
     // sign, carry digit, 21 integer digits, point, fraction
@@ -94,7 +95,8 @@ QString formatDisplayNumber(double value, int precision) {
     if (!std::isfinite(value) || std::fabs(value) >= 1e21)
         return doubleToText(value);
     std::array<char, 2 + 21 + 1 + kMaxFractionDigits + 8> buffer;
-    return latin1(_trimTrailingZeros(fixedDigits(value, std::clamp(precision, 0, kMaxFractionDigits), buffer)));
+    return latin1(
+        _trimTrailingZeros(fixedDigits(value, std::clamp(precision, 0, kMaxFractionDigits), buffer)));
 }
 
 QString formatFixedNumber(double value, int precision) {

@@ -102,10 +102,10 @@ QWidget* CheckoutInsurerSelector::tile(const Contact& insurer) {
     name->setFont(font);
     texts->addWidget(passThrough(name));
     if (insurer.defaultCoveragePercent && *insurer.defaultCoveragePercent > 0.0) {
-        texts->addWidget(passThrough(styledLabel(looked(_locale, "تغطية") + QStringLiteral(": ") +
-                                                     formatDisplayNumber(*insurer.defaultCoveragePercent) + u'%',
-                                                 TextStyle::bodySmall, button, kCoverageBlue,
-                                                 QStringLiteral("insurerCoverage"))));
+        texts->addWidget(passThrough(
+            styledLabel(looked(_locale, "تغطية") + QStringLiteral(": ") +
+                            formatDisplayNumber(*insurer.defaultCoveragePercent) + u'%',
+                        TextStyle::bodySmall, button, kCoverageBlue, QStringLiteral("insurerCoverage"))));
     }
     row->addLayout(texts, 1);
     if (selected) {

@@ -28,23 +28,28 @@ QString priceWarningLine(const PriceWarning& warning, const QLocale& locale, con
     const QString kind = warning.kind == PriceWarningKind::belowCost ? lookedUp(locale, "أقل من التكلفة")
                                                                      : lookedUp(locale, "أقل من الحد الأدنى");
     return QStringLiteral("• ") + name + QStringLiteral(": ") + formatMoney(currency, warning.netUnitPrice) +
-           QStringLiteral(" — ") + kind + QStringLiteral(" (") + formatMoney(currency, warning.limitPrice) + u')';
+           QStringLiteral(" — ") + kind + QStringLiteral(" (") + formatMoney(currency, warning.limitPrice) +
+           u')';
 }
 
 QFuture<int> askAboutPrices(QWidget* parent, const QLocale& locale, const QString& currency,
                             const std::vector<PriceWarning>& warnings) {
     using namespace checkout_price_detail;
-    auto* dialog = new AppDialog(parent, QStringLiteral("priceWarningDialog"), lookedUp(locale, "تنبيه الأسعار"),
-                                 QString());
+    auto* dialog = new AppDialog(parent, QStringLiteral("priceWarningDialog"),
+                                 lookedUp(locale, "تنبيه الأسعار"), QString());
     for (const PriceWarning& warning : warnings) {
         const QColor color = warning.kind == PriceWarningKind::belowCost ? errorColor() : kBelowMinimum;
-        dialog->body()->addWidget(styledLabel(priceWarningLine(warning, locale, currency), TextStyle::bodyMedium,
-                                              dialog, color, QStringLiteral("priceWarningLine")));
+        dialog->body()->addWidget(styledLabel(priceWarningLine(warning, locale, currency),
+                                              TextStyle::bodyMedium, dialog, color,
+                                              QStringLiteral("priceWarningLine")));
     }
-    dialog->body()->addWidget(styledLabel(lookedUp(locale, "هل تريد المتابعة بهذه الأسعار؟"), TextStyle::bodyMedium,
-                                          dialog, QColor(), QStringLiteral("priceQuestion")));
-    dialog->addButton(lookedUp(locale, "مراجعة الأسعار"), PriceAnswer::review, QStringLiteral("reviewPricesButton"));
-    dialog->addButton(lookedUp(locale, "متابعة"), PriceAnswer::proceed, QStringLiteral("continuePricesButton"), true);
+    dialog->body()->addWidget(styledLabel(lookedUp(locale, "هل تريد المتابعة بهذه الأسعار؟"),
+                                          TextStyle::bodyMedium, dialog, QColor(),
+                                          QStringLiteral("priceQuestion")));
+    dialog->addButton(lookedUp(locale, "مراجعة الأسعار"), PriceAnswer::review,
+                      QStringLiteral("reviewPricesButton"));
+    dialog->addButton(lookedUp(locale, "متابعة"), PriceAnswer::proceed,
+                      QStringLiteral("continuePricesButton"), true);
     return dialogAnswer(dialog);
 }
 

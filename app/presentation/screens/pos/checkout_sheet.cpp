@@ -43,9 +43,11 @@ bool isEnter(int key) {
 
 } // namespace checkout_sheet_detail
 
-CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCartState cart, OnComplete onComplete)
+CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCartState cart,
+                             OnComplete onComplete)
     : BottomSheet(over, QStringLiteral("checkoutSheet"), {}), _container(context.container),
-      _router(&context.router), _locale(context.locale), _cart(std::move(cart)), _onComplete(std::move(onComplete)) {
+      _router(&context.router), _locale(context.locale), _cart(std::move(cart)),
+      _onComplete(std::move(onComplete)) {
     using namespace checkout_sheet_detail;
     setAttribute(Qt::WA_DeleteOnClose);
     _paymentMethod = _cart.paymentMethod();
@@ -69,7 +71,8 @@ CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCar
         true));
     _subscriptions.push_back(_container.listen(businessProfileProvider, [this](const auto&) { refresh(); }));
     _subscriptions.push_back(_container.listen(
-        allContactsProvider, [this](const AsyncValue<std::vector<Contact>>& contacts) { _insurers->setContacts(contacts); },
+        allContactsProvider,
+        [this](const AsyncValue<std::vector<Contact>>& contacts) { _insurers->setContacts(contacts); },
         true));
     connect(this, &QDialog::finished, this, [this] {
         _ended = true;

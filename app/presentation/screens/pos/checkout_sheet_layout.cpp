@@ -63,6 +63,16 @@ QFrame* amountBox(const QString& objectName, const QString& caption, const QColo
     return box;
 }
 
+// A part of the sheet: a named widget whose column of children it returns.
+QVBoxLayout* section(QWidget*& widget, const QString& objectName, QWidget* parent) {
+    widget = new QWidget(parent);
+    widget->setObjectName(objectName);
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    return column;
+}
+
 QLabel* caption(const QString& text, QWidget* parent) {
     return styledLabel(text, TextStyle::titleSmall, parent);
 }
@@ -90,8 +100,8 @@ void CheckoutSheet::buildLayout() {
     due->setProperty("card", true);
     auto* dueColumn = new QVBoxLayout(due);
     dueColumn->setContentsMargins(16, 12, 16, 12);
-    QLabel* dueCaption = styledLabel(looked("المبلغ المطلوب"), TextStyle::bodyMedium, due,
-                                     mutedTextColor(this));
+    QLabel* dueCaption =
+        styledLabel(looked("المبلغ المطلوب"), TextStyle::bodyMedium, due, mutedTextColor(this));
     dueCaption->setAlignment(Qt::AlignCenter);
     dueColumn->addWidget(dueCaption);
     _amountDueLabel = styledLabel(QString(), TextStyle::headlineMedium, due, primaryColor(this),
@@ -112,11 +122,7 @@ void CheckoutSheet::buildLayout() {
 
 QWidget* CheckoutSheet::buildInsurance() {
     using namespace checkout_layout_detail;
-    _insuranceSection = new QWidget(this);
-    _insuranceSection->setObjectName(QStringLiteral("insuranceSection"));
-    auto* column = new QVBoxLayout(_insuranceSection);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = section(_insuranceSection, QStringLiteral("insuranceSection"), this);
 
     auto* switchRow = new QHBoxLayout();
     auto* texts = new QVBoxLayout();
@@ -173,20 +179,20 @@ QWidget* CheckoutSheet::buildInsurance() {
 
 QWidget* CheckoutSheet::buildMethods() {
     using namespace checkout_layout_detail;
-    auto* section = new QWidget(this);
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(caption(looked("طريقة الدفع"), section));
+    QWidget* methods = nullptr;
+    QVBoxLayout* column = section(methods, QStringLiteral("methodSection"), this);
+    column->addWidget(caption(looked("طريقة الدفع"), methods));
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
-    const Method methods[] = {
+    const Method ways[] = {
         {pos_payment::cash, "نقداً", AppIcon::payments, "cashChip"},
         {pos_payment::card, "بطاقة", AppIcon::creditCard, "cardChip"},
         {pos_payment::bankak, "بنكك", AppIcon::phoneAndroid, "bankakChip"},
         {pos_payment::credit, "آجل", AppIcon::schedule, "creditChip"},
     };
-    for (const Method& m : methods) {
-        auto* chip = new QPushButton(AppIcons::icon(m.icon, 18, primaryColor(this)), looked(m.label), section);
+    for (const Method& m : ways) {
+        auto* chip =
+            new QPushButton(AppIcons::icon(m.icon, 18, primaryColor(this)), looked(m.label), methods);
         chip->setObjectName(QString::fromLatin1(m.objectName));
         chip->setProperty("variant", QStringLiteral("chip"));
         chip->setProperty("method", m.code);
@@ -200,16 +206,12 @@ QWidget* CheckoutSheet::buildMethods() {
         row->addWidget(chip, 1);
     }
     column->addLayout(row);
-    return section;
+    return methods;
 }
 
 QWidget* CheckoutSheet::buildCash() {
     using namespace checkout_layout_detail;
-    _cashSection = new QWidget(this);
-    _cashSection->setObjectName(QStringLiteral("cashSection"));
-    auto* column = new QVBoxLayout(_cashSection);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = section(_cashSection, QStringLiteral("cashSection"), this);
     column->addWidget(caption(looked("المبلغ المستلم"), _cashSection));
 
     // Digits read left to right in both languages, the code after the number.
@@ -244,8 +246,8 @@ QWidget* CheckoutSheet::buildCash() {
     _changeBox = amountBox(QStringLiteral("changeBox"), looked("الباقي للعميل"), goodColor(), _changeAmount,
                            QStringLiteral("changeAmount"), _cashSection);
     column->addWidget(_changeBox);
-    _shortfallBox = amountBox(QStringLiteral("shortfallBox"), looked("المبلغ ناقص"), badColor(), _shortfallAmount,
-                              QStringLiteral("shortfallAmount"), _cashSection);
+    _shortfallBox = amountBox(QStringLiteral("shortfallBox"), looked("المبلغ ناقص"), badColor(),
+                              _shortfallAmount, QStringLiteral("shortfallAmount"), _cashSection);
     column->addWidget(_shortfallBox);
     return _cashSection;
 }
@@ -281,12 +283,14 @@ void CheckoutSheet::rebuildQuickAmounts() {
     _quickAmountsFor = due;
     _quickAmountsIn = _currency;
     _quickAmountValues = {{QStringLiteral("exact"), due}};
-    std::vector<ChipItem> chips = {
-        {.key = QStringLiteral("exact"), .label = looked("بالضبط"), .objectName = QStringLiteral("exactAmountButton")}};
+    std::vector<ChipItem> chips = {{.key = QStringLiteral("exact"),
+                                    .label = looked("بالضبط"),
+                                    .objectName = QStringLiteral("exactAmountButton")}};
     for (double value : quickCashAmounts(due)) {
         const QString key = QStringLiteral("quick%1").arg(_quickAmountValues.size());
         _quickAmountValues.emplace_back(key, value);
-        chips.push_back({.key = key, .label = money(value), .objectName = QStringLiteral("quickAmountButton")});
+        chips.push_back(
+            {.key = key, .label = money(value), .objectName = QStringLiteral("quickAmountButton")});
     }
     _quickAmounts->setChips(std::move(chips));
 }

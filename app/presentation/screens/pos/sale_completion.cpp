@@ -59,7 +59,8 @@ struct LoadedSale {
 class ReceiptJob final : public QObject {
   public:
     ReceiptJob(const ScreenContext& context, QWidget* screen, PosSaleResult result, PosCartState cart)
-        : QObject(screen), _context(context), _screen(screen), _result(std::move(result)), _cart(std::move(cart)) {}
+        : QObject(screen), _context(context), _screen(screen), _result(std::move(result)),
+          _cart(std::move(cart)) {}
 
     QFuture<void> run() {
         if (!_result.invoiceId) {
@@ -72,7 +73,8 @@ class ReceiptJob final : public QObject {
         try {
             ProviderContainer& container = _context.container;
             AppDatabase& db = container.read(databaseProvider);
-            const std::shared_ptr<InvoiceRepository> invoices = holdValue(container, invoiceRepositoryProvider);
+            const std::shared_ptr<InvoiceRepository> invoices =
+                holdValue(container, invoiceRepositoryProvider);
             QFuture<LoadedSale> read = db.run([&db, invoices, id = *_result.invoiceId] {
                 return LoadedSale{invoices->getInvoiceWithLines(id), db.getCurrentTenant()};
             });
@@ -86,8 +88,8 @@ class ReceiptJob final : public QObject {
             if (_screen) {
                 if (waiting)
                     waiting->finish();
-                const PdfActionsContext actions{.screen = _screen,
-                                                .platform = holdValue(container, pdfDeliveryPlatformProvider).get()};
+                const PdfActionsContext actions{
+                    .screen = _screen, .platform = holdValue(container, pdfDeliveryPlatformProvider).get()};
                 QFuture<void> offered =
                     PdfService::showPdfActions(actions, posReceiptFileName(input.invoiceNumber), bytes);
                 co_await offered;
@@ -96,8 +98,8 @@ class ReceiptJob final : public QObject {
             if (_screen) {
                 if (waiting)
                     waiting->finish();
-                notice(_screen, QStringLiteral("فشل إعداد الإيصال: ") + friendlyError(std::current_exception()),
-                       4000);
+                notice(_screen,
+                       QStringLiteral("فشل إعداد الإيصال: ") + friendlyError(std::current_exception()), 4000);
             }
         }
         deleteLater();
@@ -127,18 +129,19 @@ void showCheckout(const ScreenContext& context, QWidget* screen) {
     const PosCartState cart = context.container.read(posCartProvider).state();
     QPointer<QWidget> live(screen);
     auto sheet = std::make_shared<QPointer<CheckoutSheet>>();
-    *sheet = new CheckoutSheet(context, screen, cart, [context, live, sheet, cart](const PosSaleResult& result) {
-        if (*sheet)
-            (*sheet)->accept();
-        if (!live)
-            return;
-        if (!result.success) {
-            notice(live, result.error.value_or(QStringLiteral("فشل إتمام البيع")), 3000);
-            return;
-        }
-        refreshAfterSale(context.container);
-        showSuccessDialog(context, live, result, result.cart.value_or(cart));
-    });
+    *sheet =
+        new CheckoutSheet(context, screen, cart, [context, live, sheet, cart](const PosSaleResult& result) {
+            if (*sheet)
+                (*sheet)->accept();
+            if (!live)
+                return;
+            if (!result.success) {
+                notice(live, result.error.value_or(QStringLiteral("فشل إتمام البيع")), 3000);
+                return;
+            }
+            refreshAfterSale(context.container);
+            showSuccessDialog(context, live, result, result.cart.value_or(cart));
+        });
     (*sheet)->open();
 }
 
@@ -149,8 +152,8 @@ void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosS
     if (result.invoiceNumber)
         lines << QStringLiteral("رقم الفاتورة: ") + ltrIsolated(*result.invoiceNumber);
     lines << QStringLiteral("هل تريد طباعة الإيصال؟");
-    auto* dialog = new AppDialog(screen, QStringLiteral("saleSuccessDialog"), QStringLiteral("تمت العملية بنجاح!"),
-                                 lines.join(u'\n'), false);
+    auto* dialog = new AppDialog(screen, QStringLiteral("saleSuccessDialog"),
+                                 QStringLiteral("تمت العملية بنجاح!"), lines.join(u'\n'), false);
     QLabel* icon = iconLabel(AppIcon::checkCircle, 64, kSuccessGreen, dialog);
     icon->setObjectName(QStringLiteral("saleSuccessIcon"));
     icon->setAlignment(Qt::AlignCenter);
@@ -158,7 +161,8 @@ void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosS
     for (const char* centred : {"dialogTitle", "dialogMessage"})
         dialog->findChild<QLabel*>(QString::fromLatin1(centred))->setAlignment(Qt::AlignCenter);
     dialog->addButton(QStringLiteral("بيع جديد"), 0, QStringLiteral("newSaleButton"));
-    QPushButton* print = dialog->addButton(QStringLiteral("طباعة"), 1, QStringLiteral("printReceiptButton"), true);
+    QPushButton* print =
+        dialog->addButton(QStringLiteral("طباعة"), 1, QStringLiteral("printReceiptButton"), true);
     print->setIcon(AppIcons::icon(AppIcon::print, 18, primaryColor(dialog)));
     QPointer<QWidget> live(screen);
     QFuture<int> answer = dialogAnswer(dialog);
