@@ -11,7 +11,6 @@ set(QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/auth_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/guard_screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/pin_entry_panel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/bottom_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/busy_spinner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/message_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/screen_parts.cpp

@@ -118,6 +118,7 @@ TEST_F(PosCheckoutTest, InsuranceSplitsWhatIsCollectedNow) {
     settle();
     ASSERT_TRUE(visible("insuranceDetails"));
     ASSERT_TRUE(waitUntil([] { return part<QPushButton>("insurerTile") != nullptr; }));
+    settle();
     tap(part<QPushButton>("insurerTile"));
     settle();
     EXPECT_EQ(part<QLineEdit>("coverageField")->text(), QStringLiteral("80"));
@@ -160,6 +161,7 @@ TEST_F(PosCheckoutTest, AnInsuredSaleIsWrittenWithItsSplit) {
     openCheckout();
     tap(part<ToggleSwitch>("insuranceSwitch"));
     ASSERT_TRUE(waitUntil([] { return part<QPushButton>("insurerTile") != nullptr; }));
+    settle();
     tap(part<QPushButton>("insurerTile"));
     type("claimReferenceField", QStringLiteral("  CL-9 "));
     tap(completeButton());
@@ -269,6 +271,7 @@ TEST_F(PosCheckoutTest, AnInsuredShareWithAThirdDecimalCompletes) {
     openCheckout();
     tap(part<ToggleSwitch>("insuranceSwitch"));
     ASSERT_TRUE(waitUntil([] { return part<QPushButton>("insurerTile") != nullptr; }));
+    settle();
     tap(part<QPushButton>("insurerTile"));
     settle();
     EXPECT_EQ(part<QLineEdit>("amountField")->text(), QStringLiteral("10.124"));

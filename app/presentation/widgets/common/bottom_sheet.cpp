@@ -1,8 +1,12 @@
-// The sheet window, its dimming of the window behind and its drag handle.
+// The bottom sheet: a frameless window along the bottom of its window, as a
+// popup menu or as a modal working sheet with its dimming and drag handle.
 #include "presentation/widgets/common/bottom_sheet.h"
 
+#include "core/theme/app_theme.h"
+#include "presentation/widgets/common/screen_parts.h"
+
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -14,8 +18,7 @@ namespace tamvoria {
 
 namespace bottom_sheet_detail {
 
-constexpr int kMaxWidth = 640;
-// Released this far below the lowest share, the sheet goes away.
+// Released this far below the lowest share, a working sheet goes away.
 constexpr double kDismissBelow = 0.15;
 
 QRect globalArea(const QWidget* window) {
@@ -24,32 +27,50 @@ QRect globalArea(const QWidget* window) {
 
 } // namespace bottom_sheet_detail
 
+BottomSheet::BottomSheet(QWidget* anyWidget, const QString& title)
+    : QDialog(anyWidget ? anyWidget->window() : nullptr) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    if (anyWidget)
+        setLayoutDirection(anyWidget->layoutDirection());
+    styleAs(QStringLiteral("bottomSheet"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 16);
+    layout->setSpacing(12);
+    layout->addWidget(makeHandle(), 0, Qt::AlignHCenter);
+    if (!title.isEmpty()) {
+        auto* heading = styledLabel(title, TextStyle::titleLarge, this, QColor(), QStringLiteral("sheetTitle"));
+        QFont font = heading->font();
+        font.setBold(true);
+        heading->setFont(font);
+        layout->addWidget(heading);
+    }
+    _body = new QVBoxLayout();
+    _body->setSpacing(8);
+    layout->addLayout(_body);
+}
+
 BottomSheet::BottomSheet(QWidget* over, const QString& objectName, Heights heights)
-    : QDialog(over ? over->window() : nullptr), _window(over ? over->window() : nullptr), _heights(heights),
-      _share(heights.initial) {
-    setObjectName(objectName);
+    : QDialog(over ? over->window() : nullptr), _working(true), _window(over ? over->window() : nullptr),
+      _heights(heights), _share(heights.initial) {
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowModality(Qt::WindowModal);
-    setStyleSheet(QStringLiteral("#%1 { background: palette(window); border-top: 1px solid palette(mid); }")
-                      .arg(objectName));
+    styleAs(objectName);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    _handle = new QWidget(this);
-    _handle->setObjectName(QStringLiteral("sheetHandle"));
-    _handle->setFixedHeight(22);
-    _handle->setCursor(Qt::SizeVerCursor);
-    auto* handleRow = new QHBoxLayout(_handle);
-    handleRow->setContentsMargins(0, 9, 0, 9);
-    auto* grip = new QWidget(_handle);
-    grip->setFixedSize(36, 4);
-    grip->setStyleSheet(QStringLiteral("background: palette(mid); border-radius: 2px;"));
+    // The whole strip above the body is the handle, so it is easy to catch.
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(22);
+    strip->setCursor(Qt::SizeVerCursor);
+    auto* stripLayout = new QVBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 9, 0, 9);
+    QWidget* grip = makeHandle();
     grip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    handleRow->addStretch(1);
-    handleRow->addWidget(grip);
-    handleRow->addStretch(1);
+    stripLayout->addWidget(grip, 0, Qt::AlignHCenter);
+    _handle = strip;
     _handle->installEventFilter(this);
     layout->addWidget(_handle);
 
@@ -58,6 +79,7 @@ BottomSheet::BottomSheet(QWidget* over, const QString& objectName, Heights heigh
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(_scroll);
     content->setObjectName(QStringLiteral("sheetBody"));
     _body = new QVBoxLayout(content);
@@ -82,6 +104,22 @@ BottomSheet::BottomSheet(QWidget* over, const QString& objectName, Heights heigh
 
 BottomSheet::~BottomSheet() {
     delete _scrim.data();
+}
+
+void BottomSheet::styleAs(const QString& objectName) {
+    setObjectName(objectName);
+    setStyleSheet(QStringLiteral("#%1, #%1 #sheetBody { background: %2; }"
+                                 " #%1 { border-top-left-radius: 16px; border-top-right-radius: 16px; }")
+                      .arg(objectName, cssColor(AppTheme::current().colors.card)));
+}
+
+QWidget* BottomSheet::makeHandle() {
+    auto* handle = new QFrame(this);
+    handle->setObjectName(QStringLiteral("sheetHandle"));
+    handle->setFixedSize(32, 4);
+    handle->setStyleSheet(
+        QStringLiteral("#sheetHandle { background: %1; border-radius: 2px; }").arg(cssColor(mutedTextColor(this))));
+    return handle;
 }
 
 void BottomSheet::setHeightShare(double share) {
@@ -112,13 +150,17 @@ void BottomSheet::closeEvent(QCloseEvent* event) {
 }
 
 void BottomSheet::showEvent(QShowEvent* event) {
-    place();
-    if (_scrim) {
-        _scrim->setGeometry(_window->rect());
-        _scrim->raise();
-        _scrim->show();
+    if (_working) {
+        place();
+        if (_scrim) {
+            _scrim->setGeometry(_window->rect());
+            _scrim->raise();
+            _scrim->show();
+        }
     }
     QDialog::showEvent(event);
+    if (!_working)
+        place();
 }
 
 void BottomSheet::hideEvent(QHideEvent* event) {
@@ -129,6 +171,17 @@ void BottomSheet::hideEvent(QHideEvent* event) {
 
 void BottomSheet::place() {
     using namespace bottom_sheet_detail;
+    if (!_working) {
+        // As high as the content, along the bottom of the window.
+        if (QWidget* window = parentWidget()) {
+            const QRect area = window->geometry();
+            const int width = std::min(area.width(), kMaxWidth);
+            const int height =
+                std::min(area.height(), heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+            setGeometry(area.x() + (area.width() - width) / 2, area.bottom() - height + 1, width, height);
+        }
+        return;
+    }
     if (!_window)
         return;
     const QRect area = globalArea(_window);
@@ -151,12 +204,12 @@ void BottomSheet::dragTo(int globalY, bool released) {
 }
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    if (_working && watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         if (_scrim)
             _scrim->setGeometry(_window->rect());
         if (isVisible())
             place();
-    } else if (watched == _handle) {
+    } else if (_handle && watched == _handle) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:

@@ -1,10 +1,15 @@
-// BottomSheet: a panel that rises from the bottom edge of a window and is
-// modal to it, with a dimmed window behind. It opens at a share of the
-// window's height and its handle drags it between a lowest and a highest
-// share; dragged well below the lowest, or with Escape, it closes (rejected),
-// unless it is held open for the moment. It follows the window's size, is at
-// most 640 logical pixels wide, and scrolls its body when the body is taller
-// than the sheet; the footer stays at the bottom.
+// BottomSheet: a panel that rises from the bottom edge of the window it is
+// opened over, with rounded top corners and a drag handle, at most 640 logical
+// pixels wide; closing deletes it. Screens put their content into body(). Two
+// kinds:
+//   - a menu (the first constructor): as high as its content needs (never
+//     above the window); a click outside it or Escape closes it;
+//   - a working sheet (the second): modal to its window, which it dims; it
+//     opens at a share of the window's height and its handle drags it between
+//     a lowest and a highest share; dragged well below the lowest, or with
+//     Escape, it closes (rejected) unless held open for the moment (a write is
+//     running). Its body scrolls when taller than the sheet; the footer stays
+//     at the bottom. It follows the window's size.
 #pragma once
 
 #include <QDialog>
@@ -24,16 +29,20 @@ class BottomSheet : public QDialog {
         double highest = 0.9;
     };
 
+    // A menu over the window of `anyWidget`; the title, when given, stands bold under the handle.
+    explicit BottomSheet(QWidget* anyWidget, const QString& title = QString());
+    // A working sheet over the window of `over`.
     BottomSheet(QWidget* over, const QString& objectName, Heights heights);
     ~BottomSheet() override;
 
     QVBoxLayout* body() const { return _body; }
+    // The working sheet's foot, under its scrolling body (none for a menu).
     QVBoxLayout* footer() const { return _footer; }
+    static constexpr int kMaxWidth = 640;
 
     // Share of the window's height, held between the lowest and the highest.
     double heightShare() const { return _share; }
     void setHeightShare(double share);
-    // While held, Escape and dragging down do nothing (a write is running).
     void setHeldOpen(bool held) { _heldOpen = held; }
     bool heldOpen() const { return _heldOpen; }
 
@@ -52,9 +61,12 @@ class BottomSheet : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QWidget* makeHandle();
+    void styleAs(const QString& objectName);
     void place();
     void dragTo(int globalY, bool released);
 
+    bool _working = false;
     QPointer<QWidget> _window;
     QPointer<QWidget> _scrim;
     QScrollArea* _scroll = nullptr;
