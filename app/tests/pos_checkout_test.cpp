@@ -167,7 +167,7 @@ TEST_F(PosCheckoutTest, AnInsuredSaleIsWrittenWithItsSplit) {
     tap(completeButton());
     ASSERT_TRUE(waitForSaleEnd());
     ASSERT_NE(shown(QStringLiteral("saleSuccessDialog")), nullptr);
-    const Invoice sold = db().invoices().select().at(0);
+    const Invoice sold = lastInvoice();
     EXPECT_EQ(sold.insurerContactId, shiekan);
     EXPECT_EQ(sold.claimReference, QStringLiteral("CL-9"));
     EXPECT_DOUBLE_EQ(sold.paidAmount, 200);
@@ -248,7 +248,7 @@ TEST_F(PosCheckoutTest, PrefilledAmountsAlwaysComplete) {
         tap(completeButton());
         ASSERT_TRUE(waitForSaleEnd());
         EXPECT_EQ(invoices(), ++sold);
-        const Invoice inv = db().invoices().select(QStringLiteral("ORDER BY rowid DESC LIMIT 1")).at(0);
+        const Invoice inv = lastInvoice();
         EXPECT_EQ(inv.status, QStringLiteral("paid"));
         EXPECT_FALSE(inv.notes->contains(QStringLiteral("الباقي")));
         tap(shown(QStringLiteral("saleSuccessDialog"))
@@ -280,7 +280,7 @@ TEST_F(PosCheckoutTest, AnInsuredShareWithAThirdDecimalCompletes) {
     ASSERT_TRUE(completeButton()->isEnabled());
     tap(completeButton());
     ASSERT_TRUE(waitForSaleEnd());
-    const Invoice inv = db().invoices().select().at(0);
+    const Invoice inv = lastInvoice();
     EXPECT_NEAR(inv.paidAmount, 10.124, 1e-9);
     EXPECT_EQ(inv.currency, QStringLiteral("KWD"));
 }

@@ -119,7 +119,7 @@ class PosSaleCompletionTest : public PosScreenTest {
         EXPECT_TRUE(waitForSaleEnd());
         return shown(QStringLiteral("saleSuccessDialog"));
     }
-    QString lastInvoiceNumber() { return db().invoices().select().at(0).invoiceNumber; }
+    QString lastInvoiceNumber() { return lastInvoice().invoiceNumber; }
 };
 
 TEST_F(PosSaleCompletionTest, TheSuccessDialogOffersANewSaleOrTheReceipt) {

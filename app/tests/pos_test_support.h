@@ -36,6 +36,7 @@ class PosTest : public WindowTest {
     // A stock good with `quantity` on hand, its opening booked at `cost`.
     std::shared_ptr<const Product> stocked(const QString& name, double price, double quantity = 100,
                                            double cost = 0.0, double taxRate = 0.0, NewProduct extra = {}) {
+        AllowDatabaseOnUiThread seeding;
         extra.name = name;
         extra.tenantId = tenant;
         extra.unitPrice = price;
@@ -48,6 +49,7 @@ class PosTest : public WindowTest {
     }
     QString contact(const QString& name, const QString& type = QStringLiteral("customer"),
                     std::optional<double> coverage = std::nullopt) {
+        AllowDatabaseOnUiThread seeding;
         return c()
             .read(contactRepositoryProvider)
             .createContact(
@@ -59,6 +61,7 @@ class PosTest : public WindowTest {
     }
     // The company row, so the company currency is `currency`.
     void companyIn(const QString& currency) {
+        AllowDatabaseOnUiThread seeding;
         AppDatabase& db = c().read(databaseProvider);
         db.saveTenant(TenantsCompanion()
                           .set(&Tenant::id, tenant)
@@ -71,6 +74,7 @@ class PosTest : public WindowTest {
         db.setSetting(QStringLiteral("current_tenant_id"), tenant);
     }
     void closeTheMonth() {
+        AllowDatabaseOnUiThread seeding;
         auto& periods = c().read(fiscalPeriodServiceProvider);
         const FiscalPeriod p = periods.createPeriod({.tenantId = tenant,
                                                      .name = QStringLiteral("March"),
@@ -89,6 +93,7 @@ class PosTest : public WindowTest {
 
     AppDatabase& db() { return c().read(databaseProvider); }
     int count(const QString& table) {
+        AllowDatabaseOnUiThread checking;
         return int(db().select(QStringLiteral("SELECT COUNT(*) FROM ") + table).at(0).at(0).toInt());
     }
     // Rows of every table a sale writes, to prove a refused sale wrote none.
@@ -100,9 +105,16 @@ class PosTest : public WindowTest {
         return rows;
     }
     Invoice invoice(const QString& id) {
+        AllowDatabaseOnUiThread checking;
         return *db().invoices().selectOne(QStringLiteral("WHERE id = ?"), {id});
     }
+    // The latest invoice written.
+    Invoice lastInvoice() {
+        AllowDatabaseOnUiThread checking;
+        return db().invoices().select(QStringLiteral("ORDER BY rowid DESC LIMIT 1")).at(0);
+    }
     std::vector<DebtPayment> paymentsOf(const std::optional<QString>& debtId) {
+        AllowDatabaseOnUiThread checking;
         return db().debtPayments().select(QStringLiteral("WHERE debt_id = ?"), {debtId.value_or(QString())});
     }
 };
@@ -117,8 +129,12 @@ class PosScreenTest : public PosTest {
         PosTest::SetUp();
         make(
             {pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+        // The test body builds the checkout, so its own calls count too; the
+        // helpers that seed and read rows say so.
+        everythingChecked.emplace(UiThreadDatabaseCheck::Scope::everything);
     }
     void TearDown() override {
+        everythingChecked.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != host.get() && w->isVisible())
                 w->close();
@@ -241,6 +257,7 @@ class PosScreenTest : public PosTest {
     }
 
     RecordingPdfPlatform pdfPlatform;
+    std::optional<UiThreadDatabaseCheck> everythingChecked;
     std::unique_ptr<QWidget> host;
     AppRouter* router = nullptr;
     QLocale locale{QLocale::Arabic};
