@@ -157,7 +157,7 @@ void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosS
     QLabel* icon = iconLabel(AppIcon::checkCircle, 64, kSuccessGreen, dialog);
     icon->setObjectName(QStringLiteral("saleSuccessIcon"));
     icon->setAlignment(Qt::AlignCenter);
-    static_cast<QVBoxLayout*>(dialog->layout())->insertWidget(0, icon);
+    static_cast<QVBoxLayout*>(dialog->layout())->insertWidget(0, icon, 0, Qt::AlignHCenter);
     for (const char* centred : {"dialogTitle", "dialogMessage"})
         dialog->findChild<QLabel*>(QString::fromLatin1(centred))->setAlignment(Qt::AlignCenter);
     dialog->addButton(QStringLiteral("بيع جديد"), 0, QStringLiteral("newSaleButton"));
