@@ -9,5 +9,6 @@ set(QUORVANE_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/profile_picker_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/route_pages_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_feedback_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
 )

@@ -274,7 +274,7 @@ QWidget* SetupWizardScreen::buildCloudRestoreOffer() {
     checkNow->setObjectName(QStringLiteral("cloudCheckNowButton"));
     checkNow->setProperty("variant", QStringLiteral("outlined"));
     checkNow->setIcon(AppIcons::icon(AppIcon::refresh, 20, primaryColor(area)));
-    connect(checkNow, &QPushButton::clicked, this, &SetupWizardScreen::checkCloudBackup);
+    connect(checkNow, &QPushButton::clicked, this, [this] { checkCloudBackup(true); });
     helpLayout->addWidget(checkNow, 0, Qt::AlignHCenter);
     layout->addWidget(help);
     return area;
