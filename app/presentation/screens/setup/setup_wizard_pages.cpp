@@ -5,6 +5,7 @@
 #include "core/config/currencies.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/pin_field.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
 
@@ -319,11 +320,7 @@ QWidget* SetupWizardScreen::buildOwnerStep() {
         auto* column = new QVBoxLayout();
         column->setSpacing(4);
         column->addWidget(styledLabel(label, TextStyle::titleSmall, _pinFields));
-        auto* field = new QLineEdit(_pinFields);
-        field->setObjectName(name);
-        field->setEchoMode(QLineEdit::Password);
-        field->setMaxLength(4);
-        field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+        QLineEdit* field = pinField(4, name, _pinFields);
         column->addWidget(field);
         column->addWidget(counterFor(field, _pinFields));
         pair->addLayout(column, 1);
