@@ -86,11 +86,11 @@ QColor onSurfaceColor(const QWidget* widget) {
 }
 
 QColor mutedTextColor(const QWidget* widget) {
-    return withOpacity(onSurfaceColor(widget), 0.6);
+    return widget->palette().color(QPalette::PlaceholderText);
 }
 
 QColor errorColor() {
-    return AppTheme::current().colors.error;
+    return AppTheme::current().colors.errorText;
 }
 
 } // namespace tamvoria

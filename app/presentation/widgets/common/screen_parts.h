@@ -37,9 +37,9 @@ void setTextColor(QLabel* label, const QColor& color);
 
 QColor primaryColor(const QWidget* widget);
 QColor onSurfaceColor(const QWidget* widget);
-// Secondary text: the text colour at 60 %.
+// Secondary text and icons: the theme's muted role, readable on its surfaces.
 QColor mutedTextColor(const QWidget* widget);
-// The theme's error colour (error texts, error icons).
+// The theme's error colour for texts and icons, readable on its surfaces.
 QColor errorColor();
 
 // The provider's current value, kept alive by the pointer while a job runs

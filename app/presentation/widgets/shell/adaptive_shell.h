@@ -1,9 +1,12 @@
 // AdaptiveShell: the frame of the signed-in application, drawn by the
 // window's width class: a 240-pixel sidebar at the start side with the
 // search box, the destinations and a trailing section on a desktop width; a
-// navigation rail on a tablet width; a bottom bar with a "more" sheet on a
-// phone width. The body is one widget that stays in place across classes;
-// the navigation never navigates itself, it reports the chosen index.
+// navigation rail on a tablet width; a bottom bar on a phone width. Below the
+// desktop width a "more" item (the last on the rail and on the bar) opens a
+// sheet with the search and the trailing section, and on a phone the
+// destinations the bar has no room for. The body is one widget that stays in
+// place across classes; the navigation never navigates itself, it reports the
+// chosen index. Every row is reached with Tab and chosen with Enter or Space.
 #pragma once
 
 #include "core/widgets/adaptive_layout.h"
@@ -20,7 +23,10 @@ class QVBoxLayout;
 
 namespace tamvoria {
 
-// A row that reacts to a press like a button and holds any layout.
+class MoreSheet;
+
+// A row that reacts to a press like a button and holds any layout; it takes
+// the focus from the keyboard, and Enter or Space press it.
 class TapRow : public QFrame {
     Q_OBJECT
   public:
@@ -30,6 +36,7 @@ class TapRow : public QFrame {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class AdaptiveShell final : public QWidget {
@@ -53,6 +60,8 @@ class AdaptiveShell final : public QWidget {
     bool moreSheetOpen() const;
     void openMoreSheet();
     void closeMoreSheet();
+    // The sidebar's rows in keyboard order: the search box, the destinations, the trailing view.
+    void orderSidebarFocus();
 
     // No wider than the body needs: the navigation changes with the width,
     // so it must never keep the window from reaching a narrower class.
@@ -67,16 +76,19 @@ class AdaptiveShell final : public QWidget {
 
   private:
     void applyWidthClass();
+    void placeTrailing();
     void rebuildNavigation();
     void choose(int index);
     QWidget* buildSidebar();
-    TapRow* sidebarRow(int index);
+    TapRow* listRow(int index, const QString& name, const QString& labelName = QString());
     TapRow* railItem(int index);
     TapRow* barItem(const QString& name, AppIcon icon, const QString& label, bool selected);
+    TapRow* moreItem(const QString& name, bool selected);
 
     QWidget* _body;
     QLocale _textLocale;
     QWidget* _sidebar = nullptr;
+    TapRow* _searchBox = nullptr;
     QVBoxLayout* _sidebarList = nullptr;
     QFrame* _trailingDivider = nullptr;
     QVBoxLayout* _trailingHost = nullptr;
@@ -86,9 +98,7 @@ class AdaptiveShell final : public QWidget {
     QFrame* _navDivider = nullptr;
     QWidget* _bottomBar = nullptr;
     QBoxLayout* _bottomList = nullptr;
-    QWidget* _sheetScrim = nullptr;
-    QFrame* _sheet = nullptr;
-    QVBoxLayout* _sheetList = nullptr;
+    MoreSheet* _more = nullptr;
     std::vector<AdaptiveDestination> _destinations;
     int _selected = 0;
     WidthClass _class = WidthClass::desktop;
