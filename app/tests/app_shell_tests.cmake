@@ -12,4 +12,5 @@ set(QUORVANE_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_feedback_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/theme_contrast_test.cpp
 )

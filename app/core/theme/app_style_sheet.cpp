@@ -185,6 +185,11 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
         s += QStringLiteral("QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: none; }\n")
                  .arg(bar);
     }
+    // Icon buttons: flat, the primary overlay on hover and while checked.
+    s += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 8px; }\n"
+                        "QToolButton:hover { background: %1; }\n"
+                        "QToolButton:checked, QToolButton:pressed { background: %2; }\n")
+             .arg(hover, highlight);
     s += roleRules(c, dark);
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px 8px; }\n")
              .arg(onSurface, css(c.surface));

@@ -3,6 +3,7 @@
 
 #include "core/theme/app_theme.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPainter>
@@ -144,10 +145,12 @@ void FocusRing::place() {
     const int outset = kGap + kWidth;
     _ring =
         QRect(_target->mapTo(window, QPoint()), _target->size()).adjusted(-outset, -outset, outset, outset);
-    // Cut where a parent (a scrolled list, a tab strip) hides the control.
+    // Cut where a scrolled view (a list, the tab strip) hides part of the control;
+    // any other parent, however tight around it, leaves the ring in sight.
     QRect visible = _ring;
     for (QWidget* w = _target->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
-        visible &= QRect(w->mapTo(window, QPoint()), w->size());
+        if (qobject_cast<QAbstractScrollArea*>(w->parentWidget()))
+            visible &= QRect(w->mapTo(window, QPoint()), w->size());
     if (visible.isEmpty()) {
         hide();
         return;
