@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -61,6 +62,13 @@ class FocusRingTracker final : public QObject {
             switch (focus->reason()) {
             case Qt::TabFocusReason:
             case Qt::BacktabFocusReason:
+                // A window that opens also hands its first control the focus
+                // "by Tab"; only a Tab the person pressed shows the ring.
+                if (_tabPressed)
+                    show(static_cast<QWidget*>(watched));
+                else
+                    hide();
+                break;
             case Qt::ShortcutFocusReason:
                 show(static_cast<QWidget*>(watched));
                 break;
@@ -71,6 +79,14 @@ class FocusRingTracker final : public QObject {
             }
             break;
         }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            _tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            _tabPressed = false;
+            break;
         case QEvent::FocusOut:
             if (_ring && watched == _ring->target() &&
                 static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
@@ -112,6 +128,7 @@ class FocusRingTracker final : public QObject {
     QPointer<FocusRing> _ring;
     std::vector<QPointer<QWidget>> _watched;
     bool _placing = false;
+    bool _tabPressed = false; // the last key pressed, since the last click, was Tab
 };
 
 FocusRing::FocusRing(QWidget* window) : QWidget(window) {

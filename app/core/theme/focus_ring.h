@@ -1,5 +1,5 @@
-// FocusRing: the ring around the control that took the keyboard focus by Tab,
-// Shift+Tab or a shortcut, in the theme's focus colour, a pixel outside the
+// FocusRing: the ring around the control that took the keyboard focus by a
+// Tab or Shift+Tab the person pressed, or by a shortcut, in the theme's focus colour, a pixel outside the
 // control's edge, so it shows on plain rows, outlined and filled buttons and
 // fields alike, in both themes. A click moves the focus without a ring (the
 // control's own pressed and focused looks are enough for the pointer).

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace tamvoria {
@@ -67,6 +68,14 @@ QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent) {
     row->addWidget(content, 100);
     row->addStretch(1);
     return outer;
+}
+
+QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(room);
+    layout->addWidget(content);
+    return holder;
 }
 
 void setTextColor(QLabel* label, const QColor& color) {

@@ -9,6 +9,7 @@
 #include "providers/provider_kinds.h"
 
 #include <QColor>
+#include <QMargins>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectNam
 QWidget* appBar(const QString& title, QWidget* parent);
 // `content` at most maxWidth wide, centred between stretches, with margins around.
 QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent = nullptr);
+// `content` with room around it. A label's own contents margins do not
+// survive the style sheet that colours it, a holder's layout margins do.
+QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent);
 // Text colour of a label, for palettes and style sheets alike.
 void setTextColor(QLabel* label, const QColor& color);
 
