@@ -5,6 +5,7 @@
 // search hint, the cloud badge's lines, the role under the profile name and
 // the profile's own name.
 #include "core/localization/app_text.h"
+#include "core/workspace/workspace_state.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 #include "presentation/widgets/shell/main_shell.h"
 #include "window_test_support.h"
