@@ -1,6 +1,7 @@
 // The shell in English, walked scene by scene (desktop with tabs, the tablet
 // and phone "more" sheets, the search dialog with its help line and with no
-// results): no text that the text lookup has in English is left in Arabic.
+// results): no text of the shell's own is left in Arabic. The pages inside
+// its panes are left to their screens, whose texts follow their own rules.
 // The texts kept Arabic in both languages are named here: the sidebar's
 // search hint, the cloud badge's lines, the role under the profile name and
 // the profile's own name.
@@ -21,6 +22,14 @@ bool hasArabic(const QString& text) {
                        [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
 }
 
+// Inside a workspace pane: a routed page, not the shell.
+bool inPage(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("workspace-pane-")))
+            return true;
+    return false;
+}
+
 // Widgets whose text stays Arabic in English.
 const QStringList kFixedArabic = {QStringLiteral("shellSearchHint"), QStringLiteral("cloudSyncFirstLine"),
                                   QStringLiteral("cloudSyncSecondLine"), QStringLiteral("shellProfileRole"),
@@ -37,7 +46,7 @@ class ShellEnglishTextsTest : public WindowTest {
                 roots << top;
         for (QWidget* root : roots)
             for (QWidget* w : root->findChildren<QWidget*>()) {
-                if (!w->isVisibleTo(root) || kFixedArabic.contains(w->objectName()))
+                if (!w->isVisibleTo(root) || kFixedArabic.contains(w->objectName()) || inPage(w))
                     continue;
                 QStringList texts{w->toolTip()};
                 if (auto* l = qobject_cast<QLabel*>(w))

@@ -13,6 +13,16 @@
 namespace tamvoria::test {
 namespace shell_narrow_layouts_tests {
 
+// The mean lightness of the picture's top third, above any sheet.
+double meanLightness(const QImage& image) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height() / 3; y += 3)
+        for (int x = 0; x < image.width(); x += 3, ++n)
+            sum += image.pixelColor(x, y).lightness();
+    return n ? sum / n : 0;
+}
+
 class ShellNarrowLayoutsTest : public WindowTest {
   protected:
     void openWithProfile() {
@@ -58,7 +68,7 @@ TEST_F(ShellNarrowLayoutsTest, TheMoreSheetHoldsTheSearchTheBadgeAndTheProfileSw
         SCOPED_TRACE(size.width());
         resizeTo(size);
         EXPECT_FALSE(find<QWidget>("shellSidebar")->isVisibleTo(window.get()));
-        const QColor plain = window->grab().toImage().pixelColor(size.width() / 2, 30);
+        const double plain = meanLightness(window->grab().toImage());
         tap(moreItem);
         ASSERT_TRUE(adaptive().moreSheetOpen());
         EXPECT_TRUE(inSheet("shellMoreSearch"));
@@ -66,8 +76,7 @@ TEST_F(ShellNarrowLayoutsTest, TheMoreSheetHoldsTheSearchTheBadgeAndTheProfileSw
         EXPECT_TRUE(inSheet("shellSwitchProfileButton"));
         EXPECT_EQ(find<QWidget>("shellSwitchProfileButton"), switchButton.data()); // moved, not rebuilt
         // What is behind the sheet is dimmed.
-        const QColor dimmed = window->grab().toImage().pixelColor(size.width() / 2, 30);
-        EXPECT_LT(dimmed.lightness(), plain.lightness() - 20);
+        EXPECT_LT(meanLightness(window->grab().toImage()), plain - 20);
         shoot(QString::fromLatin1(scene));
 
         tap("shellMoreSearch");

@@ -78,6 +78,10 @@ QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent) {
     return holder;
 }
 
+QString cssColor(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
 void setTextColor(QLabel* label, const QColor& color) {
     label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
                              .arg(color.red())

@@ -36,6 +36,8 @@ QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent = nullptr
 // `content` with room around it. A label's own contents margins do not
 // survive the style sheet that colours it, a holder's layout margins do.
 QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent);
+// rgba(r, g, b, a), a colour as style sheets write it.
+QString cssColor(const QColor& color);
 // Text colour of a label, for palettes and style sheets alike.
 void setTextColor(QLabel* label, const QColor& color);
 

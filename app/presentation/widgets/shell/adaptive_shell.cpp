@@ -61,32 +61,8 @@ void clearLayout(QLayout* layout) {
 
 } // namespace adaptive_shell_detail
 
-TapRow::TapRow(QWidget* parent) : QFrame(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+TapRow::TapRow(QWidget* parent) : TappableFrame(parent) {
     setFocusPolicy(Qt::TabFocus);
-}
-
-void TapRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
-    QFrame::mouseReleaseEvent(event);
-}
-
-void TapRow::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (!event->isAutoRepeat()) {
-            emit tapped();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    QFrame::keyPressEvent(event);
 }
 
 AdaptiveShell::AdaptiveShell(QWidget* body, const QLocale& locale, QWidget* parent)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/widgets/adaptive_layout.h"
+#include "presentation/widgets/common/tappable_frame.h"
 
 #include <QFrame>
 #include <QLocale>
@@ -25,18 +26,12 @@ namespace tamvoria {
 
 class MoreSheet;
 
-// A row that reacts to a press like a button and holds any layout; it takes
-// the focus from the keyboard, and Enter or Space press it.
-class TapRow : public QFrame {
+// A row of the shell's navigation that acts as one button; the keyboard
+// reaches it with Tab (a click does not move the focus to it).
+class TapRow : public TappableFrame {
     Q_OBJECT
   public:
     explicit TapRow(QWidget* parent = nullptr);
-  signals:
-    void tapped();
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class AdaptiveShell final : public QWidget {
