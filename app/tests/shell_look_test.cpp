@@ -121,6 +121,9 @@ TEST_F(ShellLookTest, TabReachesTheSidebarAndEveryControlShowsTheRing) {
         window.reset();
         container.reset();
         MainShell& shell = openShell(theme);
+        // Keys reach the active window only (a real window system has one).
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         shell.setFocus(Qt::OtherFocusReason);
         settle();
         std::set<QString> reached;

@@ -31,6 +31,9 @@ class ShellNarrowLayoutsTest : public WindowTest {
         setState(c(), activeProfileProvider, std::optional<LocalProfile>(owner));
         open(QLocale(QLocale::Arabic));
         ASSERT_TRUE(waitForView(GuardView::routed));
+        // Keys reach the active window only (a real window system has one).
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void resizeTo(QSize size) {
         window->resize(size);
@@ -83,6 +86,7 @@ TEST_F(ShellNarrowLayoutsTest, TheMoreSheetHoldsTheSearchTheBadgeAndTheProfileSw
         EXPECT_FALSE(adaptive().moreSheetOpen());
         tap(moreItem);
         ASSERT_TRUE(adaptive().moreSheetOpen());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         settle();
         EXPECT_FALSE(adaptive().moreSheetOpen());
