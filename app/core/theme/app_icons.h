@@ -62,6 +62,7 @@ enum class AppIcon : char16_t {
     viewAgenda = 0xe8e9,
     swapHoriz = 0xe8d4,
     logout = 0xe9ba,
+    expandMore = 0xe5cf,
     // The dashboard's cards, alerts, quick actions and charts.
     trendingUp = 0xe8e5,
     trendingDown = 0xe8e3,
