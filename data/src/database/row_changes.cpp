@@ -7,6 +7,17 @@
 
 namespace tamvoria {
 
+void ChangedRows::note(std::optional<qint64> rowid, qsizetype followed) {
+    if (all)
+        return;
+    if (!rowid || rowids.size() >= followed) {
+        all = true;
+        rowids.clear();
+        return;
+    }
+    rowids.insert(*rowid);
+}
+
 void ChangedRows::merge(const ChangedRows& other) {
     if (all)
         return;
@@ -28,15 +39,7 @@ std::optional<ChangedRows> DatabaseChanges::rowsOf(const QString& table) const {
 }
 
 void DatabaseChanges::note(const QString& table, std::optional<qint64> rowid) {
-    ChangedRows& rows = tables[table];
-    if (rows.all)
-        return;
-    if (!rowid || rows.rowids.size() >= kRowsFollowed) {
-        rows.all = true;
-        rows.rowids.clear();
-        return;
-    }
-    rows.rowids.insert(*rowid);
+    tables[table].note(rowid, kRowsFollowed);
 }
 
 void DatabaseChanges::merge(const DatabaseChanges& other) {

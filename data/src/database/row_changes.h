@@ -23,6 +23,8 @@ struct ChangedRows {
     QSet<qint64> rowids;
     bool all = false; // any row may have changed; rowids is then empty
 
+    // A row, or (none) an unknown set of rows; past `followed` rows, all of them.
+    void note(std::optional<qint64> rowid, qsizetype followed);
     void merge(const ChangedRows& other);
 };
 
