@@ -194,32 +194,39 @@ template <class Row> class FollowedList final : public FollowedListBase {
             present.insert(e.key);
             result.rows.push_back(std::move(e));
         }
-        if (needOrder) {
-            result.order = q.readOrder();
-            // Rows the order names that were never read (missed by no change) are read now.
-            std::vector<qint64> unread;
-            for (const qint64 id : *result.order)
-                if (!present.contains(id) && !state.orderKeys.contains(id))
-                    unread.push_back(id);
-            if (!unread.empty())
-                for (Row& r : q.readRows(unread))
-                    result.rows.push_back(entryOf(q, std::move(r)));
-            QHash<qint64, QVariant> keys;
-            keys.reserve(qsizetype(result.order->size()));
-            for (const qint64 id : *result.order)
-                keys.insert(id, state.orderKeys.value(id));
-            for (const Entry& e : result.rows)
-                if (keys.contains(e.key))
-                    keys.insert(e.key, q.orderKeyOf ? q.orderKeyOf(e.row) : QVariant());
-            state.orderKeys = std::move(keys);
+        // What the list holds once these rows are applied: the rows asked that are
+        // gone leave, the rows read come in or change.
+        for (const qint64 id : asked)
+            if (!present.contains(id))
+                state.orderKeys.remove(id);
+        for (const Entry& e : result.rows)
+            state.orderKeys.insert(e.key, q.orderKeyOf ? q.orderKeyOf(e.row) : QVariant());
+        if (!needOrder) {
+            for (const qint64 id : asked)
+                if (!present.contains(id))
+                    result.removed.push_back(id);
             return result;
         }
-        for (const qint64 id : asked) {
-            if (!present.contains(id) && state.orderKeys.remove(id))
-                result.removed.push_back(id);
+        result.order = q.readOrder();
+        if (qsizetype(result.order->size()) != state.orderKeys.size()) {
+            // Rows no change named (there should be none): the order decides, the missing ones are read.
+            std::vector<qint64> unread;
+            QHash<qint64, QVariant> keys;
+            keys.reserve(qsizetype(result.order->size()));
+            for (const qint64 id : *result.order) {
+                const auto known = state.orderKeys.constFind(id);
+                if (known == state.orderKeys.cend())
+                    unread.push_back(id);
+                keys.insert(id, known == state.orderKeys.cend() ? QVariant() : *known);
+            }
+            if (!unread.empty())
+                for (Row& r : q.readRows(unread)) {
+                    Entry e = entryOf(q, std::move(r));
+                    keys.insert(e.key, q.orderKeyOf ? q.orderKeyOf(e.row) : QVariant());
+                    result.rows.push_back(std::move(e));
+                }
+            state.orderKeys = std::move(keys);
         }
-        for (const Entry& e : result.rows)
-            state.orderKeys.insert(e.key, q.orderKeyOf(e.row));
         return result;
     }
 
