@@ -63,18 +63,3 @@ BENCHMARK_CAPTURE(BM_SearchDialogDebounceToPainted, Barcode, u"6280000049999")
 BENCHMARK_CAPTURE(BM_SearchDialogDebounceToPainted, NoMatch, u"zzzz")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// A widgets application (the dialog needs one) on the offscreen platform.
-int main(int argc, char** argv) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Africa/Khartoum", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tzset();
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
