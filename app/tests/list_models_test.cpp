@@ -3,6 +3,7 @@
 // Qt's own model checker on every step.
 #include "core/models/filtered_list_model.h"
 #include "core/models/keyed_list_model.h"
+#include "core/models/list_reads.h"
 #include "core/widgets/model_data_table.h"
 #include "model_signal_log.h"
 #include "provider_test_support.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
+#include <QPromise>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,38 @@ TEST(ModelDataTableTest, RowChangesReachTheTableInPlaceAndTheSelectionFollowsThe
     click(0, 1);
     ASSERT_TRUE(waitUntil([&] { return !tapped.empty(); }, 2000));
     EXPECT_EQ(tapped[0].key, QStringLiteral("k002")) << "the tap reads the row through the filter";
+}
+
+} // namespace
+} // namespace tamvoria::test
+
+namespace tamvoria::test {
+namespace {
+
+TEST(ListReadsTest, AnAnswerReadyAtOnceStillArrivesFromTheEventLoopAndNotAfterItsListIsGone) {
+    QObject list;
+    QStringList seen;
+    receiveRead(
+        &list, QtFuture::makeReadyFuture(7), [&](int v) { seen << QString::number(v); },
+        [&](const QString& e) { seen << e; });
+    EXPECT_TRUE(seen.isEmpty()) << "not inside the call";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("7")});
+
+    QPromise<int> failing;
+    failing.start();
+    failing.setException(std::make_exception_ptr(DatabaseError(1, QStringLiteral("disk I/O error"))));
+    failing.finish();
+    receiveRead(
+        &list, failing.future(), [&](int) { seen << QStringLiteral("data"); },
+        [&](const QString& e) { seen << e; });
+    auto gone = std::make_unique<QObject>();
+    receiveRead(
+        gone.get(), QtFuture::makeReadyFuture(8), [&](int) { seen << QStringLiteral("late"); },
+        [&](const QString&) {});
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("7"), QStringLiteral("disk I/O error")}));
 }
 
 } // namespace
