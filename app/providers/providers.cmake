@@ -22,3 +22,5 @@ set(QUORVANE_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../core/providers/workspace_preferences.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../core/providers/workspace_preferences_provider.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/pos/pos.cmake)
+list(APPEND QUORVANE_PROVIDER_SOURCES ${QUORVANE_POS_PROVIDER_SOURCES})
