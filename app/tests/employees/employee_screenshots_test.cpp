@@ -19,6 +19,7 @@ class EmployeeScreenshotsTest : public WindowTest {
   protected:
     struct Seeded {
         QString employeeId;
+        QString formerId;
         QString draftRunId;
         QString approvedRunId;
     };
@@ -56,7 +57,7 @@ class EmployeeScreenshotsTest : public WindowTest {
         const auto view = *payroll.getRun(march.id);
         payroll.updateLineAmount(view.lines.at(0).line.id, PayrollAmount::overtime, 5000);
         payroll.updateLineAmount(view.lines.at(0).line.id, PayrollAmount::absenceDeduction, 2500);
-        return {omar.id, march.id, february.id};
+        return {omar.id, left.id, march.id, february.id};
     }
 
     void go(const QString& location) {
@@ -71,6 +72,20 @@ class EmployeeScreenshotsTest : public WindowTest {
         settle();
     }
     QWidget* page() const { return window->router().currentPage(); }
+
+    // Opens a dialog with the page's button `button` and writes its picture.
+    void shootDialog(const char* button, const char* dialogName, const QString& scene) {
+        auto* b = page()->findChild<QAbstractButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+        QDialog* d = dialogNamed(dialogName);
+        ASSERT_NE(d, nullptr);
+        settle();
+        const QString file = QStringLiteral(QUORVANE_SCREENSHOT_DIR) + u'/' + scene + QStringLiteral(".png");
+        EXPECT_TRUE(d->grab().toImage().save(file)) << file.toStdString();
+        d->reject();
+        settle();
+    }
 };
 
 TEST_F(EmployeeScreenshotsTest, EveryRouteOfTheAreaOpensItsScreen) {
@@ -141,6 +156,21 @@ TEST_F(EmployeeScreenshotsTest, Screenshots) {
             shoot(name);
             expectNothingClipped(name);
         }
+    }
+
+    // The dialogs of the area, in both languages.
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        window.reset();
+        open(locale);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        const QString code = locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        go(QStringLiteral("/employees/") + s.employeeId);
+        shootDialog("newAdvanceButton", "newAdvanceDialog", QStringLiteral("employee_advance_dialog_") + code);
+        go(QStringLiteral("/employees/") + s.formerId);
+        shootDialog("settleEndOfServiceButton", "endOfServiceDialog",
+                    QStringLiteral("employee_settlement_dialog_") + code);
+        go(QStringLiteral("/payroll"));
+        shootDialog("newPayrollRunButton", "newPayrollRunDialog", QStringLiteral("payroll_new_run_dialog_") + code);
     }
 
     // A payslip page as the PDF draws it.

@@ -2,11 +2,13 @@
 #include "presentation/screens/employees/employee_dialogs.h"
 
 #include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/display_number.h"
 #include "presentation/screens/employees/employee_field.h"
 #include "presentation/screens/employees/employee_screen_parts.h"
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QLabel>
@@ -43,6 +45,7 @@ AppDialog* moneyDialog(QWidget* over, const QString& name, const QString& title)
     auto* dialog = new AppDialog(over ? over->window() : nullptr, name, title, QString());
     dialog->setLayoutDirection(over ? over->layoutDirection() : Qt::RightToLeft);
     dialog->setMinimumWidth(380);
+    attachDialogBackdrop(dialog);
     return dialog;
 }
 
@@ -109,7 +112,7 @@ QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, 
     auto* amount = new EmployeeField(t(u"المبلغ المصروف"), QStringLiteral("settlementAmount"), dialog);
     amount->setNumeric();
     amount->setNote(t(u"يمكن تخفيضه في حالة الاستقالة حسب القانون"));
-    amount->setText(QString::number(figures.entitlement, 'f', 3));
+    amount->setText(formatFixedNumber(figures.entitlement, 3));
     ChipGroup* method = methodChoice(dialog, locale, QStringLiteral(u"بنك"));
     dialog->body()->addWidget(amount);
     dialog->body()->addWidget(method);

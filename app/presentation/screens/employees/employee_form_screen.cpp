@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
+#include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/employees/employee_field.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
@@ -70,16 +71,6 @@ QString EmployeeFormScreen::fieldNumber(double value) {
     if (std::trunc(value) == value && std::abs(value) < 1e15)
         return QString::number(qint64(value));
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-std::optional<double> EmployeeFormScreen::readPlainNumber(const QString& text) {
-    QLocale plain = QLocale::c();
-    plain.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = plain.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 void EmployeeFormScreen::buildForm() {
@@ -233,17 +224,17 @@ bool EmployeeFormScreen::validate() {
     const QString invalid = text(QStringLiteral(u"رقم غير صالح"));
     _name->setError(_name->text().trimmed().isEmpty() ? required : QString());
     const QString basic = _basicSalary->text().trimmed();
-    _basicSalary->setError(basic.isEmpty() ? required : (readPlainNumber(basic) ? QString() : invalid));
+    _basicSalary->setError(basic.isEmpty() ? required : (tryParsePlainDecimal(basic) ? QString() : invalid));
     const QString allowances = _allowances->text().trimmed();
-    _allowances->setError(allowances.isEmpty() || readPlainNumber(allowances) ? QString() : invalid);
+    _allowances->setError(allowances.isEmpty() || tryParsePlainDecimal(allowances) ? QString() : invalid);
     return _name->error().isEmpty() && _basicSalary->error().isEmpty() && _allowances->error().isEmpty();
 }
 
 EmployeeFields EmployeeFormScreen::fields() const {
     return {.name = _name->text(),
             .hireDate = _hireDate,
-            .basicSalary = readPlainNumber(_basicSalary->text()).value_or(0.0),
-            .allowances = readPlainNumber(_allowances->text()).value_or(0.0),
+            .basicSalary = tryParsePlainDecimal(_basicSalary->text()).value_or(0.0),
+            .allowances = tryParsePlainDecimal(_allowances->text()).value_or(0.0),
             .paymentMethod = _method->selectedKey().value_or(QStringLiteral("cash")),
             .civilId = trimmedOrNone(_civilId),
             .jobTitle = trimmedOrNone(_jobTitle),

@@ -38,8 +38,6 @@ class EmployeeFormScreen final : public QWidget {
 
     // 2500.0 -> "2500", 2500.5 -> "2500.5".
     static QString fieldNumber(double value);
-    // A number in plain notation (Latin digits, sign, point, exponent), finite; none otherwise.
-    static std::optional<double> readPlainNumber(const QString& text);
 
   private:
     void buildForm();

@@ -5,6 +5,7 @@
 #include "core/utils/friendly_error.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/startup_providers.h"
@@ -69,6 +70,7 @@ QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const
                                      const QString& confirmText) {
     auto* dialog = new AppDialog(over ? over->window() : nullptr, objectName, title, body);
     dialog->setLayoutDirection(over ? over->layoutDirection() : Qt::RightToLeft);
+    attachDialogBackdrop(dialog);
     dialog->addButton(employeesText(locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("cancelButton"));
     dialog->addButton(confirmText.isEmpty() ? employeesText(locale, QStringLiteral(u"تأكيد")) : confirmText, 1,
                       QStringLiteral("confirmButton"), true);

@@ -10,7 +10,6 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/people_providers.h"
 #include "providers/startup_providers.h"
-#include "search_text/search_text.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -68,8 +67,15 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
                             QStringLiteral("formerEmployeesChip")}});
     topRow->addWidget(_formerChip);
     root->addWidget(top);
-    connect(_search, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(_formerChip, &ChipGroup::selectionChanged, this, [this] { refresh(); });
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString& query) {
+        _filter->setSearchText(query);
+        showList();
+    });
+    connect(_formerChip, &ChipGroup::selectionChanged, this, [this] {
+        _showFormer = _formerChip->selectedKey().has_value();
+        _filter->refilter();
+        showList();
+    });
 
     _pages = new QStackedWidget(this);
     _loading = employeesLoadingPage(_pages);
@@ -77,32 +83,38 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
     _empty = employeesCentredText(text(QStringLiteral(u"لا يوجد موظفون. أضف موظفاً لبدء مسير الرواتب.")),
                                   QStringLiteral("employeesEmptyText"), _pages, mutedTextColor(this));
     _pages->addWidget(_empty);
-    _model = new CardRowsModel<Employee>(
+    _model = new KeyedListModel<Employee>(
         [](const Employee& e) { return e.id; },
-        [this](const Employee& e, int role) -> QVariant {
-            switch (role) {
-            case card_roles::title:
-                return e.name;
-            case card_roles::subtitle:
-                return employeeSubtitle(e);
-            case card_roles::avatarText:
-                return e.name.isEmpty() ? QStringLiteral("?") : e.name.left(1);
-            case card_roles::trailing:
-                return employeeMoneyText(_currency, e.basicSalary + e.allowances);
-            case card_roles::trailingNote:
-                return e.status == u"active" ? QVariant() : QVariant(text(QStringLiteral(u"منتهية خدمته")));
-            case card_roles::trailingNoteColor:
-                return errorColor();
-            default:
-                return {};
-            }
-        },
+        {{QString(), [this](const Employee& e, int role) -> QVariant {
+              switch (role) {
+              case card_roles::title:
+                  return e.name;
+              case card_roles::subtitle:
+                  return employeeSubtitle(e);
+              case card_roles::avatarText:
+                  return e.name.isEmpty() ? QStringLiteral("?") : e.name.left(1);
+              case card_roles::trailing:
+                  return employeeMoneyText(_currency, e.basicSalary + e.allowances);
+              case card_roles::trailingNote:
+                  return e.status == u"active" ? QVariant() : QVariant(text(QStringLiteral(u"منتهية خدمته")));
+              case card_roles::trailingNoteColor:
+                  return errorColor();
+              default:
+                  return {};
+              }
+          }}},
         this);
+    // The search finds civil ids, departments and phones too, folded once per row.
+    _model->setSearchFields([](const Employee& e) {
+        return SearchIndex::Fields{e.name, e.code, e.jobTitle, e.department, e.civilId, e.phone};
+    });
+    _filter = new FilteredListModel(_model, this);
+    _filter->setRowFilter([this](int row) { return _showFormer || _model->rowAt(row).status == u"active"; });
     _list = cardListView(
-        _model, QStringLiteral("employeesList"),
+        _filter, QStringLiteral("employeesList"),
         [this](int row) {
             if (_navigation.push)
-                _navigation.push(QStringLiteral("/employees/") + _model->rowAt(row).id);
+                _navigation.push(QStringLiteral("/employees/") + _model->rowAt(_filter->sourceRowAt(row)).id);
         },
         _pages, kEmployeesFabRoom);
     _pages->addWidget(_list);
@@ -118,7 +130,8 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
     _subscriptions.push_back(container.listen(employeesProvider, [this](const auto&) { refresh(); }, true));
     _subscriptions.push_back(container.listen(companyCurrencyProvider, [this](const auto&) {
         _currency = employeesCurrency(_container);
-        _model->refreshAll();
+        if (_model->size() > 0)
+            emit _model->dataChanged(_model->index(0, 0), _model->index(_model->size() - 1, 0));
     }));
     _currency = employeesCurrency(container);
     refresh();
@@ -130,10 +143,11 @@ QString EmployeesScreen::text(const QString& arabic) const {
     return employeesText(_locale, arabic);
 }
 
-bool EmployeesScreen::passes(const Employee& e, const QString& query, bool showFormer) {
-    if (!showFormer && e.status != u"active")
-        return false;
-    return searchMatches(query, {e.name, e.code, e.jobTitle, e.department, e.civilId, e.phone});
+std::vector<Employee> EmployeesScreen::shownEmployees() const {
+    std::vector<Employee> out;
+    for (int row = 0; row < _filter->rowCount(); ++row)
+        out.push_back(_model->rowAt(_filter->sourceRowAt(row)));
+    return out;
 }
 
 void EmployeesScreen::refresh() {
@@ -149,14 +163,16 @@ void EmployeesScreen::refresh() {
         _pages->setCurrentWidget(_loading);
         return;
     }
-    const QString query = _search->text();
-    const bool showFormer = _formerChip->selectedKey().has_value();
-    std::vector<Employee> shown;
-    for (const Employee& e : value.value())
-        if (passes(e, query, showFormer))
-            shown.push_back(e);
-    _model->setRows(std::move(shown));
-    _pages->setCurrentWidget(_model->rows().empty() ? _empty : static_cast<QWidget*>(_list));
+    _model->replaceRows(value.value());
+    showList();
+}
+
+void EmployeesScreen::showList() {
+    const auto& value = _container.read(employeesProvider);
+    if (value.hasError() || !value.hasValue())
+        return; // the loading or failure view stays
+    // No card passing the chip and the search reads as no employees at all.
+    _pages->setCurrentWidget(_filter->rowCount() == 0 ? _empty : static_cast<QWidget*>(_list));
 }
 
 } // namespace tamvoria

@@ -6,7 +6,7 @@
 // chip live as long as the screen.
 #pragma once
 
-#include "presentation/screens/employees/card_rows_model.h"
+#include "core/models/filtered_list_model.h"
 #include "presentation/screens/employees/employee_screen_parts.h"
 #include "tables/employees.h"
 
@@ -29,13 +29,12 @@ class EmployeesScreen final : public QWidget {
     ~EmployeesScreen() override;
 
     QListView* list() const { return _list; }
-    const std::vector<Employee>& shownEmployees() const { return _model->rows(); }
-
-    // Whether the employee passes the chip and the search.
-    static bool passes(const Employee& employee, const QString& query, bool showFormer);
+    // The cards shown, in their order.
+    std::vector<Employee> shownEmployees() const;
 
   private:
     void refresh();
+    void showList();
     QString text(const QString& arabic) const;
 
     ProviderContainer& _container;
@@ -43,7 +42,9 @@ class EmployeesScreen final : public QWidget {
     QLocale _locale;
     std::vector<ProviderSubscription> _subscriptions;
     QString _currency = QStringLiteral("SDG");
-    CardRowsModel<Employee>* _model = nullptr;
+    KeyedListModel<Employee>* _model = nullptr;
+    FilteredListModel* _filter = nullptr;
+    bool _showFormer = false;
     QLineEdit* _search = nullptr;
     ChipGroup* _formerChip = nullptr;
     QStackedWidget* _pages = nullptr;

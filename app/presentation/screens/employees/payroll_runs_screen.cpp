@@ -7,6 +7,7 @@
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/card_list_delegate.h"
+#include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -78,11 +79,9 @@ PayrollRunsScreen::PayrollRunsScreen(ProviderContainer& container, ScreenNavigat
     _empty = employeesCentredText(text(QStringLiteral(u"لا توجد مسيرات رواتب بعد.")),
                                   QStringLiteral("payrollRunsEmptyText"), _pages, mutedTextColor(this));
     _pages->addWidget(_empty);
-    _model = new CardRowsModel<PayrollRun>([](const PayrollRun& r) { return r.id; },
-                                           [locale](const PayrollRun& r, int role) {
-                                               return payrollRunCardData(r, role, locale);
-                                           },
-                                           this);
+    _model = new KeyedListModel<PayrollRun>(
+        [](const PayrollRun& r) { return r.id; },
+        {{QString(), [locale](const PayrollRun& r, int role) { return payrollRunCardData(r, role, locale); }}}, this);
     _list = cardListView(
         _model, QStringLiteral("payrollRunsList"),
         [this](int row) {
@@ -127,7 +126,7 @@ void PayrollRunsScreen::followRuns() {
         _pages->setCurrentWidget(_loading);
         return;
     }
-    _model->setRows(value.value());
+    _model->replaceRows(value.value());
     _pages->setCurrentWidget(value.value().empty() ? _empty : static_cast<QWidget*>(_list));
 }
 
@@ -155,6 +154,7 @@ void PayrollRunsScreen::newRun() {
     auto* dialog = new AppDialog(window(), QStringLiteral("newPayrollRunDialog"),
                                  text(QStringLiteral(u"مسير رواتب جديد")), QString());
     dialog->setLayoutDirection(layoutDirection());
+    attachDialogBackdrop(dialog);
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
     const auto choice = [&](const QString& label, const QString& name) {

@@ -5,7 +5,7 @@
 // keeps no state of its own: it follows the runs and the switch.
 #pragma once
 
-#include "presentation/screens/employees/card_rows_model.h"
+#include "core/models/keyed_list_model.h"
 #include "presentation/screens/employees/employee_screen_parts.h"
 #include "tables/payroll_runs.h"
 
@@ -44,7 +44,7 @@ class PayrollRunsScreen final : public QWidget {
     ScreenNavigation _navigation;
     QLocale _locale;
     std::vector<ProviderSubscription> _subscriptions;
-    CardRowsModel<PayrollRun>* _model = nullptr;
+    KeyedListModel<PayrollRun>* _model = nullptr;
     QStackedWidget* _pages = nullptr;
     QWidget* _loading = nullptr;
     QWidget* _failure = nullptr;
