@@ -3,9 +3,8 @@
 // the inventory-ledger bootstrap runs once per company and swallows failures;
 // a viewer runs neither. Also the device's own account store.
 #include "core/services/offline_auth_service.h"
-#include "provider_test_support.h"
-#include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
+#include "provider_test_support.h"
 #include "providers/startup_providers.h"
 #include "services/fiscal_period_service.h"
 #include "services/pin_hasher.h"

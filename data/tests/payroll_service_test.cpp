@@ -192,9 +192,9 @@ TEST_F(PayrollRunTest, OneAmountAtATimeKeepsTheOtherAmountsAndTheNotes) {
     EXPECT_EQ(stored.absenceDeduction, 25.0);
     EXPECT_EQ(stored.notes, QStringLiteral("ملاحظة"));
 
-    EXPECT_EQ(messageOf<AppException>(
-                  [&] { payroll->updateLineAmount(line, PayrollAmount::otherDeductions, -1); }),
-              QStringLiteral("المبالغ لا يمكن أن تكون سالبة"));
+    EXPECT_EQ(
+        messageOf<AppException>([&] { payroll->updateLineAmount(line, PayrollAmount::otherDeductions, -1); }),
+        QStringLiteral("المبالغ لا يمكن أن تكون سالبة"));
     EXPECT_EQ(messageOf<AppException>(
                   [&] { payroll->updateLineAmount(QStringLiteral("nope"), PayrollAmount::overtime, 1); }),
               QStringLiteral("سطر الراتب غير موجود"));

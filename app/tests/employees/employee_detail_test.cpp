@@ -18,17 +18,13 @@ class EmployeeDetailTest : public EmployeeScreensTest {
   protected:
     EmployeeDetailScreen* open(const QString& id) {
         auto* s = show<EmployeeDetailScreen>(QLocale(QLocale::Arabic), 1280, id);
-        EXPECT_TRUE(waitUntil([&] { return !find<QWidget>("loadingView")->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return !visible("loadingView"); }));
         settle();
         return s;
     }
     Employee reread(const QString& id) {
         AllowDatabaseOnUiThread reading;
         return *employees().getEmployee(id);
-    }
-    bool shows(const char* name) {
-        auto* w = find<QWidget>(name);
-        return w && w->isVisible();
     }
     void menu() {
         auto* action = find<QAction>("employeeStatusAction");
@@ -49,17 +45,23 @@ TEST_F(EmployeeDetailTest, TheRowsShowADashForMissingTextsAndThePaymentMethod) {
     EmployeeDetailScreen* s = open(e.id);
     EXPECT_EQ(labelText("appBarTitle"), QStringLiteral(u"علي"));
     const std::pair<const char*, const char16_t*> rows[] = {
-        {"info_code", u"EMP-0001"},          {"info_jobTitle", u"-"},         {"info_department", u"-"},
-        {"info_civilId", u"-"},              {"info_phone", u"-"},            {"info_hireDate", u"2024/03/01"},
-        {"info_basicSalary", u"1,000.00 SDG"}, {"info_allowances", u"250.50 SDG"}, {"info_paymentMethod", u"تحويل بنكي"},
+        {"info_code", u"EMP-0001"},
+        {"info_jobTitle", u"-"},
+        {"info_department", u"-"},
+        {"info_civilId", u"-"},
+        {"info_phone", u"-"},
+        {"info_hireDate", u"2024/03/01"},
+        {"info_basicSalary", u"1,000.00 SDG"},
+        {"info_allowances", u"250.50 SDG"},
+        {"info_paymentMethod", u"تحويل بنكي"},
     };
     for (const auto& [name, value] : rows)
         EXPECT_EQ(labelText(name), QString::fromUtf16(value)) << name;
-    EXPECT_FALSE(shows("info_terminationDate"));
+    EXPECT_FALSE(visible("info_terminationDate"));
     EXPECT_EQ(labelText("advancesHeading"), QStringLiteral(u"السلف — الرصيد المتبقي: 0.00 SDG"));
     EXPECT_EQ(labelText("noAdvancesText"), QStringLiteral(u"لا توجد سلف"));
-    EXPECT_TRUE(shows("newAdvanceButton"));
-    EXPECT_FALSE(shows("settleEndOfServiceButton"));
+    EXPECT_TRUE(visible("newAdvanceButton"));
+    EXPECT_FALSE(visible("settleEndOfServiceButton"));
     EXPECT_EQ(find<QAction>("employeeStatusAction")->text(), QStringLiteral(u"إنهاء الخدمة"));
     click("editEmployeeButton");
     EXPECT_EQ(pushed, QStringList{QStringLiteral("/employees/") + e.id + QStringLiteral("/edit")});
@@ -105,10 +107,12 @@ TEST_F(EmployeeDetailTest, ANewAdvanceIsPostedAndTheNextRunRecoversItsInstalment
     EXPECT_EQ(dialog->findChild<EmployeeField*>(QStringLiteral("advanceInstallmentField"))->error(),
               QStringLiteral(u"رقم غير صالح"));
     type(dialog, "advanceInstallment", QStringLiteral("250"));
-    dialog->findChild<ChipGroup*>(QStringLiteral("paymentMethodChoice"))->setSelectedKey(QStringLiteral("bank"));
+    dialog->findChild<ChipGroup*>(QStringLiteral("paymentMethodChoice"))
+        ->setSelectedKey(QStringLiteral("bank"));
     press(dialog, "payAdvanceButton");
     drain();
-    ASSERT_TRUE(waitUntil([&] { return !screen->findChildren<QLabel*>(QStringLiteral("advanceSubtitle")).isEmpty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !screen->findChildren<QLabel*>(QStringLiteral("advanceSubtitle")).isEmpty(); }));
     EXPECT_EQ(advanceSubtitles(),
               QStringList{QStringLiteral(u"2025/03/01 · المسترد: 0.00 SDG · القسط: 250.00 SDG")});
     EXPECT_EQ(labelText("advancesHeading"), QStringLiteral(u"السلف — الرصيد المتبقي: 1,000.00 SDG"));
@@ -144,10 +148,10 @@ TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAn
     EXPECT_EQ(picker.dateRequests[0].first, e.hireDate.date());
     EXPECT_EQ(picker.dateRequests[0].last, QDate(2026, 3, 1));
     drain();
-    ASSERT_TRUE(waitUntil([&] { return shows("settleEndOfServiceButton"); }));
+    ASSERT_TRUE(waitUntil([&] { return visible("settleEndOfServiceButton"); }));
     EXPECT_EQ(reread(e.id).status, QStringLiteral("terminated"));
     EXPECT_EQ(labelText("info_terminationDate"), QStringLiteral("2025/03/01"));
-    EXPECT_FALSE(shows("newAdvanceButton"));
+    EXPECT_FALSE(visible("newAdvanceButton"));
     EXPECT_EQ(find<QAction>("employeeStatusAction")->text(), QStringLiteral(u"إعادة التفعيل"));
 
     click("settleEndOfServiceButton");
@@ -157,9 +161,10 @@ TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAn
     EXPECT_EQ(plain(dialog->findChild<QLabel*>(QStringLiteral("settlementAdvances"))->text()),
               QStringLiteral(u"تُخصم السلف المتبقية: 300.00 SDG"));
     auto* field = dialog->findChild<EmployeeField*>(QStringLiteral("settlementAmountField"));
-    for (const auto& [typed, refusal] : {std::pair{QString(), QStringLiteral(u"مطلوب")},
-                                         std::pair{QStringLiteral("  "), QStringLiteral(u"مطلوب")},
-                                         std::pair{QStringLiteral("1.7.3x"), QStringLiteral(u"رقم غير صالح")}}) {
+    for (const auto& [typed, refusal] :
+         {std::pair{QString(), QStringLiteral(u"مطلوب")},
+          std::pair{QStringLiteral("  "), QStringLiteral(u"مطلوب")},
+          std::pair{QStringLiteral("1.7.3x"), QStringLiteral(u"رقم غير صالح")}}) {
         amount->setText(typed);
         press(dialog, "paySettlementButton");
         drain();
@@ -173,26 +178,26 @@ TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAn
     const Employee paid = reread(e.id);
     EXPECT_EQ(paid.eosPaidAmount, 1500.0);
     EXPECT_EQ(linesOf(*paid.eosTransactionId), (EntryLines{{QStringLiteral("5210"), 1500, 0},
-                                                            {QStringLiteral("1250"), 0, 300},
-                                                            {QStringLiteral("1100"), 0, 1200}}));
-    ASSERT_TRUE(waitUntil([&] { return shows("info_eosPaid"); }));
+                                                           {QStringLiteral("1250"), 0, 300},
+                                                           {QStringLiteral("1100"), 0, 1200}}));
+    ASSERT_TRUE(waitUntil([&] { return visible("info_eosPaid"); }));
     EXPECT_EQ(labelText("info_eosPaid"), QStringLiteral(u"1,500.00 SDG — 2025/03/01"));
-    EXPECT_FALSE(shows("info_eosDue"));
-    EXPECT_FALSE(shows("settleEndOfServiceButton"));
+    EXPECT_FALSE(visible("info_eosDue"));
+    EXPECT_FALSE(visible("settleEndOfServiceButton"));
 
     // Reactivated and ended again: the paid gratuity is never offered again.
     menu();
     drain();
-    ASSERT_TRUE(waitUntil([&] { return shows("newAdvanceButton"); }));
-    EXPECT_FALSE(shows("info_terminationDate")) << "the end date is cleared at once";
-    EXPECT_TRUE(shows("info_eosPaid"));
+    ASSERT_TRUE(waitUntil([&] { return visible("newAdvanceButton"); }));
+    EXPECT_FALSE(visible("info_terminationDate")) << "the end date is cleared at once";
+    EXPECT_TRUE(visible("info_eosPaid"));
     picker.dateAnswers.push_back(clock.now().date());
     menu();
     drain();
     ASSERT_TRUE(waitUntil([&] { return reread(e.id).status == QStringLiteral("terminated"); }));
     settle();
-    EXPECT_FALSE(shows("settleEndOfServiceButton"));
-    EXPECT_FALSE(shows("newAdvanceButton"));
+    EXPECT_FALSE(visible("settleEndOfServiceButton"));
+    EXPECT_FALSE(visible("newAdvanceButton"));
     (void)s;
 }
 
@@ -205,8 +210,10 @@ TEST_F(EmployeeDetailTest, AZeroSettlementTypedOnPurposeIsPaidAndTheCapShowsThre
     open(e.id);
     click("settleEndOfServiceButton");
     QDialog* dialog = dialogNamed("endOfServiceDialog");
-    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"))->text(), QStringLiteral("18000.000"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("settlementAdvances")), nullptr) << "no advances to keep";
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"))->text(),
+              QStringLiteral("18000.000"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("settlementAdvances")), nullptr)
+        << "no advances to keep";
     type(dialog, "settlementAmount", QStringLiteral("0"));
     press(dialog, "paySettlementButton");
     drain();
@@ -231,11 +238,11 @@ TEST_F(EmployeeDetailTest, AdvanceCardsMarkWhatIsRecoveredNewestFirst) {
         const auto b = payroll().giveAdvance(e, {.amount = 300, .monthlyInstallment = 100});
         clock.set(at(2025, 3, 1, 9));
         database().employeeAdvances().update(
-            EmployeeAdvancesCompanion().set(&EmployeeAdvance::recoveredAmount, 299.9996), QStringLiteral("id = ?"),
-            {a.id});
+            EmployeeAdvancesCompanion().set(&EmployeeAdvance::recoveredAmount, 299.9996),
+            QStringLiteral("id = ?"), {a.id});
         database().employeeAdvances().update(
-            EmployeeAdvancesCompanion().set(&EmployeeAdvance::recoveredAmount, 299.99), QStringLiteral("id = ?"),
-            {b.id});
+            EmployeeAdvancesCompanion().set(&EmployeeAdvance::recoveredAmount, 299.99),
+            QStringLiteral("id = ?"), {b.id});
     }
     open(e.id);
     EXPECT_EQ(advanceSubtitles(),
@@ -252,7 +259,7 @@ TEST_F(EmployeeDetailTest, AdvanceCardsMarkWhatIsRecoveredNewestFirst) {
 TEST_F(EmployeeDetailTest, AnUnknownEmployeeShowsNotFound) {
     open(QStringLiteral("nobody"));
     EXPECT_EQ(labelText("employeeNotFound"), QStringLiteral(u"الموظف غير موجود"));
-    EXPECT_TRUE(shows("employeeNotFound"));
+    EXPECT_TRUE(visible("employeeNotFound"));
 }
 
 } // namespace employee_detail_tests

@@ -34,8 +34,9 @@ class EmployeeScreensTest : public ContainerTest {
   protected:
     void SetUp() override {
         ContainerTest::SetUp();
-        make({datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&picker)),
-              pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+        make(
+            {datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&picker)),
+             pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
     }
     void TearDown() override {
         screenCheck.reset();
@@ -70,7 +71,8 @@ class EmployeeScreensTest : public ContainerTest {
     // The screen alone in a window of `width`, in Arabic unless told; from here
     // on no call of the screen's may reach the database on the UI thread.
     template <class Screen, class... Args> Screen* show(const QLocale& locale, int width, Args&&... args) {
-        QApplication::setLayoutDirection(locale.language() == QLocale::Arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        QApplication::setLayoutDirection(locale.language() == QLocale::Arabic ? Qt::RightToLeft
+                                                                              : Qt::LeftToRight);
         if (!screenCheck)
             screenCheck = std::make_unique<UiThreadDatabaseCheck>(UiThreadDatabaseCheck::Scope::everything);
         auto* made = new Screen(c(), navigation(), locale, std::forward<Args>(args)...);
@@ -101,6 +103,11 @@ class EmployeeScreensTest : public ContainerTest {
     static QString plain(QString text) {
         text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
         return text;
+    }
+    // The widget exists and shows.
+    bool visible(const char* name) const {
+        auto* w = find<QWidget>(name);
+        return w && w->isVisible();
     }
     QString labelText(const char* name) const {
         auto* l = find<QLabel>(name);
@@ -156,8 +163,9 @@ class EmployeeScreensTest : public ContainerTest {
         AllowDatabaseOnUiThread reading;
         EntryLines out;
         for (const auto& r : database().select(
-                 QStringLiteral("SELECT a.code, l.debit, l.credit FROM transaction_lines l JOIN accounts a ON "
-                                "a.id = l.account_id WHERE l.transaction_id = ? ORDER BY l.line_order"),
+                 QStringLiteral(
+                     "SELECT a.code, l.debit, l.credit FROM transaction_lines l JOIN accounts a ON "
+                     "a.id = l.account_id WHERE l.transaction_id = ? ORDER BY l.line_order"),
                  {entryId}))
             out.emplace_back(r.at(0).toText(), r.at(1).toReal(), r.at(2).toReal());
         return out;

@@ -40,8 +40,8 @@ class EmployeeScreenshotsTest : public WindowTest {
                                                                .department = QString::fromUtf16(dept),
                                                                .phone = QStringLiteral("0912345678")});
         };
-        const Employee fatima = hire(u"فاطمة عبد الرحيم", u"صيدلانية", u"الصيدلية", 150000, 20000, "bank",
-                                     at(2021, 6, 1));
+        const Employee fatima =
+            hire(u"فاطمة عبد الرحيم", u"صيدلانية", u"الصيدلية", 150000, 20000, "bank", at(2021, 6, 1));
         const Employee omar = hire(u"عمر خالد", u"محاسب", u"الإدارة", 120000, 15000, "cash", at(2022, 1, 15));
         hire(u"منى صالح", u"كاشيرة", u"المبيعات", 90000, 10000, "cash", at(2023, 9, 1));
         const Employee left = hire(u"ياسر حسن", u"مندوب", u"المبيعات", 80000, 0, "cash", at(2020, 2, 1));
@@ -65,8 +65,9 @@ class EmployeeScreenshotsTest : public WindowTest {
         settle();
         waitUntil([&] {
             QWidget* page = window->router().currentPage();
-            return page && !page->findChild<QWidget*>(QStringLiteral("loadingView"), Qt::FindChildrenRecursively)
-                                ->isVisible();
+            return page &&
+                   !page->findChild<QWidget*>(QStringLiteral("loadingView"), Qt::FindChildrenRecursively)
+                        ->isVisible();
         });
         QTest::qWait(50);
         settle();
@@ -104,7 +105,8 @@ TEST_F(EmployeeScreenshotsTest, EveryRouteOfTheAreaOpensItsScreen) {
     for (const auto& [location, screen] : routes) {
         window->router().go(location);
         settle();
-        EXPECT_EQ(page()->findChild<QWidget*>(QStringLiteral("routePendingPage")), nullptr) << location.toStdString();
+        EXPECT_EQ(page()->findChild<QWidget*>(QStringLiteral("routePendingPage")), nullptr)
+            << location.toStdString();
         EXPECT_TRUE(page()->objectName() == QLatin1String(screen) ||
                     page()->findChild<QWidget*>(QString::fromLatin1(screen)))
             << location.toStdString();
@@ -163,20 +165,24 @@ TEST_F(EmployeeScreenshotsTest, Screenshots) {
         window.reset();
         open(locale);
         ASSERT_TRUE(waitForView(GuardView::routed));
-        const QString code = locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        const QString code =
+            locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
         go(QStringLiteral("/employees/") + s.employeeId);
-        shootDialog("newAdvanceButton", "newAdvanceDialog", QStringLiteral("employee_advance_dialog_") + code);
+        shootDialog("newAdvanceButton", "newAdvanceDialog",
+                    QStringLiteral("employee_advance_dialog_") + code);
         go(QStringLiteral("/employees/") + s.formerId);
         shootDialog("settleEndOfServiceButton", "endOfServiceDialog",
                     QStringLiteral("employee_settlement_dialog_") + code);
         go(QStringLiteral("/payroll"));
-        shootDialog("newPayrollRunButton", "newPayrollRunDialog", QStringLiteral("payroll_new_run_dialog_") + code);
+        shootDialog("newPayrollRunButton", "newPayrollRunDialog",
+                    QStringLiteral("payroll_new_run_dialog_") + code);
     }
 
     // A payslip page as the PDF draws it.
     AllowDatabaseOnUiThread reading;
     const auto run = *c().read(payrollServiceProvider).getRun(s.draftRunId);
-    const PdfReadBack pdf(PdfService::generatePayslipsPdf(QStringLiteral(u"صيدلية النور"), payrollPayslips(run, "SDG")));
+    const PdfReadBack pdf(
+        PdfService::generatePayslipsPdf(QStringLiteral(u"صيدلية النور"), payrollPayslips(run, "SDG")));
     EXPECT_EQ(pdf.pageCount(), int(run.lines.size()));
     pdf.renderPng(QStringLiteral(QUORVANE_SCREENSHOT_DIR), QStringLiteral("payslip_page"));
 }

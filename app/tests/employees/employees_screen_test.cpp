@@ -18,7 +18,7 @@ class EmployeesScreenTest : public EmployeeScreensTest {
   protected:
     EmployeesScreen* openList() {
         auto* s = show<EmployeesScreen>(QLocale(QLocale::Arabic), 1280);
-        EXPECT_TRUE(waitUntil([&] { return !find<QWidget>("loadingView")->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return !visible("loadingView"); }));
         return s;
     }
     QStringList names(EmployeesScreen* s) {
@@ -47,7 +47,8 @@ class EmployeesScreenTest : public EmployeeScreensTest {
 
 TEST_F(EmployeesScreenTest, TheChipAndASearchOverSixFieldsFilterTheCards) {
     hire(QStringLiteral(u"أحمد علي"), at(2020, 1, 1), 1000, 200, QStringLiteral("cash"),
-         {.civilId = QStringLiteral("2851"), .jobTitle = QStringLiteral(u"صيدلي"),
+         {.civilId = QStringLiteral("2851"),
+          .jobTitle = QStringLiteral(u"صيدلي"),
           .department = QStringLiteral(u"المبيعات")});
     hire(QStringLiteral(u"إيمان"), at(2020, 1, 1), 900, 0, QStringLiteral("cash"),
          {.department = QStringLiteral(u"المخزن"), .phone = QStringLiteral("0912345678")});
@@ -66,15 +67,15 @@ TEST_F(EmployeesScreenTest, TheChipAndASearchOverSixFieldsFilterTheCards) {
         bool former;
         std::vector<const char16_t*> shown;
     } cases[] = {
-        {u"صيدلي", false, {u"أحمد علي"}},           // job title; the former one hidden
-        {u"صيدلي", true, {u"أحمد علي", u"سامي"}},  // with the chip
-        {u"ايمان", false, {u"إيمان"}},               // a hamza typed without it
-        {u"٠٩١٢", false, {u"إيمان"}},                // phone in Arabic-Indic digits
-        {u"EMP-0001", false, {u"أحمد علي"}},         // code
-        {u"2851", false, {u"أحمد علي"}},             // civil id
-        {u"المخزن", false, {u"إيمان"}},              // department
-        {u"علي المبيعات", false, {u"أحمد علي"}},     // two words, two fields
-        {u"علي المخزن", false, {}},                  // both words must occur
+        {u"صيدلي", false, {u"أحمد علي"}},         // job title; the former one hidden
+        {u"صيدلي", true, {u"أحمد علي", u"سامي"}}, // with the chip
+        {u"ايمان", false, {u"إيمان"}},            // a hamza typed without it
+        {u"٠٩١٢", false, {u"إيمان"}},             // phone in Arabic-Indic digits
+        {u"EMP-0001", false, {u"أحمد علي"}},      // code
+        {u"2851", false, {u"أحمد علي"}},          // civil id
+        {u"المخزن", false, {u"إيمان"}},           // department
+        {u"علي المبيعات", false, {u"أحمد علي"}},  // two words, two fields
+        {u"علي المخزن", false, {}},               // both words must occur
     };
     for (const auto& c : cases) {
         search->setText(QString::fromUtf16(c.query));
@@ -85,9 +86,10 @@ TEST_F(EmployeesScreenTest, TheChipAndASearchOverSixFieldsFilterTheCards) {
         for (const char16_t* n : c.shown)
             expected << QString::fromUtf16(n);
         EXPECT_EQ(names(s), expected) << QString::fromUtf16(c.query).toStdString() << " " << c.former;
-        EXPECT_EQ(find<QWidget>("employeesEmptyText")->isVisible(), expected.isEmpty());
+        EXPECT_EQ(visible("employeesEmptyText"), expected.isEmpty());
     }
-    EXPECT_EQ(labelText("employeesEmptyText"), QStringLiteral(u"لا يوجد موظفون. أضف موظفاً لبدء مسير الرواتب."));
+    EXPECT_EQ(labelText("employeesEmptyText"),
+              QStringLiteral(u"لا يوجد موظفون. أضف موظفاً لبدء مسير الرواتب."));
 }
 
 TEST_F(EmployeesScreenTest, CardsShowThePayTheFormerMarkAndLeadOn) {
@@ -98,8 +100,8 @@ TEST_F(EmployeesScreenTest, CardsShowThePayTheFormerMarkAndLeadOn) {
         AllowDatabaseOnUiThread seeding;
         employees().terminate(blank.id, at(2025, 2, 1));
         // A row written by another installation may carry no name.
-        database().employees().update(EmployeesCompanion().set(&Employee::name, QString()), QStringLiteral("id = ?"),
-                                      {blank.id});
+        database().employees().update(EmployeesCompanion().set(&Employee::name, QString()),
+                                      QStringLiteral("id = ?"), {blank.id});
     }
     EmployeesScreen* s = openList();
     find<ChipGroup>("formerEmployeesChips")->setSelectedKey(QStringLiteral("former"));
@@ -151,7 +153,8 @@ TEST_F(EmployeesScreenTest, TheFormChecksItsFieldsOnSavingBeforeAnyCall) {
         fill("employeeAllowances", QString::fromUtf8(c.allowances));
         click("saveEmployeeButton");
         drain();
-        EXPECT_EQ(errorOf("employeeName"), QString::fromUtf8(c.nameError)) << c.name << c.basic << c.allowances;
+        EXPECT_EQ(errorOf("employeeName"), QString::fromUtf8(c.nameError))
+            << c.name << c.basic << c.allowances;
         EXPECT_EQ(errorOf("employeeBasicSalary"), QString::fromUtf8(c.basicError)) << c.basic;
         EXPECT_EQ(errorOf("employeeAllowances"), QString::fromUtf8(c.allowancesError)) << c.allowances;
     }

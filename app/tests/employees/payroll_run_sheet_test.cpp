@@ -83,7 +83,8 @@ TEST_F(PayrollRunSheetTest, CellsGoIntoTheStoredLineAndTwoQuickEditsOfOneLineBot
     EXPECT_EQ(line.overtime, 1500.0) << "commas dropped";
     EXPECT_EQ(line.absenceDeduction, 25.0) << "Arabic-Indic digits read";
     EXPECT_EQ(line.notes, QStringLiteral(u"ملاحظة الشهر")) << "the notes stay";
-    ASSERT_TRUE(waitUntil([&] { return cellText(s, 0, PayrollSheetModel::gross) == QStringLiteral("2,675.00"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return cellText(s, 0, PayrollSheetModel::gross) == QStringLiteral("2,675.00"); }));
     EXPECT_EQ(cellText(s, 0, PayrollSheetModel::net), QStringLiteral("2,675.00"));
     EXPECT_EQ(labelText("payrollTotalGross"), QStringLiteral(u"الإجمالي: 2,675.00"));
 
@@ -144,8 +145,10 @@ TEST_F(PayrollRunSheetTest, ApprovalAndPaymentPostTheRunFromCashAndBank) {
     ASSERT_TRUE(waitUntil([&] { return labelText("payrollStatusChip") == QStringLiteral(u"معتمد"); }));
     EXPECT_TRUE(find<QWidget>("payrollTotalEos")->isVisible());
     EXPECT_EQ(labelText("payrollTotalEos"), QStringLiteral(u"مخصص نهاية الخدمة: 3,030.03"));
-    EXPECT_EQ(cellText(s, 1, PayrollSheetModel::overtime), QStringLiteral("-")) << "zero amounts once approved";
-    EXPECT_EQ(cellText(s, 1, PayrollSheetModel::allowances), QStringLiteral("0.00")) << "the fixed pay keeps 0";
+    EXPECT_EQ(cellText(s, 1, PayrollSheetModel::overtime), QStringLiteral("-"))
+        << "zero amounts once approved";
+    EXPECT_EQ(cellText(s, 1, PayrollSheetModel::allowances), QStringLiteral("0.00"))
+        << "the fixed pay keeps 0";
     EXPECT_FALSE(s->sheet()->model()->flags(s->sheet()->model()->index(0, PayrollSheetModel::overtime)) &
                  Qt::ItemIsEditable);
     EXPECT_FALSE(find<QWidget>("payrollApproveButton")->isVisible());
@@ -263,7 +266,8 @@ TEST_F(PayrollRunSheetTest, ARunWithoutLinesStillExportsAZeroTotalsRow) {
 
     click("payrollExportButton");
     ASSERT_TRUE(waitUntil([&] { return !pdfPlatform.shareCalls.empty(); }));
-    EXPECT_EQ(QFileInfo(pdfPlatform.shareCalls[0].path).fileName(), QStringLiteral("payroll_PAY-2025-03.xlsx"));
+    EXPECT_EQ(QFileInfo(pdfPlatform.shareCalls[0].path).fileName(),
+              QStringLiteral("payroll_PAY-2025-03.xlsx"));
     EXPECT_TRUE(pdfPlatform.shareCalls[0].path.startsWith(home.dir.path())) << "inside the test's home";
     QFile file(pdfPlatform.shareCalls[0].path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -290,9 +294,9 @@ TEST_F(PayrollRunSheetTest, TheWorkbookHoldsEveryLineWithItsAmounts) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto sheet = readXlsxWorksheets(file.readAll()).at(0);
     const std::pair<const char*, const char16_t*> cells[] = {
-        {"A4", u"EMP-0001"}, {"B4", u"أحمد"},   {"C4", u"1000"}, {"E4", u"50"},       {"G4", u"30"},
-        {"J4", u"1220"},     {"K4", u"1220"},   {"L4", u"نقداً"}, {"B5", u"بسمة"},    {"L5", u"بنك"},
-        {"B6", u"الإجمالي"}, {"C6", u"3000"},   {"J6", u"3220"}, {"K6", u"3220"}};
+        {"A4", u"EMP-0001"}, {"B4", u"أحمد"}, {"C4", u"1000"}, {"E4", u"50"},   {"G4", u"30"},
+        {"J4", u"1220"},     {"K4", u"1220"}, {"L4", u"نقداً"}, {"B5", u"بسمة"}, {"L5", u"بنك"},
+        {"B6", u"الإجمالي"}, {"C6", u"3000"}, {"J6", u"3220"}, {"K6", u"3220"}};
     for (const auto& [ref, expected] : cells)
         EXPECT_EQ(sheet.cell(QString::fromLatin1(ref)), QString::fromUtf16(expected)) << ref;
 }
@@ -314,8 +318,9 @@ TEST_F(PayrollRunSheetTest, PayslipsOneA5PagePerLineWithTheirDeductionRows) {
     }
     const PayrollRun run = createRun(3, 2025);
     PayrollRunDetailScreen* s = open(run.id);
-    ASSERT_TRUE(waitUntil([&] { return cellText(s, 0, PayrollSheetModel::net) == QStringLiteral("950.000"); }))
-        << "the company's currency decides the decimals";
+    ASSERT_TRUE(waitUntil([&] {
+        return cellText(s, 0, PayrollSheetModel::net) == QStringLiteral("950.000");
+    })) << "the company's currency decides the decimals";
     click("payrollPayslipsButton");
     PdfActionsSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -333,8 +338,9 @@ TEST_F(PayrollRunSheetTest, PayslipsOneA5PagePerLineWithTheirDeductionRows) {
     const PdfReadBack pdf(file.readAll());
     ASSERT_EQ(pdf.pageCount(), 2);
     EXPECT_EQ(pdf.pageSize(1), QSizeF(420, 595)) << "A5";
-    for (const QString& expected : {QStringLiteral(u"أحمد"), QStringLiteral(u"محاسب"), QStringLiteral(u"مارس 2025"),
-                                    QStringLiteral(u"خصم سلفة"), QStringLiteral("950.000 KWD")})
+    for (const QString& expected :
+         {QStringLiteral(u"أحمد"), QStringLiteral(u"محاسب"), QStringLiteral(u"مارس 2025"),
+          QStringLiteral(u"خصم سلفة"), QStringLiteral("950.000 KWD")})
         EXPECT_TRUE(pdf.hasText(expected, 1)) << expected.toStdString();
     EXPECT_FALSE(pdf.hasText(QStringLiteral(u"لا توجد خصومات"), 1));
     for (const QString& expected : {QStringLiteral(u"بسمة"), QStringLiteral(u"تحويل بنكي"),

@@ -17,7 +17,7 @@ class PayrollRunsScreenTest : public EmployeeScreensTest {
   protected:
     PayrollRunsScreen* open(const QLocale& locale = QLocale(QLocale::Arabic)) {
         auto* s = show<PayrollRunsScreen>(locale, 1280);
-        EXPECT_TRUE(waitUntil([&] { return !find<QWidget>("loadingView")->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return !visible("loadingView"); }));
         return s;
     }
     QStringList comboTexts(QDialog* dialog, const char* name) {
@@ -36,15 +36,17 @@ TEST_F(PayrollRunsScreenTest, ANewRunOfTheChosenMonthOpensAndAMonthWithARunIsRef
     clock.set(at(2026, 5, 14, 10));
     hire(QStringLiteral("Ali"), at(2020, 1, 1), 1000);
     PayrollRunsScreen* s = open();
-    EXPECT_TRUE(find<QWidget>("payrollRunsEmptyText")->isVisible());
+    EXPECT_TRUE(visible("payrollRunsEmptyText"));
     EXPECT_EQ(labelText("payrollRunsEmptyText"), QStringLiteral(u"لا توجد مسيرات رواتب بعد."));
 
     click("newPayrollRunButton");
     QDialog* dialog = dialogNamed("newPayrollRunDialog");
     EXPECT_EQ(comboTexts(dialog, "newRunYear"), (QStringList{"2024", "2025", "2026", "2027"}));
     EXPECT_EQ(comboTexts(dialog, "newRunMonth").at(0), QStringLiteral(u"يناير"));
-    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("newRunMonth"))->currentText(), QStringLiteral(u"مايو"));
-    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("newRunYear"))->currentText(), QStringLiteral("2026"));
+    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("newRunMonth"))->currentText(),
+              QStringLiteral(u"مايو"));
+    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("newRunYear"))->currentText(),
+              QStringLiteral("2026"));
     dialog->findChild<QComboBox*>(QStringLiteral("newRunMonth"))->setCurrentIndex(11);
     dialog->findChild<QComboBox*>(QStringLiteral("newRunYear"))->setCurrentIndex(3);
     press(dialog, "createButton");
@@ -99,7 +101,8 @@ TEST_F(PayrollRunsScreenTest, CardsNewestFirstWithTheirStatusAndArabicMonthsInEn
         EXPECT_EQ(card(s, row, card_roles::subtitle), QString::fromLatin1(expected[row].number)) << row;
         EXPECT_EQ(card(s, row, card_roles::chip), QString::fromLatin1(expected[row].chip)) << row;
     }
-    EXPECT_EQ(s->list()->model()->index(0, 0).data(card_roles::chipColor).value<QColor>(), QColor(0x21, 0x96, 0xF3));
+    EXPECT_EQ(s->list()->model()->index(0, 0).data(card_roles::chipColor).value<QColor>(),
+              QColor(0x21, 0x96, 0xF3));
 
     s->list()->clicked(s->list()->model()->index(0, 0));
     EXPECT_EQ(pushed, QStringList{QStringLiteral("/payroll/") + marchId});
@@ -112,12 +115,14 @@ TEST_F(PayrollRunsScreenTest, TheEndOfServiceSwitchIsStoredForTheCurrentCompanyO
     eos->trigger();
     ASSERT_TRUE(waitUntil([&] { return !eos->isChecked(); }));
     AllowDatabaseOnUiThread reading;
-    EXPECT_EQ(database().getSetting(PayrollService::eosSettingKey(QStringLiteral("t1"))), QStringLiteral("0"));
+    EXPECT_EQ(database().getSetting(PayrollService::eosSettingKey(QStringLiteral("t1"))),
+              QStringLiteral("0"));
     EXPECT_EQ(PayrollService::eosSettingKey(QStringLiteral("t1")), QStringLiteral("payroll_eos_kuwait_t1"));
     EXPECT_FALSE(database().getSetting(PayrollService::eosSettingKey(QStringLiteral("t2"))).has_value());
     eos->trigger();
     ASSERT_TRUE(waitUntil([&] { return eos->isChecked(); }));
-    EXPECT_EQ(database().getSetting(PayrollService::eosSettingKey(QStringLiteral("t1"))), QStringLiteral("1"));
+    EXPECT_EQ(database().getSetting(PayrollService::eosSettingKey(QStringLiteral("t1"))),
+              QStringLiteral("1"));
 }
 
 } // namespace payroll_runs_screen_tests

@@ -32,11 +32,12 @@ qint64 TableBase::insertChangeSet(const ChangeSet& cs, InsertMode mode) const {
         verb = QStringLiteral("INSERT OR IGNORE");
     if (mode == InsertMode::InsertOrReplace)
         verb = QStringLiteral("INSERT OR REPLACE");
-    const QString sql = names.isEmpty() ? verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
-                                              QStringLiteral(" DEFAULT VALUES")
-                                        : verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
-                                              QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                              QStringLiteral(") VALUES (") + placeholders(args.size()) + u')';
+    const QString sql = names.isEmpty()
+                            ? verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
+                                  QStringLiteral(" DEFAULT VALUES")
+                            : verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
+                                  QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") VALUES (") + placeholders(args.size()) + u')';
     return _db->insertReturningId(sql, args);
 }
 
@@ -54,11 +55,11 @@ qint64 TableBase::upsertChangeSet(const ChangeSet& cs) const {
     }
     for (int k : _schema->primaryKey)
         keys << quotedIdentifier(_schema->columns[static_cast<size_t>(k)].sqlName);
-    const QString sql = QStringLiteral("INSERT INTO ") + quotedIdentifier(actualTableName()) + QStringLiteral(" (") +
-                        names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                        placeholders(args.size()) + QStringLiteral(") ON CONFLICT(") +
-                        keys.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ") +
-                        updates.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("INSERT INTO ") + quotedIdentifier(actualTableName()) +
+                        QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + placeholders(args.size()) +
+                        QStringLiteral(") ON CONFLICT(") + keys.join(QStringLiteral(", ")) +
+                        QStringLiteral(") DO UPDATE SET ") + updates.join(QStringLiteral(", "));
     return _db->insertReturningId(sql, args);
 }
 
@@ -102,9 +103,9 @@ bool TableBase::replaceRow(const void* row) const {
         }
     }
     args.insert(args.end(), keyArgs.begin(), keyArgs.end());
-    const QString sql = QStringLiteral("UPDATE ") + quotedIdentifier(actualTableName()) + QStringLiteral(" SET ") +
-                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                        keys.join(QStringLiteral(" AND "));
+    const QString sql = QStringLiteral("UPDATE ") + quotedIdentifier(actualTableName()) +
+                        QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "));
     return _db->execute(sql, args) > 0;
 }
 

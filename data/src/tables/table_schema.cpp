@@ -129,8 +129,8 @@ QString TableSchema::createStatement() const {
     QStringList defs;
     for (const auto& c : columns)
         defs << c.definition();
-    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quotedIdentifier(tableName) + QStringLiteral(" (") +
-                  defs.join(QStringLiteral(", "));
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quotedIdentifier(tableName) +
+                  QStringLiteral(" (") + defs.join(QStringLiteral(", "));
     if (hasRowId() && !primaryKey.empty()) {
         QStringList keys;
         for (int i : primaryKey)

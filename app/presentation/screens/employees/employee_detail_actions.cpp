@@ -35,8 +35,9 @@ void EmployeeDetailScreen::newAdvance() {
             return;
         auto db = holdValue(_container, databaseProvider);
         auto payroll = holdValue(_container, payrollServiceProvider);
-        db->run([payroll, employee = *_employee, advance = *advance] { payroll->giveAdvance(employee, advance); })
-            .then(this, [this](QFuture<void> done) { showFailure(this, done); });
+        db->run([payroll, employee = *_employee, advance = *advance] {
+              payroll->giveAdvance(employee, advance);
+          }).then(this, [this](QFuture<void> done) { showFailure(this, done); });
     });
 }
 

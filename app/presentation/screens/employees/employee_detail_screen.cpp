@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -54,16 +53,16 @@ EmployeeDetailScreen::EmployeeDetailScreen(ProviderContainer& container, ScreenN
     setAttribute(Qt::WA_StyledBackground);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    _pages = new QStackedWidget(this);
+    _pages = new ScreenPages(this);
     root->addWidget(_pages);
-    _loading = employeesLoadingPage(_pages);
-    _pages->addWidget(_loading);
 
     _body = new QWidget(_pages);
+    _pages->addWidget(_body);
     auto* column = new QVBoxLayout(_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _appBar = new ScreenAppBar(QString(), _navigation.canGoBack ? _navigation.close : std::function<void()>(), _body);
+    _appBar = new ScreenAppBar(QString(), _navigation.canGoBack ? _navigation.close : std::function<void()>(),
+                               _body);
     _appBar->addIconAction(employee_icons::edit, QString(), QStringLiteral("editEmployeeButton"), [this] {
         if (_navigation.push)
             _navigation.push(QStringLiteral("/employees/") + _employeeId + QStringLiteral("/edit"));
@@ -88,8 +87,8 @@ EmployeeDetailScreen::EmployeeDetailScreen(ProviderContainer& container, ScreenN
     _infoRows->setContentsMargins(16, 12, 16, 12);
     _infoRows->setSpacing(8);
     inner->addWidget(info);
-    _advancesHeading = styledLabel(QString(), TextStyle::titleSmall, content, QColor(),
-                                   QStringLiteral("advancesHeading"));
+    _advancesHeading =
+        styledLabel(QString(), TextStyle::titleSmall, content, QColor(), QStringLiteral("advancesHeading"));
     QFont bold = _advancesHeading->font();
     bold.setBold(true);
     _advancesHeading->setFont(bold);
@@ -100,7 +99,6 @@ EmployeeDetailScreen::EmployeeDetailScreen(ProviderContainer& container, ScreenN
     inner->addStretch(1);
     scroll->setWidget(centredColumn(content, 900, scroll));
     column->addWidget(scroll, 1);
-    _pages->addWidget(_body);
 
     _advanceButton = new FloatingActionButton(AppIcon::add, text(QStringLiteral(u"سلفة جديدة")), _body);
     _advanceButton->setObjectName(QStringLiteral("newAdvanceButton"));
@@ -110,9 +108,10 @@ EmployeeDetailScreen::EmployeeDetailScreen(ProviderContainer& container, ScreenN
     _settleButton->setObjectName(QStringLiteral("settleEndOfServiceButton"));
     connect(_settleButton, &QPushButton::clicked, this, [this] { settleEndOfService(); });
 
-    _subscriptions.push_back(container.listen(employeeProvider(employeeId), [this](const auto&) { follow(); }, true));
-    _subscriptions.push_back(
-        container.listen(employeeAdvancesProvider(employeeId), [this](const auto&) { follow(); }, true));
+    _subscriptions.push_back(container.listen(
+        employeeProvider(employeeId), [this](const auto&) { follow(); }, true));
+    _subscriptions.push_back(container.listen(
+        employeeAdvancesProvider(employeeId), [this](const auto&) { follow(); }, true));
     _subscriptions.push_back(container.listen(companyCurrencyProvider, [this](const auto&) { follow(); }));
     follow();
 }
@@ -137,25 +136,11 @@ double EmployeeDetailScreen::entitlement() const {
 void EmployeeDetailScreen::follow() {
     _currency = employeesCurrency(_container);
     const auto& value = _container.read(employeeProvider(_employeeId));
-    if (value.hasError()) {
-        delete _failure;
-        _failure = employeesCentredText(employeesErrorText(value.error()), QStringLiteral("employeeError"), _pages);
-        _pages->addWidget(_failure);
-        _pages->setCurrentWidget(_failure);
+    if (!_pages->follow(value, QStringLiteral("employeeError")))
         return;
-    }
-    if (!value.hasValue()) {
-        _pages->setCurrentWidget(_loading);
-        return;
-    }
     if (!value.value()) {
         _employee.reset();
-        if (!_missing) {
-            _missing = employeesCentredText(text(QStringLiteral(u"الموظف غير موجود")),
-                                            QStringLiteral("employeeNotFound"), _pages);
-            _pages->addWidget(_missing);
-        }
-        _pages->setCurrentWidget(_missing);
+        _pages->showText(text(QStringLiteral(u"الموظف غير موجود")), QStringLiteral("employeeNotFound"));
         return;
     }
     _employee = *value.value();
@@ -174,7 +159,7 @@ void EmployeeDetailScreen::showEmployee() {
     _settleButton->setVisible(!active && !e.eosPaidAt);
     fillInfo();
     fillAdvances();
-    _pages->setCurrentWidget(_body);
+    _pages->show(_body);
 }
 
 void EmployeeDetailScreen::fillInfo() {
@@ -187,10 +172,13 @@ void EmployeeDetailScreen::fillInfo() {
                                 mutedTextColor(this));
         l->setFixedWidth(kInfoLabelWidth);
         row->addWidget(l);
-        row->addWidget(styledLabel(value, TextStyle::bodyMedium, nullptr, QColor(), QStringLiteral("info_") + key), 1);
+        row->addWidget(
+            styledLabel(value, TextStyle::bodyMedium, nullptr, QColor(), QStringLiteral("info_") + key), 1);
         _infoRows->addLayout(row);
     };
-    const auto orDash = [](const std::optional<QString>& v) { return v && !v->isEmpty() ? *v : QStringLiteral("-"); };
+    const auto orDash = [](const std::optional<QString>& v) {
+        return v && !v->isEmpty() ? *v : QStringLiteral("-");
+    };
     info(QStringLiteral("code"), u"الكود", e.code);
     info(QStringLiteral("jobTitle"), u"الوظيفة", orDash(e.jobTitle));
     info(QStringLiteral("department"), u"القسم", orDash(e.department));
@@ -217,8 +205,9 @@ void EmployeeDetailScreen::fillAdvances() {
                               text(QStringLiteral(u"الرصيد المتبقي:")) + u' ' + money(outstanding));
     clearLayout(_advanceCards);
     if (_advances.empty()) {
-        _advanceCards->addWidget(styledLabel(text(QStringLiteral(u"لا توجد سلف")), TextStyle::bodyMedium, nullptr,
-                                             mutedTextColor(this), QStringLiteral("noAdvancesText")));
+        _advanceCards->addWidget(styledLabel(text(QStringLiteral(u"لا توجد سلف")), TextStyle::bodyMedium,
+                                             nullptr, mutedTextColor(this),
+                                             QStringLiteral("noAdvancesText")));
         return;
     }
     // Newest first.
@@ -231,7 +220,8 @@ void EmployeeDetailScreen::fillAdvances() {
         const bool recovered = a.recoveredAmount >= a.amount - kPayrollTolerance;
         QLabel* icon = iconLabel(recovered ? employee_icons::checkCircle : employee_icons::pending, 28,
                                  recovered ? kRecoveredGreen : kPendingOrange, card);
-        icon->setObjectName(recovered ? QStringLiteral("advanceRecoveredIcon") : QStringLiteral("advancePendingIcon"));
+        icon->setObjectName(recovered ? QStringLiteral("advanceRecoveredIcon")
+                                      : QStringLiteral("advancePendingIcon"));
         row->addWidget(icon);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
@@ -241,7 +231,8 @@ void EmployeeDetailScreen::fillAdvances() {
         QString subtitle = employeeDateText(a.advanceDate) + QStringLiteral(" · ") +
                            text(QStringLiteral(u"المسترد:")) + u' ' + money(a.recoveredAmount);
         if (a.monthlyInstallment > 0)
-            subtitle += QStringLiteral(" · ") + text(QStringLiteral(u"القسط:")) + u' ' + money(a.monthlyInstallment);
+            subtitle +=
+                QStringLiteral(" · ") + text(QStringLiteral(u"القسط:")) + u' ' + money(a.monthlyInstallment);
         texts->addWidget(styledLabel(subtitle, TextStyle::bodySmall, card, mutedTextColor(this),
                                      QStringLiteral("advanceSubtitle")));
         row->addLayout(texts, 1);

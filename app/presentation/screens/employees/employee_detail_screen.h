@@ -23,7 +23,6 @@
 
 class QAction;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tamvoria {
@@ -63,10 +62,7 @@ class EmployeeDetailScreen final : public QWidget {
     std::vector<EmployeeAdvance> _advances;
     QString _currency = QStringLiteral("SDG");
 
-    QStackedWidget* _pages = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _failure = nullptr;
-    QWidget* _missing = nullptr;
+    ScreenPages* _pages = nullptr;
     QWidget* _body = nullptr;
     ScreenAppBar* _appBar = nullptr;
     QAction* _statusAction = nullptr;

@@ -26,8 +26,9 @@ const QColor kKeptBackOrange{0xFF, 0x98, 0x00};
 ChipGroup* methodChoice(QWidget* parent, const QLocale& locale, const QString& bankLabel) {
     auto* group = new ChipGroup(ChipGroup::Mode::single, parent);
     group->setObjectName(QStringLiteral("paymentMethodChoice"));
-    group->setChips({{QStringLiteral("cash"), employeesText(locale, QStringLiteral(u"نقداً")), AppIcon::payments},
-                     {QStringLiteral("bank"), employeesText(locale, bankLabel), employee_icons::bank}});
+    group->setChips(
+        {{QStringLiteral("cash"), employeesText(locale, QStringLiteral(u"نقداً")), AppIcon::payments},
+         {QStringLiteral("bank"), employeesText(locale, bankLabel), employee_icons::bank}});
     group->setSelectedKey(QStringLiteral("cash"));
     return group;
 }
@@ -62,8 +63,8 @@ QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& l
     AppDialog* dialog = moneyDialog(over, QStringLiteral("newAdvanceDialog"), t(u"سلفة جديدة"));
     auto* amount = new EmployeeField(t(u"مبلغ السلفة"), QStringLiteral("advanceAmount"), dialog);
     amount->setNumeric();
-    auto* instalment =
-        new EmployeeField(t(u"القسط الشهري (فارغ = خصم كامل الرصيد)"), QStringLiteral("advanceInstallment"), dialog);
+    auto* instalment = new EmployeeField(t(u"القسط الشهري (فارغ = خصم كامل الرصيد)"),
+                                         QStringLiteral("advanceInstallment"), dialog);
     instalment->setNumeric();
     ChipGroup* method = methodChoice(dialog, locale, QStringLiteral(u"بنك"));
     dialog->body()->addWidget(amount);
@@ -98,7 +99,8 @@ QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, 
                                                                  const SettlementFigures& figures) {
     const auto t = [&](const char16_t* s) { return employeesText(locale, QString::fromUtf16(s)); };
     const auto money = [&](double x) { return employeeMoneyText(figures.currency, x); };
-    AppDialog* dialog = moneyDialog(over, QStringLiteral("endOfServiceDialog"), t(u"صرف مكافأة نهاية الخدمة"));
+    AppDialog* dialog =
+        moneyDialog(over, QStringLiteral("endOfServiceDialog"), t(u"صرف مكافأة نهاية الخدمة"));
     dialog->body()->addWidget(styledLabel(t(u"الاستحقاق الكامل:") + u' ' + money(figures.entitlement),
                                           TextStyle::bodyMedium, dialog, QColor(),
                                           QStringLiteral("settlementEntitlement")));
@@ -106,9 +108,9 @@ QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, 
                                           TextStyle::bodyMedium, dialog, QColor(),
                                           QStringLiteral("settlementProvision")));
     if (figures.outstandingAdvances > 0)
-        dialog->body()->addWidget(styledLabel(t(u"تُخصم السلف المتبقية:") + u' ' + money(figures.outstandingAdvances),
-                                              TextStyle::bodyMedium, dialog, kKeptBackOrange,
-                                              QStringLiteral("settlementAdvances")));
+        dialog->body()->addWidget(styledLabel(
+            t(u"تُخصم السلف المتبقية:") + u' ' + money(figures.outstandingAdvances), TextStyle::bodyMedium,
+            dialog, kKeptBackOrange, QStringLiteral("settlementAdvances")));
     auto* amount = new EmployeeField(t(u"المبلغ المصروف"), QStringLiteral("settlementAmount"), dialog);
     amount->setNumeric();
     amount->setNote(t(u"يمكن تخفيضه في حالة الاستقالة حسب القانون"));

@@ -10,7 +10,8 @@
 
 namespace tamvoria {
 
-EmployeeField::EmployeeField(const QString& label, const QString& objectName, QWidget* parent) : QWidget(parent) {
+EmployeeField::EmployeeField(const QString& label, const QString& objectName, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(objectName + QStringLiteral("Field"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -21,7 +22,8 @@ EmployeeField::EmployeeField(const QString& label, const QString& objectName, QW
     _edit->setObjectName(objectName);
     _edit->setMinimumHeight(40);
     column->addWidget(_edit);
-    _under = styledLabel(QString(), TextStyle::bodySmall, this, QColor(), objectName + QStringLiteral("Error"));
+    _under =
+        styledLabel(QString(), TextStyle::bodySmall, this, QColor(), objectName + QStringLiteral("Error"));
     _under->hide();
     column->addWidget(_under);
 }

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -47,17 +46,15 @@ EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, ScreenNavig
     _hireDate = QDateTime(container.read(clockProvider).now().date(), QTime(0, 0));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    _pages = new QStackedWidget(this);
+    _pages = new ScreenPages(this);
     root->addWidget(_pages);
-    _loading = employeesLoadingPage(_pages);
-    _pages->addWidget(_loading);
     buildForm();
     if (!_employeeId) {
-        _pages->setCurrentWidget(_form);
+        _pages->show(_form);
         return;
     }
-    _pages->setCurrentWidget(_loading);
-    _loadSubscription = container.listen(employeeProvider(*_employeeId), [this](const auto&) { follow(); }, true);
+    _loadSubscription = container.listen(
+        employeeProvider(*_employeeId), [this](const auto&) { follow(); }, true);
     follow();
 }
 
@@ -75,12 +72,13 @@ QString EmployeeFormScreen::fieldNumber(double value) {
 
 void EmployeeFormScreen::buildForm() {
     _form = new QWidget(_pages);
+    _pages->addWidget(_form);
     auto* column = new QVBoxLayout(_form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ScreenAppBar(
-        text(isEditing() ? QStringLiteral(u"تعديل موظف") : QStringLiteral(u"موظف جديد")),
-        _navigation.canGoBack ? _navigation.close : std::function<void()>(), _form));
+    column->addWidget(
+        new ScreenAppBar(text(isEditing() ? QStringLiteral(u"تعديل موظف") : QStringLiteral(u"موظف جديد")),
+                         _navigation.canGoBack ? _navigation.close : std::function<void()>(), _form));
 
     auto* scroll = new QScrollArea(_form);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -151,7 +149,6 @@ void EmployeeFormScreen::buildForm() {
 
     scroll->setWidget(centredColumn(content, 640, scroll));
     column->addWidget(scroll, 1);
-    _pages->addWidget(_form);
 }
 
 void EmployeeFormScreen::follow() {
@@ -162,12 +159,7 @@ void EmployeeFormScreen::follow() {
         return;
     if (!value.value()) {
         // An unknown id would otherwise leave the form loading for ever.
-        if (!_missing) {
-            _missing = employeesCentredText(text(QStringLiteral(u"الموظف غير موجود")),
-                                            QStringLiteral("employeeNotFound"), _pages);
-            _pages->addWidget(_missing);
-        }
-        _pages->setCurrentWidget(_missing);
+        _pages->showText(text(QStringLiteral(u"الموظف غير موجود")), QStringLiteral("employeeNotFound"));
         return;
     }
     fill(*value.value());
@@ -189,7 +181,7 @@ void EmployeeFormScreen::fill(const Employee& e) {
     _loaded = true;
     // What is typed from here on is the user's: later versions of the row do not replace it.
     _loadSubscription.close();
-    _pages->setCurrentWidget(_form);
+    _pages->show(_form);
 }
 
 void EmployeeFormScreen::refreshHireDate() {

@@ -17,7 +17,6 @@
 #include <optional>
 
 class QPushButton;
-class QStackedWidget;
 
 namespace tamvoria {
 
@@ -61,9 +60,7 @@ class EmployeeFormScreen final : public QWidget {
     bool _saving = false;
     QDateTime _hireDate;
 
-    QStackedWidget* _pages = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _missing = nullptr;
+    ScreenPages* _pages = nullptr;
     QWidget* _form = nullptr;
     EmployeeField* _name = nullptr;
     EmployeeField* _civilId = nullptr;

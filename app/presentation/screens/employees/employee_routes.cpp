@@ -31,18 +31,23 @@ QString idArgument(const ScreenRequest& request, const char* name) {
 } // namespace
 
 QWidget* buildEmployeesScreen(const ScreenRequest&, const RouteState&, const ScreenContext& context) {
-    return new EmployeesScreen(context.container, employeeNavigation(context, QStringLiteral("/")), context.locale);
+    return new EmployeesScreen(context.container, employeeNavigation(context, QStringLiteral("/")),
+                               context.locale);
 }
 
-QWidget* buildEmployeeFormScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
+QWidget* buildEmployeeFormScreen(const ScreenRequest& request, const RouteState&,
+                                 const ScreenContext& context) {
     const QString id = idArgument(request, "employeeId");
-    return new EmployeeFormScreen(context.container, employeeNavigation(context, QStringLiteral("/employees")),
-                                  context.locale, id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+    return new EmployeeFormScreen(context.container,
+                                  employeeNavigation(context, QStringLiteral("/employees")), context.locale,
+                                  id.isEmpty() ? std::nullopt : std::optional<QString>(id));
 }
 
-QWidget* buildEmployeeDetailScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
-    return new EmployeeDetailScreen(context.container, employeeNavigation(context, QStringLiteral("/employees")),
-                                    context.locale, idArgument(request, "employeeId"));
+QWidget* buildEmployeeDetailScreen(const ScreenRequest& request, const RouteState&,
+                                   const ScreenContext& context) {
+    return new EmployeeDetailScreen(context.container,
+                                    employeeNavigation(context, QStringLiteral("/employees")), context.locale,
+                                    idArgument(request, "employeeId"));
 }
 
 QWidget* buildPayrollRunsScreen(const ScreenRequest&, const RouteState&, const ScreenContext& context) {
@@ -50,9 +55,11 @@ QWidget* buildPayrollRunsScreen(const ScreenRequest&, const RouteState&, const S
                                  context.locale);
 }
 
-QWidget* buildPayrollRunDetailScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
-    return new PayrollRunDetailScreen(context.container, employeeNavigation(context, QStringLiteral("/payroll")),
-                                      context.locale, idArgument(request, "runId"));
+QWidget* buildPayrollRunDetailScreen(const ScreenRequest& request, const RouteState&,
+                                     const ScreenContext& context) {
+    return new PayrollRunDetailScreen(context.container,
+                                      employeeNavigation(context, QStringLiteral("/payroll")), context.locale,
+                                      idArgument(request, "runId"));
 }
 
 } // namespace tamvoria

@@ -7,7 +7,8 @@
 
 namespace tamvoria {
 
-QWidget* buildEmployeesScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
+QWidget* buildEmployeesScreen(const ScreenRequest& request, const RouteState& state,
+                              const ScreenContext& context);
 QWidget* buildEmployeeFormScreen(const ScreenRequest& request, const RouteState& state,
                                  const ScreenContext& context);
 QWidget* buildEmployeeDetailScreen(const ScreenRequest& request, const RouteState& state,

@@ -33,16 +33,6 @@ QString employeeDateText(const QDate& date) {
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-QWidget* employeesLoadingPage(QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("loadingView"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    layout->addWidget(new BusySpinner(40, QColor(), page), 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
-}
-
 QWidget* employeesCentredText(const QString& text, const QString& objectName, QWidget* parent,
                               const QColor& color) {
     auto* page = new QWidget(parent);
@@ -60,6 +50,41 @@ QString employeesErrorText(const std::exception_ptr& error) {
     return QStringLiteral(u"خطأ: ") + friendlyError(error);
 }
 
+ScreenPages::ScreenPages(QWidget* parent) : QStackedWidget(parent) {
+    _loading = new QWidget(this);
+    _loading->setObjectName(QStringLiteral("loadingView"));
+    auto* layout = new QVBoxLayout(_loading);
+    layout->addStretch(1);
+    layout->addWidget(new BusySpinner(40, QColor(), _loading), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    addWidget(_loading);
+}
+
+void ScreenPages::showFailure(const std::exception_ptr& error, const QString& objectName) {
+    delete _failure;
+    _failure = employeesCentredText(employeesErrorText(error), objectName, this);
+    addWidget(_failure);
+    setCurrentWidget(_failure);
+}
+
+void ScreenPages::showText(const QString& text, const QString& objectName, bool muted) {
+    QWidget* page = nullptr;
+    for (int i = 0; i < count() && !page; ++i)
+        if (widget(i)->findChild<QLabel*>(objectName))
+            page = widget(i);
+    if (!page) {
+        page = employeesCentredText(text, objectName, this, muted ? mutedTextColor(this) : QColor());
+        addWidget(page);
+    }
+    setCurrentWidget(page);
+}
+
+void ScreenPages::show(QWidget* page) {
+    if (indexOf(page) < 0)
+        addWidget(page);
+    setCurrentWidget(page);
+}
+
 void showEmployeesError(QWidget* screen, const QString& text) {
     if (screen)
         SnackBar::show(screen, {.text = text, .tone = MessageTone::error, .durationMs = 4000});
@@ -72,8 +97,8 @@ QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const
     dialog->setLayoutDirection(over ? over->layoutDirection() : Qt::RightToLeft);
     attachDialogBackdrop(dialog);
     dialog->addButton(employeesText(locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("cancelButton"));
-    dialog->addButton(confirmText.isEmpty() ? employeesText(locale, QStringLiteral(u"تأكيد")) : confirmText, 1,
-                      QStringLiteral("confirmButton"), true);
+    dialog->addButton(confirmText.isEmpty() ? employeesText(locale, QStringLiteral(u"تأكيد")) : confirmText,
+                      1, QStringLiteral("confirmButton"), true);
     return dialogAnswer(dialog).then([](int answer) { return answer == 1; });
 }
 

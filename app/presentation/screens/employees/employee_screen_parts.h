@@ -5,11 +5,13 @@
 #pragma once
 
 #include "core/theme/app_icons.h"
+#include "providers/async_value.h"
 #include "providers/provider_container.h"
 
 #include <QDateTime>
 #include <QFuture>
 #include <QLocale>
+#include <QStackedWidget>
 
 #include <exception>
 #include <functional>
@@ -49,12 +51,44 @@ QString employeesCurrency(ProviderContainer& container);
 QString employeeDateText(const QDateTime& date);
 QString employeeDateText(const QDate& date);
 
-// A page holding only a centred progress indicator, or a centred text.
-QWidget* employeesLoadingPage(QWidget* parent);
+// A page holding only a centred text.
 QWidget* employeesCentredText(const QString& text, const QString& objectName, QWidget* parent,
                               const QColor& color = QColor());
 // "خطأ: " and the error's sentence.
 QString employeesErrorText(const std::exception_ptr& error);
+
+// The pages of a screen that follows a provider: the centred progress
+// indicator ("loadingView"), the failure text, texts such as "not found" or
+// "no employees", and the screen's own content pages.
+class ScreenPages final : public QStackedWidget {
+    Q_OBJECT
+  public:
+    explicit ScreenPages(QWidget* parent);
+
+    // Shows loading or the failure ("خطأ: " and its sentence, named
+    // failureName) unless the value has data; true when it has.
+    template <class T> bool follow(const AsyncValue<T>& value, const QString& failureName) {
+        if (value.hasError()) {
+            showFailure(value.error(), failureName);
+            return false;
+        }
+        if (!value.hasValue()) {
+            setCurrentWidget(_loading);
+            return false;
+        }
+        return true;
+    }
+    void showLoading() { setCurrentWidget(_loading); }
+    void showFailure(const std::exception_ptr& error, const QString& objectName);
+    // The centred text named objectName (made on first use), greyed when muted.
+    void showText(const QString& text, const QString& objectName, bool muted = false);
+    // A page of the screen's own, added on first use.
+    void show(QWidget* page);
+
+  private:
+    QWidget* _loading = nullptr;
+    QWidget* _failure = nullptr;
+};
 
 // A red message at the foot of the window that lasts four seconds.
 void showEmployeesError(QWidget* screen, const QString& text);

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -35,8 +34,8 @@ QString employeeSubtitle(const Employee& e) {
 
 } // namespace
 
-EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation navigation, const QLocale& locale,
-                                 QWidget* parent)
+EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation navigation,
+                                 const QLocale& locale, QWidget* parent)
     : QWidget(parent), _container(container), _navigation(std::move(navigation)), _locale(locale) {
     setObjectName(QStringLiteral("employeesScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -46,8 +45,8 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
 
     auto* bar = new ScreenAppBar(text(QStringLiteral(u"الموظفون")),
                                  _navigation.canGoBack ? _navigation.close : std::function<void()>(), this);
-    bar->addTextAction(AppIcon::payments, text(QStringLiteral(u"مسيرات الرواتب")), QStringLiteral("payrollRunsButton"),
-                       [this] {
+    bar->addTextAction(AppIcon::payments, text(QStringLiteral(u"مسيرات الرواتب")),
+                       QStringLiteral("payrollRunsButton"), [this] {
                            if (_navigation.push)
                                _navigation.push(QStringLiteral("/payroll"));
                        });
@@ -77,15 +76,11 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
         showList();
     });
 
-    _pages = new QStackedWidget(this);
-    _loading = employeesLoadingPage(_pages);
-    _pages->addWidget(_loading);
-    _empty = employeesCentredText(text(QStringLiteral(u"لا يوجد موظفون. أضف موظفاً لبدء مسير الرواتب.")),
-                                  QStringLiteral("employeesEmptyText"), _pages, mutedTextColor(this));
-    _pages->addWidget(_empty);
+    _pages = new ScreenPages(this);
     _model = new KeyedListModel<Employee>(
         [](const Employee& e) { return e.id; },
-        {{QString(), [this](const Employee& e, int role) -> QVariant {
+        {{QString(),
+          [this](const Employee& e, int role) -> QVariant {
               switch (role) {
               case card_roles::title:
                   return e.name;
@@ -127,7 +122,8 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
             _navigation.push(QStringLiteral("/employees/new"));
     });
 
-    _subscriptions.push_back(container.listen(employeesProvider, [this](const auto&) { refresh(); }, true));
+    _subscriptions.push_back(container.listen(
+        employeesProvider, [this](const auto&) { refresh(); }, true));
     _subscriptions.push_back(container.listen(companyCurrencyProvider, [this](const auto&) {
         _currency = employeesCurrency(_container);
         if (_model->size() > 0)
@@ -152,17 +148,8 @@ std::vector<Employee> EmployeesScreen::shownEmployees() const {
 
 void EmployeesScreen::refresh() {
     const auto& value = _container.read(employeesProvider);
-    if (value.hasError()) {
-        delete _failure;
-        _failure = employeesCentredText(employeesErrorText(value.error()), QStringLiteral("employeesError"), _pages);
-        _pages->addWidget(_failure);
-        _pages->setCurrentWidget(_failure);
+    if (!_pages->follow(value, QStringLiteral("employeesError")))
         return;
-    }
-    if (!value.hasValue()) {
-        _pages->setCurrentWidget(_loading);
-        return;
-    }
     _model->replaceRows(value.value());
     showList();
 }
@@ -172,7 +159,11 @@ void EmployeesScreen::showList() {
     if (value.hasError() || !value.hasValue())
         return; // the loading or failure view stays
     // No card passing the chip and the search reads as no employees at all.
-    _pages->setCurrentWidget(_filter->rowCount() == 0 ? _empty : static_cast<QWidget*>(_list));
+    if (_filter->rowCount() == 0)
+        _pages->showText(text(QStringLiteral(u"لا يوجد موظفون. أضف موظفاً لبدء مسير الرواتب.")),
+                         QStringLiteral("employeesEmptyText"), true);
+    else
+        _pages->show(_list);
 }
 
 } // namespace tamvoria

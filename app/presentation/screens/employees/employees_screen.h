@@ -14,7 +14,6 @@
 
 class QLineEdit;
 class QListView;
-class QStackedWidget;
 
 namespace tamvoria {
 
@@ -47,10 +46,7 @@ class EmployeesScreen final : public QWidget {
     bool _showFormer = false;
     QLineEdit* _search = nullptr;
     ChipGroup* _formerChip = nullptr;
-    QStackedWidget* _pages = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _failure = nullptr;
-    QWidget* _empty = nullptr;
+    ScreenPages* _pages = nullptr;
     QListView* _list = nullptr;
     FloatingActionButton* _fab = nullptr;
 };

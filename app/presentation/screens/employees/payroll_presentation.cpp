@@ -14,8 +14,8 @@ const QColor kStatusOrange{0xFF, 0x98, 0x00};
 } // namespace
 
 QString payrollMonthName(int month) {
-    static const char16_t* const names[] = {u"يناير",  u"فبراير", u"مارس",   u"أبريل",  u"مايو",   u"يونيو",
-                                            u"يوليو",  u"أغسطس", u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
+    static const char16_t* const names[] = {u"يناير", u"فبراير", u"مارس",   u"أبريل",  u"مايو",   u"يونيو",
+                                            u"يوليو", u"أغسطس",  u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
     if (month < 1 || month > 12)
         return QString::number(month);
     return QString::fromUtf16(names[month - 1]);

@@ -8,13 +8,13 @@
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
-#include "tables/tenants.h"
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
+#include "tables/tenants.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -52,7 +52,8 @@ void PayrollRunDetailScreen::updateAmount(const QString& lineId, PayrollAmount a
     // The worker runs the commits in the order they were made, each on the
     // line as stored then, so two quick edits of one line both stay.
     runWrite([db, payroll, lineId, amount, value] {
-        return db->run([payroll, lineId, amount, value] { payroll->updateLineAmount(lineId, amount, value); });
+        return db->run(
+            [payroll, lineId, amount, value] { payroll->updateLineAmount(lineId, amount, value); });
     });
 }
 
@@ -71,7 +72,8 @@ void PayrollRunDetailScreen::approve() {
                 return;
             auto db = holdValue(_container, databaseProvider);
             auto payroll = holdValue(_container, payrollServiceProvider);
-            runWrite([db, payroll, id = _runId] { return db->run([payroll, id] { payroll->approveRun(id); }); });
+            runWrite(
+                [db, payroll, id = _runId] { return db->run([payroll, id] { payroll->approveRun(id); }); });
         });
 }
 
@@ -111,14 +113,16 @@ void PayrollRunDetailScreen::remove() {
     if (!_view || isBusy())
         return;
     confirmEmployeesAction(this, _locale, text(QStringLiteral(u"حذف المسودة")),
-                           text(QStringLiteral(u"سيُحذف مسير الرواتب.")), QStringLiteral("payrollDeleteDialog"))
+                           text(QStringLiteral(u"سيُحذف مسير الرواتب.")),
+                           QStringLiteral("payrollDeleteDialog"))
         .then(this, [this](bool yes) {
             if (!yes)
                 return;
             auto db = holdValue(_container, databaseProvider);
             auto payroll = holdValue(_container, payrollServiceProvider);
             // A refused deletion leaves the sheet open with its message.
-            runWrite([db, payroll, id = _runId] { return db->run([payroll, id] { payroll->deleteDraftRun(id); }); },
+            runWrite([db, payroll,
+                      id = _runId] { return db->run([payroll, id] { payroll->deleteDraftRun(id); }); },
                      [this] {
                          if (_navigation.close)
                              _navigation.close();
@@ -132,36 +136,38 @@ void PayrollRunDetailScreen::payslips() {
     auto db = holdValue(_container, databaseProvider);
     const std::vector<PayslipPdfData> slips = payrollPayslips(*_view, _currency);
     const QString fileName = payslipsFileName(_view->run.runNumber);
-    db->run([db] { return db->getCurrentTenant(); })
-        .then(this, [this, slips, fileName](QFuture<std::optional<Tenant>> read) {
-            std::optional<QString> company;
+    db->run([db] {
+          return db->getCurrentTenant();
+      }).then(this, [this, slips, fileName](QFuture<std::optional<Tenant>> read) {
+        std::optional<QString> company;
+        try {
+            if (const auto tenant = future_coro::resultOf(read)) {
+                const QString arabic = tenant->companyNameAr.value_or(QString()).trimmed();
+                if (!arabic.isEmpty())
+                    company = arabic;
+                else if (!tenant->companyName.trimmed().isEmpty())
+                    company = tenant->companyName;
+            }
+        } catch (...) {
+            showEmployeesError(this, friendlyError(std::current_exception()));
+            return;
+        }
+        PdfService::inBackground([company, slips] {
+            return PdfService::generatePayslipsPdf(company, slips);
+        }).then(this, [this, fileName](QFuture<QByteArray> made) {
+            QByteArray bytes;
             try {
-                if (const auto tenant = future_coro::resultOf(read)) {
-                    const QString arabic = tenant->companyNameAr.value_or(QString()).trimmed();
-                    if (!arabic.isEmpty())
-                        company = arabic;
-                    else if (!tenant->companyName.trimmed().isEmpty())
-                        company = tenant->companyName;
-                }
+                bytes = future_coro::resultOf(made);
             } catch (...) {
                 showEmployeesError(this, friendlyError(std::current_exception()));
                 return;
             }
-            PdfService::inBackground([company, slips] { return PdfService::generatePayslipsPdf(company, slips); })
-                .then(this, [this, fileName](QFuture<QByteArray> made) {
-                    QByteArray bytes;
-                    try {
-                        bytes = future_coro::resultOf(made);
-                    } catch (...) {
-                        showEmployeesError(this, friendlyError(std::current_exception()));
-                        return;
-                    }
-                    PdfService::showPdfActions({.screen = this,
-                                                .platform = &_container.read(pdfDeliveryPlatformProvider),
-                                                .clock = &_container.read(clockProvider)},
-                                               fileName, bytes);
-                });
+            PdfService::showPdfActions({.screen = this,
+                                        .platform = &_container.read(pdfDeliveryPlatformProvider),
+                                        .clock = &_container.read(clockProvider)},
+                                       fileName, bytes);
         });
+    });
 }
 
 void PayrollRunDetailScreen::exportSheet() {

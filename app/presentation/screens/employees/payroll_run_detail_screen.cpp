@@ -52,10 +52,8 @@ PayrollRunDetailScreen::PayrollRunDetailScreen(ProviderContainer& container, Scr
     setAttribute(Qt::WA_StyledBackground);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    _pages = new QStackedWidget(this);
+    _pages = new ScreenPages(this);
     root->addWidget(_pages);
-    _loading = employeesLoadingPage(_pages);
-    _pages->addWidget(_loading);
     buildBody();
 
     _subscriptions.push_back(container.listen(companyCurrencyProvider, [this](const auto&) {
@@ -63,8 +61,8 @@ PayrollRunDetailScreen::PayrollRunDetailScreen(ProviderContainer& container, Scr
         _model->setCurrency(_currency);
         refreshTotals();
     }));
-    _subscriptions.push_back(
-        container.listen(payrollRunProvider(runId), [this](const auto&) { followRun(); }, true));
+    _subscriptions.push_back(container.listen(
+        payrollRunProvider(runId), [this](const auto&) { followRun(); }, true));
     _currency = employeesCurrency(container);
     _model->setCurrency(_currency);
     followRun();
@@ -88,13 +86,15 @@ void PayrollRunDetailScreen::buildBody() {
 
     _appBar = new ScreenAppBar(QString(), _navigation.canGoBack ? _navigation.close : std::function<void()>(),
                                _body);
-    _exportButton = _appBar->addIconAction(employee_icons::tableChart, text(QStringLiteral(u"كشف الرواتب (Excel)")),
-                                           QStringLiteral("payrollExportButton"), [this] { exportSheet(); });
+    _exportButton =
+        _appBar->addIconAction(employee_icons::tableChart, text(QStringLiteral(u"كشف الرواتب (Excel)")),
+                               QStringLiteral("payrollExportButton"), [this] { exportSheet(); });
     _payslipsButton =
         _appBar->addIconAction(employee_icons::pictureAsPdf, text(QStringLiteral(u"قسائم الرواتب (PDF)")),
                                QStringLiteral("payrollPayslipsButton"), [this] { payslips(); });
-    _deleteButton = _appBar->addIconAction(employee_icons::deleteOutline, text(QStringLiteral(u"حذف المسودة")),
-                                           QStringLiteral("payrollDeleteButton"), [this] { remove(); });
+    _deleteButton =
+        _appBar->addIconAction(employee_icons::deleteOutline, text(QStringLiteral(u"حذف المسودة")),
+                               QStringLiteral("payrollDeleteButton"), [this] { remove(); });
     column->addWidget(_appBar);
 
     _busyBar = new QProgressBar(_body);
@@ -116,9 +116,10 @@ void PayrollRunDetailScreen::buildBody() {
                         text(QStringLiteral(u"الإجمالي")), text(QStringLiteral(u"الصافي"))});
     _model->setPaymentLabels(text(QStringLiteral(u"بنك")), text(QStringLiteral(u"نقداً")));
     _sheet->setModel(_model);
-    _sheet->setItemDelegate(new PayrollSheetDelegate(
-        [this](const QString& lineId, PayrollAmount amount, double value) { updateAmount(lineId, amount, value); },
-        _sheet));
+    _sheet->setItemDelegate(
+        new PayrollSheetDelegate([this](const QString& lineId, PayrollAmount amount,
+                                        double value) { updateAmount(lineId, amount, value); },
+                                 _sheet));
     _sheet->verticalHeader()->hide();
     _sheet->verticalHeader()->setDefaultSectionSize(PayrollSheetDelegate::kRowHeight);
     _sheet->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -179,7 +180,8 @@ void PayrollRunDetailScreen::buildBody() {
 
 void PayrollRunDetailScreen::arrangeBottomBar() {
     auto* grid = static_cast<QGridLayout*>(_bottomBar->layout());
-    QWidget* items[] = {_statusChip, _grossText, _advancesText, _netText, _eosText, _approveButton, _payButton};
+    QWidget* items[] = {_statusChip, _grossText,     _advancesText, _netText,
+                        _eosText,    _approveButton, _payButton};
     for (QWidget* w : items)
         grid->removeWidget(w);
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -246,25 +248,12 @@ void PayrollRunDetailScreen::fitColumns() {
 
 void PayrollRunDetailScreen::followRun() {
     const auto& value = _container.read(payrollRunProvider(_runId));
-    if (value.hasError()) {
-        delete _failure;
-        _failure = employeesCentredText(employeesErrorText(value.error()), QStringLiteral("payrollRunError"), _pages);
-        _pages->addWidget(_failure);
-        _pages->setCurrentWidget(_failure);
+    if (!_pages->follow(value, QStringLiteral("payrollRunError")))
         return;
-    }
-    if (!value.hasValue()) {
-        _pages->setCurrentWidget(_loading);
-        return;
-    }
     if (!value.value()) {
-        if (!_missing) {
-            _missing = employeesCentredText(text(QStringLiteral(u"مسير الرواتب غير موجود")),
-                                            QStringLiteral("payrollRunNotFound"), _pages);
-            _pages->addWidget(_missing);
-        }
         _view.reset();
-        _pages->setCurrentWidget(_missing);
+        _pages->showText(text(QStringLiteral(u"مسير الرواتب غير موجود")),
+                         QStringLiteral("payrollRunNotFound"));
         return;
     }
     showRun(*value.value());
@@ -274,7 +263,8 @@ void PayrollRunDetailScreen::showRun(const PayrollRunView& view) {
     _view = view;
     const PayrollRun& run = view.run;
     const bool draft = run.status == u"draft";
-    _appBar->setTitle(text(QStringLiteral(u"رواتب")) + u' ' + payrollPeriodText(run.periodYear, run.periodMonth));
+    _appBar->setTitle(text(QStringLiteral(u"رواتب")) + u' ' +
+                      payrollPeriodText(run.periodYear, run.periodMonth));
     _payslipsButton->setEnabled(!view.lines.empty());
     _deleteButton->setVisible(draft);
     _model->setRun(view);
@@ -291,7 +281,7 @@ void PayrollRunDetailScreen::showRun(const PayrollRunView& view) {
     refreshTotals();
     fitBottomBar();
     refreshBusy();
-    _pages->setCurrentWidget(_body);
+    _pages->show(_body);
 }
 
 void PayrollRunDetailScreen::refreshTotals() {

@@ -82,10 +82,7 @@ class PayrollRunDetailScreen final : public QWidget {
     int _busy = 0;
     bool _narrowBar = false;
 
-    QStackedWidget* _pages = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _failure = nullptr;
-    QWidget* _missing = nullptr;
+    ScreenPages* _pages = nullptr;
     QWidget* _body = nullptr;
     ScreenAppBar* _appBar = nullptr;
     QToolButton* _exportButton = nullptr;

@@ -13,15 +13,14 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 
-#include <QLabel>
 #include "providers/people_providers.h"
 #include "providers/providers.h"
+#include <QLabel>
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMenu>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -73,15 +72,12 @@ PayrollRunsScreen::PayrollRunsScreen(ProviderContainer& container, ScreenNavigat
     bar->addMenuAction(AppIcon::settings, QString(), QStringLiteral("payrollSettingsButton"), menu);
     root->addWidget(bar);
 
-    _pages = new QStackedWidget(this);
-    _loading = employeesLoadingPage(_pages);
-    _pages->addWidget(_loading);
-    _empty = employeesCentredText(text(QStringLiteral(u"لا توجد مسيرات رواتب بعد.")),
-                                  QStringLiteral("payrollRunsEmptyText"), _pages, mutedTextColor(this));
-    _pages->addWidget(_empty);
+    _pages = new ScreenPages(this);
     _model = new KeyedListModel<PayrollRun>(
         [](const PayrollRun& r) { return r.id; },
-        {{QString(), [locale](const PayrollRun& r, int role) { return payrollRunCardData(r, role, locale); }}}, this);
+        {{QString(),
+          [locale](const PayrollRun& r, int role) { return payrollRunCardData(r, role, locale); }}},
+        this);
     _list = cardListView(
         _model, QStringLiteral("payrollRunsList"),
         [this](int row) {
@@ -96,9 +92,10 @@ PayrollRunsScreen::PayrollRunsScreen(ProviderContainer& container, ScreenNavigat
     _fab->setObjectName(QStringLiteral("newPayrollRunButton"));
     connect(_fab, &QPushButton::clicked, this, [this] { newRun(); });
 
-    _subscriptions.push_back(container.listen(payrollRunsProvider, [this](const auto&) { followRuns(); }, true));
-    _subscriptions.push_back(
-        container.listen(payrollEosEnabledProvider, [this](const auto&) { followEos(); }, true));
+    _subscriptions.push_back(container.listen(
+        payrollRunsProvider, [this](const auto&) { followRuns(); }, true));
+    _subscriptions.push_back(container.listen(
+        payrollEosEnabledProvider, [this](const auto&) { followEos(); }, true));
     followRuns();
     followEos();
 }
@@ -115,19 +112,14 @@ std::vector<int> PayrollRunsScreen::offeredYears(int year) {
 
 void PayrollRunsScreen::followRuns() {
     const auto& value = _container.read(payrollRunsProvider);
-    if (value.hasError()) {
-        delete _failure;
-        _failure = employeesCentredText(employeesErrorText(value.error()), QStringLiteral("payrollRunsError"), _pages);
-        _pages->addWidget(_failure);
-        _pages->setCurrentWidget(_failure);
+    if (!_pages->follow(value, QStringLiteral("payrollRunsError")))
         return;
-    }
-    if (!value.hasValue()) {
-        _pages->setCurrentWidget(_loading);
-        return;
-    }
     _model->replaceRows(value.value());
-    _pages->setCurrentWidget(value.value().empty() ? _empty : static_cast<QWidget*>(_list));
+    if (value.value().empty())
+        _pages->showText(text(QStringLiteral(u"لا توجد مسيرات رواتب بعد.")),
+                         QStringLiteral("payrollRunsEmptyText"), true);
+    else
+        _pages->show(_list);
 }
 
 void PayrollRunsScreen::followEos() {
@@ -198,16 +190,17 @@ void PayrollRunsScreen::createRun(int month, int year) {
         return;
     auto db = holdValue(_container, databaseProvider);
     auto payroll = holdValue(_container, payrollServiceProvider);
-    db->run([payroll, id = *tenant, month, year] { return payroll->createRun(id, month, year); })
-        .then(this, [this](QFuture<PayrollRun> made) {
-            try {
-                const PayrollRun run = future_coro::resultOf(made);
-                if (_navigation.push)
-                    _navigation.push(QStringLiteral("/payroll/") + run.id);
-            } catch (...) {
-                SnackBar::show(this, {.text = friendlyError(std::current_exception()), .durationMs = 4000});
-            }
-        });
+    db->run([payroll, id = *tenant, month, year] {
+          return payroll->createRun(id, month, year);
+      }).then(this, [this](QFuture<PayrollRun> made) {
+        try {
+            const PayrollRun run = future_coro::resultOf(made);
+            if (_navigation.push)
+                _navigation.push(QStringLiteral("/payroll/") + run.id);
+        } catch (...) {
+            SnackBar::show(this, {.text = friendlyError(std::current_exception()), .durationMs = 4000});
+        }
+    });
 }
 
 } // namespace tamvoria

@@ -13,7 +13,6 @@
 
 class QAction;
 class QListView;
-class QStackedWidget;
 
 namespace tamvoria {
 
@@ -45,10 +44,7 @@ class PayrollRunsScreen final : public QWidget {
     QLocale _locale;
     std::vector<ProviderSubscription> _subscriptions;
     KeyedListModel<PayrollRun>* _model = nullptr;
-    QStackedWidget* _pages = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _failure = nullptr;
-    QWidget* _empty = nullptr;
+    ScreenPages* _pages = nullptr;
     QListView* _list = nullptr;
     QAction* _eosAction = nullptr;
     FloatingActionButton* _fab = nullptr;

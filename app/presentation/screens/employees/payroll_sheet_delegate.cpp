@@ -76,7 +76,8 @@ void PayrollSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (editable) {
         const QRect box = amountBox(opt.rect);
         const bool current = opt.state.testFlag(QStyle::State_HasFocus);
-        painter->setPen(QPen(current ? pal.color(QPalette::Highlight) : withOpacity(text, 0.3), current ? 2 : 1));
+        painter->setPen(
+            QPen(current ? pal.color(QPalette::Highlight) : withOpacity(text, 0.3), current ? 2 : 1));
         painter->setBrush(pal.color(QPalette::Base));
         painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         painter->setPen(opt.text.isEmpty() ? withOpacity(text, 0.4) : text);

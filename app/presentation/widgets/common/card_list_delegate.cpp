@@ -27,7 +27,8 @@ QRect edge(const QRect& within, int width, bool leading, Qt::LayoutDirection dir
 
 class CardListKeys final : public QObject {
   public:
-    CardListKeys(QListView* view, std::function<void(int)> onOpen) : QObject(view), _view(view), _onOpen(std::move(onOpen)) {}
+    CardListKeys(QListView* view, std::function<void(int)> onOpen)
+        : QObject(view), _view(view), _onOpen(std::move(onOpen)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -50,7 +51,9 @@ class CardListKeys final : public QObject {
 // A list view whose viewport keeps a margin around the cards and a band under them.
 class CardListView final : public QListView {
   public:
-    CardListView(QWidget* parent, int bottomRoom) : QListView(parent) { setViewportMargins(16, 8, 16, 8 + bottomRoom); }
+    CardListView(QWidget* parent, int bottomRoom) : QListView(parent) {
+        setViewportMargins(16, 8, 16, 8 + bottomRoom);
+    }
 };
 
 } // namespace
@@ -107,7 +110,8 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             const QPixmap pm = AppIcons::pixmap(AppIcon(char16_t(iconCode.toInt())), 28, tint);
             painter->drawPixmap(QRect(circle.center().x() - 14, circle.center().y() - 14, 28, 28), pm);
         }
-        area = dir == Qt::LeftToRight ? area.adjusted(kAvatar + 16, 0, 0, 0) : area.adjusted(0, 0, -kAvatar - 16, 0);
+        area = dir == Qt::LeftToRight ? area.adjusted(kAvatar + 16, 0, 0, 0)
+                                      : area.adjusted(0, 0, -kAvatar - 16, 0);
     }
 
     // Trailing: a chip, or a bold text with a note under it.
@@ -133,7 +137,8 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         bold.setBold(true);
         const QFont small = AppFonts::font(TextStyle::labelSmall);
         const int w = std::max(QFontMetrics(bold).horizontalAdvance(trailing),
-                               note.isEmpty() ? 0 : QFontMetrics(small).horizontalAdvance(note)) + 2;
+                               note.isEmpty() ? 0 : QFontMetrics(small).horizontalAdvance(note)) +
+                      2;
         const QRect slot = edge(area, w, false, dir);
         const int h1 = QFontMetrics(bold).height();
         const int h2 = note.isEmpty() ? 0 : QFontMetrics(small).height() + 2;
@@ -177,8 +182,8 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-QListView* cardListView(QAbstractItemModel* model, const QString& objectName, std::function<void(int row)> onOpen,
-                        QWidget* parent, int bottomRoom) {
+QListView* cardListView(QAbstractItemModel* model, const QString& objectName,
+                        std::function<void(int row)> onOpen, QWidget* parent, int bottomRoom) {
     auto* view = new CardListView(parent, bottomRoom);
     view->setObjectName(objectName);
     view->setModel(model);

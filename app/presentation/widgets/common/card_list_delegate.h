@@ -32,7 +32,8 @@ class CardListDelegate final : public QStyledItemDelegate {
   public:
     explicit CardListDelegate(QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static constexpr int kCardHeight = 72;
@@ -43,7 +44,7 @@ class CardListDelegate final : public QStyledItemDelegate {
 // row, drawn by CardListDelegate, 16 px in from the sides; a click or Enter
 // on a card calls onOpen with its row. bottomRoom keeps a band free under the
 // list (for a floating button over it).
-QListView* cardListView(QAbstractItemModel* model, const QString& objectName, std::function<void(int row)> onOpen,
-                        QWidget* parent, int bottomRoom = 0);
+QListView* cardListView(QAbstractItemModel* model, const QString& objectName,
+                        std::function<void(int row)> onOpen, QWidget* parent, int bottomRoom = 0);
 
 } // namespace tamvoria

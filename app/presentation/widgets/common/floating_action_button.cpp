@@ -23,7 +23,8 @@ void FloatingActionButton::restyle() {
     _restyling = true;
     setIcon(AppIcons::icon(_icon, 24, on));
     setIconSize(QSize(24, 24));
-    setStyleSheet(QStringLiteral("QPushButton { padding: 0 20px; font-weight: 700; color: %1; }").arg(cssColor(on)));
+    setStyleSheet(
+        QStringLiteral("QPushButton { padding: 0 20px; font-weight: 700; color: %1; }").arg(cssColor(on)));
     _restyling = false;
 }
 
