@@ -23,12 +23,13 @@ namespace {
 constexpr int kEmployeesFabRoom = 72;
 const QString kFormerKey = QStringLiteral("former");
 
+// "EMP-0001 · محاسب · المبيعات": each part isolated, so the parts keep their
+// order whatever the script of each and of the interface.
 QString employeeSubtitle(const Employee& e) {
-    QStringList parts{e.code};
-    for (const auto& part : {e.jobTitle, e.department})
+    QStringList parts;
+    for (const auto& part : {std::optional<QString>(e.code), e.jobTitle, e.department})
         if (part && !part->isEmpty())
-            parts << *part;
-    parts.removeAll(QString());
+            parts << QChar(0x2068) + *part + QChar(0x2069);
     return parts.join(QStringLiteral(" · "));
 }
 
