@@ -23,12 +23,16 @@ QString getDefaultDatabasePath() {
 AppDatabase::AppDatabase(bool readOnly, QObject* parent)
     : QObject(parent), _readOnly(readOnly), _createParent(false),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
-      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {}
+      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
+    setJournalSettings(_journal);
+}
 
 AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
     : QObject(nullptr), _readOnly(readOnly), _explicitPath(path), _createParent(createParent),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
-      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {}
+      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
+    setJournalSettings(_journal);
+}
 
 std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool readOnly) {
     return std::unique_ptr<AppDatabase>(new AppDatabase(path, true, readOnly));
@@ -59,6 +63,16 @@ void AppDatabase::close() {
     });
 }
 
+void AppDatabase::setJournalSettings(const JournalSettings& settings) {
+    onWorker([&] { _journal = settings; });
+    _worker->setIdleWork(
+        settings.idleDelay, [this] { idleCheckpoint(); },
+        [this] {
+            if (SqliteConnection* c = _checkpointing.load())
+                c->interrupt();
+        });
+}
+
 void AppDatabase::dropConnection() {
     if (_conn && !_conn->inAutocommit()) {
         try {
@@ -67,6 +81,9 @@ void AppDatabase::dropConnection() {
             // Closing the connection rolls back what is left anyway.
         }
     }
+    if (_conn && _journalMode == JournalMode::writeAheadLog)
+        leaveWriteAheadLog(*_conn);
+    _journalMode = JournalMode::rollback;
     _conn.reset();
     _txDepth = 0;
     _pending.clear();
@@ -96,6 +113,12 @@ void AppDatabase::open() {
     _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWriteCreate);
     try {
         migrateDatabase(*this);
+        // After the version checks: a file refused there is left exactly as it was.
+        if (!_readOnly) {
+            _journalMode = applyJournalSettings(*_conn, _journal);
+            if (_journalMode == JournalMode::writeAheadLog)
+                _conn->setWalHook([this](int logPages) { noteCommit(logPages); });
+        }
     } catch (...) {
         dropConnection();
         throw;
@@ -142,6 +165,34 @@ void AppDatabase::noteWrite(const QString& table, std::optional<qint64> rowid) {
     _pending.insert(table);
     _postedTotals->noteTableWritten(table);
     _searchRecords->noteWrite(table, rowid);
+}
+
+void AppDatabase::noteCommit(int logPages) {
+    if (logPages >= _journal.forcedCheckpointPages)
+        checkpointPassively(*_conn);
+    else if (logPages >= _journal.idleCheckpointPages)
+        _worker->armIdle();
+}
+
+void AppDatabase::idleCheckpoint() {
+    if (!_conn || _txDepth > 0 || _journalMode != JournalMode::writeAheadLog || !_conn->inAutocommit())
+        return;
+    _checkpointing = _conn.get();
+    const CheckpointResult done = checkpointPassively(*_conn);
+    _checkpointing = nullptr;
+    // Cut short by a job, or part done: the next quiet spell goes on. A log held
+    // by another connection's reader waits for the next commit to ask again.
+    if (done.interrupted || (!done.complete && done.copiedPages > 0))
+        _worker->armIdle();
+}
+
+CheckpointResult AppDatabase::checkpoint() {
+    return onWorker([this] {
+        auto& conn = connection();
+        if (_journalMode != JournalMode::writeAheadLog || !conn.inAutocommit())
+            return CheckpointResult{.complete = true};
+        return checkpointPassively(conn);
+    });
 }
 
 void AppDatabase::flushChanges() {

@@ -59,6 +59,11 @@ void updateHookTrampoline(void* self, int, const char*, const char* table, sqlit
     static_cast<SqliteConnection*>(self)->reportRowWritten(QString::fromUtf8(table), rowid);
 }
 
+int walHookTrampoline(void* self, sqlite3*, const char*, int logPages) {
+    static_cast<SqliteConnection*>(self)->reportCommit(logPages);
+    return SQLITE_OK;
+}
+
 } // namespace
 
 // Gives the statement back (reset, or finalized when not cached) on every path,
@@ -97,7 +102,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path)
     }
     sqlite3_extended_result_codes(_db, 1);
     // Another handle on the same file may hold the write lock for a moment.
-    sqlite3_busy_timeout(_db, 10000);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -247,6 +252,24 @@ bool SqliteConnection::inAutocommit() const {
 void SqliteConnection::setUpdateHook(std::function<void(const QString&, std::optional<qint64>)> hook) {
     _updateHook = std::move(hook);
     sqlite3_update_hook(_db, _updateHook ? &updateHookTrampoline : nullptr, this);
+}
+
+void SqliteConnection::setWalHook(std::function<void(int)> hook) {
+    _walHook = std::move(hook);
+    sqlite3_wal_hook(_db, _walHook ? &walHookTrampoline : nullptr, this);
+}
+
+void SqliteConnection::reportCommit(int logPages) {
+    if (_walHook)
+        _walHook(logPages);
+}
+
+void SqliteConnection::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(_db, milliseconds);
+}
+
+void SqliteConnection::interrupt() {
+    sqlite3_interrupt(_db);
 }
 
 void SqliteConnection::setTemporaryDirectory(const QString& folder) {
