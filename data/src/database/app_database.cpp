@@ -24,14 +24,14 @@ AppDatabase::AppDatabase(bool readOnly, QObject* parent)
     : QObject(parent), _readOnly(readOnly), _createParent(false),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
-    setJournalSettings(_journal);
+    installIdleWork();
 }
 
 AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
     : QObject(nullptr), _readOnly(readOnly), _explicitPath(path), _createParent(createParent),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
-    setJournalSettings(_journal);
+    installIdleWork();
 }
 
 std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool readOnly) {
@@ -64,9 +64,15 @@ void AppDatabase::close() {
 }
 
 void AppDatabase::setJournalSettings(const JournalSettings& settings) {
-    onWorker([&] { _journal = settings; });
+    onWorker([&] {
+        _journal = settings;
+        installIdleWork();
+    });
+}
+
+void AppDatabase::installIdleWork() {
     _worker->setIdleWork(
-        settings.idleDelay, [this] { idleCheckpoint(); },
+        _journal.idleDelay, [this] { idleCheckpoint(); },
         [this] {
             if (SqliteConnection* c = _checkpointing.load())
                 c->interrupt();

@@ -158,6 +158,7 @@ class AppDatabase : public QObject {
     void noteWrite(const QString& table, std::optional<qint64> rowid = std::nullopt);
     void noteCommit(int logPages);
     void idleCheckpoint();
+    void installIdleWork(); // the worker's idle work: a checkpoint, on the current settings
     QHash<QString, AccountTotals> postedAccountTotalsBySql(const QString& tenantId,
                                                            const std::optional<QDateTime>& from,
                                                            const QDateTime& to);
