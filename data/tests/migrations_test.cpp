@@ -365,7 +365,6 @@ TEST_F(MigrationTest, RetiredIndexesGoAndTheirReadersStillUseAnIndex) {
     };
     const std::pair<const char*, const char*> lookups[] = {
         {"SELECT 1 FROM invoices WHERE return_of_invoice_id = ?1", "idx_invoices_return_of_linked"},
-        {"SELECT 1 FROM invoices WHERE transaction_id = ?1 LIMIT 1", "idx_invoices_transaction_linked"},
         {"SELECT 1 FROM inventory_movements WHERE transaction_id = ?1 LIMIT 1",
          "idx_inventory_movements_transaction_linked"},
         {"SELECT 1 FROM debts WHERE transaction_id = ?1 LIMIT 1", "idx_debts_transaction_linked"},

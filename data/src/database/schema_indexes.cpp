@@ -76,8 +76,10 @@ const std::vector<QString>& schemaIndexStatements() {
         // sale's debt and stock movements have no entry of their own) stay out.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_original_linked\" ON \"transactions\" "
                        "(\"original_transaction_id\") WHERE \"original_transaction_id\" IS NOT NULL;"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_transaction_linked\" ON \"invoices\" "
-                       "(\"transaction_id\") WHERE \"transaction_id\" IS NOT NULL;"),
+        // Every posted invoice has its entry (and nearly every one its debt,
+        // below): an index of the linked rows alone would hold nearly as many.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_invoices_transaction\" ON \"invoices\" (\"transaction_id\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_transaction_linked\" ON \"debts\" "
                        "(\"transaction_id\") WHERE \"transaction_id\" IS NOT NULL;"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debt_payments_transaction\" ON \"debt_payments\" "
@@ -123,8 +125,7 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_tenant_date\" ON \"debts\" "
                        "(\"tenant_id\", \"debt_date\");"),
         // The invoice that owns a debt: collections and the debt repair.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_debt_linked\" ON \"invoices\" "
-                       "(\"debt_id\") WHERE \"debt_id\" IS NOT NULL;"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_debt\" ON \"invoices\" (\"debt_id\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_insurer_debt_linked\" ON \"invoices\" "
                        "(\"insurer_debt_id\") WHERE \"insurer_debt_id\" IS NOT NULL;"),
         // The transfer register of a company, newest first.
@@ -153,9 +154,8 @@ const std::vector<QString>& schemaIndexStatements() {
 const std::vector<QString>& retiredSchemaIndexes() {
     static const std::vector<QString> names = {
         QStringLiteral("idx_products_tenant_stats"),     QStringLiteral("idx_transactions_original"),
-        QStringLiteral("idx_invoices_transaction"),      QStringLiteral("idx_debts_transaction"),
-        QStringLiteral("idx_inventory_movements_transaction"), QStringLiteral("idx_invoices_return_of"),
-        QStringLiteral("idx_invoices_debt"),             QStringLiteral("idx_invoices_insurer_debt"),
+        QStringLiteral("idx_debts_transaction"),         QStringLiteral("idx_inventory_movements_transaction"),
+        QStringLiteral("idx_invoices_return_of"),        QStringLiteral("idx_invoices_insurer_debt"),
     };
     return names;
 }

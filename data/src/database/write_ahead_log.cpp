@@ -75,8 +75,8 @@ void leaveWriteAheadLog(SqliteConnection& connection) {
             return;
         // Refused at once while another connection has the file open.
         withoutWaiting(connection, [&] { connection.select(QStringLiteral("PRAGMA journal_mode = DELETE")); });
-    } catch (const std::exception& e) {
-        Logger::debug(QStringLiteral("The log stays for the last connection to close"), QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        // Another connection has the file open: the log stays for the last one to close.
     }
 }
 
