@@ -131,14 +131,15 @@ void SqliteConnection::reportRowWritten(const QString& table, qint64 rowid) {
 }
 
 sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args, bool& cached) {
-    _mayReplace = sql.contains(QLatin1String("REPLACE"), Qt::CaseInsensitive);
     sqlite3_stmt* stmt = nullptr;
     auto it = _statements.find(sql);
     if (it != _statements.end() && !it->inUse) {
         stmt = it->stmt;
         it->inUse = true;
         cached = true;
+        _mayReplace = it->mayReplace;
     } else {
+        _mayReplace = sql.contains(QLatin1String("REPLACE"), Qt::CaseInsensitive);
         const QByteArray utf8 = sql.toUtf8();
         const bool keep = it == _statements.end();
         const int rc = sqlite3_prepare_v3(_db, utf8.constData(), static_cast<int>(utf8.size()),
@@ -160,7 +161,7 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args,
                     i = _statements.erase(i);
                 }
             }
-            _statements.insert(sql, CachedStatement{stmt, true});
+            _statements.insert(sql, CachedStatement{stmt, true, _mayReplace});
         }
     }
     for (size_t i = 0; i < args.size(); ++i)

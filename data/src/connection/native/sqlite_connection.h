@@ -97,6 +97,7 @@ class SqliteConnection {
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;
+        bool mayReplace = false;
     };
     QHash<QString, CachedStatement> _statements;
 
