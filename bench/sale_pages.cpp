@@ -5,42 +5,18 @@
 
 #include "bench_shop.h"
 #include "connection/native/sqlite_connection.h"
+#include "log_frames.h"
 #include "shop_generator.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
 namespace tamvoria::bench {
-
-namespace {
-
-// Page numbers of the log's current frames, in order (a page written twice
-// appears twice).
-std::vector<quint32> logFramePages(const QString& wal) {
-    QFile f(wal);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() < 32)
-        return {};
-    const auto word = [&](qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
-    const quint32 pageSize = word(8), salt1 = word(16), salt2 = word(20);
-    std::vector<quint32> pages;
-    for (qsizetype at = 32; at + 24 + qsizetype(pageSize) <= bytes.size(); at += 24 + pageSize) {
-        if (word(at + 8) != salt1 || word(at + 12) != salt2)
-            break; // a frame of an earlier round of the log
-        pages.push_back(word(at));
-    }
-    return pages;
-}
-
-} // namespace
 
 int printSalePages(const QString& setFile, const QString& scratchFolder, int sales) {
     QDir().mkpath(scratchFolder);
@@ -61,9 +37,11 @@ int printSalePages(const QString& setFile, const QString& scratchFolder, int sal
         for (int i = 0; i < sales; ++i) {
             shop.db->checkpoint(); // the next commit starts the log again
             shop.postQuickSale(products, customer, random);
-            const auto pages = logFramePages(copy + QStringLiteral("-wal"));
-            frames += qint64(pages.size());
-            std::vector<quint32> distinct(pages);
+            const auto logged = readLogFrames(copy + QStringLiteral("-wal"));
+            frames += qint64(logged.size());
+            std::vector<quint32> distinct;
+            for (const LogFrame& frame : logged)
+                distinct.push_back(frame.page);
             std::sort(distinct.begin(), distinct.end());
             distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
             for (quint32 p : distinct)
