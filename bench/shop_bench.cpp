@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <random>
 
 using namespace tamvoria;
@@ -108,6 +109,14 @@ struct PostingShop {
     qint64 pages() {
         return shop->db->withConnection([](SqliteConnection& c) { return pagesWritten(c.handle()); });
     }
+    // Processor time the handle's worker thread has used, in milliseconds.
+    double workerCpuMs() {
+        return shop->db->withConnection([](SqliteConnection&) {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+        });
+    }
 
   private:
     PostingShop() { QFile::copy(shopFile(), path); }
@@ -136,21 +145,28 @@ static void BM_PostFiveLineSale(benchmark::State& state) {
     auto& posting = PostingShop::instance(state.range(0) == 1);
     Latencies latencies;
     qint64 pages = 0;
+    double cpuMs = 0;
     posting.pages();
     for (auto _ : state) {
+        state.PauseTiming();
+        const double cpuBefore = posting.workerCpuMs();
+        state.ResumeTiming();
         const auto start = Latencies::Clock::now();
         const Invoice sold = posting.sell();
         latencies.add(start);
         if (sold.status != u"pending")
             state.SkipWithError("the sale was not posted");
         state.PauseTiming();
+        cpuMs += posting.workerCpuMs() - cpuBefore;
         pages += posting.pages();
         posting.pause();
         state.ResumeTiming();
     }
     latencies.report(state);
+    const double sales = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["rows"] = double(posting.rowsPerSale);
-    state.counters["pages"] = double(pages) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["pages"] = double(pages) / sales;
+    state.counters["cpu_ms"] = cpuMs / sales;
     state.counters["invoices_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -285,13 +301,14 @@ BENCHMARK(BM_ScanToPrice)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // are read on their own connection once the first window shows; the search
 // comes once they are in (read_ahead_ms, off the handle's worker), and the
 // worker answers meanwhile (worker_ms: a statement issued right after).
+// again_ms: the same search once more, as every later search runs.
 static void BM_FirstSearchAfterStart(benchmark::State& state) {
     const bool readAhead = state.range(0) == 1;
     auto& posting = PostingShop::instance();
-    double readAheadMs = 0, workerMs = 0;
+    double readAheadMs = 0, workerMs = 0, againMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = AppDatabase::forPath(posting.path);
+        std::unique_ptr<AppDatabase> db = AppDatabase::forPath(posting.path);
         db->select(QStringLiteral("SELECT 1"));
         GlobalSearchService search(*db);
         if (readAhead) {
@@ -304,7 +321,14 @@ static void BM_FirstSearchAfterStart(benchmark::State& state) {
         }
         state.ResumeTiming();
         benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
+        state.PauseTiming();
+        const auto again = Latencies::Clock::now();
+        benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
+        againMs += std::chrono::duration<double, std::milli>(Latencies::Clock::now() - again).count();
+        db.reset(); // closing the handle and freeing its records is not the search
+        state.ResumeTiming();
     }
+    state.counters["again_ms"] = againMs / double(state.iterations());
     if (readAhead) {
         state.counters["read_ahead_ms"] = readAheadMs / double(state.iterations());
         state.counters["worker_ms"] = workerMs / double(state.iterations());

@@ -233,11 +233,11 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth
     auto& conn = db.connection();
     // A write takes the write lock at once, so two writers wait for each other
     // instead of failing half-way with "database is locked".
+    // Prepared once and kept: a sale opens dozens of savepoints.
     if (_depth == 1)
-        conn.executeScript(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN")
-                                                              : QStringLiteral("BEGIN IMMEDIATE"));
+        conn.execute(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else
-        conn.executeScript(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
+        conn.execute(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
     db._txDepth = _depth;
     db._postedTotals->openLevel(_depth);
 }
@@ -245,9 +245,9 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth
 void TransactionScope::commit() {
     auto& conn = *_db._conn;
     if (_depth == 1)
-        conn.executeScript(QStringLiteral("COMMIT"));
+        conn.execute(QStringLiteral("COMMIT"));
     else
-        conn.executeScript(QStringLiteral("RELEASE tx_%1").arg(_depth));
+        conn.execute(QStringLiteral("RELEASE tx_%1").arg(_depth));
     _done = true;
     _db._txDepth = _depth - 1;
     _db._postedTotals->closeLevel(_depth, true);

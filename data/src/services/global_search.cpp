@@ -192,7 +192,9 @@ QString searchRowidList(const std::vector<qint64>& rowids) {
 
 GlobalSearchRecords::Record searchRecordOf(const SearchKind& kind, const ResultRow& r) {
     const int n = r.size();
-    return {r.at(n - 2).toInt(), searchSortKey(r.at(n - 1)), foldSearchRecord(kind.fields(r))};
+    QString folded = foldSearchRecord(kind.fields(r));
+    const SearchFeatures features = searchFeaturesOf(folded);
+    return {r.at(n - 2).toInt(), searchSortKey(r.at(n - 1)), std::move(folded), features};
 }
 
 bool searchRecordBefore(const GlobalSearchRecords::Record& a, const GlobalSearchRecords::Record& b,
@@ -401,8 +403,9 @@ std::vector<SearchResult> keptSearchMatches(SqliteConnection& connection, const 
                                             const GlobalSearchRecords::Kind& records, const QString& tenantId,
                                             const QString& foldedQuery) {
     std::vector<qint64> rowids;
+    const SearchFeatures wanted = searchQueryFeatures(foldedQuery);
     for (const auto& r : records.records) {
-        if (foldedRecordMatches(r.folded, foldedQuery)) {
+        if (r.features.covers(wanted) && foldedRecordMatches(r.folded, foldedQuery)) {
             rowids.push_back(r.rowid);
             if (rowids.size() == size_t(GlobalSearchService::kPerKind))
                 break;

@@ -6,6 +6,8 @@
 // Everything runs on the handle's worker thread.
 #pragma once
 
+#include "search_text/search_features.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -37,6 +39,7 @@ class GlobalSearchRecords {
         qint64 rowid = 0;
         SearchSortKey key;
         QString folded;
+        SearchFeatures features; // of `folded`
     };
     struct Kind {
         std::vector<Record> records; // in display order
