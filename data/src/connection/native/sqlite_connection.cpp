@@ -223,11 +223,7 @@ void SqliteConnection::selectEach(const QString& sql, const SqlArgs& args,
     if (!guard.stmt)
         return;
     const int n = sqlite3_column_count(guard.stmt);
-    auto names = std::make_shared<std::vector<QString>>();
-    names->reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        names->push_back(QString::fromUtf8(sqlite3_column_name(guard.stmt, i)));
-    std::shared_ptr<const std::vector<QString>> shared = names;
+    const std::shared_ptr<const std::vector<QString>> shared = columnNames(guard.stmt, n, cached ? &sql : nullptr);
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
         std::vector<Value> values;
@@ -240,6 +236,31 @@ void SqliteConnection::selectEach(const QString& sql, const SqlArgs& args,
     }
     if (rc != SQLITE_DONE)
         fail(rc, sql);
+}
+
+std::shared_ptr<const std::vector<QString>> SqliteConnection::columnNames(sqlite3_stmt* stmt, int n,
+                                                                        const QString* cachedSql) {
+    // A kept statement keeps its names: a SELECT * of a wide table would
+    // otherwise build dozens of strings on every call. SQLite compiles the
+    // statement again when the schema changes, and then they are read again.
+    CachedStatement* entry = nullptr;
+    if (cachedSql) {
+        const auto it = _statements.find(*cachedSql);
+        if (it != _statements.end() && it->stmt == stmt)
+            entry = &*it;
+    }
+    const int compiled = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (entry && entry->names && entry->namesCompiled == compiled)
+        return entry->names;
+    auto names = std::make_shared<std::vector<QString>>();
+    names->reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        names->push_back(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    if (entry) {
+        entry->names = names;
+        entry->namesCompiled = compiled;
+    }
+    return names;
 }
 
 qint64 SqliteConnection::lastInsertRowId() const {

@@ -98,7 +98,10 @@ class SqliteConnection {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;
         bool mayReplace = false;
+        std::shared_ptr<const std::vector<QString>> names; // of its result columns, once read
+        int namesCompiled = 0;                              // SQLite's recompile count when read
     };
+    std::shared_ptr<const std::vector<QString>> columnNames(sqlite3_stmt* stmt, int n, const QString* cachedSql);
     QHash<QString, CachedStatement> _statements;
 
     sqlite3* _db = nullptr;
