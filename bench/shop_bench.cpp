@@ -342,9 +342,11 @@ BENCHMARK(BM_FirstSearchAfterStart)
     ->UseRealTime()
     ->Iterations(3);
 
+// A search on the running handle, its records read already.
 static void BM_GlobalSearchArabic(benchmark::State& state) {
     auto& posting = PostingShop::instance();
     GlobalSearchService search(*posting.shop->db);
+    search.prepare(kShopTenant);
     for (auto _ : state)
         benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
 }
