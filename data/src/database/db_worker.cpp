@@ -96,6 +96,9 @@ void DbWorker::stop() {
         _state->stopping = true;
         if (isCurrentThread())
             _state->abandonQueued = true;
+        // Closing does not wait for housekeeping to finish.
+        if (_state->idleRunning && _state->idleInterrupt)
+            _state->idleInterrupt();
     }
     _state->wake.notify_all();
     if (!_thread.joinable())
