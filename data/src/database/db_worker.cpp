@@ -24,6 +24,7 @@ struct DbWorker::State {
     std::deque<QueuedJob> jobs;
     bool stopping = false;
     bool abandonQueued = false;
+    std::function<void()> beforeEachJob;
     // Idle work (guarded by mutex): asked for, running, and what it is.
     bool idleArmed = false;
     bool idleRunning = false;
@@ -54,6 +55,7 @@ struct DbWorker::State {
     void loop() {
         for (;;) {
             QueuedJob job;
+            std::function<void()> before;
             {
                 std::unique_lock lock(mutex);
                 for (;;) {
@@ -75,7 +77,10 @@ struct DbWorker::State {
                     return; // stopping and drained
                 job = std::move(jobs.front());
                 jobs.pop_front();
+                before = beforeEachJob;
             }
+            if (before)
+                before();
             job.run();
         }
     }
@@ -107,6 +112,11 @@ void DbWorker::stop() {
         _thread.detach(); // ends by itself once the running job returns
     else
         _thread.join();
+}
+
+void DbWorker::setBeforeEachJob(std::function<void()> hook) {
+    std::lock_guard lock(_state->mutex);
+    _state->beforeEachJob = std::move(hook);
 }
 
 bool DbWorker::post(std::function<void()> job, std::function<void()> abandon) {
