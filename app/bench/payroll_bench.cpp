@@ -175,7 +175,10 @@ static void BM_PayrollCellCommit(benchmark::State& state) {
         sheet->setFocus();
         sheet->setCurrentIndex(cell);
         QCoreApplication::processEvents();
-        auto* field = sheet->findChild<CommitNumberField*>(QStringLiteral("payrollAmountEditor"));
+        CommitNumberField* field = nullptr;
+        for (auto* f : sheet->findChildren<CommitNumberField*>(QStringLiteral("payrollAmountEditor")))
+            if (f->isVisible())
+                field = f;
         field->setText(QString::number(++typed * 10));
         const QString grossBefore = model->index(row, PayrollSheetModel::gross).data().toString();
         state.ResumeTiming();

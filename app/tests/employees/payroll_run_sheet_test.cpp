@@ -42,14 +42,20 @@ class PayrollRunSheetTest : public EmployeeScreensTest {
         sheet->setFocus();
         sheet->setCurrentIndex(cell);
         QApplication::processEvents();
-        auto* field = sheet->findChild<CommitNumberField*>(QStringLiteral("payrollAmountEditor"));
+        CommitNumberField* field = openEditor(sheet);
         ASSERT_NE(field, nullptr) << "no editor opened on the cell";
-        ASSERT_TRUE(field->isVisible());
         field->setFocus();
         field->clear();
         field->insert(text);
         QTest::keyClick(field, Qt::Key_Return);
         QApplication::processEvents(); // the cell's editor closes after Enter
+    }
+    // The cell editor shown now (one closed a moment ago may not be gone yet).
+    static CommitNumberField* openEditor(QTableView* sheet) {
+        for (auto* f : sheet->findChildren<CommitNumberField*>(QStringLiteral("payrollAmountEditor")))
+            if (f->isVisible())
+                return f;
+        return nullptr;
     }
     QString cellText(PayrollRunDetailScreen* s, int row, int column) {
         return s->sheet()->model()->index(row, column).data().toString();
@@ -87,6 +93,19 @@ TEST_F(PayrollRunSheetTest, CellsGoIntoTheStoredLineAndTwoQuickEditsOfOneLineBot
         waitUntil([&] { return cellText(s, 0, PayrollSheetModel::gross) == QStringLiteral("2,675.00"); }));
     EXPECT_EQ(cellText(s, 0, PayrollSheetModel::net), QStringLiteral("2,675.00"));
     EXPECT_EQ(labelText("payrollTotalGross"), QStringLiteral(u"الإجمالي: 2,675.00"));
+
+    // Tab goes from one typed amount to the next, over the fixed figures.
+    s->sheet()->setCurrentIndex(s->sheet()->model()->index(0, PayrollSheetModel::advance));
+    QApplication::processEvents();
+    CommitNumberField* editor = openEditor(s->sheet());
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_EQ(s->sheet()->currentIndex().column(), PayrollSheetModel::otherDeductions);
+    s->sheet()->setCurrentIndex(s->sheet()->model()->index(0, PayrollSheetModel::allowances));
+    EXPECT_NE(s->sheet()->currentIndex().column(), PayrollSheetModel::allowances)
+        << "no input in the fixed pay";
 
     // The same value again calls nothing; an emptied box stores 0.
     const int jobsBefore = int(stored(run.id).lines.size());

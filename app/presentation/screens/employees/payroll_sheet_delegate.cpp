@@ -41,7 +41,8 @@ void PayrollSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QPalette& pal = opt.palette;
-    const QColor text = pal.color(QPalette::Text);
+    // The fixed figures of a draft take no input but read as plainly as the rest.
+    const QColor text = pal.color(QPalette::Active, QPalette::Text);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect area = inner(opt.rect);

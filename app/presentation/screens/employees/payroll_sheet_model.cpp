@@ -163,10 +163,11 @@ QVariant PayrollSheetModel::headerData(int section, Qt::Orientation orientation,
 Qt::ItemFlags PayrollSheetModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled;
-    if (_draft && isAmountColumn(index.column()))
-        f |= Qt::ItemIsEditable | Qt::ItemIsSelectable;
-    return f;
+    if (!_draft)
+        return Qt::ItemIsEnabled;
+    // In a draft only the typed amounts take part: Tab goes from one to the next.
+    return isAmountColumn(index.column()) ? Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsSelectable
+                                          : Qt::NoItemFlags;
 }
 
 } // namespace tamvoria
