@@ -42,8 +42,8 @@ EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, ScreenNavig
       _employeeId(employeeId) {
     setObjectName(QStringLiteral("employeeFormScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    // A new employee starts today, at the start of the day.
-    _hireDate = QDateTime(container.read(clockProvider).now().date(), QTime(0, 0));
+    // A new employee is hired at the moment the form opened, unless a day is chosen.
+    _hireDate = container.read(clockProvider).now();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     _pages = new ScreenPages(this);
