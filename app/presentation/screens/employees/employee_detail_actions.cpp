@@ -2,14 +2,12 @@
 // settlement, the end of service and the reactivation, each on the database
 // worker. The employee and the advances come back through their providers.
 #include "core/logger.h"
-#include "core/platform/date_picker.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "presentation/screens/employees/employee_detail_screen.h"
 #include "presentation/screens/employees/employee_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
-#include "providers/platform_providers.h"
 #include "providers/providers.h"
 
 namespace tamvoria {
@@ -94,17 +92,9 @@ void EmployeeDetailScreen::toggleStatus() {
         return;
     }
     const QDate today = _container.read(clockProvider).now().date();
-    const QDate first = _employee->hireDate.date();
-    const QDate last = today.addDays(365);
     // A hire date still to come opens the calendar on that day, the nearest one offered.
-    const DatePickRequest request{.initial = datePickerStartDay(today, first, last, today),
-                                  .first = first,
-                                  .last = last,
-                                  .title = text(QStringLiteral(u"تاريخ انتهاء الخدمة")),
-                                  .locale = _locale,
-                                  .parent = this};
-    _container.read(datePickerProvider)
-        .pickDate(request)
+    pickEmployeesDate(_container, this, _locale, today, _employee->hireDate.date(), today.addDays(365),
+                      text(QStringLiteral(u"تاريخ انتهاء الخدمة")))
         .then(this, [this, db, repository, unreported](std::optional<QDate> day) {
             if (!day)
                 return;

@@ -1,7 +1,6 @@
 // The employee form: its fields, loading an employee, the checks and saving.
 #include "presentation/screens/employees/employee_form_screen.h"
 
-#include "core/platform/date_picker.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -12,7 +11,6 @@
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/people_providers.h"
-#include "providers/platform_providers.h"
 #include "providers/providers.h"
 
 #include <QLabel>
@@ -195,20 +193,14 @@ void EmployeeFormScreen::refreshMethod() {
 
 void EmployeeFormScreen::pickHireDate() {
     const QDate today = _container.read(clockProvider).now().date();
-    const QDate first(1980, 1, 1);
-    const QDate last = today.addDays(365);
-    const DatePickRequest request{.initial = datePickerStartDay(_hireDate.date(), first, last, today),
-                                  .first = first,
-                                  .last = last,
-                                  .title = text(QStringLiteral(u"تاريخ التعيين")),
-                                  .locale = _locale,
-                                  .parent = this};
-    _container.read(datePickerProvider).pickDate(request).then(this, [this](std::optional<QDate> day) {
-        if (!day)
-            return;
-        _hireDate = QDateTime(*day, QTime(0, 0));
-        refreshHireDate();
-    });
+    pickEmployeesDate(_container, this, _locale, _hireDate.date(), QDate(1980, 1, 1), today.addDays(365),
+                      text(QStringLiteral(u"تاريخ التعيين")))
+        .then(this, [this](std::optional<QDate> day) {
+            if (!day)
+                return;
+            _hireDate = QDateTime(*day, QTime(0, 0));
+            refreshHireDate();
+        });
 }
 
 bool EmployeeFormScreen::validate() {

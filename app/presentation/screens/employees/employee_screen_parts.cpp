@@ -8,6 +8,8 @@
 #include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
+#include "providers/platform_providers.h"
+#include "providers/providers.h"
 #include "providers/startup_providers.h"
 
 #include <QLabel>
@@ -88,6 +90,19 @@ void ScreenPages::show(QWidget* page) {
 void showEmployeesError(QWidget* screen, const QString& text) {
     if (screen)
         SnackBar::show(screen, {.text = text, .tone = MessageTone::error, .durationMs = 4000});
+}
+
+QFuture<std::optional<QDate>> pickEmployeesDate(ProviderContainer& container, QWidget* screen,
+                                                const QLocale& locale, const QDate& initial,
+                                                const QDate& first, const QDate& last, const QString& title) {
+    const QDate today = container.read(clockProvider).now().date();
+    return container.read(datePickerProvider)
+        .pickDate({.initial = datePickerStartDay(initial, first, last, today),
+                   .first = first,
+                   .last = last,
+                   .title = title,
+                   .locale = locale,
+                   .parent = screen});
 }
 
 QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const QString& title,

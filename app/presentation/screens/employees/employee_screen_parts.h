@@ -93,6 +93,13 @@ class ScreenPages final : public QStackedWidget {
 // A red message at the foot of the window that lasts four seconds.
 void showEmployeesError(QWidget* screen, const QString& text);
 
+// The date chooser over the screen, offering first..last and opening on
+// `initial` moved to the nearest day offered (a stored date out of range, a
+// month still to come); none when cancelled. The title comes looked up.
+QFuture<std::optional<QDate>> pickEmployeesDate(ProviderContainer& container, QWidget* screen,
+                                                const QLocale& locale, const QDate& initial,
+                                                const QDate& first, const QDate& last, const QString& title);
+
 // The yes/no dialog: true only through "تأكيد" (confirmText), false for
 // "إلغاء" and any other way of closing it. Title and body come looked up.
 QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const QString& title,

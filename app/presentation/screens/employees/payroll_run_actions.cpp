@@ -2,7 +2,6 @@
 // deletion of the run on the database worker, and the payslips and the
 // workbook built off the UI thread and handed to the platform.
 #include "core/config/currencies.h"
-#include "core/platform/date_picker.h"
 #include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/utils/friendly_error.h"
@@ -12,7 +11,6 @@
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/pdf_delivery_provider.h"
-#include "providers/platform_providers.h"
 #include "providers/providers.h"
 #include "tables/tenants.h"
 
@@ -81,32 +79,27 @@ void PayrollRunDetailScreen::pay() {
     if (!_view || isBusy())
         return;
     const QDate today = _container.read(clockProvider).now().date();
-    const QDate first(int(_view->run.periodYear), int(_view->run.periodMonth), 1);
-    const QDate last = today.addDays(60);
     // A run of a month still to come opens on its first day, the nearest one offered.
-    const DatePickRequest request{.initial = datePickerStartDay(today, first, last, today),
-                                  .first = first,
-                                  .last = last,
-                                  .title = text(QStringLiteral(u"تاريخ صرف الرواتب")),
-                                  .locale = _locale,
-                                  .parent = this};
-    _container.read(datePickerProvider).pickDate(request).then(this, [this](std::optional<QDate> day) {
-        if (!day || !_view)
-            return;
-        const QString body = text(QStringLiteral(u"المبلغ:")) + u' ' + money(_view->totalNet()) + u'\n' +
-                             text(QStringLiteral(u"يُقيَّد من الصندوق أو البنك حسب طريقة صرف كل موظف."));
-        confirmEmployeesAction(this, _locale, text(QStringLiteral(u"صرف الرواتب")), body,
-                               QStringLiteral("payrollPayDialog"))
-            .then(this, [this, paidOn = QDateTime(*day, QTime(0, 0))](bool yes) {
-                if (!yes)
-                    return;
-                auto db = holdValue(_container, databaseProvider);
-                auto payroll = holdValue(_container, payrollServiceProvider);
-                runWrite([db, payroll, id = _runId, paidOn] {
-                    return db->run([payroll, id, paidOn] { payroll->payRun(id, paidOn); });
+    pickEmployeesDate(_container, this, _locale, today,
+                      QDate(int(_view->run.periodYear), int(_view->run.periodMonth), 1), today.addDays(60),
+                      text(QStringLiteral(u"تاريخ صرف الرواتب")))
+        .then(this, [this](std::optional<QDate> day) {
+            if (!day || !_view)
+                return;
+            const QString body = text(QStringLiteral(u"المبلغ:")) + u' ' + money(_view->totalNet()) + u'\n' +
+                                 text(QStringLiteral(u"يُقيَّد من الصندوق أو البنك حسب طريقة صرف كل موظف."));
+            confirmEmployeesAction(this, _locale, text(QStringLiteral(u"صرف الرواتب")), body,
+                                   QStringLiteral("payrollPayDialog"))
+                .then(this, [this, paidOn = QDateTime(*day, QTime(0, 0))](bool yes) {
+                    if (!yes)
+                        return;
+                    auto db = holdValue(_container, databaseProvider);
+                    auto payroll = holdValue(_container, payrollServiceProvider);
+                    runWrite([db, payroll, id = _runId, paidOn] {
+                        return db->run([payroll, id, paidOn] { payroll->payRun(id, paidOn); });
+                    });
                 });
-            });
-    });
+        });
 }
 
 void PayrollRunDetailScreen::remove() {
