@@ -221,10 +221,13 @@ TEST_F(EmployeeDetailTest, AZeroSettlementTypedOnPurposeIsPaidAndTheCapShowsThre
 }
 
 TEST_F(EmployeeDetailTest, CancellingTheEndOfServiceDateKeepsTheEmployeeActive) {
-    const Employee e = hire(QStringLiteral("Ali"), at(2020, 1, 1), 1000);
+    // Hired next month: the calendar opens on the hire day, the first it offers.
+    const Employee e = hire(QStringLiteral("Ali"), at(2025, 4, 1), 1000);
     open(e.id);
     menu(); // the picker answers nothing
     drain();
+    ASSERT_EQ(picker.dateRequests.size(), 1u);
+    EXPECT_EQ(picker.dateRequests[0].initial, QDate(2025, 4, 1));
     EXPECT_EQ(reread(e.id).status, QStringLiteral("active"));
 }
 
