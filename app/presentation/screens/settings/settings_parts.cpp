@@ -1,0 +1,257 @@
+// The settings screen's shared pieces.
+#include "presentation/screens/settings/settings_parts.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/widgets/desktop_widgets.h"
+#include "presentation/widgets/common/screen_parts.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace settings_parts_detail {
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace settings_parts_detail
+
+QWidget* settingsPaneScroll(QWidget* content, const QString& objectName, int margin) {
+    auto* scroll = new QScrollArea();
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* holder = new QWidget();
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(content);
+    layout->addStretch(1);
+    scroll->setWidget(holder);
+    return scroll;
+}
+
+QLabel* paneHeading(const QString& text, QWidget* parent, const QString& objectName) {
+    QLabel* label = styledLabel(text, TextStyle::headlineSmall, parent, QColor(), objectName);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QFrame* settingsCard(QWidget* parent, const QString& objectName, int margin) {
+    auto* card = new QFrame(parent);
+    card->setProperty("card", true);
+    if (!objectName.isEmpty())
+        card->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(8);
+    return card;
+}
+
+QVBoxLayout* cardLayout(QFrame* card) {
+    return static_cast<QVBoxLayout*>(card->layout());
+}
+
+QFrame* dividerLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setProperty("divider", true);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QLabel* badgeLabel(const QString& text, const QColor& color, const QColor& fill, QWidget* parent,
+                   const QString& objectName) {
+    auto* badge = new QLabel(text, parent);
+    badge->setTextFormat(Qt::PlainText);
+    if (!objectName.isEmpty())
+        badge->setObjectName(objectName);
+    badge->setFont(AppFonts::font(TextStyle::labelMedium));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 10px;")
+                             .arg(settings_parts_detail::rgba(color), settings_parts_detail::rgba(fill)));
+    return badge;
+}
+
+QLabel* avatarLabel(AppIcon icon, int size, const QColor& color, const QColor& fill, QWidget* parent,
+                    const QString& objectName) {
+    auto* avatar = new QLabel(parent);
+    if (!objectName.isEmpty())
+        avatar->setObjectName(objectName);
+    avatar->setFixedSize(size, size);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setPixmap(AppIcons::pixmap(icon, size * 5 / 9, color));
+    avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                              .arg(settings_parts_detail::rgba(fill))
+                              .arg(size / 2));
+    return avatar;
+}
+
+QLabel* phoneSectionHeader(const QString& text, QWidget* parent, const QString& objectName) {
+    QLabel* label = styledLabel(text, TextStyle::titleSmall, parent, primaryColor(parent), objectName);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setContentsMargins(16, 12, 16, 4);
+    return label;
+}
+
+QPushButton* filledButton(const QString& text, const QString& objectName, QWidget* parent,
+                          std::optional<AppIcon> icon, bool danger) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setProperty("variant", QStringLiteral("filled"));
+    if (danger)
+        button->setProperty("tone", QStringLiteral("danger"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    if (icon)
+        button->setIcon(AppIcons::icon(*icon, 18, AppTheme::current().colors.onPrimary));
+    return button;
+}
+
+QPushButton* textButton(const QString& text, const QString& objectName, QWidget* parent, bool danger) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setProperty("variant", QStringLiteral("text"));
+    if (danger)
+        button->setProperty("tone", QStringLiteral("danger"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    return button;
+}
+
+SettingsListRow::SettingsListRow(const Look& look, const QString& objectName, QWidget* parent,
+                                 std::function<void()> onTap)
+    : QFrame(parent), _iconSize(look.iconSize), _tappable(bool(onTap)) {
+    setObjectName(objectName);
+    setAttribute(Qt::WA_StyledBackground);
+    setAttribute(Qt::WA_Hover);
+    if (_tappable) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        connect(this, &SettingsListRow::tapped, this, std::move(onTap));
+    }
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(16);
+    const QColor iconColor = look.color.isValid() ? look.color : DesktopSurfaces::current().muted;
+    _icon = iconLabel(look.icon, look.iconSize, iconColor, this);
+    _icon->setObjectName(QStringLiteral("rowIcon"));
+    row->addWidget(_icon, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    _title = styledLabel(look.title, TextStyle::bodyLarge, this, look.color, QStringLiteral("rowTitle"));
+    texts->addWidget(_title);
+    _subtitle = styledLabel(look.subtitle, TextStyle::bodyMedium, this, mutedTextColor(this),
+                            QStringLiteral("rowSubtitle"));
+    _subtitle->setVisible(!look.subtitle.isEmpty());
+    texts->addWidget(_subtitle);
+    row->addLayout(texts, 1);
+    if (look.showTrailing) {
+        const AppIcon trailing = look.trailing.value_or(AppIcons::forwardChevron(layoutDirection()));
+        _trailing = iconLabel(trailing, 20, DesktopSurfaces::current().muted, this);
+        _trailing->setObjectName(QStringLiteral("rowTrailing"));
+        row->addWidget(_trailing, 0, Qt::AlignVCenter);
+    }
+}
+
+void SettingsListRow::setSubtitle(const QString& text) {
+    _subtitle->setText(text);
+    _subtitle->setVisible(!text.isEmpty());
+}
+
+void SettingsListRow::setIcon(AppIcon icon, const QColor& color) {
+    _icon->setPixmap(
+        AppIcons::pixmap(icon, _iconSize, color.isValid() ? color : DesktopSurfaces::current().muted));
+}
+
+void SettingsListRow::setTrailingWidget(QWidget* widget) {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    if (_trailing) {
+        row->removeWidget(_trailing);
+        _trailing->deleteLater();
+    }
+    _trailing = widget;
+    widget->setParent(this);
+    row->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
+void SettingsListRow::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (_tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped();
+}
+
+void SettingsListRow::keyPressEvent(QKeyEvent* event) {
+    if (_tappable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                      event->key() == Qt::Key_Space)) {
+        emit tapped();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void SettingsListRow::enterEvent(QEnterEvent* event) {
+    QFrame::enterEvent(event);
+    setHovered(true);
+}
+
+void SettingsListRow::leaveEvent(QEvent* event) {
+    QFrame::leaveEvent(event);
+    setHovered(false);
+}
+
+void SettingsListRow::setHovered(bool hovered) {
+    if (!_tappable)
+        return;
+    setStyleSheet(hovered ? QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }")
+                                .arg(objectName(), settings_parts_detail::rgba(DesktopSurfaces::current().highest))
+                          : QString());
+}
+
+ExpandableGroup::ExpandableGroup(AppIcon icon, const QString& title, const QString& objectName,
+                                 QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(objectName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _header = new SettingsListRow({.icon = icon, .title = title, .trailing = AppIcon::expandMore},
+                                  objectName + QStringLiteral("Header"), this,
+                                  [this] { setExpanded(!_expanded); });
+    layout->addWidget(_header);
+    _body = new QWidget(this);
+    _body->setObjectName(objectName + QStringLiteral("Body"));
+    _bodyLayout = new QVBoxLayout(_body);
+    _bodyLayout->setContentsMargins(16, 4, 16, 12);
+    _bodyLayout->setSpacing(8);
+    _body->setVisible(false);
+    layout->addWidget(_body);
+}
+
+void ExpandableGroup::setExpanded(bool expanded) {
+    if (_expanded == expanded)
+        return;
+    _expanded = expanded;
+    _body->setVisible(expanded);
+    auto* trailing = new QLabel();
+    trailing->setObjectName(QStringLiteral("rowTrailing"));
+    trailing->setPixmap(AppIcons::pixmap(expanded ? AppIcon::expandLess : AppIcon::expandMore, 20,
+                                         DesktopSurfaces::current().muted));
+    trailing->setFixedSize(20, 20);
+    _header->setTrailingWidget(trailing);
+    emit expandedChanged(expanded);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,127 @@
+// The building blocks the settings screen's panes and phone rows share: a
+// scrolling pane, headings, cards, dividers, the tappable list row with its
+// icon, title, subtitle and trailing mark, a small badge, the phone list's
+// section header and expandable group, and the filled and text buttons.
+// Colours come from the theme's roles at build time; the screen builds its
+// panes again when the theme changes.
+#pragma once
+
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_icons.h"
+#include "providers/provider_container.h"
+
+#include <QFrame>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tamvoria {
+
+// `content` in a scroll area, inside margins of `margin` pixels.
+QWidget* settingsPaneScroll(QWidget* content, const QString& objectName, int margin = 24);
+// A pane's title: bold, in the headline style.
+QLabel* paneHeading(const QString& text, QWidget* parent, const QString& objectName = QString());
+// A themed card with a vertical layout of the given margins.
+QFrame* settingsCard(QWidget* parent, const QString& objectName = QString(), int margin = 16);
+QVBoxLayout* cardLayout(QFrame* card);
+QFrame* dividerLine(QWidget* parent);
+// A small rounded label of `text` in `color` on `fill`.
+QLabel* badgeLabel(const QString& text, const QColor& color, const QColor& fill, QWidget* parent,
+                   const QString& objectName = QString());
+// A round avatar of `size` pixels: the icon in `color` on `fill`.
+QLabel* avatarLabel(AppIcon icon, int size, const QColor& color, const QColor& fill, QWidget* parent,
+                    const QString& objectName = QString());
+// The phone list's header of a group: small title style, primary colour, bold.
+QLabel* phoneSectionHeader(const QString& text, QWidget* parent, const QString& objectName = QString());
+// A filled button ("danger": the error colour) and a text button.
+QPushButton* filledButton(const QString& text, const QString& objectName, QWidget* parent,
+                          std::optional<AppIcon> icon = std::nullopt, bool danger = false);
+QPushButton* textButton(const QString& text, const QString& objectName, QWidget* parent, bool danger = false);
+
+// Holds a provider subscription for as long as its owner lives.
+class SubscriptionHolder final : public QObject {
+  public:
+    explicit SubscriptionHolder(QObject* owner) : QObject(owner) {}
+    ProviderSubscription subscription;
+};
+
+// Calls onChange with the provider's value now and after each change, for as
+// long as `owner` lives.
+template <class P, class F> void followWhileAlive(QObject* owner, ProviderContainer& container, const P& provider,
+                                                  F onChange) {
+    auto* holder = new SubscriptionHolder(owner);
+    holder->subscription = container.listen(provider, std::move(onChange), true);
+}
+
+// A tappable row: leading icon, title over an optional subtitle, and a
+// trailing icon (a forward chevron unless told otherwise). Without an action
+// it shows and does nothing. Enter and Space tap it too.
+class SettingsListRow final : public QFrame {
+    Q_OBJECT
+  public:
+    struct Look {
+        AppIcon icon;
+        QString title;
+        QString subtitle = {};
+        QColor color = {};                 // icon and title; invalid: the theme's
+        std::optional<AppIcon> trailing{}; // none: the forward chevron
+        bool showTrailing = true;
+        int iconSize = 24;
+    };
+    SettingsListRow(const Look& look, const QString& objectName, QWidget* parent,
+                    std::function<void()> onTap = {});
+
+    QLabel* titleLabel() const { return _title; }
+    QLabel* subtitleLabel() const { return _subtitle; }
+    void setSubtitle(const QString& text);
+    // The leading icon replaced (a business type's, a changed theme's).
+    void setIcon(AppIcon icon, const QColor& color = QColor());
+    // Any widget at the trailing end in place of the icon.
+    void setTrailingWidget(QWidget* widget);
+
+  signals:
+    void tapped();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    void setHovered(bool hovered);
+
+    QLabel* _icon = nullptr;
+    QLabel* _title = nullptr;
+    QLabel* _subtitle = nullptr;
+    QWidget* _trailing = nullptr;
+    int _iconSize;
+    bool _tappable;
+};
+
+// A phone row that opens and closes its body under it; it starts closed.
+class ExpandableGroup final : public QWidget {
+    Q_OBJECT
+  public:
+    ExpandableGroup(AppIcon icon, const QString& title, const QString& objectName, QWidget* parent);
+
+    SettingsListRow* header() const { return _header; }
+    QVBoxLayout* body() const { return _bodyLayout; }
+    bool isExpanded() const { return _expanded; }
+    void setExpanded(bool expanded);
+
+  signals:
+    void expandedChanged(bool expanded);
+
+  private:
+    SettingsListRow* _header = nullptr;
+    QWidget* _body = nullptr;
+    QVBoxLayout* _bodyLayout = nullptr;
+    bool _expanded = false;
+};
+
+} // namespace tamvoria
