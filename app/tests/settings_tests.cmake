@@ -3,4 +3,6 @@
 # deletion against the local cloud peer), and the screenshots.
 target_sources(quorvane_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_frame_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_look_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_preferences_test.cpp
 )

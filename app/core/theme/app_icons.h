@@ -79,6 +79,8 @@ enum class AppIcon : char16_t {
     analytics = 0xef3e,
     lockOpen = 0xe898,
     check = 0xe5ca,
+    checkCircle = 0xe86c,
+    cancel = 0xe5c9,
     starOutline = 0xf06f,
     menuBook = 0xea19,
     phone = 0xe0cd,

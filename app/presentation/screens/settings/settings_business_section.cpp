@@ -55,7 +55,8 @@ void pushCompanySettings(SettingsScreen* screen) {
 QString tenantIdentifierLine(const std::optional<QString>& tenantId, const QString& prefix, const QString& none) {
     if (!tenantId || tenantId->isEmpty())
         return none;
-    return prefix + tenantId->left(8) + QStringLiteral("...");
+    // The id and its dots read left to right inside Arabic text too.
+    return prefix + ltrIsolated(tenantId->left(8) + QStringLiteral("..."));
 }
 
 BusinessTypeCard::BusinessTypeCard(SettingsScreen& screen, QWidget* parent) : QFrame(parent), _screen(screen) {

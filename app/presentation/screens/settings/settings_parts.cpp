@@ -30,7 +30,12 @@ QWidget* settingsPaneScroll(QWidget* content, const QString& objectName, int mar
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card under the pane shows through.
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget();
+    holder->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(content);

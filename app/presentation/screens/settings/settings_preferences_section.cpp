@@ -83,9 +83,11 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
     card->addWidget(languageChips(screen, look));
     card->addWidget(dividerLine(look));
 
-    card->addWidget(currencyRow(screen,
-                                screen.localised(QStringLiteral("العملة الافتراضية"), QStringLiteral("Default Currency")),
-                                screen.isEnglish(), look, QStringLiteral("currencyRow")));
+    SettingsListRow* currency =
+        currencyRow(screen, screen.localised(QStringLiteral("العملة الافتراضية"), QStringLiteral("Default Currency")),
+                    screen.isEnglish(), look, QStringLiteral("currencyRow"));
+    currency->layout()->setContentsMargins(0, 8, 0, 8);
+    card->addWidget(currency);
     card->addWidget(dividerLine(look));
 
     SettingsListRow* accent = infoRow(AppIcon::colorLens,

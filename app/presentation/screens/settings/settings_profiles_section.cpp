@@ -92,6 +92,14 @@ QWidget* permissionTable(QWidget* parent) {
     const auto cell = [&](const QString& text, int row, int column, bool head) {
         QLabel* label = styledLabel(text, TextStyle::bodySmall, table, head ? onSurfaceColor(table) : mutedTextColor(table),
                                     QStringLiteral("permission_%1_%2").arg(row).arg(column));
+        label->setProperty("cellText", text);
+        // The marks are drawn as icons: the shipped fonts have no emoji.
+        if (text == QStringLiteral("✅") || text == QStringLiteral("❌")) {
+            const bool yes = text == QStringLiteral("✅");
+            label->setPixmap(AppIcons::pixmap(yes ? AppIcon::checkCircle : AppIcon::cancel, 16,
+                                              yes ? QColor(0x2E, 0x7D, 0x32) : QColor(0xD3, 0x2F, 0x2F)));
+            label->setToolTip(text);
+        }
         QFont font = label->font();
         font.setPixelSize(12);
         font.setBold(head);

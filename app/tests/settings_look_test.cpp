@@ -1,0 +1,70 @@
+// Screenshots of the settings screen for a person to look at: the desktop
+// panes (appearance, business, profiles, fiscal periods, account and the
+// rest) and the phone list with its groups open, in Arabic and English,
+// light and dark, with nothing cut off.
+#include "presentation/screens/settings/settings_parts.h"
+#include "settings_test_support.h"
+#include "services/fiscal_period_service.h"
+
+namespace tamvoria::test {
+namespace settings_look_tests {
+
+class SettingsLookTest : public SettingsTest {
+  protected:
+    void seed() {
+        AllowDatabaseOnUiThread seeding;
+        const LocalProfile owner = addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
+        setState(c(), activeProfileProvider, std::optional<LocalProfile>(owner));
+        addProfile(QStringLiteral("سارة"), QStringLiteral("2222"), QStringLiteral("cashier"));
+        addProfile(QStringLiteral("خالد"), QStringLiteral("3333"), QStringLiteral("accountant"));
+        FiscalPeriodService& periods = c().read(fiscalPeriodServiceProvider);
+        const FiscalPeriod closed = periods.createPeriod(
+            {QStringLiteral("t1"), QStringLiteral("2025"), QDate(2025, 1, 1).startOfDay(), QDate(2025, 12, 31).startOfDay()});
+        periods.closePeriod(closed.id);
+        periods.createPeriod(
+            {QStringLiteral("t1"), QStringLiteral("2026"), QDate(2026, 1, 1).startOfDay(), QDate(2026, 12, 31).startOfDay()});
+    }
+};
+
+TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
+    seed();
+    struct Look {
+        QLocale locale;
+        AppThemePreference theme;
+        const char* tag;
+    };
+    for (const Look& look : {Look{QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
+                             Look{QLocale(QLocale::English), AppThemePreference::light, "en"},
+                             Look{QLocale(QLocale::Arabic), AppThemePreference::dark, "ar_dark"},
+                             Look{QLocale(QLocale::English), AppThemePreference::dark, "en_dark"}}) {
+        window.reset();
+        settle();
+        SettingsScreen& screen = openSettings(kDesktopWidth, QStringLiteral("/settings"), look.locale, look.theme);
+        window->resize(kDesktopWidth, 860);
+        for (SettingsSection section :
+             {SettingsSection::profile, SettingsSection::business, SettingsSection::preferences,
+              SettingsSection::auditLog, SettingsSection::fiscalPeriods, SettingsSection::profiles,
+              SettingsSection::cloud, SettingsSection::about, SettingsSection::account}) {
+            screen.selectSection(section);
+            settle();
+            waitUntil([&] { return !screen.currentPane()->findChild<QWidget*>(QStringLiteral("profilesLoading")) &&
+                                   !screen.currentPane()->findChild<QWidget*>(QStringLiteral("periodsLoading")); });
+            QTest::qWait(250); // the sidebar's fade
+            settle();
+            const QString scene =
+                QStringLiteral("settings_") + settingsSectionKey(section) + u'_' + QString::fromLatin1(look.tag);
+            shoot(scene);
+            expectNothingClipped(scene);
+        }
+        window->resize(kPhoneWidth, 900);
+        settle();
+        for (const char* group : {"phoneAppearanceGroup", "phoneLanguageGroup"})
+            static_cast<ExpandableGroup*>(inScreen(group))->setExpanded(true);
+        settle();
+        shoot(QStringLiteral("settings_phone_") + QString::fromLatin1(look.tag));
+        expectNothingClipped(QStringLiteral("settings_phone_") + QString::fromLatin1(look.tag));
+    }
+}
+
+} // namespace settings_look_tests
+} // namespace tamvoria::test
