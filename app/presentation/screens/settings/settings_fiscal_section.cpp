@@ -174,6 +174,7 @@ QWidget* FiscalPeriodsPane::periodCard(const FiscalPeriod& period) {
 
 QFuture<void> FiscalPeriodsPane::runWrite(std::function<void()> write) {
     auto db = holdValue(_screen.container(), databaseProvider);
+    _writing = true;
     QFuture<void> writing = db->run([db, write] { write(); });
     std::exception_ptr failure;
     try {
@@ -181,6 +182,7 @@ QFuture<void> FiscalPeriodsPane::runWrite(std::function<void()> write) {
     } catch (...) {
         failure = std::current_exception();
     }
+    _writing = false;
     if (failure)
         _screen.showMessage(ScreenMessage{.text = QStringLiteral("خطأ: ") + friendlyError(failure),
                                           .tone = MessageTone::error,

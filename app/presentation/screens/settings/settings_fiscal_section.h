@@ -30,7 +30,8 @@ class FiscalPeriodsPane final : public QWidget {
     explicit FiscalPeriodsPane(SettingsScreen& screen, QWidget* parent = nullptr);
 
     void reload();
-    bool isLoading() const { return _loading; }
+    // A write or a read of the list is running.
+    bool isLoading() const { return _loading || _writing; }
 
     QFuture<void> openCreateDialog();
     QFuture<void> closePeriod(FiscalPeriod period);
@@ -47,6 +48,7 @@ class FiscalPeriodsPane final : public QWidget {
     QWidget* _body = nullptr;
     QVBoxLayout* _cards = nullptr;
     bool _loading = false;
+    bool _writing = false;
     quint64 _generation = 0;
     // The create dialog's chosen days while it is open.
     std::optional<QDate> _start;
