@@ -6,6 +6,9 @@
 #include "settings_test_support.h"
 #include "services/fiscal_period_service.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace tamvoria::test {
 namespace settings_look_tests {
 
@@ -63,6 +66,11 @@ TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
         settle();
         shoot(QStringLiteral("settings_phone_") + QString::fromLatin1(look.tag));
         expectNothingClipped(QStringLiteral("settings_phone_") + QString::fromLatin1(look.tag));
+        // The list's end: the cloud, about and account rows.
+        auto* list = static_cast<QScrollArea*>(screen.phoneList());
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        settle();
+        shoot(QStringLiteral("settings_phone_end_") + QString::fromLatin1(look.tag));
     }
 }
 
