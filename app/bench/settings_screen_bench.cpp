@@ -9,7 +9,6 @@
 #include "core/router/app_router.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
-#include "core/theme/app_theme.h"
 #include "database/app_database.h"
 #include "presentation/screens/settings/settings_fiscal_section.h"
 #include "presentation/screens/settings/settings_parts.h"
@@ -18,15 +17,12 @@
 #include "providers/providers.h"
 #include "shop_generator.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 
 using namespace tamvoria;
@@ -114,18 +110,3 @@ BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, FiscalPeriods, SettingsSection::fi
 BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, Profiles, SettingsSection::profiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace settings_screen_bench
-
-// A widgets application (the screen needs one) on the offscreen platform.
-int main(int argc, char** argv) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Africa/Khartoum", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tzset();
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -122,8 +122,9 @@ TEST_F(SettingsSignOutTest, SignOutAsksAgainThroughThePickerOrThePinOrNobody) {
         // The same account stays signed in.
         EXPECT_EQ(c().read(authProvider).state().status, AuthStatus::authenticated);
         EXPECT_EQ(c().read(currentTenantIdProvider), QStringLiteral("t1"));
-        if (k.next == GuardView::routed)
+        if (k.next == GuardView::routed) {
             EXPECT_EQ(window->router().location(), QStringLiteral("/"));
+        }
         if (k.profiles) {
             AllowDatabaseOnUiThread cleaning;
             c().read(databaseProvider).execute(QStringLiteral("DELETE FROM local_profiles"));

@@ -72,11 +72,7 @@ void followVersion(SettingsScreen& screen, QLabel* label, const QString& prefix)
 
 QWidget* buildAboutPane(SettingsScreen& screen) {
     using namespace settings_about_detail;
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(paneHeading(screen.lookedUp(QStringLiteral("حول التطبيق")), content));
+    const auto [content, column] = paneColumn(screen.lookedUp(QStringLiteral("حول التطبيق")));
 
     QFrame* product = settingsCard(content, QStringLiteral("aboutProductCard"), 24);
     QVBoxLayout* inside = cardLayout(product);

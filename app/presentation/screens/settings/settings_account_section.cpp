@@ -54,15 +54,14 @@ QLabel* redLine(const QString& text, TextStyle style, QWidget* parent, bool bold
 
 QFuture<void> showLogoutDialog(SettingsScreen* screen) {
     QPointer<SettingsScreen> guard(screen);
-    auto* dialog = new AppDialog(screen->window(), QStringLiteral("logoutDialog"), QStringLiteral("تسجيل الخروج"),
-                                 QStringLiteral("هل أنت متأكد من رغبتك في تسجيل الخروج؟"));
-    dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
-    QPushButton* confirm = dialog->addButton(QStringLiteral("تسجيل الخروج"), 1, QStringLiteral("confirmButton"), true);
-    confirm->setProperty("variant", QStringLiteral("filled"));
-    confirm->setProperty("tone", QStringLiteral("danger"));
-    QFuture<int> asking = dialogAnswer(dialog);
-    const int answer = co_await asking;
-    if (answer != 1 || !guard)
+    QFuture<bool> asking =
+        askConfirmation(screen->window(), {.objectName = QStringLiteral("logoutDialog"),
+                                           .title = QStringLiteral("تسجيل الخروج"),
+                                           .message = QStringLiteral("هل أنت متأكد من رغبتك في تسجيل الخروج؟"),
+                                           .confirmText = QStringLiteral("تسجيل الخروج"),
+                                           .danger = true});
+    const bool yes = co_await asking;
+    if (!yes || !guard)
         co_return;
     ProviderContainer& container = guard->container();
     // Nobody is signed in on this computer now: the guard asks again, through
@@ -141,11 +140,7 @@ QFuture<void> performDeleteAccount(SettingsScreen* screen) {
 
 QWidget* buildAccountPane(SettingsScreen& screen) {
     using namespace settings_account_detail;
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(paneHeading(screen.lookedUp(QStringLiteral("الحساب")), content));
+    const auto [content, column] = paneColumn(screen.lookedUp(QStringLiteral("الحساب")));
     SettingsScreen* s = &screen;
     QFrame* signOut = settingsCard(content, QStringLiteral("signOutCard"), 8);
     cardLayout(signOut)->addWidget(new SettingsListRow({.icon = AppIcon::logout,

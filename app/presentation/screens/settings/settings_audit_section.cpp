@@ -17,12 +17,8 @@
 namespace tamvoria {
 
 QWidget* buildAuditLogPane(SettingsScreen& screen) {
-    auto* content = new QWidget();
+    const auto [content, column] = paneColumn(QStringLiteral("سجل المراجعة"));
     content->setObjectName(QStringLiteral("auditLog"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(paneHeading(QStringLiteral("سجل المراجعة"), content));
     column->addWidget(styledLabel(QStringLiteral("سجل كامل لجميع العمليات على البيانات (إنشاء، تعديل، حذف)"),
                                   TextStyle::bodyMedium, content, mutedTextColor(content)));
     QFrame* open = settingsCard(content, QStringLiteral("auditOpenCard"), 8);

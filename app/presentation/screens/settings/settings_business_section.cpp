@@ -110,14 +110,12 @@ QFuture<void> BusinessTypeCard::changeBusinessType(BusinessType type) {
                          businessTypeLabel(type) + QStringLiteral("\".\n") +
                          _screen.lookedUp(QStringLiteral("قد تتغير الحقول والتقارير المتاحة.")) +
                          QStringLiteral("\n\n") + _screen.lookedUp(QStringLiteral("هل تريد المتابعة؟"));
-    auto* dialog = new AppDialog(window(), QStringLiteral("businessTypeDialog"),
-                                 _screen.lookedUp(QStringLiteral("تغيير نوع النشاط")), text);
-    dialog->addButton(_screen.lookedUp(QStringLiteral("إلغاء")), 2, QStringLiteral("cancelButton"));
-    dialog->addButton(_screen.lookedUp(QStringLiteral("تأكيد")), 1, QStringLiteral("confirmButton"), true)
-        ->setProperty("variant", QStringLiteral("filled"));
-    QFuture<int> asking = dialogAnswer(dialog);
-    const int answer = co_await asking;
-    if (answer != 1)
+    QFuture<bool> asking = askConfirmation(window(), {.objectName = QStringLiteral("businessTypeDialog"),
+                                                      .title = _screen.lookedUp(QStringLiteral("تغيير نوع النشاط")),
+                                                      .message = text,
+                                                      .confirmText = _screen.lookedUp(QStringLiteral("تأكيد")),
+                                                      .cancelText = _screen.lookedUp(QStringLiteral("إلغاء"))});
+    if (!co_await asking)
         co_return;
     ProviderContainer& container = _screen.container();
     // The device keeps the type; a store not ready stores nothing, and the
@@ -127,11 +125,7 @@ QFuture<void> BusinessTypeCard::changeBusinessType(BusinessType type) {
 }
 
 QWidget* buildProfilePane(SettingsScreen& screen) {
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(paneHeading(screen.lookedUp(QStringLiteral("الملف الشخصي")), content));
+    const auto [content, column] = paneColumn(screen.lookedUp(QStringLiteral("الملف الشخصي")));
     QFrame* card = settingsCard(content, QStringLiteral("profileCard"), 24);
     QVBoxLayout* inside = cardLayout(card);
     inside->setSpacing(12);
@@ -157,11 +151,7 @@ QWidget* buildProfilePane(SettingsScreen& screen) {
 
 QWidget* buildBusinessPane(SettingsScreen& screen) {
     using namespace settings_business_detail;
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(paneHeading(screen.lookedUp(QStringLiteral("معلومات النشاط")), content));
+    const auto [content, column] = paneColumn(screen.lookedUp(QStringLiteral("معلومات النشاط")));
 
     QFrame* card = settingsCard(content, QStringLiteral("businessInfoCard"));
     auto* row = new QHBoxLayout();

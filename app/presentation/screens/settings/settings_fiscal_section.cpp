@@ -36,16 +36,6 @@ bool isClosed(const FiscalPeriod& period) {
     return period.status == QStringLiteral("closed");
 }
 
-void clearLayout(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace settings_fiscal_detail
 
 QString fiscalPeriodSubtitle(const FiscalPeriod& period) {
@@ -109,7 +99,7 @@ void FiscalPeriodsPane::reload() {
         return;
     const quint64 generation = ++_generation;
     _loading = true;
-    settings_fiscal_detail::clearLayout(_cards);
+    clearLayout(_cards);
     auto* spinner = new BusySpinner(32, QColor(), _cards->parentWidget());
     spinner->setObjectName(QStringLiteral("periodsLoading"));
     _cards->addWidget(spinner, 0, Qt::AlignHCenter);
@@ -132,7 +122,7 @@ void FiscalPeriodsPane::reload() {
 
 void FiscalPeriodsPane::showPeriods(const std::vector<FiscalPeriod>& periods) {
     _loading = false;
-    settings_fiscal_detail::clearLayout(_cards);
+    clearLayout(_cards);
     QWidget* host = _cards->parentWidget();
     if (periods.empty()) {
         QFrame* empty = settingsCard(host, QStringLiteral("periodsEmpty"), 24);
@@ -191,15 +181,14 @@ QFuture<void> FiscalPeriodsPane::runWrite(std::function<void()> write) {
 }
 
 QFuture<void> FiscalPeriodsPane::closePeriod(FiscalPeriod period) {
-    auto* dialog = new AppDialog(window(), QStringLiteral("closePeriodDialog"), QStringLiteral("إغلاق الفترة المالية"),
-                                 QStringLiteral("هل أنت متأكد من إغلاق فترة \"") + period.name +
-                                     QStringLiteral("\"؟\nلن يكون ممكناً ترحيل قيود لهذه الفترة."));
-    dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
-    QPushButton* confirm = dialog->addButton(QStringLiteral("إغلاق"), 1, QStringLiteral("confirmButton"), true);
-    confirm->setProperty("variant", QStringLiteral("filled"));
-    confirm->setProperty("tone", QStringLiteral("danger"));
-    QFuture<int> asking = dialogAnswer(dialog);
-    if (co_await asking != 1)
+    QFuture<bool> asking = askConfirmation(
+        window(), {.objectName = QStringLiteral("closePeriodDialog"),
+                   .title = QStringLiteral("إغلاق الفترة المالية"),
+                   .message = QStringLiteral("هل أنت متأكد من إغلاق فترة \"") + period.name +
+                              QStringLiteral("\"؟\nلن يكون ممكناً ترحيل قيود لهذه الفترة."),
+                   .confirmText = QStringLiteral("إغلاق"),
+                   .danger = true});
+    if (!co_await asking)
         co_return;
     auto periods = holdValue(_screen.container(), fiscalPeriodServiceProvider);
     const QString id = period.id;
@@ -208,14 +197,12 @@ QFuture<void> FiscalPeriodsPane::closePeriod(FiscalPeriod period) {
 }
 
 QFuture<void> FiscalPeriodsPane::reopenPeriod(FiscalPeriod period) {
-    auto* dialog = new AppDialog(window(), QStringLiteral("reopenPeriodDialog"),
-                                 QStringLiteral("إعادة فتح الفترة المالية"),
-                                 QStringLiteral("هل أنت متأكد من إعادة فتح فترة \"") + period.name + QStringLiteral("\"؟"));
-    dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
-    dialog->addButton(QStringLiteral("إعادة فتح"), 1, QStringLiteral("confirmButton"), true)
-        ->setProperty("variant", QStringLiteral("filled"));
-    QFuture<int> asking = dialogAnswer(dialog);
-    if (co_await asking != 1)
+    QFuture<bool> asking = askConfirmation(
+        window(), {.objectName = QStringLiteral("reopenPeriodDialog"),
+                   .title = QStringLiteral("إعادة فتح الفترة المالية"),
+                   .message = QStringLiteral("هل أنت متأكد من إعادة فتح فترة \"") + period.name + QStringLiteral("\"؟"),
+                   .confirmText = QStringLiteral("إعادة فتح")});
+    if (!co_await asking)
         co_return;
     auto periods = holdValue(_screen.container(), fiscalPeriodServiceProvider);
     const QString id = period.id;

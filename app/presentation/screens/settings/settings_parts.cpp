@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/desktop_widgets.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,36 @@ QString rgba(const QColor& c) {
 }
 
 } // namespace settings_parts_detail
+
+PaneColumn paneColumn(const QString& heading, const QString& headingName) {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (!heading.isEmpty())
+        column->addWidget(paneHeading(heading, content, headingName));
+    return {content, column};
+}
+
+void clearLayout(QVBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QFuture<bool> askConfirmation(QWidget* parent, const ConfirmQuestion& question) {
+    auto* dialog = new AppDialog(parent, question.objectName, question.title, question.message);
+    dialog->addButton(question.cancelText, 2, QStringLiteral("cancelButton"));
+    QPushButton* confirm = dialog->addButton(question.confirmText, 1, QStringLiteral("confirmButton"), true);
+    confirm->setProperty("variant", QStringLiteral("filled"));
+    if (question.danger)
+        confirm->setProperty("tone", QStringLiteral("danger"));
+    return dialogAnswer(dialog).then([](int answer) { return answer == 1; });
+}
 
 QWidget* settingsPaneScroll(QWidget* content, const QString& objectName, int margin) {
     auto* scroll = new QScrollArea();

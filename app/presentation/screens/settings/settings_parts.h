@@ -11,6 +11,7 @@
 #include "providers/provider_container.h"
 
 #include <QFrame>
+#include <QFuture>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,27 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace tamvoria {
+
+// A pane's column: the widget and its layout, the heading (when given) on top.
+struct PaneColumn {
+    QWidget* widget;
+    QVBoxLayout* column;
+};
+PaneColumn paneColumn(const QString& heading = QString(), const QString& headingName = QString());
+// Removes and deletes (later) every widget of the layout.
+void clearLayout(QVBoxLayout* layout);
+
+// A question with "إلغاء" and a filled confirm button (in the error colour
+// when `danger`): true only on the confirm button.
+struct ConfirmQuestion {
+    QString objectName;
+    QString title;
+    QString message;
+    QString confirmText;
+    bool danger = false;
+    QString cancelText = QStringLiteral("إلغاء");
+};
+QFuture<bool> askConfirmation(QWidget* parent, const ConfirmQuestion& question);
 
 // `content` in a scroll area, inside margins of `margin` pixels.
 QWidget* settingsPaneScroll(QWidget* content, const QString& objectName, int margin = 24);

@@ -13,11 +13,7 @@ namespace tamvoria {
 namespace settings_pending_detail {
 
 QWidget* comingLater(SettingsScreen& screen, const QString& title, const QString& objectName) {
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(paneHeading(title, content));
+    const auto [content, column] = paneColumn(title);
     QFrame* card = settingsCard(content);
     cardLayout(card)->addWidget(styledLabel(
         screen.localised(QStringLiteral("يُبنى هذا القسم في مرحلة قادمة من التطبيق."),

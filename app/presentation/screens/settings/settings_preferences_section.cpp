@@ -51,13 +51,9 @@ SettingsListRow* infoRow(AppIcon icon, const QString& title, const QString& obje
 
 QWidget* buildPreferencesPane(SettingsScreen& screen) {
     using namespace settings_preferences_detail;
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(paneHeading(
-        screen.localised(QStringLiteral("المظهر والتفضيلات"), QStringLiteral("Appearance & Preferences")), content,
-        QStringLiteral("preferencesHeading")));
+    const auto [content, column] = paneColumn(
+        screen.localised(QStringLiteral("المظهر والتفضيلات"), QStringLiteral("Appearance & Preferences")),
+        QStringLiteral("preferencesHeading"));
 
     QFrame* look = settingsCard(content, QStringLiteral("appearanceCard"));
     QVBoxLayout* card = cardLayout(look);

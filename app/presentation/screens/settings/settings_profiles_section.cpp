@@ -187,13 +187,7 @@ void ProfileManagementPane::reload() {
         return;
     }
     _loading = true;
-    while (QLayoutItem* item = _cards->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_cards);
     auto* spinner = new BusySpinner(32, QColor(), _cards->parentWidget());
     spinner->setObjectName(QStringLiteral("profilesLoading"));
     _cards->addWidget(spinner, 0, Qt::AlignHCenter);
@@ -217,13 +211,7 @@ void ProfileManagementPane::reload() {
 void ProfileManagementPane::showProfiles(const std::vector<LocalProfile>& profiles) {
     _loading = false;
     _profiles = profiles;
-    while (QLayoutItem* item = _cards->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_cards);
     QWidget* host = _cards->parentWidget();
     if (profiles.empty()) {
         QFrame* empty = settingsCard(host, QStringLiteral("profilesEmpty"), 24);
@@ -361,23 +349,29 @@ QFuture<void> ProfileManagementPane::submitCreate(QPointer<AppDialog> dialog, QP
         showError(error, ownerFirstMessage());
         co_return;
     }
-    _writing = true;
-    auto db = holdValue(_screen.container(), databaseProvider);
     auto profiles = holdValue(_screen.container(), profileServiceProvider);
     const NewProfile made{.name = profileName, .pin = profilePin, .role = profileRole, .tenantId = tenantId};
-    QFuture<LocalProfile> creating = db->run([db, profiles, made] { return profiles->createProfile(made); });
+    QFuture<void> writing = writeThenClose(dialog, error, [profiles, made] { profiles->createProfile(made); });
+    co_await writing;
+}
+
+QFuture<void> ProfileManagementPane::writeThenClose(QPointer<AppDialog> dialog, QPointer<QLabel> error,
+                                                    std::function<void()> write) {
+    using namespace settings_profiles_detail;
+    _writing = true;
+    auto db = holdValue(_screen.container(), databaseProvider);
+    QFuture<void> writing = db->run([db, write] { write(); });
     std::exception_ptr failure;
     try {
-        co_await creating;
+        co_await writing;
     } catch (...) {
         failure = std::current_exception();
     }
     _writing = false;
-    if (failure) {
+    // A failure keeps the dialog with what was typed.
+    if (failure)
         showError(error, QStringLiteral("خطأ: ") + friendlyError(failure));
-        co_return;
-    }
-    if (dialog)
+    else if (dialog)
         dialog->done(1);
 }
 
@@ -415,43 +409,27 @@ QFuture<void> ProfileManagementPane::submitPin(QPointer<AppDialog> dialog, QPoin
     const QString newPin = pin->text();
     if (newPin.size() < 4)
         co_return;
-    _writing = true;
     ProviderContainer& c = _screen.container();
-    auto db = holdValue(c, databaseProvider);
     auto profiles = holdValue(c, profileServiceProvider);
     auto guard = std::make_shared<PinAttemptGuard>(c.read(preferenceStoreProvider), c.read(clockProvider));
     // The person locked out signs in with the new PIN at once: the owner who
     // set it vouches for it.
-    QFuture<void> changing = db->run([db, profiles, guard, profileId, newPin] {
+    QFuture<void> writing = writeThenClose(dialog, error, [profiles, guard, profileId, newPin] {
         profiles->changePin(profileId, newPin);
         guard->recordSuccess(QStringLiteral("profile_") + profileId);
     });
-    std::exception_ptr failure;
-    try {
-        co_await changing;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _writing = false;
-    if (failure) {
-        showError(error, QStringLiteral("خطأ: ") + friendlyError(failure));
-        co_return;
-    }
-    if (dialog)
-        dialog->done(1);
+    co_await writing;
 }
 
 QFuture<void> ProfileManagementPane::openDeactivateDialog(LocalProfile profile) {
-    auto* dialog = new AppDialog(window(), QStringLiteral("deactivateProfileDialog"), QStringLiteral("إلغاء تنشيط الملف"),
-                                 QStringLiteral("هل تريد إلغاء تنشيط \"") + profile.name +
-                                     QStringLiteral("\"؟\n\nلن يتمكن من تسجيل الدخول بعد ذلك."));
-    dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
-    QPushButton* confirm = dialog->addButton(QStringLiteral("إلغاء التنشيط"), 1, QStringLiteral("confirmButton"), true);
-    confirm->setProperty("variant", QStringLiteral("filled"));
-    confirm->setProperty("tone", QStringLiteral("danger"));
-    QFuture<int> asking = dialogAnswer(dialog);
-    const int answer = co_await asking;
-    if (answer != 1)
+    QFuture<bool> asking = askConfirmation(
+        window(), {.objectName = QStringLiteral("deactivateProfileDialog"),
+                   .title = QStringLiteral("إلغاء تنشيط الملف"),
+                   .message = QStringLiteral("هل تريد إلغاء تنشيط \"") + profile.name +
+                              QStringLiteral("\"؟\n\nلن يتمكن من تسجيل الدخول بعد ذلك."),
+                   .confirmText = QStringLiteral("إلغاء التنشيط"),
+                   .danger = true});
+    if (!co_await asking)
         co_return;
     auto db = holdValue(_screen.container(), databaseProvider);
     auto profiles = holdValue(_screen.container(), profileServiceProvider);

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,9 @@ class ProfileManagementPane final : public QWidget {
     QFuture<void> submitCreate(QPointer<AppDialog> dialog, QPointer<QLineEdit> name, QPointer<QComboBox> role,
                                QPointer<QLineEdit> pin, QPointer<QLabel> error, QString tenantId,
                                bool ownerRequired);
+    // Runs the write on the database worker; closes the dialog after it, or
+    // shows "خطأ: " and the friendly error in the dialog.
+    QFuture<void> writeThenClose(QPointer<AppDialog> dialog, QPointer<QLabel> error, std::function<void()> write);
     QFuture<void> submitPin(QPointer<AppDialog> dialog, QPointer<QLineEdit> pin, QPointer<QLabel> error,
                             QString profileId);
 
