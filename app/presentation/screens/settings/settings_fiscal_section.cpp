@@ -99,25 +99,13 @@ void FiscalPeriodsPane::reload() {
         return;
     const quint64 generation = ++_generation;
     _loading = true;
-    clearLayout(_cards);
-    auto* spinner = new BusySpinner(32, QColor(), _cards->parentWidget());
-    spinner->setObjectName(QStringLiteral("periodsLoading"));
-    _cards->addWidget(spinner, 0, Qt::AlignHCenter);
+    showListSpinner(_cards, QStringLiteral("periodsLoading"));
     auto db = holdValue(_screen.container(), databaseProvider);
     auto periods = holdValue(_screen.container(), fiscalPeriodServiceProvider);
-    QFuture<std::vector<FiscalPeriod>> reading =
-        db->run([db, periods, id = *tenantId] { return periods->getPeriods(id); });
-    reading
-        .then(this,
-              [this, generation](const std::vector<FiscalPeriod>& list) {
-                  if (generation == _generation)
-                      showPeriods(list);
-              })
-        .onFailed(this, [this, generation] {
-            // A list that cannot be read shows as empty.
-            if (generation == _generation)
-                showPeriods({});
-        });
+    followListRead(
+        this, db->run([db, periods, id = *tenantId] { return periods->getPeriods(id); }),
+        [this, generation] { return generation == _generation; },
+        [this](const std::vector<FiscalPeriod>& list) { showPeriods(list); });
 }
 
 void FiscalPeriodsPane::showPeriods(const std::vector<FiscalPeriod>& periods) {

@@ -5,6 +5,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QHBoxLayout>
@@ -43,6 +44,13 @@ void clearLayout(QVBoxLayout* layout) {
         }
         delete item;
     }
+}
+
+void showListSpinner(QVBoxLayout* list, const QString& name) {
+    clearLayout(list);
+    auto* spinner = new BusySpinner(32, QColor(), list->parentWidget());
+    spinner->setObjectName(name);
+    list->addWidget(spinner, 0, Qt::AlignHCenter);
 }
 
 QFuture<bool> askConfirmation(QWidget* parent, const ConfirmQuestion& question) {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -30,6 +31,23 @@ struct PaneColumn {
 PaneColumn paneColumn(const QString& heading = QString(), const QString& headingName = QString());
 // Removes and deletes (later) every widget of the layout.
 void clearLayout(QVBoxLayout* layout);
+
+// A pane's list while it is read: the layout emptied, a spinner named `name` in it.
+void showListSpinner(QVBoxLayout* list, const QString& name);
+// Hands the rows read to `show`, or an empty list when the read failed (a
+// list that cannot be read shows as empty), unless `current` says a newer
+// read has started meanwhile. Nothing arrives once `context` is gone.
+template <class T, class Show>
+void followListRead(QObject* context, QFuture<std::vector<T>> reading, std::function<bool()> current, Show show) {
+    reading.then(context, [current, show](const std::vector<T>& rows) {
+               if (current())
+                   show(rows);
+           })
+        .onFailed(context, [current, show] {
+            if (current())
+                show(std::vector<T>());
+        });
+}
 
 // A question with "إلغاء" and a filled confirm button (in the error colour
 // when `danger`): true only on the confirm button.

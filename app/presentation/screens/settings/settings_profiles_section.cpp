@@ -187,25 +187,13 @@ void ProfileManagementPane::reload() {
         return;
     }
     _loading = true;
-    clearLayout(_cards);
-    auto* spinner = new BusySpinner(32, QColor(), _cards->parentWidget());
-    spinner->setObjectName(QStringLiteral("profilesLoading"));
-    _cards->addWidget(spinner, 0, Qt::AlignHCenter);
+    showListSpinner(_cards, QStringLiteral("profilesLoading"));
     auto db = holdValue(_screen.container(), databaseProvider);
     auto profiles = holdValue(_screen.container(), profileServiceProvider);
-    QFuture<std::vector<LocalProfile>> reading =
-        db->run([db, profiles, id = *tenantId] { return profiles->getProfiles(id); });
-    reading
-        .then(this,
-              [this, generation](const std::vector<LocalProfile>& list) {
-                  if (generation == _generation)
-                      showProfiles(list);
-              })
-        .onFailed(this, [this, generation] {
-            // A list that cannot be read shows as empty.
-            if (generation == _generation)
-                showProfiles({});
-        });
+    followListRead(
+        this, db->run([db, profiles, id = *tenantId] { return profiles->getProfiles(id); }),
+        [this, generation] { return generation == _generation; },
+        [this](const std::vector<LocalProfile>& list) { showProfiles(list); });
 }
 
 void ProfileManagementPane::showProfiles(const std::vector<LocalProfile>& profiles) {
