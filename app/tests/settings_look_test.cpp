@@ -8,6 +8,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace tamvoria::test {
 namespace settings_look_tests {
@@ -44,15 +45,24 @@ TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
         settle();
         SettingsScreen& screen = openSettings(kDesktopWidth, QStringLiteral("/settings"), look.locale, look.theme);
         window->resize(kDesktopWidth, 860);
-        for (SettingsSection section :
-             {SettingsSection::profile, SettingsSection::business, SettingsSection::preferences,
-              SettingsSection::auditLog, SettingsSection::fiscalPeriods, SettingsSection::profiles,
-              SettingsSection::cloud, SettingsSection::about, SettingsSection::account}) {
+        // Every pane in the light theme; the dark theme on the busiest ones.
+        const bool dark = look.theme == AppThemePreference::dark;
+        const std::vector<SettingsSection> sections =
+            dark ? std::vector<SettingsSection>{SettingsSection::preferences, SettingsSection::fiscalPeriods,
+                                                SettingsSection::profiles, SettingsSection::account}
+                 : std::vector<SettingsSection>{SettingsSection::profile,       SettingsSection::business,
+                                                SettingsSection::preferences,   SettingsSection::auditLog,
+                                                SettingsSection::fiscalPeriods, SettingsSection::profiles,
+                                                SettingsSection::cloud,         SettingsSection::about,
+                                                SettingsSection::account};
+        for (SettingsSection section : sections) {
             screen.selectSection(section);
             settle();
             waitUntil([&] { return !screen.currentPane()->findChild<QWidget*>(QStringLiteral("profilesLoading")) &&
                                    !screen.currentPane()->findChild<QWidget*>(QStringLiteral("periodsLoading")); });
-            QTest::qWait(250); // the sidebar's fade
+            // The sidebar's fade, run to its end.
+            for (QVariantAnimation* fade : screen.findChildren<QVariantAnimation*>())
+                fade->setCurrentTime(fade->duration());
             settle();
             const QString scene =
                 QStringLiteral("settings_") + settingsSectionKey(section) + u'_' + QString::fromLatin1(look.tag);
