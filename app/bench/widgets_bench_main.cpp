@@ -1,6 +1,6 @@
-// Benchmark entry of the programs that build widgets (dialogs, screens): a
-// widgets application on the offscreen platform with the light theme, Qt's
-// test-mode folders, and a pinned time zone unless one is given.
+// Entry of the benchmark programs that show widgets (dialogs, sheets): a
+// widgets application on the offscreen platform in the light theme, Qt's
+// test-mode folders, and the time zone of the shops unless one is given.
 #include "core/theme/app_theme.h"
 
 #include <QApplication>

@@ -58,16 +58,16 @@ TEST_F(SettingsBusinessTest, ABusinessTypeChangeAsksFirstThenReachesTheWholeAppl
 
     // "إلغاء" changes nothing; the chosen chip does not stay marked.
     click(chips->chip(QStringLiteral("pharmacy")));
-    QDialog* asking = dialog("businessTypeDialog");
+    QDialog* asking = dialogNamed("businessTypeDialog");
     ASSERT_NE(asking, nullptr);
     EXPECT_EQ(asking->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("سيتم تغيير نوع النشاط إلى \"صيدلية\".\nقد تتغير الحقول والتقارير المتاحة.\n\nهل تريد المتابعة؟"));
     EXPECT_EQ(chips->selectedKey(), QStringLiteral("general"));
-    press(asking, "cancelButton");
+    pressButton(asking, "cancelButton");
     EXPECT_EQ(c().read(businessTypeProvider), BusinessType::general);
 
     click(chips->chip(QStringLiteral("pharmacy")));
-    press(dialog("businessTypeDialog"), "confirmButton");
+    pressButton(dialogNamed("businessTypeDialog"), "confirmButton");
     EXPECT_EQ(c().read(businessTypeProvider), BusinessType::pharmacy);
     EXPECT_EQ(c().read(businessProfileProvider).type, BusinessType::pharmacy);
     EXPECT_TRUE(c().read(businessProfileProvider).hasScreen(ExtraScreen::insuranceClaimsReport));
@@ -81,11 +81,11 @@ class SettingsSignOutTest : public SettingsTest {
     void signOut() {
         select(SettingsSection::account);
         click(inPane("signOutRow"));
-        QDialog* asking = dialog("logoutDialog");
+        QDialog* asking = dialogNamed("logoutDialog");
         ASSERT_NE(asking, nullptr);
         EXPECT_EQ(asking->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
                   QStringLiteral("هل أنت متأكد من رغبتك في تسجيل الخروج؟"));
-        press(asking, "confirmButton");
+        pressButton(asking, "confirmButton");
         settle();
     }
 };
@@ -139,7 +139,7 @@ TEST_F(SettingsSignOutTest, CancellingTheQuestionKeepsEverything) {
     openSettings(kDesktopWidth);
     select(SettingsSection::account);
     click(inPane("signOutRow"));
-    press(dialog("logoutDialog"), "cancelButton");
+    pressButton(dialogNamed("logoutDialog"), "cancelButton");
     EXPECT_EQ(c().read(activeProfileProvider)->id, owner.id);
     EXPECT_EQ(window->guard().view(), GuardView::routed);
     EXPECT_EQ(window->router().location(), QStringLiteral("/settings"));
@@ -198,7 +198,7 @@ class SettingsDeleteAccountTest : public SettingsTest {
 TEST_F(SettingsDeleteAccountTest, TheButtonOpensOnlyForExactlyTheWord) {
     openSettings(kDesktopWidth);
     openDeletion();
-    QDialog* asking = dialog("deleteAccountDialog");
+    QDialog* asking = dialogNamed("deleteAccountDialog");
     ASSERT_NE(asking, nullptr);
     auto* field = asking->findChild<QLineEdit*>(QStringLiteral("deleteConfirmField"));
     auto* confirm = asking->findChild<QPushButton*>(QStringLiteral("confirmButton"));
@@ -209,7 +209,7 @@ TEST_F(SettingsDeleteAccountTest, TheButtonOpensOnlyForExactlyTheWord) {
     }
     field->setText(QStringLiteral("حذف"));
     EXPECT_TRUE(confirm->isEnabled());
-    press(asking, "cancelButton");
+    pressButton(asking, "cancelButton");
     EXPECT_EQ(rows("tenants"), 1);
     EXPECT_TRUE(accounts.isSetupComplete());
 }
@@ -220,10 +220,10 @@ TEST_F(SettingsDeleteAccountTest, DeletionLeavesNoDataNoAccountNoCloudSecretAndN
     ASSERT_EQ(await(cloud.listBackups()).size(), 1u) << "the old shop's backup is there to be offered";
 
     openDeletion();
-    QDialog* asking = dialog("deleteAccountDialog");
+    QDialog* asking = dialogNamed("deleteAccountDialog");
     ASSERT_NE(asking, nullptr);
     asking->findChild<QLineEdit*>(QStringLiteral("deleteConfirmField"))->setText(QStringLiteral("حذف"));
-    press(asking, "confirmButton");
+    pressButton(asking, "confirmButton");
     ASSERT_TRUE(waitForView(GuardView::setup, 15000));
     EXPECT_EQ(snackText(), QStringLiteral("تم حذف الحساب المحلي"));
     EXPECT_EQ(snack()->tone(), MessageTone::success);

@@ -116,7 +116,7 @@ TEST_F(SettingsFrameTest, ThePhoneListHasItsTwentySevenRowsAndNoDesktopOnlySecti
     ASSERT_EQ(rows.size(), 27u);
     EXPECT_EQ(rows.rbegin()->first, 27);
     const auto text = [&](int row) {
-        auto* l = qobject_cast<QLabel*>(rows[row]);
+        auto* l = rows[row]->findChild<QLabel*>(QStringLiteral("phoneSectionHeader"));
         return l ? l->text() : QString();
     };
     EXPECT_EQ(text(1), QStringLiteral("الملف الشخصي"));
@@ -249,7 +249,7 @@ TEST_F(SettingsBlockingTest, TheDialogStaysUpAndPaintedWhileTheWorkRunsThenClose
             });
         },
         QStringLiteral("جاري تجهيز حزمة نقل البيانات..."));
-    QDialog* d = dialog("settingsBlockingDialog");
+    QDialog* d = dialogNamed("settingsBlockingDialog");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("blockingMessage"))->text(),
               QStringLiteral("جاري تجهيز حزمة نقل البيانات..."));
@@ -286,7 +286,7 @@ TEST_F(SettingsBlockingTest, AScreenGoneBeforeTheFailureGetsNoMessageButTheDialo
     promise->start();
     QFuture<bool> run = runWithBlockingDialog(
         settings(), [promise] { return promise->future(); }, QStringLiteral("جاري إنشاء القالب..."));
-    ASSERT_NE(dialog("settingsBlockingDialog"), nullptr);
+    ASSERT_NE(dialogNamed("settingsBlockingDialog"), nullptr);
     window->router().go(QStringLiteral("/"));
     settle();
     EXPECT_EQ(settings(), nullptr);

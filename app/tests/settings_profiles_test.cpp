@@ -41,7 +41,7 @@ class SettingsProfilesTest : public SettingsTest {
     }
     QDialog* openCreate() {
         click(inPane("addProfileButton"));
-        return dialog("createProfileDialog");
+        return dialogNamed("createProfileDialog");
     }
     void fill(QDialog* d, const QString& name, const QString& role, const QString& pin) {
         d->findChild<QLineEdit*>(QStringLiteral("profileNameField"))->setText(name);
@@ -83,13 +83,13 @@ TEST_F(SettingsProfilesTest, TheFirstProfileIsRefusedAsACashierAndAcceptedAsAnOw
     EXPECT_EQ(d->findChild<QComboBox*>(QStringLiteral("profileRoleField"))->currentData().toString(),
               QStringLiteral("owner"));
     fill(d, QStringLiteral("سارة"), QStringLiteral("cashier"), QStringLiteral("1234"));
-    press(d, "addButton");
+    pressButton(d, "addButton");
     EXPECT_EQ(dialogError(d), ProfileManagementPane::ownerFirstMessage());
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(stored().empty());
 
     fill(d, QStringLiteral("أحمد"), QStringLiteral("owner"), QStringLiteral("1234"));
-    press(d, "addButton");
+    pressButton(d, "addButton");
     ASSERT_TRUE(waitUntil([&] { return openDialog("createProfileDialog") == nullptr; }));
     const auto profiles = stored();
     ASSERT_EQ(profiles.size(), 1u);
@@ -117,13 +117,13 @@ TEST_F(SettingsProfilesTest, TheCreateDialogRefusesWithoutAWordAndShowsAFailedWr
     for (const auto& [name, code] : {std::pair{QString(), QStringLiteral("1234")},
                                      std::pair{QStringLiteral("سارة"), QStringLiteral("123")}}) {
         fill(d, name, QStringLiteral("cashier"), code);
-        press(d, "addButton");
+        pressButton(d, "addButton");
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(dialogError(d).isEmpty());
     }
     // A name the table refuses (over 100 characters) is shown, the dialog kept.
     fill(d, QString(101, QChar(u'س')), QStringLiteral("cashier"), QStringLiteral("1234"));
-    press(d, "addButton");
+    pressButton(d, "addButton");
     EXPECT_TRUE(waitUntil([&] { return !dialogError(d).isEmpty(); }));
     EXPECT_TRUE(dialogError(d).startsWith(QStringLiteral("خطأ: "))) << dialogError(d).toStdString();
     EXPECT_TRUE(d->isVisible());
@@ -131,7 +131,7 @@ TEST_F(SettingsProfilesTest, TheCreateDialogRefusesWithoutAWordAndShowsAFailedWr
 
     // Four, five and six digits pass; the cashier shows in name order.
     fill(d, QStringLiteral("بدر"), QStringLiteral("cashier"), QStringLiteral("1234"));
-    press(d, "addButton");
+    pressButton(d, "addButton");
     ASSERT_TRUE(waitUntil([&] { return openDialog("createProfileDialog") == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return stored().size() == 2u && !inPane<ProfileManagementPane>("profileManagement")->isLoading(); }));
     settle();
@@ -158,11 +158,11 @@ TEST_F(SettingsProfilesTest, AnOwnersCardOffersOnlyThePinChangeAndTheActiveOneIs
 
     // Deactivating the cashier removes its card and its profile from the picker's list.
     trigger(cashier, "deactivateAction");
-    QDialog* d = dialog("deactivateProfileDialog");
+    QDialog* d = dialogNamed("deactivateProfileDialog");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("هل تريد إلغاء تنشيط \"سارة\"؟\n\nلن يتمكن من تسجيل الدخول بعد ذلك."));
-    press(d, "confirmButton");
+    pressButton(d, "confirmButton");
     ASSERT_TRUE(waitUntil([&] { return stored().size() == 1u && cardOf(cashier) == nullptr; }));
 }
 
@@ -181,15 +181,15 @@ TEST_F(SettingsProfilesTest, ANewPinClearsTheLockOutAndWorksAtOnce) {
 
     openProfiles();
     trigger(cashier, "changePinAction");
-    QDialog* d = dialog("changePinDialog");
+    QDialog* d = dialogNamed("changePinDialog");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("تغيير رمز PIN - سارة"));
     auto* pin = d->findChild<QLineEdit*>(QStringLiteral("newPinField"));
     pin->setText(QStringLiteral("567"));
-    press(d, "changeButton");
+    pressButton(d, "changeButton");
     EXPECT_TRUE(d->isVisible()) << "three digits do nothing";
     pin->setText(QStringLiteral("5678"));
-    press(d, "changeButton");
+    pressButton(d, "changeButton");
     ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral("تم تغيير رمز PIN بنجاح"); }));
     EXPECT_EQ(snack()->durationMs(), 4000);
     EXPECT_FALSE(guard.remainingLock(key).has_value());
@@ -225,7 +225,7 @@ class SettingsFiscalTest : public SettingsTest {
     void create(const QString& name, std::optional<QDate> start, std::optional<QDate> end,
                 const char* button = "createButton") {
         click(inPane("createPeriodButton"));
-        QDialog* d = dialog("createPeriodDialog");
+        QDialog* d = dialogNamed("createPeriodDialog");
         ASSERT_NE(d, nullptr);
         d->findChild<QLineEdit*>(QStringLiteral("periodNameField"))->setText(name);
         if (start) {
@@ -236,7 +236,7 @@ class SettingsFiscalTest : public SettingsTest {
             picker.dateAnswers.push_back(end);
             click(d->findChild<QPushButton*>(QStringLiteral("periodEndButton")));
         }
-        press(d, button);
+        pressButton(d, button);
         waitLoaded();
     }
     QWidget* card(const QString& name) {
@@ -273,14 +273,14 @@ TEST_F(SettingsFiscalTest, APeriodFromThePickedDaysClosesAndReopensAndBlocksItsL
 
     // "إلغاء" in the question changes nothing.
     click(card(QStringLiteral("2025"))->findChild<QPushButton*>(QStringLiteral("closePeriodButton")));
-    press(dialog("closePeriodDialog"), "cancelButton");
+    pressButton(dialogNamed("closePeriodDialog"), "cancelButton");
     EXPECT_EQ(stored()[0].status, QStringLiteral("open"));
 
     click(card(QStringLiteral("2025"))->findChild<QPushButton*>(QStringLiteral("closePeriodButton")));
-    QDialog* closing = dialog("closePeriodDialog");
+    QDialog* closing = dialogNamed("closePeriodDialog");
     EXPECT_EQ(closing->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("هل أنت متأكد من إغلاق فترة \"2025\"؟\nلن يكون ممكناً ترحيل قيود لهذه الفترة."));
-    press(closing, "confirmButton");
+    pressButton(closing, "confirmButton");
     waitLoaded();
     EXPECT_EQ(stored()[0].status, QStringLiteral("closed"));
     EXPECT_TRUE(subtitleOf(QStringLiteral("2025")).endsWith(QStringLiteral("  (مغلقة)")));
@@ -300,7 +300,7 @@ TEST_F(SettingsFiscalTest, APeriodFromThePickedDaysClosesAndReopensAndBlocksItsL
     }
 
     click(card(QStringLiteral("2025"))->findChild<QPushButton*>(QStringLiteral("reopenPeriodButton")));
-    press(dialog("reopenPeriodDialog"), "confirmButton");
+    pressButton(dialogNamed("reopenPeriodDialog"), "confirmButton");
     waitLoaded();
     EXPECT_EQ(stored()[0].status, QStringLiteral("open"));
     EXPECT_FALSE(stored()[0].closedAt.has_value());
@@ -327,7 +327,7 @@ TEST_F(SettingsFiscalTest, NothingIsCreatedWithoutANameOrADayAndAnInvertedPeriod
     picker.dateAnswers.push_back(QDate(2026, 1, 1));
     click(d->findChild<QPushButton*>(QStringLiteral("periodEndButton")));
     EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("periodEndButton"))->text(), QStringLiteral("2026-01-01"));
-    press(d, "createButton");
+    pressButton(d, "createButton");
     waitLoaded();
     ASSERT_EQ(stored().size(), 1u);
     EXPECT_EQ(stored()[0].endDate, QDate(2026, 1, 1).startOfDay());

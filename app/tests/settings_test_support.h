@@ -75,30 +75,11 @@ class SettingsTest : public WindowTest {
         settle();
     }
 
-    // The visible top-level dialog named `name`, waited for; null (and a failure) when none comes.
-    QDialog* dialog(const char* name, int timeoutMs = 5000) {
-        QDialog* found = nullptr;
-        waitUntil(
-            [&] {
-                found = openDialog(name);
-                return found != nullptr;
-            },
-            timeoutMs);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     static QDialog* openDialog(const char* name) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String(name) && w->isVisible())
                 return qobject_cast<QDialog*>(w);
         return nullptr;
-    }
-    void press(QDialog* d, const char* button) {
-        ASSERT_NE(d, nullptr);
-        auto* b = d->findChild<QPushButton*>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-        settle();
     }
     static void closeDialogs() {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -18,14 +18,6 @@
 
 namespace tamvoria {
 
-namespace settings_parts_detail {
-
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-} // namespace settings_parts_detail
-
 PaneColumn paneColumn(const QString& heading, const QString& headingName) {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -123,7 +115,7 @@ QLabel* badgeLabel(const QString& text, const QColor& color, const QColor& fill,
     badge->setAlignment(Qt::AlignCenter);
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 10px;")
-                             .arg(settings_parts_detail::rgba(color), settings_parts_detail::rgba(fill)));
+                             .arg(cssColor(color), cssColor(fill)));
     return badge;
 }
 
@@ -136,18 +128,18 @@ QLabel* avatarLabel(AppIcon icon, int size, const QColor& color, const QColor& f
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setPixmap(AppIcons::pixmap(icon, size * 5 / 9, color));
     avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                              .arg(settings_parts_detail::rgba(fill))
+                              .arg(cssColor(fill))
                               .arg(size / 2));
     return avatar;
 }
 
-QLabel* phoneSectionHeader(const QString& text, QWidget* parent, const QString& objectName) {
-    QLabel* label = styledLabel(text, TextStyle::titleSmall, parent, primaryColor(parent), objectName);
+QWidget* phoneSectionHeader(const QString& text, QWidget* parent, const QString& objectName) {
+    QLabel* label = styledLabel(text, TextStyle::titleSmall, nullptr, primaryColor(parent),
+                                objectName.isEmpty() ? QStringLiteral("phoneSectionHeader") : objectName);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    label->setContentsMargins(16, 12, 16, 4);
-    return label;
+    return padded(label, QMargins(16, 12, 16, 4), parent);
 }
 
 QPushButton* filledButton(const QString& text, const QString& objectName, QWidget* parent,
@@ -260,7 +252,7 @@ void SettingsListRow::setHovered(bool hovered) {
     if (!_tappable)
         return;
     setStyleSheet(hovered ? QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }")
-                                .arg(objectName(), settings_parts_detail::rgba(DesktopSurfaces::current().highest))
+                                .arg(objectName(), cssColor(DesktopSurfaces::current().highest))
                           : QString());
 }
 

@@ -76,7 +76,7 @@ QLabel* badgeLabel(const QString& text, const QColor& color, const QColor& fill,
 QLabel* avatarLabel(AppIcon icon, int size, const QColor& color, const QColor& fill, QWidget* parent,
                     const QString& objectName = QString());
 // The phone list's header of a group: small title style, primary colour, bold.
-QLabel* phoneSectionHeader(const QString& text, QWidget* parent, const QString& objectName = QString());
+QWidget* phoneSectionHeader(const QString& text, QWidget* parent, const QString& objectName = QString());
 // A filled button ("danger": the error colour) and a text button.
 QPushButton* filledButton(const QString& text, const QString& objectName, QWidget* parent,
                           std::optional<AppIcon> icon = std::nullopt, bool danger = false);
