@@ -4,6 +4,7 @@
 // the blocking runner of long operations (trace entry, message, clipboard,
 // a dialog that stays up and painted while the work runs off the UI thread).
 #include "core/services/backup_trace_service.h"
+#include "core/theme/app_theme.h"
 #include "presentation/screens/settings/settings_blocking_dialog.h"
 #include "presentation/screens/settings/settings_sidebar.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -95,9 +96,10 @@ TEST_F(SettingsFrameTest, TheSidebarNamesTenSectionsAndKeepsTheAccountRed) {
     EXPECT_EQ(account->foreground(), QColor(0xEF, 0x53, 0x50));
     // Another entry takes the primary colour when selected.
     SettingsSidebarItem* business = screen.sidebar()->item(SettingsSection::business);
-    EXPECT_NE(business->foreground(), screen.palette().color(QPalette::Highlight));
+    const QColor primaryText = AppTheme::current().colors.primaryText;
+    EXPECT_NE(business->foreground(), primaryText);
     click(business);
-    EXPECT_EQ(business->foreground(), screen.palette().color(QPalette::Highlight));
+    EXPECT_EQ(business->foreground(), primaryText);
 
     // Tapping the selected entry again builds nothing anew.
     QWidget* pane = screen.currentPane();

@@ -7,6 +7,7 @@
 #include "core/services/pin_attempt_guard.h"
 #include "presentation/screens/settings/settings_fiscal_section.h"
 #include "presentation/screens/settings/settings_profiles_section.h"
+#include "providers/platform_providers.h"
 #include "recording_date_picker.h"
 #include "services/audit_service.h"
 #include "services/expense_service.h"

@@ -147,7 +147,7 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
     s += QStringLiteral("QPushButton[variant=\"filled\"][tone=\"danger\"] { background: %1; color: white; }\n")
              .arg(css(c.error));
     s += QStringLiteral("QPushButton[variant=\"filled\"][tone=\"danger\"]:hover { background: %1; }\n")
-             .arg(css(over(c.error, Qt::white, c.hoverOpacity)));
+             .arg(css(blendOver(c.error, Qt::white, c.hoverOpacity)));
     s += QStringLiteral("QPushButton[variant=\"filled\"][tone=\"danger\"]:disabled { background: %1; color: %2; }\n")
              .arg(css(withOpacity(c.onSurface, 0.12)), disabled);
     s += QStringLiteral("QPushButton[variant=\"text\"][tone=\"danger\"] { color: %1; }\n").arg(css(c.error));

@@ -1,6 +1,7 @@
 // The about section: product name, version, the privacy and terms pages and
 // the support dialog; on the phone, the version, link, support and rating rows.
 #include "core/config/product_links.h"
+#include "core/platform/share_platform.h"
 #include "core/services/sharing_service.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/settings/settings_panes.h"

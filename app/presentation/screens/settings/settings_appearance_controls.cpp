@@ -4,6 +4,7 @@
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/screens/settings/settings_parts.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -183,9 +184,7 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
     if (_current || hasFocus()) {
-        painter.setPen(QPen(_current ? palette().color(QPalette::WindowText)
-                                     : withOpacity(palette().color(QPalette::Highlight), 0.6),
-                            2));
+        painter.setPen(QPen(_current ? palette().color(QPalette::WindowText) : AppTheme::current().colors.focusRing, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(box.adjusted(1, 1, -1, -1));
     }

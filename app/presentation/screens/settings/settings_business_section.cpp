@@ -2,6 +2,7 @@
 #include "presentation/screens/settings/settings_business_section.h"
 
 #include "core/services/offline_auth_service.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/future_coro.h"
 #include "core/widgets/desktop_widgets.h"
@@ -129,8 +130,8 @@ QWidget* buildProfilePane(SettingsScreen& screen) {
     QFrame* card = settingsCard(content, QStringLiteral("profileCard"), 24);
     QVBoxLayout* inside = cardLayout(card);
     inside->setSpacing(12);
-    const DesktopSurfaces surfaces = DesktopSurfaces::current();
-    inside->addWidget(avatarLabel(AppIcon::person, 80, primaryColor(card), surfaces.primaryContainer, card),
+    const ThemeColors& colors = AppTheme::current().colors;
+    inside->addWidget(avatarLabel(AppIcon::person, 80, colors.onPrimaryContainer, colors.primaryContainer, card),
                       0, Qt::AlignHCenter);
     QLabel* user = styledLabel(screen.lookedUp(QStringLiteral("المستخدم")), TextStyle::titleLarge, card,
                                QColor(), QStringLiteral("profileUserName"));
@@ -204,8 +205,9 @@ void addPhoneBusinessRows(SettingsScreen& screen, QVBoxLayout* list) {
     info->setIcon(AppIcon::business, primaryColor(tile));
     new TenantLine(screen, info->subtitleLabel(), false);
     info->subtitleLabel()->setVisible(true);
-    QLabel* badge = badgeLabel(QStringLiteral("نشط"), primaryColor(tile),
-                               DesktopSurfaces::current().primaryContainer, tile, QStringLiteral("phoneActiveBadge"));
+    const ThemeColors& colors = AppTheme::current().colors;
+    QLabel* badge = badgeLabel(QStringLiteral("نشط"), colors.onPrimaryContainer, colors.primaryContainer, tile,
+                               QStringLiteral("phoneActiveBadge"));
     QFont bold = badge->font();
     bold.setBold(true);
     badge->setFont(bold);

@@ -66,7 +66,7 @@ void SettingsSidebarItem::setSelected(bool selected) {
 QColor SettingsSidebarItem::foreground() const {
     if (_ownColor.isValid())
         return _ownColor;
-    return _selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
+    return _selected ? AppTheme::current().colors.primaryText : palette().color(QPalette::WindowText);
 }
 
 QSize SettingsSidebarItem::sizeHint() const {
@@ -105,13 +105,13 @@ void SettingsSidebarItem::paintEvent(QPaintEvent*) {
     const DesktopSurfaces surfaces = DesktopSurfaces::current();
     const QRectF box = QRectF(rect()).adjusted(4, 2, -4, -2);
     QColor background = _hovered ? surfaces.highest : QColor(Qt::transparent);
-    background = mix(background, withOpacity(surfaces.primaryContainer, 0.5), _fill);
+    background = mix(background, withOpacity(AppTheme::current().colors.primaryContainer, 0.5), _fill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(background);
     painter.drawRoundedRect(box, 12, 12);
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withOpacity(palette().color(QPalette::Highlight), 0.6), 2));
+        painter.setPen(QPen(AppTheme::current().colors.focusRing, 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
     }
 
