@@ -3,6 +3,8 @@
 // rest) and the phone list with its groups open, in Arabic and English,
 // light and dark, with nothing cut off.
 #include "presentation/screens/settings/settings_parts.h"
+#include "presentation/screens/settings/settings_profiles_section.h"
+#include "presentation/widgets/common/chip_group.h"
 #include "settings_test_support.h"
 #include "services/fiscal_period_service.h"
 
@@ -81,6 +83,42 @@ TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         settle();
         shoot(QStringLiteral("settings_phone_end_") + QString::fromLatin1(look.tag));
+    }
+}
+
+TEST_F(SettingsLookTest, TheDialogs) {
+    seed();
+    for (const auto& [locale, tag] : {std::pair{QLocale(QLocale::Arabic), "ar"}, std::pair{QLocale(QLocale::English), "en"}}) {
+        window.reset();
+        closeDialogs();
+        settle();
+        SettingsScreen& screen = openSettings(kDesktopWidth, QStringLiteral("/settings"), locale);
+        const auto shootDialog = [&](const char* name, const QString& scene) {
+            QDialog* d = dialogNamed(name);
+            ASSERT_NE(d, nullptr);
+            settle();
+            EXPECT_TRUE(d->grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR) + u'/' + scene + QStringLiteral(".png")));
+            d->reject();
+            closeDialogs();
+            settle();
+        };
+        screen.selectSection(SettingsSection::profiles);
+        settle();
+        waitUntil([&] { return !inPane<ProfileManagementPane>("profileManagement")->isLoading(); });
+        click(inPane("addProfileButton"));
+        shootDialog("createProfileDialog", QStringLiteral("settings_dialog_profile_") + QString::fromLatin1(tag));
+        screen.selectSection(SettingsSection::fiscalPeriods);
+        settle();
+        click(inPane("createPeriodButton"));
+        shootDialog("createPeriodDialog", QStringLiteral("settings_dialog_period_") + QString::fromLatin1(tag));
+        screen.selectSection(SettingsSection::account);
+        settle();
+        click(inPane("deleteAccountRow"));
+        shootDialog("deleteAccountDialog", QStringLiteral("settings_dialog_delete_") + QString::fromLatin1(tag));
+        screen.selectSection(SettingsSection::business);
+        settle();
+        click(inPane<ChipGroup>("businessTypeChips")->chip(QStringLiteral("clothing")));
+        shootDialog("businessTypeDialog", QStringLiteral("settings_dialog_business_") + QString::fromLatin1(tag));
     }
 }
 

@@ -28,16 +28,18 @@ namespace tamvoria {
 
 namespace settings_account_detail {
 
-// Red 700, the colour of deletion.
+// The colour of deletion: red 700, or on a dark theme the theme's error text,
+// which keeps its contrast there.
 QColor deletionRed() {
-    return QColor(0xD3, 0x2F, 0x2F);
+    const AppThemeData& theme = AppTheme::current();
+    return theme.dark ? theme.colors.errorText : QColor(0xD3, 0x2F, 0x2F);
 }
 
 // The pale red of the danger card: red 50 on a light theme, a red tint of
 // the surface on a dark one.
 QColor dangerCardFill() {
     const AppThemeData& theme = AppTheme::current();
-    return theme.dark ? withOpacity(deletionRed(), 0.16) : QColor(0xFF, 0xEB, 0xEE);
+    return theme.dark ? withOpacity(theme.colors.error, 0.16) : QColor(0xFF, 0xEB, 0xEE);
 }
 
 QLabel* redLine(const QString& text, TextStyle style, QWidget* parent, bool bold = false) {
@@ -78,6 +80,7 @@ QFuture<void> showDeleteAccountDialog(SettingsScreen* screen) {
     QPointer<SettingsScreen> guard(screen);
     auto* dialog = new AppDialog(screen->window(), QStringLiteral("deleteAccountDialog"),
                                  QStringLiteral("حذف الحساب نهائياً"), QString());
+    dialog->setMinimumWidth(400);
     // The title carries the warning sign.
     if (auto* title = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))) {
         auto* column = static_cast<QVBoxLayout*>(dialog->layout());

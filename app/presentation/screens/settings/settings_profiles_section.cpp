@@ -286,6 +286,7 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
         hasOwner = hasOwner || roleForProfileText(p.role) == AppRole::owner;
     auto* dialog = new AppDialog(window(), QStringLiteral("createProfileDialog"), QStringLiteral("إضافة ملف شخصي"),
                                  QString());
+    dialog->setMinimumWidth(380);
     QVBoxLayout* body = dialog->body();
     body->addWidget(caption(QStringLiteral("الاسم"), dialog));
     auto* name = new QLineEdit(dialog);
@@ -368,6 +369,7 @@ QFuture<void> ProfileManagementPane::openChangePinDialog(LocalProfile profile) {
     QPointer<SettingsScreen> screen(&_screen);
     auto* dialog = new AppDialog(window(), QStringLiteral("changePinDialog"),
                                  QStringLiteral("تغيير رمز PIN - ") + profile.name, QString());
+    dialog->setMinimumWidth(380);
     dialog->body()->addWidget(caption(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), dialog));
     QLineEdit* pin = pinField(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), QStringLiteral("newPinField"), dialog);
     dialog->body()->addWidget(pin);
