@@ -5,6 +5,9 @@
 // account and no cloud secret, so the next setup wizard offers no cloud
 // backup (against the local cloud peer).
 #include "cloud_test_support.h"
+#include "core/config/product_links.h"
+#include "core/services/sharing_service.h"
+#include "recording_share_platform.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/services/cloud_auto_backup.h"
 #include "core/services/cloud_credentials_manager.h"
@@ -74,6 +77,34 @@ TEST_F(SettingsBusinessTest, ABusinessTypeChangeAsksFirstThenReachesTheWholeAppl
     EXPECT_EQ(prefs.getString(QStringLiteral("offline_business_type")), QStringLiteral("pharmacy"));
     EXPECT_EQ(chips->selectedKey(), QStringLiteral("pharmacy"));
     EXPECT_EQ(inPane<QLabel>("businessTypeName")->text(), QStringLiteral("صيدلية"));
+}
+
+TEST_F(SettingsBusinessTest, TheLegalPagesOpenOnTheSiteAndSupportNamesItsAddresses) {
+    RecordingSharePlatform platform;
+    struct Restore {
+        SharePlatform* previous;
+        ~Restore() { SharingService::setPlatform(previous); }
+    } restore{SharingService::setPlatform(&platform)};
+    openSettings(kDesktopWidth);
+    select(SettingsSection::about);
+    click(inPane("privacyRow"));
+    click(inPane("termsRow"));
+    EXPECT_EQ(platform.opened, (std::vector<QUrl>{privacyPageUrl(), termsPageUrl()}));
+    for (const QUrl& url : platform.opened)
+        EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(snack(), nullptr);
+
+    platform.canOpen = false;
+    click(inPane("termsRow"));
+    EXPECT_EQ(snackText(), QStringLiteral("تعذر فتح الرابط"));
+
+    click(inPane("supportRow"));
+    QDialog* support = dialogNamed("supportDialog");
+    ASSERT_NE(support, nullptr);
+    EXPECT_EQ(support->findChild<QLabel*>(QStringLiteral("supportEmailValue"))->text(), ltrIsolated(supportEmail()));
+    EXPECT_EQ(support->findChild<QLabel*>(QStringLiteral("supportPhoneValue"))->text(), ltrIsolated(supportPhone()));
+    pressButton(support, "closeButton");
+    EXPECT_EQ(openDialog("supportDialog"), nullptr);
 }
 
 class SettingsSignOutTest : public SettingsTest {
