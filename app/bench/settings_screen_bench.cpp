@@ -74,7 +74,10 @@ bool paneReady(SettingsSection section, QWidget* pane) {
     case SettingsSection::profiles:
         return !pane->findChild<ProfileManagementPane*>()->isLoading();
     case SettingsSection::preferences:
-        return !pane->findChild<SettingsListRow*>(QStringLiteral("currencyRow"))->subtitleLabel()->text().isEmpty();
+        return !pane->findChild<SettingsListRow*>(QStringLiteral("currencyRow"))
+                    ->subtitleLabel()
+                    ->text()
+                    .isEmpty();
     default:
         return true;
     }
@@ -98,15 +101,23 @@ void BM_SettingsPaneWithItsData(benchmark::State& state, SettingsSection section
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, Profile, SettingsSection::profile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, Business, SettingsSection::business)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, Profile, SettingsSection::profile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, Business, SettingsSection::business)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, Preferences, SettingsSection::preferences)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, AuditLog, SettingsSection::auditLog)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, AuditLog, SettingsSection::auditLog)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, FiscalPeriods, SettingsSection::fiscalPeriods)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, Profiles, SettingsSection::profiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsPaneWithItsData, Profiles, SettingsSection::profiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace settings_screen_bench

@@ -9,8 +9,8 @@
 #include "core/theme/app_theme.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/auth/auth_guard.h"
-#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "presentation/widgets/shell/main_shell.h"
+#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "providers/providers.h"
 
 #include <QApplication>

@@ -6,13 +6,12 @@
 // backup (against the local cloud peer).
 #include "cloud_test_support.h"
 #include "core/config/product_links.h"
-#include "core/services/sharing_service.h"
-#include "recording_share_platform.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/services/cloud_auto_backup.h"
 #include "core/services/cloud_credentials_manager.h"
 #include "core/services/cloud_secrets.h"
 #include "core/services/cloud_sync_manager.h"
+#include "core/services/sharing_service.h"
 #include "core/services/tamvoria_cloud_service.h"
 #include "core/services/viewer_service.h"
 #include "core/utils/future_coro.h"
@@ -21,6 +20,7 @@
 #include "presentation/widgets/common/chip_group.h"
 #include "providers/business_profile_provider.h"
 #include "providers/cloud_providers.h"
+#include "recording_share_platform.h"
 #include "settings_test_support.h"
 #include "tables/tenants.h"
 
@@ -34,8 +34,8 @@ using SettingsBusinessTest = SettingsTest;
 TEST_F(SettingsBusinessTest, TheCompanyIsNamedByTheFirstEightCharactersOfItsId) {
     EXPECT_EQ(tenantIdentifierLine(std::nullopt, QStringLiteral("معرف: "), QStringLiteral("غير محدد")),
               QStringLiteral("غير محدد"));
-    EXPECT_EQ(tenantIdentifierLine(QStringLiteral("4f0c2a9e-77b1-4c55-9f00-0123456789ab"), QStringLiteral("ID: "),
-                                   QStringLiteral("Not set")),
+    EXPECT_EQ(tenantIdentifierLine(QStringLiteral("4f0c2a9e-77b1-4c55-9f00-0123456789ab"),
+                                   QStringLiteral("ID: "), QStringLiteral("Not set")),
               QStringLiteral("ID: ") + ltrIsolated(QStringLiteral("4f0c2a9e...")));
     signIn(QStringLiteral("4f0c2a9e-77b1-4c55-9f00-0123456789ab"));
     SettingsScreen& screen = openSettings(kDesktopWidth);
@@ -64,7 +64,8 @@ TEST_F(SettingsBusinessTest, ABusinessTypeChangeAsksFirstThenReachesTheWholeAppl
     QDialog* asking = dialogNamed("businessTypeDialog");
     ASSERT_NE(asking, nullptr);
     EXPECT_EQ(asking->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
-              QStringLiteral("سيتم تغيير نوع النشاط إلى \"صيدلية\".\nقد تتغير الحقول والتقارير المتاحة.\n\nهل تريد المتابعة؟"));
+              QStringLiteral("سيتم تغيير نوع النشاط إلى \"صيدلية\".\nقد تتغير الحقول والتقارير "
+                             "المتاحة.\n\nهل تريد المتابعة؟"));
     EXPECT_EQ(chips->selectedKey(), QStringLiteral("general"));
     pressButton(asking, "cancelButton");
     EXPECT_EQ(c().read(businessTypeProvider), BusinessType::general);
@@ -101,8 +102,10 @@ TEST_F(SettingsBusinessTest, TheLegalPagesOpenOnTheSiteAndSupportNamesItsAddress
     click(inPane("supportRow"));
     QDialog* support = dialogNamed("supportDialog");
     ASSERT_NE(support, nullptr);
-    EXPECT_EQ(support->findChild<QLabel*>(QStringLiteral("supportEmailValue"))->text(), ltrIsolated(supportEmail()));
-    EXPECT_EQ(support->findChild<QLabel*>(QStringLiteral("supportPhoneValue"))->text(), ltrIsolated(supportPhone()));
+    EXPECT_EQ(support->findChild<QLabel*>(QStringLiteral("supportEmailValue"))->text(),
+              ltrIsolated(supportEmail()));
+    EXPECT_EQ(support->findChild<QLabel*>(QStringLiteral("supportPhoneValue"))->text(),
+              ltrIsolated(supportPhone()));
     pressButton(support, "closeButton");
     EXPECT_EQ(openDialog("supportDialog"), nullptr);
 }
@@ -142,7 +145,8 @@ TEST_F(SettingsSignOutTest, SignOutAsksAgainThroughThePickerOrThePinOrNobody) {
         }
         if (k.profiles) {
             AllowDatabaseOnUiThread seeding;
-            const LocalProfile owner = addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
+            const LocalProfile owner =
+                addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
             setState(c(), activeProfileProvider, std::optional<LocalProfile>(owner));
         }
         openSettings(kDesktopWidth);
@@ -165,7 +169,8 @@ TEST_F(SettingsSignOutTest, SignOutAsksAgainThroughThePickerOrThePinOrNobody) {
 
 TEST_F(SettingsSignOutTest, CancellingTheQuestionKeepsEverything) {
     AllowDatabaseOnUiThread seeding;
-    const LocalProfile owner = addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
+    const LocalProfile owner =
+        addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
     setState(c(), activeProfileProvider, std::optional<LocalProfile>(owner));
     openSettings(kDesktopWidth);
     select(SettingsSection::account);
@@ -188,7 +193,8 @@ class SettingsDeleteAccountTest : public SettingsTest {
         prefs.setInt(QStringLiteral("cloud_last_backup_time"), 1740000000000);
         prefs.setString(QString::fromLatin1(viewer_keys::shopName), QStringLiteral("بقالة النيل"));
         server.addBackup(QStringLiteral("b1"), QByteArray("old shop"), QStringLiteral("2025-02-27T18:05:00"));
-        make({cloudServiceProvider.overrideWithValue(&cloud), viewerServiceProvider.overrideWithValue(&viewerService),
+        make({cloudServiceProvider.overrideWithValue(&cloud),
+              viewerServiceProvider.overrideWithValue(&viewerService),
               cloudSyncManagerProvider.overrideWithValue(&sync)});
         AllowDatabaseOnUiThread seeding;
         AppDatabase& db = c().read(databaseProvider);
@@ -197,8 +203,9 @@ class SettingsDeleteAccountTest : public SettingsTest {
                           .set(&Tenant::companyName, QStringLiteral("Noor"))
                           .set(&Tenant::createdAt, clock.now())
                           .set(&Tenant::updatedAt, clock.now()));
-        db.execute(QStringLiteral("INSERT INTO contacts (id, tenant_id, name, contact_type, created_at, updated_at) "
-                                  "VALUES ('c1', 't1', 'Ali', 'customer', 0, 0)"));
+        db.execute(
+            QStringLiteral("INSERT INTO contacts (id, tenant_id, name, contact_type, created_at, updated_at) "
+                           "VALUES ('c1', 't1', 'Ali', 'customer', 0, 0)"));
     }
     CloudApiSettings apiSettings() const {
         return CloudApiSettings{.baseUrl = server.baseUrl(),
@@ -207,7 +214,8 @@ class SettingsDeleteAccountTest : public SettingsTest {
     }
     qint64 rows(const char* table) {
         AllowDatabaseOnUiThread reading;
-        return c().read(databaseProvider)
+        return c()
+            .read(databaseProvider)
             .select(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table))
             .at(0)
             .at(0)
@@ -222,8 +230,10 @@ class SettingsDeleteAccountTest : public SettingsTest {
     MemorySecureStore secrets;
     CloudCredentialsManager credentials{secrets, prefs, apiSettings()};
     TamvoriaCloudService cloud{credentials, prefs, clock, [this] { return dbPath(); }};
-    ViewerService viewerService{secrets, prefs, [this] { return std::make_unique<CloudApiClient>(apiSettings()); }};
-    CloudSyncManager sync{cloud, CloudBackupPasswordStore(secrets), prefs, clock, [this] { return dbPath(); }};
+    ViewerService viewerService{secrets, prefs,
+                                [this] { return std::make_unique<CloudApiClient>(apiSettings()); }};
+    CloudSyncManager sync{cloud, CloudBackupPasswordStore(secrets), prefs, clock,
+                          [this] { return dbPath(); }};
 };
 
 TEST_F(SettingsDeleteAccountTest, TheButtonOpensOnlyForExactlyTheWord) {
@@ -233,8 +243,8 @@ TEST_F(SettingsDeleteAccountTest, TheButtonOpensOnlyForExactlyTheWord) {
     ASSERT_NE(asking, nullptr);
     auto* field = asking->findChild<QLineEdit*>(QStringLiteral("deleteConfirmField"));
     auto* confirm = asking->findChild<QPushButton*>(QStringLiteral("confirmButton"));
-    for (const QString& text : {QString(), QStringLiteral("حذف "), QStringLiteral(" حذف"), QStringLiteral("حذفا"),
-                                QStringLiteral("delete")}) {
+    for (const QString& text : {QString(), QStringLiteral("حذف "), QStringLiteral(" حذف"),
+                                QStringLiteral("حذفا"), QStringLiteral("delete")}) {
         field->setText(text);
         EXPECT_FALSE(confirm->isEnabled()) << text.toStdString();
     }
@@ -268,7 +278,8 @@ TEST_F(SettingsDeleteAccountTest, DeletionLeavesNoDataNoAccountNoCloudSecretAndN
                             account_keys::isAuthenticated, account_keys::appPin})
         EXPECT_FALSE(prefs.contains(QString::fromLatin1(key))) << key;
     // The cloud link, in memory too.
-    for (const char* key : {cloud_keys::apiToken, cloud_keys::backupKey, cloud_keys::backupPassword, viewer_keys::token})
+    for (const char* key :
+         {cloud_keys::apiToken, cloud_keys::backupKey, cloud_keys::backupPassword, viewer_keys::token})
         EXPECT_FALSE(secrets.peek(QString::fromLatin1(key)).has_value()) << key;
     for (const char* key : {cloud_keys::lastSyncTime, "cloud_last_backup_time", viewer_keys::shopName})
         EXPECT_FALSE(prefs.contains(QString::fromLatin1(key))) << key;

@@ -80,7 +80,8 @@ TEST_F(SettingsFrameTest, TheSectionSurvivesTheWidthLine) {
 }
 
 TEST_F(SettingsFrameTest, TheSidebarNamesTenSectionsAndKeepsTheAccountRed) {
-    SettingsScreen& screen = openSettings(kDesktopWidth, QStringLiteral("/settings"), QLocale(QLocale::English));
+    SettingsScreen& screen =
+        openSettings(kDesktopWidth, QStringLiteral("/settings"), QLocale(QLocale::English));
     QStringList labels;
     for (const SettingsSidebarEntry& e : settingsSidebarEntries())
         labels << screen.sidebar()->item(e.section)->text();
@@ -108,7 +109,8 @@ TEST_F(SettingsFrameTest, TheSidebarNamesTenSectionsAndKeepsTheAccountRed) {
 }
 
 TEST_F(SettingsFrameTest, ThePhoneListHasItsTwentySevenRowsAndNoDesktopOnlySection) {
-    SettingsScreen& screen = openSettings(kPhoneWidth, QStringLiteral("/settings"), QLocale(QLocale::English));
+    SettingsScreen& screen =
+        openSettings(kPhoneWidth, QStringLiteral("/settings"), QLocale(QLocale::English));
     QWidget* list = screen.phoneList();
     ASSERT_NE(list, nullptr);
     std::map<int, QWidget*> rows;
@@ -185,7 +187,8 @@ TEST_F(SettingsFrameTest, OnlyTheOwnerReachesTheSettings) {
         settle();
         open();
         setState(c(), activeProfileProvider,
-                 std::optional<LocalProfile>(LocalProfile{.id = QStringLiteral("p-1"), .tenantId = QStringLiteral("t1"),
+                 std::optional<LocalProfile>(LocalProfile{.id = QStringLiteral("p-1"),
+                                                          .tenantId = QStringLiteral("t1"),
                                                           .name = QStringLiteral("سارة"),
                                                           .role = QString::fromLatin1(k.role)}));
         ASSERT_TRUE(waitForView(GuardView::routed));
@@ -221,7 +224,8 @@ TEST_F(SettingsBlockingTest, AFailureIsTracedShownForTwelveSecondsAndItsPathCopi
     const QString path = BackupTraceService::getLogFilePath();
     EXPECT_TRUE(path.startsWith(home.dir.path())) << path.toStdString();
     const QString trace = traceText();
-    EXPECT_TRUE(trace.contains(QStringLiteral("] [ERROR] [settings.blocking_dialog] Blocking settings operation failed")))
+    EXPECT_TRUE(trace.contains(
+        QStringLiteral("] [ERROR] [settings.blocking_dialog] Blocking settings operation failed")))
         << trace.toStdString();
     EXPECT_TRUE(trace.contains(QStringLiteral("details: {\"dialogMessage\":\"جاري استيراد البيانات...\"}")))
         << trace.toStdString();

@@ -5,8 +5,8 @@
 #include "presentation/screens/settings/settings_parts.h"
 #include "presentation/screens/settings/settings_profiles_section.h"
 #include "presentation/widgets/common/chip_group.h"
-#include "settings_test_support.h"
 #include "services/fiscal_period_service.h"
+#include "settings_test_support.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,16 +19,18 @@ class SettingsLookTest : public SettingsTest {
   protected:
     void seed() {
         AllowDatabaseOnUiThread seeding;
-        const LocalProfile owner = addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
+        const LocalProfile owner =
+            addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
         setState(c(), activeProfileProvider, std::optional<LocalProfile>(owner));
         addProfile(QStringLiteral("سارة"), QStringLiteral("2222"), QStringLiteral("cashier"));
         addProfile(QStringLiteral("خالد"), QStringLiteral("3333"), QStringLiteral("accountant"));
         FiscalPeriodService& periods = c().read(fiscalPeriodServiceProvider);
-        const FiscalPeriod closed = periods.createPeriod(
-            {QStringLiteral("t1"), QStringLiteral("2025"), QDate(2025, 1, 1).startOfDay(), QDate(2025, 12, 31).startOfDay()});
+        const FiscalPeriod closed =
+            periods.createPeriod({QStringLiteral("t1"), QStringLiteral("2025"),
+                                  QDate(2025, 1, 1).startOfDay(), QDate(2025, 12, 31).startOfDay()});
         periods.closePeriod(closed.id);
-        periods.createPeriod(
-            {QStringLiteral("t1"), QStringLiteral("2026"), QDate(2026, 1, 1).startOfDay(), QDate(2026, 12, 31).startOfDay()});
+        periods.createPeriod({QStringLiteral("t1"), QStringLiteral("2026"), QDate(2026, 1, 1).startOfDay(),
+                              QDate(2026, 12, 31).startOfDay()});
     }
 };
 
@@ -45,7 +47,8 @@ TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
                              Look{QLocale(QLocale::English), AppThemePreference::dark, "en_dark"}}) {
         window.reset();
         settle();
-        SettingsScreen& screen = openSettings(kDesktopWidth, QStringLiteral("/settings"), look.locale, look.theme);
+        SettingsScreen& screen =
+            openSettings(kDesktopWidth, QStringLiteral("/settings"), look.locale, look.theme);
         window->resize(kDesktopWidth, 860);
         // Every pane in the light theme; the dark theme on the busiest ones.
         const bool dark = look.theme == AppThemePreference::dark;
@@ -60,14 +63,16 @@ TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
         for (SettingsSection section : sections) {
             screen.selectSection(section);
             settle();
-            waitUntil([&] { return !screen.currentPane()->findChild<QWidget*>(QStringLiteral("profilesLoading")) &&
-                                   !screen.currentPane()->findChild<QWidget*>(QStringLiteral("periodsLoading")); });
+            waitUntil([&] {
+                return !screen.currentPane()->findChild<QWidget*>(QStringLiteral("profilesLoading")) &&
+                       !screen.currentPane()->findChild<QWidget*>(QStringLiteral("periodsLoading"));
+            });
             // The sidebar's fade, run to its end.
             for (QVariantAnimation* fade : screen.findChildren<QVariantAnimation*>())
                 fade->setCurrentTime(fade->duration());
             settle();
-            const QString scene =
-                QStringLiteral("settings_") + settingsSectionKey(section) + u'_' + QString::fromLatin1(look.tag);
+            const QString scene = QStringLiteral("settings_") + settingsSectionKey(section) + u'_' +
+                                  QString::fromLatin1(look.tag);
             shoot(scene);
             expectNothingClipped(scene);
         }
@@ -88,7 +93,8 @@ TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
 
 TEST_F(SettingsLookTest, TheDialogs) {
     seed();
-    for (const auto& [locale, tag] : {std::pair{QLocale(QLocale::Arabic), "ar"}, std::pair{QLocale(QLocale::English), "en"}}) {
+    for (const auto& [locale, tag] :
+         {std::pair{QLocale(QLocale::Arabic), "ar"}, std::pair{QLocale(QLocale::English), "en"}}) {
         window.reset();
         closeDialogs();
         settle();
@@ -97,7 +103,8 @@ TEST_F(SettingsLookTest, TheDialogs) {
             QDialog* d = dialogNamed(name);
             ASSERT_NE(d, nullptr);
             settle();
-            EXPECT_TRUE(d->grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR) + u'/' + scene + QStringLiteral(".png")));
+            EXPECT_TRUE(d->grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR) + u'/' + scene +
+                                       QStringLiteral(".png")));
             d->reject();
             closeDialogs();
             settle();
@@ -106,19 +113,23 @@ TEST_F(SettingsLookTest, TheDialogs) {
         settle();
         waitUntil([&] { return !inPane<ProfileManagementPane>("profileManagement")->isLoading(); });
         click(inPane("addProfileButton"));
-        shootDialog("createProfileDialog", QStringLiteral("settings_dialog_profile_") + QString::fromLatin1(tag));
+        shootDialog("createProfileDialog",
+                    QStringLiteral("settings_dialog_profile_") + QString::fromLatin1(tag));
         screen.selectSection(SettingsSection::fiscalPeriods);
         settle();
         click(inPane("createPeriodButton"));
-        shootDialog("createPeriodDialog", QStringLiteral("settings_dialog_period_") + QString::fromLatin1(tag));
+        shootDialog("createPeriodDialog",
+                    QStringLiteral("settings_dialog_period_") + QString::fromLatin1(tag));
         screen.selectSection(SettingsSection::account);
         settle();
         click(inPane("deleteAccountRow"));
-        shootDialog("deleteAccountDialog", QStringLiteral("settings_dialog_delete_") + QString::fromLatin1(tag));
+        shootDialog("deleteAccountDialog",
+                    QStringLiteral("settings_dialog_delete_") + QString::fromLatin1(tag));
         screen.selectSection(SettingsSection::business);
         settle();
         click(inPane<ChipGroup>("businessTypeChips")->chip(QStringLiteral("clothing")));
-        shootDialog("businessTypeDialog", QStringLiteral("settings_dialog_business_") + QString::fromLatin1(tag));
+        shootDialog("businessTypeDialog",
+                    QStringLiteral("settings_dialog_business_") + QString::fromLatin1(tag));
     }
 }
 

@@ -45,7 +45,8 @@ class SettingsPreferencesTest : public SettingsTest {
     std::vector<bool> switches() {
         std::vector<bool> on;
         for (const WorkspaceSwitchSpec& spec : workspaceSwitchSpecs())
-            on.push_back(inPane<ToggleSwitch>(qPrintable(QStringLiteral("switch_") + spec.flag))->isChecked());
+            on.push_back(
+                inPane<ToggleSwitch>(qPrintable(QStringLiteral("switch_") + spec.flag))->isChecked());
         return on;
     }
     static std::vector<bool> flagsOf(const WorkspacePreferences& p) {
@@ -61,8 +62,9 @@ TEST_F(SettingsPreferencesTest, ThemeAccentAndScaleAreStoredAsTheirJson) {
     EXPECT_EQ(subtitle("themeRow"), QStringLiteral("فاتح"));
     chip("themeChips", QStringLiteral("dark"));
     click(inPane("accentSwatch_teal"));
-    EXPECT_TRUE(storedAs(QStringLiteral("app_appearance_settings"),
-                         QStringLiteral(R"({"themePreference":"dark","accentColor":"teal","textScale":1.0})")))
+    EXPECT_TRUE(
+        storedAs(QStringLiteral("app_appearance_settings"),
+                 QStringLiteral(R"({"themePreference":"dark","accentColor":"teal","textScale":1.0})")))
         << stored(QStringLiteral("app_appearance_settings")).value_or(QString()).toStdString();
     // The pane is built again in the new colours and shows the new choices.
     settle();
@@ -74,7 +76,7 @@ TEST_F(SettingsPreferencesTest, ThemeAccentAndScaleAreStoredAsTheirJson) {
 }
 
 TEST_F(SettingsPreferencesTest, TheSizeWordFollowsTheScale) {
-    const std::pair<double, const char*> cases[] = {{0.85, "صغير"},    {0.90, "صغير"},    {0.92, "صغير"},
+    const std::pair<double, const char*> cases[] = {{0.85, "صغير"},    {0.90, "صغير"},   {0.92, "صغير"},
                                                     {0.95, "افتراضي"}, {1.0, "افتراضي"}, {1.10, "افتراضي"},
                                                     {1.15, "كبير"},    {1.3, "كبير"}};
     for (const auto& [scale, word] : cases)
@@ -91,8 +93,9 @@ TEST_F(SettingsPreferencesTest, TheSizeWordFollowsTheScale) {
 
 TEST_F(SettingsPreferencesTest, TheTextSizePreviewsWhileDraggingAndIsStoredOncePerRelease) {
     SettingsScreen& screen = openPreferences();
-    EXPECT_TRUE(storedAs(QStringLiteral("app_appearance_settings"),
-                         QStringLiteral(R"({"themePreference":"light","accentColor":"blue","textScale":1.0})")));
+    EXPECT_TRUE(
+        storedAs(QStringLiteral("app_appearance_settings"),
+                 QStringLiteral(R"({"themePreference":"light","accentColor":"blue","textScale":1.0})")));
     AppDatabase& db = c().read(databaseProvider);
     settle();
     const qint64 before = db.dataRevision();
@@ -112,25 +115,28 @@ TEST_F(SettingsPreferencesTest, TheTextSizePreviewsWhileDraggingAndIsStoredOnceP
     EXPECT_EQ(db.dataRevision(), before) << "nothing is written while dragging";
 
     slider->setSliderDown(false); // let go
-    EXPECT_TRUE(storedAs(QStringLiteral("app_appearance_settings"),
-                         QStringLiteral(R"({"themePreference":"light","accentColor":"blue","textScale":1.2})")));
+    EXPECT_TRUE(
+        storedAs(QStringLiteral("app_appearance_settings"),
+                 QStringLiteral(R"({"themePreference":"light","accentColor":"blue","textScale":1.2})")));
     settle();
     EXPECT_EQ(db.dataRevision(), before + 1);
 
     // A key press moves it one step and stores at once.
     slider->setFocus();
     QTest::keyClick(slider, screen.layoutDirection() == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right);
-    EXPECT_TRUE(storedAs(QStringLiteral("app_appearance_settings"),
-                         QStringLiteral(R"({"themePreference":"light","accentColor":"blue","textScale":1.25})")));
+    EXPECT_TRUE(
+        storedAs(QStringLiteral("app_appearance_settings"),
+                 QStringLiteral(R"({"themePreference":"light","accentColor":"blue","textScale":1.25})")));
     EXPECT_EQ(db.dataRevision(), before + 2);
 }
 
 TEST_F(SettingsPreferencesTest, APresetSetsItsSwitchesAndASwitchMakesItCustom) {
     openPreferences();
-    const std::pair<const char*, WorkspacePreset> presets[] = {
-        {"pos", WorkspacePreset::pos},           {"sales", WorkspacePreset::sales},
-        {"accounting", WorkspacePreset::accounting}, {"full", WorkspacePreset::full},
-        {"simple", WorkspacePreset::simple}};
+    const std::pair<const char*, WorkspacePreset> presets[] = {{"pos", WorkspacePreset::pos},
+                                                               {"sales", WorkspacePreset::sales},
+                                                               {"accounting", WorkspacePreset::accounting},
+                                                               {"full", WorkspacePreset::full},
+                                                               {"simple", WorkspacePreset::simple}};
     for (const auto& [key, preset] : presets) {
         SCOPED_TRACE(key);
         chip("presetChips", QString::fromLatin1(key));
@@ -147,8 +153,9 @@ TEST_F(SettingsPreferencesTest, APresetSetsItsSwitchesAndASwitchMakesItCustom) {
     EXPECT_EQ(switches(), flagsOf(expected));
     EXPECT_EQ(inPane<ChipGroup>("presetChips")->selectedKey(), QStringLiteral("custom"));
     EXPECT_TRUE(waitUntil([&] {
-        return stored(QStringLiteral("workspace_preferences:t1")).value_or(QString()).contains(
-            QStringLiteral(R"("preset":"custom")"));
+        return stored(QStringLiteral("workspace_preferences:t1"))
+            .value_or(QString())
+            .contains(QStringLiteral(R"("preset":"custom")"));
     }));
 
     // Choosing "مخصص" itself turns every switch on.
@@ -190,15 +197,17 @@ TEST_F(SettingsPreferencesTest, TheCurrencyRowNamesTheCompanysCurrencyAndDoesNot
                             .set(&Tenant::updatedAt, clock.now()));
     }
     SettingsScreen& screen = openPreferences();
-    EXPECT_TRUE(waitUntil([&] { return subtitle("currencyRow") == currencyFor(QStringLiteral("USD")).labelAr(); }))
-        << subtitle("currencyRow").toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return subtitle("currencyRow") == currencyFor(QStringLiteral("USD")).labelAr();
+    })) << subtitle("currencyRow").toStdString();
     QWidget* pane = screen.currentPane();
     click(inPane("currencyRow"));
     EXPECT_EQ(screen.currentPane(), pane);
     EXPECT_EQ(openDialog("currencyDialog"), nullptr);
     resizeTo(kPhoneWidth);
     auto* phone = screen.phoneList()->findChild<SettingsListRow*>(QStringLiteral("phoneCurrencyRow"));
-    EXPECT_TRUE(waitUntil([&] { return phone->subtitleLabel()->text() == currencyFor(QStringLiteral("USD")).labelAr(); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return phone->subtitleLabel()->text() == currencyFor(QStringLiteral("USD")).labelAr(); }));
 }
 
 } // namespace settings_preferences_tests

@@ -26,7 +26,8 @@ class SettingsProfilesTest : public SettingsTest {
   protected:
     LocalProfile seedOwner() {
         AllowDatabaseOnUiThread seeding;
-        const LocalProfile owner = addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
+        const LocalProfile owner =
+            addProfile(QStringLiteral("أحمد"), QStringLiteral("1111"), QStringLiteral("owner"));
         setState(c(), activeProfileProvider, std::optional<LocalProfile>(owner));
         return owner;
     }
@@ -55,7 +56,8 @@ class SettingsProfilesTest : public SettingsTest {
         return e && e->isVisibleTo(d) ? e->text() : QString();
     }
     QWidget* cardOf(const LocalProfile& p) {
-        for (QWidget* card : settings()->currentPane()->findChildren<QWidget*>(QStringLiteral("managedProfileCard")))
+        for (QWidget* card :
+             settings()->currentPane()->findChildren<QWidget*>(QStringLiteral("managedProfileCard")))
             if (card->property("profileId") == p.id && card->isVisible())
                 return card;
         return nullptr;
@@ -134,7 +136,9 @@ TEST_F(SettingsProfilesTest, TheCreateDialogRefusesWithoutAWordAndShowsAFailedWr
     fill(d, QStringLiteral("بدر"), QStringLiteral("cashier"), QStringLiteral("1234"));
     pressButton(d, "addButton");
     ASSERT_TRUE(waitUntil([&] { return openDialog("createProfileDialog") == nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return stored().size() == 2u && !inPane<ProfileManagementPane>("profileManagement")->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return stored().size() == 2u && !inPane<ProfileManagementPane>("profileManagement")->isLoading();
+    }));
     settle();
     EXPECT_NE(cardOf(stored()[0]), nullptr);
 }
@@ -151,7 +155,8 @@ TEST_F(SettingsProfilesTest, AnOwnersCardOffersOnlyThePinChangeAndTheActiveOneIs
     EXPECT_EQ(menuOf(cashier), (QStringList{"changePinAction", "deactivateAction"}));
     EXPECT_NE(cardOf(owner)->findChild<QLabel*>(QStringLiteral("activeProfileChip")), nullptr);
     EXPECT_EQ(cardOf(cashier)->findChild<QLabel*>(QStringLiteral("activeProfileChip")), nullptr);
-    EXPECT_EQ(cardOf(cashier)->findChild<QLabel*>(QStringLiteral("profileRole"))->text(), QStringLiteral("كاشير"));
+    EXPECT_EQ(cardOf(cashier)->findChild<QLabel*>(QStringLiteral("profileRole"))->text(),
+              QStringLiteral("كاشير"));
     // The fixed table: the cashier only looks at products.
     EXPECT_EQ(inPane<QLabel>("permission_4_2")->property("cellText").toString(), QStringLiteral("عرض فقط"));
     EXPECT_EQ(inPane<QLabel>("permission_9_0")->text(), QStringLiteral("الإعدادات"));
@@ -184,7 +189,8 @@ TEST_F(SettingsProfilesTest, ANewPinClearsTheLockOutAndWorksAtOnce) {
     trigger(cashier, "changePinAction");
     QDialog* d = dialogNamed("changePinDialog");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("تغيير رمز PIN - سارة"));
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+              QStringLiteral("تغيير رمز PIN - سارة"));
     auto* pin = d->findChild<QLineEdit*>(QStringLiteral("newPinField"));
     pin->setText(QStringLiteral("567"));
     pressButton(d, "changeButton");
@@ -285,7 +291,8 @@ TEST_F(SettingsFiscalTest, APeriodFromThePickedDaysClosesAndReopensAndBlocksItsL
     waitLoaded();
     EXPECT_EQ(stored()[0].status, QStringLiteral("closed"));
     EXPECT_TRUE(subtitleOf(QStringLiteral("2025")).endsWith(QStringLiteral("  (مغلقة)")));
-    EXPECT_NE(card(QStringLiteral("2025"))->findChild<QPushButton*>(QStringLiteral("reopenPeriodButton")), nullptr);
+    EXPECT_NE(card(QStringLiteral("2025"))->findChild<QPushButton*>(QStringLiteral("reopenPeriodButton")),
+              nullptr);
 
     // An expense at 10:00 on the period's last day is refused.
     clock.set(QDateTime(QDate(2025, 12, 31), QTime(10, 0)));
@@ -293,10 +300,12 @@ TEST_F(SettingsFiscalTest, APeriodFromThePickedDaysClosesAndReopensAndBlocksItsL
         AllowDatabaseOnUiThread posting;
         ExpenseService& expenses = c().read(expenseServiceProvider);
         try {
-            expenses.recordExpense({.tenantId = QStringLiteral("t1"), .amount = 100, .category = SystemAccount::rent});
+            expenses.recordExpense(
+                {.tenantId = QStringLiteral("t1"), .amount = 100, .category = SystemAccount::rent});
             ADD_FAILURE() << "the entry was posted into a closed period";
         } catch (const std::exception& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Cannot post to closed fiscal period: 2025"));
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Cannot post to closed fiscal period: 2025"));
         }
     }
 
@@ -306,9 +315,10 @@ TEST_F(SettingsFiscalTest, APeriodFromThePickedDaysClosesAndReopensAndBlocksItsL
     EXPECT_EQ(stored()[0].status, QStringLiteral("open"));
     EXPECT_FALSE(stored()[0].closedAt.has_value());
     AllowDatabaseOnUiThread posting;
-    EXPECT_FALSE(c().read(expenseServiceProvider)
-                     .recordExpense({.tenantId = QStringLiteral("t1"), .amount = 100, .category = SystemAccount::rent})
-                     .isEmpty());
+    EXPECT_FALSE(
+        c().read(expenseServiceProvider)
+            .recordExpense({.tenantId = QStringLiteral("t1"), .amount = 100, .category = SystemAccount::rent})
+            .isEmpty());
 }
 
 TEST_F(SettingsFiscalTest, NothingIsCreatedWithoutANameOrADayAndAnInvertedPeriodIsRefused) {
@@ -327,7 +337,8 @@ TEST_F(SettingsFiscalTest, NothingIsCreatedWithoutANameOrADayAndAnInvertedPeriod
     EXPECT_TRUE(stored().empty());
     picker.dateAnswers.push_back(QDate(2026, 1, 1));
     click(d->findChild<QPushButton*>(QStringLiteral("periodEndButton")));
-    EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("periodEndButton"))->text(), QStringLiteral("2026-01-01"));
+    EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("periodEndButton"))->text(),
+              QStringLiteral("2026-01-01"));
     pressButton(d, "createButton");
     waitLoaded();
     ASSERT_EQ(stored().size(), 1u);
@@ -351,13 +362,16 @@ TEST_F(SettingsAuditTest, TheCountIsTheCompanysOwnAndTheRowLeadsToTheLog) {
         AllowDatabaseOnUiThread seeding;
         AuditService& audit = c().read(auditServiceProvider);
         for (const char* tenant : {"t1", "t1", "t1", "t2"})
-            audit.log({.action = QStringLiteral("create"), .entityId = QStringLiteral("e"),
-                       .entityType = QStringLiteral("contact"), .tenantId = QString::fromLatin1(tenant)});
+            audit.log({.action = QStringLiteral("create"),
+                       .entityId = QStringLiteral("e"),
+                       .entityType = QStringLiteral("contact"),
+                       .tenantId = QString::fromLatin1(tenant)});
     }
     openSettings(kDesktopWidth);
     select(SettingsSection::auditLog);
-    EXPECT_TRUE(waitUntil([&] { return inPane<QLabel>("auditCountLabel")->text() == QStringLiteral("إجمالي السجلات: 3"); }))
-        << inPane<QLabel>("auditCountLabel")->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return inPane<QLabel>("auditCountLabel")->text() == QStringLiteral("إجمالي السجلات: 3");
+    })) << inPane<QLabel>("auditCountLabel")->text().toStdString();
     click(inPane("openAuditLogRow"));
     EXPECT_EQ(window->router().location(), QStringLiteral("/settings/audit-log"));
 }

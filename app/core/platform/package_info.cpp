@@ -15,8 +15,8 @@ namespace package_info_detail {
 class BuildPackageInfo final : public PackageInfoSource {
   public:
     QFuture<PackageInfo> load() override {
-        return QtFuture::makeReadyFuture(PackageInfo{QStringLiteral(TAMVORIA_APP_VERSION),
-                                                     QStringLiteral(TAMVORIA_BUILD_NUMBER)});
+        return QtFuture::makeReadyFuture(
+            PackageInfo{QStringLiteral(TAMVORIA_APP_VERSION), QStringLiteral(TAMVORIA_BUILD_NUMBER)});
     }
 };
 

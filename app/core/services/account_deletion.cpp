@@ -48,9 +48,9 @@ QFuture<DeleteAccountResult> run(QPointer<ProviderContainer> container) {
     }
     if (!container)
         co_return DeleteAccountResult{.success = false, .message = QStringLiteral("تعذر حذف الحساب: ")};
-    QFuture<void> leaving = leaveCloud(&container->read(cloudServiceProvider),
-                                       &container->read(cloudSyncManagerProvider),
-                                       &container->read(viewerServiceProvider));
+    QFuture<void> leaving =
+        leaveCloud(&container->read(cloudServiceProvider), &container->read(cloudSyncManagerProvider),
+                   &container->read(viewerServiceProvider));
     co_await leaving;
     if (!container)
         co_return DeleteAccountResult{.success = false, .message = QStringLiteral("تعذر حذف الحساب: ")};

@@ -52,10 +52,10 @@ QWidget* contactMethod(AppIcon icon, const QString& label, const QString& value,
 }
 
 void contactSupport(SettingsScreen* screen) {
-    auto* dialog = new AppDialog(screen->window(), QStringLiteral("supportDialog"), QStringLiteral("الدعم الفني"),
-                                 QStringLiteral("تواصل معنا عبر:"));
-    dialog->body()->addWidget(contactMethod(AppIcon::email, QStringLiteral("البريد الإلكتروني"), supportEmail(),
-                                            QStringLiteral("supportEmail"), dialog));
+    auto* dialog = new AppDialog(screen->window(), QStringLiteral("supportDialog"),
+                                 QStringLiteral("الدعم الفني"), QStringLiteral("تواصل معنا عبر:"));
+    dialog->body()->addWidget(contactMethod(AppIcon::email, QStringLiteral("البريد الإلكتروني"),
+                                            supportEmail(), QStringLiteral("supportEmail"), dialog));
     dialog->body()->addWidget(contactMethod(AppIcon::phone, QStringLiteral("الهاتف"), supportPhone(),
                                             QStringLiteral("supportPhone"), dialog));
     dialog->addButton(QStringLiteral("إغلاق"), 0, QStringLiteral("closeButton"), true);
@@ -85,8 +85,8 @@ QWidget* buildAboutPane(SettingsScreen& screen) {
     name->setFont(bold);
     name->setAlignment(Qt::AlignCenter);
     inside->addWidget(name);
-    QLabel* tagline = styledLabel(screen.lookedUp(QStringLiteral("نظام المحاسبة للتجار")), TextStyle::bodyLarge,
-                                  product);
+    QLabel* tagline =
+        styledLabel(screen.lookedUp(QStringLiteral("نظام المحاسبة للتجار")), TextStyle::bodyLarge, product);
     tagline->setAlignment(Qt::AlignCenter);
     inside->addWidget(tagline);
     QLabel* version = styledLabel(QString(), TextStyle::bodySmall, product, mutedTextColor(product),
@@ -99,18 +99,20 @@ QWidget* buildAboutPane(SettingsScreen& screen) {
     QFrame* links = settingsCard(content, QStringLiteral("aboutLinksCard"), 8);
     SettingsScreen* s = &screen;
     cardLayout(links)->addWidget(new SettingsListRow(
-        {.icon = AppIcon::article, .title = screen.lookedUp(QStringLiteral("سياسة الخصوصية")),
+        {.icon = AppIcon::article,
+         .title = screen.lookedUp(QStringLiteral("سياسة الخصوصية")),
          .trailing = AppIcon::openInNew},
         QStringLiteral("privacyRow"), links, [s] { openLegalPage(s, privacyPageUrl()); }));
     cardLayout(links)->addWidget(dividerLine(links));
-    cardLayout(links)->addWidget(new SettingsListRow(
-        {.icon = AppIcon::description, .title = screen.lookedUp(QStringLiteral("شروط الاستخدام")),
-         .trailing = AppIcon::openInNew},
-        QStringLiteral("termsRow"), links, [s] { openLegalPage(s, termsPageUrl()); }));
-    cardLayout(links)->addWidget(dividerLine(links));
     cardLayout(links)->addWidget(
-        new SettingsListRow({.icon = AppIcon::supportAgent, .title = screen.lookedUp(QStringLiteral("الدعم الفني"))},
-                            QStringLiteral("supportRow"), links, [s] { contactSupport(s); }));
+        new SettingsListRow({.icon = AppIcon::description,
+                             .title = screen.lookedUp(QStringLiteral("شروط الاستخدام")),
+                             .trailing = AppIcon::openInNew},
+                            QStringLiteral("termsRow"), links, [s] { openLegalPage(s, termsPageUrl()); }));
+    cardLayout(links)->addWidget(dividerLine(links));
+    cardLayout(links)->addWidget(new SettingsListRow(
+        {.icon = AppIcon::supportAgent, .title = screen.lookedUp(QStringLiteral("الدعم الفني"))},
+        QStringLiteral("supportRow"), links, [s] { contactSupport(s); }));
     column->addWidget(links);
     return settingsPaneScroll(content, QStringLiteral("aboutPane"));
 }
@@ -119,24 +121,31 @@ void addPhoneAboutRows(SettingsScreen& screen, QVBoxLayout* list) {
     using namespace settings_about_detail;
     QWidget* parent = list->parentWidget();
     SettingsScreen* s = &screen;
-    auto* version = new SettingsListRow({.icon = AppIcon::infoOutline, .title = QStringLiteral("الإصدار"),
-                                         .subtitle = QStringLiteral("..."), .showTrailing = false},
+    auto* version = new SettingsListRow({.icon = AppIcon::infoOutline,
+                                         .title = QStringLiteral("الإصدار"),
+                                         .subtitle = QStringLiteral("..."),
+                                         .showTrailing = false},
                                         QStringLiteral("phoneVersionRow"), parent);
     followVersion(screen, version->subtitleLabel(), QString());
     list->addWidget(version);
     list->addWidget(new SettingsListRow(
         {.icon = AppIcon::article, .title = QStringLiteral("سياسة الخصوصية"), .trailing = AppIcon::openInNew},
         QStringLiteral("phonePrivacyRow"), parent, [s] { openLegalPage(s, privacyPageUrl()); }));
-    list->addWidget(new SettingsListRow(
-        {.icon = AppIcon::description, .title = QStringLiteral("شروط الاستخدام"), .trailing = AppIcon::openInNew},
-        QStringLiteral("phoneTermsRow"), parent, [s] { openLegalPage(s, termsPageUrl()); }));
-    list->addWidget(new SettingsListRow(
-        {.icon = AppIcon::supportAgent, .title = QStringLiteral("الدعم الفني"), .subtitle = QStringLiteral("تواصل معنا")},
-        QStringLiteral("phoneSupportRow"), parent, [s] { contactSupport(s); }));
+    list->addWidget(new SettingsListRow({.icon = AppIcon::description,
+                                         .title = QStringLiteral("شروط الاستخدام"),
+                                         .trailing = AppIcon::openInNew},
+                                        QStringLiteral("phoneTermsRow"), parent,
+                                        [s] { openLegalPage(s, termsPageUrl()); }));
+    list->addWidget(new SettingsListRow({.icon = AppIcon::supportAgent,
+                                         .title = QStringLiteral("الدعم الفني"),
+                                         .subtitle = QStringLiteral("تواصل معنا")},
+                                        QStringLiteral("phoneSupportRow"), parent,
+                                        [s] { contactSupport(s); }));
     // The rating row shows and does nothing: a desktop build has no store page to rate on.
-    list->addWidget(new SettingsListRow(
-        {.icon = AppIcon::starOutline, .title = QStringLiteral("تقييم التطبيق"), .trailing = AppIcon::openInNew},
-        QStringLiteral("phoneRatingRow"), parent));
+    list->addWidget(new SettingsListRow({.icon = AppIcon::starOutline,
+                                         .title = QStringLiteral("تقييم التطبيق"),
+                                         .trailing = AppIcon::openInNew},
+                                        QStringLiteral("phoneRatingRow"), parent));
 }
 
 } // namespace tamvoria

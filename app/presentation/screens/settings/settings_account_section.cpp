@@ -56,12 +56,12 @@ QLabel* redLine(const QString& text, TextStyle style, QWidget* parent, bool bold
 
 QFuture<void> showLogoutDialog(SettingsScreen* screen) {
     QPointer<SettingsScreen> guard(screen);
-    QFuture<bool> asking =
-        askConfirmation(screen->window(), {.objectName = QStringLiteral("logoutDialog"),
-                                           .title = QStringLiteral("تسجيل الخروج"),
-                                           .message = QStringLiteral("هل أنت متأكد من رغبتك في تسجيل الخروج؟"),
-                                           .confirmText = QStringLiteral("تسجيل الخروج"),
-                                           .danger = true});
+    QFuture<bool> asking = askConfirmation(
+        screen->window(), {.objectName = QStringLiteral("logoutDialog"),
+                           .title = QStringLiteral("تسجيل الخروج"),
+                           .message = QStringLiteral("هل أنت متأكد من رغبتك في تسجيل الخروج؟"),
+                           .confirmText = QStringLiteral("تسجيل الخروج"),
+                           .danger = true});
     const bool yes = co_await asking;
     if (!yes || !guard)
         co_return;
@@ -93,10 +93,11 @@ QFuture<void> showDeleteAccountDialog(SettingsScreen* screen) {
         column->insertLayout(at, row);
     }
     QVBoxLayout* body = dialog->body();
-    body->addWidget(redLine(QStringLiteral("تحذير: هذا الإجراء لا يمكن التراجع عنه!"), TextStyle::bodyLarge, dialog,
-                            true));
+    body->addWidget(redLine(QStringLiteral("تحذير: هذا الإجراء لا يمكن التراجع عنه!"), TextStyle::bodyLarge,
+                            dialog, true));
     body->addWidget(styledLabel(QStringLiteral("سيتم حذف:"), TextStyle::bodyMedium, dialog));
-    for (const char* line : {"• حسابك وجميع بياناتك", "• جميع الفواتير والمعاملات", "• جميع العملاء والموردين"})
+    for (const char* line :
+         {"• حسابك وجميع بياناتك", "• جميع الفواتير والمعاملات", "• جميع العملاء والموردين"})
         body->addWidget(styledLabel(QString::fromUtf8(line), TextStyle::bodyMedium, dialog));
     body->addWidget(styledLabel(QStringLiteral("اكتب \"حذف\" للتأكيد:"), TextStyle::bodyMedium, dialog));
     auto* field = new QLineEdit(dialog);
@@ -146,16 +147,18 @@ QWidget* buildAccountPane(SettingsScreen& screen) {
     const auto [content, column] = paneColumn(screen.lookedUp(QStringLiteral("الحساب")));
     SettingsScreen* s = &screen;
     QFrame* signOut = settingsCard(content, QStringLiteral("signOutCard"), 8);
-    cardLayout(signOut)->addWidget(new SettingsListRow({.icon = AppIcon::logout,
-                                                        .title = screen.lookedUp(QStringLiteral("تسجيل الخروج")),
-                                                        .subtitle = screen.lookedUp(QStringLiteral("الخروج من حسابك الحالي")),
-                                                        .color = errorColor()},
-                                                       QStringLiteral("signOutRow"), signOut,
-                                                       [s] { showLogoutDialog(s); }));
+    cardLayout(signOut)->addWidget(
+        new SettingsListRow({.icon = AppIcon::logout,
+                             .title = screen.lookedUp(QStringLiteral("تسجيل الخروج")),
+                             .subtitle = screen.lookedUp(QStringLiteral("الخروج من حسابك الحالي")),
+                             .color = errorColor()},
+                            QStringLiteral("signOutRow"), signOut, [s] { showLogoutDialog(s); }));
     column->addWidget(signOut);
-    column->addWidget(redLine(screen.lookedUp(QStringLiteral("منطقة الخطر")), TextStyle::titleMedium, content, true));
+    column->addWidget(
+        redLine(screen.lookedUp(QStringLiteral("منطقة الخطر")), TextStyle::titleMedium, content, true));
     QFrame* danger = settingsCard(content, QStringLiteral("dangerCard"), 8);
-    danger->setStyleSheet(QStringLiteral("QFrame#dangerCard { background: %1; }").arg(dangerCardFill().name(QColor::HexArgb)));
+    danger->setStyleSheet(
+        QStringLiteral("QFrame#dangerCard { background: %1; }").arg(dangerCardFill().name(QColor::HexArgb)));
     cardLayout(danger)->addWidget(new SettingsListRow(
         {.icon = AppIcon::deleteForever,
          .title = screen.lookedUp(QStringLiteral("حذف الحساب نهائياً")),
@@ -163,9 +166,11 @@ QWidget* buildAccountPane(SettingsScreen& screen) {
          .color = deletionRed()},
         QStringLiteral("deleteAccountRow"), danger, [s] { showDeleteAccountDialog(s); }));
     column->addWidget(danger);
-    column->addWidget(redLine(QStringLiteral("⚠️ تحذير: حذف الحساب سيؤدي إلى:\n• حذف جميع الفواتير والمعاملات\n"
-                                             "• حذف جميع العملاء والموردين\n• لا يمكن استرجاع البيانات بعد الحذف"),
-                              TextStyle::bodySmall, content));
+    column->addWidget(
+        redLine(QStringLiteral("⚠️ تحذير: حذف الحساب سيؤدي إلى:\n• حذف جميع الفواتير "
+                               "والمعاملات\n"
+                               "• حذف جميع العملاء والموردين\n• لا يمكن استرجاع البيانات بعد الحذف"),
+                TextStyle::bodySmall, content));
     return settingsPaneScroll(content, QStringLiteral("accountPane"));
 }
 
@@ -177,7 +182,8 @@ void addPhoneAccountRows(SettingsScreen& screen, QVBoxLayout* list) {
                                          .title = QStringLiteral("تسجيل الخروج"),
                                          .subtitle = QStringLiteral("الخروج من حسابك الحالي"),
                                          .color = errorColor()},
-                                        QStringLiteral("phoneSignOutRow"), parent, [s] { showLogoutDialog(s); }));
+                                        QStringLiteral("phoneSignOutRow"), parent,
+                                        [s] { showLogoutDialog(s); }));
     list->addWidget(new SettingsListRow({.icon = AppIcon::deleteForever,
                                          .title = QStringLiteral("حذف الحساب"),
                                          .subtitle = QStringLiteral("حذف حسابك وجميع بياناتك نهائياً"),

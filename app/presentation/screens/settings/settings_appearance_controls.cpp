@@ -45,9 +45,9 @@ constexpr AppThemePreference kThemes[] = {AppThemePreference::system, AppThemePr
                                           AppThemePreference::dark};
 constexpr AppAccentColor kAccents[] = {AppAccentColor::blue, AppAccentColor::teal, AppAccentColor::green,
                                        AppAccentColor::orange, AppAccentColor::rose};
-constexpr WorkspacePreset kPresets[] = {WorkspacePreset::pos,        WorkspacePreset::simple,
-                                        WorkspacePreset::sales,      WorkspacePreset::accounting,
-                                        WorkspacePreset::full,       WorkspacePreset::custom};
+constexpr WorkspacePreset kPresets[] = {WorkspacePreset::pos,   WorkspacePreset::simple,
+                                        WorkspacePreset::sales, WorkspacePreset::accounting,
+                                        WorkspacePreset::full,  WorkspacePreset::custom};
 
 } // namespace settings_appearance_detail
 
@@ -106,7 +106,8 @@ QString textSizeWord(double scale) {
 }
 
 QString languageName(const QLocale& locale) {
-    return languageCode(locale) == QStringLiteral("ar") ? QStringLiteral("العربية") : QStringLiteral("English");
+    return languageCode(locale) == QStringLiteral("ar") ? QStringLiteral("العربية")
+                                                        : QStringLiteral("English");
 }
 
 ChipGroup* themeChips(SettingsScreen& screen, TextSource texts, QWidget* parent) {
@@ -140,7 +141,8 @@ ChipGroup* languageChips(SettingsScreen& screen, QWidget* parent) {
         // A new language builds every page again; the new settings screen
         // opens on this one's section.
         if (language.languageCode() != key)
-            setState(s->container(), settingsSectionCarryProvider, std::optional<SettingsSection>(s->section()));
+            setState(s->container(), settingsSectionCarryProvider,
+                     std::optional<SettingsSection>(s->section()));
         language.setLocale(QLocale(key == QStringLiteral("en") ? QLocale::English : QLocale::Arabic));
     });
     followWhileAlive(chips, screen.container(), localeProvider,
@@ -160,12 +162,14 @@ ChipGroup* presetChips(SettingsScreen& screen, TextSource texts, QWidget* parent
     QObject::connect(chips, &ChipGroup::chipActivated, chips, [c](const QString& key) {
         c->read(workspacePreferencesProvider).setPreset(workspacePresetFromStorageValue(key));
     });
-    followWhileAlive(chips, screen.container(), workspacePreferencesProvider,
-                     [chips](WorkspacePreferencesNotifier& n) { chips->setSelectedKey(storageValue(n.state().preset)); });
+    followWhileAlive(
+        chips, screen.container(), workspacePreferencesProvider,
+        [chips](WorkspacePreferencesNotifier& n) { chips->setSelectedKey(storageValue(n.state().preset)); });
     return chips;
 }
 
-AccentSwatch::AccentSwatch(AppAccentColor accent, QWidget* parent) : QAbstractButton(parent), _accent(accent) {
+AccentSwatch::AccentSwatch(AppAccentColor accent, QWidget* parent)
+    : QAbstractButton(parent), _accent(accent) {
     setObjectName(QStringLiteral("accentSwatch_") + storedName(accent));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -184,7 +188,8 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
     if (_current || hasFocus()) {
-        painter.setPen(QPen(_current ? palette().color(QPalette::WindowText) : AppTheme::current().colors.focusRing, 2));
+        painter.setPen(
+            QPen(_current ? palette().color(QPalette::WindowText) : AppTheme::current().colors.focusRing, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(box.adjusted(1, 1, -1, -1));
     }
@@ -237,14 +242,16 @@ QWidget* textScaleSlider(SettingsScreen& screen, TextSource wordTexts, QWidget* 
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval(1);
     row->addWidget(slider, 1);
-    QLabel* value = styledLabel(QString(), TextStyle::labelLarge, box, QColor(), QStringLiteral("textScaleValue"));
+    QLabel* value =
+        styledLabel(QString(), TextStyle::labelLarge, box, QColor(), QStringLiteral("textScaleValue"));
     value->setWordWrap(false);
     row->addWidget(value);
     column->addLayout(row);
     auto* words = new QHBoxLayout();
     const bool fixed = wordTexts == TextSource::fixed;
     const auto word = [&](const QString& ar, const QString& en, Qt::Alignment align) {
-        QLabel* l = styledLabel(fixed ? ar : screen.localised(ar, en), TextStyle::bodySmall, box, mutedTextColor(box));
+        QLabel* l = styledLabel(fixed ? ar : screen.localised(ar, en), TextStyle::bodySmall, box,
+                                mutedTextColor(box));
         l->setAlignment(align | Qt::AlignVCenter);
         words->addWidget(l, 1);
     };
@@ -263,14 +270,15 @@ QWidget* textScaleSlider(SettingsScreen& screen, TextSource wordTexts, QWidget* 
     });
     QObject::connect(slider, &QSlider::sliderReleased, slider,
                      [c, slider] { c->read(appAppearanceProvider).setTextScale(scaleAt(slider->value())); });
-    followWhileAlive(slider, screen.container(), appAppearanceProvider, [slider, value](AppAppearanceNotifier& n) {
-        const double scale = n.state().textScale;
-        value->setText(QString::number(scale, 'f', 2));
-        if (!slider->isSliderDown()) {
-            const QSignalBlocker quiet(slider);
-            slider->setValue(positionOf(scale));
-        }
-    });
+    followWhileAlive(slider, screen.container(), appAppearanceProvider,
+                     [slider, value](AppAppearanceNotifier& n) {
+                         const double scale = n.state().textScale;
+                         value->setText(QString::number(scale, 'f', 2));
+                         if (!slider->isSliderDown()) {
+                             const QSignalBlocker quiet(slider);
+                             slider->setValue(positionOf(scale));
+                         }
+                     });
     return box;
 }
 
@@ -282,30 +290,58 @@ const std::vector<WorkspaceSwitchSpec>& workspaceSwitchSpecs() {
          QStringLiteral("إظهار بطاقات الأرقام الرئيسية في الصفحة الأولى"), AppIcon::spaceDashboard,
          &P::showDashboardMetrics, &C::showDashboardMetrics},
         {QStringLiteral("showDashboardQuickActions"), QStringLiteral("الإجراءات السريعة"),
-         QStringLiteral("إظهار الاختصارات السريعة في الرئيسية"), AppIcon::flashOn, &P::showDashboardQuickActions,
-         &C::showDashboardQuickActions},
+         QStringLiteral("إظهار الاختصارات السريعة في الرئيسية"), AppIcon::flashOn,
+         &P::showDashboardQuickActions, &C::showDashboardQuickActions},
         {QStringLiteral("showDashboardCharts"), QStringLiteral("الرسوم البيانية"),
-         QStringLiteral("إظهار الرسوم التحليلية في الشاشة الرئيسية"), AppIcon::insights, &P::showDashboardCharts,
-         &C::showDashboardCharts},
+         QStringLiteral("إظهار الرسوم التحليلية في الشاشة الرئيسية"), AppIcon::insights,
+         &P::showDashboardCharts, &C::showDashboardCharts},
         {QStringLiteral("showDashboardAlerts"), QStringLiteral("التنبيهات"),
          QStringLiteral("إظهار تنبيهات النقدية والخسائر والمستحقات"), AppIcon::notificationImportant,
          &P::showDashboardAlerts, &C::showDashboardAlerts},
         {QStringLiteral("showDashboardRecentTransactions"), QStringLiteral("العمليات الحديثة"),
          QStringLiteral("إظهار آخر القيود والعمليات في الصفحة الأولى"), AppIcon::receiptLong,
          &P::showDashboardRecentTransactions, &C::showDashboardRecentTransactions},
-        {QStringLiteral("showAccountsNav"), QStringLiteral("الحسابات"), {}, AppIcon::accountTree,
-         &P::showAccountsNav, &C::showAccountsNav},
-        {QStringLiteral("showTransactionsNav"), QStringLiteral("القيود"), {}, AppIcon::receiptLong,
-         &P::showTransactionsNav, &C::showTransactionsNav},
-        {QStringLiteral("showInvoicesNav"), QStringLiteral("الفواتير"), {}, AppIcon::description,
-         &P::showInvoicesNav, &C::showInvoicesNav},
-        {QStringLiteral("showPosNav"), QStringLiteral("نقطة البيع"), {}, AppIcon::pointOfSale, &P::showPosNav,
+        {QStringLiteral("showAccountsNav"),
+         QStringLiteral("الحسابات"),
+         {},
+         AppIcon::accountTree,
+         &P::showAccountsNav,
+         &C::showAccountsNav},
+        {QStringLiteral("showTransactionsNav"),
+         QStringLiteral("القيود"),
+         {},
+         AppIcon::receiptLong,
+         &P::showTransactionsNav,
+         &C::showTransactionsNav},
+        {QStringLiteral("showInvoicesNav"),
+         QStringLiteral("الفواتير"),
+         {},
+         AppIcon::description,
+         &P::showInvoicesNav,
+         &C::showInvoicesNav},
+        {QStringLiteral("showPosNav"),
+         QStringLiteral("نقطة البيع"),
+         {},
+         AppIcon::pointOfSale,
+         &P::showPosNav,
          &C::showPosNav},
-        {QStringLiteral("showContactsNav"), QStringLiteral("جهات الاتصال"), {}, AppIcon::people,
-         &P::showContactsNav, &C::showContactsNav},
-        {QStringLiteral("showProductsNav"), QStringLiteral("الأصناف"), {}, AppIcon::inventory2,
-         &P::showProductsNav, &C::showProductsNav},
-        {QStringLiteral("showReportsNav"), QStringLiteral("التقارير"), {}, AppIcon::barChart, &P::showReportsNav,
+        {QStringLiteral("showContactsNav"),
+         QStringLiteral("جهات الاتصال"),
+         {},
+         AppIcon::people,
+         &P::showContactsNav,
+         &C::showContactsNav},
+        {QStringLiteral("showProductsNav"),
+         QStringLiteral("الأصناف"),
+         {},
+         AppIcon::inventory2,
+         &P::showProductsNav,
+         &C::showProductsNav},
+        {QStringLiteral("showReportsNav"),
+         QStringLiteral("التقارير"),
+         {},
+         AppIcon::barChart,
+         &P::showReportsNav,
          &C::showReportsNav},
     };
     return specs;

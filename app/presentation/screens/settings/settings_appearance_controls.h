@@ -24,9 +24,9 @@ class SettingsScreen;
 // How a text is shown: through the text lookup, or as written.
 enum class TextSource { lookedUp, fixed };
 
-QString themeName(AppThemePreference theme);   // "تلقائي", "فاتح", "داكن"
-QString accentName(AppAccentColor accent);     // "أزرق", ...
-QString presetName(WorkspacePreset preset);    // "نقطة بيع", ..., "مخصص"
+QString themeName(AppThemePreference theme); // "تلقائي", "فاتح", "داكن"
+QString accentName(AppAccentColor accent);   // "أزرق", ...
+QString presetName(WorkspacePreset preset);  // "نقطة بيع", ..., "مخصص"
 // "صغير" up to 0.92, "كبير" from 1.15, "افتراضي" between.
 QString textSizeWord(double scale);
 // The language's own name: "العربية" for Arabic, else "English".

@@ -23,12 +23,13 @@ QWidget* buildAuditLogPane(SettingsScreen& screen) {
                                   TextStyle::bodyMedium, content, mutedTextColor(content)));
     QFrame* open = settingsCard(content, QStringLiteral("auditOpenCard"), 8);
     SettingsScreen* s = &screen;
-    cardLayout(open)->addWidget(new SettingsListRow({.icon = AppIcon::history,
-                                                     .title = QStringLiteral("فتح سجل المراجعة"),
-                                                     .subtitle = QStringLiteral("عرض جميع سجلات العمليات بالتفصيل"),
-                                                     .trailing = AppIcon::openInNew},
-                                                    QStringLiteral("openAuditLogRow"), open,
-                                                    [s] { s->router().go(QStringLiteral("/settings/audit-log")); }));
+    cardLayout(open)->addWidget(
+        new SettingsListRow({.icon = AppIcon::history,
+                             .title = QStringLiteral("فتح سجل المراجعة"),
+                             .subtitle = QStringLiteral("عرض جميع سجلات العمليات بالتفصيل"),
+                             .trailing = AppIcon::openInNew},
+                            QStringLiteral("openAuditLogRow"), open,
+                            [s] { s->router().go(QStringLiteral("/settings/audit-log")); }));
     column->addWidget(open);
 
     QFrame* total = settingsCard(content, QStringLiteral("auditCountCard"));
@@ -47,11 +48,10 @@ QWidget* buildAuditLogPane(SettingsScreen& screen) {
     auto db = holdValue(screen.container(), databaseProvider);
     auto audit = holdValue(screen.container(), auditServiceProvider);
     QPointer<QLabel> label(count);
-    db->run([db, audit, tenantId] { return audit->getLogCount(tenantId); })
-        .then(count, [label](qint64 n) {
-            if (label)
-                label->setText(QStringLiteral("إجمالي السجلات: ") + QString::number(n));
-        });
+    db->run([db, audit, tenantId] { return audit->getLogCount(tenantId); }).then(count, [label](qint64 n) {
+        if (label)
+            label->setText(QStringLiteral("إجمالي السجلات: ") + QString::number(n));
+    });
     return settingsPaneScroll(content, QStringLiteral("auditLogPane"));
 }
 

@@ -88,14 +88,13 @@ void failBlockingRun(const BlockingRun& run, const std::exception_ptr& error) {
     closeDialog(run);
     if (!run.screen)
         return;
-    SnackBar::show(run.screen,
-                   ScreenMessage{.text = QStringLiteral("حدث خطأ: ") + friendlyError(error) +
-                                         QStringLiteral("\nتم حفظ التفاصيل في: ") + path,
-                                 .tone = MessageTone::error,
-                                 .durationMs = 12000,
-                                 .action = ScreenMessageAction{QStringLiteral("نسخ المسار"), [path] {
-                                                                   QGuiApplication::clipboard()->setText(path);
-                                                               }}});
+    SnackBar::show(run.screen, ScreenMessage{.text = QStringLiteral("حدث خطأ: ") + friendlyError(error) +
+                                                     QStringLiteral("\nتم حفظ التفاصيل في: ") + path,
+                                             .tone = MessageTone::error,
+                                             .durationMs = 12000,
+                                             .action = ScreenMessageAction{
+                                                 QStringLiteral("نسخ المسار"),
+                                                 [path] { QGuiApplication::clipboard()->setText(path); }}});
 }
 
 QFuture<bool> runBlockingVoid(QWidget* screen, std::function<QFuture<void>()> action, QString message) {

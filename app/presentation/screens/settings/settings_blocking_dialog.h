@@ -63,9 +63,7 @@ void finishBlockingRun(const BlockingRun& run);
 void failBlockingRun(const BlockingRun& run, const std::exception_ptr& error);
 
 template <class F> struct ActionResult;
-template <class T> struct ActionResult<QFuture<T>> {
-    using type = T;
-};
+template <class T> struct ActionResult<QFuture<T>> { using type = T; };
 
 template <class T>
 QFuture<std::optional<T>> runBlocking(QWidget* screen, std::function<QFuture<T>()> action, QString message) {
@@ -99,8 +97,8 @@ QFuture<bool> runBlockingVoid(QWidget* screen, std::function<QFuture<void>()> ac
 template <class F> auto runWithBlockingDialog(QWidget* screen, F action, const QString& dialogMessage) {
     using T = typename blocking_dialog_detail::ActionResult<std::invoke_result_t<F&>>::type;
     if constexpr (std::is_void_v<T>)
-        return blocking_dialog_detail::runBlockingVoid(screen, std::function<QFuture<void>()>(std::move(action)),
-                                                       dialogMessage);
+        return blocking_dialog_detail::runBlockingVoid(
+            screen, std::function<QFuture<void>()>(std::move(action)), dialogMessage);
     else
         return blocking_dialog_detail::runBlocking<T>(screen, std::function<QFuture<T>()>(std::move(action)),
                                                       dialogMessage);

@@ -32,8 +32,10 @@ QColor badgeGreen() {
 class TenantLine final : public QObject {
   public:
     TenantLine(SettingsScreen& screen, QLabel* label, bool lookUp) : QObject(label), _label(label) {
-        const QString prefix = lookUp ? screen.lookedUp(QStringLiteral("معرف:")) + u' ' : QStringLiteral("معرف: ");
-        const QString none = lookUp ? screen.lookedUp(QStringLiteral("غير محدد")) : QStringLiteral("غير محدد");
+        const QString prefix =
+            lookUp ? screen.lookedUp(QStringLiteral("معرف:")) + u' ' : QStringLiteral("معرف: ");
+        const QString none =
+            lookUp ? screen.lookedUp(QStringLiteral("غير محدد")) : QStringLiteral("غير محدد");
         _subscription = screen.container().listen(
             currentTenantIdProvider,
             [this, prefix, none](const std::optional<QString>& id) {
@@ -53,14 +55,16 @@ void pushCompanySettings(SettingsScreen* screen) {
 
 } // namespace settings_business_detail
 
-QString tenantIdentifierLine(const std::optional<QString>& tenantId, const QString& prefix, const QString& none) {
+QString tenantIdentifierLine(const std::optional<QString>& tenantId, const QString& prefix,
+                             const QString& none) {
     if (!tenantId || tenantId->isEmpty())
         return none;
     // The id and its dots read left to right inside Arabic text too.
     return prefix + ltrIsolated(tenantId->left(8) + QStringLiteral("..."));
 }
 
-BusinessTypeCard::BusinessTypeCard(SettingsScreen& screen, QWidget* parent) : QFrame(parent), _screen(screen) {
+BusinessTypeCard::BusinessTypeCard(SettingsScreen& screen, QWidget* parent)
+    : QFrame(parent), _screen(screen) {
     setObjectName(QStringLiteral("businessTypeCard"));
     setProperty("card", true);
     auto* column = new QVBoxLayout(this);
@@ -107,15 +111,16 @@ void BusinessTypeCard::showType(BusinessType type) {
 }
 
 QFuture<void> BusinessTypeCard::changeBusinessType(BusinessType type) {
-    const QString text = _screen.lookedUp(QStringLiteral("سيتم تغيير نوع النشاط إلى")) + QStringLiteral(" \"") +
-                         businessTypeLabel(type) + QStringLiteral("\".\n") +
+    const QString text = _screen.lookedUp(QStringLiteral("سيتم تغيير نوع النشاط إلى")) +
+                         QStringLiteral(" \"") + businessTypeLabel(type) + QStringLiteral("\".\n") +
                          _screen.lookedUp(QStringLiteral("قد تتغير الحقول والتقارير المتاحة.")) +
                          QStringLiteral("\n\n") + _screen.lookedUp(QStringLiteral("هل تريد المتابعة؟"));
-    QFuture<bool> asking = askConfirmation(window(), {.objectName = QStringLiteral("businessTypeDialog"),
-                                                      .title = _screen.lookedUp(QStringLiteral("تغيير نوع النشاط")),
-                                                      .message = text,
-                                                      .confirmText = _screen.lookedUp(QStringLiteral("تأكيد")),
-                                                      .cancelText = _screen.lookedUp(QStringLiteral("إلغاء"))});
+    QFuture<bool> asking =
+        askConfirmation(window(), {.objectName = QStringLiteral("businessTypeDialog"),
+                                   .title = _screen.lookedUp(QStringLiteral("تغيير نوع النشاط")),
+                                   .message = text,
+                                   .confirmText = _screen.lookedUp(QStringLiteral("تأكيد")),
+                                   .cancelText = _screen.lookedUp(QStringLiteral("إلغاء"))});
     if (!co_await asking)
         co_return;
     ProviderContainer& container = _screen.container();
@@ -131,8 +136,9 @@ QWidget* buildProfilePane(SettingsScreen& screen) {
     QVBoxLayout* inside = cardLayout(card);
     inside->setSpacing(12);
     const ThemeColors& colors = AppTheme::current().colors;
-    inside->addWidget(avatarLabel(AppIcon::person, 80, colors.onPrimaryContainer, colors.primaryContainer, card),
-                      0, Qt::AlignHCenter);
+    inside->addWidget(
+        avatarLabel(AppIcon::person, 80, colors.onPrimaryContainer, colors.primaryContainer, card), 0,
+        Qt::AlignHCenter);
     QLabel* user = styledLabel(screen.lookedUp(QStringLiteral("المستخدم")), TextStyle::titleLarge, card,
                                QColor(), QStringLiteral("profileUserName"));
     user->setAlignment(Qt::AlignCenter);
@@ -142,10 +148,9 @@ QWidget* buildProfilePane(SettingsScreen& screen) {
     kind->setAlignment(Qt::AlignCenter);
     inside->addWidget(kind);
     // The edit button shows and does nothing: a local user has nothing to edit yet.
-    inside->addWidget(
-        filledButton(screen.lookedUp(QStringLiteral("تعديل")), QStringLiteral("profileEditButton"), card,
-                     AppIcon::edit),
-        0, Qt::AlignHCenter);
+    inside->addWidget(filledButton(screen.lookedUp(QStringLiteral("تعديل")),
+                                   QStringLiteral("profileEditButton"), card, AppIcon::edit),
+                      0, Qt::AlignHCenter);
     column->addWidget(card);
     return settingsPaneScroll(content, QStringLiteral("profilePane"));
 }
@@ -160,23 +165,24 @@ QWidget* buildBusinessPane(SettingsScreen& screen) {
     row->addWidget(iconLabel(AppIcon::business, 32, primaryColor(card), card));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(styledLabel(screen.lookedUp(QStringLiteral("النشاط التجاري")), TextStyle::titleMedium, card));
-    QLabel* identifier =
-        styledLabel(QString(), TextStyle::bodySmall, card, mutedTextColor(card), QStringLiteral("tenantIdentifier"));
+    texts->addWidget(
+        styledLabel(screen.lookedUp(QStringLiteral("النشاط التجاري")), TextStyle::titleMedium, card));
+    QLabel* identifier = styledLabel(QString(), TextStyle::bodySmall, card, mutedTextColor(card),
+                                     QStringLiteral("tenantIdentifier"));
     new TenantLine(screen, identifier, true);
     texts->addWidget(identifier);
     row->addLayout(texts, 1);
-    row->addWidget(badgeLabel(screen.lookedUp(QStringLiteral("نشط")), badgeGreen(), withOpacity(badgeGreen(), 0.2),
-                              card, QStringLiteral("businessActiveBadge")),
+    row->addWidget(badgeLabel(screen.lookedUp(QStringLiteral("نشط")), badgeGreen(),
+                              withOpacity(badgeGreen(), 0.2), card, QStringLiteral("businessActiveBadge")),
                    0, Qt::AlignVCenter);
     cardLayout(card)->addLayout(row);
     cardLayout(card)->addWidget(dividerLine(card));
     SettingsScreen* s = &screen;
-    cardLayout(card)->addWidget(new SettingsListRow(
-        {.icon = AppIcon::editNote,
-         .title = screen.lookedUp(QStringLiteral("إعدادات الشركة")),
-         .subtitle = screen.lookedUp(QStringLiteral("تعديل معلومات الشركة والشعار"))},
-        QStringLiteral("companySettingsRow"), card, [s] { pushCompanySettings(s); }));
+    cardLayout(card)->addWidget(
+        new SettingsListRow({.icon = AppIcon::editNote,
+                             .title = screen.lookedUp(QStringLiteral("إعدادات الشركة")),
+                             .subtitle = screen.lookedUp(QStringLiteral("تعديل معلومات الشركة والشعار"))},
+                            QStringLiteral("companySettingsRow"), card, [s] { pushCompanySettings(s); }));
     column->addWidget(card);
     column->addWidget(new BusinessTypeCard(screen, content));
     return settingsPaneScroll(content, QStringLiteral("businessPane"));
@@ -184,7 +190,8 @@ QWidget* buildBusinessPane(SettingsScreen& screen) {
 
 void addPhoneUserRow(SettingsScreen&, QVBoxLayout* list) {
     QWidget* parent = list->parentWidget();
-    auto* row = new SettingsListRow({.icon = AppIcon::person, .title = QStringLiteral("المستخدم"),
+    auto* row = new SettingsListRow({.icon = AppIcon::person,
+                                     .title = QStringLiteral("المستخدم"),
                                      .subtitle = QStringLiteral("مستخدم محلي")},
                                     QStringLiteral("phoneUserRow"), parent);
     row->setIcon(AppIcon::person, primaryColor(parent));
@@ -199,15 +206,15 @@ void addPhoneBusinessRows(SettingsScreen& screen, QVBoxLayout* list) {
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* info = new SettingsListRow({.icon = AppIcon::business, .title = QStringLiteral("النشاط التجاري"),
-                                      .showTrailing = false},
-                                     QStringLiteral("phoneBusinessInfoRow"), tile);
+    auto* info = new SettingsListRow(
+        {.icon = AppIcon::business, .title = QStringLiteral("النشاط التجاري"), .showTrailing = false},
+        QStringLiteral("phoneBusinessInfoRow"), tile);
     info->setIcon(AppIcon::business, primaryColor(tile));
     new TenantLine(screen, info->subtitleLabel(), false);
     info->subtitleLabel()->setVisible(true);
     const ThemeColors& colors = AppTheme::current().colors;
-    QLabel* badge = badgeLabel(QStringLiteral("نشط"), colors.onPrimaryContainer, colors.primaryContainer, tile,
-                               QStringLiteral("phoneActiveBadge"));
+    QLabel* badge = badgeLabel(QStringLiteral("نشط"), colors.onPrimaryContainer, colors.primaryContainer,
+                               tile, QStringLiteral("phoneActiveBadge"));
     QFont bold = badge->font();
     bold.setBold(true);
     badge->setFont(bold);

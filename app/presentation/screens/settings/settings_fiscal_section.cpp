@@ -48,11 +48,13 @@ QWidget* buildFiscalPeriodsPane(SettingsScreen& screen) {
     return settingsPaneScroll(new FiscalPeriodsPane(screen), QStringLiteral("fiscalPeriodsPane"));
 }
 
-FiscalPeriodsPane::FiscalPeriodsPane(SettingsScreen& screen, QWidget* parent) : QWidget(parent), _screen(screen) {
+FiscalPeriodsPane::FiscalPeriodsPane(SettingsScreen& screen, QWidget* parent)
+    : QWidget(parent), _screen(screen) {
     setObjectName(QStringLiteral("fiscalPeriods"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    _subscriptions.push_back(screen.container().listen(currentTenantIdProvider, [this](const auto&) { rebuild(); }));
+    _subscriptions.push_back(
+        screen.container().listen(currentTenantIdProvider, [this](const auto&) { rebuild(); }));
     rebuild();
 }
 
@@ -71,8 +73,8 @@ void FiscalPeriodsPane::rebuild() {
     column->setSpacing(16);
     layout()->addWidget(_body);
     if (!_screen.container().read(currentTenantIdProvider)) {
-        QLabel* none = styledLabel(QStringLiteral("لم يتم تسجيل الدخول"), TextStyle::bodyLarge, _body, QColor(),
-                                   QStringLiteral("fiscalNoCompany"));
+        QLabel* none = styledLabel(QStringLiteral("لم يتم تسجيل الدخول"), TextStyle::bodyLarge, _body,
+                                   QColor(), QStringLiteral("fiscalNoCompany"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
         return;
@@ -80,8 +82,8 @@ void FiscalPeriodsPane::rebuild() {
     column->addWidget(paneHeading(QStringLiteral("الفترات المالية"), _body));
     column->addWidget(styledLabel(QStringLiteral("إدارة الفترات المحاسبية - إغلاق فترة يمنع الترحيل إليها"),
                                   TextStyle::bodyMedium, _body, mutedTextColor(_body)));
-    QPushButton* create = filledButton(QStringLiteral("إنشاء فترة مالية"), QStringLiteral("createPeriodButton"), _body,
-                                       AppIcon::add);
+    QPushButton* create = filledButton(QStringLiteral("إنشاء فترة مالية"),
+                                       QStringLiteral("createPeriodButton"), _body, AppIcon::add);
     connect(create, &QPushButton::clicked, this, [this] { openCreateDialog(); });
     column->addWidget(create, 0, Qt::AlignLeading);
     auto* cards = new QWidget(_body);
@@ -137,8 +139,9 @@ QWidget* FiscalPeriodsPane::periodCard(const FiscalPeriod& period) {
                                      .showTrailing = false},
                                     QStringLiteral("periodRow"), card);
     row->setIcon(closed ? AppIcon::lock : AppIcon::lockOpen, lock);
-    QPushButton* action = closed ? textButton(QStringLiteral("إعادة فتح"), QStringLiteral("reopenPeriodButton"), row)
-                                 : textButton(QStringLiteral("إغلاق"), QStringLiteral("closePeriodButton"), row, true);
+    QPushButton* action =
+        closed ? textButton(QStringLiteral("إعادة فتح"), QStringLiteral("reopenPeriodButton"), row)
+               : textButton(QStringLiteral("إغلاق"), QStringLiteral("closePeriodButton"), row, true);
     connect(action, &QPushButton::clicked, this, [this, period, closed] {
         if (closed)
             reopenPeriod(period);
@@ -169,13 +172,13 @@ QFuture<void> FiscalPeriodsPane::runWrite(std::function<void()> write) {
 }
 
 QFuture<void> FiscalPeriodsPane::closePeriod(FiscalPeriod period) {
-    QFuture<bool> asking = askConfirmation(
-        window(), {.objectName = QStringLiteral("closePeriodDialog"),
-                   .title = QStringLiteral("إغلاق الفترة المالية"),
-                   .message = QStringLiteral("هل أنت متأكد من إغلاق فترة \"") + period.name +
-                              QStringLiteral("\"؟\nلن يكون ممكناً ترحيل قيود لهذه الفترة."),
-                   .confirmText = QStringLiteral("إغلاق"),
-                   .danger = true});
+    QFuture<bool> asking =
+        askConfirmation(window(), {.objectName = QStringLiteral("closePeriodDialog"),
+                                   .title = QStringLiteral("إغلاق الفترة المالية"),
+                                   .message = QStringLiteral("هل أنت متأكد من إغلاق فترة \"") + period.name +
+                                              QStringLiteral("\"؟\nلن يكون ممكناً ترحيل قيود لهذه الفترة."),
+                                   .confirmText = QStringLiteral("إغلاق"),
+                                   .danger = true});
     if (!co_await asking)
         co_return;
     auto periods = holdValue(_screen.container(), fiscalPeriodServiceProvider);
@@ -185,11 +188,12 @@ QFuture<void> FiscalPeriodsPane::closePeriod(FiscalPeriod period) {
 }
 
 QFuture<void> FiscalPeriodsPane::reopenPeriod(FiscalPeriod period) {
-    QFuture<bool> asking = askConfirmation(
-        window(), {.objectName = QStringLiteral("reopenPeriodDialog"),
-                   .title = QStringLiteral("إعادة فتح الفترة المالية"),
-                   .message = QStringLiteral("هل أنت متأكد من إعادة فتح فترة \"") + period.name + QStringLiteral("\"؟"),
-                   .confirmText = QStringLiteral("إعادة فتح")});
+    QFuture<bool> asking =
+        askConfirmation(window(), {.objectName = QStringLiteral("reopenPeriodDialog"),
+                                   .title = QStringLiteral("إعادة فتح الفترة المالية"),
+                                   .message = QStringLiteral("هل أنت متأكد من إعادة فتح فترة \"") +
+                                              period.name + QStringLiteral("\"؟"),
+                                   .confirmText = QStringLiteral("إعادة فتح")});
     if (!co_await asking)
         co_return;
     auto periods = holdValue(_screen.container(), fiscalPeriodServiceProvider);
@@ -205,7 +209,8 @@ QFuture<void> FiscalPeriodsPane::pickDay(QPointer<QWidget> button, bool start) {
     DatePickRequest request{.initial = chosen.value_or(start ? QDate(year, 1, 1) : QDate(year, 12, 31)),
                             .first = kFirstDay,
                             .last = kLastDay,
-                            .title = start ? QStringLiteral("تاريخ البداية") : QStringLiteral("تاريخ النهاية"),
+                            .title =
+                                start ? QStringLiteral("تاريخ البداية") : QStringLiteral("تاريخ النهاية"),
                             .locale = _screen.locale(),
                             .parent = button ? button->window() : window()};
     QFuture<std::optional<QDate>> picking = _screen.container().read(datePickerProvider).pickDate(request);
@@ -223,15 +228,16 @@ QFuture<void> FiscalPeriodsPane::openCreateDialog() {
     _start.reset();
     _end.reset();
     _name.clear();
-    auto* dialog = new AppDialog(window(), QStringLiteral("createPeriodDialog"), QStringLiteral("إنشاء فترة مالية"),
-                                 QString());
+    auto* dialog = new AppDialog(window(), QStringLiteral("createPeriodDialog"),
+                                 QStringLiteral("إنشاء فترة مالية"), QString());
     dialog->setMinimumWidth(400);
     auto* name = new QLineEdit(dialog);
     name->setObjectName(QStringLiteral("periodNameField"));
     name->setPlaceholderText(QStringLiteral("اسم الفترة (مثال: 2026)"));
     dialog->body()->addWidget(name);
     auto* dates = new QHBoxLayout();
-    QPushButton* from = textButton(QStringLiteral("تاريخ البداية"), QStringLiteral("periodStartButton"), dialog);
+    QPushButton* from =
+        textButton(QStringLiteral("تاريخ البداية"), QStringLiteral("periodStartButton"), dialog);
     QPushButton* to = textButton(QStringLiteral("تاريخ النهاية"), QStringLiteral("periodEndButton"), dialog);
     for (QPushButton* b : {from, to}) {
         b->setIcon(AppIcons::icon(AppIcon::calendarToday, 16, primaryColor(dialog)));
@@ -241,28 +247,30 @@ QFuture<void> FiscalPeriodsPane::openCreateDialog() {
     connect(from, &QPushButton::clicked, this, [this, fromGuard] { pickDay(fromGuard, true); });
     connect(to, &QPushButton::clicked, this, [this, toGuard] { pickDay(toGuard, false); });
     dialog->body()->addLayout(dates);
-    QLabel* error = styledLabel(QString(), TextStyle::bodySmall, dialog, errorColor(), QStringLiteral("dialogError"));
+    QLabel* error =
+        styledLabel(QString(), TextStyle::bodySmall, dialog, errorColor(), QStringLiteral("dialogError"));
     error->hide();
     dialog->body()->addWidget(error);
     dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
     QPointer<AppDialog> d(dialog);
     QPointer<QLineEdit> n(name);
     QPointer<QLabel> e(error);
-    dialog->addActionButton(
-              QStringLiteral("إنشاء"), QStringLiteral("createButton"),
-              [this, d, n, e] {
-                  if (!d)
-                      return;
-                  // A period that ends before it starts would never hold an entry.
-                  if (n && !n->text().isEmpty() && _start && _end && *_end < *_start) {
-                      e->setText(QStringLiteral("لا يمكن أن ينتهي تاريخ الفترة قبل تاريخ بدايتها."));
-                      e->show();
-                      return;
-                  }
-                  _name = n ? n->text() : QString();
-                  d->done(1);
-              },
-              true)
+    dialog
+        ->addActionButton(
+            QStringLiteral("إنشاء"), QStringLiteral("createButton"),
+            [this, d, n, e] {
+                if (!d)
+                    return;
+                // A period that ends before it starts would never hold an entry.
+                if (n && !n->text().isEmpty() && _start && _end && *_end < *_start) {
+                    e->setText(QStringLiteral("لا يمكن أن ينتهي تاريخ الفترة قبل تاريخ بدايتها."));
+                    e->show();
+                    return;
+                }
+                _name = n ? n->text() : QString();
+                d->done(1);
+            },
+            true)
         ->setProperty("variant", QStringLiteral("filled"));
     QFuture<int> asking = dialogAnswer(dialog);
     const int answer = co_await asking;
@@ -277,6 +285,5 @@ QFuture<void> FiscalPeriodsPane::openCreateDialog() {
     QFuture<void> writing = runWrite([periods, period] { periods->createPeriod(period); });
     co_await writing;
 }
-
 
 } // namespace tamvoria

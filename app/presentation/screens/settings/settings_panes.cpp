@@ -83,11 +83,12 @@ QWidget* buildSettingsPhoneList(SettingsScreen& screen) {
     list->addWidget(phoneGroupDivider(content));
     list->addWidget(phoneSectionHeader(QStringLiteral("تامفوريا كلاود"), content));
     SettingsScreen* s = &screen;
-    auto* cloud = new SettingsListRow({.icon = AppIcon::cloudDone,
-                                       .title = QStringLiteral("تامفوريا كلاود"),
-                                       .subtitle = QStringLiteral("نسخة احتياطية يومية تلقائية ومتابعة محلك من الجوال"),
-                                       .color = QColor(0x2E, 0x7D, 0x32)},
-                                      QStringLiteral("phoneCloudRow"), content, [s] { s->openCloudPage(); });
+    auto* cloud =
+        new SettingsListRow({.icon = AppIcon::cloudDone,
+                             .title = QStringLiteral("تامفوريا كلاود"),
+                             .subtitle = QStringLiteral("نسخة احتياطية يومية تلقائية ومتابعة محلك من الجوال"),
+                             .color = QColor(0x2E, 0x7D, 0x32)},
+                            QStringLiteral("phoneCloudRow"), content, [s] { s->openCloudPage(); });
     // Only the icon is green; the title keeps the text colour.
     setTextColor(cloud->titleLabel(), onSurfaceColor(content));
     cloud->subtitleLabel()->setWordWrap(false);

@@ -127,9 +127,8 @@ QLabel* avatarLabel(AppIcon icon, int size, const QColor& color, const QColor& f
     avatar->setFixedSize(size, size);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setPixmap(AppIcons::pixmap(icon, size * 5 / 9, color));
-    avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                              .arg(cssColor(fill))
-                              .arg(size / 2));
+    avatar->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;").arg(cssColor(fill)).arg(size / 2));
     return avatar;
 }
 
@@ -230,8 +229,8 @@ void SettingsListRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SettingsListRow::keyPressEvent(QKeyEvent* event) {
-    if (_tappable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                      event->key() == Qt::Key_Space)) {
+    if (_tappable &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         emit tapped();
         return;
     }
@@ -263,9 +262,9 @@ ExpandableGroup::ExpandableGroup(AppIcon icon, const QString& title, const QStri
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    _header = new SettingsListRow({.icon = icon, .title = title, .trailing = AppIcon::expandMore},
-                                  objectName + QStringLiteral("Header"), this,
-                                  [this] { setExpanded(!_expanded); });
+    _header =
+        new SettingsListRow({.icon = icon, .title = title, .trailing = AppIcon::expandMore},
+                            objectName + QStringLiteral("Header"), this, [this] { setExpanded(!_expanded); });
     layout->addWidget(_header);
     _body = new QWidget(this);
     _body->setObjectName(objectName + QStringLiteral("Body"));

@@ -38,11 +38,14 @@ void showListSpinner(QVBoxLayout* list, const QString& name);
 // list that cannot be read shows as empty), unless `current` says a newer
 // read has started meanwhile. Nothing arrives once `context` is gone.
 template <class T, class Show>
-void followListRead(QObject* context, QFuture<std::vector<T>> reading, std::function<bool()> current, Show show) {
-    reading.then(context, [current, show](const std::vector<T>& rows) {
-               if (current())
-                   show(rows);
-           })
+void followListRead(QObject* context, QFuture<std::vector<T>> reading, std::function<bool()> current,
+                    Show show) {
+    reading
+        .then(context,
+              [current, show](const std::vector<T>& rows) {
+                  if (current())
+                      show(rows);
+              })
         .onFailed(context, [current, show] {
             if (current())
                 show(std::vector<T>());
@@ -91,8 +94,8 @@ class SubscriptionHolder final : public QObject {
 
 // Calls onChange with the provider's value now and after each change, for as
 // long as `owner` lives.
-template <class P, class F> void followWhileAlive(QObject* owner, ProviderContainer& container, const P& provider,
-                                                  F onChange) {
+template <class P, class F>
+void followWhileAlive(QObject* owner, ProviderContainer& container, const P& provider, F onChange) {
     auto* holder = new SubscriptionHolder(owner);
     holder->subscription = container.listen(provider, std::move(onChange), true);
 }

@@ -26,13 +26,13 @@ QWidget* comingLater(SettingsScreen& screen, const QString& title, const QString
 } // namespace settings_pending_detail
 
 QWidget* buildDataSection(SettingsScreen& screen) {
-    return settings_pending_detail::comingLater(screen, screen.lookedUp(QStringLiteral("البيانات والنسخ الاحتياطي")),
-                                              QStringLiteral("dataSection"));
+    return settings_pending_detail::comingLater(
+        screen, screen.lookedUp(QStringLiteral("البيانات والنسخ الاحتياطي")), QStringLiteral("dataSection"));
 }
 
 QWidget* buildCloudSection(SettingsScreen& screen) {
     return settings_pending_detail::comingLater(screen, QStringLiteral("تامفوريا كلاود"),
-                                              QStringLiteral("cloudSection"));
+                                                QStringLiteral("cloudSection"));
 }
 
 } // namespace tamvoria

@@ -29,8 +29,8 @@ QString currencyLine(const QString& code, bool english) {
 }
 
 // The default currency row: the company's currency, nothing on a tap.
-SettingsListRow* currencyRow(SettingsScreen& screen, const QString& title, bool englishSubtitle, QWidget* parent,
-                             const QString& objectName) {
+SettingsListRow* currencyRow(SettingsScreen& screen, const QString& title, bool englishSubtitle,
+                             QWidget* parent, const QString& objectName) {
     auto* row = new SettingsListRow({.icon = AppIcon::payments, .title = title}, objectName, parent);
     followWhileAlive(row, screen.container(), companyCurrencyProvider,
                      [row, englishSubtitle](const AsyncValue<QString>& code) {
@@ -42,7 +42,8 @@ SettingsListRow* currencyRow(SettingsScreen& screen, const QString& title, bool 
 
 // A row of the appearance card: icon, title and a subtitle that follows.
 SettingsListRow* infoRow(AppIcon icon, const QString& title, const QString& objectName, QWidget* parent) {
-    auto* row = new SettingsListRow({.icon = icon, .title = title, .showTrailing = false}, objectName, parent);
+    auto* row =
+        new SettingsListRow({.icon = icon, .title = title, .showTrailing = false}, objectName, parent);
     row->layout()->setContentsMargins(0, 8, 0, 4);
     return row;
 }
@@ -60,9 +61,9 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
     ProviderContainer& c = screen.container();
     SettingsScreen* s = &screen;
 
-    SettingsListRow* theme = infoRow(AppIcon::palette,
-                                     screen.localised(QStringLiteral("نمط العرض"), QStringLiteral("Display Mode")),
-                                     QStringLiteral("themeRow"), look);
+    SettingsListRow* theme = infoRow(
+        AppIcon::palette, screen.localised(QStringLiteral("نمط العرض"), QStringLiteral("Display Mode")),
+        QStringLiteral("themeRow"), look);
     followWhileAlive(theme, c, appAppearanceProvider, [theme, s](AppAppearanceNotifier& n) {
         theme->setSubtitle(s->lookedUp(themeName(n.state().themePreference)));
     });
@@ -71,7 +72,8 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
     card->addWidget(dividerLine(look));
 
     SettingsListRow* language =
-        infoRow(AppIcon::language, screen.lookedUp(QStringLiteral("اللغة / Language")), QStringLiteral("languageRow"), look);
+        infoRow(AppIcon::language, screen.lookedUp(QStringLiteral("اللغة / Language")),
+                QStringLiteral("languageRow"), look);
     followWhileAlive(language, c, localeProvider, [language, s](LocaleNotifier& n) {
         language->setSubtitle(s->lookedUp(languageName(n.state())));
     });
@@ -79,16 +81,16 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
     card->addWidget(languageChips(screen, look));
     card->addWidget(dividerLine(look));
 
-    SettingsListRow* currency =
-        currencyRow(screen, screen.localised(QStringLiteral("العملة الافتراضية"), QStringLiteral("Default Currency")),
-                    screen.isEnglish(), look, QStringLiteral("currencyRow"));
+    SettingsListRow* currency = currencyRow(
+        screen, screen.localised(QStringLiteral("العملة الافتراضية"), QStringLiteral("Default Currency")),
+        screen.isEnglish(), look, QStringLiteral("currencyRow"));
     currency->layout()->setContentsMargins(0, 8, 0, 8);
     card->addWidget(currency);
     card->addWidget(dividerLine(look));
 
-    SettingsListRow* accent = infoRow(AppIcon::colorLens,
-                                      screen.localised(QStringLiteral("لون الواجهة"), QStringLiteral("Accent Color")),
-                                      QStringLiteral("accentRow"), look);
+    SettingsListRow* accent = infoRow(
+        AppIcon::colorLens, screen.localised(QStringLiteral("لون الواجهة"), QStringLiteral("Accent Color")),
+        QStringLiteral("accentRow"), look);
     followWhileAlive(accent, c, appAppearanceProvider, [accent, s](AppAppearanceNotifier& n) {
         accent->setSubtitle(s->lookedUp(accentName(n.state().accentColor)));
     });
@@ -99,30 +101,34 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
     SettingsListRow* size = infoRow(AppIcon::formatSize,
                                     screen.localised(QStringLiteral("حجم الخط"), QStringLiteral("Font Size")),
                                     QStringLiteral("textSizeRow"), look);
-    followWhileAlive(size, c, appAppearanceProvider,
-                     [size](AppAppearanceNotifier& n) { size->setSubtitle(textSizeWord(n.state().textScale)); });
+    followWhileAlive(size, c, appAppearanceProvider, [size](AppAppearanceNotifier& n) {
+        size->setSubtitle(textSizeWord(n.state().textScale));
+    });
     card->addWidget(size);
     card->addWidget(textScaleSlider(screen, TextSource::lookedUp, look));
     column->addWidget(look);
 
     QFrame* simple = settingsCard(content, QStringLiteral("workspaceCard"));
     QVBoxLayout* workspace = cardLayout(simple);
-    QLabel* title = styledLabel(screen.lookedUp(QStringLiteral("تبسيط الواجهة")), TextStyle::titleMedium, simple);
+    QLabel* title =
+        styledLabel(screen.lookedUp(QStringLiteral("تبسيط الواجهة")), TextStyle::titleMedium, simple);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     workspace->addWidget(title);
-    workspace->addWidget(styledLabel(
-        screen.lookedUp(QStringLiteral("اختر وضع العمل المناسب. يمكنك مثلاً تحويل التطبيق إلى وضع نقطة بيع مبسّط ثم "
-                                       "الرجوع لأي وضع آخر لاحقاً.")),
-        TextStyle::bodyMedium, simple, mutedTextColor(simple)));
+    workspace->addWidget(
+        styledLabel(screen.lookedUp(QStringLiteral(
+                        "اختر وضع العمل المناسب. يمكنك مثلاً تحويل التطبيق إلى وضع نقطة بيع مبسّط ثم "
+                        "الرجوع لأي وضع آخر لاحقاً.")),
+                    TextStyle::bodyMedium, simple, mutedTextColor(simple)));
     workspace->addWidget(presetChips(screen, TextSource::lookedUp, simple));
     workspace->addWidget(dividerLine(simple));
     const auto& specs = workspaceSwitchSpecs();
     for (int i = 0; i < kDashboardSwitchCount; ++i)
         workspace->addWidget(workspaceSwitchRow(screen, specs[size_t(i)], true, simple));
     workspace->addWidget(dividerLine(simple));
-    QLabel* nav = styledLabel(screen.lookedUp(QStringLiteral("عناصر التنقل الرئيسية")), TextStyle::titleSmall, simple);
+    QLabel* nav =
+        styledLabel(screen.lookedUp(QStringLiteral("عناصر التنقل الرئيسية")), TextStyle::titleSmall, simple);
     nav->setFont(bold);
     workspace->addWidget(nav);
     for (size_t i = kDashboardSwitchCount; i < specs.size(); ++i)
@@ -142,12 +148,13 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
                          [s, key](bool open) { s->setPhoneGroupOpen(key, open); });
     };
 
-    auto* look = new ExpandableGroup(AppIcon::palette, QStringLiteral("المظهر"), QStringLiteral("phoneAppearanceGroup"),
-                                     parent);
+    auto* look = new ExpandableGroup(AppIcon::palette, QStringLiteral("المظهر"),
+                                     QStringLiteral("phoneAppearanceGroup"), parent);
     followWhileAlive(look, c, appAppearanceProvider, [look](AppAppearanceNotifier& n) {
         const AppAppearanceSettings& a = n.state();
-        look->header()->setSubtitle(themeName(a.themePreference) + QStringLiteral(" • ") + accentName(a.accentColor) +
-                                    QStringLiteral(" • ") + textSizeWord(a.textScale));
+        look->header()->setSubtitle(themeName(a.themePreference) + QStringLiteral(" • ") +
+                                    accentName(a.accentColor) + QStringLiteral(" • ") +
+                                    textSizeWord(a.textScale));
     });
     look->body()->addWidget(themeChips(screen, TextSource::fixed, look));
     look->body()->addWidget(accentSwatches(screen, look));
@@ -155,8 +162,9 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
     remember(look, QStringLiteral("appearance"));
     list->addWidget(look);
 
-    auto* language = new ExpandableGroup(AppIcon::language, screen.lookedUp(QStringLiteral("اللغة / Language")),
-                                         QStringLiteral("phoneLanguageGroup"), parent);
+    auto* language =
+        new ExpandableGroup(AppIcon::language, screen.lookedUp(QStringLiteral("اللغة / Language")),
+                            QStringLiteral("phoneLanguageGroup"), parent);
     followWhileAlive(language, c, localeProvider, [language, s](LocaleNotifier& n) {
         language->header()->setSubtitle(s->lookedUp(languageName(n.state())));
     });
@@ -169,9 +177,10 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
 
     auto* workspace = new ExpandableGroup(AppIcon::spaceDashboard, QStringLiteral("تبسيط الواجهة"),
                                           QStringLiteral("phoneWorkspaceGroup"), parent);
-    followWhileAlive(workspace, c, workspacePreferencesProvider, [workspace](WorkspacePreferencesNotifier& n) {
-        workspace->header()->setSubtitle(QStringLiteral("الوضع الحالي: ") + presetName(n.state().preset));
-    });
+    followWhileAlive(
+        workspace, c, workspacePreferencesProvider, [workspace](WorkspacePreferencesNotifier& n) {
+            workspace->header()->setSubtitle(QStringLiteral("الوضع الحالي: ") + presetName(n.state().preset));
+        });
     workspace->body()->addWidget(
         styledLabel(QStringLiteral("يمكنك اختيار وضع نقطة بيع مبسّط ثم الرجوع لأي وضع آخر متى أردت."),
                     TextStyle::bodySmall, workspace, mutedTextColor(workspace)));

@@ -42,7 +42,8 @@ QLineEdit* pinField(const QString& label, const QString& objectName, QWidget* pa
     field->setEchoMode(QLineEdit::Password);
     field->setMaxLength(6);
     field->setInputMethodHints(Qt::ImhDigitsOnly);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), field));
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), field));
     field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
     return field;
 }
@@ -53,7 +54,8 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }
 
 QLabel* errorLine(QWidget* parent) {
-    QLabel* error = styledLabel(QString(), TextStyle::bodySmall, parent, errorColor(), QStringLiteral("dialogError"));
+    QLabel* error =
+        styledLabel(QString(), TextStyle::bodySmall, parent, errorColor(), QStringLiteral("dialogError"));
     error->hide();
     return error;
 }
@@ -74,9 +76,9 @@ struct PermissionRow {
 
 // Fixed text: what each role may do, as the owner is told (not derived from the route rules).
 constexpr PermissionRow kPermissions[] = {
-    {"نقطة البيع", "✅", "✅", "❌"},     {"الفواتير", "✅", "✅", "✅"},     {"جهات الاتصال", "✅", "✅", "✅"},
+    {"نقطة البيع", "✅", "✅", "❌"},     {"الفواتير", "✅", "✅", "✅"},       {"جهات الاتصال", "✅", "✅", "✅"},
     {"المنتجات", "✅", "عرض فقط", "❌"}, {"لوحة المعلومات", "✅", "❌", "✅"}, {"الحسابات/القيود", "✅", "❌", "✅"},
-    {"التقارير", "✅", "❌", "✅"},       {"الديون", "✅", "❌", "✅"},       {"الإعدادات", "✅", "❌", "❌"},
+    {"التقارير", "✅", "❌", "✅"},       {"الديون", "✅", "❌", "✅"},         {"الإعدادات", "✅", "❌", "❌"},
 };
 
 QWidget* permissionTable(QWidget* parent) {
@@ -85,12 +87,14 @@ QWidget* permissionTable(QWidget* parent) {
     table->setObjectName(QStringLiteral("permissionTable"));
     table->setAttribute(Qt::WA_StyledBackground);
     // The lines are the table's own colour showing between the cells.
-    table->setStyleSheet(QStringLiteral("QWidget#permissionTable { background: %1; }").arg(surfaces.outline.name()));
+    table->setStyleSheet(
+        QStringLiteral("QWidget#permissionTable { background: %1; }").arg(surfaces.outline.name()));
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(1, 1, 1, 1);
     grid->setSpacing(1);
     const auto cell = [&](const QString& text, int row, int column, bool head) {
-        QLabel* label = styledLabel(text, TextStyle::bodySmall, table, head ? onSurfaceColor(table) : mutedTextColor(table),
+        QLabel* label = styledLabel(text, TextStyle::bodySmall, table,
+                                    head ? onSurfaceColor(table) : mutedTextColor(table),
                                     QStringLiteral("permission_%1_%2").arg(row).arg(column));
         label->setProperty("cellText", text);
         // The marks are drawn as icons: the shipped fonts have no emoji.
@@ -149,12 +153,14 @@ ProfileManagementPane::ProfileManagementPane(SettingsScreen& screen, QWidget* pa
     column->setSpacing(16);
     auto* head = new QHBoxLayout();
     head->addWidget(paneHeading(screen.lookedUp(QStringLiteral("إدارة الملفات الشخصية")), this), 1);
-    _add = filledButton(QStringLiteral("إضافة ملف"), QStringLiteral("addProfileButton"), this, AppIcon::personAdd);
+    _add = filledButton(QStringLiteral("إضافة ملف"), QStringLiteral("addProfileButton"), this,
+                        AppIcon::personAdd);
     connect(_add, &QPushButton::clicked, this, [this] { openCreateDialog(); });
     head->addWidget(_add, 0, Qt::AlignVCenter);
     column->addLayout(head);
-    column->addWidget(styledLabel(QStringLiteral("أنشئ ملفات شخصية للموظفين مع صلاحيات مختلفة (مالك، كاشير، محاسب)"),
-                                  TextStyle::bodyMedium, this, mutedTextColor(this)));
+    column->addWidget(
+        styledLabel(QStringLiteral("أنشئ ملفات شخصية للموظفين مع صلاحيات مختلفة (مالك، كاشير، محاسب)"),
+                    TextStyle::bodyMedium, this, mutedTextColor(this)));
     auto* cards = new QWidget(this);
     cards->setObjectName(QStringLiteral("profileCards"));
     _cards = new QVBoxLayout(cards);
@@ -204,15 +210,16 @@ void ProfileManagementPane::showProfiles(const std::vector<LocalProfile>& profil
     if (profiles.empty()) {
         QFrame* empty = settingsCard(host, QStringLiteral("profilesEmpty"), 24);
         QVBoxLayout* inside = cardLayout(empty);
-        inside->addWidget(iconLabel(AppIcon::peopleOutline, 48, mutedTextColor(empty), empty), 0, Qt::AlignHCenter);
+        inside->addWidget(iconLabel(AppIcon::peopleOutline, 48, mutedTextColor(empty), empty), 0,
+                          Qt::AlignHCenter);
         QLabel* none = styledLabel(QStringLiteral("لا توجد ملفات شخصية"), TextStyle::bodyLarge, empty);
         QFont f = none->font();
         f.setPixelSize(16);
         none->setFont(f);
         none->setAlignment(Qt::AlignCenter);
         inside->addWidget(none);
-        QLabel* hint = styledLabel(QStringLiteral("أضف ملف شخصي لتفعيل نظام الصلاحيات"), TextStyle::bodyMedium, empty,
-                                   mutedTextColor(empty));
+        QLabel* hint = styledLabel(QStringLiteral("أضف ملف شخصي لتفعيل نظام الصلاحيات"),
+                                   TextStyle::bodyMedium, empty, mutedTextColor(empty));
         hint->setAlignment(Qt::AlignCenter);
         inside->addWidget(hint);
         _cards->addWidget(empty);
@@ -236,7 +243,8 @@ QWidget* ProfileManagementPane::profileCard(const LocalProfile& profile, bool ac
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout();
     titleRow->setSpacing(8);
-    titleRow->addWidget(styledLabel(profile.name, TextStyle::titleMedium, card, QColor(), QStringLiteral("profileName")));
+    titleRow->addWidget(
+        styledLabel(profile.name, TextStyle::titleMedium, card, QColor(), QStringLiteral("profileName")));
     if (active) {
         const QColor green(0x2E, 0x7D, 0x32);
         QLabel* chip = badgeLabel(QStringLiteral("نشط"), green, withOpacity(green, 0.1), card,
@@ -284,8 +292,8 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
     bool hasOwner = false;
     for (const LocalProfile& p : _profiles)
         hasOwner = hasOwner || roleForProfileText(p.role) == AppRole::owner;
-    auto* dialog = new AppDialog(window(), QStringLiteral("createProfileDialog"), QStringLiteral("إضافة ملف شخصي"),
-                                 QString());
+    auto* dialog = new AppDialog(window(), QStringLiteral("createProfileDialog"),
+                                 QStringLiteral("إضافة ملف شخصي"), QString());
     dialog->setMinimumWidth(380);
     QVBoxLayout* body = dialog->body();
     body->addWidget(caption(QStringLiteral("الاسم"), dialog));
@@ -302,7 +310,8 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
     role->setCurrentIndex(hasOwner ? 1 : 0);
     body->addWidget(role);
     body->addWidget(caption(QStringLiteral("رمز PIN (4-6 أرقام)"), dialog));
-    QLineEdit* pin = pinField(QStringLiteral("رمز PIN (4-6 أرقام)"), QStringLiteral("profilePinField"), dialog);
+    QLineEdit* pin =
+        pinField(QStringLiteral("رمز PIN (4-6 أرقام)"), QStringLiteral("profilePinField"), dialog);
     body->addWidget(pin);
     QLabel* error = errorLine(dialog);
     body->addWidget(error);
@@ -312,9 +321,10 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
     QPointer<QComboBox> r(role);
     QPointer<QLabel> e(error);
     const QString id = *tenantId;
-    dialog->addActionButton(
-              QStringLiteral("إضافة"), QStringLiteral("addButton"),
-              [this, d, n, r, p, e, id, hasOwner] { submitCreate(d, n, r, p, e, id, !hasOwner); }, true)
+    dialog
+        ->addActionButton(
+            QStringLiteral("إضافة"), QStringLiteral("addButton"),
+            [this, d, n, r, p, e, id, hasOwner] { submitCreate(d, n, r, p, e, id, !hasOwner); }, true)
         ->setProperty("variant", QStringLiteral("filled"));
     QFuture<int> asking = dialogAnswer(dialog);
     const int answer = co_await asking;
@@ -324,7 +334,8 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
 
 QFuture<void> ProfileManagementPane::submitCreate(QPointer<AppDialog> dialog, QPointer<QLineEdit> name,
                                                   QPointer<QComboBox> role, QPointer<QLineEdit> pin,
-                                                  QPointer<QLabel> error, QString tenantId, bool ownerRequired) {
+                                                  QPointer<QLabel> error, QString tenantId,
+                                                  bool ownerRequired) {
     using namespace settings_profiles_detail;
     if (!dialog || !name || !role || !pin || _writing)
         co_return;
@@ -340,7 +351,8 @@ QFuture<void> ProfileManagementPane::submitCreate(QPointer<AppDialog> dialog, QP
     }
     auto profiles = holdValue(_screen.container(), profileServiceProvider);
     const NewProfile made{.name = profileName, .pin = profilePin, .role = profileRole, .tenantId = tenantId};
-    QFuture<void> writing = writeThenClose(dialog, error, [profiles, made] { profiles->createProfile(made); });
+    QFuture<void> writing =
+        writeThenClose(dialog, error, [profiles, made] { profiles->createProfile(made); });
     co_await writing;
 }
 
@@ -371,7 +383,8 @@ QFuture<void> ProfileManagementPane::openChangePinDialog(LocalProfile profile) {
                                  QStringLiteral("تغيير رمز PIN - ") + profile.name, QString());
     dialog->setMinimumWidth(380);
     dialog->body()->addWidget(caption(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), dialog));
-    QLineEdit* pin = pinField(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), QStringLiteral("newPinField"), dialog);
+    QLineEdit* pin =
+        pinField(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), QStringLiteral("newPinField"), dialog);
     dialog->body()->addWidget(pin);
     QLabel* error = errorLine(dialog);
     dialog->body()->addWidget(error);
@@ -380,8 +393,10 @@ QFuture<void> ProfileManagementPane::openChangePinDialog(LocalProfile profile) {
     QPointer<QLineEdit> p(pin);
     QPointer<QLabel> e(error);
     const QString id = profile.id;
-    dialog->addActionButton(QStringLiteral("تغيير"), QStringLiteral("changeButton"),
-                            [this, d, p, e, id] { submitPin(d, p, e, id); }, true)
+    dialog
+        ->addActionButton(
+            QStringLiteral("تغيير"), QStringLiteral("changeButton"),
+            [this, d, p, e, id] { submitPin(d, p, e, id); }, true)
         ->setProperty("variant", QStringLiteral("filled"));
     QFuture<int> asking = dialogAnswer(dialog);
     const int answer = co_await asking;
@@ -412,13 +427,13 @@ QFuture<void> ProfileManagementPane::submitPin(QPointer<AppDialog> dialog, QPoin
 }
 
 QFuture<void> ProfileManagementPane::openDeactivateDialog(LocalProfile profile) {
-    QFuture<bool> asking = askConfirmation(
-        window(), {.objectName = QStringLiteral("deactivateProfileDialog"),
-                   .title = QStringLiteral("إلغاء تنشيط الملف"),
-                   .message = QStringLiteral("هل تريد إلغاء تنشيط \"") + profile.name +
-                              QStringLiteral("\"؟\n\nلن يتمكن من تسجيل الدخول بعد ذلك."),
-                   .confirmText = QStringLiteral("إلغاء التنشيط"),
-                   .danger = true});
+    QFuture<bool> asking =
+        askConfirmation(window(), {.objectName = QStringLiteral("deactivateProfileDialog"),
+                                   .title = QStringLiteral("إلغاء تنشيط الملف"),
+                                   .message = QStringLiteral("هل تريد إلغاء تنشيط \"") + profile.name +
+                                              QStringLiteral("\"؟\n\nلن يتمكن من تسجيل الدخول بعد ذلك."),
+                                   .confirmText = QStringLiteral("إلغاء التنشيط"),
+                                   .danger = true});
     if (!co_await asking)
         co_return;
     auto db = holdValue(_screen.container(), databaseProvider);

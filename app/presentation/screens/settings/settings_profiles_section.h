@@ -58,7 +58,8 @@ class ProfileManagementPane final : public QWidget {
                                bool ownerRequired);
     // Runs the write on the database worker; closes the dialog after it, or
     // shows "خطأ: " and the friendly error in the dialog.
-    QFuture<void> writeThenClose(QPointer<AppDialog> dialog, QPointer<QLabel> error, std::function<void()> write);
+    QFuture<void> writeThenClose(QPointer<AppDialog> dialog, QPointer<QLabel> error,
+                                 std::function<void()> write);
     QFuture<void> submitPin(QPointer<AppDialog> dialog, QPointer<QLineEdit> pin, QPointer<QLabel> error,
                             QString profileId);
 

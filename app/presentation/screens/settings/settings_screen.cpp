@@ -64,9 +64,8 @@ SettingsScreen::SettingsScreen(const ScreenContext& context, bool openCloud, QWi
     const AppAppearanceSettings& look = container().read(appAppearanceProvider).state();
     _look = {int(look.themePreference), int(look.accentColor)};
     _textScale = look.textScale;
-    _subscriptions.push_back(container().listen(appAppearanceProvider, [this](AppAppearanceNotifier&) {
-        followAppearance();
-    }));
+    _subscriptions.push_back(
+        container().listen(appAppearanceProvider, [this](AppAppearanceNotifier&) { followAppearance(); }));
     loadPackageInfo();
 }
 
@@ -160,8 +159,9 @@ void SettingsScreen::buildDesktop() {
     auto* column = new QVBoxLayout(_desktopPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel* title = styledLabel(localised(QStringLiteral("الإعدادات"), QStringLiteral("Settings")),
-                                TextStyle::titleLarge, _desktopPage, QColor(), QStringLiteral("settingsTitle"));
+    QLabel* title =
+        styledLabel(localised(QStringLiteral("الإعدادات"), QStringLiteral("Settings")), TextStyle::titleLarge,
+                    _desktopPage, QColor(), QStringLiteral("settingsTitle"));
     QFont semiBold = title->font();
     semiBold.setWeight(QFont::DemiBold);
     title->setFont(semiBold);

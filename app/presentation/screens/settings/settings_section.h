@@ -30,11 +30,11 @@ QString settingsSectionKey(SettingsSection section);
 
 struct SettingsSidebarEntry {
     SettingsSection section;
-    QString label;       // Arabic; looked up unless fixed
-    bool fixedLabel;     // shown as written in both languages
+    QString label;   // Arabic; looked up unless fixed
+    bool fixedLabel; // shown as written in both languages
     AppIcon icon;
-    QColor color;        // invalid: the theme's colours
-    bool dividerBefore;  // a divider line above the entry
+    QColor color;       // invalid: the theme's colours
+    bool dividerBefore; // a divider line above the entry
 };
 
 // The ten entries in the sidebar's order.

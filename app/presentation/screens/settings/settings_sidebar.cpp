@@ -142,7 +142,8 @@ SettingsSidebar::SettingsSidebar(const QLocale& locale, QWidget* parent) : QFram
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* list = new QWidget();
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(8, 12, 8, 12);

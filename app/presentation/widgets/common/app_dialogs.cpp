@@ -56,7 +56,8 @@ AppDialog::AppDialog(QWidget* parent, const QString& objectName, const QString& 
 }
 
 QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {
-    return addActionButton(text, objectName, [this, answer] { done(answer); }, primary);
+    return addActionButton(
+        text, objectName, [this, answer] { done(answer); }, primary);
 }
 
 QPushButton* AppDialog::addActionButton(const QString& text, const QString& objectName,

@@ -28,8 +28,8 @@ class AppDialog final : public QDialog {
     QPushButton* addButton(const QString& text, int answer, const QString& objectName, bool primary = false);
     // A button that runs `onPressed` and leaves the dialog open (a form that
     // checks its fields, then ends the dialog itself with done()).
-    QPushButton* addActionButton(const QString& text, const QString& objectName, std::function<void()> onPressed,
-                                 bool primary = false);
+    QPushButton* addActionButton(const QString& text, const QString& objectName,
+                                 std::function<void()> onPressed, bool primary = false);
 
   public slots:
     void reject() override;
