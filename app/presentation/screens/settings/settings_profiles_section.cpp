@@ -14,6 +14,7 @@
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/pin_field.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/providers.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,16 +34,10 @@ namespace tamvoria {
 
 namespace settings_profiles_detail {
 
-// Masked with "•", digits only, at most six, no counter.
-QLineEdit* pinField(const QString& label, const QString& objectName, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(objectName);
+// The shared PIN field: masked with "•", digits only, at most six, no counter.
+QLineEdit* pinEntry(const QString& label, const QString& objectName, QWidget* parent) {
+    QLineEdit* field = pinField(6, objectName, parent);
     field->setPlaceholderText(label);
-    field->setEchoMode(QLineEdit::Password);
-    field->setMaxLength(6);
-    field->setInputMethodHints(Qt::ImhDigitsOnly);
-    field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), field));
     field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
     return field;
 }
