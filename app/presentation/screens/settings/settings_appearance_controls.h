@@ -7,6 +7,7 @@
 
 #include "core/providers/app_appearance_provider.h"
 #include "core/providers/workspace_preferences.h"
+#include "core/theme/app_icons.h"
 
 #include <QAbstractButton>
 #include <QWidget>

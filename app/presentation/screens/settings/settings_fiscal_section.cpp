@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/settings/settings_parts.h"

@@ -6,6 +6,7 @@
 #include "core/services/pin_attempt_guard.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
 #include "core/widgets/desktop_widgets.h"
 #include "database/app_database.h"
 #include "presentation/screens/profile_picker_screen.h"
@@ -305,7 +306,7 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
     body->addWidget(role);
     body->addWidget(caption(QStringLiteral("رمز PIN (4-6 أرقام)"), dialog));
     QLineEdit* pin =
-        pinField(QStringLiteral("رمز PIN (4-6 أرقام)"), QStringLiteral("profilePinField"), dialog);
+        pinEntry(QStringLiteral("رمز PIN (4-6 أرقام)"), QStringLiteral("profilePinField"), dialog);
     body->addWidget(pin);
     QLabel* error = errorLine(dialog);
     body->addWidget(error);
@@ -378,7 +379,7 @@ QFuture<void> ProfileManagementPane::openChangePinDialog(LocalProfile profile) {
     dialog->setMinimumWidth(380);
     dialog->body()->addWidget(caption(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), dialog));
     QLineEdit* pin =
-        pinField(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), QStringLiteral("newPinField"), dialog);
+        pinEntry(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), QStringLiteral("newPinField"), dialog);
     dialog->body()->addWidget(pin);
     QLabel* error = errorLine(dialog);
     dialog->body()->addWidget(error);
