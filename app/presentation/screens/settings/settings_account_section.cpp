@@ -166,11 +166,12 @@ QWidget* buildAccountPane(SettingsScreen& screen) {
          .color = deletionRed()},
         QStringLiteral("deleteAccountRow"), danger, [s] { showDeleteAccountDialog(s); }));
     column->addWidget(danger);
-    column->addWidget(
-        redLine(QStringLiteral("⚠️ تحذير: حذف الحساب سيؤدي إلى:\n• حذف جميع الفواتير "
-                               "والمعاملات\n"
-                               "• حذف جميع العملاء والموردين\n• لا يمكن استرجاع البيانات بعد الحذف"),
-                TextStyle::bodySmall, content));
+    column->addWidget(redLine(
+        QStringLiteral(
+            "⚠️ تحذير: حذف الحساب سيؤدي إلى:\n• حذف جميع الفواتير "
+            "والمعاملات\n"
+            "• حذف جميع العملاء والموردين\n• لا يمكن استرجاع البيانات بعد الحذف"),
+        TextStyle::bodySmall, content));
     return settingsPaneScroll(content, QStringLiteral("accountPane"));
 }
 

@@ -260,6 +260,9 @@ QWidget* ProfileManagementPane::profileCard(const LocalProfile& profile, bool ac
     more->setAutoRaise(true);
     more->setIcon(AppIcons::icon(AppIcon::moreVert, 22, mutedTextColor(card)));
     more->setPopupMode(QToolButton::InstantPopup);
+    more->setIconSize(QSize(22, 22));
+    // The three dots are the whole mark: no drop-down arrow beside them.
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("profileMenu"));
     QAction* pin = menu->addAction(AppIcons::icon(AppIcon::lockReset, 18, onSurfaceColor(card)),
