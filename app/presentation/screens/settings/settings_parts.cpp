@@ -9,9 +9,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -168,14 +166,16 @@ QPushButton* textButton(const QString& text, const QString& objectName, QWidget*
 
 SettingsListRow::SettingsListRow(const Look& look, const QString& objectName, QWidget* parent,
                                  std::function<void()> onTap)
-    : QFrame(parent), _iconSize(look.iconSize), _tappable(bool(onTap)) {
+    : TappableFrame(parent), _iconSize(look.iconSize) {
     setObjectName(objectName);
     setAttribute(Qt::WA_StyledBackground);
-    setAttribute(Qt::WA_Hover);
-    if (_tappable) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        connect(this, &SettingsListRow::tapped, this, std::move(onTap));
+    if (onTap) {
+        connect(this, &TappableFrame::tapped, this, std::move(onTap));
+        setStyleSheet(QStringLiteral("QFrame#%1:hover { background: %2; border-radius: 8px; }")
+                          .arg(objectName, cssColor(DesktopSurfaces::current().highest)));
+    } else {
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
     }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
@@ -220,39 +220,6 @@ void SettingsListRow::setTrailingWidget(QWidget* widget) {
     _trailing = widget;
     widget->setParent(this);
     row->addWidget(widget, 0, Qt::AlignVCenter);
-}
-
-void SettingsListRow::mouseReleaseEvent(QMouseEvent* event) {
-    QFrame::mouseReleaseEvent(event);
-    if (_tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
-}
-
-void SettingsListRow::keyPressEvent(QKeyEvent* event) {
-    if (_tappable &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        emit tapped();
-        return;
-    }
-    QFrame::keyPressEvent(event);
-}
-
-void SettingsListRow::enterEvent(QEnterEvent* event) {
-    QFrame::enterEvent(event);
-    setHovered(true);
-}
-
-void SettingsListRow::leaveEvent(QEvent* event) {
-    QFrame::leaveEvent(event);
-    setHovered(false);
-}
-
-void SettingsListRow::setHovered(bool hovered) {
-    if (!_tappable)
-        return;
-    setStyleSheet(hovered ? QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }")
-                                .arg(objectName(), cssColor(DesktopSurfaces::current().highest))
-                          : QString());
 }
 
 ExpandableGroup::ExpandableGroup(AppIcon icon, const QString& title, const QString& objectName,

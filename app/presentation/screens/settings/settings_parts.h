@@ -8,6 +8,7 @@
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
+#include "presentation/widgets/common/tappable_frame.h"
 #include "providers/provider_container.h"
 
 #include <QFrame>
@@ -100,10 +101,11 @@ void followWhileAlive(QObject* owner, ProviderContainer& container, const P& pro
     holder->subscription = container.listen(provider, std::move(onChange), true);
 }
 
-// A tappable row: leading icon, title over an optional subtitle, and a
-// trailing icon (a forward chevron unless told otherwise). Without an action
-// it shows and does nothing. Enter and Space tap it too.
-class SettingsListRow final : public QFrame {
+// A row: leading icon, title over an optional subtitle, and a trailing
+// icon (a forward chevron unless told otherwise). With an action it is a
+// tappable frame (a click, Enter or Space runs it; the hover tints it);
+// without one it shows and does nothing.
+class SettingsListRow final : public TappableFrame {
     Q_OBJECT
   public:
     struct Look {
@@ -126,24 +128,12 @@ class SettingsListRow final : public QFrame {
     // Any widget at the trailing end in place of the icon.
     void setTrailingWidget(QWidget* widget);
 
-  signals:
-    void tapped();
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
   private:
-    void setHovered(bool hovered);
-
     QLabel* _icon = nullptr;
     QLabel* _title = nullptr;
     QLabel* _subtitle = nullptr;
     QWidget* _trailing = nullptr;
     int _iconSize;
-    bool _tappable;
 };
 
 // A phone row that opens and closes its body under it; it starts closed.
