@@ -9,8 +9,8 @@
 #include "core/theme/app_theme.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/auth/auth_guard.h"
-#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "presentation/widgets/shell/main_shell.h"
+#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "providers/providers.h"
 
 #include <QApplication>
@@ -96,7 +96,13 @@ MainShell& QuorvaneApp::shell() const {
 void QuorvaneApp::applyAppearance(const AppAppearanceSettings& settings) {
     const QColor accent = accentColorValue(settings.accentColor);
     const bool dark = isDark(quorvane_app_detail::themeModeFor(settings.themePreference));
-    AppTheme::apply(dark ? AppTheme::dark(accent) : AppTheme::light(accent));
+    // A new text size alone keeps the theme: putting the whole style sheet on
+    // again at every step of the size slider would stall the window.
+    const std::pair<bool, QRgb> theme{dark, accent.rgb()};
+    if (_appliedTheme != theme) {
+        AppTheme::apply(dark ? AppTheme::dark(accent) : AppTheme::light(accent));
+        _appliedTheme = theme;
+    }
     _textScale = settings.textScale;
     applyTextScale();
 }

@@ -8,9 +8,13 @@
 
 #include "core/router/app_router.h"
 
+#include <QColor>
 #include <QLocale>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 namespace tamvoria {
 
@@ -55,6 +59,8 @@ class QuorvaneApp final : public QWidget {
     ProviderContainer& _container;
     QLocale _locale;
     double _textScale = 1.0;
+    // The theme last put on the application: dark or not, and its accent.
+    std::optional<std::pair<bool, QRgb>> _appliedTheme;
     AuthGuard* _guard = nullptr;
     ViewerBanner* _banner = nullptr;
     QPointer<AppRouter> _router;

@@ -142,12 +142,21 @@ QFuture<void> AppAppearanceNotifier::setAccentColor(AppAccentColor accent) {
     return persist(_state);
 }
 
-QFuture<void> AppAppearanceNotifier::setTextScale(double scale) {
+double AppAppearanceNotifier::normalisedTextScale(double scale) {
     // A slider never gives NaN; should anything else, the scale stays readable.
     const double clamped = std::isfinite(scale) ? std::clamp(scale, 0.85, 1.3) : 1.0;
-    const double twoDecimals = QString::number(clamped, 'f', 2).toDouble();
-    publish(_state.copyWith(std::nullopt, std::nullopt, twoDecimals));
+    return QString::number(clamped, 'f', 2).toDouble();
+}
+
+QFuture<void> AppAppearanceNotifier::setTextScale(double scale) {
+    publish(_state.copyWith(std::nullopt, std::nullopt, normalisedTextScale(scale)));
     return persist(_state);
+}
+
+void AppAppearanceNotifier::previewTextScale(double scale) {
+    const double shown = normalisedTextScale(scale);
+    if (shown != _state.textScale)
+        publish(_state.copyWith(std::nullopt, std::nullopt, shown));
 }
 
 const NotifierProvider<AppAppearanceNotifier> appAppearanceProvider{

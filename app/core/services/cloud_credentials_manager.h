@@ -40,6 +40,12 @@ class CloudCredentialsManager {
     // this process only.
     QFuture<bool> storeApiToken(QString token);
 
+    // Unlinks the device from the account: the token and the account backup
+    // key leave memory at once, then the secure store and any preference copy.
+    // Later requests carry no token. Fails when the secure store cannot remove
+    // a key (the memory is cleared all the same).
+    QFuture<void> forget();
+
   private:
     SecureStore& _secrets;
     PreferenceStore& _prefs;

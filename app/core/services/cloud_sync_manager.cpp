@@ -48,9 +48,24 @@ void CloudSyncManager::initialize(CloudSyncSources sources) {
     AppLogger::i(QStringLiteral("CloudSyncManager: initialized for tenant ") + tenant.value_or(QString()));
 }
 
+void CloudSyncManager::stop() {
+    if (!_initialized)
+        return;
+    _summaryTimer.stop();
+    _initialized = false;
+    _sources = {};
+    AppLogger::i(QStringLiteral("CloudSyncManager: stopped"));
+}
+
+QFuture<void> CloudSyncManager::forgetPrivatePassword() const {
+    return _passwords.clear();
+}
+
 void CloudSyncManager::_observeApplication() {
     // Desktop systems report no background state; the window that closes calls
     // didChangeAppLifecycleState(detached) itself and waits for the hook.
+    if (std::exchange(_observing, true))
+        return;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationSuspended)

@@ -66,6 +66,12 @@ class CloudSyncManager : public QObject {
     // with other sources) changes nothing.
     void initialize(CloudSyncSources sources);
     bool isInitialized() const { return _initialized; }
+    // Back to not started, for a device that leaves its cloud account: the
+    // timers stop and every entry point does nothing until initialize. An
+    // upload already running finishes.
+    void stop();
+    // Removes the private password that automatic backups are encrypted with.
+    QFuture<void> forgetPrivatePassword() const;
 
     QFuture<void> pushSummaryOnly();
     // True when a backup was uploaded. Default interval: the daily one.
@@ -107,6 +113,7 @@ class CloudSyncManager : public QObject {
     CloudSyncSources _sources;
     QTimer _summaryTimer;
     bool _initialized = false;
+    bool _observing = false;
     bool _busy = false;
 };
 

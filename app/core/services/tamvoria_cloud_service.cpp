@@ -178,6 +178,12 @@ QFuture<void> TamvoriaCloudService::initialize() {
     return _credentials.initialize();
 }
 
+QFuture<void> TamvoriaCloudService::forgetAccount() {
+    _prefs.remove(QString::fromLatin1(cloud_keys::lastSyncTime));
+    _prefs.remove(QString::fromLatin1(backup_keys::cloudLastBackupTime));
+    return _credentials.forget();
+}
+
 QFuture<CloudBackupResult> TamvoriaCloudService::pushBackup(std::optional<QString> privatePassword,
                                                             std::optional<Json> monitoringSummary) {
     if (privatePassword && privatePassword->isEmpty())

@@ -93,6 +93,11 @@ class TamvoriaCloudService {
     QFuture<std::vector<CloudBackupInfo>> fetchBackups();
     QFuture<CloudRestoreResult> downloadBackup(QString backupId, CloudDownloadOptions options = {});
     QFuture<bool> deleteBackup(QString backupId);
+    // Unlinks this device from the shop's account: the credentials are
+    // forgotten (CloudCredentialsManager::forget) and the times of the last
+    // upload and sync removed. Fails as forget fails.
+    QFuture<void> forgetAccount();
+
     // Removes a file when it exists; a failure is logged and swallowed.
     static void _deleteQuietly(const QString& path);
     // Both raise what the client raises (a CloudApiException carries the text to show).

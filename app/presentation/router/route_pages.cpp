@@ -8,6 +8,7 @@
 #include "presentation/screens/employees/employee_routes.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
+#include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>
@@ -58,6 +59,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("EmployeeDetailScreen"), &buildEmployeeDetailScreen},
         {QStringLiteral("PayrollRunsScreen"), &buildPayrollRunsScreen},
         {QStringLiteral("PayrollRunDetailScreen"), &buildPayrollRunDetailScreen},
+        {QStringLiteral("SettingsScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new SettingsScreen(context, request.argument(QStringLiteral("openCloud")).toBool());
+         }},
     };
     return screens;
 }
