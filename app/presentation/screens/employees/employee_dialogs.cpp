@@ -33,13 +33,17 @@ ChipGroup* methodChoice(QWidget* parent, const QLocale& locale, const QString& b
     return group;
 }
 
-// The primary button answers only when `valid` says the fields read.
-void answerWhenValid(AppDialog* dialog, QPushButton* button, int answer, std::function<bool()> valid) {
-    QObject::disconnect(button, &QPushButton::clicked, dialog, nullptr);
-    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, answer, valid = std::move(valid)] {
-        if (valid())
-            dialog->done(answer);
-    });
+// The primary button: it answers only once `valid` says the fields read, and
+// leaves the dialog open with the fields' errors otherwise.
+void addCheckedAnswer(AppDialog* dialog, const QString& text, const QString& name, int answer,
+                      std::function<bool()> valid) {
+    dialog->addActionButton(
+        text, name,
+        [dialog, answer, valid = std::move(valid)] {
+            if (valid())
+                dialog->done(answer);
+        },
+        true);
 }
 
 AppDialog* moneyDialog(QWidget* over, const QString& name, const QString& title) {
@@ -71,11 +75,9 @@ QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& l
     dialog->body()->addWidget(instalment);
     dialog->body()->addWidget(method);
     dialog->addButton(t(u"إلغاء"), 0, QStringLiteral("cancelButton"));
-    QPushButton* pay = dialog->addButton(t(u"صرف السلفة"), 1, QStringLiteral("payAdvanceButton"), true);
-
     auto answer = std::make_shared<NewAdvance>();
     const QString invalid = t(u"رقم غير صالح");
-    answerWhenValid(dialog, pay, 1, [=] {
+    addCheckedAnswer(dialog, t(u"صرف السلفة"), QStringLiteral("payAdvanceButton"), 1, [=] {
         const auto a = readDialogAmount(amount->text(), 0.0);
         const auto i = readDialogAmount(instalment->text(), 0.0);
         amount->setError(a ? QString() : invalid);
@@ -119,14 +121,12 @@ QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, 
     dialog->body()->addWidget(amount);
     dialog->body()->addWidget(method);
     dialog->addButton(t(u"إلغاء"), 0, QStringLiteral("cancelButton"));
-    QPushButton* pay = dialog->addButton(t(u"صرف"), 1, QStringLiteral("paySettlementButton"), true);
-
     auto answer = std::make_shared<EndOfServicePayout>();
     const QString required = t(u"مطلوب");
     const QString invalid = t(u"رقم غير صالح");
     // A blank or unreadable amount would be paid as 0, and a gratuity paid
     // once is never offered again: it is asked for again instead.
-    answerWhenValid(dialog, pay, 1, [=] {
+    addCheckedAnswer(dialog, t(u"صرف"), QStringLiteral("paySettlementButton"), 1, [=] {
         const auto a = readDialogAmount(amount->text(), std::nullopt);
         amount->setError(a ? QString() : (amount->text().trimmed().isEmpty() ? required : invalid));
         if (!a)
