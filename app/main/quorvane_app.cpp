@@ -11,6 +11,8 @@
 #include "presentation/widgets/auth/auth_guard.h"
 #include "presentation/widgets/viewer/viewer_widgets.h"
 #include "presentation/widgets/shell/main_shell.h"
+#include "presentation/widgets/startup/read_only_file_banner.h"
+#include "database/app_database.h"
 #include "providers/providers.h"
 
 #include <QApplication>
@@ -58,15 +60,24 @@ bool QuorvaneApp::isDark(ThemeMode mode) {
 #endif
 }
 
+QLocale QuorvaneApp::applyDeviceLooks(ProviderContainer& container) {
+    const AppAppearanceSettings& settings = container.read(appAppearanceProvider).state();
+    const QColor accent = accentColorValue(settings.accentColor);
+    const bool dark = isDark(quorvane_app_detail::themeModeFor(settings.themePreference));
+    AppTheme::apply(dark ? AppTheme::dark(accent) : AppTheme::light(accent));
+    const QLocale locale = container.read(localeProvider).state();
+    QLocale::setDefault(locale);
+    QApplication::setLayoutDirection(directionFor(locale));
+    return locale;
+}
+
 QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), _container(container) {
     setObjectName(QStringLiteral("quorvaneApp"));
     setWindowTitle(QStringLiteral("TAMVORIA"));
     // The theme and the direction come first: the guard's first screen is built in them.
-    applyAppearance(container.read(appAppearanceProvider).state());
-    _locale = container.read(localeProvider).state();
-    QLocale::setDefault(_locale);
-    QApplication::setLayoutDirection(directionFor(_locale));
+    _locale = applyDeviceLooks(container);
+    _textScale = container.read(appAppearanceProvider).state().textScale;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -135,6 +146,14 @@ void QuorvaneApp::placeViewerBanner() {
     }
     if (_banner)
         _banner->setVisible(routed);
+    const DatabaseFileAccess access = _container.read(companyFileAccessProvider);
+    if (!_readOnlyBanner && routed &&
+        (access == DatabaseFileAccess::readOnlyFile || access == DatabaseFileAccess::readOnlyFolder)) {
+        _readOnlyBanner = new ReadOnlyFileBanner(access, _container.read(databaseProvider).path(), _locale, this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, _readOnlyBanner);
+    }
+    if (_readOnlyBanner)
+        _readOnlyBanner->setVisible(routed);
 }
 
 void QuorvaneApp::applyTextScale() {

@@ -15,6 +15,7 @@
 namespace tamvoria {
 
 class AuthGuard;
+class ReadOnlyFileBanner;
 class ViewerBanner;
 class MainShell;
 class ProviderContainer;
@@ -36,6 +37,9 @@ class QuorvaneApp final : public QWidget {
     // The viewer strip above the routed screens; null on a shop device or
     // before the routed application first shows.
     ViewerBanner* viewerBanner() const { return _banner; }
+    // The strip telling that the company file cannot be written; null while
+    // it can, or before the routed application first shows.
+    ReadOnlyFileBanner* readOnlyBanner() const { return _readOnlyBanner; }
     // The frame around the routed pages; built again with the router.
     MainShell& shell() const;
     const QLocale& appLocale() const { return _locale; }
@@ -44,6 +48,9 @@ class QuorvaneApp final : public QWidget {
     static Qt::LayoutDirection directionFor(const QLocale& locale);
     // Whether the dark theme is in force for a mode (the system's choice where Qt reports one).
     static bool isDark(ThemeMode mode);
+    // Puts the device's theme, locale and layout direction on the whole
+    // application (also for a screen shown before the root view); the locale.
+    static QLocale applyDeviceLooks(ProviderContainer& container);
 
   private:
     void applyAppearance(const AppAppearanceSettings& settings);
@@ -57,6 +64,7 @@ class QuorvaneApp final : public QWidget {
     double _textScale = 1.0;
     AuthGuard* _guard = nullptr;
     ViewerBanner* _banner = nullptr;
+    ReadOnlyFileBanner* _readOnlyBanner = nullptr;
     QPointer<AppRouter> _router;
     QPointer<MainShell> _shell;
     std::vector<std::unique_ptr<ProviderSubscription>> _subscriptions;

@@ -40,6 +40,16 @@ const ValueProvider<bool> viewerModeProvider{
         return false;
     }};
 
+const ValueProvider<DatabaseFileAccess> companyFileAccessProvider{
+    "companyFileAccessProvider", [](ProviderRef&) { return DatabaseFileAccess::writable; }};
+
+const ValueProvider<bool> readOnlyDataProvider{
+    "readOnlyDataProvider", [](ProviderRef& ref) {
+        const DatabaseFileAccess access = ref.read(companyFileAccessProvider);
+        return ref.read(viewerModeProvider) || access == DatabaseFileAccess::readOnlyFile ||
+               access == DatabaseFileAccess::readOnlyFolder;
+    }};
+
 const ValueProvider<Clock> clockProvider{"clockProvider", [](ProviderRef&) { return &systemClock(); }};
 
 const ValueProvider<PreferenceStore> preferenceStoreProvider{
@@ -50,9 +60,9 @@ const ValueProvider<OfflineAuthService> offlineAuthServiceProvider{
 
 const ValueProvider<AppDatabase> databaseProvider{
     "databaseProvider", [](ProviderRef& ref) {
-        const bool viewer = ref.read(viewerModeProvider);
+        const bool readOnly = ref.read(readOnlyDataProvider);
         const std::optional<QString> file = ref.read(databaseFileProvider);
-        AppDatabase* made = file ? AppDatabase::forPath(*file, viewer).release() : new AppDatabase(viewer);
+        AppDatabase* made = file ? AppDatabase::forPath(*file, readOnly).release() : new AppDatabase(readOnly);
         std::shared_ptr<AppDatabase> db(made, [](AppDatabase* d) { deleteQObjectLater(d); });
         // Closed on its worker after the statements queued before it, so the UI never
         // waits; a later use of this object would open it again. The job holds no

@@ -10,4 +10,5 @@ set(QUORVANE_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/route_pages_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_company_file_test.cpp
 )

@@ -125,7 +125,8 @@ void OfflineAuthService::syncTenantFromDatabase(const QString& name, const std::
                      .nameAr = nameAr,
                      .currencyCode = currencyCode,
                      .isActive = _tenant ? _tenant->isActive : true,
-                     .createdAt = _tenant ? _tenant->createdAt : _clock.now()};
+                     .createdAt = _tenant ? _tenant->createdAt : _clock.now(),
+                     .createdAtMicros = _tenant ? _tenant->createdAtMicros : 0};
     if (_user) {
         ApiUser user = *_user;
         user.tenantId = id;

@@ -2,6 +2,7 @@
 #include "database/app_database.h"
 
 #include "database/database_errors.h"
+#include "database/file_access.h"
 #include "database/migrations.h"
 #include "database/posted_totals.h"
 #include "services/global_search_records.h"
@@ -93,6 +94,8 @@ void AppDatabase::open() {
         throw AppException(QStringLiteral("ملف قاعدة البيانات غير موجود: %1").arg(file));
     SqliteConnection::setTemporaryDirectory(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
 
+    if (_readOnly && openUnchanged(file))
+        return;
     _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWriteCreate);
     try {
         migrateDatabase(*this);
@@ -108,6 +111,29 @@ void AppDatabase::open() {
     }
     _conn->setUpdateHook(
         [this](const QString& table, std::optional<qint64> rowid) { noteWrite(table, rowid); });
+}
+
+bool AppDatabase::openUnchanged(const QString& file) {
+    const DatabaseFileAccess access = databaseFileAccess(file);
+    if (access != DatabaseFileAccess::readOnlyFile && access != DatabaseFileAccess::readOnlyFolder)
+        return false;
+    // A file marked read-only is only ever read: not even an upgrade of its
+    // schema may touch it, so one of another version cannot be opened.
+    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
+    try {
+        const qint64 version = _conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt();
+        if (version > schemaVersion)
+            throw AppException(newerVersionMessage());
+        if (version != schemaVersion)
+            throw AppException(readOnlyOlderVersionMessage());
+        _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
+    } catch (...) {
+        dropConnection();
+        throw;
+    }
+    _conn->setUpdateHook(
+        [this](const QString& table, std::optional<qint64> rowid) { noteWrite(table, rowid); });
+    return true;
 }
 
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {

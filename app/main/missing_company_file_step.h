@@ -1,0 +1,23 @@
+// The start-up's question about a company file that is gone, asked on the
+// missing-file page in a window of its own before the root view exists. The
+// page's work runs off the UI thread; the answer returns once it is done.
+#pragma once
+
+#include "main/startup.h"
+
+#include <functional>
+
+namespace tamvoria {
+
+class Clock;
+class OfflineAuthService;
+class PreferenceStore;
+
+std::function<MissingCompanyFileAnswer(const QString& companyFile)>
+missingCompanyFileStep(PreferenceStore& prefs, const Clock& clock, OfflineAuthService& accounts);
+
+// Shows the page until it is answered or its window is closed (which quits).
+MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, PreferenceStore& prefs,
+                                                    const Clock& clock, OfflineAuthService& accounts);
+
+} // namespace tamvoria
