@@ -6,7 +6,7 @@
 #include "core/services/offline_auth_service.h"
 #include "main/quorvane_app.h"
 #include "presentation/widgets/startup/missing_company_file_page.h"
-#include "providers/provider_container.h"
+#include "core/theme/app_theme.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -14,14 +14,20 @@
 
 namespace tamvoria {
 
+QLocale missingCompanyFileLocale() {
+    return QLocale::system().language() == QLocale::English ? QLocale(QLocale::English) : QLocale(QLocale::Arabic);
+}
+
 MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, PreferenceStore& prefs,
                                                     const Clock& clock, OfflineAuthService& accounts) {
-    QLocale locale;
-    {
-        // The device's theme and language; this container opens no database.
-        ProviderContainer looks;
-        locale = QuorvaneApp::applyDeviceLooks(looks);
-    }
+    // The chosen language and look are kept in the company file, which is
+    // gone: the system's language (English on an English system, Arabic
+    // otherwise) and its light or dark scheme stand in.
+    const QLocale locale = missingCompanyFileLocale();
+    const bool dark = QuorvaneApp::isDark(ThemeMode::system);
+    AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent()) : AppTheme::light(AppTheme::defaultAccent()));
+    QLocale::setDefault(locale);
+    QApplication::setLayoutDirection(QuorvaneApp::directionFor(locale));
     const auto& tenant = accounts.currentTenant();
     const QString tenantId = tenant ? tenant->id : QString();
     const QString folder = BackupService::autoBackupDirectoryPath();

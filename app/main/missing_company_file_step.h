@@ -5,6 +5,8 @@
 
 #include "main/startup.h"
 
+#include <QLocale>
+
 #include <functional>
 
 namespace tamvoria {
@@ -15,6 +17,9 @@ class PreferenceStore;
 
 std::function<MissingCompanyFileAnswer(const QString& companyFile)>
 missingCompanyFileStep(PreferenceStore& prefs, const Clock& clock, OfflineAuthService& accounts);
+
+// The page's language: the one the company file kept is gone with it.
+QLocale missingCompanyFileLocale();
 
 // Shows the page until it is answered or its window is closed (which quits).
 MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, PreferenceStore& prefs,

@@ -60,24 +60,15 @@ bool QuorvaneApp::isDark(ThemeMode mode) {
 #endif
 }
 
-QLocale QuorvaneApp::applyDeviceLooks(ProviderContainer& container) {
-    const AppAppearanceSettings& settings = container.read(appAppearanceProvider).state();
-    const QColor accent = accentColorValue(settings.accentColor);
-    const bool dark = isDark(quorvane_app_detail::themeModeFor(settings.themePreference));
-    AppTheme::apply(dark ? AppTheme::dark(accent) : AppTheme::light(accent));
-    const QLocale locale = container.read(localeProvider).state();
-    QLocale::setDefault(locale);
-    QApplication::setLayoutDirection(directionFor(locale));
-    return locale;
-}
-
 QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), _container(container) {
     setObjectName(QStringLiteral("quorvaneApp"));
     setWindowTitle(QStringLiteral("TAMVORIA"));
     // The theme and the direction come first: the guard's first screen is built in them.
-    _locale = applyDeviceLooks(container);
-    _textScale = container.read(appAppearanceProvider).state().textScale;
+    applyAppearance(container.read(appAppearanceProvider).state());
+    _locale = container.read(localeProvider).state();
+    QLocale::setDefault(_locale);
+    QApplication::setLayoutDirection(directionFor(_locale));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

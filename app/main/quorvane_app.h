@@ -48,9 +48,6 @@ class QuorvaneApp final : public QWidget {
     static Qt::LayoutDirection directionFor(const QLocale& locale);
     // Whether the dark theme is in force for a mode (the system's choice where Qt reports one).
     static bool isDark(ThemeMode mode);
-    // Puts the device's theme, locale and layout direction on the whole
-    // application (also for a screen shown before the root view); the locale.
-    static QLocale applyDeviceLooks(ProviderContainer& container);
 
   private:
     void applyAppearance(const AppAppearanceSettings& settings);

@@ -12,6 +12,7 @@
 #include "presentation/widgets/search/global_search_dialog.h"
 #include "provider_test_support.h"
 
+#include <QTableView>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>

@@ -134,7 +134,7 @@ TEST_F(StartupCompanyFileTest, StartingOverClearsTheAccountAndGoesOn) {
     const StartupOutcome outcome = runStartupSteps(services());
     EXPECT_FALSE(outcome.quit);
     EXPECT_EQ(calls, (QStringList{"database", "restore", "cloud"}));
-    EXPECT_FALSE(OfflineAuthService(prefs, clock, hashing).isSetupComplete());
+    EXPECT_FALSE(prefs.contains(QString::fromLatin1(account_keys::setupComplete)));
     EXPECT_FALSE(QFileInfo::exists(dbPath())) << "the setup wizard makes the new company";
 }
 

@@ -10,6 +10,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,9 +28,15 @@ QPushButton* pageButton(const QString& label, const char* name, const char* vari
     return button;
 }
 
-// A path or a date stays in its own order inside a sentence of either direction.
+// A date stays in its own order inside a sentence of either direction.
 QString isolated(const QString& text) {
     return ltrIsolated(text);
+}
+
+// A path on a line of its own: left-to-right marks around it keep its
+// leading and trailing separators where they belong in a right-to-left line.
+QString pathLine(const QString& path) {
+    return QChar(0x200E) + QDir::toNativeSeparators(path) + QChar(0x200E);
 }
 
 } // namespace missing_file_page_detail
@@ -57,8 +64,10 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const
                         .arg(companyName),
                     TextStyle::bodyLarge, column, QColor(), QStringLiteral("missingFileExplanation"));
     layout->addWidget(explanation);
-    auto* path = styledLabel(isolated(companyFile), TextStyle::bodyMedium, column, QColor(),
+    auto* path = styledLabel(QDir::toNativeSeparators(companyFile), TextStyle::bodyMedium, column, QColor(),
                              QStringLiteral("missingFilePath"));
+    // A path reads left to right in either language.
+    path->setLayoutDirection(Qt::LeftToRight);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     path->setAlignment(Qt::AlignCenter);
     path->setProperty("card", true);
@@ -71,6 +80,7 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const
     auto* statusRow = new QHBoxLayout();
     statusRow->setSpacing(8);
     _spinner = new BusySpinner(18, QColor(), column);
+    _spinner->setObjectName(QStringLiteral("missingFileSpinner"));
     statusRow->addWidget(_spinner);
     _status = styledLabel(QString(), TextStyle::bodyMedium, column, QColor(), QStringLiteral("missingFileStatus"));
     statusRow->addWidget(_status, 1);
@@ -136,7 +146,7 @@ QFuture<void> MissingCompanyFilePage::watchSearch() {
                                _found->createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")))));
     else
         setBusy(false, text(QStringLiteral("لا توجد نسخة احتياطية تلقائية لهذه الشركة في:")) + u'\n' +
-                           missing_file_page_detail::isolated(_backupFolder));
+                           missing_file_page_detail::pathLine(_backupFolder));
 }
 
 QFuture<void> MissingCompanyFilePage::restore() {
