@@ -178,6 +178,10 @@ QFuture<void> TamvoriaCloudService::initialize() {
     return _credentials.initialize();
 }
 
+bool TamvoriaCloudService::hasAccount() const {
+    return _credentials.hasApiToken();
+}
+
 QFuture<CloudBackupResult> TamvoriaCloudService::pushBackup(std::optional<QString> privatePassword,
                                                             std::optional<Json> monitoringSummary) {
     if (privatePassword && privatePassword->isEmpty())

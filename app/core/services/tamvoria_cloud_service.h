@@ -78,6 +78,9 @@ class TamvoriaCloudService {
 
     // Loads the account's credentials; safe to repeat.
     QFuture<void> initialize();
+    // Whether this device is linked with a cloud account, after initialize():
+    // without one nothing may be sent on the user's behalf unasked.
+    bool hasAccount() const;
 
     // Encrypts a fresh copy of the live database with the private password, or
     // the account backup key when none (or an empty one) is given, and uploads
