@@ -2,6 +2,7 @@
 // order of a restore. The copy, the inspection and the file swap themselves
 // belong to the database layer.
 #include "core/services/backup_service.h"
+#include "core/bounded_json.h"
 
 #include "core/models/local_account.h"
 #include "core/services/backup_leftovers.h"
@@ -99,7 +100,7 @@ std::pair<Json, Json> tenantIdAndName(const PreferenceStore& prefs) {
         const auto stored = prefs.getString(QString::fromLatin1(account_keys::tenantData));
         if (!stored)
             return {nullptr, nullptr};
-        const Json tenant = Json::parse(utf8(*stored));
+        const Json tenant = parseBoundedJsonOrThrow(utf8(*stored));
         if (!tenant.is_object())
             throw AppException(QStringLiteral("The company record is not a JSON object"));
         const auto field = [&](const char* key) -> Json {

@@ -290,8 +290,11 @@ QFuture<CloudRestoreResult> TamvoriaCloudService::downloadBackup(QString backupI
     try {
         QFuture<void> initializing = _credentials.initialize();
         co_await initializing;
-        QFuture<QByteArray> downloading = _credentials.apiClient().downloadBackup(backupId);
-        const QByteArray encrypted = co_await downloading;
+        QFuture<DownloadedFile> downloading =
+            _credentials.apiClient().downloadBackup(backupId, options.expectedSize);
+        const DownloadedFile downloaded = co_await downloading;
+        QFuture<QByteArray> reading = QtConcurrent::run([downloaded] { return downloaded.readAll(); });
+        const QByteArray encrypted = co_await reading;
         if (options.expectedChecksum) {
             QFuture<QString> summing = QtConcurrent::run(
                 [encrypted] { return BackupEncryptionService::computeChecksum(encrypted); });

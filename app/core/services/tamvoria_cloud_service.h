@@ -62,6 +62,8 @@ struct CloudDownloadOptions {
     std::optional<QString> backupPassword{};
     // The listing's checksum: a download whose SHA-256 differs is refused as damaged.
     std::optional<QString> expectedChecksum{};
+    // The listing's size: a download much larger is cut off and refused.
+    std::optional<qint64> expectedSize{};
 };
 
 class TamvoriaCloudService {
