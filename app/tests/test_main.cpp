@@ -3,8 +3,10 @@
 // temporary folder inside it, made before Qt reads any of them) with Qt's
 // test-mode folders on top, and a pinned time zone and locale. Each run gets
 // a temporary folder of its own, because several tests check that nothing is
-// left behind in it.
+// left behind in it. The application marks each event delivery for the
+// UI-thread database check.
 #include "private_test_home.h"
+#include "ui_thread_check.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     tzset();
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    tamvoria::test::CheckedTestApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane_tests"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
