@@ -4,9 +4,9 @@
 #include "core/services/backup_service.h"
 #include "core/services/company_file_recovery.h"
 #include "core/services/offline_auth_service.h"
+#include "core/theme/app_theme.h"
 #include "main/quorvane_app.h"
 #include "presentation/widgets/startup/missing_company_file_page.h"
-#include "core/theme/app_theme.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -15,7 +15,8 @@
 namespace tamvoria {
 
 QLocale missingCompanyFileLocale() {
-    return QLocale::system().language() == QLocale::English ? QLocale(QLocale::English) : QLocale(QLocale::Arabic);
+    return QLocale::system().language() == QLocale::English ? QLocale(QLocale::English)
+                                                            : QLocale(QLocale::Arabic);
 }
 
 MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, PreferenceStore& prefs,
@@ -25,14 +26,16 @@ MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, 
     // otherwise) and its light or dark scheme stand in.
     const QLocale locale = missingCompanyFileLocale();
     const bool dark = QuorvaneApp::isDark(ThemeMode::system);
-    AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent()) : AppTheme::light(AppTheme::defaultAccent()));
+    AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
+                         : AppTheme::light(AppTheme::defaultAccent()));
     QLocale::setDefault(locale);
     QApplication::setLayoutDirection(QuorvaneApp::directionFor(locale));
     const auto& tenant = accounts.currentTenant();
     const QString tenantId = tenant ? tenant->id : QString();
     const QString folder = BackupService::autoBackupDirectoryPath();
     MissingCompanyFileActions actions{
-        .newestBackup = QtConcurrent::run([folder, tenantId] { return findNewestCompanyBackup(folder, tenantId); }),
+        .newestBackup =
+            QtConcurrent::run([folder, tenantId] { return findNewestCompanyBackup(folder, tenantId); }),
         .restore =
             [companyFile, &prefs, &clock](const QString& backupPath) {
                 return QtConcurrent::run([companyFile, backupPath, &prefs, &clock] {
@@ -41,7 +44,8 @@ MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, 
             },
         .clearAccount = [&accounts] { accounts.deleteAccount(); },
     };
-    MissingCompanyFilePage page(companyFile, tenant ? tenant->name : QString(), folder, locale, std::move(actions));
+    MissingCompanyFilePage page(companyFile, tenant ? tenant->name : QString(), folder, locale,
+                                std::move(actions));
 
     MissingCompanyFileAnswer answer = MissingCompanyFileAnswer::quit;
     QEventLoop loop;

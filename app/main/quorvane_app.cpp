@@ -7,12 +7,12 @@
 #include "core/router/app_router_config.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "database/app_database.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/auth/auth_guard.h"
-#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "presentation/widgets/shell/main_shell.h"
 #include "presentation/widgets/startup/read_only_file_banner.h"
-#include "database/app_database.h"
+#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "providers/providers.h"
 
 #include <QApplication>
@@ -140,7 +140,8 @@ void QuorvaneApp::placeViewerBanner() {
     const DatabaseFileAccess access = _container.read(companyFileAccessProvider);
     if (!_readOnlyBanner && routed &&
         (access == DatabaseFileAccess::readOnlyFile || access == DatabaseFileAccess::readOnlyFolder)) {
-        _readOnlyBanner = new ReadOnlyFileBanner(access, _container.read(databaseProvider).path(), _locale, this);
+        _readOnlyBanner =
+            new ReadOnlyFileBanner(access, _container.read(databaseProvider).path(), _locale, this);
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, _readOnlyBanner);
     }
     if (_readOnlyBanner)

@@ -43,12 +43,13 @@ const ValueProvider<bool> viewerModeProvider{
 const ValueProvider<DatabaseFileAccess> companyFileAccessProvider{
     "companyFileAccessProvider", [](ProviderRef&) { return DatabaseFileAccess::writable; }};
 
-const ValueProvider<bool> readOnlyDataProvider{
-    "readOnlyDataProvider", [](ProviderRef& ref) {
-        const DatabaseFileAccess access = ref.read(companyFileAccessProvider);
-        return ref.read(viewerModeProvider) || access == DatabaseFileAccess::readOnlyFile ||
-               access == DatabaseFileAccess::readOnlyFolder;
-    }};
+const ValueProvider<bool> readOnlyDataProvider{"readOnlyDataProvider", [](ProviderRef& ref) {
+                                                   const DatabaseFileAccess access =
+                                                       ref.read(companyFileAccessProvider);
+                                                   return ref.read(viewerModeProvider) ||
+                                                          access == DatabaseFileAccess::readOnlyFile ||
+                                                          access == DatabaseFileAccess::readOnlyFolder;
+                                               }};
 
 const ValueProvider<Clock> clockProvider{"clockProvider", [](ProviderRef&) { return &systemClock(); }};
 
@@ -62,7 +63,8 @@ const ValueProvider<AppDatabase> databaseProvider{
     "databaseProvider", [](ProviderRef& ref) {
         const bool readOnly = ref.read(readOnlyDataProvider);
         const std::optional<QString> file = ref.read(databaseFileProvider);
-        AppDatabase* made = file ? AppDatabase::forPath(*file, readOnly).release() : new AppDatabase(readOnly);
+        AppDatabase* made =
+            file ? AppDatabase::forPath(*file, readOnly).release() : new AppDatabase(readOnly);
         std::shared_ptr<AppDatabase> db(made, [](AppDatabase* d) { deleteQObjectLater(d); });
         // Closed on its worker after the statements queued before it, so the UI never
         // waits; a later use of this object would open it again. The job holds no

@@ -33,7 +33,7 @@ template <class T> qint64 peakGrowthWhile(QFuture<T> future) {
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
     sampler.start(2);
-    QTest::qWaitFor([&] { return future.isFinished(); }, 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 60000));
     peak = std::max(peak, residentBytes());
     return peak - start;
 }

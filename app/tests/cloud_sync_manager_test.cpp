@@ -5,9 +5,9 @@
 #include "cloud_test_support.h"
 #include "core/services/cloud_credentials_manager.h"
 #include "core/services/cloud_sync_manager.h"
-#include "main/startup_services.h"
 #include "core/services/monitoring_summary_service.h"
 #include "core/services/tamvoria_cloud_service.h"
+#include "main/startup_services.h"
 #include "tables/invoices.h"
 
 #include <QFile>

@@ -249,8 +249,9 @@ TEST_F(DataImportTest, UnitsBarcodesAndCountLinesOfProductsThatAreGoneGoWithThem
     EXPECT_TRUE(target->select(QStringLiteral("PRAGMA foreign_key_check")).empty());
 
     // Without the products section nothing of the kind is touched.
-    target->execute(QStringLiteral("INSERT INTO product_units (id, product_id, unit_name, factor, created_at) "
-                                   "VALUES ('u-2', 'products-id-2', 'pack', 2, 1)"));
+    target->execute(
+        QStringLiteral("INSERT INTO product_units (id, product_id, unit_name, factor, created_at) "
+                       "VALUES ('u-2', 'products-id-2', 'pack', 2, 1)"));
     DTS::importFromSource({QStringLiteral("contacts")}, path, *target);
     EXPECT_EQ(tableRows(*target, QStringLiteral("product_units")).size(), 2u);
 }

@@ -12,7 +12,6 @@
 #include "presentation/widgets/search/global_search_dialog.h"
 #include "provider_test_support.h"
 
-#include <QTableView>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 

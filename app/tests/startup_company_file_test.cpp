@@ -153,8 +153,8 @@ TEST_F(StartupCompanyFileTest, TheNewestBackupOfTheCompanyComesBack) {
     prefs.setString(QStringLiteral("app_locale"), QStringLiteral("en")); // replaced by the backup's own
 
     answer = [this](const QString& file) {
-        const auto backup = findNewestCompanyBackup(BackupService::autoBackupDirectoryPath(),
-                                                    accounts.currentTenant()->id);
+        const auto backup =
+            findNewestCompanyBackup(BackupService::autoBackupDirectoryPath(), accounts.currentTenant()->id);
         restoreMissingCompanyFile(file, backup->path, prefs, clock);
         return MissingCompanyFileAnswer::restored;
     };
@@ -199,15 +199,17 @@ TEST_F(StartupCompanyFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndIsNotTouc
         QFileDevice::Permissions folder;
         DatabaseFileAccess expected;
     } cases[] = {
-        {"file", QFileDevice::ReadOwner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
+        {"file", QFileDevice::ReadOwner,
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
          DatabaseFileAccess::readOnlyFile},
-        {"folder", QFileDevice::ReadOwner | QFileDevice::WriteOwner, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
-         DatabaseFileAccess::readOnlyFolder},
+        {"folder", QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+         QFileDevice::ReadOwner | QFileDevice::ExeOwner, DatabaseFileAccess::readOnlyFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = QFileInfo(dbPath()).absolutePath();
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::remove(dbPath());
         // A company file without its row: a writable one would get the row now.
         auto made = AppDatabase::forPath(dbPath());
@@ -223,7 +225,8 @@ TEST_F(StartupCompanyFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndIsNotTouc
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_EQ(QFileInfo(dbPath()).lastModified(), modified);
         EXPECT_TRUE(tenants().empty());
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     Q_UNUSED(id);
 }
@@ -242,10 +245,13 @@ TEST_F(StartupCompanyFileTest, LeftoversOfAKilledBackupOrRestoreGoAtTheNextStart
     };
     const auto plantLeftovers = [&] {
         const QString partial =
-            QDir(autoFolder).filePath(QStringLiteral("tamvoria_2025-05-04_10-30-00_before_restore.tamvoria.partial-1a2b3c4d"));
+            QDir(autoFolder)
+                .filePath(
+                    QStringLiteral("tamvoria_2025-05-04_10-30-00_before_restore.tamvoria.partial-1a2b3c4d"));
         touch(partial);
         touch(partial + QStringLiteral("-journal"));
-        touch(QDir(safetyFolder).filePath(QStringLiteral("tamvoria_pre_restore_startup_2025.db.partial-9f8e7d6c")));
+        touch(QDir(safetyFolder)
+                  .filePath(QStringLiteral("tamvoria_pre_restore_startup_2025.db.partial-9f8e7d6c")));
         touch(dbPath() + QStringLiteral(".restoring"));
     };
     const QString notOurs = QDir(autoFolder).filePath(QStringLiteral("notes.partial.txt"));

@@ -122,8 +122,9 @@ TEST_F(MissingCompanyFilePageTest, StartingOverAsksFirstThenClearsTheAccount) {
                                click(dialog, "cancelButton");
                                EXPECT_TRUE(accounts.isSetupComplete());
                                click(page, "startOverButton");
-                               whenShown<QDialog>([] { return shownWindow<QDialog>("startOverDialog"); },
-                                                  [](QDialog& again) { click(again, "confirmStartOverButton"); });
+                               whenShown<QDialog>(
+                                   [] { return shownWindow<QDialog>("startOverDialog"); },
+                                   [](QDialog& again) { click(again, "confirmStartOverButton"); });
                            });
     });
     EXPECT_EQ(ask(), MissingCompanyFileAnswer::startOver);
@@ -136,7 +137,8 @@ TEST_F(MissingCompanyFilePageTest, QuittingOrClosingKeepsEverythingForTheNextSta
     // Without a backup of this company the restore is not offered.
     bool restoreOffered = true;
     whenShown<MissingCompanyFilePage>(searchedPage, [&](MissingCompanyFilePage& page) {
-        restoreOffered = page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isVisible();
+        restoreOffered =
+            page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isVisible();
         click(page, "quitButton");
     });
     EXPECT_EQ(ask(), MissingCompanyFileAnswer::quit);
@@ -153,7 +155,8 @@ TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers
     FoundCompanyBackup found{.path = QStringLiteral("/nowhere/x_auto.tamvoria"),
                              .createdAt = at(2025, 2, 28, 21, 40)};
     MissingCompanyFilePage page(
-        dbPath(), QStringLiteral("بقالة النيل"), BackupService::autoBackupDirectoryPath(), QLocale(QLocale::Arabic),
+        dbPath(), QStringLiteral("بقالة النيل"), BackupService::autoBackupDirectoryPath(),
+        QLocale(QLocale::Arabic),
         MissingCompanyFileActions{
             .newestBackup = QtFuture::makeReadyFuture(std::optional<FoundCompanyBackup>(found)),
             .restore = [](const QString&) -> QFuture<void> {
@@ -166,7 +169,8 @@ TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers
     page.show();
     ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
     click(page, "restoreNewestBackupButton");
-    ASSERT_TRUE(waitUntil([&] { return page.findChild<QPushButton*>(QStringLiteral("quitButton"))->isEnabled(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return page.findChild<QPushButton*>(QStringLiteral("quitButton"))->isEnabled(); }));
     EXPECT_FALSE(restored);
     EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("missingFileStatus"))
                     ->text()
@@ -185,33 +189,39 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                 const QString lang = languageCode(locale);
                 AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
                                      : AppTheme::light(AppTheme::defaultAccent()));
-                QApplication::setLayoutDirection(lang == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+                QApplication::setLayoutDirection(lang == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                              : Qt::LeftToRight);
                 std::optional<FoundCompanyBackup> found;
                 if (!phone)
                     found = FoundCompanyBackup{.path = QStringLiteral("x_auto.tamvoria"),
                                                .createdAt = at(2025, 2, 28, 21, 40)};
-                MissingCompanyFilePage page(QStringLiteral("/home/shop/Documents/pellwick.db"),
-                                            QStringLiteral("بقالة النيل"),
-                                            QStringLiteral("/home/shop/Documents/tamvoria_backups"), locale,
-                                            MissingCompanyFileActions{.newestBackup = QtFuture::makeReadyFuture(found),
-                                                                      .restore = {},
-                                                                      .clearAccount = {}});
+                MissingCompanyFilePage page(
+                    QStringLiteral("/home/shop/Documents/pellwick.db"), QStringLiteral("بقالة النيل"),
+                    QStringLiteral("/home/shop/Documents/tamvoria_backups"), locale,
+                    MissingCompanyFileActions{
+                        .newestBackup = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
                 page.resize(phone ? QSize(390, 780) : QSize(1280, 720));
                 page.show();
                 ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
                 QApplication::processEvents();
                 EXPECT_EQ(page.layoutDirection(), QApplication::layoutDirection());
-                for (QLabel* l : page.findChildren<QLabel*>())
-                    if (l->isVisible() && !l->text().isEmpty() && l->wordWrap())
+                for (QLabel* l : page.findChildren<QLabel*>()) {
+                    if (l->isVisible() && !l->text().isEmpty() && l->wordWrap()) {
                         EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
-                for (QPushButton* b : page.findChildren<QPushButton*>())
-                    if (b->isVisible())
+                    }
+                }
+                for (QPushButton* b : page.findChildren<QPushButton*>()) {
+                    if (b->isVisible()) {
                         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
-                EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isVisible(),
-                          found.has_value());
-                if (lang == QStringLiteral("en"))
+                    }
+                }
+                EXPECT_EQ(
+                    page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isVisible(),
+                    found.has_value());
+                if (lang == QStringLiteral("en")) {
                     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("missingFileTitle"))->text(),
                               QStringLiteral("Company file not found"));
+                }
                 const QString scene = QStringLiteral("missing_company_file_%1_%2_%3")
                                           .arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                                phone ? QStringLiteral("phone") : QStringLiteral("desktop"));
@@ -278,7 +288,8 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
             EXPECT_EQ(fileBytes(), before);
         }
     }
-    EXPECT_EQ(labelText("readOnlyFileBannerText"), QStringLiteral("No change can be saved: the company file is read-only."));
+    EXPECT_EQ(labelText("readOnlyFileBannerText"),
+              QStringLiteral("No change can be saved: the company file is read-only."));
 }
 
 } // namespace startup_screens_tests

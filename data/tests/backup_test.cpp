@@ -1,6 +1,6 @@
 // Backup copy, inspection of offered files, and the swap of the live file.
-#include "core/bounded_json.h"
 #include "backup/database_backup/database_backup.h"
+#include "core/bounded_json.h"
 #include "ledger_fixture.h"
 #include "test_support.h"
 
@@ -112,10 +112,10 @@ TEST_F(DbTest, InspectionRefusesWhatCannotBeRestored) {
               QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
     // A meta record nested a hundred thousand levels deep is refused, not followed down.
     const QString deep = QString(100000, u'[') + QString(100000, u']');
-    EXPECT_EQ(inspectError(copyWith(QStringLiteral("deepmeta"),
-                                    QStringLiteral("UPDATE app_settings SET value = '%1' "
-                                                   "WHERE key = '__tamvoria_backup_meta'")
-                                        .arg(deep))),
+    EXPECT_EQ(inspectError(
+                  copyWith(QStringLiteral("deepmeta"), QStringLiteral("UPDATE app_settings SET value = '%1' "
+                                                                      "WHERE key = '__tamvoria_backup_meta'")
+                                                           .arg(deep))),
               QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
 
     // Pages 2 and 3 overwritten: the header and schema still read, the data does not.
@@ -172,16 +172,15 @@ TEST(BoundedJsonTest, NestingIsCountedOutsideStringsOnly) {
         const char* text;
         int depth; // the least bound it passes
     } cases[] = {
-        {R"({"a":[1,{"b":[]}]})", 4},
-        {R"("[[[[[[")", 0},                     // brackets inside a string
-        {R"(["\"[[[", "\\", [[]]])", 3},        // escaped quotes and backslashes
-        {R"({"k":"]]]]"},[[[]]])", 3},
-        {"", 0},
+        {R"({"a":[1,{"b":[]}]})", 4},    {R"("[[[[[[")", 0}, // brackets inside a string
+        {R"(["\"[[[", "\\", [[]]])", 3},                     // escaped quotes and backslashes
+        {R"({"k":"]]]]"},[[[]]])", 3},   {"", 0},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(tamvoria::jsonNestingWithin(c.text, c.depth)) << c.text;
-        if (c.depth > 0)
+        if (c.depth > 0) {
             EXPECT_FALSE(tamvoria::jsonNestingWithin(c.text, c.depth - 1)) << c.text;
+        }
     }
     const std::string deep = std::string(65, '[') + std::string(65, ']');
     EXPECT_TRUE(tamvoria::parseBoundedJson(deep).is_discarded());

@@ -7,8 +7,8 @@
 #include "ledger_posting_fixture.h"
 #include "test_support.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -183,7 +183,8 @@ TEST_F(DbTest, AFileMarkedReadOnlyIsReadAsItIsAndNeverWritten) {
     db.reset();
     const QString folder = dir.path();
     const auto restoreRights = [&] {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
     const struct {

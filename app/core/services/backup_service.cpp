@@ -5,8 +5,8 @@
 #include "core/bounded_json.h"
 
 #include "core/models/local_account.h"
-#include "core/services/backup_leftovers.h"
 #include "core/platform/preference_store.h"
+#include "core/services/backup_leftovers.h"
 #include "core/services/offline_auth_service.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"

@@ -275,7 +275,8 @@ QNetworkRequest CloudApiClient::request(const QString& path, bool jsonHeaders) c
 }
 
 QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteArray verb, QByteArray body,
-                                                     QHttpMultiPart* multipart, std::chrono::milliseconds timeout,
+                                                     QHttpMultiPart* multipart,
+                                                     std::chrono::milliseconds timeout,
                                                      std::shared_ptr<QFile> file, qint64 maxBytes) {
     auto pending = std::make_shared<cloud_api_detail::PendingRequest>();
     auto receiver = std::make_shared<cloud_api_detail::Receiver>();

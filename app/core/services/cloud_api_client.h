@@ -117,18 +117,18 @@ class CloudApiClient {
     // (with a backup), "summary_json" (with a summary), then the file part
     // "backup_file" (with a backup). The transfer time-out applies with a backup.
     QFuture<Json> pushSync(std::optional<Json> summary, PushSyncPayload payload = {});
-    QFuture<Json> listBackups();                          // GET "/backups/"
+    QFuture<Json> listBackups(); // GET "/backups/"
     // GET "/backups/" + id, streamed into a private file; listedSize sets the cap.
     QFuture<DownloadedFile> downloadBackup(QString id, std::optional<qint64> listedSize = std::nullopt);
-    QFuture<void> deleteBackup(QString id);               // DELETE "/backups/" + id
-    QFuture<QString> getBackupKey();                      // GET "/backups/key" -> "key"
-    QFuture<QString> createDashboardLink();               // POST "/web/dashboard-link" -> "url"
-    QFuture<QString> createViewerPairingCode();           // POST "/viewer/pairing-code" -> "code"
-    QFuture<ViewerPairing> pairViewer(QString code);      // POST "/viewer/pair" {"code"}
-    QFuture<std::optional<Json>> getViewerLatest();       // GET "/viewer/latest" -> "backup"
+    QFuture<void> deleteBackup(QString id);          // DELETE "/backups/" + id
+    QFuture<QString> getBackupKey();                 // GET "/backups/key" -> "key"
+    QFuture<QString> createDashboardLink();          // POST "/web/dashboard-link" -> "url"
+    QFuture<QString> createViewerPairingCode();      // POST "/viewer/pairing-code" -> "code"
+    QFuture<ViewerPairing> pairViewer(QString code); // POST "/viewer/pair" {"code"}
+    QFuture<std::optional<Json>> getViewerLatest();  // GET "/viewer/latest" -> "backup"
     // GET "/viewer/backups/" + id, as downloadBackup.
     QFuture<DownloadedFile> downloadViewerBackup(QString id, std::optional<qint64> listedSize = std::nullopt);
-    QFuture<QString> getViewerKey();                      // GET "/viewer/key" -> "key"
+    QFuture<QString> getViewerKey(); // GET "/viewer/key" -> "key"
 
     // An id as one path segment: every character outside the unreserved set
     // is percent-encoded, so "/" or ".." cannot change the route.

@@ -14,12 +14,14 @@ namespace tamvoria {
 std::optional<FoundCompanyBackup> findNewestCompanyBackup(const QString& folder, const QString& tenantId) {
     if (folder.isEmpty() || tenantId.isEmpty())
         return std::nullopt;
-    const auto entries = QDir(folder).entryInfoList({QStringLiteral("*_auto.tamvoria")}, QDir::Files, QDir::Time);
+    const auto entries =
+        QDir(folder).entryInfoList({QStringLiteral("*_auto.tamvoria")}, QDir::Files, QDir::Time);
     for (const QFileInfo& entry : entries) {
         try {
             const BackupInfo info = BackupService::inspect(entry.absoluteFilePath());
             const auto id = info.meta.find("tenantId");
-            if (id == info.meta.end() || !id->is_string() || QString::fromStdString(id->get<std::string>()) != tenantId)
+            if (id == info.meta.end() || !id->is_string() ||
+                QString::fromStdString(id->get<std::string>()) != tenantId)
                 continue;
             return FoundCompanyBackup{.path = info.path,
                                       .createdAt = info.createdAt().value_or(entry.lastModified())};

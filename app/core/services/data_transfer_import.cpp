@@ -2,8 +2,8 @@
 // of a database file, and the one-transaction replacement of chosen sections.
 // A database file is only ever opened read-only and hardened; its rows are
 // read from a private working copy, so the user's file is never changed.
-#include "core/services/data_transfer_service.h"
 #include "core/bounded_json.h"
+#include "core/services/data_transfer_service.h"
 
 #include "connection/native/sqlite_connection.h"
 #include "core/services/backup_trace_service.h"
@@ -107,9 +107,9 @@ Json readJsonObject(const QString& path) {
 // "schemaVersion" as a number (absent or null: 0).
 int packageVersion(const Json& package) {
     const auto it = package.find("schemaVersion");
-    return it == package.end() ? 0
-                               : static_cast<int>(wholeNumber(*it, "schemaVersion",
-                                                              std::numeric_limits<int>::max()));
+    return it == package.end()
+               ? 0
+               : static_cast<int>(wholeNumber(*it, "schemaVersion", std::numeric_limits<int>::max()));
 }
 
 // "counts" as table -> count (absent or null: none).
@@ -292,8 +292,9 @@ qint64 dropRowsOfMissingProducts(AppDatabase& target, SqliteConnection& conn) {
     qint64 removed = 0;
     for (const char* table : kProductSideTables) {
         const QString name = QString::fromLatin1(table);
-        removed += conn.execute(QStringLiteral("DELETE FROM %1 WHERE product_id NOT IN (SELECT id FROM products)")
-                                    .arg(data_transfer::quoteIdentifier(name)));
+        removed +=
+            conn.execute(QStringLiteral("DELETE FROM %1 WHERE product_id NOT IN (SELECT id FROM products)")
+                             .arg(data_transfer::quoteIdentifier(name)));
         target.markChanged(name);
     }
     return removed;

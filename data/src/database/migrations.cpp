@@ -223,8 +223,9 @@ QString newerVersionMessage() {
 }
 
 QString readOnlyOlderVersionMessage() {
-    return QStringLiteral("ملف الشركة من إصدار أقدم وهو للقراءة فقط، فلا يمكن تحديثه. اسمح بالكتابة فيه ثم أعد "
-                          "تشغيل التطبيق.");
+    return QStringLiteral(
+        "ملف الشركة من إصدار أقدم وهو للقراءة فقط، فلا يمكن تحديثه. اسمح بالكتابة فيه ثم أعد "
+        "تشغيل التطبيق.");
 }
 
 QString unreadableVersionMessage() {

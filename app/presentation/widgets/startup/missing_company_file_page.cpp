@@ -59,10 +59,9 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const
                               QColor(), QStringLiteral("missingFileTitle"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    auto* explanation =
-        styledLabel(text(QStringLiteral("أُعدّ هذا الجهاز لشركة «%1»، لكن ملف بياناتها غير موجود في:"))
-                        .arg(companyName),
-                    TextStyle::bodyLarge, column, QColor(), QStringLiteral("missingFileExplanation"));
+    auto* explanation = styledLabel(
+        text(QStringLiteral("أُعدّ هذا الجهاز لشركة «%1»، لكن ملف بياناتها غير موجود في:")).arg(companyName),
+        TextStyle::bodyLarge, column, QColor(), QStringLiteral("missingFileExplanation"));
     layout->addWidget(explanation);
     auto* path = styledLabel(QDir::toNativeSeparators(companyFile), TextStyle::bodyMedium, column, QColor(),
                              QStringLiteral("missingFilePath"));
@@ -82,7 +81,8 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const
     _spinner = new BusySpinner(18, QColor(), column);
     _spinner->setObjectName(QStringLiteral("missingFileSpinner"));
     statusRow->addWidget(_spinner);
-    _status = styledLabel(QString(), TextStyle::bodyMedium, column, QColor(), QStringLiteral("missingFileStatus"));
+    _status =
+        styledLabel(QString(), TextStyle::bodyMedium, column, QColor(), QStringLiteral("missingFileStatus"));
     statusRow->addWidget(_status, 1);
     layout->addLayout(statusRow);
 

@@ -37,8 +37,9 @@ struct MissingCompanyFileActions {
 class MissingCompanyFilePage final : public QWidget {
     Q_OBJECT
   public:
-    MissingCompanyFilePage(const QString& companyFile, const QString& companyName, const QString& backupFolder,
-                           const QLocale& locale, MissingCompanyFileActions actions, QWidget* parent = nullptr);
+    MissingCompanyFilePage(const QString& companyFile, const QString& companyName,
+                           const QString& backupFolder, const QLocale& locale,
+                           MissingCompanyFileActions actions, QWidget* parent = nullptr);
 
     // Asks for the confirmation, then clears the account (as the button does).
     QFuture<void> startOver();
