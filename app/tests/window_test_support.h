@@ -13,12 +13,14 @@
 #include "services/profile_service.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 
 namespace tamvoria::test {
 
@@ -102,6 +104,28 @@ class WindowTest : public ContainerTest {
                     << scene.toStdString() << " " << b->text().toStdString();
             }
         }
+    }
+
+    // The visible top-level dialog named `name`, waited for.
+    QDialog* dialogNamed(const char* name, int timeoutMs = 15000) {
+        QDialog* found = nullptr;
+        waitUntil(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String(name) && w->isVisible())
+                        found = static_cast<QDialog*>(w);
+                return found != nullptr;
+            },
+            timeoutMs);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // Clicks the dialog's button named `button`, then lets the answer through.
+    void pressButton(QDialog* dialog, const char* button) {
+        auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
     }
 
     QString shoot(const QString& scene) const {

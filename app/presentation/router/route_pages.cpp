@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -40,6 +41,12 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("RegisterScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext&) -> QWidget* {
              return new RegisterScreen();
+         }},
+        {QStringLiteral("DashboardScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new DashboardScreen(
+                 context.container, [router = &context.router](const QString& to) { router->push(to); },
+                 context.locale);
          }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {

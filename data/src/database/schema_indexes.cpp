@@ -137,6 +137,14 @@ const std::vector<QString>& schemaIndexStatements() {
             "(\"employee_id\", \"advance_date\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_payroll_lines_employee\" ON \"payroll_lines\" "
                        "(\"employee_id\");"),
+        // The products that carry an expiry date, soonest first: the expiry alert.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_expiry\" ON \"products\" "
+                       "(\"tenant_id\", \"expiry_date\") WHERE \"expiry_date\" IS NOT NULL;"),
+        // The stock moved by hand (no invoice) within one day, for the daily summary.
+        // Only those rows are indexed, so a sale writes nothing more.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_manual_date\" ON "
+            "\"inventory_movements\" (\"invoice_id\", \"movement_date\") WHERE \"invoice_id\" IS NULL;"),
         // The money collected on debts within one day, for the cloud's day summary.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debt_payments_date\" ON \"debt_payments\" "
                        "(\"payment_date\");"),

@@ -51,11 +51,15 @@ std::unique_ptr<ProductRepository::ProductWatch> ProductRepository::watchProduct
 std::vector<Product> ProductRepository::getNearExpiryProducts(const QString& tenantId, int days) {
     const QDateTime limit = _clock.now().addMSecs(qint64(days) * 24 * 3600 * 1000);
     // The active stock goods of the product list, narrowed to those with a date.
+    // Dates are whole seconds: the bound keeps every row the exact check below
+    // takes, and the dated rows' own index finds them without reading the others
+    // (the dashboard asks after every write).
+    const qint64 bound = (limit.toMSecsSinceEpoch() + 999) / 1000;
     auto products = _db.products().select(
         QStringLiteral(
-            "WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1 AND product_type = 'product' "
-            "AND expiry_date IS NOT NULL ORDER BY name, rowid"),
-        {tenantId});
+            "WHERE tenant_id = ? AND expiry_date IS NOT NULL AND expiry_date <= ? AND deleted_at IS NULL "
+            "AND is_active = 1 AND product_type = 'product' ORDER BY name, rowid"),
+        {tenantId, bound});
     std::erase_if(products, [&](const Product& p) { return !(*p.expiryDate < limit); });
     std::stable_sort(products.begin(), products.end(),
                      [](const Product& a, const Product& b) { return *a.expiryDate < *b.expiryDate; });

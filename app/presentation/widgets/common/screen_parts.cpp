@@ -69,6 +69,10 @@ QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent) {
     return outer;
 }
 
+QString cssColor(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
 void setTextColor(QLabel* label, const QColor& color) {
     label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
                              .arg(color.red())

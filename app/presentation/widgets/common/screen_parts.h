@@ -32,6 +32,8 @@ QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectNam
 QWidget* appBar(const QString& title, QWidget* parent);
 // `content` at most maxWidth wide, centred between stretches, with margins around.
 QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent = nullptr);
+// rgba(r, g, b, a), a colour as style sheets write it.
+QString cssColor(const QColor& color);
 // Text colour of a label, for palettes and style sheets alike.
 void setTextColor(QLabel* label, const QColor& color);
 
