@@ -117,7 +117,7 @@ void QuorvaneApp::buildRouter(const QString& location) {
     ProviderContainer& container = _container;
     ActiveRoleSource roles{
         .activeProfile = [&container] { return container.read(activeProfileProvider); },
-        .viewerMode = [&container] { return container.read(viewerModeProvider); },
+        .viewerMode = [&container] { return container.read(readOnlyDataProvider); },
     };
     RouterConfig config = appRouterConfig(std::move(roles), makeRoutePageFactory(_locale, &container),
                                           makeRouteErrorPageFactory(_locale));

@@ -90,7 +90,7 @@ const StateProvider<std::optional<LocalProfile>> activeProfileProvider{
     "activeProfileProvider", [](ProviderRef&) { return std::optional<LocalProfile>(); }};
 
 const ValueProvider<AppRole> activeRoleProvider{"activeRoleProvider", [](ProviderRef& ref) {
-                                                    if (ref.read(viewerModeProvider))
+                                                    if (ref.read(readOnlyDataProvider))
                                                         return AppRole::viewer;
                                                     const auto& profile = ref.watch(activeProfileProvider);
                                                     return activeRole(profile ? &*profile : nullptr, false);

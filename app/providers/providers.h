@@ -48,7 +48,8 @@ extern const ValueProvider<bool> viewerModeProvider;
 // unless overridden). A file that cannot be written is opened read-only.
 extern const ValueProvider<DatabaseFileAccess> companyFileAccessProvider;
 // Nothing may be written into the company database: viewer mode, or a company
-// file that cannot be written. The background writers stay away then.
+// file that cannot be written. The background writers stay away then, and the
+// session has the read-only viewer role.
 extern const ValueProvider<bool> readOnlyDataProvider;
 // Where services take "now" from; the system clock unless overridden.
 extern const ValueProvider<Clock> clockProvider;
@@ -67,7 +68,8 @@ extern const ValueProvider<std::optional<QString>> userTenantIdProvider;
 extern const ValueProvider<std::optional<QString>>& currentTenantIdProvider;
 // The local profile chosen in the profile picker; none until then.
 extern const StateProvider<std::optional<LocalProfile>> activeProfileProvider;
-// Viewer in viewer mode (fixed for the life of the value), else the profile's role.
+// Viewer while the data is read-only (viewer mode or a company file that cannot
+// be written; fixed for the life of the value), else the profile's role.
 extern const ValueProvider<AppRole> activeRoleProvider;
 // Audit rows name the active profile; everything built over it follows a switch.
 extern const ValueProvider<AuditService> auditServiceProvider;

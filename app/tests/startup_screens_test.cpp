@@ -275,6 +275,8 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
             EXPECT_EQ(labelText("readOnlyFileBannerText"),
                       AppText::of(locale, ReadOnlyFileBanner::reasonText(DatabaseFileAccess::readOnlyFile)));
             EXPECT_TRUE(c().read(databaseProvider).readOnly());
+            // Screens offer no writing: the session has the read-only role, as a viewer's.
+            EXPECT_EQ(c().read(activeRoleProvider), AppRole::viewer);
             for (const int width : {1280, 390}) {
                 window->resize(width, 720);
                 settle();
