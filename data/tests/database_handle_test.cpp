@@ -190,11 +190,17 @@ TEST_F(DbTest, AFileMarkedReadOnlyIsReadAsItIsAndNeverWritten) {
     const struct {
         const char* what;
         bool fileReadOnly;
+        bool writeAheadLog; // no -wal or -shm file is left once the last writer closed
         DatabaseFileAccess expected;
-    } cases[] = {{"file", true, DatabaseFileAccess::readOnlyFile},
-                 {"folder", false, DatabaseFileAccess::readOnlyFolder}};
+    } cases[] = {{"file", true, false, DatabaseFileAccess::readOnlyFile},
+                 {"folder", false, false, DatabaseFileAccess::readOnlyFolder},
+                 {"file, write-ahead log", true, true, DatabaseFileAccess::readOnlyFile},
+                 {"folder, write-ahead log", false, true, DatabaseFileAccess::readOnlyFolder}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SqliteConnection(dbPath(), SqliteConnection::Mode::ReadWriteCreate)
+            .executeScript(c.writeAheadLog ? QStringLiteral("PRAGMA journal_mode = WAL")
+                                           : QStringLiteral("PRAGMA journal_mode = DELETE"));
         if (c.fileReadOnly)
             QFile::setPermissions(dbPath(), QFileDevice::ReadOwner);
         else
@@ -208,11 +214,25 @@ TEST_F(DbTest, AFileMarkedReadOnlyIsReadAsItIsAndNeverWritten) {
             reader->close();
         }
         EXPECT_EQ(fileBytes(dbPath()), before);
-        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*-journal"), QStringLiteral("*-wal")}).size(), 0);
+        EXPECT_EQ(
+            QDir(folder)
+                .entryList({QStringLiteral("*-journal"), QStringLiteral("*-wal"), QStringLiteral("*-shm")})
+                .size(),
+            0);
         restoreRights();
     }
     EXPECT_EQ(databaseFileAccess(dbPath()), DatabaseFileAccess::writable);
     EXPECT_EQ(databaseFileAccess(dir.filePath(QStringLiteral("none.db"))), DatabaseFileAccess::missing);
+
+    // A folder name with a blank, Arabic letters and URL signs reads the same.
+    const QString odd = dir.filePath(QStringLiteral("ملف الشركة #1?%20/pellwick.db"));
+    QDir().mkpath(QFileInfo(odd).absolutePath());
+    QFile::copy(dbPath(), odd);
+    QFile::setPermissions(odd, QFileDevice::ReadOwner);
+    {
+        auto reader = AppDatabase::forPath(odd, /*readOnly=*/true);
+        EXPECT_EQ(reader->getSetting(QStringLiteral("k")), QStringLiteral("v"));
+    }
 
     // An older file cannot be brought up to date without writing: refused, untouched.
     {

@@ -119,7 +119,7 @@ bool AppDatabase::openUnchanged(const QString& file) {
         return false;
     // A file marked read-only is only ever read: not even an upgrade of its
     // schema may touch it, so one of another version cannot be opened.
-    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
+    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::Unchanging);
     try {
         const qint64 version = _conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt();
         if (version > schemaVersion)
