@@ -138,8 +138,7 @@ void QuorvaneApp::placeViewerBanner() {
     if (_banner)
         _banner->setVisible(routed);
     const DatabaseFileAccess access = _container.read(companyFileAccessProvider);
-    if (!_readOnlyBanner && routed &&
-        (access == DatabaseFileAccess::readOnlyFile || access == DatabaseFileAccess::readOnlyFolder)) {
+    if (!_readOnlyBanner && routed && refusesWrites(access)) {
         _readOnlyBanner =
             new ReadOnlyFileBanner(access, _container.read(databaseProvider).path(), _locale, this);
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, _readOnlyBanner);

@@ -100,10 +100,6 @@ DatabaseFileAccess companyFileAccess(const StartupServices& services) {
                                           : databaseFileAccess(services.companyFile);
 }
 
-bool refusesWrites(DatabaseFileAccess access) {
-    return access == DatabaseFileAccess::readOnlyFile || access == DatabaseFileAccess::readOnlyFolder;
-}
-
 // Nothing is made in the place of a company file that is gone: its data may
 // still be in a backup, and an empty file under the old name would hide that.
 // True when start-up goes on.
@@ -160,11 +156,15 @@ StartupOutcome runStartupSteps(const StartupServices& services) {
             return outcome;
         }
     } catch (...) {
-        AppLogger::e(QStringLiteral("The company file check failed"), currentError());
+        // Going on could put an empty file where the company's was: the
+        // application ends instead, and the next start asks again.
+        AppLogger::e(QStringLiteral("The company file check failed; start-up ends"), currentError());
+        outcome.quit = true;
+        return outcome;
     }
 
     // A file that cannot be written is only read, from here on too.
-    if (!startup_detail::refusesWrites(startup_detail::companyFileAccess(services)))
+    if (!refusesWrites(startup_detail::companyFileAccess(services)))
         ensureCompanyRecord(services);
 
     try {
@@ -184,7 +184,7 @@ StartupOutcome runStartupSteps(const StartupServices& services) {
     }
 
     outcome.companyFileAccess = startup_detail::companyFileAccess(services);
-    if (startup_detail::refusesWrites(outcome.companyFileAccess))
+    if (refusesWrites(outcome.companyFileAccess))
         AppLogger::w(QStringLiteral("The company file cannot be written; it opens read-only: ") +
                      services.companyFile);
 

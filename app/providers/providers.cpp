@@ -44,11 +44,8 @@ const ValueProvider<DatabaseFileAccess> companyFileAccessProvider{
     "companyFileAccessProvider", [](ProviderRef&) { return DatabaseFileAccess::writable; }};
 
 const ValueProvider<bool> readOnlyDataProvider{"readOnlyDataProvider", [](ProviderRef& ref) {
-                                                   const DatabaseFileAccess access =
-                                                       ref.read(companyFileAccessProvider);
                                                    return ref.read(viewerModeProvider) ||
-                                                          access == DatabaseFileAccess::readOnlyFile ||
-                                                          access == DatabaseFileAccess::readOnlyFolder;
+                                                          refusesWrites(ref.read(companyFileAccessProvider));
                                                }};
 
 const ValueProvider<Clock> clockProvider{"clockProvider", [](ProviderRef&) { return &systemClock(); }};

@@ -123,6 +123,13 @@ TEST_F(StartupCompanyFileTest, AMissingFileIsNeverReplacedByAnEmptyOne) {
     EXPECT_TRUE(calls.isEmpty()) << calls.join(u',').toStdString();
     EXPECT_FALSE(QFileInfo::exists(dbPath()));
     EXPECT_TRUE(accounts.isSetupComplete()) << "quitting keeps the account for the next start";
+
+    // A question that cannot be asked ends the start-up the same way.
+    answer = [](const QString&) -> MissingCompanyFileAnswer {
+        throw AppException(QStringLiteral("no screen"));
+    };
+    EXPECT_TRUE(runStartupSteps(services()).quit);
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
 }
 
 TEST_F(StartupCompanyFileTest, StartingOverClearsTheAccountAndGoesOn) {

@@ -114,8 +114,7 @@ void AppDatabase::open() {
 }
 
 bool AppDatabase::openUnchanged(const QString& file) {
-    const DatabaseFileAccess access = databaseFileAccess(file);
-    if (access != DatabaseFileAccess::readOnlyFile && access != DatabaseFileAccess::readOnlyFolder)
+    if (!refusesWrites(databaseFileAccess(file)))
         return false;
     // A file marked read-only is only ever read: not even an upgrade of its
     // schema may touch it, so one of another version cannot be opened.

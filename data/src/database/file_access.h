@@ -17,4 +17,9 @@ enum class DatabaseFileAccess {
 
 DatabaseFileAccess databaseFileAccess(const QString& path);
 
+// The file is there and may only be read.
+inline bool refusesWrites(DatabaseFileAccess access) {
+    return access == DatabaseFileAccess::readOnlyFile || access == DatabaseFileAccess::readOnlyFolder;
+}
+
 } // namespace tamvoria
