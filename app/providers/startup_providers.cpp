@@ -18,11 +18,13 @@ const FutureProvider<QString> companyCurrencyProvider{
     "companyCurrencyProvider", [](ProviderRef& ref) {
         ref.watch(dataRevisionProvider);
         AppDatabase& db = ref.watch(databaseProvider);
-        return runOnDatabase(ref, db, [&db] {
-            const std::optional<Tenant> tenant = db.getCurrentTenant();
-            return tenant && !tenant->currency.isEmpty() ? tenant->currency : QStringLiteral("SDG");
-        });
+        return runOnDatabase(ref, db, [&db] { return readCompanyCurrency(db); });
     }};
+
+QString readCompanyCurrency(AppDatabase& db) {
+    const std::optional<Tenant> tenant = db.getCurrentTenant();
+    return tenant && !tenant->currency.isEmpty() ? tenant->currency : QStringLiteral("SDG");
+}
 
 const FutureProvider<int> legacyDebtRepairProvider{
     "legacyDebtRepairProvider", [](ProviderRef& ref) {

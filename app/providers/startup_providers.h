@@ -11,6 +11,8 @@
 
 namespace tamvoria {
 
+class AppDatabase;
+
 // Cloud synchronisation of single entries does not exist; the status always
 // says not connected, with nothing pending and no conflicts.
 struct SyncStatus {
@@ -29,6 +31,8 @@ extern const ValueProvider<AsyncValue<SyncStatus>> syncStatusProvider;
 // The currency code of the database's current company ("current_tenant_id",
 // else the first company), "SDG" without one; follows every write.
 extern const FutureProvider<QString> companyCurrencyProvider;
+// Its value read on the handle's worker (inside a job of AppDatabase::run).
+QString readCompanyCurrency(AppDatabase& db);
 
 // The database setting that marks the repair as done, with the local time it ran.
 inline constexpr char legacyDebtsRepairedKey[] = "legacy_debts_repaired_v1";

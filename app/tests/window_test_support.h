@@ -42,6 +42,17 @@ class WindowTest : public ContainerTest {
         prefs.remove(QString::fromLatin1(account_keys::businessType));
     }
 
+    // A fresh device set up with the application PIN, company "t1", no profiles.
+    void deviceWithAppPin(const QString& pin) {
+        freshDevice();
+        ASSERT_TRUE(accounts.initialize());
+        accounts.completeSetup(SetupRequest{.companyName = QStringLiteral("صيدلية الأمل"),
+                                            .ownerName = QStringLiteral("أحمد"),
+                                            .appPin = pin});
+        accounts.syncTenantFromDatabase(QStringLiteral("صيدلية الأمل"), std::nullopt, QStringLiteral("SDG"),
+                                        QStringLiteral("t1"));
+    }
+
     // The language and the theme are stored before the window reads them.
     void chooseLook(const QLocale& locale, AppThemePreference theme = AppThemePreference::light) {
         auto& language = c().read(localeProvider);

@@ -62,6 +62,7 @@ enum class AppIcon : char16_t {
     viewAgenda = 0xe8e9,
     swapHoriz = 0xe8d4,
     logout = 0xe9ba,
+    expandMore = 0xe5cf,
     // The dashboard's cards, alerts, quick actions and charts.
     trendingUp = 0xe8e5,
     trendingDown = 0xe8e3,
@@ -86,6 +87,11 @@ enum class AppIcon : char16_t {
     note = 0xe06f,
     inventoryBox = 0xe179,
     dragHandle = 0xe25d,
+    // The counter's checkout and its success.
+    creditCard = 0xe870,
+    checkCircle = 0xe86c,
+    print = 0xe8ad,
+    check = 0xe5ca,
 };
 
 class AppIcons {

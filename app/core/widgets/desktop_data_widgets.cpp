@@ -90,6 +90,30 @@ class DataTableView::Model final : public QAbstractTableModel {
         endResetModel();
     }
 
+    // The rows follow another model: its changes pass through as the same changes here.
+    void follow(QAbstractItemModel* rows) {
+        const auto connectRows = [&](auto signal, auto slot) { connect(rows, signal, this, slot); };
+        connectRows(&QAbstractItemModel::rowsAboutToBeInserted,
+                    [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
+        connectRows(&QAbstractItemModel::rowsInserted, [this] { endInsertRows(); });
+        connectRows(&QAbstractItemModel::rowsAboutToBeRemoved,
+                    [this](const QModelIndex&, int first, int last) { beginRemoveRows({}, first, last); });
+        connectRows(&QAbstractItemModel::rowsRemoved, [this] { endRemoveRows(); });
+        connectRows(&QAbstractItemModel::rowsAboutToBeMoved,
+                    [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
+                        beginMoveRows({}, first, last, {}, destination);
+                    });
+        connectRows(&QAbstractItemModel::rowsMoved, [this] { endMoveRows(); });
+        connectRows(&QAbstractItemModel::layoutAboutToBeChanged, [this] { emit layoutAboutToBeChanged(); });
+        connectRows(&QAbstractItemModel::layoutChanged, [this] { emit layoutChanged(); });
+        connectRows(&QAbstractItemModel::modelAboutToBeReset, [this] { beginResetModel(); });
+        connectRows(&QAbstractItemModel::modelReset, [this] { endResetModel(); });
+        connectRows(&QAbstractItemModel::dataChanged,
+                    [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                        rowsChanged(topLeft.row(), bottomRight.row());
+                    });
+    }
+
   private:
     DataTableView& _table;
 };
@@ -268,14 +292,42 @@ QColor DataTableView::rowBackground(bool selected, int row, const DesktopSurface
 }
 
 void DataTableView::replaceItems(const std::function<void()>& swap) {
-    _clickTimer.stop();
-    _pendingRow = -1;
-    _hoverRow = -1;
-    _fades.clear();
+    forgetRowNumbers();
     _model->reset([&] {
         swap();
         _hasItems = true;
     });
+    pruneSelection();
+}
+
+void DataTableView::forgetRowNumbers() {
+    _clickTimer.stop();
+    _pendingRow = -1;
+    _hoverRow = -1;
+    _fades.clear();
+}
+
+void DataTableView::followRows(QAbstractItemModel* rows) {
+    _model->reset([&] { _hasItems = true; }); // the rows there already
+    _followed = rows;
+    _model->follow(rows);
+    // After the view has heard of the change: rows gone leave the selection.
+    const auto afterStructure = [this] {
+        forgetRowNumbers();
+        pruneSelection();
+    };
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, afterStructure);
+    connect(rows, &QAbstractItemModel::modelReset, this, afterStructure);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, afterStructure);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this] {
+        forgetRowNumbers();
+        selectionChanged(); // the select-all box: not every row is chosen any more
+    });
+    connect(rows, &QAbstractItemModel::rowsMoved, this, [this] { forgetRowNumbers(); });
+    pruneSelection();
+}
+
+void DataTableView::pruneSelection() {
     if (_selected.isEmpty()) {
         selectionChanged();
         return;
@@ -296,6 +348,10 @@ void DataTableView::replaceItems(const std::function<void()>& swap) {
 }
 
 void DataTableView::releaseItems() {
+    if (_followed) {
+        disconnect(_followed, nullptr, _model, nullptr);
+        disconnect(_followed, nullptr, this, nullptr);
+    }
     _clickTimer.stop();
     _fadeTimer.stop();
     _fades.clear();

@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QTableView;
 
@@ -83,6 +85,12 @@ class DataTableView : public QWidget {
     void replaceItems(const std::function<void()>& swap);
     // The typed table's destructor: the view asks nothing of it any more.
     void releaseItems();
+    // For a table whose rows live in a model of their own (a keyed or filtered
+    // list): the model's row changes reach the view as they are, inserts,
+    // removals, moves and changed rows, never as a reset of the table; only
+    // the model's own reset resets it. The selection drops keys of rows gone.
+    // Called from the typed table's constructor.
+    void followRows(QAbstractItemModel* rows);
     bool selectedKey(const QString& key) const { return _selected.contains(key); }
 
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +103,10 @@ class DataTableView : public QWidget {
 
     int firstDataColumn() const { return _selectable ? 1 : 0; }
     void setRowSelected(int row, bool selected);
+    // Row numbers held for hover, fades and a pending click lose their meaning.
+    void forgetRowNumbers();
+    // Keeps only the selected keys of current rows; reports a smaller selection.
+    void pruneSelection();
     void toggleAll();
     void selectionChanged();
     void layoutColumns();
@@ -113,6 +125,7 @@ class DataTableView : public QWidget {
     bool _selectable = false;
     bool _hasItems = false; // the typed table is there to answer
     QSet<QString> _selected;
+    QPointer<QAbstractItemModel> _followed;
     QTableView* _view = nullptr;
     Model* _model = nullptr;
     QCheckBox* _selectAll = nullptr;
@@ -127,6 +140,19 @@ class DataTableView : public QWidget {
     int _pendingRow = -1;
     std::optional<QString> _pendingKey;
 };
+
+template <class T> QStringList adaptiveColumnLabels(const std::vector<AdaptiveColumn<T>>& columns) {
+    QStringList out;
+    for (const auto& c : columns)
+        out << c.label;
+    return out;
+}
+template <class T> std::vector<int> adaptiveColumnFlex(const std::vector<AdaptiveColumn<T>>& columns) {
+    std::vector<int> out;
+    for (const auto& c : columns)
+        out.push_back(c.flex);
+    return out;
+}
 
 template <class T> struct AdaptiveDataTableConfig {
     std::vector<AdaptiveColumn<T>> columns;
@@ -144,7 +170,8 @@ template <class T> class AdaptiveDataTable final : public DataTableView {
   public:
     explicit AdaptiveDataTable(AdaptiveDataTableConfig<T> config, std::vector<T> items = {},
                                QWidget* parent = nullptr)
-        : DataTableView(labelsOf(config.columns), flexOf(config.columns), config.selectable, parent),
+        : DataTableView(adaptiveColumnLabels(config.columns), adaptiveColumnFlex(config.columns),
+                        config.selectable, parent),
           _config(std::move(config)) {
         setItems(std::move(items));
     }
@@ -188,19 +215,6 @@ template <class T> class AdaptiveDataTable final : public DataTableView {
     }
 
   private:
-    static QStringList labelsOf(const std::vector<AdaptiveColumn<T>>& columns) {
-        QStringList out;
-        for (const auto& c : columns)
-            out << c.label;
-        return out;
-    }
-    static std::vector<int> flexOf(const std::vector<AdaptiveColumn<T>>& columns) {
-        std::vector<int> out;
-        for (const auto& c : columns)
-            out.push_back(c.flex);
-        return out;
-    }
-
     AdaptiveDataTableConfig<T> _config;
     std::vector<T> _items;
 };

@@ -154,7 +154,7 @@ QWidget* page(const QString& objectName, const QString& title, QFrame*& cardOut)
     areaLayout->setContentsMargins(24, 24, 24, 24);
     auto* card = new QFrame(area);
     card->setProperty("card", true);
-    card->setMinimumWidth(360);
+    card->setMinimumWidth(280); // a phone of 360 pixels holds it with its margins
     card->setMaximumWidth(640);
     // Stretches rather than alignment flags: an aligned widget gets its size
     // hint, which would cut off wrapped lines; a box row keeps height-for-width.
