@@ -1,9 +1,17 @@
 #!/bin/sh
 # Configures the project as a subproject of another one, in a folder of its
-# own, and fails when CMake cannot find its files there: every path must be
-# taken from the project's own folders, not from the outermost project.
+# own, and fails when CMake cannot find its files there or when a CMake file
+# takes a path from the outermost project (CMAKE_SOURCE_DIR, CMAKE_BINARY_DIR)
+# instead of this one's. The Windows program is a project of its own.
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+outer_paths=$(cd "$source_dir" && grep -rln --include=CMakeLists.txt --include='*.cmake' \
+    -e '${CMAKE_SOURCE_DIR}' -e '${CMAKE_BINARY_DIR}' . | grep -v '^./runner/windows/' | grep -v '^./build' || true)
+if [ -n "$outer_paths" ]; then
+    echo "Paths taken from the outermost project (use PROJECT_SOURCE_DIR, PROJECT_BINARY_DIR):" >&2
+    echo "$outer_paths" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/outer"
