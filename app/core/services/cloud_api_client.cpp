@@ -195,7 +195,7 @@ QString CloudApiException::unreachableMessage() {
 
 // ---- helpers ---------------------------------------------------------------------
 
-QByteArray DownloadedFile::readAll() const {
+QByteArray DownloadedFile::readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
@@ -377,7 +377,14 @@ QFuture<DownloadedFile> CloudApiClient::download(QString path, std::optional<qin
                               downloaded.path);
     QFuture<Answer> sent = send(request(path, false), "GET", QByteArray(), nullptr, _settings.transferTimeout,
                                 file, downloadCap(listedSize));
-    const Answer answer = co_await sent;
+    // Closed on every way out: an open file would keep its folder from going on some systems.
+    Answer answer;
+    try {
+        answer = co_await sent;
+    } catch (...) {
+        file->close();
+        throw;
+    }
     downloaded.size = file->size();
     file->close();
     QFuture<void> checking = QtConcurrent::run([answer] { cloud_api_detail::refuseUnlessOk(answer); });

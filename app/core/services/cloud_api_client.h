@@ -67,7 +67,9 @@ struct DownloadedFile {
     qint64 size = 0;
 
     // The whole file; for a worker thread.
-    QByteArray readAll() const;
+    QByteArray readAll() const { return readFile(path); }
+    // The same for a path alone, so that a worker holds no copy of the folder.
+    static QByteArray readFile(const QString& path);
 };
 
 struct CloudApiSettings {

@@ -297,11 +297,16 @@ QFuture<CloudRestoreResult> TamvoriaCloudService::downloadBackup(QString backupI
     try {
         QFuture<void> initializing = _credentials.initialize();
         co_await initializing;
-        QFuture<DownloadedFile> downloading =
-            _credentials.apiClient().downloadBackup(backupId, options.expectedSize);
-        const DownloadedFile downloaded = co_await downloading;
-        QFuture<QByteArray> reading = QtConcurrent::run([downloaded] { return downloaded.readAll(); });
-        const QByteArray encrypted = co_await reading;
+        QByteArray encrypted;
+        {
+            // The encrypted file goes as soon as its bytes are read.
+            QFuture<DownloadedFile> downloading =
+                _credentials.apiClient().downloadBackup(backupId, options.expectedSize);
+            const DownloadedFile downloaded = co_await downloading;
+            QFuture<QByteArray> reading =
+                QtConcurrent::run([path = downloaded.path] { return DownloadedFile::readFile(path); });
+            encrypted = co_await reading;
+        }
         if (options.expectedChecksum) {
             QFuture<QString> summing = QtConcurrent::run(
                 [encrypted] { return BackupEncryptionService::computeChecksum(encrypted); });

@@ -166,11 +166,16 @@ QFuture<ViewerRefresh> ViewerService::refresh(BackupService& backupService, bool
         const QString createdAt = viewer_service_detail::requiredText(*latest, "created_at");
         if (!force && _prefs.getString(QString::fromLatin1(viewer_keys::backupId)) == id)
             co_return ViewerRefresh::upToDate;
-        QFuture<DownloadedFile> downloading =
-            client->downloadViewerBackup(id, viewer_service_detail::listedSize(*latest));
-        const DownloadedFile downloaded = co_await downloading;
-        QFuture<QByteArray> reading = QtConcurrent::run([downloaded] { return downloaded.readAll(); });
-        const QByteArray encrypted = co_await reading;
+        QByteArray encrypted;
+        {
+            // The encrypted file goes as soon as its bytes are read.
+            QFuture<DownloadedFile> downloading =
+                client->downloadViewerBackup(id, viewer_service_detail::listedSize(*latest));
+            const DownloadedFile downloaded = co_await downloading;
+            QFuture<QByteArray> reading =
+                QtConcurrent::run([path = downloaded.path] { return DownloadedFile::readFile(path); });
+            encrypted = co_await reading;
+        }
         QFuture<QString> keyAsked = client->getViewerKey();
         const QString key = co_await keyAsked;
         QFuture<QByteArray> decrypting = BackupEncryptionService::decryptInBackground(encrypted, key);
