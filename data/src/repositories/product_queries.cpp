@@ -85,13 +85,15 @@ QStringList ProductRepository::getCategories(const QString& tenantId) {
 }
 
 ProductStats ProductRepository::getProductStats(const QString& tenantId) {
+    // One statement, one snapshot; each half is read off its own index.
     const auto rows = _db.select(
         QStringLiteral("SELECT COUNT(CASE WHEN product_type = 'product' THEN 1 END), "
                        "COUNT(CASE WHEN product_type = 'service' THEN 1 END), "
                        "COUNT(CASE WHEN is_active = 1 THEN 1 END), "
-                       "COUNT(CASE WHEN product_type = 'product' AND track_inventory = 1 "
-                       "AND reorder_level IS NOT NULL AND stock_quantity <= reorder_level THEN 1 END) "
-                       "FROM products WHERE tenant_id = ? AND deleted_at IS NULL"),
+                       "(SELECT COUNT(*) FROM products WHERE tenant_id = ?1 AND deleted_at IS NULL "
+                       "AND reorder_level IS NOT NULL AND product_type = 'product' AND track_inventory = 1 "
+                       "AND stock_quantity <= reorder_level) "
+                       "FROM products WHERE tenant_id = ?1 AND deleted_at IS NULL"),
         {tenantId});
     const auto& r = rows.at(0);
     return {.productCount = static_cast<int>(r.at(0).toInt()),
