@@ -6,4 +6,4 @@ add_executable(quorvane_payroll_bench ${CMAKE_CURRENT_LIST_DIR}/payroll_bench.cp
   ${CMAKE_CURRENT_LIST_DIR}/widgets_bench_main.cpp)
 target_link_libraries(quorvane_payroll_bench PRIVATE quorvane benchmark::benchmark)
 target_compile_definitions(quorvane_payroll_bench PRIVATE
-  TAMVORIA_PAYROLL_BENCH_DIR="${CMAKE_BINARY_DIR}/bench-data")
+  TAMVORIA_PAYROLL_BENCH_DIR="${PROJECT_BINARY_DIR}/bench-data")
