@@ -52,6 +52,10 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_stats\" ON \"products\" "
                        "(\"tenant_id\", \"deleted_at\", \"product_type\", \"is_active\", "
                        "\"track_inventory\", \"reorder_level\", \"stock_quantity\");"),
+        // The next generated product code: the highest digits-only code of each
+        // length, without reading the company's codes (repositories/product_repository.cpp).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_code_length\" ON \"products\" "
+                       "(\"tenant_id\", length(\"code\"), \"code\");"),
         // A product's extra barcodes, read and replaced with its units.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_product_barcodes_product\" ON \"product_barcodes\" "
                        "(\"product_id\");"),

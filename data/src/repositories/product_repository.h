@@ -63,47 +63,57 @@ struct NewProduct {
     std::optional<double> wholesalePrice{};
 };
 
-// Arguments of updateProduct: an absent field keeps its column. A given value
-// is written, and cannot clear a column, except: wholesalePrice and
-// minSalePrice are three-state (absent; a price; std::optional<double>{} to
-// clear), a blank shelfLocation clears it, and a blank code keeps the stored code.
+// A column of ProductUpdate that an edit may also empty: absent keeps the
+// column, a value writes it, an empty inner value (std::nullopt inside) clears it.
+template <class T> using ClearableField = std::optional<std::optional<T>>;
+
+// The ClearableField of a value that keeps the column when it is none (for a
+// source where a missing value means "no change", such as an empty cell).
+template <class T> ClearableField<T> keepWhenNone(const std::optional<T>& value) {
+    return value ? ClearableField<T>(*value) : ClearableField<T>();
+}
+
+// Arguments of updateProduct: an absent field keeps its column. A ClearableField
+// can also clear its column; a plain one is written when given and cannot clear
+// it, except that a blank shelfLocation clears it and a blank code keeps the
+// stored code (a second empty code would break the company's code key).
 struct ProductUpdate {
-    std::optional<QString> barcode{};
-    std::optional<QString> batchNumber{};
-    std::optional<QString> category{};
+    ClearableField<QString> barcode{};
+    ClearableField<QString> batchNumber{};
+    ClearableField<QString> category{};
     std::optional<QString> code{};
     std::optional<double> costPrice{};
     std::optional<QString> currency{};
-    std::optional<QString> description{};
+    ClearableField<QString> description{};
     std::optional<QString> dispensingUnit{};
     std::optional<double> dispensingUnitFactor{};
     std::optional<double> dispensingUnitPrice{};
-    std::optional<QString> expenseAccountId{};
-    std::optional<QDateTime> expiryDate{};
-    std::optional<QString> extraField1{};
-    std::optional<QString> extraField2{};
-    std::optional<QString> extraField3{};
-    std::optional<QString> genericName{};
-    std::optional<QString> genericNameAr{};
-    std::optional<QString> inventoryAccountId{};
+    ClearableField<QString> expenseAccountId{};
+    ClearableField<QDateTime> expiryDate{};
+    ClearableField<QString> extraField1{};
+    ClearableField<QString> extraField2{};
+    ClearableField<QString> extraField3{};
+    ClearableField<QString> genericName{};
+    ClearableField<QString> genericNameAr{};
+    ClearableField<QString> inventoryAccountId{};
     std::optional<bool> isActive{};
-    std::optional<std::optional<double>> minSalePrice{};
+    ClearableField<double> minSalePrice{};
     std::optional<QString> name{};
-    std::optional<QString> nameAr{};
-    std::optional<QString> notes{};
+    ClearableField<QString> nameAr{};
+    ClearableField<QString> notes{};
     std::optional<QString> packUnit{};
     std::optional<double> packUnitFactor{};
     std::optional<double> packUnitPrice{};
     std::optional<QString> productType{};
-    std::optional<double> reorderLevel{};
-    std::optional<QString> revenueAccountId{};
+    ClearableField<double> reorderLevel{};
+    ClearableField<QString> revenueAccountId{};
     std::optional<QString> shelfLocation{};
     std::optional<double> stockQuantity{};
     std::optional<double> taxRate{};
     std::optional<bool> trackInventory{};
     std::optional<QString> unit{};
     std::optional<double> unitPrice{};
-    std::optional<std::optional<double>> wholesalePrice{};
+    ClearableField<double> wholesalePrice{};
 };
 
 // One extra sale unit as the product form gives it; a missing price means the
