@@ -185,6 +185,7 @@ TEST_F(ProductSavingTest, AnEditNeverMovesStockAndAServiceLosesItsUnitsAndItem) 
     products->saveUnitsAndBarcodes(stocked, {{.barcode = QStringLiteral("R1"), .unitName = QStringLiteral("كيس")}},
                                    {{.unitName = QStringLiteral("كيس"), .factor = 10}});
     const Product edited = saving->save({.productId = stocked.id,
+                                         .tenantId = tenant,
                                          .update = {.name = QStringLiteral("Rice 2")},
                                          .units = {{.unitName = QStringLiteral("كيس"), .factor = 25}},
                                          .openingQuantity = 7});
@@ -195,7 +196,12 @@ TEST_F(ProductSavingTest, AnEditNeverMovesStockAndAServiceLosesItsUnitsAndItem) 
     EXPECT_EQ(inventory->getItem(stocked.id)->name, QStringLiteral("Rice 2"));
 
     products->updateStockQuantity(stocked.id, 0); // a service keeps no stock
+    EXPECT_EQ(messageOf<AppException>([&] {
+                  saving->save({.productId = stocked.id, .tenantId = QStringLiteral("t2"), .update = {.name = QStringLiteral("X")}});
+              }),
+              QStringLiteral("الصنف غير موجود"));
     saving->save({.productId = stocked.id,
+                  .tenantId = tenant,
                   .update = {.productType = QStringLiteral("service"), .trackInventory = false},
                   .units = {{.unitName = QStringLiteral("كيس"), .factor = 25}}});
     EXPECT_TRUE(products->getUnits(stocked.id).empty());

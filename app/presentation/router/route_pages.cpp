@@ -5,6 +5,7 @@
 
 #include "core/localization/app_text.h"
 #include "presentation/screens/placeholder_screens.h"
+#include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -45,6 +46,7 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
          }},
+        {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
     };
     return screens;
 }

@@ -3,6 +3,7 @@
 #include "services/product_saving.h"
 
 #include "database/app_database.h"
+#include "database/database_errors.h"
 #include "repositories/inventory_repository.h"
 #include "services/stock_service.h"
 
@@ -34,6 +35,12 @@ void ProductSaving::_followStock(const Product& product, const std::optional<QSt
 Product ProductSaving::save(const ProductSave& save) {
     return _db.transaction([&] {
         const bool isNew = !save.productId;
+        if (!isNew) {
+            // An id from a route may name another company's product: not this company's to edit.
+            const auto stored = _products.getProduct(*save.productId);
+            if (!stored || stored->tenantId != save.tenantId)
+                throw AppException(QStringLiteral("الصنف غير موجود"));
+        }
         const Product product = isNew ? _products.createProduct(save.product)
                                       : _products.updateProduct(*save.productId, save.update);
         // A service sells in its base unit only: its units and barcodes go.

@@ -19,8 +19,10 @@ class StockService;
 
 // One save of the product form.
 struct ProductSave {
-    // None: a new product made from `product`; else the product `update` edits.
+    // None: a new product made from `product`; else the product `update` edits,
+    // which must belong to the company `tenantId`.
     std::optional<QString> productId{};
+    QString tenantId{};
     NewProduct product{};
     ProductUpdate update{};
     // Written for a stock good; a service keeps none.
