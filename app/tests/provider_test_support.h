@@ -15,6 +15,7 @@
 #include "providers/auth_provider.h"
 #include "providers/cloud_providers.h"
 #include "providers/providers.h"
+#include "ui_thread_check.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -56,6 +57,9 @@ struct OfflineCloudServices {
 // account store holds a signed-in company "t1" unless signOut() is called.
 class ContainerTest : public DbTest {
   protected:
+    // First member: it outlives the container, whose teardown may deliver events.
+    UiThreadDatabaseCheck uiThreadCheck;
+
     void SetUp() override {
         DbTest::SetUp();
         db.reset(); // the container opens the file itself

@@ -1,7 +1,10 @@
 // Test entry of the application layer: a widgets application on the offscreen
 // platform, Qt's test-mode folders so nothing touches the real home folder, and
 // a pinned time zone and locale. Each run gets a temporary folder of its own,
-// because several tests check that nothing is left behind in it.
+// because several tests check that nothing is left behind in it. The
+// application marks each event delivery for the UI-thread database check.
+#include "ui_thread_check.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -28,7 +31,7 @@ int main(int argc, char** argv) {
     if (runTemp.made)
         setenv("TMPDIR", runTemp.path, 1);
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    tamvoria::test::CheckedTestApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane_tests"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -16,6 +16,7 @@
 #include "connection/native/sqlite_connection.h"
 #include "database/database_errors.h"
 #include "database/db_worker.h"
+#include "database/sync_call_check.h"
 #include "database/table_list.h"
 #include "tables/table.h"
 
@@ -187,6 +188,7 @@ template <class F> auto AppDatabase::onWorker(F&& f) -> std::invoke_result_t<F&>
     using R = std::invoke_result_t<F&>;
     if (_worker->isCurrentThread())
         return f();
+    SyncCallCheck::noteSyncCall();
     std::exception_ptr error;
     if constexpr (std::is_void_v<R>) {
         _worker->postAndWait([&] {

@@ -1,0 +1,6 @@
+# Tests of the shared pieces screens stand on: the UI-thread database check,
+# the floating message, chips, the date picker seam and the followed lists.
+set(QUORVANE_FOUNDATION_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/ui_thread_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_thread_check_test.cpp
+)
