@@ -209,8 +209,9 @@ class ProductRepository {
     QStringList getCategories(const QString& tenantId);
 
     // ---- bulk edit ----
-    // One transaction over the distinct ids in order; unknown and deleted ids
-    // are skipped. Returns how many products changed.
+    // One transaction over the distinct ids in order, with an audit row per
+    // changed product; unknown and deleted ids are skipped. Returns how many
+    // products changed.
     int bulkUpdateProducts(const BulkProductUpdate& update);
 
   private:
@@ -224,6 +225,10 @@ class ProductRepository {
                                                       const std::optional<QString>& excludeProductId);
     // Audit rows of product edits never fail the edit.
     void _auditQuietly(const AuditLogEntry& entry);
+    // The audit row of one product of a bulk edit: the changed fields before and after.
+    void _auditBulkEdit(const BulkProductUpdate& update, const std::optional<std::optional<QString>>& category,
+                        const std::optional<std::optional<QString>>& shelf, const Product& before,
+                        double newPrice);
     Product _readBack(const QString& productId);
 
     AppDatabase& _db;
