@@ -24,6 +24,10 @@ PACKAGES=(
   qt6-pdf-dev poppler-utils
   # The viewer pairing code drawn as a QR code.
   libqrencode-dev
+  # pellwick.exe for Windows: the MinGW-w64 cross compiler (posix threads, which
+  # GoogleTest needs) with windres for its resources, GoogleTest's sources to
+  # build with it, and wine to run the Windows tests on the virtual display.
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 wine
 )
 if [ $# -gt 0 ]; then PACKAGES=("$@"); fi
 

@@ -3,4 +3,5 @@
 set(QUORVANE_FOUNDATION_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/ui_thread_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_thread_check_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shared_widgets_test.cpp
 )

@@ -49,7 +49,7 @@ class ProductFormTest : public ProductScreensTest {
 TEST_F(ProductFormTest, ASupermarketProductIsSavedWithItsUnitsBarcodesStockItemAndOpeningEntry) {
     ProductFormScreen* form = openForm(QStringLiteral("/products/new"), BusinessType::supermarket);
     ASSERT_TRUE(form);
-    form->setDatePicker(answering(QDate(2026, 5, 1)));
+    datePicker.dateAnswers.push_back(QDate(2026, 5, 1));
     type(QStringLiteral("productName"), QStringLiteral("Milk"));
     type(QStringLiteral("productNameAr"), QStringLiteral("حليب"));
     type(QStringLiteral("salePrice"), QStringLiteral("2.5"));
@@ -58,6 +58,11 @@ TEST_F(ProductFormTest, ASupermarketProductIsSavedWithItsUnitsBarcodesStockItemA
     type(QStringLiteral("mainBarcode"), QStringLiteral("M-1"));
     type(QStringLiteral("extraField1"), QStringLiteral("1 كغ"));
     click(QStringLiteral("expiryDateButton"));
+    ASSERT_EQ(datePicker.dateRequests.size(), 1u);
+    // A year from the company's today, within ten years ahead.
+    EXPECT_EQ(datePicker.dateRequests[0].initial, QDate(2026, 3, 1));
+    EXPECT_EQ(datePicker.dateRequests[0].first, QDate(2024, 3, 1));
+    EXPECT_EQ(datePicker.dateRequests[0].last, QDate(2035, 2, 27));
     click(QStringLiteral("addUnitButton"));
     type(QStringLiteral("unitName0"), QStringLiteral("كرتون"));
     type(QStringLiteral("unitFactor0"), QStringLiteral("12"));

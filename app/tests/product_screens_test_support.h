@@ -10,6 +10,8 @@
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/business_profile_provider.h"
+#include "providers/platform_providers.h"
+#include "recording_date_picker.h"
 #include "window_test_support.h"
 
 #include <QComboBox>
@@ -23,6 +25,11 @@ namespace tamvoria::test {
 
 class ProductScreensTest : public WindowTest {
   protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        make({datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&datePicker))});
+    }
+
     // The routed application at `width`, over "/products" with `location` pushed on it.
     QWidget* openAt(const QString& location, BusinessType type = BusinessType::general,
                     const QLocale& locale = QLocale(QLocale::Arabic), int width = 1280,
@@ -121,10 +128,7 @@ class ProductScreensTest : public WindowTest {
         return database().products().selectOne(QStringLiteral("WHERE name = ?"), {name});
     }
 
-    // A picker that answers at once with `date` (none: cancelled).
-    static ProductFormScreen::DatePicker answering(std::optional<QDate> date) {
-        return [date](QWidget*, QDate, QDate, QDate) { return QtFuture::makeReadyFuture(date); };
-    }
+    RecordingDatePicker datePicker;
 };
 
 } // namespace tamvoria::test

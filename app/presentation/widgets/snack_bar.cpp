@@ -1,11 +1,16 @@
-// The snack bar: a rounded coloured frame with a wrapped label, kept at the
-// foot of its window as the window resizes, closed by a timer.
+// The snack bar: a rounded coloured frame with a wrapped label and an optional
+// action, kept at the foot of its window as the window resizes, closed by a
+// timer when it has a duration.
 #include "presentation/widgets/snack_bar.h"
+
+#include "core/localization/app_text.h"
+#include "core/theme/app_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace tamvoria {
 
@@ -28,26 +33,82 @@ QString background(MessageTone tone) {
     return QStringLiteral("#323232");
 }
 
+// Sets the label's text to `text`, or to its longest beginning (with an
+// ellipsis) that the label shows in `lines` lines at its width: measured by the
+// label itself, so the cut breaks lines exactly as the label does.
+void setTextInLines(QLabel* label, const QString& text, int lines) {
+    const int width = label->contentsRect().width();
+    QStringList rows;
+    for (int i = 0; i < lines; ++i)
+        rows << QStringLiteral("x");
+    label->setText(rows.join(u'\n'));
+    const int limit = label->heightForWidth(width);
+    label->setText(text);
+    if (label->heightForWidth(width) <= limit)
+        return;
+    qsizetype low = 0, high = text.size(); // low fits, high does not
+    const auto candidate = [&](qsizetype n) { return text.left(n).trimmed() + QChar(0x2026); };
+    while (high - low > 1) {
+        const qsizetype mid = (low + high) / 2;
+        label->setText(candidate(mid));
+        (label->heightForWidth(width) <= limit ? low : high) = mid;
+    }
+    label->setText(candidate(low));
+}
+
 } // namespace snack_bar_detail
 
-SnackBar::SnackBar(QWidget* window, const ScreenMessage& message) : QFrame(window), _tone(message.tone) {
+SnackBar::SnackBar(QWidget* window, const ScreenMessage& message)
+    : QFrame(window), _fullText(message.text), _tone(message.tone), _durationMs(message.durationMs),
+      _maxLines(message.maxLines) {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 8px; }"
-                                 "QLabel { color: white; background: transparent; }")
+                                 "QLabel { color: white; background: transparent; }"
+                                 "QPushButton#snackBarAction { color: #FFD180; background: transparent;"
+                                 " border: none; font-weight: 600; padding: 4px 8px; }"
+                                 "QPushButton#snackBarAction:focus { text-decoration: underline; }"
+                                 "QToolButton#snackBarClose { background: transparent; border: none; }")
                       .arg(snack_bar_detail::background(message.tone)));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setContentsMargins(16, 12, 12, 12);
+    layout->setSpacing(8);
     _label = new QLabel(message.text, this);
     _label->setObjectName(QStringLiteral("snackBarText"));
     _label->setWordWrap(true);
+    _label->setTextFormat(Qt::PlainText);
     _label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(_label);
+    layout->addWidget(_label, 1);
+    if (message.action) {
+        _action = message.action->onPressed;
+        _actionButton = new QPushButton(message.action->label, this);
+        _actionButton->setObjectName(QStringLiteral("snackBarAction"));
+        _actionButton->setCursor(Qt::PointingHandCursor);
+        // Reached with Tab; a click or a new message never takes the focus from
+        // the field the user works in (the scanner field at the counter).
+        _actionButton->setFocusPolicy(Qt::TabFocus);
+        connect(_actionButton, &QPushButton::clicked, this, [this] { takeAction(); });
+        layout->addWidget(_actionButton, 0, Qt::AlignVCenter);
+    }
+    if (_durationMs <= 0) {
+        // A message that stays can always be put away.
+        _closeButton = new QToolButton(this);
+        _closeButton->setObjectName(QStringLiteral("snackBarClose"));
+        _closeButton->setFocusPolicy(Qt::TabFocus);
+        _closeButton->setIcon(AppIcons::icon(AppIcon::close, 18, Qt::white));
+        _closeButton->setToolTip(AppText::of(QLocale(), QStringLiteral("إغلاق")));
+        connect(_closeButton, &QToolButton::clicked, this, &QWidget::close);
+        layout->addWidget(_closeButton, 0, Qt::AlignVCenter);
+    }
     window->installEventFilter(this);
     place();
     raise();
     QFrame::show();
-    QTimer::singleShot(message.durationMs, this, &QWidget::close);
+    _closeTimer = new QTimer(this);
+    _closeTimer->setSingleShot(true);
+    connect(_closeTimer, &QTimer::timeout, this, &QWidget::close);
+    if (_durationMs > 0)
+        _closeTimer->start(_durationMs);
 }
 
 SnackBar* SnackBar::show(QWidget* anyWidget, const ScreenMessage& message) {
@@ -65,15 +126,33 @@ SnackBar* SnackBar::current(QWidget* anyWidget) {
 }
 
 QString SnackBar::text() const {
-    return _label->text();
+    return _fullText;
+}
+
+void SnackBar::takeAction() {
+    // Once: the bar closes first, so a second press meanwhile finds nothing to run.
+    auto action = std::exchange(_action, nullptr);
+    close();
+    if (action)
+        action();
 }
 
 void SnackBar::place() {
     QWidget* window = parentWidget();
     const int width = std::min(snack_bar_detail::kMaxWidth, window->width() - 2 * snack_bar_detail::kMargin);
-    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - height - snack_bar_detail::kMargin, width,
-                height);
+    const auto fit = [&] {
+        const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+        setGeometry((window->width() - width) / 2, window->height() - height - snack_bar_detail::kMargin,
+                    width, height);
+    };
+    fit();
+    if (_maxLines > 0) {
+        // Cut to the width the label was given, then fit the bar to what is left.
+        layout()->activate();
+        _label->ensurePolished(); // the style sheet's font
+        snack_bar_detail::setTextInLines(_label, _fullText, _maxLines);
+        fit();
+    }
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include "presentation/screens/products/product_form_screen.h"
 
 #include "core/business/business_profile.h"
+#include "core/clock.h"
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/widgets/adaptive_layout.h"
@@ -17,18 +18,15 @@
 #include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
 #include "providers/ledger_providers.h"
+#include "providers/platform_providers.h"
 #include "providers/startup_providers.h"
 #include "providers/tenant_scope.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -45,31 +43,6 @@ struct StoredProduct {
     std::vector<ProductUnit> units;
     std::vector<ProductBarcode> barcodes;
 };
-
-// A calendar in a small window-modal dialog.
-QFuture<std::optional<QDate>> pickDateWithCalendar(QWidget* parent, QDate initial, QDate first, QDate last) {
-    auto promise = std::make_shared<QPromise<std::optional<QDate>>>();
-    promise->start();
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("expiryDatePicker"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    auto* layout = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(std::clamp(initial, first, last));
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::finished, dialog, [promise, calendar](int result) {
-        promise->addResult(result == QDialog::Accepted ? std::optional(calendar->selectedDate()) : std::nullopt);
-        promise->finish();
-    });
-    dialog->open();
-    return promise->future();
-}
 
 // The label of a unit code among the business type's presets, else the code.
 QString presetLabel(const BusinessProfile& profile, const QString& code) {
@@ -88,8 +61,7 @@ void selectData(QComboBox* box, const QVariant& value) {
 
 ProductFormScreen::ProductFormScreen(const ScreenContext& context, std::optional<QString> productId,
                                      QWidget* parent)
-    : QWidget(parent), _context(context), _productId(std::move(productId)),
-      _pickDate(&product_form_screen_detail::pickDateWithCalendar) {
+    : QWidget(parent), _context(context), _productId(std::move(productId)) {
     setObjectName(QStringLiteral("productFormScreen"));
     setAttribute(Qt::WA_StyledBackground);
     auto* root = new QVBoxLayout(this);
@@ -462,10 +434,17 @@ void ProductFormScreen::showAccounts() {
 }
 
 void ProductFormScreen::chooseExpiryDate() {
-    const QDate today = QDate::currentDate();
+    const QDate today = _context.container.read(clockProvider).now().date();
     const QDate initial = _state.expiryDate ? _state.expiryDate->date() : today.addDays(365);
-    _pickDate(this, initial, today.addDays(-365), today.addDays(3650))
-        .then(this, [this](const std::optional<QDate>& date) {
+    auto picker = holdValue(_context.container, datePickerProvider);
+    picker
+        ->pickDate({.initial = initial,
+                    .first = today.addDays(-365),
+                    .last = today.addDays(3650),
+                    .title = tr(QStringLiteral("تاريخ الانتهاء")),
+                    .locale = _context.locale,
+                    .parent = this})
+        .then(this, [this, picker](const std::optional<QDate>& date) {
             if (!date)
                 return;
             _state.expiryDate = QDateTime(*date, QTime(0, 0));

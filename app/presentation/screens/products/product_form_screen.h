@@ -48,10 +48,6 @@ struct Warehouse;
 class ProductFormScreen final : public QWidget {
     Q_OBJECT
   public:
-    // The chosen date, none when cancelled; the range bounds the choice.
-    using DatePicker =
-        std::function<QFuture<std::optional<QDate>>(QWidget* parent, QDate initial, QDate first, QDate last)>;
-
     ProductFormScreen(const ScreenContext& context, std::optional<QString> productId, QWidget* parent = nullptr);
     ~ProductFormScreen() override;
 
@@ -62,8 +58,6 @@ class ProductFormScreen final : public QWidget {
     ProductFormValues values() const;
     ProductUnitsState unitsState() const;
     bool desktopToolbarShown() const;
-
-    void setDatePicker(DatePicker picker) { _pickDate = std::move(picker); }
 
     // Save, as the save buttons do.
     void save();
@@ -133,7 +127,6 @@ class ProductFormScreen final : public QWidget {
     bool _saving = false;
     bool _checking = false; // the barcode look-ups before a save
     bool _imported = false;
-    DatePicker _pickDate;
     std::vector<ProviderSubscription> _subscriptions;
     std::vector<Warehouse> _warehouses;
     bool _warehousesFailed = false;

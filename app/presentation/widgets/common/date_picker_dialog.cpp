@@ -1,0 +1,178 @@
+// The calendar dialogs of QtDatePicker and the process-wide picker.
+#include "presentation/widgets/common/date_picker_dialog.h"
+
+#include "core/localization/app_text.h"
+#include "presentation/widgets/common/app_dialogs.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextCharFormat>
+
+#include <memory>
+
+namespace tamvoria {
+
+QDate datePickerStartDay(const QDate& initial, const std::optional<QDate>& first,
+                         const std::optional<QDate>& last, const QDate& today) {
+    QDate day = initial.isValid() ? initial : today;
+    const bool lastUsable = last && last->isValid() && (!first || !first->isValid() || *last >= *first);
+    if (lastUsable && day > *last)
+        day = *last;
+    if (first && first->isValid() && day < *first)
+        day = *first;
+    return day;
+}
+
+namespace date_picker_detail {
+
+DatePicker*& installedPicker() {
+    static DatePicker* picker = nullptr;
+    return picker;
+}
+
+bool isArabic(const QLocale& locale) {
+    return languageCode(locale) == QStringLiteral("ar");
+}
+
+// Arabic month and day names with Western digits, as the rest of the interface writes dates.
+QLocale calendarLocale(const QLocale& language) {
+    return isArabic(language) ? QLocale(QLocale::Arabic, QLocale::UnitedArabEmirates)
+                              : QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
+
+// The card with the request's heading, or the default one in the request's language.
+AppDialog* makeDialog(QWidget* parent, const QString& name, const QString& title, const QString& defaultTitle,
+                      const QLocale& locale) {
+    auto* dialog =
+        new AppDialog(parent, name, title.isEmpty() ? AppText::of(locale, defaultTitle) : title, QString());
+    dialog->setLayoutDirection(isArabic(locale) ? Qt::RightToLeft : Qt::LeftToRight);
+    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return dialog;
+}
+
+// The dialog's answer: `read()` when it ends with 1, none otherwise, also
+// when it is destroyed unanswered.
+template <class T> QFuture<std::optional<T>> answerOf(QDialog* dialog, std::function<T()> read) {
+    auto promise = std::make_shared<QPromise<std::optional<T>>>();
+    promise->start();
+    const auto finish = [promise](std::optional<T> value) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(std::move(value));
+        promise->finish();
+    };
+    QObject::connect(dialog, &QDialog::finished, dialog, [finish, read = std::move(read)](int answer) {
+        finish(answer == 1 ? std::optional<T>(read()) : std::nullopt);
+    });
+    QObject::connect(dialog, &QObject::destroyed, [finish] { finish(std::nullopt); });
+    dialog->open();
+    return promise->future();
+}
+
+} // namespace date_picker_detail
+
+DayCalendar::DayCalendar(const QLocale& language, const std::optional<QDate>& first,
+                         const std::optional<QDate>& last, QWidget* parent)
+    : QCalendarWidget(parent) {
+    setLocale(date_picker_detail::calendarLocale(language));
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Arabic day names are whole words even in their short form; the one-letter
+    // forms (ح ن ث ر خ ج س) keep seven columns narrow enough for a phone.
+    setHorizontalHeaderFormat(date_picker_detail::isArabic(language) ? QCalendarWidget::SingleLetterDayNames
+                                                                     : QCalendarWidget::ShortDayNames);
+    // No weekend in red: which days are the weekend differs from shop to shop.
+    QTextCharFormat plain;
+    plain.setForeground(palette().color(QPalette::Text));
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        setWeekdayTextFormat(Qt::DayOfWeek(day), plain);
+    setGridVisible(false);
+    if (first && first->isValid())
+        setMinimumDate(*first);
+    if (last && last->isValid() && (!first || !first->isValid() || *last >= *first))
+        setMaximumDate(*last);
+    // The view's columns may not be narrower than the widest glyph of the font
+    // by default, which for the Arabic font makes the month wider than a phone.
+    if (auto* days = findChild<QTableView*>())
+        days->horizontalHeader()->setMinimumSectionSize(32);
+    setMinimumSize(300, 260);
+}
+
+QFuture<std::optional<QDate>> QtDatePicker::pickDate(const DatePickRequest& request) {
+    using namespace date_picker_detail;
+    const QLocale& l = request.locale;
+    AppDialog* dialog = makeDialog(request.parent, QStringLiteral("datePickerDialog"), request.title,
+                                   QStringLiteral("اختر التاريخ"), l);
+    auto* calendar = new DayCalendar(l, request.first, request.last, dialog);
+    calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    calendar->setSelectedDate(
+        datePickerStartDay(request.initial, request.first, request.last, QDate::currentDate()));
+    dialog->body()->addWidget(calendar);
+    dialog->addButton(AppText::of(l, QStringLiteral("إلغاء")), 0, QStringLiteral("datePickerCancel"));
+    dialog->addButton(AppText::of(l, QStringLiteral("تم")), 1, QStringLiteral("datePickerConfirm"), true);
+    // A double click or Enter on a day chooses it.
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, [dialog] { dialog->done(1); });
+    calendar->setFocus();
+    return answerOf<QDate>(dialog, [calendar] { return calendar->selectedDate(); });
+}
+
+QFuture<std::optional<DateRange>> QtDatePicker::pickDateRange(const DateRangePickRequest& request) {
+    using namespace date_picker_detail;
+    const QLocale& l = request.locale;
+    AppDialog* dialog = makeDialog(request.parent, QStringLiteral("dateRangePickerDialog"), request.title,
+                                   QStringLiteral("اختر الفترة"), l);
+    const QDate today = QDate::currentDate();
+    const QDate start = datePickerStartDay(request.initial ? request.initial->start : QDate(), request.first,
+                                           request.last, today);
+    const QDate end = datePickerStartDay(request.initial ? request.initial->end : QDate(), request.first,
+                                         request.last, today);
+    // Side by side when the window is wide enough, one over the other on a phone.
+    const bool narrow = request.parent && request.parent->window()->width() < 720;
+    auto* row = new QBoxLayout(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    row->setSpacing(16);
+    DayCalendar* calendars[2] = {};
+    const QString names[2] = {QStringLiteral("dateRangeStartCalendar"),
+                              QStringLiteral("dateRangeEndCalendar")};
+    const QString labels[2] = {QStringLiteral("من"), QStringLiteral("إلى")};
+    for (int i = 0; i < 2; ++i) {
+        auto* column = new QVBoxLayout();
+        auto* label = new QLabel(AppText::of(l, labels[i]), dialog);
+        label->setObjectName(names[i] + QStringLiteral("Label"));
+        calendars[i] = new DayCalendar(l, request.first, request.last, dialog);
+        calendars[i]->setObjectName(names[i]);
+        column->addWidget(label);
+        column->addWidget(calendars[i]);
+        row->addLayout(column);
+    }
+    calendars[0]->setSelectedDate(start);
+    calendars[1]->setSelectedDate(std::max(start, end));
+    dialog->body()->addLayout(row);
+    dialog->addButton(AppText::of(l, QStringLiteral("إلغاء")), 0, QStringLiteral("datePickerCancel"));
+    dialog->addButton(AppText::of(l, QStringLiteral("تطبيق")), 1, QStringLiteral("datePickerConfirm"), true);
+    // The period never ends before it starts: the end's first day follows the start.
+    DayCalendar* from = calendars[0];
+    DayCalendar* to = calendars[1];
+    const auto follow = [from, to] { to->setMinimumDate(from->selectedDate()); };
+    follow();
+    QObject::connect(from, &QCalendarWidget::selectionChanged, dialog, follow);
+    from->setFocus();
+    return answerOf<DateRange>(dialog, [from, to] {
+        return DateRange{from->selectedDate(), to->selectedDate()};
+    });
+}
+
+DatePicker& appDatePicker() {
+    static QtDatePicker calendarDialogs;
+    DatePicker* installed = date_picker_detail::installedPicker();
+    return installed ? *installed : calendarDialogs;
+}
+
+DatePicker* setAppDatePicker(DatePicker* picker) {
+    return std::exchange(date_picker_detail::installedPicker(), picker);
+}
+
+} // namespace tamvoria

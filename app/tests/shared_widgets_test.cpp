@@ -1,0 +1,326 @@
+// The floating message with an action and a duration, the chip group, and
+// the date picker seam with its calendar dialogs and recording fake.
+#include "core/theme/app_theme.h"
+#include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/date_picker_dialog.h"
+#include "presentation/widgets/snack_bar.h"
+#include "provider_test_support.h"
+#include "providers/platform_providers.h"
+#include "recording_date_picker.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace tamvoria::test {
+namespace {
+
+// A shown top-level window to put things on, laid out in the given language.
+struct Host {
+    explicit Host(bool arabic, int width = 800, bool dark = false) {
+        AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
+                             : AppTheme::light(AppTheme::defaultAccent()));
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        QLocale::setDefault(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+        window.resize(width, 600);
+        window.show();
+    }
+    ~Host() {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QLocale::setDefault(QLocale::c());
+        qApp->setStyleSheet(QString());
+    }
+    QWidget window;
+};
+
+void shootWidget(QWidget* w, const QString& scene) {
+    QApplication::processEvents(); // pending layouts
+    const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w->grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
+}
+
+// ---- floating message ----------------------------------------------------------
+
+TEST(SnackBarTest, TheActionRunsOnceAndClosesTheMessage) {
+    Host host(true);
+    int runs = 0;
+    SnackBar* bar =
+        SnackBar::show(&host.window, {QStringLiteral("تم حفظ الملف في /tmp"), MessageTone::success, 0,
+                                      ScreenMessageAction{QStringLiteral("فتح"), [&] { ++runs; }}});
+    QPointer<SnackBar> guard(bar);
+    ASSERT_NE(bar->actionButton(), nullptr);
+    EXPECT_EQ(bar->actionButton()->text(), QStringLiteral("فتح"));
+    EXPECT_EQ(bar->actionButton()->objectName(), QStringLiteral("snackBarAction"));
+    shootWidget(&host.window, QStringLiteral("snack_bar_action_ar"));
+    QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+    bar->actionButton()->click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(SnackBar::current(&host.window), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST(SnackBarTest, EachDurationClosesTheMessageAfterItAndNoneKeepsItWithAClose) {
+    Host host(false);
+    for (const int ms : {2000, 4000, 6000, 8000, 12000}) {
+        SnackBar* bar = SnackBar::show(&host.window, {QStringLiteral("Saved"), MessageTone::info, ms});
+        EXPECT_EQ(bar->durationMs(), ms);
+        auto* timer = bar->findChild<QTimer*>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), ms);
+        EXPECT_EQ(bar->findChild<QToolButton*>(QStringLiteral("snackBarClose")), nullptr);
+    }
+    SnackBar* brief = SnackBar::show(&host.window, {QStringLiteral("Brief"), MessageTone::info, 20});
+    EXPECT_TRUE(waitUntil([&] { return !brief->isVisible(); }, 2000));
+
+    SnackBar* stays = SnackBar::show(&host.window, {QStringLiteral("File saved in /home/shop/Documents"),
+                                                    MessageTone::success, 0,
+                                                    ScreenMessageAction{QStringLiteral("Open"), [] {}}});
+    shootWidget(&host.window, QStringLiteral("snack_bar_stays_en"));
+    EXPECT_FALSE(stays->findChild<QTimer*>()->isActive());
+    auto* close = stays->findChild<QToolButton*>(QStringLiteral("snackBarClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("Close"));
+    close->click();
+    EXPECT_EQ(SnackBar::current(&host.window), nullptr);
+}
+
+TEST(SnackBarTest, LongTextsWrapWholeOrToTheirLineLimitWithAnEllipsis) {
+    Host host(true, 420);
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += QStringLiteral("لا يمكن إضافة الصنف لأن الكمية المتاحة أقل من المطلوب ");
+    SnackBar* whole = SnackBar::show(&host.window, {text, MessageTone::warning, 4000});
+    auto* label = whole->findChild<QLabel*>(QStringLiteral("snackBarText"));
+    const int line = label->fontMetrics().lineSpacing();
+    EXPECT_EQ(label->text(), text);
+    EXPECT_GT(label->height(), 4 * line) << "wrapped to many lines";
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "nothing cut off";
+    EXPECT_LE(whole->geometry().bottom(), host.window.height());
+    shootWidget(&host.window, QStringLiteral("snack_bar_long_ar"));
+
+    SnackBar* cut = SnackBar::show(&host.window, {text, MessageTone::warning, 4000, std::nullopt, 2});
+    label = cut->findChild<QLabel*>(QStringLiteral("snackBarText"));
+    EXPECT_EQ(cut->text(), text) << "the message keeps its whole text";
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(label->heightForWidth(label->width()), 2 * line + 2);
+    EXPECT_GT(label->text().size(), text.size() / 8) << "as much as two lines hold";
+    shootWidget(&host.window, QStringLiteral("snack_bar_two_lines_ar"));
+    EXPECT_EQ(SnackBar::current(&host.window), cut) << "the new message replaced the first";
+    SnackBar* fits = SnackBar::show(&host.window, {QStringLiteral("تم الحفظ"), MessageTone::success, 4000,
+                                                   ScreenMessageAction{QStringLiteral("تراجع"), [] {}}, 2});
+    EXPECT_EQ(fits->findChild<QLabel*>(QStringLiteral("snackBarText"))->text(), QStringLiteral("تم الحفظ"));
+}
+
+// ---- chips ----------------------------------------------------------------------
+
+std::vector<ChipItem> threeChips() {
+    return {{QStringLiteral("all"), QStringLiteral("الكل")},
+            {QStringLiteral("sales"), QStringLiteral("المبيعات")},
+            {QStringLiteral("purchases"), QStringLiteral("المشتريات")}};
+}
+
+TEST(ChipGroupTest, EachModeAnswersPressesAsATableSays) {
+    struct Case {
+        ChipGroup::Mode mode;
+        QStringList presses;
+        QStringList chosen;
+        int changes;
+    };
+    using M = ChipGroup::Mode;
+    const Case cases[] = {
+        {M::single, {"sales", "sales", "all"}, {"all"}, 2},
+        {M::singleOrNone, {"sales", "sales"}, {}, 2},
+        {M::singleOrNone, {"sales", "all"}, {"all"}, 2},
+        {M::multiple, {"purchases", "all", "purchases"}, {"all"}, 3},
+        {M::multiple, {"purchases", "all"}, {"all", "purchases"}, 2},
+        {M::action, {"sales", "all"}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        ChipGroup group(c.mode);
+        group.setChips(threeChips());
+        QSignalSpy activated(&group, &ChipGroup::chipActivated);
+        QSignalSpy changed(&group, &ChipGroup::selectionChanged);
+        for (const QString& key : c.presses)
+            QTest::mouseClick(group.chip(key), Qt::LeftButton);
+        const QString scene = c.presses.join(u',');
+        EXPECT_EQ(group.selectedKeys(), c.chosen) << scene.toStdString();
+        EXPECT_EQ(changed.count(), c.changes) << scene.toStdString();
+        EXPECT_EQ(activated.count(), c.presses.size());
+        for (const ChipItem& item : group.chips())
+            EXPECT_EQ(group.chip(item.key)->isChecked(), c.chosen.contains(item.key)) << scene.toStdString();
+    }
+}
+
+TEST(ChipGroupTest, NewChipsKeepTheChosenKeysStillThereAndTheProgramsChoiceIsChecked) {
+    ChipGroup group(ChipGroup::Mode::multiple);
+    group.setChips(threeChips());
+    group.setSelectedKeys({QStringLiteral("purchases"), QStringLiteral("nope"), QStringLiteral("all")});
+    EXPECT_EQ(group.selectedKeys(), (QStringList{QStringLiteral("all"), QStringLiteral("purchases")}));
+    QSignalSpy changed(&group, &ChipGroup::selectionChanged);
+    group.setChips(
+        {{QStringLiteral("all"), QStringLiteral("الكل")}, {QStringLiteral("cash"), QStringLiteral("نقدي")}});
+    EXPECT_EQ(group.selectedKeys(), QStringList{QStringLiteral("all")});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(group.chip(QStringLiteral("all"))->isChecked());
+    EXPECT_EQ(group.chip(QStringLiteral("purchases")), nullptr);
+    EXPECT_EQ(group.findChild<QPushButton*>(QStringLiteral("chip_cash")), group.chip(QStringLiteral("cash")));
+
+    ChipGroup single(ChipGroup::Mode::single);
+    single.setChips(threeChips());
+    single.setSelectedKeys({QStringLiteral("sales"), QStringLiteral("all")});
+    EXPECT_EQ(single.selectedKey(), QStringLiteral("sales")) << "one choice: the first key given";
+}
+
+TEST(ChipGroupTest, ChipsRunFromTheRightInArabicAndTheArrowsFollowTheReadingOrder) {
+    for (const bool arabic : {true, false}) {
+        Host host(arabic, 500);
+        auto* group = new ChipGroup(ChipGroup::Mode::single, &host.window);
+        group->setChips(threeChips());
+        group->setGeometry(0, 0, 500, 100);
+        group->show();
+        QApplication::processEvents();
+        QPushButton* first = group->chip(QStringLiteral("all"));
+        QPushButton* second = group->chip(QStringLiteral("sales"));
+        EXPECT_EQ(first->x() > second->x(), arabic);
+        first->setFocus();
+        host.window.activateWindow();
+        QTest::keyClick(first, arabic ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_TRUE(second->hasFocus());
+        QTest::keyClick(second, Qt::Key_Return);
+        EXPECT_EQ(group->selectedKey(), QStringLiteral("sales"));
+        QTest::keyClick(second, arabic ? Qt::Key_Right : Qt::Key_Left);
+        EXPECT_TRUE(first->hasFocus());
+        QTest::keyClick(first, Qt::Key_Space);
+        EXPECT_EQ(group->selectedKey(), QStringLiteral("all"));
+        if (arabic)
+            shootWidget(group, QStringLiteral("chip_group_ar"));
+    }
+}
+
+// ---- date picker seam ------------------------------------------------------------
+
+TEST(DatePickerTest, TheCalendarOpensOnADayItOffers) {
+    const QDate today(2025, 3, 13);
+    struct Case {
+        QDate initial;
+        std::optional<QDate> first, last;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {QDate(2025, 2, 1), QDate(2020, 1, 1), today, QDate(2025, 2, 1)},
+        {QDate(), QDate(2020, 1, 1), today, today},
+        {QDate(2019, 5, 5), QDate(2020, 1, 1), today, QDate(2020, 1, 1)}, // an invoice dated before 2020
+        {QDate(2025, 1, 1), QDate(2025, 2, 1), QDate(2026, 2, 1),
+         QDate(2025, 2, 1)}, // due before the invoice
+        {QDate(2030, 1, 1), std::nullopt, today, today},
+        {QDate(2024, 1, 1), QDate(2025, 6, 1), QDate(2025, 1, 1),
+         QDate(2025, 6, 1)}, // last before first: ignored
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(datePickerStartDay(c.initial, c.first, c.last, today), c.expected)
+            << c.initial.toString().toStdString();
+}
+
+TEST(DatePickerTest, TheDayDialogAnswersTheChosenDayOrNoneAndOpensInsideItsRange) {
+    for (const bool arabic : {true, false}) {
+        Host host(arabic);
+        const QLocale locale = arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
+        QtDatePicker picker;
+        auto answer = picker.pickDate({.initial = QDate(2019, 6, 1),
+                                       .first = QDate(2020, 1, 1),
+                                       .last = QDate(2025, 3, 13),
+                                       .locale = locale,
+                                       .parent = &host.window});
+        auto* dialog = host.window.findChild<QDialog*>(QStringLiteral("datePickerDialog"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                  arabic ? QStringLiteral("اختر التاريخ") : QStringLiteral("Choose a date"));
+        auto* calendar = dialog->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+        EXPECT_EQ(calendar->selectedDate(), QDate(2020, 1, 1));
+        EXPECT_EQ(calendar->maximumDate(), QDate(2025, 3, 13));
+        calendar->setSelectedDate(QDate(2024, 2, 29));
+        shootWidget(dialog, arabic ? QStringLiteral("date_picker_ar") : QStringLiteral("date_picker_en"));
+        dialog->findChild<QPushButton*>(QStringLiteral("datePickerConfirm"))->click();
+        ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+        EXPECT_EQ(answer.result(), QDate(2024, 2, 29));
+    }
+    Host host(true);
+    QtDatePicker picker;
+    auto cancelled = picker.pickDate({.parent = &host.window});
+    host.window.findChild<QPushButton*>(QStringLiteral("datePickerCancel"))->click();
+    ASSERT_TRUE(waitUntil([&] { return cancelled.isFinished(); }));
+    EXPECT_EQ(cancelled.result(), std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto gone = picker.pickDate({.parent = &host.window});
+    delete host.window.findChild<QDialog*>(QStringLiteral("datePickerDialog"));
+    ASSERT_TRUE(gone.isFinished());
+    EXPECT_EQ(gone.result(), std::nullopt) << "a dialog closed with its window answers none";
+}
+
+TEST(DatePickerTest, ThePeriodDialogNeverEndsBeforeItStarts) {
+    Host host(true, 1000, true);
+    QtDatePicker picker;
+    auto answer = picker.pickDateRange({.initial = DateRange{QDate(2025, 1, 10), QDate(2025, 1, 5)},
+                                        .first = QDate(2020, 1, 1),
+                                        .last = QDate(2025, 3, 13),
+                                        .locale = QLocale(QLocale::Arabic),
+                                        .parent = &host.window});
+    auto* dialog = host.window.findChild<QDialog*>(QStringLiteral("dateRangePickerDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto* from = dialog->findChild<QCalendarWidget*>(QStringLiteral("dateRangeStartCalendar"));
+    auto* to = dialog->findChild<QCalendarWidget*>(QStringLiteral("dateRangeEndCalendar"));
+    EXPECT_EQ(to->selectedDate(), QDate(2025, 1, 10));
+    from->setSelectedDate(QDate(2025, 2, 1));
+    EXPECT_EQ(to->minimumDate(), QDate(2025, 2, 1));
+    EXPECT_EQ(to->selectedDate(), QDate(2025, 2, 1));
+    to->setSelectedDate(QDate(2025, 2, 28));
+    shootWidget(dialog, QStringLiteral("date_range_picker_ar_dark"));
+    dialog->findChild<QPushButton*>(QStringLiteral("datePickerConfirm"))->click();
+    ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+    EXPECT_EQ(answer.result(), (DateRange{QDate(2025, 2, 1), QDate(2025, 2, 28)}));
+}
+
+class DatePickerSeamTest : public ContainerTest {};
+
+TEST_F(DatePickerSeamTest, ScreensTakeTheFakeFromTheContainerOrTheProcess) {
+    EXPECT_EQ(&c().read(datePickerProvider), &appDatePicker());
+    EXPECT_NE(dynamic_cast<QtDatePicker*>(&appDatePicker()), nullptr);
+    RecordingDatePicker fake;
+    ProviderContainer overridden({datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&fake))});
+    EXPECT_EQ(&overridden.read(datePickerProvider), &fake);
+    DatePicker* previous = setAppDatePicker(&fake);
+    EXPECT_EQ(&appDatePicker(), &fake);
+    setAppDatePicker(previous);
+    EXPECT_NE(dynamic_cast<QtDatePicker*>(&appDatePicker()), nullptr);
+}
+
+TEST(RecordingDatePickerTest, AnswersInTurnHoldsWhenAskedAndRefusesADayTheCalendarWouldNotOffer) {
+    RecordingDatePicker fake;
+    fake.dateAnswers = {QDate(2025, 3, 1)};
+    EXPECT_EQ(fake.pickDate({.title = QStringLiteral("تاريخ الاستحقاق")}).result(), QDate(2025, 3, 1));
+    EXPECT_EQ(fake.pickDate({}).result(), std::nullopt) << "an empty queue cancels";
+    EXPECT_EQ(fake.dateRequests.at(0).title, QStringLiteral("تاريخ الاستحقاق"));
+
+    fake.hold = true;
+    auto held = fake.pickDateRange({.first = QDate(2020, 1, 1)});
+    EXPECT_TRUE(fake.isOpen());
+    EXPECT_FALSE(held.isFinished());
+    fake.answerRange(DateRange{QDate(2024, 1, 1), QDate(2024, 1, 31)});
+    EXPECT_EQ(held.result(), (DateRange{QDate(2024, 1, 1), QDate(2024, 1, 31)}));
+
+    fake.pickDate({.first = QDate(2020, 1, 1), .last = QDate(2025, 1, 1)});
+    EXPECT_NONFATAL_FAILURE(fake.answerDate(QDate(2019, 12, 31)), "offers no day before 2020-01-01");
+}
+
+} // namespace
+} // namespace tamvoria::test

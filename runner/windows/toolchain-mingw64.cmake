@@ -1,0 +1,16 @@
+# Cross-building the Windows program on Linux with MinGW-w64. The posix-thread
+# compilers are used: GoogleTest needs std::mutex, which the win32-thread
+# compilers lack.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(PELLWICK_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${PELLWICK_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${PELLWICK_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${PELLWICK_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${PELLWICK_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
