@@ -43,6 +43,10 @@ const std::vector<QString>& schemaIndexStatements() {
         // global search, which stops at the sixth match.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name\" ON \"products\" "
                        "(\"tenant_id\", \"name\");"),
+        // The order of the product list (current products by name), read off the
+        // index alone whenever a product is added or renamed.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_list_order\" ON \"products\" "
+                       "(\"tenant_id\", \"deleted_at\", \"is_active\", \"name\");"),
         // The distinct categories of a company's products, read off the index in
         // order after every write (the category filter of the product screens).
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_category\" ON \"products\" "

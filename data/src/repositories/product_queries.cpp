@@ -41,6 +41,55 @@ ProductRepository::watchProducts(const QString& tenantId, const std::optional<QS
     });
 }
 
+std::vector<ProductListRow> ProductRepository::getProductListRows(const QString& tenantId,
+                                                                 const std::vector<qint64>* rowids) {
+    const QString base =
+        QStringLiteral("SELECT p.rowid AS list_rowid, ") + Product::schema().selectList(QStringLiteral("p")) +
+        QStringLiteral(" FROM products p WHERE p.tenant_id = ? AND p.deleted_at IS NULL AND p.is_active = 1");
+    std::vector<ProductListRow> out;
+    const auto readAll = [&](const QString& sql, const SqlArgs& args) {
+        const auto rows = _db.select(sql, args);
+        if (rows.empty())
+            return;
+        const auto columns = Product::schema().resultIndices(rows.front().names(), QStringLiteral("p"));
+        const int rowidAt = rows.front().indexOf(QStringLiteral("list_rowid"));
+        out.reserve(out.size() + rows.size());
+        for (const auto& row : rows) {
+            auto& entry = out.emplace_back();
+            entry.rowid = row.at(rowidAt).toInt();
+            Product::schema().readInto(&entry.product, row, columns);
+        }
+    };
+    if (!rowids) {
+        readAll(base + QStringLiteral(" ORDER BY p.name, p.rowid"), {tenantId});
+        return out;
+    }
+    // The rows asked for, a few hundred bound values at a time.
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < rowids->size(); from += kChunk) {
+        const size_t to = std::min(rowids->size(), from + kChunk);
+        SqlArgs args{tenantId};
+        QStringList marks;
+        for (size_t i = from; i < to; ++i) {
+            args.emplace_back((*rowids)[i]);
+            marks << QStringLiteral("?");
+        }
+        readAll(base + QStringLiteral(" AND p.rowid IN (") + marks.join(u',') + u')', args);
+    }
+    return out;
+}
+
+std::vector<qint64> ProductRepository::getProductListOrder(const QString& tenantId) {
+    const auto rows = _db.select(QStringLiteral("SELECT rowid FROM products WHERE tenant_id = ? "
+                                                "AND deleted_at IS NULL AND is_active = 1 ORDER BY name, rowid"),
+                                 {tenantId});
+    std::vector<qint64> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows)
+        out.push_back(row.at(0).toInt());
+    return out;
+}
+
 std::unique_ptr<ProductRepository::ProductWatch> ProductRepository::watchProduct(const QString& productId) {
     AppDatabase* db = &_db;
     return std::make_unique<ProductWatch>(_db, QSet<QString>{kProductsTable}, [db, productId] {

@@ -146,6 +146,14 @@ struct ProductStats {
     bool operator==(const ProductStats&) const = default;
 };
 
+// A row of the product list with SQLite's rowid, by which the list follows it.
+struct ProductListRow {
+    qint64 rowid = 0;
+    Product product;
+
+    bool operator==(const ProductListRow&) const = default;
+};
+
 // Arguments of bulkUpdateProducts; an absent field leaves that column of every product.
 struct BulkProductUpdate {
     std::vector<QString> productIds{};
@@ -198,6 +206,13 @@ class ProductRepository {
     // getProducts without inactive products, again after every commit to products.
     std::unique_ptr<ProductsWatch> watchProducts(const QString& tenantId,
                                                  const std::optional<QString>& productType = std::nullopt);
+    // The rows of the product list (the company's active, undeleted products,
+    // every type) by name then rowid; with `rowids`, only those of them that
+    // still belong to the list (in no particular order).
+    std::vector<ProductListRow> getProductListRows(const QString& tenantId,
+                                                   const std::vector<qint64>* rowids = nullptr);
+    // The rowids of the product list in its order, read off an index alone.
+    std::vector<qint64> getProductListOrder(const QString& tenantId);
     // The row by id whatever its state; none while no row has the id.
     std::unique_ptr<ProductWatch> watchProduct(const QString& productId);
     // Active stock goods with an expiry date before now + days (expired ones
