@@ -89,6 +89,43 @@ class DataTableView::Model final : public QAbstractTableModel {
         swap();
         endResetModel();
     }
+    // Passes every change of `rows` through, one for one (the rows are its rows).
+    void follow(QAbstractItemModel* rows) {
+        connect(rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
+        connect(rows, &QAbstractItemModel::rowsInserted, this, [this] {
+            endInsertRows();
+            _table.rowsRearranged();
+        });
+        connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex&, int first, int last) { beginRemoveRows({}, first, last); });
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, [this] {
+            endRemoveRows();
+            _table.rowsRearranged();
+        });
+        connect(rows, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
+                    beginMoveRows({}, first, last, {}, destination);
+                });
+        connect(rows, &QAbstractItemModel::rowsMoved, this, [this] {
+            endMoveRows();
+            _table.rowsRearranged();
+        });
+        connect(rows, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    rowsChanged(topLeft.row(), bottomRight.row());
+                });
+        connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+            endResetModel();
+            _table.rowsRearranged();
+        });
+        connect(rows, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
+        connect(rows, &QAbstractItemModel::layoutChanged, this, [this] {
+            emit layoutChanged();
+            _table.rowsRearranged();
+        });
+    }
 
   private:
     DataTableView& _table;
@@ -295,6 +332,53 @@ void DataTableView::replaceItems(const std::function<void()>& swap) {
         selectionReported();
 }
 
+void DataTableView::followRows(QAbstractItemModel* rows) {
+    _model->reset([&] { _hasItems = true; });
+    _model->follow(rows);
+}
+
+void DataTableView::rowsRearranged() {
+    // Fades, the hovered row and a pending click name rows by position.
+    _fades.clear();
+    _hoverRow = -1;
+    _pendingRow = -1;
+    _clickTimer.stop();
+    if (_selected.isEmpty()) {
+        selectionChanged();
+        return;
+    }
+    QSet<QString> kept;
+    const int n = itemCount();
+    for (int i = 0; i < n; ++i)
+        if (const auto key = keyAt(i); key && _selected.contains(*key))
+            kept.insert(*key);
+    const bool pruned = kept.size() != _selected.size();
+    _selected = std::move(kept);
+    selectionChanged();
+    if (pruned)
+        selectionReported();
+}
+
+void DataTableView::clearSelection() {
+    if (_selected.isEmpty())
+        return;
+    _selected.clear();
+    _model->rowsChanged(0, itemCount() - 1);
+    selectionChanged();
+    selectionReported();
+}
+
+void DataTableView::setColumnShown(int column, bool shown) {
+    if (shown == !_hiddenColumns.contains(column))
+        return;
+    if (shown)
+        _hiddenColumns.remove(column);
+    else
+        _hiddenColumns.insert(column);
+    _view->setColumnHidden(firstDataColumn() + column, !shown);
+    layoutColumns();
+}
+
 void DataTableView::releaseItems() {
     _clickTimer.stop();
     _fadeTimer.stop();
@@ -348,12 +432,19 @@ void DataTableView::layoutColumns() {
     if (_selectable)
         header->resizeSection(0, kCheckColumnWidth);
     int flexSum = 0;
-    for (int f : _flex)
-        flexSum += std::max(1, f);
+    int lastShown = -1;
+    for (size_t i = 0; i < _flex.size(); ++i) {
+        if (_hiddenColumns.contains(int(i)))
+            continue;
+        flexSum += std::max(1, _flex[i]);
+        lastShown = int(i);
+    }
     // The last column takes what rounding leaves, so the columns fill the width exactly.
     int rest = available;
     for (size_t i = 0; i < _flex.size(); ++i) {
-        const int width = i + 1 == _flex.size() ? rest : available * std::max(1, _flex[i]) / flexSum;
+        if (_hiddenColumns.contains(int(i)))
+            continue;
+        const int width = int(i) == lastShown ? rest : available * std::max(1, _flex[i]) / flexSum;
         header->resizeSection(firstDataColumn() + int(i), width);
         rest -= width;
     }

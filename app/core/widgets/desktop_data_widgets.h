@@ -10,12 +10,17 @@
 //   3. a single click reports its row once the double-click interval has passed
 //      without a second click; a double click reports only the double click;
 //   4. a row on screen whose background changes (selection, hover) fades to
-//      the new colour in 200 ms.
+//      the new colour in 200 ms;
+//   5. a table over a model of its rows (ModelDataTable) passes the model's
+//      row inserts, moves, removals and changes through as they are, so the
+//      view keeps its scroll and checked rows; only the model's own reset resets.
 #pragma once
 
 #include "core/theme/app_icons.h"
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -62,6 +67,11 @@ class DataTableView : public QWidget {
 
     // Whether a row's background is still fading to its new colour.
     bool isFading() const { return !_fades.isEmpty(); }
+    // A hidden column gives its share of the width to the others.
+    void setColumnShown(int column, bool shown);
+    bool isColumnShown(int column) const { return !_hiddenColumns.contains(column); }
+    // Clears every check box (and reports the empty selection).
+    void clearSelection();
 
     static constexpr int kFadeMs = 200;
     static constexpr int kCheckColumnWidth = 56;
@@ -83,6 +93,8 @@ class DataTableView : public QWidget {
     void replaceItems(const std::function<void()>& swap);
     // The typed table's destructor: the view asks nothing of it any more.
     void releaseItems();
+    // The rows are `rows`'s from now on, followed change by change (invariant 5).
+    void followRows(QAbstractItemModel* rows);
     bool selectedKey(const QString& key) const { return _selected.contains(key); }
 
     void resizeEvent(QResizeEvent* event) override;
@@ -107,12 +119,15 @@ class DataTableView : public QWidget {
     void stepFades();
     void onClicked(int row, int column);
     void onDoubleClicked(int row, int column);
+    // After rows came, went or moved: row-indexed state is dropped, the selection pruned.
+    void rowsRearranged();
 
     QStringList _labels;
     std::vector<int> _flex;
     bool _selectable = false;
     bool _hasItems = false; // the typed table is there to answer
     QSet<QString> _selected;
+    QSet<int> _hiddenColumns;
     QTableView* _view = nullptr;
     Model* _model = nullptr;
     QCheckBox* _selectAll = nullptr;
@@ -203,6 +218,70 @@ template <class T> class AdaptiveDataTable final : public DataTableView {
 
     AdaptiveDataTableConfig<T> _config;
     std::vector<T> _items;
+};
+
+// A table over a model that holds its rows (a list kept current row by row):
+// rowAt gives the row behind a model row, and the model's changes show as they
+// come, without a reset.
+template <class T> class ModelDataTable final : public DataTableView {
+  public:
+    ModelDataTable(AdaptiveDataTableConfig<T> config, QAbstractItemModel* rows,
+                   std::function<const T&(int row)> rowAt, QWidget* parent = nullptr)
+        : DataTableView(labelsOf(config.columns), flexOf(config.columns), config.selectable, parent),
+          _config(std::move(config)), _rows(rows), _rowAt(std::move(rowAt)) {
+        followRows(rows);
+    }
+    ~ModelDataTable() override { releaseItems(); }
+
+    std::vector<T> selectedItems() const {
+        std::vector<T> out;
+        for (int i = 0; i < itemCount(); ++i)
+            if (isRowSelected(i))
+                out.push_back(_rowAt(i));
+        return out;
+    }
+
+  protected:
+    int itemCount() const override { return _rows ? _rows->rowCount() : 0; }
+    AdaptiveCell cellAt(int row, int column) const override {
+        const auto& builder = _config.columns[size_t(column)].cellBuilder;
+        return builder ? builder(_rowAt(row)) : AdaptiveCell{};
+    }
+    std::optional<QString> keyAt(int row) const override {
+        if (!_config.itemKey)
+            return std::nullopt;
+        return _config.itemKey(_rowAt(row));
+    }
+    void rowTapped(int row) override {
+        if (_config.onRowTap)
+            _config.onRowTap(_rowAt(row));
+    }
+    void rowDoubleTapped(int row) override {
+        if (_config.onRowDoubleTap)
+            _config.onRowDoubleTap(_rowAt(row));
+    }
+    void selectionReported() override {
+        if (_config.onSelectionChanged)
+            _config.onSelectionChanged(selectedItems());
+    }
+
+  private:
+    static QStringList labelsOf(const std::vector<AdaptiveColumn<T>>& columns) {
+        QStringList out;
+        for (const auto& c : columns)
+            out << c.label;
+        return out;
+    }
+    static std::vector<int> flexOf(const std::vector<AdaptiveColumn<T>>& columns) {
+        std::vector<int> out;
+        for (const auto& c : columns)
+            out.push_back(c.flex);
+        return out;
+    }
+
+    AdaptiveDataTableConfig<T> _config;
+    QPointer<QAbstractItemModel> _rows;
+    std::function<const T&(int row)> _rowAt;
 };
 
 } // namespace tamvoria

@@ -9,6 +9,7 @@ list(APPEND QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/product_form_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_form_sections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_form_values.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/product_list_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_units_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_units_state.cpp
