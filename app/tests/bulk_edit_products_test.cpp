@@ -3,6 +3,7 @@
 // sections keeping their text when unticked, the confirmed write with one
 // audit row per product in one commit, a cancelled confirmation, a dismissal
 // that lets the write go on, and the refusal for a cashier.
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
 #include "product_screens_test_support.h"
 #include "repositories/product_repository.h"
@@ -87,12 +88,15 @@ TEST_F(BulkEditProductsTest, ApplyNeedsAChangeAndThePreviewShowsThreeProducts) {
     const QStringList lines = d->previewLines();
     ASSERT_EQ(lines.size(), 4);
     const QString rlm(QChar(0x200F)), fsi(QChar(0x2068)), pdi(QChar(0x2069));
-    EXPECT_EQ(lines[0], rlm + fsi + QStringLiteral("شاي") + pdi + QStringLiteral(":  12.34 SDG  ←  13.57 SDG"));
-    EXPECT_EQ(lines[1], rlm + fsi + QStringLiteral("Item 2") + pdi + QStringLiteral(":  12.34 SDG  ←  13.57 SDG"));
+    const QString prices = QStringLiteral(":  ") + ltrIsolated(QStringLiteral("12.34 SDG")) + QStringLiteral("  ←  ") +
+                           ltrIsolated(QStringLiteral("13.57 SDG"));
+    EXPECT_EQ(lines[0], rlm + fsi + QStringLiteral("شاي") + pdi + prices);
+    EXPECT_EQ(lines[1], rlm + fsi + QStringLiteral("Item 2") + pdi + prices);
     EXPECT_EQ(lines[3], QStringLiteral("..."));
     d->findChild<QComboBox*>(QStringLiteral("bulkPriceRounding"))->setCurrentIndex(1); // to the nearest 1
-    EXPECT_TRUE(d->previewLines()[0].endsWith(QStringLiteral("←  14 SDG")));
-    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("bulkPricePreview"))->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(d->previewLines()[0].endsWith(QStringLiteral("←  ") + ltrIsolated(QStringLiteral("14 SDG"))));
+    EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("bulkPricePreview"))->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("bulkPricePreviewLine1"))->text(), d->previewLines()[0]);
 
     // Unticked, a section keeps its text but changes nothing.
     tick(d, "bulkTickPrice");

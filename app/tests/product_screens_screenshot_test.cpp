@@ -3,6 +3,10 @@
 // label is cut off.
 #include "product_screens_test_support.h"
 
+#include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
+#include "repositories/product_repository.h"
+
+#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -58,6 +62,46 @@ TEST_F(ProductScreenshots, TheProductFormOfAPharmacyAndASupermarket) {
         expectNothingClipped(QString::fromLatin1(s.scene));
         window.reset();
         settle();
+    }
+}
+
+TEST_F(ProductScreenshots, TheBulkEditDialog) {
+    for (const auto& [locale, theme, scene] :
+         {std::tuple{QLocale(QLocale::Arabic), AppThemePreference::light, "bulk_edit_ar"},
+          std::tuple{QLocale(QLocale::English), AppThemePreference::dark, "bulk_edit_en_dark"}}) {
+        SCOPED_TRACE(scene);
+        open(locale, theme);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        std::vector<Product> products;
+        for (const auto& [name, nameAr] : {std::pair{"Tea", "شاي أخضر"}, std::pair{"Rice", ""},
+                                           std::pair{"Sugar", "سكر"}, std::pair{"Oil", "زيت"}}) {
+            NewProduct p{.category = QStringLiteral("مشروبات"),
+                         .name = QString::fromLatin1(name),
+                         .tenantId = QStringLiteral("t1"),
+                         .unitPrice = 12.34};
+            if (*nameAr)
+                p.nameAr = QString::fromUtf8(nameAr);
+            products.push_back(c().read(productRepositoryProvider).createProduct(p));
+        }
+        showBulkEditProductsDialog(window.get(), c(), locale, products);
+        settle();
+        auto* d = window->findChild<BulkEditProductsDialog*>();
+        ASSERT_TRUE(d);
+        d->setSectionTicked(BulkEditProductsDialog::Section::price, true);
+        auto* value = d->findChild<QLineEdit*>(QStringLiteral("bulkPriceValue"));
+        value->setText(QStringLiteral("10"));
+        emit value->textEdited(value->text());
+        d->setSectionTicked(BulkEditProductsDialog::Section::category, true);
+        d->setSectionTicked(BulkEditProductsDialog::Section::status, true);
+        settle();
+        ASSERT_TRUE(waitUntil([&] { return d->findChild<QListWidget*>()->count() > 0; }));
+        settle();
+        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+        EXPECT_TRUE(d->grab().toImage().save(dir + u'/' + QString::fromLatin1(scene) + QStringLiteral(".png")));
+        d->reject();
+        window.reset();
+        settle();
+        database().execute(QStringLiteral("DELETE FROM products"), {}, {QStringLiteral("products")});
     }
 }
 

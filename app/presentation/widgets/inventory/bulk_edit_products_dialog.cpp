@@ -104,9 +104,20 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
                            step);
     priceLayout->addWidget(styledLabel(tr(QStringLiteral("التقريب")), TextStyle::labelLarge, price));
     priceLayout->addWidget(_rounding);
-    _preview = styledLabel(QString(), TextStyle::bodySmall, price, QColor(), QStringLiteral("bulkPricePreview"));
+    // One label a line, each laid out right to left on its own.
+    _preview = new QWidget(price);
+    _preview->setObjectName(QStringLiteral("bulkPricePreview"));
     _preview->setLayoutDirection(Qt::RightToLeft);
-    _preview->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    auto* previewLayout = new QVBoxLayout(_preview);
+    previewLayout->setContentsMargins(0, 4, 0, 0);
+    previewLayout->setSpacing(2);
+    for (int i = 0; i <= kPreviewCount + 1; ++i) {
+        auto* line = new QLabel(_preview);
+        line->setObjectName(QStringLiteral("bulkPricePreviewLine%1").arg(i));
+        line->setFont(AppFonts::font(TextStyle::bodySmall));
+        line->setTextFormat(Qt::PlainText);
+        previewLayout->addWidget(line);
+    }
     priceLayout->addWidget(_preview);
     connect(_method, &QComboBox::currentIndexChanged, this, &BulkEditProductsDialog::refresh);
     connect(_rounding, &QComboBox::currentIndexChanged, this, &BulkEditProductsDialog::refresh);
@@ -281,11 +292,12 @@ QStringList BulkEditProductsDialog::previewLines() const {
     QStringList lines;
     for (size_t i = 0; i < _products.size() && i < size_t(kPreviewCount); ++i) {
         const Product& p = _products[i];
-        // The line reads right to left whatever script the name is in: the
-        // name is isolated and a right-to-left mark leads.
+        // The line reads right to left whatever script the name is in: a
+        // right-to-left mark leads, the name is isolated, and each price is a
+        // left-to-right unit of its own, so the arrow stands between them.
         lines << QString(QChar(0x200F)) + QChar(0x2068) + productDisplayName(p) + QChar(0x2069) + QStringLiteral(":  ") +
-                     previewPrice(p.unitPrice, p.currency) + QStringLiteral("  ←  ") +
-                     previewPrice(change->apply(p.unitPrice), p.currency);
+                     ltrIsolated(previewPrice(p.unitPrice, p.currency)) + QStringLiteral("  ←  ") +
+                     ltrIsolated(previewPrice(change->apply(p.unitPrice), p.currency));
     }
     if (_products.size() > size_t(kPreviewCount))
         lines << QStringLiteral("...");
@@ -297,7 +309,12 @@ void BulkEditProductsDialog::refresh() {
     const bool percent = mode == BulkPriceMode::increasePercent || mode == BulkPriceMode::decreasePercent;
     _value->setLabel(tr(percent ? QStringLiteral("النسبة %") : QStringLiteral("المبلغ")));
     const QStringList lines = previewLines();
-    _preview->setText(lines.isEmpty() ? QString() : tr(QStringLiteral("معاينة:")) + u'\n' + lines.join(u'\n'));
+    const auto previewLines = _preview->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < int(previewLines.size()); ++i) {
+        const QString text = i == 0 ? tr(QStringLiteral("معاينة:")) : lines.value(i - 1);
+        previewLines[i]->setText(text);
+        previewLines[i]->setVisible(!text.isEmpty());
+    }
     _preview->setVisible(!lines.isEmpty());
     _apply->setEnabled(!_busy && hasChange());
 }

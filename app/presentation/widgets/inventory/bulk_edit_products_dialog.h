@@ -77,7 +77,7 @@ class BulkEditProductsDialog final : public QDialog {
     QComboBox* _method = nullptr;
     FormField* _value = nullptr;
     QComboBox* _rounding = nullptr;
-    QLabel* _preview = nullptr;
+    QWidget* _preview = nullptr;
     FormField* _category = nullptr;
     QListWidget* _suggestions = nullptr;
     QStringList _categories;
