@@ -26,3 +26,5 @@ set(QUORVANE_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/l10n/generated/app_localizations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/providers/auth_provider.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/core/models/list_models.cmake)
+list(APPEND QUORVANE_CORE_SOURCES ${QUORVANE_LIST_MODEL_SOURCES})

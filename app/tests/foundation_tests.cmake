@@ -4,4 +4,6 @@ set(QUORVANE_FOUNDATION_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/ui_thread_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_thread_check_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shared_widgets_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_models_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/followed_lists_test.cpp
 )

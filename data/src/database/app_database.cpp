@@ -4,6 +4,7 @@
 #include "database/database_errors.h"
 #include "database/migrations.h"
 #include "database/posted_totals.h"
+#include "database/row_changes.h"
 #include "services/global_search_records.h"
 #include "tables/app_settings.h"
 
@@ -23,12 +24,16 @@ QString getDefaultDatabasePath() {
 AppDatabase::AppDatabase(bool readOnly, QObject* parent)
     : QObject(parent), _readOnly(readOnly), _createParent(false),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
-      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {}
+      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
+    _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
+}
 
 AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
     : QObject(nullptr), _readOnly(readOnly), _explicitPath(path), _createParent(createParent),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
-      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {}
+      _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
+    _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
+}
 
 std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool readOnly) {
     return std::unique_ptr<AppDatabase>(new AppDatabase(path, true, readOnly));
@@ -67,9 +72,11 @@ void AppDatabase::dropConnection() {
             // Closing the connection rolls back what is left anyway.
         }
     }
+    _versionProbe.reset();
     _conn.reset();
     _txDepth = 0;
     _pending.clear();
+    _pendingRows = {};
     // The next connection may open another file (a restore swaps it).
     _postedTotals->reset();
     _searchRecords->reset();
@@ -101,6 +108,7 @@ void AppDatabase::open() {
         throw;
     }
     _pending.clear(); // schema work is not a data change anyone watches
+    _pendingRows = {};
     if (_readOnly) {
         // The version is recorded by now; from here on the file itself refuses writes.
         _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
@@ -108,6 +116,28 @@ void AppDatabase::open() {
     }
     _conn->setUpdateHook(
         [this](const QString& table, std::optional<qint64> rowid) { noteWrite(table, rowid); });
+    _versionProbe = std::make_unique<DataVersionProbe>(_conn->handle());
+    // A file opened again may hold anything (a restore replaced it, another program wrote it).
+    if (std::exchange(_openedBefore, true))
+        noteEverythingChanged();
+}
+
+void AppDatabase::lookForOtherWriters() {
+    if (!_conn || _txDepth > 0 || !_versionProbe)
+        return;
+    try {
+        if (_versionProbe->changedSinceLastLook())
+            noteEverythingChanged();
+    } catch (...) {
+        // The job itself meets whatever is wrong with the connection.
+    }
+}
+
+void AppDatabase::noteEverythingChanged() {
+    for (const TableSchema* schema : allSchemaEntities())
+        _pending.insert(schema->tableName);
+    _pendingRows.everything = true;
+    flushChanges();
 }
 
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {
@@ -140,6 +170,7 @@ void AppDatabase::markChanged(const QString& table) {
 
 void AppDatabase::noteWrite(const QString& table, std::optional<qint64> rowid) {
     _pending.insert(table);
+    _pendingRows.note(table, rowid);
     _postedTotals->noteTableWritten(table);
     _searchRecords->noteWrite(table, rowid);
 }
@@ -149,13 +180,20 @@ void AppDatabase::flushChanges() {
         return;
     QSet<QString> changed;
     changed.swap(_pending);
+    DatabaseChanges rows = std::exchange(_pendingRows, {});
     ++_revision;
     QMetaObject::invokeMethod(
-        this, [this, changed] { emit tablesChanged(changed); }, Qt::QueuedConnection);
+        this,
+        [this, changed, rows] {
+            emit rowsChanged(rows);
+            emit tablesChanged(changed);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppDatabase::discardChanges() {
     _pending.clear();
+    _pendingRows = {};
 }
 
 std::optional<QString> AppDatabase::getSetting(const QString& key) {

@@ -9,13 +9,16 @@
 // The synchronous API (select, execute, transaction, table writes) runs on the
 // worker: called from another thread it waits for its turn, which is what tests
 // and services inside run() do. The UI never calls it directly; it uses run(),
-// which returns a QFuture. After a write commits, tablesChanged names the tables
-// written and the data revision advances; nothing is announced after a rollback.
+// which returns a QFuture. After a write commits, rowsChanged names the rows and
+// tablesChanged the tables written, and the data revision advances; nothing is
+// announced after a rollback. A commit by another connection on the same file
+// is noticed before the next job runs and announced as a change of everything.
 #pragma once
 
 #include "connection/native/sqlite_connection.h"
 #include "database/database_errors.h"
 #include "database/db_worker.h"
+#include "database/row_changes.h"
 #include "database/sync_call_check.h"
 #include "database/table_list.h"
 #include "tables/table.h"
@@ -133,6 +136,9 @@ class AppDatabase : public QObject {
     template <TableRow Row> Table<Row>& table();
 
   signals:
+    // Both on the thread that owns the handle, after each committed write unit;
+    // rowsChanged first. A change of everything names every table.
+    void rowsChanged(const tamvoria::DatabaseChanges& changes);
     void tablesChanged(const QSet<QString>& tables);
 
   private:
@@ -147,6 +153,9 @@ class AppDatabase : public QObject {
     void flushChanges();
     void discardChanges();
     void noteWrite(const QString& table, std::optional<qint64> rowid = std::nullopt);
+    // Before each job: another connection's commit since the last look is a change of everything.
+    void lookForOtherWriters();
+    void noteEverythingChanged();
     QHash<QString, AccountTotals> postedAccountTotalsBySql(const QString& tenantId,
                                                            const std::optional<QDateTime>& from,
                                                            const QDateTime& to);
@@ -157,6 +166,9 @@ class AppDatabase : public QObject {
     std::unique_ptr<SqliteConnection> _conn;
     int _txDepth = 0;
     QSet<QString> _pending;
+    DatabaseChanges _pendingRows;
+    std::unique_ptr<DataVersionProbe> _versionProbe;
+    bool _openedBefore = false;
     std::atomic<qint64> _revision{0};
     std::mutex _tablesMutex;
     std::map<const TableSchema*, std::unique_ptr<TableBase>> _tables;

@@ -24,10 +24,12 @@ struct DbWorker::State {
     std::deque<QueuedJob> jobs;
     bool stopping = false;
     bool abandonQueued = false;
+    std::function<void()> beforeEachJob;
 
     void loop() {
         for (;;) {
             QueuedJob job;
+            std::function<void()> before;
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return stopping || !jobs.empty(); });
@@ -44,7 +46,10 @@ struct DbWorker::State {
                     return; // stopping and drained
                 job = std::move(jobs.front());
                 jobs.pop_front();
+                before = beforeEachJob;
             }
+            if (before)
+                before();
             job.run();
         }
     }
@@ -73,6 +78,11 @@ void DbWorker::stop() {
         _thread.detach(); // ends by itself once the running job returns
     else
         _thread.join();
+}
+
+void DbWorker::setBeforeEachJob(std::function<void()> hook) {
+    std::lock_guard lock(_state->mutex);
+    _state->beforeEachJob = std::move(hook);
 }
 
 bool DbWorker::post(std::function<void()> job, std::function<void()> abandon) {

@@ -29,6 +29,9 @@ class DbWorker {
     // there. Throws DatabaseError when the worker is stopping.
     void postAndWait(const std::function<void()>& job);
     bool isCurrentThread() const { return std::this_thread::get_id() == _threadId; }
+    // Runs on the worker before each queued job (not before one run inline).
+    // Set it before posting the first job.
+    void setBeforeEachJob(std::function<void()> hook);
     // Refuses new jobs and ends the thread as the states above say. Idempotent.
     void stop();
 

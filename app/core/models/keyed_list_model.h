@@ -1,0 +1,372 @@
+// KeyedListModel: the rows of a list held by key, for QTableView/QListView.
+// Rows are added, changed, moved and removed by key with the model's own row
+// signals (beginInsertRows, dataChanged, beginMoveRows, beginRemoveRows), so a
+// view keeps its scroll, selection and current row; only a first load may
+// reset. Each row carries its search text folded once per version of the row
+// (FilteredListModel filters on it without folding anything per keystroke).
+// UI thread only; the followed and paged lists feed it from the database worker.
+//
+//   KeyedListModel<ProductRow, qint64> model(
+//       [](const ProductRow& r) { return r.rowid; },
+//       {{tr("الاسم"), [](const ProductRow& r, int role) { return role == Qt::DisplayRole ? QVariant(r.name)
+//       : QVariant(); }}});
+//   model.upsertRow(row);          // changed in place, or added at the end
+#pragma once
+
+#include "search_text/search_index.h"
+#include "search_text/search_text.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tamvoria {
+
+// What a filter and a pager need of a keyed list, whatever its row type.
+class KeyedListModelBase : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // The row's folded search text (empty without search fields).
+    virtual const QString& searchTextAt(int row) const = 0;
+
+    // How the view asks for more rows at the end (a paged list sets them).
+    void setFetchMore(std::function<bool()> canFetch, std::function<void()> fetch);
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // Past this many rows moving in one change, the order changes as one layout change.
+    static constexpr int kMovesSignalled = 64;
+
+  protected:
+    // For a list whose rows should stand at `targetPositions` (a permutation),
+    // which rows must move: those off one longest run already in order.
+    static std::vector<char> rowsToMove(const std::vector<int>& targetPositions);
+
+  private:
+    std::function<bool()> _canFetch;
+    std::function<void()> _fetch;
+};
+
+template <class Row, class Key = QString> class KeyedListModel : public KeyedListModelBase {
+  public:
+    struct Column {
+        QString title;
+        std::function<QVariant(const Row& row, int role)> data;
+    };
+    struct Entry {
+        Key key;
+        Row row;
+        QString folded;
+    };
+    using KeyOf = std::function<Key(const Row&)>;
+    using SearchFields = std::function<SearchIndex::Fields(const Row&)>;
+
+    KeyedListModel(KeyOf keyOf, std::vector<Column> columns, QObject* parent = nullptr)
+        : KeyedListModelBase(parent), _keyOf(std::move(keyOf)), _columns(std::move(columns)) {}
+
+    // Rows coming in through this model get their search text folded from these fields.
+    void setSearchFields(SearchFields fields) { _searchFields = std::move(fields); }
+    Entry entryOf(Row row) const { return makeEntry(_keyOf, _searchFields, std::move(row)); }
+    // The same anywhere (on the worker that read the row): key and search text made once.
+    static Entry makeEntry(const KeyOf& keyOf, const SearchFields& fields, Row row) {
+        Key key = keyOf(row);
+        QString folded = fields ? foldSearchRecord(fields(row)) : QString();
+        return {std::move(key), std::move(row), std::move(folded)};
+    }
+    const KeyOf& keyOf() const { return _keyOf; }
+
+    // ---- reading ----
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : size(); }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(_columns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= size() || index.column() >= int(_columns.size()))
+            return {};
+        const auto& column = _columns[size_t(index.column())];
+        return column.data ? column.data(_entries[size_t(index.row())].row, role) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < int(_columns.size()))
+            return _columns[size_t(section)].title;
+        return {};
+    }
+    const QString& searchTextAt(int row) const override { return _entries[size_t(row)].folded; }
+
+    int size() const { return int(_entries.size()); }
+    const Row& rowAt(int row) const { return _entries[size_t(row)].row; }
+    const Key& keyAt(int row) const { return _entries[size_t(row)].key; }
+    std::optional<int> rowOf(const Key& key) const {
+        const auto it = _index.constFind(key);
+        return it == _index.cend() ? std::nullopt : std::optional<int>(*it);
+    }
+    const Row* find(const Key& key) const {
+        const auto row = rowOf(key);
+        return row ? &_entries[size_t(*row)].row : nullptr;
+    }
+    const std::vector<Entry>& entries() const { return _entries; }
+
+    // ---- writing ----
+    // The list is `rows` from now on, with a reset: for a first load or a new filter only.
+    void resetRows(std::vector<Row> rows) {
+        std::vector<Entry> entries;
+        entries.reserve(rows.size());
+        for (Row& r : rows)
+            entries.push_back(entryOf(std::move(r)));
+        resetEntries(std::move(entries));
+    }
+    // The same with the rows' keys and search texts already made (on a worker).
+    void resetEntries(std::vector<Entry> entries) {
+        beginResetModel();
+        _entries = std::move(entries);
+        _index.clear();
+        reindexFrom(0);
+        endResetModel();
+    }
+    // The list becomes `rows` in their order, by key, without a reset.
+    void replaceRows(std::vector<Row> rows) {
+        std::vector<Key> order;
+        std::vector<Entry> entries;
+        order.reserve(rows.size());
+        entries.reserve(rows.size());
+        for (Row& r : rows) {
+            entries.push_back(entryOf(std::move(r)));
+            order.push_back(entries.back().key);
+        }
+        applyChanges(&order, std::move(entries));
+    }
+    // Changed in place when its key is there, else added at `position` (the end by default).
+    void upsertRow(Row row, std::optional<int> position = std::nullopt) {
+        Entry entry = entryOf(std::move(row));
+        if (rowOf(entry.key) || !position || *position >= size()) {
+            std::vector<Entry> one;
+            one.push_back(std::move(entry));
+            applyChanges(nullptr, std::move(one));
+            return;
+        }
+        const int at = std::max(0, *position);
+        beginInsertRows({}, at, at);
+        _entries.insert(_entries.begin() + at, std::move(entry));
+        endInsertRows();
+        reindexFrom(at);
+    }
+    bool removeKey(const Key& key) {
+        if (!rowOf(key))
+            return false;
+        applyChanges(nullptr, {}, {key});
+        return true;
+    }
+
+    // The general change. With `order` (every key of the list, in display
+    // order) rows not in it leave, rows move to their place and the keys new
+    // to the list are inserted from `rows`; without it, `removed` keys leave and
+    // rows of new keys are added at the end. Rows of keys already there replace
+    // them (dataChanged, skipped when equal).
+    void applyChanges(const std::vector<Key>* order, std::vector<Entry> rows,
+                      const std::vector<Key>& removed = {}) {
+        QHash<Key, qsizetype> incoming;
+        incoming.reserve(qsizetype(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            incoming.insert(rows[i].key, qsizetype(i));
+        std::vector<char> used(rows.size(), 0);
+        if (order) {
+            const QSet<Key> wanted(order->begin(), order->end());
+            removeWhere([&](const Entry& e) { return !wanted.contains(e.key); });
+            reorderTo(*order);
+            insertMissing(*order, rows, incoming, used);
+        } else if (!removed.empty()) {
+            const QSet<Key> gone(removed.begin(), removed.end());
+            removeWhere([&](const Entry& e) { return gone.contains(e.key); });
+        }
+        updateOrAppend(rows, used, order == nullptr);
+    }
+
+  private:
+    void reindexFrom(int first) {
+        for (int i = std::max(0, first); i < size(); ++i)
+            _index.insert(_entries[size_t(i)].key, i);
+    }
+
+    template <class Pred> void removeWhere(Pred gone) {
+        int lowest = size();
+        for (int end = size() - 1; end >= 0;) {
+            if (!gone(_entries[size_t(end)])) {
+                --end;
+                continue;
+            }
+            int first = end;
+            while (first > 0 && gone(_entries[size_t(first - 1)]))
+                --first;
+            beginRemoveRows({}, first, end);
+            for (int i = first; i <= end; ++i)
+                _index.remove(_entries[size_t(i)].key);
+            _entries.erase(_entries.begin() + first, _entries.begin() + end + 1);
+            endRemoveRows();
+            lowest = first;
+            end = first - 1;
+        }
+        reindexFrom(lowest);
+    }
+
+    // The list holds only keys of `order`; puts them in its order.
+    void reorderTo(const std::vector<Key>& order) {
+        std::vector<Key> target; // the order's keys that are in the list
+        target.reserve(_entries.size());
+        for (const Key& k : order)
+            if (_index.contains(k))
+                target.push_back(k);
+        QHash<Key, int> targetPos;
+        targetPos.reserve(qsizetype(target.size()));
+        for (size_t t = 0; t < target.size(); ++t)
+            targetPos.insert(target[t], int(t));
+        std::vector<int> positions(_entries.size());
+        for (size_t i = 0; i < _entries.size(); ++i)
+            positions[i] = targetPos.value(_entries[i].key);
+        if (std::is_sorted(positions.begin(), positions.end()))
+            return;
+        const std::vector<char> moving = rowsToMove(positions);
+        const int moves = int(std::count(moving.begin(), moving.end(), char(1)));
+        if (moves > kMovesSignalled) {
+            relayout(targetPos);
+            return;
+        }
+        QSet<Key> movers;
+        for (size_t i = 0; i < moving.size(); ++i)
+            if (moving[i])
+                movers.insert(_entries[i].key);
+        const auto rowOfKey = [&](const Key& k) {
+            for (int i = 0; i < size(); ++i)
+                if (_entries[size_t(i)].key == k)
+                    return i;
+            return -1;
+        };
+        // Each mover goes right after the row before it in the target order; in
+        // target order, so the rows before it already stand where they belong.
+        for (size_t t = 0; t < target.size(); ++t) {
+            if (!movers.contains(target[t]))
+                continue;
+            const int from = rowOfKey(target[t]);
+            const int to = t == 0 ? 0 : rowOfKey(target[t - 1]) + 1;
+            if (to == from)
+                continue;
+            beginMoveRows({}, from, from, {}, to);
+            Entry e = std::move(_entries[size_t(from)]);
+            _entries.erase(_entries.begin() + from);
+            _entries.insert(_entries.begin() + (to > from ? to - 1 : to), std::move(e));
+            endMoveRows();
+        }
+        reindexFrom(0);
+    }
+
+    // Many rows moving: one layout change, the persistent indexes following their keys.
+    void relayout(const QHash<Key, int>& targetPos) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<Key> keys;
+        keys.reserve(size_t(before.size()));
+        for (const QModelIndex& i : before)
+            keys.push_back(_entries[size_t(i.row())].key);
+        std::vector<Entry> sorted(_entries.size());
+        for (Entry& e : _entries) {
+            const int at = targetPos.value(e.key);
+            sorted[size_t(at)] = std::move(e);
+        }
+        _entries.swap(sorted);
+        reindexFrom(0);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            after << index(_index.value(keys[size_t(i)]), before[i].column());
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    // The list holds the order's known keys in its order; inserts the others from `rows`.
+    void insertMissing(const std::vector<Key>& order, std::vector<Entry>& rows,
+                       const QHash<Key, qsizetype>& incoming, std::vector<char>& used) {
+        int row = 0;
+        int lowest = size();
+        for (size_t i = 0; i < order.size();) {
+            if (row < size() && _entries[size_t(row)].key == order[i]) {
+                ++row;
+                ++i;
+                continue;
+            }
+            std::vector<Entry> run;
+            while (i < order.size() && !(row < size() && _entries[size_t(row)].key == order[i])) {
+                const auto it = incoming.constFind(order[i]);
+                if (it != incoming.cend() && !used[size_t(*it)]) {
+                    used[size_t(*it)] = 1;
+                    run.push_back(std::move(rows[size_t(*it)]));
+                }
+                ++i;
+            }
+            if (run.empty())
+                continue;
+            beginInsertRows({}, row, row + int(run.size()) - 1);
+            _entries.insert(_entries.begin() + row, std::make_move_iterator(run.begin()),
+                            std::make_move_iterator(run.end()));
+            endInsertRows();
+            lowest = std::min(lowest, row);
+            row += int(run.size());
+        }
+        reindexFrom(lowest);
+    }
+
+    // Rows of keys not in the list are added only without an order (with one,
+    // they were not meant to be shown).
+    void updateOrAppend(std::vector<Entry>& rows, std::vector<char>& used, bool appendNew) {
+        std::vector<int> changed;
+        std::vector<Entry> added;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (used[i])
+                continue;
+            const auto at = rowOf(rows[i].key);
+            if (!at) {
+                if (appendNew)
+                    added.push_back(std::move(rows[i]));
+                continue;
+            }
+            Entry& current = _entries[size_t(*at)];
+            if constexpr (std::equality_comparable<Row>) {
+                if (current.row == rows[i].row && current.folded == rows[i].folded)
+                    continue;
+            }
+            current = std::move(rows[i]);
+            changed.push_back(*at);
+        }
+        std::sort(changed.begin(), changed.end());
+        for (size_t i = 0; i < changed.size();) {
+            size_t j = i;
+            while (j + 1 < changed.size() && changed[j + 1] == changed[j] + 1)
+                ++j;
+            emit dataChanged(index(changed[i], 0), index(changed[j], columnCount() - 1));
+            i = j + 1;
+        }
+        if (added.empty())
+            return;
+        const int first = size();
+        beginInsertRows({}, first, first + int(added.size()) - 1);
+        for (Entry& e : added)
+            _entries.push_back(std::move(e));
+        endInsertRows();
+        reindexFrom(first);
+    }
+
+    KeyOf _keyOf;
+    std::vector<Column> _columns;
+    SearchFields _searchFields;
+    std::vector<Entry> _entries;
+    QHash<Key, int> _index;
+};
+
+} // namespace tamvoria

@@ -1,0 +1,365 @@
+// The lists that follow the database: a table of writes (insert, update,
+// rename, delete, a row leaving the filter, a rollback, another connection's
+// commit, a bulk change) against what the model shows, the signals a view
+// sees and what was read; and the paged list over 250 rows.
+#include "core/models/filtered_list_model.h"
+#include "core/models/followed_list.h"
+#include "core/models/paged_list.h"
+#include "provider_test_support.h"
+#include "ui_thread_check.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <atomic>
+
+namespace tamvoria::test {
+namespace {
+
+struct Goods {
+    qint64 rowid = 0;
+    QString name;
+    int qty = 0;
+    bool operator==(const Goods&) const = default;
+};
+
+Goods goodsOf(const ResultRow& r) {
+    return {r.at(0).toInt(), r.at(1).toText(), int(r.at(2).toInt())};
+}
+
+QString rowidList(const std::vector<qint64>& ids) {
+    QStringList parts;
+    for (const qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+template <class Model> QStringList namesOf(const Model& m) {
+    QStringList out;
+    for (int r = 0; r < m.size(); ++r)
+        out << m.rowAt(r).name;
+    return out;
+}
+
+// A list of goods on hand (active ones), by name, over a table of its own.
+class FollowedListTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db->execute(QStringLiteral("CREATE TABLE goods (name TEXT, qty INTEGER, active INTEGER DEFAULT 1)"));
+        for (const char* n : {"bread", "milk", "rice", "tea"})
+            add(QString::fromLatin1(n));
+        QCoreApplication::processEvents();
+    }
+    qint64 add(const QString& name, int qty = 1) {
+        return db->insertReturningId(QStringLiteral("INSERT INTO goods (name, qty) VALUES (?, ?)"),
+                                     {name, qty});
+    }
+    qint64 rowidOf(const QString& name) {
+        return db->select(QStringLiteral("SELECT rowid FROM goods WHERE name = ?"), {name})
+            .at(0)
+            .at(0)
+            .toInt();
+    }
+    FollowedQueries<Goods> queries() {
+        FollowedQueries<Goods> q;
+        q.table = QStringLiteral("goods");
+        const QString select = QStringLiteral("SELECT rowid, name, qty FROM goods WHERE active = 1");
+        q.readAll = [this, select] {
+            ++allReads;
+            std::vector<Goods> out;
+            for (const auto& r : db->select(select + QStringLiteral(" ORDER BY name, rowid")))
+                out.push_back(goodsOf(r));
+            return out;
+        };
+        q.readRows = [this, select](const std::vector<qint64>& ids) {
+            rowReads += int(ids.size());
+            std::vector<Goods> out;
+            for (const auto& r :
+                 db->select(select + QStringLiteral(" AND rowid IN (") + rowidList(ids) + u')'))
+                out.push_back(goodsOf(r));
+            return out;
+        };
+        q.readOrder = [this] {
+            ++orderReads;
+            std::vector<qint64> out;
+            for (const auto& r :
+                 db->select(QStringLiteral("SELECT rowid FROM goods WHERE active = 1 ORDER BY name, rowid")))
+                out.push_back(r.at(0).toInt());
+            return out;
+        };
+        q.rowidOf = [](const Goods& g) { return g.rowid; };
+        q.orderKeyOf = [](const Goods& g) { return QVariant(g.name); };
+        q.searchFields = [](const Goods& g) { return SearchIndex::Fields{g.name}; };
+        return q;
+    }
+    static std::vector<FollowedList<Goods>::Model::Column> columns() {
+        return {{QStringLiteral("Name"), [](const Goods& g, int role) {
+                     return role == Qt::DisplayRole ? QVariant(g.name) : QVariant();
+                 }}};
+    }
+    // Waits until the list has applied everything written so far.
+    bool settle(FollowedListBase& list) {
+        QCoreApplication::processEvents();
+        return waitUntil([&] { return list.isLoaded() && !list.isReading(); });
+    }
+
+    UiThreadDatabaseCheck uiCheck;
+    std::atomic<int> allReads{0}, rowReads{0}, orderReads{0};
+};
+
+struct SignalWords {
+    explicit SignalWords(QAbstractItemModel& m) {
+        QObject::connect(&m, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int f, int) {
+            words << QStringLiteral("insert %1").arg(f);
+        });
+        QObject::connect(&m, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int f, int) {
+            words << QStringLiteral("remove %1").arg(f);
+        });
+        QObject::connect(&m, &QAbstractItemModel::rowsMoved,
+                         [this](const QModelIndex&, int f, int, const QModelIndex&, int d) {
+                             words << QStringLiteral("move %1>%2").arg(f).arg(d);
+                         });
+        QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& a, const QModelIndex&) {
+                             words << QStringLiteral("change %1").arg(a.row());
+                         });
+        QObject::connect(&m, &QAbstractItemModel::layoutChanged,
+                         [this] { words << QStringLiteral("layout"); });
+        QObject::connect(&m, &QAbstractItemModel::modelReset, [this] { words << QStringLiteral("reset"); });
+    }
+    QStringList take() { return std::exchange(words, {}); }
+    QStringList words;
+};
+
+TEST_F(FollowedListTest, EachWriteReachesTheListByRowAndNothingElseIsRead) {
+    FollowedList<Goods> list(*db, queries(), columns());
+    QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(settle(list));
+    EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk", "rice", "tea"}));
+    EXPECT_EQ(allReads.load(), 1);
+    SignalWords seen(*list.model());
+    const qint64 milk = rowidOf(QStringLiteral("milk")), rice = rowidOf(QStringLiteral("rice"));
+
+    struct Case {
+        const char* scene;
+        std::function<void()> write;
+        QStringList names;
+        QStringList signalsSeen;
+        int rowsRead, ordersRead, allRead;
+    };
+    auto other = AppDatabase::forPath(dbPath());
+    const Case cases[] = {
+        {"a sale changes a quantity",
+         [&] { db->execute("UPDATE goods SET qty = 0 WHERE rowid = ?", {milk}); },
+         {"bread", "milk", "rice", "tea"},
+         {"change 1"},
+         1,
+         0,
+         0},
+        {"a new row takes its place in the order",
+         [&] { add(QStringLiteral("coffee")); },
+         {"bread", "coffee", "milk", "rice", "tea"},
+         {"insert 1"},
+         1,
+         1,
+         0},
+        {"a rename moves the row",
+         [&] { db->execute("UPDATE goods SET name = 'apples' WHERE rowid = ?", {rice}); },
+         {"apples", "bread", "coffee", "milk", "tea"},
+         {"move 3>0", "change 0"},
+         1,
+         1,
+         0},
+        {"a row leaves the filter",
+         [&] { db->execute("UPDATE goods SET active = 0 WHERE rowid = ?", {milk}); },
+         {"apples", "bread", "coffee", "tea"},
+         {"remove 3"},
+         1,
+         0,
+         0},
+        {"a delete",
+         [&] { db->execute("DELETE FROM goods WHERE name = 'tea'"); },
+         {"apples", "bread", "coffee"},
+         {"remove 3"},
+         1,
+         0,
+         0},
+        {"a rollback is never read",
+         [&] {
+             EXPECT_THROW(db->transaction([&] {
+                 add(QStringLiteral("ghost"));
+                 throw std::runtime_error("no");
+             }),
+                          std::runtime_error);
+         },
+         {"apples", "bread", "coffee"},
+         {},
+         0,
+         0,
+         0},
+        {"another connection's commit is read in full, applied as a diff",
+         [&] {
+             other->execute("UPDATE goods SET qty = 7 WHERE name = 'bread'");
+             db->getSetting(QStringLiteral("any")); // the handle's next job notices it
+         },
+         {"apples", "bread", "coffee"},
+         {"change 1"},
+         0,
+         0,
+         1},
+        {"a bulk change is read in full",
+         [&] {
+             db->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2100) "
+                         "INSERT INTO goods (name, qty, active) SELECT 'z' || i, i, 0 FROM n");
+         },
+         {"apples", "bread", "coffee"},
+         {},
+         0,
+         0,
+         1},
+    };
+    for (const Case& c : cases) {
+        const int rows0 = rowReads, orders0 = orderReads, all0 = allReads;
+        c.write();
+        ASSERT_TRUE(settle(list)) << c.scene;
+        EXPECT_EQ(namesOf(*list.model()), c.names) << c.scene;
+        EXPECT_EQ(seen.take(), c.signalsSeen) << c.scene;
+        EXPECT_EQ(rowReads - rows0, c.rowsRead) << c.scene;
+        EXPECT_EQ(orderReads - orders0, c.ordersRead) << c.scene;
+        EXPECT_EQ(allReads - all0, c.allRead) << c.scene;
+    }
+    EXPECT_TRUE(uiCheck.calls().empty());
+    other.reset();
+}
+
+TEST_F(FollowedListTest, WritesDuringAReadAreMergedAndAFailureIsReportedThenReadInFull) {
+    auto q = queries();
+    std::atomic<bool> failing{false};
+    auto readRows = q.readRows;
+    q.readRows = [&, readRows](const std::vector<qint64>& ids) {
+        if (failing)
+            throw DatabaseError(1, QStringLiteral("disk I/O error"));
+        return readRows(ids);
+    };
+    FollowedList<Goods> list(*db, q, columns());
+    FilteredListModel filter(list.model());
+    filter.setSearchText(QStringLiteral("MILK"));
+    ASSERT_TRUE(settle(list));
+    EXPECT_EQ(filter.rowCount(), 1);
+    // Three commits queued behind the first read: one more read takes all three.
+    for (int i = 0; i < 3; ++i)
+        db->execute("UPDATE goods SET qty = qty + 1 WHERE name = 'milk'");
+    ASSERT_TRUE(settle(list));
+    EXPECT_LE(rowReads.load(), 2);
+    EXPECT_EQ(list.model()->find(rowidOf(QStringLiteral("milk")))->qty, 4);
+
+    QSignalSpy failed(&list, &FollowedListBase::failed);
+    failing = true;
+    db->execute("UPDATE goods SET name = 'milk powder' WHERE name = 'milk'");
+    ASSERT_TRUE(failed.wait(2000));
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("disk I/O error"));
+    EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk", "rice", "tea"})) << "the last rows stay";
+    failing = false;
+    const int all0 = allReads;
+    db->execute("UPDATE goods SET qty = 2 WHERE name = 'tea'");
+    ASSERT_TRUE(settle(list));
+    EXPECT_EQ(allReads - all0, 1) << "the next change reads everything, the missed rename with it";
+    EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk powder", "rice", "tea"}));
+    EXPECT_EQ(filter.rowCount(), 1) << "the search follows the renamed row";
+}
+
+// ---- paged ----------------------------------------------------------------------
+
+class PagedListTest : public FollowedListTest {
+  protected:
+    void SetUp() override {
+        FollowedListTest::SetUp();
+        db->execute("DELETE FROM goods", {}, {QStringLiteral("goods")});
+        db->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+                    "INSERT INTO goods (name, qty) SELECT printf('g%03d', i), i FROM n");
+        QCoreApplication::processEvents();
+    }
+    // Newest first (largest rowid), optionally only quantities above `above`; keyset paging by rowid.
+    PagedQueries<Goods> paged(int above = 0) {
+        PagedQueries<Goods> q;
+        q.table = QStringLiteral("goods");
+        q.pageSize = 100;
+        const QString where = QStringLiteral(" WHERE active = 1 AND qty > %1").arg(above);
+        q.count = [this, where] {
+            return int(db->select(QStringLiteral("SELECT COUNT(*) FROM goods") + where).at(0).at(0).toInt());
+        };
+        q.page = [this, where](const std::optional<Goods>& after, int, int limit) {
+            ++pageReads;
+            std::vector<Goods> out;
+            const QString sql = QStringLiteral("SELECT rowid, name, qty FROM goods") + where +
+                                QStringLiteral(" AND rowid < ? ORDER BY rowid DESC LIMIT ?");
+            for (const auto& r :
+                 db->select(sql, {after ? after->rowid : std::numeric_limits<qint64>::max(), limit}))
+                out.push_back(goodsOf(r));
+            return out;
+        };
+        q.readRows = [this, where](const std::vector<qint64>& ids) {
+            rowReads += int(ids.size());
+            std::vector<Goods> out;
+            for (const auto& r : db->select(QStringLiteral("SELECT rowid, name, qty FROM goods") + where +
+                                            QStringLiteral(" AND rowid IN (") + rowidList(ids) + u')'))
+                out.push_back(goodsOf(r));
+            return out;
+        };
+        q.rowidOf = [](const Goods& g) { return g.rowid; };
+        return q;
+    }
+    bool settlePaged(PagedListBase& list) {
+        QCoreApplication::processEvents();
+        return waitUntil([&] { return list.isLoaded() && !list.isReading(); });
+    }
+    std::atomic<int> pageReads{0};
+};
+
+TEST_F(PagedListTest, PagesOnScrollFollowsWritesInPlaceAndRestartsOnANewFilter) {
+    PagedList<Goods> list(*db, paged(), columns());
+    auto* model = list.model(); // (Qt's model checker would fetch every page itself)
+    ASSERT_TRUE(settlePaged(list));
+    EXPECT_EQ(list.totalCount(), 250);
+    EXPECT_EQ(model->size(), 100);
+    EXPECT_EQ(model->rowAt(0).name, QStringLiteral("g250"));
+    ASSERT_TRUE(model->canFetchMore({}));
+    model->fetchMore({});
+    model->fetchMore({}); // asked twice while reading: one page
+    ASSERT_TRUE(settlePaged(list));
+    EXPECT_EQ(model->size(), 200);
+    EXPECT_EQ(model->rowAt(199).name, QStringLiteral("g051"));
+
+    SignalWords seen(*model);
+    const int pages0 = pageReads;
+    db->execute("UPDATE goods SET qty = 999 WHERE name = 'g240'");
+    ASSERT_TRUE(settlePaged(list));
+    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("change 10")});
+    EXPECT_EQ(pageReads - pages0, 0) << "a loaded row is read by itself";
+
+    add(QStringLiteral("g251"), 5); // newest: the window is read again
+    ASSERT_TRUE(settlePaged(list));
+    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("insert 0")});
+    EXPECT_EQ(list.totalCount(), 251);
+    EXPECT_EQ(model->size(), 201);
+
+    db->execute("DELETE FROM goods WHERE name = 'g100'");
+    ASSERT_TRUE(settlePaged(list));
+    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("remove 151")});
+    EXPECT_EQ(list.totalCount(), 250);
+    EXPECT_FALSE(model->find(rowidOf(QStringLiteral("g099")) + 1));
+
+    // A filter overtaken by another before it answers: only the last one shows.
+    list.setQueries(paged(200));
+    list.setQueries(paged(240));
+    ASSERT_TRUE(settlePaged(list));
+    EXPECT_EQ(seen.take().constLast(), QStringLiteral("reset"));
+    EXPECT_EQ(list.totalCount(), 11); // g241..g250 and g240 at 999
+    EXPECT_EQ(model->size(), 11);
+    EXPECT_FALSE(model->canFetchMore({}));
+    EXPECT_TRUE(uiCheck.calls().empty());
+}
+
+} // namespace
+} // namespace tamvoria::test
