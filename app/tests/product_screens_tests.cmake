@@ -5,5 +5,6 @@ target_sources(quorvane_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/product_bulk_entry_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_form_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_list_rules_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/product_list_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_screens_screenshot_test.cpp
 )

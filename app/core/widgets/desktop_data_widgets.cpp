@@ -69,6 +69,10 @@ class DataTableView::Model final : public QAbstractTableModel {
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(_table.cellAt(row, column).alignment);
+        case DataTableView::kSubtitleRole: {
+            const QString subtitle = _table.cellAt(row, column).subtitle;
+            return subtitle.isEmpty() ? QVariant() : QVariant(subtitle);
+        }
         case Qt::FontRole: {
             if (!_table.cellAt(row, column).bold)
                 return {};
@@ -145,7 +149,32 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         }
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
-        QStyledItemDelegate::paint(painter, opt, index);
+        const QString subtitle = index.data(DataTableView::kSubtitleRole).toString();
+        if (subtitle.isEmpty()) {
+            QStyledItemDelegate::paint(painter, opt, index);
+        } else {
+            // The text in the upper half of the row, the subtitle small and muted under it.
+            painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
+            QStyleOptionViewItem top(opt);
+            initStyleOption(&top, index);
+            top.backgroundBrush = Qt::NoBrush;
+            top.rect.setBottom(opt.rect.top() + opt.rect.height() * 3 / 5);
+            top.displayAlignment = (top.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignBottom;
+            const QWidget* widget = opt.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &top, painter, widget);
+            QFont small = top.font;
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            small.setWeight(QFont::Normal);
+            painter->save();
+            painter->setFont(small);
+            painter->setPen(DesktopSurfaces::current().muted);
+            const QRect below(opt.rect.left() + 8, top.rect.bottom() + 1, opt.rect.width() - 16,
+                              opt.rect.bottom() - top.rect.bottom() - 2);
+            painter->drawText(below, int(Qt::AlignLeading | Qt::AlignTop),
+                              QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, below.width()));
+            painter->restore();
+        }
         painter->fillRect(QRect(opt.rect.left(), opt.rect.bottom(), opt.rect.width(), 1),
                           DesktopSurfaces::current().outline);
     }

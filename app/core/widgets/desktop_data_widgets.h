@@ -40,6 +40,8 @@ struct DesktopSurfaces;
 // What a cell shows; an invalid colour keeps the text colour.
 struct AdaptiveCell {
     QString text;
+    // A second, smaller line under the text in the muted colour (none when empty).
+    QString subtitle = {};
     QColor color;
     std::optional<AppIcon> icon;
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
@@ -76,6 +78,8 @@ class DataTableView : public QWidget {
     static constexpr int kFadeMs = 200;
     static constexpr int kCheckColumnWidth = 56;
     static constexpr int kRowHeight = 40;
+    // The model role that carries a cell's subtitle.
+    static constexpr int kSubtitleRole = Qt::UserRole + 1;
 
   protected:
     DataTableView(const QStringList& labels, std::vector<int> flex, bool selectable, QWidget* parent);

@@ -47,6 +47,7 @@ const QHash<QString, ScreenFactory>& builtScreens() {
              return new ProfilePickerScreen(context.container, goWith(context.router));
          }},
         {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
+        {QStringLiteral("ProductsScreen"), &buildProductsScreen},
     };
     return screens;
 }

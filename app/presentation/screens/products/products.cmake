@@ -13,5 +13,8 @@ list(APPEND QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/product_screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_units_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_units_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/products_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/products_screen_desktop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/products_screen_narrow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../../widgets/inventory/bulk_edit_products_dialog.cpp
 )
