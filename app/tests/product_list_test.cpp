@@ -13,6 +13,7 @@
 #include "tables/local_profiles.h"
 #include "tables/tenants.h"
 
+#include <QHeaderView>
 #include <QListView>
 #include <QTabBar>
 #include <QTableView>

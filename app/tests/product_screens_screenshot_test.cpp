@@ -4,7 +4,9 @@
 #include "product_screens_test_support.h"
 
 #include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
+#include "presentation/screens/products/products_screen.h"
 #include "repositories/product_repository.h"
+#include "services/stock_service.h"
 
 #include <QListWidget>
 #include <QScrollArea>
@@ -60,6 +62,75 @@ TEST_F(ProductScreenshots, TheProductFormOfAPharmacyAndASupermarket) {
         settle();
         shoot(QString::fromLatin1(s.scene) + QStringLiteral("_lower"));
         expectNothingClipped(QString::fromLatin1(s.scene));
+        window.reset();
+        settle();
+    }
+}
+
+TEST_F(ProductScreenshots, TheProductsListWideAndNarrow) {
+    const struct {
+        QLocale locale;
+        AppThemePreference theme;
+        int width;
+        const char* scene;
+    } scenes[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light, 1400, "products_list_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, 1400, "products_list_en_dark"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, 420, "products_list_ar_phone_dark"},
+        {QLocale(QLocale::English), AppThemePreference::light, 420, "products_list_en_phone"},
+    };
+    auto& products = c().read(productRepositoryProvider);
+    auto& stock = c().read(stockServiceProvider);
+    const struct {
+        const char* name;
+        const char* nameAr;
+        const char* type;
+        const char* shelf;
+        double price;
+        double quantity;
+        std::optional<double> reorder;
+        int expiresInDays;
+    } catalogue[] = {
+        {"Panadol Extra", "بنادول إكسترا", "product", "رف 3", 2.5, 40, 10, 20},
+        {"Amoxicillin 500", "أموكسيسيلين ٥٠٠", "product", "", 7.25, 4, 5, 200},
+        {"Vitamin C", "", "product", "A-2", 12, 0, std::nullopt, -2},
+        {"Blood pressure check", "قياس الضغط", "service", "", 5, 0, std::nullopt, 0},
+        {"Cough syrup", "شراب الكحة", "product", "", 18.5, 12, 3, 60},
+    };
+    for (const auto& k : catalogue) {
+        NewProduct p{.category = QStringLiteral("أدوية"),
+                     .name = QString::fromUtf8(k.name),
+                     .productType = QString::fromLatin1(k.type),
+                     .reorderLevel = k.reorder,
+                     .shelfLocation = QString::fromUtf8(k.shelf),
+                     .tenantId = QStringLiteral("t1"),
+                     .trackInventory = QString::fromLatin1(k.type) == QStringLiteral("product"),
+                     .costPrice = k.price / 2,
+                     .unitPrice = k.price};
+        if (*k.nameAr)
+            p.nameAr = QString::fromUtf8(k.nameAr);
+        if (k.expiresInDays)
+            p.expiryDate = clock.now().addDays(k.expiresInDays);
+        p.batchNumber = QStringLiteral("B2026-00%1").arg(int(k.price));
+        const Product made = products.createProduct(p);
+        if (k.quantity > 0)
+            stock.recordOpeningStock(made, k.quantity, k.price / 2);
+    }
+    for (const auto& sc : scenes) {
+        SCOPED_TRACE(sc.scene);
+        setState(c(), businessTypeProvider, BusinessType::pharmacy);
+        open(sc.locale, sc.theme);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        window->resize(sc.width, 860);
+        window->router().go(QStringLiteral("/products"));
+        settle();
+        auto* list = qobject_cast<ProductsScreen*>(page());
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitUntil([&] { return list->isLoaded(); }));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("figureStockValue")) || sc.width < 1200; }));
+        settle();
+        shoot(QString::fromLatin1(sc.scene));
+        expectNothingClipped(QString::fromLatin1(sc.scene));
         window.reset();
         settle();
     }

@@ -122,6 +122,8 @@ class DataTableView::Model final : public QAbstractTableModel {
         connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
         connect(rows, &QAbstractItemModel::modelReset, this, [this] {
             endResetModel();
+            // A reset takes the header back to its default sections.
+            _table.layoutColumns();
             _table.rowsRearranged();
         });
         connect(rows, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
@@ -153,25 +155,27 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         if (subtitle.isEmpty()) {
             QStyledItemDelegate::paint(painter, opt, index);
         } else {
-            // The text in the upper half of the row, the subtitle small and muted under it.
+            // The text and under it the subtitle, small and muted, the pair centred in the row.
             painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
             QStyleOptionViewItem top(opt);
             initStyleOption(&top, index);
             top.backgroundBrush = Qt::NoBrush;
-            top.rect.setBottom(opt.rect.top() + opt.rect.height() * 3 / 5);
-            top.displayAlignment = (top.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignBottom;
-            const QWidget* widget = opt.widget;
-            QStyle* style = widget ? widget->style() : QApplication::style();
-            style->drawControl(QStyle::CE_ItemViewItem, &top, painter, widget);
             QFont small = top.font;
             small.setPointSizeF(small.pointSizeF() * 0.85);
             small.setWeight(QFont::Normal);
+            const int titleHeight = QFontMetrics(top.font).height();
+            const int smallHeight = QFontMetrics(small).height();
+            const int pad = std::max(0, (opt.rect.height() - titleHeight - smallHeight) / 2);
+            top.rect = QRect(opt.rect.left(), opt.rect.top() + pad, opt.rect.width(), titleHeight);
+            top.displayAlignment = (top.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            const QWidget* widget = opt.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &top, painter, widget);
             painter->save();
             painter->setFont(small);
             painter->setPen(DesktopSurfaces::current().muted);
-            const QRect below(opt.rect.left() + 8, top.rect.bottom() + 1, opt.rect.width() - 16,
-                              opt.rect.bottom() - top.rect.bottom() - 2);
-            painter->drawText(below, int(Qt::AlignLeading | Qt::AlignTop),
+            const QRect below(opt.rect.left() + 8, top.rect.bottom() + 1, opt.rect.width() - 16, smallHeight);
+            painter->drawText(below, int(Qt::AlignLeading | Qt::AlignVCenter),
                               QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, below.width()));
             painter->restore();
         }
@@ -227,6 +231,9 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
     _view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     QHeaderView* header = _view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
+    // The columns share the width by their flex; the style's minimum would
+    // widen narrow ones (the check column) past it.
+    header->setMinimumSectionSize(24);
     header->setStretchLastSection(false);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
@@ -342,6 +349,7 @@ void DataTableView::replaceItems(const std::function<void()>& swap) {
         swap();
         _hasItems = true;
     });
+    layoutColumns(); // a reset takes the header back to its default sections
     if (_selected.isEmpty()) {
         selectionChanged();
         return;
@@ -460,6 +468,8 @@ void DataTableView::layoutColumns() {
     const int available = std::max(0, _view->viewport()->width() - (_selectable ? kCheckColumnWidth : 0));
     if (_selectable)
         header->resizeSection(0, kCheckColumnWidth);
+    for (size_t i = 0; i < _flex.size(); ++i)
+        _view->setColumnHidden(firstDataColumn() + int(i), _hiddenColumns.contains(int(i)));
     int flexSum = 0;
     int lastShown = -1;
     for (size_t i = 0; i < _flex.size(); ++i) {

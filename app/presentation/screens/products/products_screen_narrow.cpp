@@ -10,6 +10,7 @@
 #include "database/database_errors.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/products/products_screen.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "core/theme/theme_colors.h"
@@ -45,7 +46,10 @@ class ProductCardDelegate final : public QStyledItemDelegate {
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const bool last = index.row() == index.model()->rowCount() - 1;
-        return {option.rect.width(), kCardHeight + (last ? kFabRoom : 0)};
+        // As wide as the list shows: a card never runs past its edge.
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const int width = view ? view->viewport()->width() : option.rect.width();
+        return {width, kCardHeight + (last ? kFabRoom : 0)};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -101,9 +105,10 @@ class ProductCardDelegate final : public QStyledItemDelegate {
         const Qt::Alignment lead = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
         painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2), int(lead | Qt::AlignVCenter),
                           QFontMetrics(title).elidedText(productDisplayName(p), Qt::ElideRight, text.width()));
-        QStringList details = {formatDisplayCurrency(p.currency, p.unitPrice)};
+        // Price and code each keep their own left-to-right order in a right-to-left line.
+        QStringList details = {ltrIsolated(formatDisplayCurrency(p.currency, p.unitPrice))};
         if (p.code && !p.code->isEmpty())
-            details << *p.code;
+            details << ltrIsolated(*p.code);
         painter->setFont(small);
         painter->setPen(s.muted);
         const QFontMetrics fm(small);
@@ -205,6 +210,8 @@ QWidget* ProductsScreen::buildNarrow() {
     _cards->setUniformItemSizes(false);
     _cards->setMouseTracking(true);
     _cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _cards->setResizeMode(QListView::Adjust);
     _cards->setSelectionMode(QAbstractItemView::NoSelection);
     _cards->setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView::item { padding: 0; }"));
     auto* delegate = new ProductCardDelegate([this](int row) -> const Product& { return shownRow(row).product; },
