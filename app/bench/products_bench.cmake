@@ -5,6 +5,7 @@
 add_executable(quorvane_products_bench
   ${CMAKE_CURRENT_LIST_DIR}/products_bench_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_bench_shop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/products_list_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_write_bench.cpp
 )
 target_include_directories(quorvane_products_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)

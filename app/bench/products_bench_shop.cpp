@@ -1,6 +1,7 @@
 // Where the product screen benchmarks find their shop and its scratch copy.
 #include "products_bench_shop.h"
 
+#include "bench_shop.h"
 #include "shop_generator.h"
 
 #include <QDir>
@@ -42,6 +43,11 @@ void removeProductsBenchScratch() {
         QDir(QStringLiteral(QUORVANE_BENCH_DATA_DIR)).filePath(QStringLiteral("products-bench-copy.db"));
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(copy + QString::fromLatin1(suffix));
+}
+
+BenchShop& productsBenchShop() {
+    static BenchShop shop(productsBenchScratchFile(), shopYearEnd().addDays(1));
+    return shop;
 }
 
 } // namespace tamvoria::bench

@@ -9,11 +9,15 @@
 
 namespace tamvoria::bench {
 
+struct BenchShop;
+
 // The set's file.
 const QString& productsBenchShopFile();
 // A copy of the set to write into (made on first use).
 const QString& productsBenchScratchFile();
 // Removes the copy.
 void removeProductsBenchScratch();
+// The company's services over the copy, made once.
+BenchShop& productsBenchShop();
 
 } // namespace tamvoria::bench

@@ -19,11 +19,6 @@ using namespace tamvoria::bench;
 
 namespace {
 
-BenchShop& writeShop() {
-    static BenchShop shop(productsBenchScratchFile(), shopYearEnd().addDays(1));
-    return shop;
-}
-
 NewProduct newGood(const QString& name, std::optional<QString> code) {
     return {.code = std::move(code), .name = name, .tenantId = kShopTenant, .costPrice = 2, .unitPrice = 3};
 }
@@ -45,7 +40,7 @@ template <class Job> double runWatchingTheUi(AppDatabase& db, Job job) {
 }
 
 void createThousand(benchmark::State& state, bool typedCode) {
-    BenchShop& shop = writeShop();
+    BenchShop& shop = productsBenchShop();
     int batch = 0;
     for (auto _ : state) {
         ++batch;
@@ -80,7 +75,7 @@ BENCHMARK(BM_CreateThousandProductsWithGeneratedCodes)
     ->Iterations(3);
 
 void BM_BulkEditFiveThousandProducts(benchmark::State& state) {
-    BenchShop& shop = writeShop();
+    BenchShop& shop = productsBenchShop();
     std::vector<QString> ids;
     for (const auto& row : shop.db->select(
              QStringLiteral("SELECT id FROM products WHERE tenant_id = ? AND deleted_at IS NULL LIMIT 5000"),
@@ -101,7 +96,7 @@ void BM_BulkEditFiveThousandProducts(benchmark::State& state) {
 BENCHMARK(BM_BulkEditFiveThousandProducts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_MultiRowEntryOfFiveHundredRows(benchmark::State& state) {
-    BenchShop& shop = writeShop();
+    BenchShop& shop = productsBenchShop();
     ProductSaving saving(*shop.db, shop.products, shop.inventory, shop.stock);
     int batch = 0;
     double worstUiMs = 0;

@@ -161,7 +161,10 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
             initStyleOption(&top, index);
             top.backgroundBrush = Qt::NoBrush;
             QFont small = top.font;
-            small.setPointSizeF(small.pointSizeF() * 0.85);
+            if (small.pixelSize() > 0)
+                small.setPixelSize(std::max(1, int(small.pixelSize() * 0.85)));
+            else
+                small.setPointSizeF(small.pointSizeF() * 0.85);
             small.setWeight(QFont::Normal);
             const int titleHeight = QFontMetrics(top.font).height();
             const int smallHeight = QFontMetrics(small).height();

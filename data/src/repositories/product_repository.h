@@ -147,6 +147,10 @@ struct ProductStats {
 };
 
 // A row of the product list with SQLite's rowid, by which the list follows it.
+// The product carries the columns a list shows and its actions read (ids,
+// type, codes, names, category, prices, currency, unit, stock and tracking,
+// reorder level, barcode, expiry, batch, shelf, extra fields 1 and 2, the
+// active flag and tax rate); the others keep their defaults.
 struct ProductListRow {
     qint64 rowid = 0;
     Product product;
@@ -207,10 +211,12 @@ class ProductRepository {
     std::unique_ptr<ProductsWatch> watchProducts(const QString& tenantId,
                                                  const std::optional<QString>& productType = std::nullopt);
     // The rows of the product list (the company's active, undeleted products,
-    // every type) by name then rowid; with `rowids`, only those of them that
-    // still belong to the list (in no particular order).
+    // every type) by name then rowid, the first `limit` of them when given;
+    // with `rowids`, only those of them that still belong to the list (in no
+    // particular order).
     std::vector<ProductListRow> getProductListRows(const QString& tenantId,
-                                                   const std::vector<qint64>* rowids = nullptr);
+                                                   const std::vector<qint64>* rowids = nullptr,
+                                                   std::optional<int> limit = std::nullopt);
     // The rowids of the product list in its order, read off an index alone.
     std::vector<qint64> getProductListOrder(const QString& tenantId);
     // The row by id whatever its state; none while no row has the id.

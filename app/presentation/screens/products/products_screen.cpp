@@ -53,6 +53,20 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
     ProviderContainer& c = _context.container;
     auto db = holdValue(c, databaseProvider);
     const std::optional<QString> tenant = c.read(currentTenantIdProvider);
+    // The first screenful, queued before the whole list: it is painted while
+    // the rest is read, and the whole list then comes in as a change by rowid.
+    if (tenant) {
+        auto products = holdValue(c, productRepositoryProvider);
+        db->run([products, tenantId = *tenant] {
+              return products->getProductListRows(tenantId, nullptr, kFirstScreenRows);
+          }).then(this, [this](std::vector<ProductListRow> rows) {
+            if (_list->isLoaded() || _list->model()->size() > 0)
+                return;
+            _list->model()->resetRows(std::move(rows));
+            _firstScreenShown = true;
+            onListChanged();
+        });
+    }
     _list = new FollowedList<ProductListRow>(
         *db, productListQueries(holdValue(c, productRepositoryProvider), tenant),
         {{tr(QStringLiteral("الاسم")),
@@ -115,6 +129,10 @@ bool ProductsScreen::isEditor() const {
 
 bool ProductsScreen::isLoaded() const {
     return _list->isLoaded();
+}
+
+bool ProductsScreen::hasRowsToShow() const {
+    return _list->isLoaded() || _firstScreenShown;
 }
 
 void ProductsScreen::follow(const std::optional<QString>& tenantId) {

@@ -50,7 +50,13 @@ class ProductsScreen final : public QWidget {
     ProductListTab tab() const { return _tab; }
     QString searchText() const { return _search; }
     bool isDesktop() const { return _desktop; }
+    // The whole list has been read.
     bool isLoaded() const;
+    // Rows can be shown: the first screenful or the whole list.
+    bool hasRowsToShow() const;
+
+    // Rows read ahead of the whole list, so the first of them paint at once.
+    static constexpr int kFirstScreenRows = 60;
     // The ids of the checked rows, in no particular order.
     QSet<QString> selectedIds() const { return _selected; }
     int tableGeneration() const { return _generation; }
@@ -108,6 +114,7 @@ class ProductsScreen final : public QWidget {
     bool _searchOpen = false;
     bool _desktop = true;
     bool _failed = false;
+    bool _firstScreenShown = false;
     QString _failure;
     QSet<QString> _selected;
     int _generation = 0;

@@ -353,7 +353,7 @@ void ProductsScreen::refreshDesktop() {
     if (_failed) {
         page = errorPage;
         _desktopError->setText(friendlyError(AppException(_failure)));
-    } else if (!loaded) {
+    } else if (!hasRowsToShow()) {
         page = loadingPage;
     } else if (_filtered->rowCount() == 0) {
         page = emptyPage;

@@ -289,7 +289,7 @@ void ProductsScreen::refreshNarrow() {
     if (_failed) {
         page = errorPage;
         _narrowError->setText(friendlyError(AppException(_failure)));
-    } else if (!_list->isLoaded()) {
+    } else if (!hasRowsToShow()) {
         page = loadingPage;
     } else if (_filtered->rowCount() == 0) {
         page = emptyPage;
