@@ -29,11 +29,12 @@ namespace {
 // The container and a window around one products list over the shop.
 struct ListOnScreen {
     BenchShop& shop = productsBenchShop();
-    ProviderContainer container{{databaseProvider.overrideWithValue(shop.db.get()),
-                                 userTenantIdProvider.overrideWithValue(std::optional<QString>(kShopTenant)),
-                                 activeRoleProvider.overrideWithValue(AppRole::owner),
-                                 businessTypeProvider.overrideWith([](ProviderRef&) { return BusinessType::supermarket; }),
-                                 clockProvider.overrideWithValue(static_cast<Clock*>(&shop.clock))}};
+    ProviderContainer container{
+        {databaseProvider.overrideWithValue(shop.db.get()),
+         userTenantIdProvider.overrideWithValue(std::optional<QString>(kShopTenant)),
+         activeRoleProvider.overrideWithValue(AppRole::owner),
+         businessTypeProvider.overrideWith([](ProviderRef&) { return BusinessType::supermarket; }),
+         clockProvider.overrideWithValue(static_cast<Clock*>(&shop.clock))}};
     AppRouter* router = AppRouter::create(RouterConfig{
         .routes = RouteTable{.outside = {}, .shell = buildMainRoutes()},
         .initialLocation = QStringLiteral("/"),
@@ -137,6 +138,9 @@ void BM_ProductsListSaleUpdatesRowsInPlace(benchmark::State& state) {
     }
     state.counters["model resets"] = resets;
 }
-BENCHMARK(BM_ProductsListSaleUpdatesRowsInPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_ProductsListSaleUpdatesRowsInPlace)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 } // namespace

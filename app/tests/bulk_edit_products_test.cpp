@@ -75,7 +75,8 @@ class BulkEditProductsTest : public ProductScreensTest {
 
 TEST_F(BulkEditProductsTest, ApplyNeedsAChangeAndThePreviewShowsThreeProducts) {
     auto products = make(5);
-    products[0] = c().read(productRepositoryProvider).updateProduct(products[0].id, {.nameAr = QStringLiteral("شاي")});
+    products[0] =
+        c().read(productRepositoryProvider).updateProduct(products[0].id, {.nameAr = QStringLiteral("شاي")});
     BulkEditProductsDialog* d = openDialog(products);
     ASSERT_TRUE(d);
     EXPECT_FALSE(applyEnabled(d));
@@ -88,8 +89,8 @@ TEST_F(BulkEditProductsTest, ApplyNeedsAChangeAndThePreviewShowsThreeProducts) {
     const QStringList lines = d->previewLines();
     ASSERT_EQ(lines.size(), 4);
     const QString rlm(QChar(0x200F)), fsi(QChar(0x2068)), pdi(QChar(0x2069));
-    const QString prices = QStringLiteral(":  ") + ltrIsolated(QStringLiteral("12.34 SDG")) + QStringLiteral("  ←  ") +
-                           ltrIsolated(QStringLiteral("13.57 SDG"));
+    const QString prices = QStringLiteral(":  ") + ltrIsolated(QStringLiteral("12.34 SDG")) +
+                           QStringLiteral("  ←  ") + ltrIsolated(QStringLiteral("13.57 SDG"));
     EXPECT_EQ(lines[0], rlm + fsi + QStringLiteral("شاي") + pdi + prices);
     EXPECT_EQ(lines[1], rlm + fsi + QStringLiteral("Item 2") + pdi + prices);
     EXPECT_EQ(lines[3], QStringLiteral("..."));
@@ -177,7 +178,8 @@ TEST_F(BulkEditProductsTest, ADismissedDialogLetsTheWriteGoOnAndGivesNoCount) {
     EXPECT_EQ(result.result(), std::nullopt);
     gate->release();
     EXPECT_TRUE(waitUntil([&] {
-        return c().read(productRepositoryProvider).getProduct(products[1].id)->shelfLocation == QStringLiteral("A-3");
+        return c().read(productRepositoryProvider).getProduct(products[1].id)->shelfLocation ==
+               QStringLiteral("A-3");
     }));
 }
 

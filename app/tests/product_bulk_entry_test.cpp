@@ -26,11 +26,15 @@ TEST(BulkProductDrafts, RowsThatCountAndRowsThatRead) {
         bool withQuantity;
         bool valid;
     } cases[] = {
-        {{.name = QStringLiteral("Tea"), .salePrice = QStringLiteral("٢٫٥"), .cost = QStringLiteral("-1")}, true, true},
-        {{.salePrice = QStringLiteral("3")}, false, false},                               // a price alone
-        {{.nameAr = QStringLiteral("شاي")}, false, false},                                // an Arabic name alone
-        {{.name = QStringLiteral("Tea"), .cost = QStringLiteral("abc")}, false, false},    // unreadable cost
-        {{.name = QStringLiteral("Tea"), .quantity = QStringLiteral("x")}, false, true},   // quantity not counted
+        {{.name = QStringLiteral("Tea"), .salePrice = QStringLiteral("٢٫٥"), .cost = QStringLiteral("-1")},
+         true,
+         true},
+        {{.salePrice = QStringLiteral("3")}, false, false}, // a price alone
+        {{.nameAr = QStringLiteral("شاي")}, false, false},  // an Arabic name alone
+        {{.name = QStringLiteral("Tea"), .cost = QStringLiteral("abc")}, false, false}, // unreadable cost
+        {{.name = QStringLiteral("Tea"), .quantity = QStringLiteral("x")},
+         false,
+         true}, // quantity not counted
         {{.name = QStringLiteral("Tea"), .quantity = QStringLiteral("x")}, true, false},
     };
     for (const auto& k : cases)
@@ -52,19 +56,23 @@ TEST(BulkProductDrafts, TheFirstDuplicateAmongTheRowsThenInTheCatalogue) {
         std::optional<QString> within;
         std::optional<QString> inCatalogue;
     } cases[] = {
-        {{{2, draft(QStringLiteral("A"), QStringLiteral("x-1"))}, {5, draft(QStringLiteral("B"), QStringLiteral(" X-1 "))}},
+        {{{2, draft(QStringLiteral("A"), QStringLiteral("x-1"))},
+          {5, draft(QStringLiteral("B"), QStringLiteral(" X-1 "))}},
          QStringLiteral("يوجد كود مكرر في الصفين 2 و5."),
          std::nullopt},
-        {{{1, draft(QStringLiteral("A"), {}, QStringLiteral("ab"))}, {3, draft(QStringLiteral("B"), {}, QStringLiteral("AB"))}},
+        {{{1, draft(QStringLiteral("A"), {}, QStringLiteral("ab"))},
+          {3, draft(QStringLiteral("B"), {}, QStringLiteral("AB"))}},
          std::nullopt,
          std::nullopt},
-        {{{1, draft(QStringLiteral("A"), {}, QStringLiteral("ab"))}, {4, draft(QStringLiteral("B"), {}, QStringLiteral(" ab"))}},
+        {{{1, draft(QStringLiteral("A"), {}, QStringLiteral("ab"))},
+          {4, draft(QStringLiteral("B"), {}, QStringLiteral(" ab"))}},
          QStringLiteral("يوجد باركود مكرر في الصفين 1 و4."),
          std::nullopt},
         {{{1, draft(QStringLiteral("A"), QStringLiteral("tea-1"))}},
          std::nullopt,
          QStringLiteral("الكود في الصف 1 مستخدم بالفعل في شاي قديم.")},
-        {{{1, draft(QStringLiteral("A"), QStringLiteral("N-1"))}, {2, draft(QStringLiteral("B"), {}, QStringLiteral("B-9"))}},
+        {{{1, draft(QStringLiteral("A"), QStringLiteral("N-1"))},
+          {2, draft(QStringLiteral("B"), {}, QStringLiteral("B-9"))}},
          std::nullopt,
          QStringLiteral("الباركود في الصف 2 مستخدم بالفعل في Cola.")},
     };
@@ -93,11 +101,14 @@ class ProductBulkEntryTest : public ProductScreensTest {
 
 TEST_F(ProductBulkEntryTest, FilledRowsBecomeProductsWithTheirOpeningStockAndTheFormsOtherValues) {
     const Warehouse back = c().read(inventoryRepositoryProvider)
-                               .createWarehouse({.code = QStringLiteral("W2"), .isDefault = true,
-                                                 .name = QStringLiteral("Back"), .tenantId = QStringLiteral("t1")});
+                               .createWarehouse({.code = QStringLiteral("W2"),
+                                                 .isDefault = true,
+                                                 .name = QStringLiteral("Back"),
+                                                 .tenantId = QStringLiteral("t1")});
     ProductFormScreen* form = openForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(waitUntil([&] { return named<QComboBox>(QStringLiteral("warehouseDropdown"))->count() == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return named<QComboBox>(QStringLiteral("warehouseDropdown"))->count() == 1; }));
     type(QStringLiteral("salePrice"), QStringLiteral("7"));
     type(QStringLiteral("costPrice"), QStringLiteral("4"));
     type(QStringLiteral("productCategory"), QStringLiteral("Drinks"));
@@ -106,13 +117,16 @@ TEST_F(ProductBulkEntryTest, FilledRowsBecomeProductsWithTheirOpeningStockAndThe
     ASSERT_EQ(d->rowCount(), 5);
 
     // The dialog's messages show over the dialog.
-    const auto dialogMessage = [&] { return SnackBar::current(d) ? SnackBar::current(d)->text() : QString(); };
+    const auto dialogMessage = [&] {
+        return SnackBar::current(d) ? SnackBar::current(d)->text() : QString();
+    };
     d->saveAll();
     EXPECT_TRUE(waitUntil([&] { return dialogMessage() == QStringLiteral("أدخل صنفاً واحداً على الأقل"); }));
     cell(d, 1, int(BulkEntryColumn::salePrice), QStringLiteral("3"));
     d->saveAll();
-    EXPECT_TRUE(waitUntil(
-        [&] { return dialogMessage() == QStringLiteral("تأكد من صحة الاسم والقيم الرقمية في الصفوف المدخلة"); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return dialogMessage() == QStringLiteral("تأكد من صحة الاسم والقيم الرقمية في الصفوف المدخلة");
+    }));
     cell(d, 1, int(BulkEntryColumn::salePrice), QString());
 
     cell(d, 0, int(BulkEntryColumn::name), QStringLiteral("Tea"));
@@ -173,7 +187,8 @@ TEST_F(ProductBulkEntryTest, AFailingRowCreatesNothingAndKeepsEveryRow) {
     ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
     settle();
     EXPECT_FALSE(ended.first().first().toBool());
-    EXPECT_EQ(SnackBar::current(d)->text(), QStringLiteral("لا يمكن حفظ الصنف لأن الرمز OLD-1 مستخدم بالفعل."));
+    EXPECT_EQ(SnackBar::current(d)->text(),
+              QStringLiteral("لا يمكن حفظ الصنف لأن الرمز OLD-1 مستخدم بالفعل."));
     EXPECT_EQ(count(QStringLiteral("products WHERE deleted_at IS NULL")), 0);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->drafts()[0].name, QStringLiteral("Wash"));

@@ -30,7 +30,8 @@ class ProductFormTest : public ProductScreensTest {
     std::vector<std::tuple<QString, double, double>> inventoryLines() {
         std::vector<std::tuple<QString, double, double>> out;
         for (const auto& r : database().select(QStringLiteral(
-                 "SELECT a.code, l.debit, l.credit FROM transaction_lines l JOIN accounts a ON a.id = l.account_id "
+                 "SELECT a.code, l.debit, l.credit FROM transaction_lines l JOIN accounts a ON a.id = "
+                 "l.account_id "
                  "JOIN transactions t ON t.id = l.transaction_id JOIN journals j ON j.id = t.journal_id "
                  "WHERE j.code = 'IJ' ORDER BY t.transaction_number, l.line_order")))
             out.emplace_back(r.at(0).toText(), r.at(1).toReal(), r.at(2).toReal());
@@ -67,7 +68,8 @@ TEST_F(ProductFormTest, ASupermarketProductIsSavedWithItsUnitsBarcodesStockItemA
     type(QStringLiteral("unitName0"), QStringLiteral("كرتون"));
     type(QStringLiteral("unitFactor0"), QStringLiteral("12"));
     // The unit's price follows the sale price until it is typed.
-    EXPECT_EQ(named<QLineEdit>(QStringLiteral("unitPrice0"))->placeholderText(), QStringLiteral("تلقائي: 30"));
+    EXPECT_EQ(named<QLineEdit>(QStringLiteral("unitPrice0"))->placeholderText(),
+              QStringLiteral("تلقائي: 30"));
     type(QStringLiteral("unitBarcode0"), QStringLiteral("M-12"));
     click(QStringLiteral("addBarcodeButton"));
     type(QStringLiteral("extraBarcode0"), QStringLiteral("M-2"));
@@ -98,8 +100,8 @@ TEST_F(ProductFormTest, ASupermarketProductIsSavedWithItsUnitsBarcodesStockItemA
     ASSERT_TRUE(item);
     EXPECT_EQ(item->quantity, 5.0);
     EXPECT_EQ(count(QStringLiteral("inventory_movements WHERE reason = 'opening' AND quantity = 5")), 1);
-    EXPECT_EQ(inventoryLines(), (std::vector<std::tuple<QString, double, double>>{{"1400", 10.0, 0.0},
-                                                                                 {"3900", 0.0, 10.0}}));
+    EXPECT_EQ(inventoryLines(),
+              (std::vector<std::tuple<QString, double, double>>{{"1400", 10.0, 0.0}, {"3900", 0.0, 10.0}}));
     // Back on the list the form came from.
     EXPECT_EQ(window->router().location(), QStringLiteral("/products"));
 }
@@ -117,12 +119,18 @@ TEST_F(ProductFormTest, EachBusinessTypeShowsItsOwnFieldsAndStoresThemInTheirCol
          {QStringLiteral("expiryDate"), QStringLiteral("batchNumber"), QStringLiteral("extraField1")},
          QStringLiteral("وحدة المخزون الأساسية"),
          true},
-        {BusinessType::supermarket, {QStringLiteral("expiryDate"), QStringLiteral("extraField1")},
-         QStringLiteral("الوحدة"), false},
-        {BusinessType::clothing, {QStringLiteral("extraField1"), QStringLiteral("extraField2")},
-         QStringLiteral("الوحدة"), false},
-        {BusinessType::autoParts, {QStringLiteral("extraField1"), QStringLiteral("extraField2")},
-         QStringLiteral("الوحدة"), false},
+        {BusinessType::supermarket,
+         {QStringLiteral("expiryDate"), QStringLiteral("extraField1")},
+         QStringLiteral("الوحدة"),
+         false},
+        {BusinessType::clothing,
+         {QStringLiteral("extraField1"), QStringLiteral("extraField2")},
+         QStringLiteral("الوحدة"),
+         false},
+        {BusinessType::autoParts,
+         {QStringLiteral("extraField1"), QStringLiteral("extraField2")},
+         QStringLiteral("الوحدة"),
+         false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(int(k.type));
@@ -130,7 +138,8 @@ TEST_F(ProductFormTest, EachBusinessTypeShowsItsOwnFieldsAndStoresThemInTheirCol
         ASSERT_TRUE(form);
         for (const QString& name : {QStringLiteral("expiryDate"), QStringLiteral("batchNumber"),
                                     QStringLiteral("extraField1"), QStringLiteral("extraField2")}) {
-            const bool expected = std::find(k.shownFields.begin(), k.shownFields.end(), name) != k.shownFields.end();
+            const bool expected =
+                std::find(k.shownFields.begin(), k.shownFields.end(), name) != k.shownFields.end();
             EXPECT_EQ(shown(name), expected) << name.toStdString();
         }
         EXPECT_EQ(named<QLabel>(QStringLiteral("baseUnitDropdownLabel"))->text(), k.baseUnitLabel);
@@ -149,9 +158,11 @@ TEST_F(ProductFormTest, APharmacyProductKeepsItsPackagingBatchAndDosageForm) {
     ASSERT_EQ(base->count(), 8);
     EXPECT_EQ(base->itemData(7).toString(), QStringLiteral("piece"));
     EXPECT_EQ(base->currentData().toString(), QStringLiteral("piece"));
-    EXPECT_EQ(named<QLabel>(QStringLiteral("dispensingFactorLabel"))->text(), QStringLiteral("عدد piece في وحدة الصرف"));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("dispensingFactorLabel"))->text(),
+              QStringLiteral("عدد piece في وحدة الصرف"));
     choose(QStringLiteral("baseUnitDropdown"), QStringLiteral("tablet"));
-    EXPECT_EQ(named<QLabel>(QStringLiteral("dispensingFactorLabel"))->text(), QStringLiteral("عدد حبة في وحدة الصرف"));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("dispensingFactorLabel"))->text(),
+              QStringLiteral("عدد حبة في وحدة الصرف"));
     EXPECT_EQ(named<QLabel>(QStringLiteral("packFactorLabel"))->text(), QStringLiteral("عدد حبة في العبوة"));
     choose(QStringLiteral("dispensingUnitDropdown"), QStringLiteral("strip"));
     type(QStringLiteral("dispensingFactor"), QStringLiteral("10"));
@@ -210,20 +221,20 @@ TEST_F(ProductFormTest, AFailedSaveWritesNothingKeepsTheInputAndASecondSaveMakes
 TEST_F(ProductFormTest, StoredUnitsAreShownAndSavedBackWithTheBarcodesNoRowShows) {
     const Product p = stored(QStringLiteral("Soap"));
     products().updateProduct(p.id, {.barcode = QStringLiteral("MAIN")});
-    products().saveUnitsAndBarcodes(
-        *products().getProduct(p.id),
-        {{.barcode = QStringLiteral("A"), .unitName = QStringLiteral("carton")},
-         {.barcode = QStringLiteral("B"), .unitName = QStringLiteral("carton")},
-         {.barcode = QStringLiteral("C")},
-         {.barcode = QStringLiteral("D")}},
-        {{.unitName = QStringLiteral("carton"), .factor = 12, .salePrice = 30.0},
-         {.unitName = QStringLiteral("box"), .factor = 6}});
+    products().saveUnitsAndBarcodes(*products().getProduct(p.id),
+                                    {{.barcode = QStringLiteral("A"), .unitName = QStringLiteral("carton")},
+                                     {.barcode = QStringLiteral("B"), .unitName = QStringLiteral("carton")},
+                                     {.barcode = QStringLiteral("C")},
+                                     {.barcode = QStringLiteral("D")}},
+                                    {{.unitName = QStringLiteral("carton"), .factor = 12, .salePrice = 30.0},
+                                     {.unitName = QStringLiteral("box"), .factor = 6}});
     ProductFormScreen* form = openForm(QStringLiteral("/products/") + p.id + QStringLiteral("/edit"));
     ASSERT_TRUE(form);
     const ProductUnitsState state = form->unitsState();
-    EXPECT_EQ(state.rows, (std::vector<UnitRowTexts>{
-                              {QStringLiteral("carton"), QStringLiteral("12"), QStringLiteral("30"), QStringLiteral("A")},
-                              {QStringLiteral("box"), QStringLiteral("6"), QString(), QString()}}));
+    EXPECT_EQ(state.rows,
+              (std::vector<UnitRowTexts>{
+                  {QStringLiteral("carton"), QStringLiteral("12"), QStringLiteral("30"), QStringLiteral("A")},
+                  {QStringLiteral("box"), QStringLiteral("6"), QString(), QString()}}));
     EXPECT_EQ(state.extraBarcodes, (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
     ASSERT_EQ(state.keptBarcodes.size(), 1u);
     EXPECT_EQ(state.keptBarcodes[0].barcode, QStringLiteral("B"));
@@ -237,8 +248,8 @@ TEST_F(ProductFormTest, StoredUnitsAreShownAndSavedBackWithTheBarcodesNoRowShows
     for (const ProductBarcode& b : products().getBarcodes(p.id))
         barcodes << b.barcode + u'/' + b.unitName.value_or(QStringLiteral("-"));
     barcodes.sort();
-    EXPECT_EQ(barcodes, (QStringList{QStringLiteral("A/carton"), QStringLiteral("B/carton"), QStringLiteral("C/-"),
-                                     QStringLiteral("D/-")}));
+    EXPECT_EQ(barcodes, (QStringList{QStringLiteral("A/carton"), QStringLiteral("B/carton"),
+                                     QStringLiteral("C/-"), QStringLiteral("D/-")}));
     EXPECT_EQ(products().getUnits(p.id)[1].salePrice, 15.0);
     EXPECT_EQ(products().getProduct(p.id)->barcode, QStringLiteral("MAIN"));
 }
@@ -345,8 +356,8 @@ TEST_F(ProductFormTest, ChecksBeforeWritingStopTheSaveWithTheirMessage) {
 }
 
 TEST_F(ProductFormTest, ServiceTypeHidesStockAndAWidthChangeKeepsEverything) {
-    ProductFormScreen* form = openForm(QStringLiteral("/products/new"), BusinessType::general,
-                                       QLocale(QLocale::Arabic), 1200);
+    ProductFormScreen* form =
+        openForm(QStringLiteral("/products/new"), BusinessType::general, QLocale(QLocale::Arabic), 1200);
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->desktopToolbarShown());
     type(QStringLiteral("productName"), QStringLiteral("Repair"));
@@ -383,7 +394,8 @@ TEST(ProductSaveErrorMessage, EachRuleByTheFailureText) {
          QStringLiteral("لا يمكن حفظ الصنف لأن الرمز PRD0007 مستخدم بالفعل.")},
         {QStringLiteral("رمز الصنف مستخدم بالفعل: A رمز الصنف مستخدم بالفعل:  B-2 "),
          QStringLiteral("لا يمكن حفظ الصنف لأن الرمز B-2 مستخدم بالفعل.")},
-        {QStringLiteral("رمز الصنف مستخدم بالفعل:   "), QStringLiteral("لا يمكن حفظ الصنف لأن رمز الصنف مستخدم بالفعل.")},
+        {QStringLiteral("رمز الصنف مستخدم بالفعل:   "),
+         QStringLiteral("لا يمكن حفظ الصنف لأن رمز الصنف مستخدم بالفعل.")},
         {QStringLiteral("UNIQUE constraint failed: products.tenant_id, products.code"),
          QStringLiteral("لا يمكن حفظ الصنف لأن رمز الصنف مستخدم بالفعل داخل هذا النشاط.")},
         {QStringLiteral("حدث خطأ غير متوقع. (UNIQUE constraint failed: products.tenant_id, products.code)"),

@@ -64,11 +64,13 @@ TEST(ProductListRules, TabsAndEmptyTexts) {
     EXPECT_TRUE(productInTab(service, ProductListTab::all));
     EXPECT_FALSE(productInTab(service, ProductListTab::products));
     EXPECT_TRUE(productInTab(service, ProductListTab::services));
-    EXPECT_EQ(productListEmptyText(ProductListTab::services, false, true), QStringLiteral("لا توجد أصناف أو خدمات"));
+    EXPECT_EQ(productListEmptyText(ProductListTab::services, false, true),
+              QStringLiteral("لا توجد أصناف أو خدمات"));
     EXPECT_EQ(productListEmptyText(ProductListTab::services, true, true), QStringLiteral("لا توجد نتائج"));
     EXPECT_EQ(productListEmptyText(ProductListTab::services, true, false), QStringLiteral("لا توجد خدمات"));
     EXPECT_EQ(productListEmptyText(ProductListTab::products, true, false), QStringLiteral("لا توجد أصناف"));
-    EXPECT_EQ(productListEmptyText(ProductListTab::all, true, false), QStringLiteral("لا توجد أصناف أو خدمات"));
+    EXPECT_EQ(productListEmptyText(ProductListTab::all, true, false),
+              QStringLiteral("لا توجد أصناف أو خدمات"));
 }
 
 TEST(ModelDataTable, RowChangesOfItsModelPassThroughWithoutAResetAndPruneTheChecks) {
@@ -83,7 +85,8 @@ TEST(ModelDataTable, RowChangesOfItsModelPassThroughWithoutAResetAndPruneTheChec
     std::vector<std::vector<QString>> reported;
     ModelDataTable<QString> table(
         {.columns = {{QStringLiteral("Name"), [](const QString& s) { return AdaptiveCell{.text = s}; }, 2},
-                     {QStringLiteral("Upper"), [](const QString& s) { return AdaptiveCell{.text = s.toUpper()}; }, 1}},
+                     {QStringLiteral("Upper"),
+                      [](const QString& s) { return AdaptiveCell{.text = s.toUpper()}; }, 1}},
          .onSelectionChanged = [&](const std::vector<QString>& s) { reported.push_back(s); },
          .selectable = true,
          .itemKey = [](const QString& s) { return s; }},

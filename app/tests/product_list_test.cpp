@@ -35,8 +35,8 @@ class ProductListTest : public ProductScreensTest {
                                          .unitPrice = price});
     }
     ProductsScreen* openList(BusinessType type = BusinessType::general, int width = 1280) {
-        auto* screen = qobject_cast<ProductsScreen*>(openAt(QStringLiteral("/products"), type,
-                                                           QLocale(QLocale::Arabic), width));
+        auto* screen = qobject_cast<ProductsScreen*>(
+            openAt(QStringLiteral("/products"), type, QLocale(QLocale::Arabic), width));
         EXPECT_TRUE(screen);
         if (screen)
             EXPECT_TRUE(waitUntil([&] { return screen->isLoaded(); }));
@@ -84,7 +84,8 @@ TEST_F(ProductListTest, TabsSearchTheStatusCountAndTheLocationColumn) {
     EXPECT_FALSE(table()->isColumnShown(6)); // no shown row has a shelf
     type(QStringLiteral("productsSearchField"), QStringLiteral("zzz"));
     settle();
-    EXPECT_EQ(named<QLabel>(QStringLiteral("productsDesktopEmptyText"))->text(), QStringLiteral("لا توجد أصناف أو خدمات"));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("productsDesktopEmptyText"))->text(),
+              QStringLiteral("لا توجد أصناف أو خدمات"));
     EXPECT_TRUE(shown(QStringLiteral("productsDesktopEmptyText")));
 
     // The filter menu moves the tab bar; the search stays.
@@ -221,12 +222,14 @@ TEST_F(ProductListTest, NarrowEmptyTextsPerTabAndSearch) {
     ASSERT_TRUE(s);
     named<QTabBar>(QStringLiteral("productsNarrowTabs"))->setCurrentIndex(2);
     settle();
-    EXPECT_EQ(named<QLabel>(QStringLiteral("productsNarrowEmptyText"))->text(), QStringLiteral("لا توجد خدمات"));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("productsNarrowEmptyText"))->text(),
+              QStringLiteral("لا توجد خدمات"));
     named<QTabBar>(QStringLiteral("productsNarrowTabs"))->setCurrentIndex(1);
     click(QStringLiteral("narrowSearchToggle"));
     type(QStringLiteral("productsNarrowSearch"), QStringLiteral("zzz"));
     settle();
-    EXPECT_EQ(named<QLabel>(QStringLiteral("productsNarrowEmptyText"))->text(), QStringLiteral("لا توجد نتائج"));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("productsNarrowEmptyText"))->text(),
+              QStringLiteral("لا توجد نتائج"));
     click(QStringLiteral("narrowSearchToggle")); // closing the search empties it
     EXPECT_EQ(s->searchText(), QString());
     EXPECT_EQ(named<QListView>(QStringLiteral("productCards"))->model()->rowCount(), 1);

@@ -3,8 +3,8 @@
 // label is cut off.
 #include "product_screens_test_support.h"
 
-#include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
 #include "presentation/screens/products/products_screen.h"
+#include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
 #include "repositories/product_repository.h"
 #include "services/stock_service.h"
 
@@ -25,8 +25,10 @@ TEST_F(ProductScreenshots, TheProductFormOfAPharmacyAndASupermarket) {
         int width;
         const char* scene;
     } scenes[] = {
-        {BusinessType::pharmacy, QLocale(QLocale::Arabic), AppThemePreference::light, 1280, "product_form_pharmacy_ar"},
-        {BusinessType::pharmacy, QLocale(QLocale::English), AppThemePreference::dark, 1280, "product_form_pharmacy_en_dark"},
+        {BusinessType::pharmacy, QLocale(QLocale::Arabic), AppThemePreference::light, 1280,
+         "product_form_pharmacy_ar"},
+        {BusinessType::pharmacy, QLocale(QLocale::English), AppThemePreference::dark, 1280,
+         "product_form_pharmacy_en_dark"},
         {BusinessType::supermarket, QLocale(QLocale::Arabic), AppThemePreference::dark, 1280,
          "product_form_supermarket_ar_dark"},
         {BusinessType::supermarket, QLocale(QLocale::English), AppThemePreference::light, 1280,
@@ -168,7 +170,8 @@ TEST_F(ProductScreenshots, TheBulkEditDialog) {
         ASSERT_TRUE(waitUntil([&] { return d->findChild<QListWidget*>()->count() > 0; }));
         settle();
         const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        EXPECT_TRUE(d->grab().toImage().save(dir + u'/' + QString::fromLatin1(scene) + QStringLiteral(".png")));
+        EXPECT_TRUE(
+            d->grab().toImage().save(dir + u'/' + QString::fromLatin1(scene) + QStringLiteral(".png")));
         d->reject();
         window.reset();
         settle();

@@ -122,7 +122,11 @@ class ProductScreensTest : public WindowTest {
 
     AppDatabase& database() { return c().read(databaseProvider); }
     qint64 count(const QString& sqlFromWhere, const SqlArgs& args = {}) {
-        return database().select(QStringLiteral("SELECT COUNT(*) FROM ") + sqlFromWhere, args).at(0).at(0).toInt();
+        return database()
+            .select(QStringLiteral("SELECT COUNT(*) FROM ") + sqlFromWhere, args)
+            .at(0)
+            .at(0)
+            .toInt();
     }
     std::optional<Product> productNamed(const QString& name) {
         return database().products().selectOne(QStringLiteral("WHERE name = ?"), {name});

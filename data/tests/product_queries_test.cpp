@@ -50,11 +50,12 @@ TEST_F(ProductQueries, TheProductListRowsByRowidAndTheirOrderOffTheIndex) {
     EXPECT_EQ(some[0].rowid, all[2].rowid);
 
     QString plan;
-    for (const auto& row : db->select(
-             QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM products WHERE tenant_id = 't1' "
-                            "AND deleted_at IS NULL AND is_active = 1 ORDER BY name, rowid")))
+    for (const auto& row :
+         db->select(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM products WHERE tenant_id = 't1' "
+                                   "AND deleted_at IS NULL AND is_active = 1 ORDER BY name, rowid")))
         plan += row.at(3).toText() + u'\n';
-    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX idx_products_tenant_list_order"))) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX idx_products_tenant_list_order")))
+        << plan.toStdString();
     EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
 }
 

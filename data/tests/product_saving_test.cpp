@@ -61,8 +61,10 @@ TEST_F(ProductSavingTest, GeneratedCodesAreTheCodesOfReadingEveryCodeOfThePrefix
         {{QStringLiteral("PRD12A"), QStringLiteral("PRD0003")}, QStringLiteral("PRD0004")},
         // More leading zeros do not make a larger number.
         {{QStringLiteral("PRD00099"), QStringLiteral("PRD0100")}, QStringLiteral("PRD0101")},
-        {{QStringLiteral("PRD7"), QStringLiteral("PRD-9"), QStringLiteral("prd0050")}, QStringLiteral("PRD0008")},
-        {{QStringLiteral("SRV0040"), QStringLiteral("ABC123"), QStringLiteral("PRD")}, QStringLiteral("PRD0001")},
+        {{QStringLiteral("PRD7"), QStringLiteral("PRD-9"), QStringLiteral("prd0050")},
+         QStringLiteral("PRD0008")},
+        {{QStringLiteral("SRV0040"), QStringLiteral("ABC123"), QStringLiteral("PRD")},
+         QStringLiteral("PRD0001")},
         {{QStringLiteral("PRD999999999999999998")}, QStringLiteral("PRD999999999999999999")},
     };
     for (const auto& c : cases) {
@@ -182,7 +184,8 @@ TEST_F(ProductSavingTest, AFailureAfterTheUnitsLeavesNothingAndASecondSaveMakesO
 
 TEST_F(ProductSavingTest, AnEditNeverMovesStockAndAServiceLosesItsUnitsAndItem) {
     const Product stocked = stockedGood(QStringLiteral("Rice"), 3, 2.0);
-    products->saveUnitsAndBarcodes(stocked, {{.barcode = QStringLiteral("R1"), .unitName = QStringLiteral("كيس")}},
+    products->saveUnitsAndBarcodes(stocked,
+                                   {{.barcode = QStringLiteral("R1"), .unitName = QStringLiteral("كيس")}},
                                    {{.unitName = QStringLiteral("كيس"), .factor = 10}});
     const Product edited = saving->save({.productId = stocked.id,
                                          .tenantId = tenant,
@@ -197,7 +200,9 @@ TEST_F(ProductSavingTest, AnEditNeverMovesStockAndAServiceLosesItsUnitsAndItem) 
 
     products->updateStockQuantity(stocked.id, 0); // a service keeps no stock
     EXPECT_EQ(messageOf<AppException>([&] {
-                  saving->save({.productId = stocked.id, .tenantId = QStringLiteral("t2"), .update = {.name = QStringLiteral("X")}});
+                  saving->save({.productId = stocked.id,
+                                .tenantId = QStringLiteral("t2"),
+                                .update = {.name = QStringLiteral("X")}});
               }),
               QStringLiteral("الصنف غير موجود"));
     saving->save({.productId = stocked.id,

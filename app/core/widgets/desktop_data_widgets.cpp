@@ -126,7 +126,8 @@ class DataTableView::Model final : public QAbstractTableModel {
             _table.layoutColumns();
             _table.rowsRearranged();
         });
-        connect(rows, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
+        connect(rows, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                [this] { emit layoutAboutToBeChanged(); });
         connect(rows, &QAbstractItemModel::layoutChanged, this, [this] {
             emit layoutChanged();
             _table.rowsRearranged();

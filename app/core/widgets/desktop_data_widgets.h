@@ -20,8 +20,8 @@
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>

@@ -71,8 +71,9 @@ const std::vector<QString>& schemaIndexStatements() {
             "CREATE INDEX IF NOT EXISTS \"idx_inventory_items_tenant_name\" ON \"inventory_items\" "
             "(\"tenant_id\", \"name\");"),
         // The stock value of a company, summed after every write without reading the item rows.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_items_tenant_value\" ON \"inventory_items\" "
-                       "(\"tenant_id\", \"deleted_at\", \"is_active\", \"quantity\", \"unit_cost\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_inventory_items_tenant_value\" ON \"inventory_items\" "
+            "(\"tenant_id\", \"deleted_at\", \"is_active\", \"quantity\", \"unit_cost\");"),
         // The stock counts of a company, newest first, and the next count number.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_counts_tenant_created\" ON \"stock_counts\" "
                        "(\"tenant_id\", \"created_at\");"),

@@ -42,8 +42,8 @@ ProductRepository::watchProducts(const QString& tenantId, const std::optional<QS
 }
 
 std::vector<ProductListRow> ProductRepository::getProductListRows(const QString& tenantId,
-                                                                 const std::vector<qint64>* rowids,
-                                                                 std::optional<int> limit) {
+                                                                  const std::vector<qint64>* rowids,
+                                                                  std::optional<int> limit) {
     // Only the columns the list and the actions on its rows read, streamed
     // straight into the rows: at 50,000 products the full rows (and the
     // creation and update times turned into local time) would cost several
@@ -54,8 +54,12 @@ std::vector<ProductListRow> ProductRepository::getProductListRows(const QString&
         "barcode, expiry_date, batch_number, shelf_location, extra_field1, extra_field2, is_active, tax_rate "
         "FROM products WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1");
     std::vector<ProductListRow> out;
-    const auto text = [](const Value& v) { return v.isNull() ? std::nullopt : std::optional<QString>(v.toText()); };
-    const auto number = [](const Value& v) { return v.isNull() ? std::nullopt : std::optional<double>(v.toReal()); };
+    const auto text = [](const Value& v) {
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toText());
+    };
+    const auto number = [](const Value& v) {
+        return v.isNull() ? std::nullopt : std::optional<double>(v.toReal());
+    };
     const auto readAll = [&](const QString& sql, const SqlArgs& args) {
         _db.withConnection([&](SqliteConnection& connection) {
             connection.selectEach(sql, args, [&](ResultRow& r) {
@@ -122,9 +126,10 @@ std::vector<ProductListRow> ProductRepository::getProductListRows(const QString&
 }
 
 std::vector<qint64> ProductRepository::getProductListOrder(const QString& tenantId) {
-    const auto rows = _db.select(QStringLiteral("SELECT rowid FROM products WHERE tenant_id = ? "
-                                                "AND deleted_at IS NULL AND is_active = 1 ORDER BY name, rowid"),
-                                 {tenantId});
+    const auto rows =
+        _db.select(QStringLiteral("SELECT rowid FROM products WHERE tenant_id = ? "
+                                  "AND deleted_at IS NULL AND is_active = 1 ORDER BY name, rowid"),
+                   {tenantId});
     std::vector<qint64> out;
     out.reserve(rows.size());
     for (const auto& row : rows)

@@ -247,7 +247,8 @@ class ProductRepository {
     // Audit rows of product edits never fail the edit.
     void _auditQuietly(const AuditLogEntry& entry);
     // The audit row of one product of a bulk edit: the changed fields before and after.
-    void _auditBulkEdit(const BulkProductUpdate& update, const std::optional<std::optional<QString>>& category,
+    void _auditBulkEdit(const BulkProductUpdate& update,
+                        const std::optional<std::optional<QString>>& category,
                         const std::optional<std::optional<QString>>& shelf, const Product& before,
                         double newPrice);
     Product _readBack(const QString& productId);

@@ -45,7 +45,8 @@ Product ProductSaving::save(const ProductSave& save) {
                                       : _products.updateProduct(*save.productId, save.update);
         // A service sells in its base unit only: its units and barcodes go.
         const bool stockGood = product.productType == kSavedStockGood;
-        _products.saveUnitsAndBarcodes(product, stockGood ? save.barcodes : std::vector<ProductBarcodeInput>(),
+        _products.saveUnitsAndBarcodes(product,
+                                       stockGood ? save.barcodes : std::vector<ProductBarcodeInput>(),
                                        stockGood ? save.units : std::vector<ProductUnitInput>());
         // The quantity of an existing product moves only through invoices and stock movements.
         _followStock(product, save.preferredWarehouseId, isNew ? save.openingQuantity : 0.0);

@@ -80,8 +80,8 @@ std::optional<QString> findDraftDuplicateInCatalogue(const std::vector<NumberedD
     };
     for (const NumberedDraft& r : rows) {
         if (const auto code = r.draft.normalizedCode(); code && byCode.contains(*code))
-            return QStringLiteral("الكود في الصف ") + QString::number(r.row) + QStringLiteral(" مستخدم بالفعل في ") +
-                   holder(byCode.value(*code)) + u'.';
+            return QStringLiteral("الكود في الصف ") + QString::number(r.row) +
+                   QStringLiteral(" مستخدم بالفعل في ") + holder(byCode.value(*code)) + u'.';
         if (const auto barcode = r.draft.normalizedBarcode(); barcode && byBarcode.contains(*barcode))
             return QStringLiteral("الباركود في الصف ") + QString::number(r.row) +
                    QStringLiteral(" مستخدم بالفعل في ") + holder(byBarcode.value(*barcode)) + u'.';

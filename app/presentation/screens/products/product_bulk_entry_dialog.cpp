@@ -34,7 +34,8 @@ class HintDelegate final : public QStyledItemDelegate {
     HintDelegate(QHash<int, QString> hints, QSet<int> numeric, QObject* parent)
         : QStyledItemDelegate(parent), _hints(std::move(hints)), _numeric(std::move(numeric)) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         const QString hint = _hints.value(index.column());
         if (hint.isEmpty() || !index.data().toString().isEmpty())
@@ -93,13 +94,10 @@ ProductBulkEntryDialog::ProductBulkEntryDialog(Setup setup, QWidget* parent)
     layout->addWidget(styledLabel(tr(QStringLiteral("أدخل الأسماء والأسعار في عدة صفوف دفعة واحدة.")),
                                   TextStyle::bodySmall, this, mutedTextColor(this)));
 
-    QStringList headers = {QStringLiteral("#"),
-                           tr(QStringLiteral("الاسم *")),
-                           tr(QStringLiteral("الاسم العربي")),
-                           tr(QStringLiteral("الكود")),
-                           tr(QStringLiteral("الباركود")),
-                           tr(QStringLiteral("سعر البيع")),
-                           tr(QStringLiteral("التكلفة"))};
+    QStringList headers = {
+        QStringLiteral("#"),          tr(QStringLiteral("الاسم *")),  tr(QStringLiteral("الاسم العربي")),
+        tr(QStringLiteral("الكود")),  tr(QStringLiteral("الباركود")), tr(QStringLiteral("سعر البيع")),
+        tr(QStringLiteral("التكلفة"))};
     if (_setup.quantityColumn)
         headers << tr(QStringLiteral("الكمية"));
     headers << QString();
@@ -120,12 +118,13 @@ ProductBulkEntryDialog::ProductBulkEntryDialog(Setup setup, QWidget* parent)
     if (_setup.quantityColumn)
         numeric.insert(c.quantity);
     _table->setItemDelegate(new HintDelegate(
-        {{c.name, tr(QStringLiteral("اسم الصنف"))}, {c.nameAr, tr(QStringLiteral("اختياري"))}}, numeric, _table));
+        {{c.name, tr(QStringLiteral("اسم الصنف"))}, {c.nameAr, tr(QStringLiteral("اختياري"))}}, numeric,
+        _table));
     _table->setMinimumSize(900, 280);
     layout->addWidget(_table, 1);
 
-    auto* add = new QPushButton(AppIcons::icon(AppIcon::add, 18, primaryColor(this)), tr(QStringLiteral("إضافة صف")),
-                                this);
+    auto* add = new QPushButton(AppIcons::icon(AppIcon::add, 18, primaryColor(this)),
+                                tr(QStringLiteral("إضافة صف")), this);
     add->setObjectName(QStringLiteral("bulkEntryAddRow"));
     add->setProperty("variant", QStringLiteral("text"));
     connect(add, &QPushButton::clicked, this, &ProductBulkEntryDialog::addRow);

@@ -19,17 +19,17 @@
 namespace tamvoria {
 
 void ProductFormScreen::showManualBulkEntry() {
-    auto* dialog = new ProductBulkEntryDialog(
-        {.container = _context.container,
-         .locale = _context.locale,
-         .formValues = [this] { return values(); },
-         .quantityColumn = values().tracksStock()},
-        this);
+    auto* dialog = new ProductBulkEntryDialog({.container = _context.container,
+                                               .locale = _context.locale,
+                                               .formValues = [this] { return values(); },
+                                               .quantityColumn = values().tracksStock()},
+                                              this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         if (result == QDialog::Accepted && dialog->created() > 0)
-            message(tr(QStringLiteral("تم إنشاء")) + QStringLiteral(" ") + QString::number(dialog->created()) +
-                    QStringLiteral(" ") + tr(QStringLiteral("صنف/خدمة بنجاح")));
+            message(tr(QStringLiteral("تم إنشاء")) + QStringLiteral(" ") +
+                    QString::number(dialog->created()) + QStringLiteral(" ") +
+                    tr(QStringLiteral("صنف/خدمة بنجاح")));
     });
     dialog->open();
 }
@@ -62,11 +62,11 @@ void ProductFormScreen::startBulkImport() {
         .transactionRepository = *transactions,
         .stockService = stock.get(),
         .inventoryRepository = inventory.get()};
-    QFuture<void> done = runSpreadsheetImport(
-        {.screen = this}, deps, SpreadsheetImportTarget::products(), [guard = QPointer<ProductFormScreen>(this)] {
-            if (guard)
-                guard->_imported = true;
-        });
+    QFuture<void> done = runSpreadsheetImport({.screen = this}, deps, SpreadsheetImportTarget::products(),
+                                              [guard = QPointer<ProductFormScreen>(this)] {
+                                                  if (guard)
+                                                      guard->_imported = true;
+                                              });
     // Held until the run ends, even when the form closes first.
     done.then([keep = std::make_tuple(db, clock, dialogs, accounts, contacts, products, transactions, stock,
                                       inventory)] {});

@@ -44,19 +44,20 @@ void ProductTypeCard::setSelected(bool selected) {
     setTextColor(_title, selected ? _color : onSurfaceColor(this));
     const QColor fill = withOpacity(_color, 0.10);
     const QColor border = selected ? _color : withOpacity(grey, 0.35);
-    setStyleSheet(QStringLiteral("*[typeCard=\"true\"] { border: %1px solid rgba(%2, %3, %4, %5); border-radius: 12px;"
-                                 " background: %6; }")
-                      .arg(selected ? 2 : 1)
-                      .arg(border.red())
-                      .arg(border.green())
-                      .arg(border.blue())
-                      .arg(border.alpha())
-                      .arg(selected ? QStringLiteral("rgba(%1, %2, %3, %4)")
-                                          .arg(fill.red())
-                                          .arg(fill.green())
-                                          .arg(fill.blue())
-                                          .arg(fill.alpha())
-                                    : QStringLiteral("transparent")));
+    setStyleSheet(
+        QStringLiteral("*[typeCard=\"true\"] { border: %1px solid rgba(%2, %3, %4, %5); border-radius: 12px;"
+                       " background: %6; }")
+            .arg(selected ? 2 : 1)
+            .arg(border.red())
+            .arg(border.green())
+            .arg(border.blue())
+            .arg(border.alpha())
+            .arg(selected ? QStringLiteral("rgba(%1, %2, %3, %4)")
+                                .arg(fill.red())
+                                .arg(fill.green())
+                                .arg(fill.blue())
+                                .arg(fill.alpha())
+                          : QStringLiteral("transparent")));
 }
 
 void ProductTypeCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -84,7 +84,8 @@ void ProductFormScreen::save() {
     auto db = holdValue(_context.container, databaseProvider);
     auto products = holdValue(_context.container, productRepositoryProvider);
     db->run([db, products, tenant = *tenantId, barcodes, id = _productId] {
-          return db->readTransaction([&] { return firstBarcodeHeldElsewhere(*products, tenant, barcodes, id); });
+          return db->readTransaction(
+              [&] { return firstBarcodeHeldElsewhere(*products, tenant, barcodes, id); });
       }).then(this, [this, v, units, tenant = *tenantId](QFuture<std::optional<BarcodeConflict>> done) {
         _checking = false;
         std::optional<BarcodeConflict> conflict;
@@ -103,7 +104,8 @@ void ProductFormScreen::save() {
     });
 }
 
-void ProductFormScreen::write(const ProductFormValues& v, const CollectedUnits& units, const QString& tenantId) {
+void ProductFormScreen::write(const ProductFormValues& v, const CollectedUnits& units,
+                              const QString& tenantId) {
     setSaving(true);
     ProductSave request{.productId = _productId,
                         .tenantId = tenantId,

@@ -97,9 +97,8 @@ ProductFormScreen::ProductFormScreen(const ScreenContext& context, std::optional
     root->addWidget(scroll, 1);
 
     ProviderContainer& container = _context.container;
-    _subscriptions.push_back(container.listen(businessProfileProvider, [this](const BusinessProfile&) {
-        refresh();
-    }));
+    _subscriptions.push_back(
+        container.listen(businessProfileProvider, [this](const BusinessProfile&) { refresh(); }));
     _subscriptions.push_back(container.listen(
         warehousesProvider,
         [this](const AsyncValue<std::vector<Warehouse>>& list) {
@@ -351,9 +350,11 @@ void ProductFormScreen::refresh() {
     _cost->setHelpText(locked ? tr(QStringLiteral("يُحسب تلقائياً من المشتريات (المتوسط المرجّح)")) : QString());
     _cost->setReadOnly(locked);
     const AppCurrency currency = currencyFor(_state.currency);
-    _currency->setText(isEnglish() ? currency.nameEn + QStringLiteral(" (") + currency.code + u')' : currency.labelAr());
+    _currency->setText(isEnglish() ? currency.nameEn + QStringLiteral(" (") + currency.code + u')'
+                                   : currency.labelAr());
 
-    _baseUnitLabel->setText(tr(pharmacy ? QStringLiteral("وحدة المخزون الأساسية") : QStringLiteral("الوحدة")));
+    _baseUnitLabel->setText(
+        tr(pharmacy ? QStringLiteral("وحدة المخزون الأساسية") : QStringLiteral("الوحدة")));
     fillUnitDropdown(_baseUnit, _state.baseUnit);
     _packaging->setVisible(pharmacy && good);
     fillUnitDropdown(_dispensingUnit, _state.dispensingUnit.value_or(_state.baseUnit));
@@ -361,7 +362,8 @@ void ProductFormScreen::refresh() {
     const QString base = product_form_screen_detail::presetLabel(profile, _state.baseUnit);
     _dispensingFactor->setLabel(factorLabel(base, QStringLiteral(" في وحدة الصرف"),
                                             QStringLiteral("Number of %1 per dispensing unit")));
-    _packFactor->setLabel(factorLabel(base, QStringLiteral(" في العبوة"), QStringLiteral("Number of %1 per pack")));
+    _packFactor->setLabel(
+        factorLabel(base, QStringLiteral(" في العبوة"), QStringLiteral("Number of %1 per pack")));
 
     _stockSection->setVisible(good);
     _track->setChecked(_state.trackInventory);
@@ -379,8 +381,8 @@ void ProductFormScreen::refresh() {
     }
     for (ExtraField kind : profile.extraFields) {
         const ExtraFieldInfo& info = extraFieldInfo(kind);
-        FormField* f = kind == ExtraField::expiryDate    ? _expiry
-                       : kind == ExtraField::batchNumber ? _batch
+        FormField* f = kind == ExtraField::expiryDate              ? _expiry
+                       : kind == ExtraField::batchNumber           ? _batch
                        : info.column == ProductColumn::extraField2 ? _extra2
                                                                    : _extra1;
         f->setLabel(tr(info.label));
@@ -390,8 +392,9 @@ void ProductFormScreen::refresh() {
         f->show();
     }
     _extraFields->setVisible(!profile.extraFields.empty());
-    _expiry->setText(_state.expiryDate ? QLocale(_context.locale).toString(_state.expiryDate->date(), QLocale::ShortFormat)
-                                       : QStringLiteral("-"));
+    _expiry->setText(_state.expiryDate
+                         ? QLocale(_context.locale).toString(_state.expiryDate->date(), QLocale::ShortFormat)
+                         : QStringLiteral("-"));
     setSaving(_saving);
 }
 
@@ -405,8 +408,8 @@ void ProductFormScreen::showWarehouses() {
     for (const Warehouse& w : _warehouses)
         _warehouse->addItem(w.nameAr && !w.nameAr->isEmpty() ? *w.nameAr : w.name, w.id);
     if (!_state.warehouseId && !_warehouses.empty()) {
-        const auto byDefault =
-            std::find_if(_warehouses.begin(), _warehouses.end(), [](const Warehouse& w) { return w.isDefault; });
+        const auto byDefault = std::find_if(_warehouses.begin(), _warehouses.end(),
+                                            [](const Warehouse& w) { return w.isDefault; });
         _state.warehouseId = (byDefault != _warehouses.end() ? *byDefault : _warehouses.front()).id;
     }
     selectData(_warehouse, _state.warehouseId.value_or(QString()));

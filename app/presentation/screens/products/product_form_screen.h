@@ -48,7 +48,8 @@ struct Warehouse;
 class ProductFormScreen final : public QWidget {
     Q_OBJECT
   public:
-    ProductFormScreen(const ScreenContext& context, std::optional<QString> productId, QWidget* parent = nullptr);
+    ProductFormScreen(const ScreenContext& context, std::optional<QString> productId,
+                      QWidget* parent = nullptr);
     ~ProductFormScreen() override;
 
     bool isEdit() const { return _productId.has_value(); }

@@ -47,7 +47,8 @@ QProgressBar* loadingBar(const QString& objectName, QWidget* parent) {
 
 } // namespace product_form_sections_detail
 
-FormField* ProductFormScreen::field(const QString& label, const QString& objectName, QWidget* parent, int lines) {
+FormField* ProductFormScreen::field(const QString& label, const QString& objectName, QWidget* parent,
+                                    int lines) {
     return new FormField(tr(label), objectName, parent, lines);
 }
 
@@ -116,9 +117,10 @@ QWidget* ProductFormScreen::buildToolbar() {
             const char* text;
             const char* name;
             void (ProductFormScreen::*action)();
-        } bulk[] = {{AppIcon::tableChart, "إدخال متعدد", "toolbarBulkEntry", &ProductFormScreen::showManualBulkEntry},
-                    {AppIcon::upload, "استيراد متعدد", "toolbarBulkImport", &ProductFormScreen::startBulkImport},
-                    {AppIcon::download, "قالب", "toolbarTemplate", &ProductFormScreen::saveImportTemplate}};
+        } bulk[] = {
+            {AppIcon::tableChart, "إدخال متعدد", "toolbarBulkEntry", &ProductFormScreen::showManualBulkEntry},
+            {AppIcon::upload, "استيراد متعدد", "toolbarBulkImport", &ProductFormScreen::startBulkImport},
+            {AppIcon::download, "قالب", "toolbarTemplate", &ProductFormScreen::saveImportTemplate}};
         for (const auto& b : bulk) {
             auto* button = new QPushButton(AppIcons::icon(b.icon, 18, primaryColor(this)),
                                            tr(QString::fromUtf8(b.text)));
@@ -156,13 +158,13 @@ QWidget* ProductFormScreen::buildTypeCards() {
     box->layout()->addWidget(heading(QStringLiteral("نوع العنصر"), box));
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
-    _productCard = new ProductTypeCard(AppIcon::inventory2, tr(QStringLiteral("صنف")),
-                                       tr(QStringLiteral("سلعة ملموسة قابلة للبيع")), QColor(0x21, 0x96, 0xF3),
-                                       [this] { setType(QStringLiteral("product")); }, box);
+    _productCard = new ProductTypeCard(
+        AppIcon::inventory2, tr(QStringLiteral("صنف")), tr(QStringLiteral("سلعة ملموسة قابلة للبيع")),
+        QColor(0x21, 0x96, 0xF3), [this] { setType(QStringLiteral("product")); }, box);
     _productCard->setObjectName(QStringLiteral("productTypeCard"));
-    _serviceCard = new ProductTypeCard(AppIcon::handyman, tr(QStringLiteral("خدمة")),
-                                       tr(QStringLiteral("خدمة أو عمل مقدم")), QColor(0x9C, 0x27, 0xB0),
-                                       [this] { setType(QStringLiteral("service")); }, box);
+    _serviceCard = new ProductTypeCard(
+        AppIcon::handyman, tr(QStringLiteral("خدمة")), tr(QStringLiteral("خدمة أو عمل مقدم")),
+        QColor(0x9C, 0x27, 0xB0), [this] { setType(QStringLiteral("service")); }, box);
     _serviceCard->setObjectName(QStringLiteral("serviceTypeCard"));
     row->addWidget(_productCard, 1);
     row->addWidget(_serviceCard, 1);
@@ -205,7 +207,8 @@ QWidget* ProductFormScreen::buildPrices() {
     _cost = field(QStringLiteral("سعر التكلفة"), QStringLiteral("costPrice"), box);
     _wholesale = field(QStringLiteral("سعر الجملة (اختياري)"), QStringLiteral("wholesalePrice"), box);
     _wholesale->setHint(tr(QStringLiteral("يُستخدم لعملاء الجملة")));
-    _minPrice = field(QStringLiteral("الحد الأدنى لسعر البيع (اختياري)"), QStringLiteral("minSalePrice"), box);
+    _minPrice =
+        field(QStringLiteral("الحد الأدنى لسعر البيع (اختياري)"), QStringLiteral("minSalePrice"), box);
     _minPrice->setHint(tr(QStringLiteral("تنبيه عند البيع بأقل منه")));
     const auto plainOrBlank = [locale](const QString& text) -> std::optional<QString> {
         if (text.trimmed().isEmpty() || parsePlainDecimal(text))
@@ -216,7 +219,8 @@ QWidget* ProductFormScreen::buildPrices() {
     _minPrice->setValidator(plainOrBlank);
     for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice})
         f->setNumeric(true);
-    connect(_salePrice, &FormField::textEdited, this, [this](const QString& text) { _units->setSalePrice(text); });
+    connect(_salePrice, &FormField::textEdited, this,
+            [this](const QString& text) { _units->setSalePrice(text); });
     layout->addWidget(_salePrice);
     layout->addWidget(_cost);
     layout->addWidget(_wholesale);
@@ -267,11 +271,11 @@ QWidget* ProductFormScreen::buildPackaging() {
         pair->addWidget(price, 1);
         static_cast<QVBoxLayout*>(layout)->addLayout(pair);
     };
-    level(_dispensingUnit, QStringLiteral("dispensingUnitDropdown"), "وحدة الصرف", &ProductFormValues::dispensingUnit,
-          _dispensingFactor, QStringLiteral("dispensingFactor"), _dispensingPrice,
-          QStringLiteral("dispensingPrice"), "سعر وحدة الصرف");
-    level(_packUnit, QStringLiteral("packUnitDropdown"), "وحدة العبوة", &ProductFormValues::packUnit, _packFactor,
-          QStringLiteral("packFactor"), _packPrice, QStringLiteral("packPrice"), "سعر العبوة");
+    level(_dispensingUnit, QStringLiteral("dispensingUnitDropdown"), "وحدة الصرف",
+          &ProductFormValues::dispensingUnit, _dispensingFactor, QStringLiteral("dispensingFactor"),
+          _dispensingPrice, QStringLiteral("dispensingPrice"), "سعر وحدة الصرف");
+    level(_packUnit, QStringLiteral("packUnitDropdown"), "وحدة العبوة", &ProductFormValues::packUnit,
+          _packFactor, QStringLiteral("packFactor"), _packPrice, QStringLiteral("packPrice"), "سعر العبوة");
     return box;
 }
 
@@ -292,17 +296,18 @@ QWidget* ProductFormScreen::buildStock() {
     auto* tracked = _trackedFields->layout();
     _warehouse = new QComboBox(_trackedFields);
     _warehouse->setObjectName(QStringLiteral("warehouseDropdown"));
-    connect(_warehouse, &QComboBox::activated, this, [this](int index) {
-        _state.warehouseId = _warehouse->itemData(index).toString();
-    });
+    connect(_warehouse, &QComboBox::activated, this,
+            [this](int index) { _state.warehouseId = _warehouse->itemData(index).toString(); });
     tracked->addWidget(labelledDropdown(tr(QStringLiteral("المستودع")), _warehouse));
-    _warehouseProgress = product_form_sections_detail::loadingBar(QStringLiteral("warehouseLoading"), _trackedFields);
+    _warehouseProgress =
+        product_form_sections_detail::loadingBar(QStringLiteral("warehouseLoading"), _trackedFields);
     tracked->addWidget(_warehouseProgress);
     _warehouseState = styledLabel(QString(), TextStyle::bodySmall, _trackedFields, errorColor(),
                                   QStringLiteral("warehouseState"));
     tracked->addWidget(_warehouseState);
-    _stockQuantity = field(isEdit() ? QStringLiteral("الكمية المتاحة") : QStringLiteral("الرصيد الافتتاحي (الكمية)"),
-                           QStringLiteral("stockQuantity"), _trackedFields);
+    _stockQuantity =
+        field(isEdit() ? QStringLiteral("الكمية المتاحة") : QStringLiteral("الرصيد الافتتاحي (الكمية)"),
+              QStringLiteral("stockQuantity"), _trackedFields);
     _stockQuantity->setHelpText(
         tr(isEdit() ? QStringLiteral("تتغير الكمية من الفواتير أو من حركة المخزون (إضافة / سحب)")
                     : QStringLiteral("يُسجَّل بقيد رصيد افتتاحي بسعر التكلفة")));
@@ -365,11 +370,12 @@ QWidget* ProductFormScreen::buildAccounts() {
             &ProductFormValues::revenueAccountId);
     account(_expenseAccount, QStringLiteral("expenseAccountDropdown"), "حساب المصروفات",
             &ProductFormValues::expenseAccountId);
-    _inventoryAccountRow = account(_inventoryAccount, QStringLiteral("inventoryAccountDropdown"), "حساب المخزون",
-                                   &ProductFormValues::inventoryAccountId);
+    _inventoryAccountRow = account(_inventoryAccount, QStringLiteral("inventoryAccountDropdown"),
+                                   "حساب المخزون", &ProductFormValues::inventoryAccountId);
     _accountsProgress = product_form_sections_detail::loadingBar(QStringLiteral("accountsLoading"), box);
     layout->addWidget(_accountsProgress);
-    _accountsState = styledLabel(QString(), TextStyle::bodySmall, box, errorColor(), QStringLiteral("accountsState"));
+    _accountsState =
+        styledLabel(QString(), TextStyle::bodySmall, box, errorColor(), QStringLiteral("accountsState"));
     layout->addWidget(_accountsState);
     _notes = field(QStringLiteral("ملاحظات إضافية"), QStringLiteral("productNotes"), box, 4);
     layout->addWidget(_notes);

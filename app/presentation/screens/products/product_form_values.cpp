@@ -194,8 +194,8 @@ ProductUpdate productUpdateFromForm(const ProductFormValues& v, const ProductFor
     };
     packaging(v.dispensingUnit, v.dispensingFactor, v.dispensingPrice, loaded.dispensingUnit.has_value(),
               u.dispensingUnit, u.dispensingUnitFactor, u.dispensingUnitPrice);
-    packaging(v.packUnit, v.packFactor, v.packPrice, loaded.packUnit.has_value(), u.packUnit, u.packUnitFactor,
-              u.packUnitPrice);
+    packaging(v.packUnit, v.packFactor, v.packPrice, loaded.packUnit.has_value(), u.packUnit,
+              u.packUnitFactor, u.packUnitPrice);
 
     const auto text = [](const QString ProductFormValues::*field, const ProductFormValues& from) {
         return trimmedOrNone(from.*field);

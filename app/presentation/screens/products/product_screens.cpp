@@ -10,9 +10,11 @@ QWidget* buildProductsScreen(const ScreenRequest&, const RouteState&, const Scre
     return new ProductsScreen(context);
 }
 
-QWidget* buildProductFormScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
+QWidget* buildProductFormScreen(const ScreenRequest& request, const RouteState&,
+                                const ScreenContext& context) {
     const QVariant id = request.argument(QStringLiteral("productId"));
-    return new ProductFormScreen(context, id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt);
+    return new ProductFormScreen(context,
+                                 id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt);
 }
 
 } // namespace tamvoria

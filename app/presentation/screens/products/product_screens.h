@@ -6,7 +6,9 @@
 
 namespace tamvoria {
 
-QWidget* buildProductsScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
-QWidget* buildProductFormScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
+QWidget* buildProductsScreen(const ScreenRequest& request, const RouteState& state,
+                             const ScreenContext& context);
+QWidget* buildProductFormScreen(const ScreenRequest& request, const RouteState& state,
+                                const ScreenContext& context);
 
 } // namespace tamvoria

@@ -85,8 +85,8 @@ ProductUnitsSection::ProductUnitsSection(const QLocale& locale, QWidget* parent)
     _barcodesLayout = new QVBoxLayout();
     _barcodesLayout->setSpacing(8);
     layout->addLayout(_barcodesLayout);
-    auto* addBarcode =
-        addButton(AppIcon::qrCode, tr(QStringLiteral("إضافة باركود")), QStringLiteral("addBarcodeButton"), this);
+    auto* addBarcode = addButton(AppIcon::qrCode, tr(QStringLiteral("إضافة باركود")),
+                                 QStringLiteral("addBarcodeButton"), this);
     connect(addBarcode, &QPushButton::clicked, this, [this] { addExtraBarcode(); });
     layout->addWidget(addBarcode, 0, Qt::AlignLeading);
     setBaseUnit(_baseUnit);
@@ -212,8 +212,8 @@ void ProductUnitsSection::addExtraBarcode(const QString& barcode) {
     line->setContentsMargins(0, 0, 0, 0);
     auto* field = new FormField(tr(QStringLiteral("باركود")), QStringLiteral("extraBarcode"), box);
     field->setText(barcode);
-    auto* remove =
-        iconButton(AppIcon::deleteOutline, QString(), QStringLiteral("extraBarcodeDelete"), box, errorColor());
+    auto* remove = iconButton(AppIcon::deleteOutline, QString(), QStringLiteral("extraBarcodeDelete"), box,
+                              errorColor());
     connect(remove, &QToolButton::clicked, this, [this, box] { removeExtraBarcode(box); });
     line->addWidget(field, 1);
     line->addWidget(remove, 0, Qt::AlignBottom);
@@ -239,7 +239,8 @@ void ProductUnitsSection::renumber() {
         _rows[i].barcode->editor()->setObjectName(QStringLiteral("unitBarcode") + n);
     }
     for (size_t i = 0; i < _extraBarcodes.size(); ++i)
-        _extraBarcodes[i].second->editor()->setObjectName(QStringLiteral("extraBarcode") + QString::number(i));
+        _extraBarcodes[i].second->editor()->setObjectName(QStringLiteral("extraBarcode") +
+                                                          QString::number(i));
 }
 
 } // namespace tamvoria

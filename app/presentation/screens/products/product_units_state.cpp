@@ -34,9 +34,8 @@ ProductUnitsState productUnitsStateFrom(const std::vector<ProductUnit>& units,
     return state;
 }
 
-std::variant<CollectedUnits, FormRefusal> collectProductUnits(const ProductUnitsState& state,
-                                                              const QString& mainBarcode,
-                                                              const QString& baseUnit) {
+std::variant<CollectedUnits, FormRefusal>
+collectProductUnits(const ProductUnitsState& state, const QString& mainBarcode, const QString& baseUnit) {
     CollectedUnits out;
     QSet<QString> names;
     for (const UnitRowTexts& row : state.rows) {

@@ -53,9 +53,8 @@ struct CollectedUnits {
 // The units and barcodes to save, or the first refusal. Rows without a name
 // and a factor are skipped; a unit that repeats the base unit (by code or by
 // its Arabic label) or an earlier row is refused, and so is a barcode given twice.
-std::variant<CollectedUnits, FormRefusal> collectProductUnits(const ProductUnitsState& state,
-                                                              const QString& mainBarcode,
-                                                              const QString& baseUnit);
+std::variant<CollectedUnits, FormRefusal>
+collectProductUnits(const ProductUnitsState& state, const QString& mainBarcode, const QString& baseUnit);
 
 // The Arabic text shown when a save fails, from the friendlyError text of the
 // failure. The same in both languages.

@@ -7,10 +7,10 @@
 #include "core/models/followed_list.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_data_widgets.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
 #include "providers/providers.h"
-#include "presentation/widgets/common/screen_parts.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -75,7 +75,8 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
           }}},
         this);
     _filtered = new FilteredListModel(_list->model(), this);
-    _filtered->setRowFilter([this](int row) { return productInTab(_list->model()->rowAt(row).product, _tab); });
+    _filtered->setRowFilter(
+        [this](int row) { return productInTab(_list->model()->rowAt(row).product, _tab); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,15 +104,15 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
         onListChanged();
     });
 
-    _subscriptions.push_back(c.listen(currentTenantIdProvider, [this](const std::optional<QString>& id) {
-        follow(id);
-    }));
+    _subscriptions.push_back(
+        c.listen(currentTenantIdProvider, [this](const std::optional<QString>& id) { follow(id); }));
     // A new profile or role shows the editors' controls or hides them.
     _subscriptions.push_back(c.listen(activeRoleProvider, [this](const AppRole&) {
         buildTable();
         onListChanged();
     }));
-    _subscriptions.push_back(c.listen(businessProfileProvider, [this](const BusinessProfile&) { buildTable(); }));
+    _subscriptions.push_back(
+        c.listen(businessProfileProvider, [this](const BusinessProfile&) { buildTable(); }));
     applyLayout();
     onListChanged();
 }

@@ -72,7 +72,8 @@ QWidget* figureChip(const QString& objectName, AppIcon icon, const QColor& color
 
 void setFigure(QWidget* chip, const QString& label, const QString& value) {
     auto* text = chip->findChild<QLabel*>(chip->objectName() + QStringLiteral("Text"));
-    text->setText(label.toHtmlEscaped() + QStringLiteral(": <b>") + value.toHtmlEscaped() + QStringLiteral("</b>"));
+    text->setText(label.toHtmlEscaped() + QStringLiteral(": <b>") + value.toHtmlEscaped() +
+                  QStringLiteral("</b>"));
 }
 
 QString tabLabel(ProductListTab tab) {
@@ -97,13 +98,14 @@ QWidget* ProductsScreen::buildDesktop() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* add = new ToolbarButton(AppIcon::add, tr(QStringLiteral("صنف/خدمة جديدة")), [this] { openNewProduct(); },
-                                  QStringLiteral("Ctrl+N"));
+    auto* add = new ToolbarButton(
+        AppIcon::add, tr(QStringLiteral("صنف/خدمة جديدة")), [this] { openNewProduct(); },
+        QStringLiteral("Ctrl+N"));
     add->setObjectName(QStringLiteral("addProductButton"));
     _addButton = add;
     _addSeparator = new ToolbarSeparator();
-    auto* refreshButton =
-        new ToolbarButton(AppIcon::refresh, tr(QStringLiteral("تحديث")), [this] { refresh(); }, QStringLiteral("F5"));
+    auto* refreshButton = new ToolbarButton(
+        AppIcon::refresh, tr(QStringLiteral("تحديث")), [this] { refresh(); }, QStringLiteral("F5"));
     refreshButton->setObjectName(QStringLiteral("refreshProductsButton"));
     // The keys the tooltips name work while the list has the focus.
     auto* newKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), page, [this] {
@@ -118,8 +120,9 @@ QWidget* ProductsScreen::buildDesktop() {
     auto* middleRow = new QHBoxLayout(middle);
     middleRow->setContentsMargins(0, 0, 0, 0);
     middleRow->setSpacing(16);
-    auto* title = new QLabel(languageCode(_context.locale) == QStringLiteral("en") ? QStringLiteral("Products & Services")
-                                                                                  : QStringLiteral("الأصناف والخدمات"),
+    auto* title = new QLabel(languageCode(_context.locale) == QStringLiteral("en")
+                                 ? QStringLiteral("Products & Services")
+                                 : QStringLiteral("الأصناف والخدمات"),
                              middle);
     title->setObjectName(QStringLiteral("productsTitle"));
     QFont semiBold = AppFonts::font(TextStyle::titleMedium);
@@ -158,7 +161,8 @@ QWidget* ProductsScreen::buildDesktop() {
     for (ProductListTab tab : {ProductListTab::all, ProductListTab::products, ProductListTab::services})
         _desktopTabs->addTab(tr(tabLabel(tab)));
     _desktopTabs->setExpanding(false);
-    connect(_desktopTabs, &QTabBar::currentChanged, this, [this](int index) { setTab(ProductListTab(index)); });
+    connect(_desktopTabs, &QTabBar::currentChanged, this,
+            [this](int index) { setTab(ProductListTab(index)); });
     layout->addWidget(_desktopTabs);
 
     _desktopBody = new QStackedWidget(page);
@@ -191,7 +195,8 @@ QWidget* ProductsScreen::buildDesktop() {
                                   mutedTextColor(empty), QStringLiteral("productsDesktopEmptyText"));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyText);
-    _emptyAdd = new QPushButton(AppIcons::icon(AppIcon::add, 18, Qt::white), tr(QStringLiteral("إضافة صنف أو خدمة")), empty);
+    _emptyAdd = new QPushButton(AppIcons::icon(AppIcon::add, 18, Qt::white),
+                                tr(QStringLiteral("إضافة صنف أو خدمة")), empty);
     _emptyAdd->setObjectName(QStringLiteral("productsEmptyAddButton"));
     _emptyAdd->setProperty("variant", QStringLiteral("filled"));
     connect(_emptyAdd, &QPushButton::clicked, this, &ProductsScreen::openNewProduct);
@@ -236,10 +241,15 @@ void ProductsScreen::showFigures() {
     if (stats.status() != AsyncStatus::data)
         return;
     const ProductStats& s = stats.value();
-    const auto chip = [this](const char* name) { return _figures->findChild<QWidget*>(QString::fromLatin1(name)); };
-    products_desktop_detail::setFigure(chip("figureProducts"), tr(QStringLiteral("الأصناف")), QString::number(s.productCount));
-    products_desktop_detail::setFigure(chip("figureServices"), tr(QStringLiteral("الخدمات")), QString::number(s.serviceCount));
-    products_desktop_detail::setFigure(chip("figureActive"), tr(QStringLiteral("نشط")), QString::number(s.activeCount));
+    const auto chip = [this](const char* name) {
+        return _figures->findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    products_desktop_detail::setFigure(chip("figureProducts"), tr(QStringLiteral("الأصناف")),
+                                       QString::number(s.productCount));
+    products_desktop_detail::setFigure(chip("figureServices"), tr(QStringLiteral("الخدمات")),
+                                       QString::number(s.serviceCount));
+    products_desktop_detail::setFigure(chip("figureActive"), tr(QStringLiteral("نشط")),
+                                       QString::number(s.activeCount));
     products_desktop_detail::setFigure(chip("figureLowStock"), tr(QStringLiteral("مخزون منخفض")),
                                        QString::number(s.lowStockCount));
     chip("figureLowStock")->setVisible(s.lowStockCount >= 1);
@@ -248,9 +258,9 @@ void ProductsScreen::showFigures() {
     const bool showValue = value.hasValue() && value.value() > 0;
     chip("figureStockValue")->setVisible(showValue);
     if (showValue)
-        products_desktop_detail::setFigure(chip("figureStockValue"), tr(QStringLiteral("قيمة المخزون")),
-                                           formatDisplayCurrency(currency.hasValue() ? currency.value() : QString(),
-                                                                 value.value()));
+        products_desktop_detail::setFigure(
+            chip("figureStockValue"), tr(QStringLiteral("قيمة المخزون")),
+            formatDisplayCurrency(currency.hasValue() ? currency.value() : QString(), value.value()));
 }
 
 void ProductsScreen::buildTable() {
@@ -262,24 +272,31 @@ void ProductsScreen::buildTable() {
     const BusinessProfile& profile = _context.container.read(businessProfileProvider);
     Clock& clock = _context.container.read(clockProvider);
     std::vector<AdaptiveColumn<ProductListRow>> columns;
-    const auto add = [&](const QString& label, std::function<AdaptiveCell(const Product&)> cell, int flex = 1) {
-        columns.push_back({label, [cell = std::move(cell)](const ProductListRow& r) { return cell(r.product); }, flex});
+    const auto add = [&](const QString& label, std::function<AdaptiveCell(const Product&)> cell,
+                         int flex = 1) {
+        columns.push_back(
+            {label, [cell = std::move(cell)](const ProductListRow& r) { return cell(r.product); }, flex});
     };
     add(tr(QStringLiteral("الكود")), [](const Product& p) { return AdaptiveCell{.text = orDash(p.code)}; });
-    add(tr(QStringLiteral("الاسم")),
+    add(
+        tr(QStringLiteral("الاسم")),
         [](const Product& p) {
             const bool arabic = p.nameAr && !p.nameAr->isEmpty();
-            return AdaptiveCell{.text = productDisplayName(p), .subtitle = arabic ? p.name : QString(), .bold = true};
+            return AdaptiveCell{
+                .text = productDisplayName(p), .subtitle = arabic ? p.name : QString(), .bold = true};
         },
         3);
     add(tr(QStringLiteral("النوع")), [](const Product& p) {
         const bool good = p.productType == QStringLiteral("product");
-        return AdaptiveCell{.color = good ? kBlue : kPurple, .icon = good ? AppIcon::inventory2 : AppIcon::handyman};
+        return AdaptiveCell{.color = good ? kBlue : kPurple,
+                            .icon = good ? AppIcon::inventory2 : AppIcon::handyman};
     });
-    add(tr(QStringLiteral("السعر")),
-        [](const Product& p) { return AdaptiveCell{.text = formatDisplayCurrency(p.currency, p.unitPrice), .bold = true}; });
+    add(tr(QStringLiteral("السعر")), [](const Product& p) {
+        return AdaptiveCell{.text = formatDisplayCurrency(p.currency, p.unitPrice), .bold = true};
+    });
     add(tr(QStringLiteral("التكلفة")), [](const Product& p) {
-        return AdaptiveCell{.text = p.costPrice > 0 ? formatDisplayCurrency(p.currency, p.costPrice) : QStringLiteral("-")};
+        return AdaptiveCell{.text = p.costPrice > 0 ? formatDisplayCurrency(p.currency, p.costPrice)
+                                                    : QStringLiteral("-")};
     });
     // The stock badge; the row's stock buttons will stand after it.
     add(tr(QStringLiteral("المخزون")), [](const Product& p) {
@@ -300,18 +317,22 @@ void ProductsScreen::buildTable() {
                                 .bold = true};
         });
     if (profile.hasField(ExtraField::batchNumber))
-        add(tr(QStringLiteral("التشغيلة")), [](const Product& p) { return AdaptiveCell{.text = orDash(p.batchNumber)}; });
+        add(tr(QStringLiteral("التشغيلة")),
+            [](const Product& p) { return AdaptiveCell{.text = orDash(p.batchNumber)}; });
     for (const auto& [field, label, second] :
-         {std::tuple{ExtraField::dosageForm, "الشكل الدوائي", false}, std::tuple{ExtraField::weight, "الوزن", false},
-          std::tuple{ExtraField::size, "المقاس", false}, std::tuple{ExtraField::partNumber, "رقم القطعة", false},
-          std::tuple{ExtraField::color, "اللون", true}, std::tuple{ExtraField::vehicleModel, "موديل المركبة", true}}) {
+         {std::tuple{ExtraField::dosageForm, "الشكل الدوائي", false},
+          std::tuple{ExtraField::weight, "الوزن", false}, std::tuple{ExtraField::size, "المقاس", false},
+          std::tuple{ExtraField::partNumber, "رقم القطعة", false},
+          std::tuple{ExtraField::color, "اللون", true},
+          std::tuple{ExtraField::vehicleModel, "موديل المركبة", true}}) {
         if (profile.hasField(field))
             add(tr(QString::fromUtf8(label)), [second](const Product& p) {
                 return AdaptiveCell{.text = orDash(second ? p.extraField2 : p.extraField1)};
             });
     }
     _locationColumn = int(columns.size());
-    add(tr(QStringLiteral("الموقع")), [](const Product& p) { return AdaptiveCell{.text = orDash(p.shelfLocation)}; });
+    add(tr(QStringLiteral("الموقع")),
+        [](const Product& p) { return AdaptiveCell{.text = orDash(p.shelfLocation)}; });
     add(tr(QStringLiteral("الحالة")), [this](const Product& p) {
         return AdaptiveCell{.text = tr(p.isActive ? QStringLiteral("نشط") : QStringLiteral("غير نشط")),
                             .color = p.isActive ? kGreen : kGrey,
@@ -329,9 +350,9 @@ void ProductsScreen::buildTable() {
             },
         .selectable = isEditor(),
         .itemKey = [](const ProductListRow& r) { return r.product.id; }};
-    _table = new ModelDataTable<ProductListRow>(std::move(config), _filtered,
-                                                [this](int row) -> const ProductListRow& { return shownRow(row); },
-                                                _tableHost);
+    _table = new ModelDataTable<ProductListRow>(
+        std::move(config), _filtered, [this](int row) -> const ProductListRow& { return shownRow(row); },
+        _tableHost);
     _table->setObjectName(QStringLiteral("productsTable"));
     _tableHost->layout()->addWidget(_table);
     _selected.clear();
@@ -359,8 +380,9 @@ void ProductsScreen::refreshDesktop() {
         page = emptyPage;
     }
     _desktopBody->setCurrentIndex(page);
-    _statusCount->setText(!loaded || _failed ? QStringLiteral("...")
-                                             : QString::number(tabCount()) + u' ' + tr(QStringLiteral("عنصر")));
+    _statusCount->setText(!loaded || _failed
+                              ? QStringLiteral("...")
+                              : QString::number(tabCount()) + u' ' + tr(QStringLiteral("عنصر")));
     _statusView->setText(tr(QStringLiteral("عرض:")) + u' ' + tr(tabLabel(_tab)));
     if (_table) {
         bool anyShelf = false;

@@ -5,6 +5,7 @@
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "database/database_errors.h"
@@ -13,7 +14,6 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
-#include "core/theme/theme_colors.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -52,14 +52,15 @@ class ProductCardDelegate final : public QStyledItemDelegate {
         return {width, kCardHeight + (last ? kFabRoom : 0)};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const Product& p = _productAt(index.row());
         const DesktopSurfaces s = DesktopSurfaces::current();
         const bool rtl = option.direction == Qt::RightToLeft;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRect card = QRect(option.rect.left() + 12, option.rect.top() + 4, option.rect.width() - 24,
-                                 kCardHeight - 8);
+        const QRect card =
+            QRect(option.rect.left() + 12, option.rect.top() + 4, option.rect.width() - 24, kCardHeight - 8);
         painter->setPen(Qt::NoPen);
         painter->setBrush(option.state & QStyle::State_MouseOver ? s.highest : s.surface);
         painter->drawRoundedRect(card, 12, 12);
@@ -82,7 +83,8 @@ class ProductCardDelegate final : public QStyledItemDelegate {
             return r;
         };
         if (productIsLowStock(p))
-            painter->drawPixmap(placeTrailing(20), AppIcons::pixmap(AppIcon::warning, 20, QColor(0xFB, 0x8C, 0x00)));
+            painter->drawPixmap(placeTrailing(20),
+                                AppIcons::pixmap(AppIcon::warning, 20, QColor(0xFB, 0x8C, 0x00)));
         QFont small = AppFonts::font(TextStyle::bodySmall);
         if (!p.isActive) {
             painter->setFont(small);
@@ -103,8 +105,9 @@ class ProductCardDelegate final : public QStyledItemDelegate {
         painter->setFont(title);
         painter->setPen(p.isActive ? option.palette.color(QPalette::Text) : s.muted);
         const Qt::Alignment lead = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
-        painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2), int(lead | Qt::AlignVCenter),
-                          QFontMetrics(title).elidedText(productDisplayName(p), Qt::ElideRight, text.width()));
+        painter->drawText(
+            QRect(text.left(), text.top(), text.width(), text.height() / 2), int(lead | Qt::AlignVCenter),
+            QFontMetrics(title).elidedText(productDisplayName(p), Qt::ElideRight, text.width()));
         // Price and code each keep their own left-to-right order in a right-to-left line.
         QStringList details = {ltrIsolated(formatDisplayCurrency(p.currency, p.unitPrice))};
         if (p.code && !p.code->isEmpty())
@@ -115,7 +118,8 @@ class ProductCardDelegate final : public QStyledItemDelegate {
         const QRect line(text.left(), text.center().y(), text.width(), text.height() / 2);
         const QString first = details.join(QStringLiteral("  ·  "));
         const int firstWidth = std::min(line.width(), fm.horizontalAdvance(first));
-        painter->drawText(line, int(lead | Qt::AlignVCenter), fm.elidedText(first, Qt::ElideRight, line.width()));
+        painter->drawText(line, int(lead | Qt::AlignVCenter),
+                          fm.elidedText(first, Qt::ElideRight, line.width()));
         // Then the shelf, after a place mark, cut to what is left.
         if (p.shelfLocation && !p.shelfLocation->isEmpty() && line.width() - firstWidth > 40) {
             const int gap = 12;
@@ -164,7 +168,8 @@ QWidget* ProductsScreen::buildNarrow() {
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 8, 8, 8);
     const bool english = languageCode(_context.locale) == QStringLiteral("en");
-    _narrowTitle = new QLabel(english ? QStringLiteral("Products & Services") : QStringLiteral("الأصناف والخدمات"), bar);
+    _narrowTitle =
+        new QLabel(english ? QStringLiteral("Products & Services") : QStringLiteral("الأصناف والخدمات"), bar);
     _narrowTitle->setObjectName(QStringLiteral("appBarTitle"));
     barRow->addWidget(_narrowTitle, 1);
     _narrowSearch = new QLineEdit(bar);
@@ -175,10 +180,13 @@ QWidget* ProductsScreen::buildNarrow() {
     _narrowSearch->hide();
     connect(_narrowSearch, &QLineEdit::textEdited, this, &ProductsScreen::setSearchText);
     barRow->addWidget(_narrowSearch, 1);
-    auto* counts = barButton(AppIcon::factCheck, tr(QStringLiteral("الجرد")), QStringLiteral("narrowStockCounts"), bar);
-    connect(counts, &QToolButton::clicked, this, [this] { _context.router.push(QStringLiteral("/stock-counts")); });
+    auto* counts =
+        barButton(AppIcon::factCheck, tr(QStringLiteral("الجرد")), QStringLiteral("narrowStockCounts"), bar);
+    connect(counts, &QToolButton::clicked, this,
+            [this] { _context.router.push(QStringLiteral("/stock-counts")); });
     barRow->addWidget(counts);
-    _searchToggle = barButton(AppIcon::search, tr(QStringLiteral("بحث")), QStringLiteral("narrowSearchToggle"), bar);
+    _searchToggle =
+        barButton(AppIcon::search, tr(QStringLiteral("بحث")), QStringLiteral("narrowSearchToggle"), bar);
     connect(_searchToggle, &QToolButton::clicked, this, [this] { setSearchOpen(!_searchOpen); });
     barRow->addWidget(_searchToggle);
     layout->addWidget(bar);
@@ -188,10 +196,12 @@ QWidget* ProductsScreen::buildNarrow() {
     for (const char* label : {"الكل", "أصناف", "خدمات"})
         _narrowTabs->addTab(tr(QString::fromUtf8(label)));
     _narrowTabs->setExpanding(true);
-    connect(_narrowTabs, &QTabBar::currentChanged, this, [this](int index) { setTab(ProductListTab(index)); });
+    connect(_narrowTabs, &QTabBar::currentChanged, this,
+            [this](int index) { setTab(ProductListTab(index)); });
     layout->addWidget(_narrowTabs);
-    _hint = styledLabel(tr(QStringLiteral("اضغط مطولاً على صنف لتحديد عدة أصناف وتعديلها معاً")), TextStyle::bodySmall,
-                        page, mutedTextColor(page), QStringLiteral("productsNarrowHint"));
+    _hint =
+        styledLabel(tr(QStringLiteral("اضغط مطولاً على صنف لتحديد عدة أصناف وتعديلها معاً")),
+                    TextStyle::bodySmall, page, mutedTextColor(page), QStringLiteral("productsNarrowHint"));
     _hint->setContentsMargins(16, 6, 16, 2);
     layout->addWidget(_hint);
 
@@ -200,7 +210,8 @@ QWidget* ProductsScreen::buildNarrow() {
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
     _narrowBody->addWidget(loading);
-    _narrowError = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(), QStringLiteral("productsNarrowError"));
+    _narrowError = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(),
+                               QStringLiteral("productsNarrowError"));
     _narrowError->setAlignment(Qt::AlignCenter);
     _narrowBody->addWidget(_narrowError);
     _cards = new QListView();
@@ -213,9 +224,10 @@ QWidget* ProductsScreen::buildNarrow() {
     _cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _cards->setResizeMode(QListView::Adjust);
     _cards->setSelectionMode(QAbstractItemView::NoSelection);
-    _cards->setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView::item { padding: 0; }"));
-    auto* delegate = new ProductCardDelegate([this](int row) -> const Product& { return shownRow(row).product; },
-                                             _cards);
+    _cards->setStyleSheet(
+        QStringLiteral("QListView { background: transparent; } QListView::item { padding: 0; }"));
+    auto* delegate =
+        new ProductCardDelegate([this](int row) -> const Product& { return shownRow(row).product; }, _cards);
     delegate->_inactiveText = tr(QStringLiteral("غير نشط"));
     _cards->setItemDelegate(delegate);
     connect(_cards, &QListView::clicked, this,
@@ -296,8 +308,9 @@ void ProductsScreen::refreshNarrow() {
         const bool searching = !_search.isEmpty();
         _narrowEmptyText->setText(tr(productListEmptyText(_tab, true, searching)));
         _narrowEmptyIcon->setVisible(!searching);
-        _narrowEmptyIcon->setPixmap(AppIcons::pixmap(
-            _tab == ProductListTab::services ? AppIcon::handyman : AppIcon::inventory2, 64, QColor(0x9E, 0x9E, 0x9E)));
+        _narrowEmptyIcon->setPixmap(
+            AppIcons::pixmap(_tab == ProductListTab::services ? AppIcon::handyman : AppIcon::inventory2, 64,
+                             QColor(0x9E, 0x9E, 0x9E)));
     }
     _narrowBody->setCurrentIndex(page);
     placeFab();

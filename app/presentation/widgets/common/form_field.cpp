@@ -38,7 +38,8 @@ FormField::FormField(const QString& label, const QString& objectName, QWidget* p
         _multi->setObjectName(objectName);
         _multi->setTabChangesFocus(true);
         _multi->setFixedHeight(lines * kLineHeight + 18);
-        connect(_multi, &QPlainTextEdit::textChanged, this, [this] { emit textEdited(_multi->toPlainText()); });
+        connect(_multi, &QPlainTextEdit::textChanged, this,
+                [this] { emit textEdited(_multi->toPlainText()); });
         layout->addWidget(_multi);
     } else {
         _line = new QLineEdit(this);
@@ -180,12 +181,14 @@ void FormField::setNumeric(bool numeric) {
     // Digits read left to right, so a box would push them to the far side of a
     // right-to-left form; they start where the form's text starts instead.
     if (_line)
-        _line->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
-                            (numeric && _line->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        _line->setAlignment(
+            Qt::AlignAbsolute | Qt::AlignVCenter |
+            (numeric && _line->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 bool FormField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _line && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+    if (watched == _line &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
         placeInside();
     return QWidget::eventFilter(watched, event);
 }

@@ -63,16 +63,18 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);
     outer->setSpacing(12);
-    outer->addWidget(styledLabel(title, TextStyle::titleLarge, this, QColor(), QStringLiteral("bulkEditTitle")));
+    outer->addWidget(
+        styledLabel(title, TextStyle::titleLarge, this, QColor(), QStringLiteral("bulkEditTitle")));
 
     auto* content = new QWidget();
     content->setFixedWidth(460);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(styledLabel(tr(QStringLiteral("اختر ما تريد تغييره. لتغيير الكميات استخدم زر «تعديل الكميات»، "
-                                                    "والتكلفة لا تتغير من هنا.")),
-                                  TextStyle::bodySmall, content, mutedTextColor(this)));
+    layout->addWidget(
+        styledLabel(tr(QStringLiteral("اختر ما تريد تغييره. لتغيير الكميات استخدم زر «تعديل الكميات»، "
+                                      "والتكلفة لا تتغير من هنا.")),
+                    TextStyle::bodySmall, content, mutedTextColor(this)));
 
     // 1. The sale price.
     auto* price = new QWidget(content);
@@ -149,7 +151,8 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
     layout->addWidget(section(Section::shelf, tr(QStringLiteral("موقع الصنف (الرف)")), _shelf));
 
     // 4. The reorder level.
-    _reorder = new FormField(tr(QStringLiteral("الحد الأدنى للكمية")), QStringLiteral("bulkReorderLevel"), content);
+    _reorder =
+        new FormField(tr(QStringLiteral("الحد الأدنى للكمية")), QStringLiteral("bulkReorderLevel"), content);
     _reorder->setNumeric(true);
     connect(_reorder, &FormField::textEdited, this, &BulkEditProductsDialog::refresh);
     layout->addWidget(section(Section::reorderLevel, tr(QStringLiteral("حد إعادة الطلب")), _reorder));
@@ -192,7 +195,8 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
     _applySpinner = new BusySpinner(18, QColor(), this);
     _applySpinner->hide();
     buttons->addWidget(_applySpinner);
-    _apply = new QPushButton(AppIcons::icon(AppIcon::doneAll, 18, Qt::white), tr(QStringLiteral("تطبيق")), this);
+    _apply =
+        new QPushButton(AppIcons::icon(AppIcon::doneAll, 18, Qt::white), tr(QStringLiteral("تطبيق")), this);
     _apply->setObjectName(QStringLiteral("bulkEditApply"));
     _apply->setProperty("variant", QStringLiteral("filled"));
     _apply->setAutoDefault(false);
@@ -295,8 +299,9 @@ QStringList BulkEditProductsDialog::previewLines() const {
         // The line reads right to left whatever script the name is in: a
         // right-to-left mark leads, the name is isolated, and each price is a
         // left-to-right unit of its own, so the arrow stands between them.
-        lines << QString(QChar(0x200F)) + QChar(0x2068) + productDisplayName(p) + QChar(0x2069) + QStringLiteral(":  ") +
-                     ltrIsolated(previewPrice(p.unitPrice, p.currency)) + QStringLiteral("  ←  ") +
+        lines << QString(QChar(0x200F)) + QChar(0x2068) + productDisplayName(p) + QChar(0x2069) +
+                     QStringLiteral(":  ") + ltrIsolated(previewPrice(p.unitPrice, p.currency)) +
+                     QStringLiteral("  ←  ") +
                      ltrIsolated(previewPrice(change->apply(p.unitPrice), p.currency));
     }
     if (_products.size() > size_t(kPreviewCount))
@@ -340,9 +345,10 @@ void BulkEditProductsDialog::setBusy(bool busy) {
 void BulkEditProductsDialog::apply() {
     if (_busy || !hasChange())
         return;
-    auto* confirm = new AppDialog(this, QStringLiteral("bulkEditConfirmDialog"), tr(QStringLiteral("تأكيد التعديل الجماعي")),
-                                  tr(QStringLiteral("سيتم تطبيق التعديل على")) + u' ' +
-                                      QString::number(_products.size()) + u' ' + tr(QStringLiteral("صنف")) + u'.');
+    auto* confirm = new AppDialog(
+        this, QStringLiteral("bulkEditConfirmDialog"), tr(QStringLiteral("تأكيد التعديل الجماعي")),
+        tr(QStringLiteral("سيتم تطبيق التعديل على")) + u' ' + QString::number(_products.size()) + u' ' +
+            tr(QStringLiteral("صنف")) + u'.');
     confirm->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("bulkEditConfirmCancel"));
     confirm->addButton(tr(QStringLiteral("تطبيق")), 1, QStringLiteral("bulkEditConfirmApply"), true);
     // Only the confirming button answers yes; any other way of closing answers no.
@@ -359,21 +365,23 @@ void BulkEditProductsDialog::write() {
     setBusy(true);
     auto db = holdValue(_container, databaseProvider);
     auto products = holdValue(_container, productRepositoryProvider);
-    db->run([db, products, update = update()] { return products->bulkUpdateProducts(update); })
-        .then(this, [this](QFuture<int> done) {
-            int changed = 0;
-            try {
-                changed = done.result();
-            } catch (const std::exception& e) {
-                setBusy(false);
-                SnackBar::show(this, {tr(QStringLiteral("تعذر التعديل")) + QStringLiteral(": ") + friendlyError(e),
-                                      MessageTone::error, 4000});
-                emit applied(std::nullopt);
-                return;
-            }
-            emit applied(changed);
-            accept();
-        });
+    db->run([db, products, update = update()] {
+          return products->bulkUpdateProducts(update);
+      }).then(this, [this](QFuture<int> done) {
+        int changed = 0;
+        try {
+            changed = done.result();
+        } catch (const std::exception& e) {
+            setBusy(false);
+            SnackBar::show(this,
+                           {tr(QStringLiteral("تعذر التعديل")) + QStringLiteral(": ") + friendlyError(e),
+                            MessageTone::error, 4000});
+            emit applied(std::nullopt);
+            return;
+        }
+        emit applied(changed);
+        accept();
+    });
 }
 
 QFuture<std::optional<int>> showBulkEditProductsDialog(QWidget* parent, ProviderContainer& container,
