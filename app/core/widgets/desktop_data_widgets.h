@@ -159,11 +159,27 @@ template <class T> struct AdaptiveDataTableConfig {
     std::function<QString(const T&)> itemKey;
 };
 
+namespace adaptive_table_detail {
+template <class T> QStringList labelsOf(const std::vector<AdaptiveColumn<T>>& columns) {
+    QStringList out;
+    for (const auto& c : columns)
+        out << c.label;
+    return out;
+}
+template <class T> std::vector<int> flexOf(const std::vector<AdaptiveColumn<T>>& columns) {
+    std::vector<int> out;
+    for (const auto& c : columns)
+        out.push_back(c.flex);
+    return out;
+}
+} // namespace adaptive_table_detail
+
 template <class T> class AdaptiveDataTable final : public DataTableView {
   public:
     explicit AdaptiveDataTable(AdaptiveDataTableConfig<T> config, std::vector<T> items = {},
                                QWidget* parent = nullptr)
-        : DataTableView(labelsOf(config.columns), flexOf(config.columns), config.selectable, parent),
+        : DataTableView(adaptive_table_detail::labelsOf(config.columns),
+                        adaptive_table_detail::flexOf(config.columns), config.selectable, parent),
           _config(std::move(config)) {
         setItems(std::move(items));
     }
@@ -207,19 +223,6 @@ template <class T> class AdaptiveDataTable final : public DataTableView {
     }
 
   private:
-    static QStringList labelsOf(const std::vector<AdaptiveColumn<T>>& columns) {
-        QStringList out;
-        for (const auto& c : columns)
-            out << c.label;
-        return out;
-    }
-    static std::vector<int> flexOf(const std::vector<AdaptiveColumn<T>>& columns) {
-        std::vector<int> out;
-        for (const auto& c : columns)
-            out.push_back(c.flex);
-        return out;
-    }
-
     AdaptiveDataTableConfig<T> _config;
     std::vector<T> _items;
 };
@@ -231,7 +234,8 @@ template <class T> class ModelDataTable final : public DataTableView {
   public:
     ModelDataTable(AdaptiveDataTableConfig<T> config, QAbstractItemModel* rows,
                    std::function<const T&(int row)> rowAt, QWidget* parent = nullptr)
-        : DataTableView(labelsOf(config.columns), flexOf(config.columns), config.selectable, parent),
+        : DataTableView(adaptive_table_detail::labelsOf(config.columns),
+                        adaptive_table_detail::flexOf(config.columns), config.selectable, parent),
           _config(std::move(config)), _rows(rows), _rowAt(std::move(rowAt)) {
         followRows(rows);
     }
@@ -270,19 +274,6 @@ template <class T> class ModelDataTable final : public DataTableView {
     }
 
   private:
-    static QStringList labelsOf(const std::vector<AdaptiveColumn<T>>& columns) {
-        QStringList out;
-        for (const auto& c : columns)
-            out << c.label;
-        return out;
-    }
-    static std::vector<int> flexOf(const std::vector<AdaptiveColumn<T>>& columns) {
-        std::vector<int> out;
-        for (const auto& c : columns)
-            out.push_back(c.flex);
-        return out;
-    }
-
     AdaptiveDataTableConfig<T> _config;
     QPointer<QAbstractItemModel> _rows;
     std::function<const T&(int row)> _rowAt;

@@ -7,11 +7,13 @@
 #include "core/models/followed_list.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_data_widgets.h"
+#include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
 #include "providers/providers.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -218,6 +220,17 @@ void ProductsScreen::applyLayout() {
     _desktopSearch->setText(_search);
     _narrowSearch->setText(_search);
     onListChanged();
+}
+
+QLabel* ProductsScreen::addLoadingAndErrorPages(QStackedWidget* body, const QString& errorName) {
+    auto* loading = new QWidget();
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
+    body->addWidget(loading);
+    QLabel* error = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(), errorName);
+    error->setAlignment(Qt::AlignCenter);
+    body->addWidget(error);
+    return error;
 }
 
 void ProductsScreen::openProduct(const Product& product) {

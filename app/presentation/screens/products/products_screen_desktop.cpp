@@ -166,14 +166,7 @@ QWidget* ProductsScreen::buildDesktop() {
     layout->addWidget(_desktopTabs);
 
     _desktopBody = new QStackedWidget(page);
-    auto* loading = new QWidget();
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
-    _desktopBody->addWidget(loading);
-    _desktopError = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(),
-                                QStringLiteral("productsDesktopError"));
-    _desktopError->setAlignment(Qt::AlignCenter);
-    _desktopBody->addWidget(_desktopError);
+    _desktopError = addLoadingAndErrorPages(_desktopBody, QStringLiteral("productsDesktopError"));
     // The table sits on a card at most 1400 px wide, centred, with 16 px around it.
     auto* tableArea = new QWidget();
     auto* tableRow = new QHBoxLayout(tableArea);

@@ -206,14 +206,7 @@ QWidget* ProductsScreen::buildNarrow() {
     layout->addWidget(_hint);
 
     _narrowBody = new QStackedWidget(page);
-    auto* loading = new QWidget();
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
-    _narrowBody->addWidget(loading);
-    _narrowError = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(),
-                               QStringLiteral("productsNarrowError"));
-    _narrowError->setAlignment(Qt::AlignCenter);
-    _narrowBody->addWidget(_narrowError);
+    _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"));
     _cards = new QListView();
     _cards->setObjectName(QStringLiteral("productCards"));
     _cards->setModel(_filtered);
