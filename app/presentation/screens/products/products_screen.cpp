@@ -61,13 +61,7 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
         auto products = holdValue(c, productRepositoryProvider);
         db->run([products, tenantId = *tenant] {
               return products->getProductListRows(tenantId, nullptr, kFirstScreenRows);
-          }).then(this, [this](std::vector<ProductListRow> rows) {
-            if (_list->isLoaded() || _list->model()->size() > 0)
-                return;
-            _list->model()->resetRows(std::move(rows));
-            _firstScreenShown = true;
-            onListChanged();
-        });
+          }).then(this, [this](std::vector<ProductListRow> rows) { showFirstScreen(std::move(rows)); });
     }
     _list = new FollowedList<ProductListRow>(
         *db, productListQueries(holdValue(c, productRepositoryProvider), tenant),
@@ -77,6 +71,9 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
           }}},
         this);
     _filtered = new FilteredListModel(_list->model(), this);
+    // A first screenful that came before the list existed (its read was quick).
+    if (_pendingFirstScreen)
+        showFirstScreen(std::exchange(_pendingFirstScreen, std::nullopt).value());
     _filtered->setRowFilter(
         [this](int row) { return productInTab(_list->model()->rowAt(row).product, _tab); });
 
@@ -132,6 +129,19 @@ bool ProductsScreen::isEditor() const {
 
 bool ProductsScreen::isLoaded() const {
     return _list->isLoaded();
+}
+
+void ProductsScreen::showFirstScreen(std::vector<ProductListRow> rows) {
+    if (!_list || !_filtered) {
+        _pendingFirstScreen = std::move(rows);
+        return;
+    }
+    if (_list->isLoaded() || _list->model()->size() > 0)
+        return;
+    _list->model()->resetRows(std::move(rows));
+    _firstScreenShown = true;
+    if (_layouts)
+        onListChanged();
 }
 
 bool ProductsScreen::hasRowsToShow() const {

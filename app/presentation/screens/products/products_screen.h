@@ -87,6 +87,8 @@ class ProductsScreen final : public QWidget {
   private:
     // ---- the list (products_screen.cpp) ----
     void follow(const std::optional<QString>& tenantId);
+    // The first screenful read ahead of the list, shown until the list is in.
+    void showFirstScreen(std::vector<ProductListRow> rows);
     const ProductListRow& shownRow(int row) const;
     void onListChanged();
     void applyLayout();
@@ -117,6 +119,7 @@ class ProductsScreen final : public QWidget {
     bool _desktop = true;
     bool _failed = false;
     bool _firstScreenShown = false;
+    std::optional<std::vector<ProductListRow>> _pendingFirstScreen;
     QString _failure;
     QSet<QString> _selected;
     int _generation = 0;
