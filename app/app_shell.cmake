@@ -12,6 +12,8 @@ set(QUORVANE_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/app_style_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/app_theme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/theme_colors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/theme/themed_icons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/theme/focus_ring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/app_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/error_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/quorvane_app.cpp

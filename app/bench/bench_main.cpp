@@ -1,6 +1,6 @@
-// Benchmark entry of the application layer: a GUI application on the
-// offscreen platform (fonts and painting need one), Qt's test-mode folders.
-#include <QGuiApplication>
+// Benchmark entry of the application layer: a widgets application on the
+// offscreen platform (fonts, painting and screens need one), Qt's test-mode folders.
+#include <QApplication>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     tzset();
     QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

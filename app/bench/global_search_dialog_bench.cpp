@@ -2,7 +2,6 @@
 // invoices: from the end of the typing pause (the moment the debounce timer
 // fires) until the answer is laid out and painted. The search itself runs on
 // the database handle's worker, as in the application. Offscreen platform.
-#include "core/theme/app_theme.h"
 #include "presentation/widgets/search/global_search_dialog.h"
 #include "providers/provider_container.h"
 #include "providers/provider_kinds.h"
@@ -11,12 +10,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <ctime>
 
 using namespace tamvoria;
 using tamvoria::bench::SearchBenchCompany;
@@ -63,18 +58,3 @@ BENCHMARK_CAPTURE(BM_SearchDialogDebounceToPainted, Barcode, u"6280000049999")
 BENCHMARK_CAPTURE(BM_SearchDialogDebounceToPainted, NoMatch, u"zzzz")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// A widgets application (the dialog needs one) on the offscreen platform.
-int main(int argc, char** argv) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Africa/Khartoum", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tzset();
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,14 +6,12 @@
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/models/paged_list.h"
-#include "core/theme/app_theme.h"
 #include "database/app_database.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -278,18 +276,3 @@ BENCHMARK(BM_FollowedListNewRow)->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_FilterKeystrokePainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_PagedListFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ReadOrderOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// A widgets application (the table needs one) on the offscreen platform.
-int main(int argc, char** argv) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Africa/Khartoum", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tzset();
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

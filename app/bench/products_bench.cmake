@@ -3,7 +3,7 @@
 # program of its own (the list needs a widgets application). Run by hand:
 # TAMVORIA_SHOP_FILE=<set> ./app/bench/quorvane_products_bench
 add_executable(quorvane_products_bench
-  ${CMAKE_CURRENT_LIST_DIR}/products_bench_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets_bench_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_bench_shop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_list_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_write_bench.cpp

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace tamvoria::bench {
 
@@ -33,6 +34,8 @@ const QString& productsBenchScratchFile() {
         if (!QFile::copy(productsBenchShopFile(), copy))
             std::fprintf(stderr, "could not copy the shop file\n");
         QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The copy goes when the program ends.
+        std::atexit(&removeProductsBenchScratch);
         return copy;
     }();
     return path;

@@ -11,6 +11,7 @@ set(QUORVANE_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/invoice_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ledger_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/party_providers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_delivery_provider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/people_providers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/provider_container.cpp
   ${CMAKE_CURRENT_LIST_DIR}/providers.cpp
@@ -22,3 +23,5 @@ set(QUORVANE_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../core/providers/workspace_preferences.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../core/providers/workspace_preferences_provider.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/pos/pos.cmake)
+list(APPEND QUORVANE_PROVIDER_SOURCES ${QUORVANE_POS_PROVIDER_SOURCES})

@@ -6,6 +6,7 @@
 #include "providers/database_jobs.h"
 #include "providers/providers.h"
 #include "services/debt_service.h"
+#include "services/global_search.h"
 #include "services/stock_service.h"
 #include "tables/tenants.h"
 
@@ -18,11 +19,13 @@ const FutureProvider<QString> companyCurrencyProvider{
     "companyCurrencyProvider", [](ProviderRef& ref) {
         ref.watch(dataRevisionProvider);
         AppDatabase& db = ref.watch(databaseProvider);
-        return runOnDatabase(ref, db, [&db] {
-            const std::optional<Tenant> tenant = db.getCurrentTenant();
-            return tenant && !tenant->currency.isEmpty() ? tenant->currency : QStringLiteral("SDG");
-        });
+        return runOnDatabase(ref, db, [&db] { return readCompanyCurrency(db); });
     }};
+
+QString readCompanyCurrency(AppDatabase& db) {
+    const std::optional<Tenant> tenant = db.getCurrentTenant();
+    return tenant && !tenant->currency.isEmpty() ? tenant->currency : QStringLiteral("SDG");
+}
 
 const FutureProvider<int> legacyDebtRepairProvider{
     "legacyDebtRepairProvider", [](ProviderRef& ref) {
@@ -54,6 +57,18 @@ const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider{
             } catch (const std::exception& e) {
                 AppLogger::e(QStringLiteral("Inventory ledger bootstrap failed"), e);
             }
+            return std::monostate();
+        });
+    }};
+
+const FutureProvider<std::monostate> searchReadAheadProvider{
+    "searchReadAheadProvider", [](ProviderRef& ref) {
+        const auto tenant = ref.watch(currentTenantIdProvider);
+        if (!tenant)
+            return readyFuture(std::monostate());
+        AppDatabase& db = ref.watch(databaseProvider);
+        return runOnDatabase(ref, db, [&db, tenantId = *tenant] {
+            GlobalSearchService(db).readAhead(tenantId);
             return std::monostate();
         });
     }};

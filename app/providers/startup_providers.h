@@ -1,6 +1,7 @@
 // Values the shell and the dashboard read beside the lists (the fixed sync
 // status, the company currency), and the work started once signed in: the
-// one-time repair of legacy debts and the inventory-ledger bootstrap. Each of
+// one-time repair of legacy debts, the inventory-ledger bootstrap and the read
+// ahead of the search records. Each of
 // those runs once per value of what it watches (the handle, the company); the
 // services it only reads do not start it again, and a viewer runs neither.
 #pragma once
@@ -10,6 +11,8 @@
 #include <variant>
 
 namespace tamvoria {
+
+class AppDatabase;
 
 // Cloud synchronisation of single entries does not exist; the status always
 // says not connected, with nothing pending and no conflicts.
@@ -29,6 +32,8 @@ extern const ValueProvider<AsyncValue<SyncStatus>> syncStatusProvider;
 // The currency code of the database's current company ("current_tenant_id",
 // else the first company), "SDG" without one; follows every write.
 extern const FutureProvider<QString> companyCurrencyProvider;
+// Its value read on the handle's worker (inside a job of AppDatabase::run).
+QString readCompanyCurrency(AppDatabase& db);
 
 // The database setting that marks the repair as done, with the local time it ran.
 inline constexpr char legacyDebtsRepairedKey[] = "legacy_debts_repaired_v1";
@@ -40,5 +45,9 @@ extern const FutureProvider<int> legacyDebtRepairProvider;
 // Books the company's stock older than the stock ledger, once per company;
 // failures are logged and swallowed.
 extern const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider;
+// Starts reading the company's search records on a connection of their own,
+// so the first search answers as fast as the rest; the shell starts it once
+// the first window shows, and it holds up no other database work.
+extern const FutureProvider<std::monostate> searchReadAheadProvider;
 
 } // namespace tamvoria

@@ -160,6 +160,32 @@ TEST_F(RouterFixture, GoKeepsTheSharedPagesAndPopReturnsToThemUnbuilt) {
     EXPECT_EQ(router->depth(), 1);
 }
 
+TEST_F(RouterFixture, APushedPageAnswersItsPusherWhenItLeaves) {
+    make();
+    router->go(QStringLiteral("/items"));
+    QFuture<QVariant> created = router->push(QStringLiteral("/items/new"));
+    EXPECT_FALSE(created.isFinished());
+    EXPECT_TRUE(router->pop(QStringLiteral("id-7")));
+    ASSERT_TRUE(created.isFinished());
+    EXPECT_EQ(created.result(), QVariant(QStringLiteral("id-7")));
+
+    // Left without a value, by a go that drops it, or with the router: no value.
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"pop", [&] { router->pop(); }},
+        {"go", [&] { router->go(QStringLiteral("/login")); }},
+        {"router's end", [&] { view.reset(); }},
+    };
+    for (const auto& way : ways) {
+        QFuture<QVariant> left = router->push(QStringLiteral("/items/new"));
+        way.leave();
+        ASSERT_TRUE(left.isFinished()) << way.how;
+        EXPECT_FALSE(left.result().isValid()) << way.how;
+    }
+}
+
 TEST_F(RouterFixture, PagesThatLeaveTheStackAreDeletedAndTheViewHoldsOnlyTheStack) {
     make();
     router->go(QStringLiteral("/items/5"));

@@ -176,13 +176,7 @@ TEST_F(AuthGuardTest, AFailedSignInShowsItsTextAndTryAgainSignsInAgain) {
 }
 
 TEST_F(AuthGuardTest, TheSetupPinIsAskedAtStartWithItsLockOut) {
-    freshDevice();
-    ASSERT_TRUE(accounts.initialize());
-    accounts.completeSetup(SetupRequest{.companyName = QStringLiteral("صيدلية الأمل"),
-                                        .ownerName = QStringLiteral("أحمد"),
-                                        .appPin = QStringLiteral("2468")});
-    accounts.syncTenantFromDatabase(QStringLiteral("صيدلية الأمل"), std::nullopt, QStringLiteral("SDG"),
-                                    QStringLiteral("t1"));
+    deviceWithAppPin(QStringLiteral("2468"));
     open();
     ASSERT_TRUE(waitForView(GuardView::appLock));
     EXPECT_EQ(labelText("pinTitle"), QStringLiteral("صيدلية الأمل"));

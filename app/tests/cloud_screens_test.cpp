@@ -65,19 +65,7 @@ class CloudScreensTest : public WindowTest {
     }
 
     // The open dialog named `name`, waited for.
-    QDialog* dialog(const char* name, int timeoutMs = 15000) {
-        QDialog* found = nullptr;
-        waitUntil(
-            [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->objectName() == QLatin1String(name) && w->isVisible())
-                        found = static_cast<QDialog*>(w);
-                return found != nullptr;
-            },
-            timeoutMs);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    QDialog* dialog(const char* name, int timeoutMs = 15000) { return dialogNamed(name, timeoutMs); }
     bool anyDialog(const char* name) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String(name) && w->isVisible())
@@ -88,12 +76,7 @@ class CloudScreensTest : public WindowTest {
         auto* label = d->findChild<QLabel*>(QStringLiteral("dialogMessage"));
         return label ? label->text() : QString();
     }
-    void press(QDialog* d, const char* button) {
-        auto* b = d->findChild<QPushButton*>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-        settle();
-    }
+    void press(QDialog* d, const char* button) { pressButton(d, button); }
     void closeDialogs() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w))

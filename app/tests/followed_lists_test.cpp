@@ -5,6 +5,7 @@
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/models/paged_list.h"
+#include "model_signal_log.h"
 #include "provider_test_support.h"
 #include "ui_thread_check.h"
 
@@ -108,37 +109,13 @@ class FollowedListTest : public DbTest {
     std::atomic<int> allReads{0}, rowReads{0}, orderReads{0};
 };
 
-struct SignalWords {
-    explicit SignalWords(QAbstractItemModel& m) {
-        QObject::connect(&m, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int f, int) {
-            words << QStringLiteral("insert %1").arg(f);
-        });
-        QObject::connect(&m, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int f, int) {
-            words << QStringLiteral("remove %1").arg(f);
-        });
-        QObject::connect(&m, &QAbstractItemModel::rowsMoved,
-                         [this](const QModelIndex&, int f, int, const QModelIndex&, int d) {
-                             words << QStringLiteral("move %1>%2").arg(f).arg(d);
-                         });
-        QObject::connect(&m, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& a, const QModelIndex&) {
-                             words << QStringLiteral("change %1").arg(a.row());
-                         });
-        QObject::connect(&m, &QAbstractItemModel::layoutChanged,
-                         [this] { words << QStringLiteral("layout"); });
-        QObject::connect(&m, &QAbstractItemModel::modelReset, [this] { words << QStringLiteral("reset"); });
-    }
-    QStringList take() { return std::exchange(words, {}); }
-    QStringList words;
-};
-
 TEST_F(FollowedListTest, EachWriteReachesTheListByRowAndNothingElseIsRead) {
     FollowedList<Goods> list(*db, queries(), columns());
     QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(settle(list));
     EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk", "rice", "tea"}));
     EXPECT_EQ(allReads.load(), 1);
-    SignalWords seen(*list.model());
+    ModelSignalLog seen(*list.model());
     const qint64 milk = rowidOf(QStringLiteral("milk")), rice = rowidOf(QStringLiteral("rice"));
 
     struct Case {
@@ -153,35 +130,35 @@ TEST_F(FollowedListTest, EachWriteReachesTheListByRowAndNothingElseIsRead) {
         {"a sale changes a quantity",
          [&] { db->execute("UPDATE goods SET qty = 0 WHERE rowid = ?", {milk}); },
          {"bread", "milk", "rice", "tea"},
-         {"change 1"},
+         {"change 1-1"},
          1,
          0,
          0},
         {"a new row takes its place in the order",
          [&] { add(QStringLiteral("coffee")); },
          {"bread", "coffee", "milk", "rice", "tea"},
-         {"insert 1"},
+         {"insert 1-1"},
          1,
          1,
          0},
         {"a rename moves the row",
          [&] { db->execute("UPDATE goods SET name = 'apples' WHERE rowid = ?", {rice}); },
          {"apples", "bread", "coffee", "milk", "tea"},
-         {"move 3>0", "change 0"},
+         {"move 3-3>0", "change 0-0"},
          1,
          1,
          0},
         {"a row leaves the filter",
          [&] { db->execute("UPDATE goods SET active = 0 WHERE rowid = ?", {milk}); },
          {"apples", "bread", "coffee", "tea"},
-         {"remove 3"},
+         {"remove 3-3"},
          1,
          0,
          0},
         {"a delete",
          [&] { db->execute("DELETE FROM goods WHERE name = 'tea'"); },
          {"apples", "bread", "coffee"},
-         {"remove 3"},
+         {"remove 3-3"},
          1,
          0,
          0},
@@ -204,7 +181,7 @@ TEST_F(FollowedListTest, EachWriteReachesTheListByRowAndNothingElseIsRead) {
              db->getSetting(QStringLiteral("any")); // the handle's next job notices it
          },
          {"apples", "bread", "coffee"},
-         {"change 1"},
+         {"change 1-1"},
          0,
          0,
          1},
@@ -331,22 +308,22 @@ TEST_F(PagedListTest, PagesOnScrollFollowsWritesInPlaceAndRestartsOnANewFilter) 
     EXPECT_EQ(model->size(), 200);
     EXPECT_EQ(model->rowAt(199).name, QStringLiteral("g051"));
 
-    SignalWords seen(*model);
+    ModelSignalLog seen(*model);
     const int pages0 = pageReads;
     db->execute("UPDATE goods SET qty = 999 WHERE name = 'g240'");
     ASSERT_TRUE(settlePaged(list));
-    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("change 10")});
+    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("change 10-10")});
     EXPECT_EQ(pageReads - pages0, 0) << "a loaded row is read by itself";
 
     add(QStringLiteral("g251"), 5); // newest: the window is read again
     ASSERT_TRUE(settlePaged(list));
-    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("insert 0")});
+    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("insert 0-0")});
     EXPECT_EQ(list.totalCount(), 251);
     EXPECT_EQ(model->size(), 201);
 
     db->execute("DELETE FROM goods WHERE name = 'g100'");
     ASSERT_TRUE(settlePaged(list));
-    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("remove 151")});
+    EXPECT_EQ(seen.take(), QStringList{QStringLiteral("remove 151-151")});
     EXPECT_EQ(list.totalCount(), 250);
     EXPECT_FALSE(model->find(rowidOf(QStringLiteral("g099")) + 1));
 

@@ -74,7 +74,12 @@ class GlobalSearchDialogTest : public ContainerTest {
     void waitForRuns(int n) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return queries.size() >= n; }, 2000));
     }
-    QString areaShown() const { return dialog->findChild<QStackedWidget*>()->currentWidget()->objectName(); }
+    // The page of the area below the field: the result list, or the line a holder shows.
+    QString areaShown() const {
+        QWidget* page = dialog->findChild<QStackedWidget*>()->currentWidget();
+        auto* line = page->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        return line && page->objectName().isEmpty() ? line->objectName() : page->objectName();
+    }
     QStringList ids() const {
         QStringList out;
         for (const auto& r : dialog->results())

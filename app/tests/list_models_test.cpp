@@ -3,9 +3,18 @@
 // Qt's own model checker on every step.
 #include "core/models/filtered_list_model.h"
 #include "core/models/keyed_list_model.h"
+#include "core/models/list_reads.h"
+#include "core/widgets/model_data_table.h"
+#include "model_signal_log.h"
+#include "provider_test_support.h"
+
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
+#include <QPromise>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +33,15 @@ using ItemModel = KeyedListModel<Item, QString>;
 std::unique_ptr<ItemModel> itemModel() {
     auto m = std::make_unique<ItemModel>(
         [](const Item& i) { return i.key; },
-        std::vector<ItemModel::Column>{
-            {QStringLiteral("Name"),
-             [](const Item& i, int role) {
-                 return role == Qt::DisplayRole ? QVariant(i.name) : role == Qt::UserRole ? QVariant(i.key) : QVariant();
-             }},
-            {QStringLiteral("Qty"), [](const Item& i, int role) {
-                 return role == Qt::DisplayRole ? QVariant(i.qty) : QVariant();
-             }}});
+        std::vector<ItemModel::Column>{{QStringLiteral("Name"),
+                                        [](const Item& i, int role) {
+                                            return role == Qt::DisplayRole ? QVariant(i.name)
+                                                   : role == Qt::UserRole  ? QVariant(i.key)
+                                                                           : QVariant();
+                                        }},
+                                       {QStringLiteral("Qty"), [](const Item& i, int role) {
+                                            return role == Qt::DisplayRole ? QVariant(i.qty) : QVariant();
+                                        }}});
     m->setSearchFields([](const Item& i) { return SearchIndex::Fields{i.name}; });
     return m;
 }
@@ -49,31 +59,6 @@ QString keysOf(const QAbstractItemModel& m) {
         out += m.index(r, 0).data(Qt::UserRole).toString();
     return out;
 }
-
-// The signals a view sees, as short words.
-class SignalLog {
-  public:
-    explicit SignalLog(QAbstractItemModel& m) {
-        QObject::connect(&m, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int f, int l) {
-            log << QStringLiteral("insert %1-%2").arg(f).arg(l);
-        });
-        QObject::connect(&m, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int f, int l) {
-            log << QStringLiteral("remove %1-%2").arg(f).arg(l);
-        });
-        QObject::connect(&m, &QAbstractItemModel::rowsMoved,
-                         [this](const QModelIndex&, int f, int l, const QModelIndex&, int d) {
-                             log << QStringLiteral("move %1-%2>%3").arg(f).arg(l).arg(d);
-                         });
-        QObject::connect(&m, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& a, const QModelIndex& b) {
-                             log << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
-                         });
-        QObject::connect(&m, &QAbstractItemModel::layoutChanged, [this] { log << QStringLiteral("layout"); });
-        QObject::connect(&m, &QAbstractItemModel::modelReset, [this] { log << QStringLiteral("reset"); });
-    }
-    QStringList take() { return std::exchange(log, {}); }
-    QStringList log;
-};
 
 TEST(KeyedListModelTest, ChangesByKeyBecomeRowSignalsAndNeverAReset) {
     struct Case {
@@ -96,7 +81,7 @@ TEST(KeyedListModelTest, ChangesByKeyBecomeRowSignalsAndNeverAReset) {
         QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         model->resetRows(items(QStringLiteral("ABCDE")));
         const QPersistentModelIndex d = model->index(3, 0);
-        SignalLog log(*model);
+        ModelSignalLog log(*model);
         std::vector<Item> next = items(c.after);
         for (Item& i : next)
             if (c.changed.contains(i.key))
@@ -121,7 +106,7 @@ TEST(KeyedListModelTest, ManyMovesAreOneLayoutChangeThatKeepsPersistentIndexes) 
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     model->resetRows(items(forward));
     const QPersistentModelIndex third = model->index(2, 1);
-    SignalLog log(*model);
+    ModelSignalLog log(*model);
     model->replaceRows(items(backward));
     EXPECT_EQ(log.take(), QStringList{QStringLiteral("layout")});
     EXPECT_EQ(keysOf(*model), backward);
@@ -163,7 +148,7 @@ TEST(FilteredListModelTest, SearchAndPredicateFollowEveryChangeOfTheList) {
     expectFilterMatchesSource(filter, *model, passes, "a folded search");
     EXPECT_EQ(filter.passingRowFilter(), 3);
 
-    SignalLog log(filter);
+    ModelSignalLog log(filter);
     model->upsertRow({"b", "فاتورة سكر", 3}); // starts to pass
     EXPECT_EQ(log.take(), QStringList{QStringLiteral("insert 1-1")});
     model->upsertRow({"a", "فاتورة شاي", 0}); // stops passing
@@ -206,6 +191,100 @@ TEST(FilteredListModelTest, ManyRowsFlippingAtOnceRebuildTheView) {
     EXPECT_EQ(filter.rowCount(), 300);
     expectFilterMatchesSource(
         filter, *model, [](const Item& i) { return i.qty > 0; }, "all rows flipped");
+}
+
+} // namespace
+} // namespace tamvoria::test
+
+namespace tamvoria::test {
+namespace {
+
+// The desktop table over a keyed list through its filter.
+TEST(ModelDataTableTest, RowChangesReachTheTableInPlaceAndTheSelectionFollowsTheRowsShown) {
+    auto model = itemModel();
+    std::vector<Item> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back(
+            {QStringLiteral("k%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("item %1").arg(i), i});
+    model->resetRows(rows);
+    FilteredListModel filter(model.get());
+    std::vector<Item> tapped, selection;
+    AdaptiveDataTableConfig<Item> config{
+        .columns = {{QStringLiteral("Name"), [](const Item& i) { return AdaptiveCell{.text = i.name}; }, 2},
+                    {QStringLiteral("Qty"),
+                     [](const Item& i) { return AdaptiveCell{.text = QString::number(i.qty)}; }}},
+        .onRowTap = [&](const Item& i) { tapped.push_back(i); },
+        .onSelectionChanged = [&](const std::vector<Item>& s) { selection = s; },
+        .selectable = true};
+    ModelDataTable<Item, QString> table(config, model.get(), &filter);
+    table.resize(800, 400);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QAbstractItemModel* shown = table.view()->model();
+    const auto click = [&](int row, int column) {
+        QTest::mouseClick(table.view()->viewport(), Qt::LeftButton, {},
+                          table.view()->visualRect(shown->index(row, column)).center());
+    };
+    ModelSignalLog log(*shown);
+    EXPECT_EQ(shown->rowCount(), 300);
+    table.view()->verticalScrollBar()->setValue(2000);
+    const int scrolled = table.view()->verticalScrollBar()->value();
+
+    model->upsertRow({QStringLiteral("k150"), QStringLiteral("item 150"), 999});
+    model->upsertRow({QStringLiteral("new"), QStringLiteral("item new"), 1}, 0);
+    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("change 150-150"), QStringLiteral("insert 0-0")}));
+    EXPECT_EQ(shown->index(151, 2).data().toString(), QStringLiteral("999"));
+    EXPECT_EQ(table.view()->verticalScrollBar()->value(), scrolled) << "the view keeps its place";
+
+    // Tick two rows; one of them is deleted elsewhere, then a search hides the other.
+    table.view()->verticalScrollBar()->setValue(0);
+    click(1, 0);
+    click(2, 0);
+    ASSERT_EQ(selection.size(), 2u);
+    EXPECT_EQ(selection[0].key, QStringLiteral("k000"));
+    model->removeKey(QStringLiteral("k000"));
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0].key, QStringLiteral("k001"));
+    EXPECT_TRUE(table.isRowSelected(1)) << "the tick follows its row up";
+    filter.setSearchText(QStringLiteral("item 2"));
+    EXPECT_EQ(log.take().constLast(), QStringLiteral("reset"));
+    EXPECT_TRUE(selection.empty()) << "rows the search hides leave the selection";
+
+    click(0, 1);
+    ASSERT_TRUE(waitUntil([&] { return !tapped.empty(); }, 2000));
+    EXPECT_EQ(tapped[0].key, QStringLiteral("k002")) << "the tap reads the row through the filter";
+}
+
+} // namespace
+} // namespace tamvoria::test
+
+namespace tamvoria::test {
+namespace {
+
+TEST(ListReadsTest, AnAnswerReadyAtOnceStillArrivesFromTheEventLoopAndNotAfterItsListIsGone) {
+    QObject list;
+    QStringList seen;
+    receiveRead(
+        &list, QtFuture::makeReadyFuture(7), [&](int v) { seen << QString::number(v); },
+        [&](const QString& e) { seen << e; });
+    EXPECT_TRUE(seen.isEmpty()) << "not inside the call";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("7")});
+
+    QPromise<int> failing;
+    failing.start();
+    failing.setException(std::make_exception_ptr(DatabaseError(1, QStringLiteral("disk I/O error"))));
+    failing.finish();
+    receiveRead(
+        &list, failing.future(), [&](int) { seen << QStringLiteral("data"); },
+        [&](const QString& e) { seen << e; });
+    auto gone = std::make_unique<QObject>();
+    receiveRead(
+        gone.get(), QtFuture::makeReadyFuture(8), [&](int) { seen << QStringLiteral("late"); },
+        [&](const QString&) {});
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("7"), QStringLiteral("disk I/O error")}));
 }
 
 } // namespace

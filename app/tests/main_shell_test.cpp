@@ -130,7 +130,7 @@ TEST_F(MainShellTest, ThePhoneBarShowsFourAndMore) {
     tap(find("shellMoreScrim"));
     EXPECT_FALSE(s.adaptiveShell().moreSheetOpen());
 
-    // Five destinations: all on the bar, no "more".
+    // Five destinations: four on the bar and "more", whose sheet also holds the search and the badge.
     auto& prefs = c().read(workspacePreferencesProvider);
     ASSERT_TRUE(waitUntil([&] { return prefs.whenLoaded().isFinished(); }));
     c().read(workspacePreferencesProvider)
@@ -138,8 +138,11 @@ TEST_F(MainShellTest, ThePhoneBarShowsFourAndMore) {
         .waitForFinished();
     settle();
     ASSERT_EQ(s.destinations().size(), 5u);
-    EXPECT_EQ(find("shellBottomMore"), nullptr);
-    EXPECT_TRUE(shown(QStringLiteral("shellBottomItem4")));
+    EXPECT_TRUE(shown(QStringLiteral("shellBottomMore")));
+    EXPECT_EQ(find("shellBottomItem4"), nullptr);
+    tap(find("shellBottomMore"));
+    EXPECT_TRUE(shown(QStringLiteral("shellMoreItem4")));
+    EXPECT_TRUE(shown(QStringLiteral("shellMoreSearch")));
 }
 
 TEST_F(MainShellTest, TabsKeepTheirPagesThroughSplitAndWidthChanges) {
@@ -253,9 +256,10 @@ TEST_F(MainShellTest, CtrlKOpensTheGlobalSearchAndTheBadgeSitsInTheSidebar) {
     EXPECT_NE(slot->findChild<CloudSyncBadge*>(), nullptr);
 
     key(Qt::Key_K);
-    auto* dialog = QApplication::activeWindow() ? QApplication::activeWindow()->findChild<QWidget*>(
-                                                      QStringLiteral("globalSearchDialog"))
-                                                : nullptr;
+    auto* dialog =
+        QApplication::activeWindow()
+            ? QApplication::activeWindow()->findChild<QWidget*>(QStringLiteral("globalSearchDialog"))
+            : nullptr;
     if (!dialog) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == QStringLiteral("globalSearchDialog") && top->isVisible())

@@ -3,4 +3,8 @@
 set(QUORVANE_MAIN_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/main_shell_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_destinations_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_look_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_narrow_layouts_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_english_texts_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workspace_tab_strip_test.cpp
 )

@@ -1,12 +1,11 @@
 // The products list's rules as tables: low stock at the reorder level and not
 // without one, expiry tones with whole days truncated toward zero, the tab of
-// each type and the empty texts of each layout; and the data table over a
-// model of its rows, whose row changes pass through without a reset.
-#include "core/widgets/desktop_data_widgets.h"
+// each type and the empty texts of each layout; and the data table's hidden
+// columns, second lines and cleared check boxes.
+#include "core/widgets/model_data_table.h"
 #include "presentation/screens/products/product_list_rules.h"
 
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -73,49 +72,43 @@ TEST(ProductListRules, TabsAndEmptyTexts) {
               QStringLiteral("لا توجد أصناف أو خدمات"));
 }
 
-TEST(ModelDataTable, RowChangesOfItsModelPassThroughWithoutAResetAndPruneTheChecks) {
-    QStandardItemModel rows;
-    for (const char* name : {"a", "b", "c"})
-        rows.appendRow(new QStandardItem(QString::fromLatin1(name)));
-    std::vector<QString> seen;
-    const auto rowAt = [&rows, &seen](int row) -> const QString& {
-        seen.push_back(rows.item(row)->text());
-        return seen.back();
-    };
-    std::vector<std::vector<QString>> reported;
-    ModelDataTable<QString> table(
-        {.columns = {{QStringLiteral("Name"), [](const QString& s) { return AdaptiveCell{.text = s}; }, 2},
+struct Item {
+    QString key;
+    QString text;
+    bool operator==(const Item&) const = default;
+};
+
+TEST(DataTableColumns, AHiddenColumnGivesItsWidthAwayAndStaysHiddenAfterAReset) {
+    KeyedListModel<Item, QString> rows([](const Item& i) { return i.key; }, {});
+    rows.resetRows(
+        {{QStringLiteral("a"), QStringLiteral("Apple")}, {QStringLiteral("b"), QStringLiteral("Bread")}});
+    ModelDataTable<Item, QString> table(
+        {.columns = {{QStringLiteral("Name"),
+                      [](const Item& i) { return AdaptiveCell{.text = i.text, .subtitle = i.key}; }, 2},
                      {QStringLiteral("Upper"),
-                      [](const QString& s) { return AdaptiveCell{.text = s.toUpper()}; }, 1}},
-         .onSelectionChanged = [&](const std::vector<QString>& s) { reported.push_back(s); },
-         .selectable = true,
-         .itemKey = [](const QString& s) { return s; }},
-        &rows, rowAt);
+                      [](const Item& i) { return AdaptiveCell{.text = i.text.toUpper()}; }, 1}},
+         .selectable = true},
+        &rows);
     table.resize(600, 400);
     table.show();
     QAbstractItemModel* shown = table.view()->model();
-    QSignalSpy resets(shown, &QAbstractItemModel::modelReset);
-    QSignalSpy inserted(shown, &QAbstractItemModel::rowsInserted);
-    QSignalSpy changed(shown, &QAbstractItemModel::dataChanged);
-
-    table.view()->clicked(shown->index(1, 0)); // checks "b"
-    ASSERT_EQ(table.selectedCount(), 1);
-    rows.insertRow(0, new QStandardItem(QStringLiteral("z")));
-    EXPECT_EQ(inserted.size(), 1);
-    EXPECT_EQ(shown->rowCount(), 4);
-    EXPECT_TRUE(table.isRowSelected(2)); // "b" moved down and stays checked
-    rows.item(3)->setText(QStringLiteral("c2"));
-    EXPECT_GE(changed.size(), 1);
-    EXPECT_EQ(shown->index(3, 2).data().toString(), QStringLiteral("C2")); // after the check column
-    rows.removeRow(2); // "b" leaves: its check goes and the smaller selection is reported
-    EXPECT_EQ(table.selectedCount(), 0);
-    ASSERT_FALSE(reported.empty());
-    EXPECT_TRUE(reported.back().empty());
-    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(shown->index(0, 1).data(DataTableView::kSubtitleRole).toString(), QStringLiteral("a"));
+    EXPECT_FALSE(shown->index(0, 2).data(DataTableView::kSubtitleRole).isValid());
+    // The check column keeps its own width, whatever the style's minimum.
+    EXPECT_EQ(table.view()->columnWidth(0), DataTableView::kCheckColumnWidth);
 
     table.setColumnShown(1, false);
     EXPECT_TRUE(table.view()->isColumnHidden(2));
-    EXPECT_GE(table.view()->columnWidth(1), 600 - DataTableView::kCheckColumnWidth - 20);
+    const int wide = table.view()->columnWidth(1);
+    EXPECT_GE(wide, 600 - DataTableView::kCheckColumnWidth - 20);
+    rows.resetRows({{QStringLiteral("c"), QStringLiteral("Cola")}});
+    EXPECT_TRUE(table.view()->isColumnHidden(2));
+    EXPECT_EQ(table.view()->columnWidth(1), wide);
+
+    table.view()->clicked(shown->index(0, 0));
+    ASSERT_EQ(table.selectedCount(), 1);
+    table.clearSelection();
+    EXPECT_EQ(table.selectedCount(), 0);
 }
 
 } // namespace product_list_rules_tests

@@ -57,11 +57,14 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
     QuorvaneApp& app = openRouted(QLocale(QLocale::Arabic));
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(app.router().location(), QStringLiteral("/"));
+    EXPECT_EQ(page()->objectName(), QStringLiteral("dashboardScreen"));
+    app.router().go(QStringLiteral("/reports"));
+    settle();
     EXPECT_EQ(page()->objectName(), QStringLiteral("routePendingPage"));
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("لوحة التحكم"));
-    EXPECT_TRUE(text("routeNameLabel").contains(QStringLiteral("dashboard")));
-    shootRouted(QStringLiteral("dashboard_ar"));
-    expectNothingClipped(QStringLiteral("dashboard_ar"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("التقارير"));
+    EXPECT_TRUE(text("routeNameLabel").contains(QStringLiteral("reports")));
+    shootRouted(QStringLiteral("reports_ar"));
+    expectNothingClipped(QStringLiteral("reports_ar"));
 
     app.router().go(QStringLiteral("/invoices?type=sales&open=inv-1"));
     settle();
@@ -77,8 +80,10 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
 TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
     QuorvaneApp& app = openRouted(QLocale(QLocale::English));
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Dashboard"));
-    shootRouted(QStringLiteral("dashboard_en"));
+    app.router().go(QStringLiteral("/reports"));
+    settle();
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Reports"));
+    shootRouted(QStringLiteral("reports_en"));
     app.router().go(QStringLiteral("/invoices?type=sales&open=inv-1"));
     settle();
     EXPECT_EQ(text("appBarTitle"), QStringLiteral("Invoices"));
@@ -111,7 +116,7 @@ TEST_F(RoutedWindowTest, TheErrorPageLeadsHome) {
         QTest::mouseClick(home, Qt::LeftButton);
         settle();
         EXPECT_EQ(app.router().location(), QStringLiteral("/"));
-        EXPECT_EQ(page()->objectName(), QStringLiteral("routePendingPage"));
+        EXPECT_EQ(page()->objectName(), QStringLiteral("dashboardScreen"));
     }
 }
 

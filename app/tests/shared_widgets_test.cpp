@@ -288,6 +288,19 @@ TEST(DatePickerTest, ThePeriodDialogNeverEndsBeforeItStarts) {
     dialog->findChild<QPushButton*>(QStringLiteral("datePickerConfirm"))->click();
     ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
     EXPECT_EQ(answer.result(), (DateRange{QDate(2025, 2, 1), QDate(2025, 2, 28)}));
+
+    // On a phone the two months stand one over the other.
+    Host phone(true, 380);
+    auto narrow = picker.pickDateRange({.locale = QLocale(QLocale::Arabic), .parent = &phone.window});
+    auto* stacked = phone.window.findChild<QDialog*>(QStringLiteral("dateRangePickerDialog"));
+    QApplication::processEvents();
+    auto* top = stacked->findChild<QCalendarWidget*>(QStringLiteral("dateRangeStartCalendar"));
+    auto* bottom = stacked->findChild<QCalendarWidget*>(QStringLiteral("dateRangeEndCalendar"));
+    EXPECT_GT(bottom->y(), top->y() + top->height() / 2);
+    shootWidget(stacked, QStringLiteral("date_range_picker_ar_phone"));
+    stacked->findChild<QPushButton*>(QStringLiteral("datePickerCancel"))->click();
+    ASSERT_TRUE(waitUntil([&] { return narrow.isFinished(); }));
+    EXPECT_EQ(narrow.result(), std::nullopt);
 }
 
 class DatePickerSeamTest : public ContainerTest {};

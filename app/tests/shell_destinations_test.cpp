@@ -123,6 +123,12 @@ TEST(AdaptiveLayoutTest, WidthClassesAndThePhoneBar) {
     EXPECT_EQ(mobileBarLayout(7, 5),
               (MobileBarLayout{
                   .items = {0, 1, 2, 3}, .hasMore = true, .selectedItem = 4, .sheetItems = {4, 5, 6}}));
+    // With the shell's actions in the sheet, "more" is always there.
+    EXPECT_EQ(
+        mobileBarLayout(5, 4, true),
+        (MobileBarLayout{.items = {0, 1, 2, 3}, .hasMore = true, .selectedItem = 4, .sheetItems = {4}}));
+    EXPECT_EQ(mobileBarLayout(3, 1, true),
+              (MobileBarLayout{.items = {0, 1, 2}, .hasMore = true, .selectedItem = 1}));
 }
 
 TEST(WorkspaceTitleTest, TitlesOfLocations) {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 

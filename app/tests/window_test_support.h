@@ -13,12 +13,14 @@
 #include "services/profile_service.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 
 namespace tamvoria::test {
 
@@ -38,6 +40,17 @@ class WindowTest : public ContainerTest {
     void freshDevice() {
         accounts.deleteAccount();
         prefs.remove(QString::fromLatin1(account_keys::businessType));
+    }
+
+    // A fresh device set up with the application PIN, company "t1", no profiles.
+    void deviceWithAppPin(const QString& pin) {
+        freshDevice();
+        ASSERT_TRUE(accounts.initialize());
+        accounts.completeSetup(SetupRequest{.companyName = QStringLiteral("صيدلية الأمل"),
+                                            .ownerName = QStringLiteral("أحمد"),
+                                            .appPin = pin});
+        accounts.syncTenantFromDatabase(QStringLiteral("صيدلية الأمل"), std::nullopt, QStringLiteral("SDG"),
+                                        QStringLiteral("t1"));
     }
 
     // The language and the theme are stored before the window reads them.
@@ -102,6 +115,28 @@ class WindowTest : public ContainerTest {
                     << scene.toStdString() << " " << b->text().toStdString();
             }
         }
+    }
+
+    // The visible top-level dialog named `name`, waited for.
+    QDialog* dialogNamed(const char* name, int timeoutMs = 15000) {
+        QDialog* found = nullptr;
+        waitUntil(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String(name) && w->isVisible())
+                        found = static_cast<QDialog*>(w);
+                return found != nullptr;
+            },
+            timeoutMs);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // Clicks the dialog's button named `button`, then lets the answer through.
+    void pressButton(QDialog* dialog, const char* button) {
+        auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
     }
 
     QString shoot(const QString& scene) const {

@@ -1,6 +1,7 @@
 // The daily summary of 2025-03-10 with one entry of each kind worked out by
 // hand: sales, customer and supplier payments, an expense, a transfer, the
-// revenue-wins rule, the day's bounds, and the manual stock adjustments.
+// revenue-wins rule, the day's bounds, and the manual stock adjustments with
+// the plan that finds them.
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "ledger_fixture.h"
 #include "services/daily_summary_service.h"
@@ -143,6 +144,21 @@ TEST_F(DailySummaryTest, ManualStockAdjustmentsOnly) {
     EXPECT_FALSE(lines[1].isIn);
     EXPECT_EQ(lines[1].value, 10.0);
     EXPECT_EQ(lines[1].notes, QStringLiteral("note soap"));
+}
+
+// A catalogue of thousands of items must not be walked item by item for the
+// few manual moves of one day: the moves are found by date among the rows
+// without an invoice, and their items by id.
+TEST_F(DailySummaryTest, TheDaysManualMovesAreFoundByDateNotByItem) {
+    QString plan;
+    for (const auto& row :
+         db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + DailySummaryService::_stockAdjustmentsSql(),
+                    {at(2025, 3, 10), at(2025, 3, 10, 23, 59, 59), QStringLiteral("t1")}))
+        plan += row[QStringLiteral("detail")].toText() + u'\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("idx_inventory_movements_manual_date"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+    EXPECT_TRUE(plan.indexOf(QStringLiteral("SEARCH m")) < plan.indexOf(QStringLiteral("SEARCH i")))
+        << plan.toStdString();
 }
 
 TEST_F(DailySummaryTest, AQuietDayIsEmpty) {

@@ -82,3 +82,25 @@ TEST(DecimalParse, ArabicDigitsBecomeAsciiAndNothingElseChanges) {
     EXPECT_EQ(toAsciiDigits(QString::fromUtf8(" رقم ٤٢-AB٫ ")), QString::fromUtf8(" رقم 42-AB٫ "));
     EXPECT_EQ(toAsciiDigits(QString()), QString());
 }
+
+TEST(DecimalParse, PlainReaderTakesAsciiLiteralsOnly) {
+    using tamvoria::tryParsePlainDecimal;
+    const struct {
+        const char* text;
+        double value;
+    } read[] = {
+        {"432.50", 432.5}, {" 500 ", 500}, {"-0.25", -0.25}, {"+5", 5},
+        {".5", 0.5},       {"5.", 5},      {"1e3", 1000},    {"2.5E-2", 0.025},
+    };
+    for (const auto& c : read) {
+        const std::optional<double> parsed = tryParsePlainDecimal(QString::fromUtf8(c.text));
+        ASSERT_TRUE(parsed.has_value()) << c.text;
+        EXPECT_EQ(*parsed, c.value) << c.text;
+    }
+    // What the lenient reader accepts is refused here, and so is anything that
+    // is not a finite number.
+    const char* refused[] = {"١٢٣",  "12,345", "1 000", "٥-", "12-", "1.2.3", "NaN", "Infinity",
+                             "-inf", "0x10",   "1e999", "",   "   ", "abc",   ".",   "5%"};
+    for (const char* text : refused)
+        EXPECT_FALSE(tryParsePlainDecimal(QString::fromUtf8(text)).has_value()) << text;
+}

@@ -83,3 +83,18 @@ TEST(DisplayCurrency, AppendsTheCodeAfterOneSpace) {
     EXPECT_EQ(formatDisplayCurrency("USD", -0.001), "0 USD");
     EXPECT_EQ(formatDisplayCurrency(QString::fromUtf8("ج.س"), 12.5), QString::fromUtf8("12.5 ج.س"));
 }
+
+TEST(DisplayNumber, FixedKeepsItsDecimals) {
+    const struct {
+        double value;
+        int precision;
+        const char* text;
+    } cases[] = {
+        {432.5, 2, "432.50"}, {500, 2, "500.00"},    {0.125, 2, "0.13"},
+        {1.005, 2, "1.00"},   {10.124, 3, "10.124"}, {0.1 + 0.2, 2, "0.30"},
+        {-0.001, 2, "0.00"},  {-2.5, 0, "-3"},       {67.5, 0, "68"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tamvoria::formatFixedNumber(c.value, c.precision), QString::fromLatin1(c.text))
+            << c.value << " " << c.precision;
+}

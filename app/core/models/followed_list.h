@@ -25,6 +25,7 @@
 #pragma once
 
 #include "core/models/keyed_list_model.h"
+#include "core/models/list_reads.h"
 #include "database/app_database.h"
 
 #include <QFuture>
@@ -125,16 +126,15 @@ template <class Row> class FollowedList final : public FollowedListBase {
             _db->run([queries = _queries, state = _state, changes = std::move(changes), full] {
                 return std::make_shared<Result>(read(*queries, *state, changes, full));
             });
-        future
-            .then(this,
-                  [this, generation](std::shared_ptr<Result> result) {
-                      if (generation == _generation)
-                          _model->applyChanges(result->order ? &*result->order : nullptr,
-                                               std::move(result->rows), result->removed);
-                      finished(true);
-                  })
-            .onFailed(this,
-                      [this](const std::exception& e) { finished(false, QString::fromUtf8(e.what())); });
+        receiveRead(
+            this, future,
+            [this, generation](std::shared_ptr<Result> result) {
+                if (generation == _generation)
+                    _model->applyChanges(result->order ? &*result->order : nullptr, std::move(result->rows),
+                                         result->removed);
+                finished(true);
+            },
+            [this](const QString& error) { finished(false, error); });
     }
 
     static Entry entryOf(const FollowedQueries<Row>& q, Row row) {

@@ -6,11 +6,12 @@
 // (FilteredListModel filters on it without folding anything per keystroke).
 // UI thread only; the followed and paged lists feed it from the database worker.
 //
-//   KeyedListModel<ProductRow, qint64> model(
-//       [](const ProductRow& r) { return r.rowid; },
-//       {{tr("الاسم"), [](const ProductRow& r, int role) { return role == Qt::DisplayRole ? QVariant(r.name)
-//       : QVariant(); }}});
-//   model.upsertRow(row);          // changed in place, or added at the end
+//   using Model = KeyedListModel<CartLine, QString>;
+//   Model model([](const CartLine& l) { return l.key; },
+//               {{AppText::of(locale, "الصنف"), [](const CartLine& l, int role) {
+//                    return role == Qt::DisplayRole ? QVariant(l.name) : QVariant(); }}});
+//   model.upsertRow(line);      // changed in place, or added at the end
+//   model.replaceRows(lines);   // the whole list, applied as a diff by key
 #pragma once
 
 #include "search_text/search_index.h"

@@ -27,6 +27,7 @@
 #pragma once
 
 #include "core/models/keyed_list_model.h"
+#include "core/models/list_reads.h"
 #include "database/app_database.h"
 
 #include <QFuture>
@@ -154,19 +155,18 @@ template <class Row> class PagedList final : public PagedListBase {
                         result->absent.push_back(id);
                 return result;
             });
-        future
-            .then(this,
-                  [this, generation, kind](std::shared_ptr<Result> r) {
-                      if (generation != _generation) {
-                          finished(kind, true, totalCount());
-                          return;
-                      }
-                      apply(kind, std::move(*r));
-                      finished(kind, true, r->total);
-                  })
-            .onFailed(this, [this, kind](const std::exception& e) {
-                finished(kind, false, totalCount(), QString::fromUtf8(e.what()));
-            });
+        receiveRead(
+            this, future,
+            [this, generation, kind](std::shared_ptr<Result> r) {
+                if (generation != _generation) {
+                    finished(kind, true, totalCount());
+                    return;
+                }
+                const int total = r->total;
+                apply(kind, std::move(*r));
+                finished(kind, true, total);
+            },
+            [this, kind](const QString& error) { finished(kind, false, totalCount(), error); });
     }
 
     void apply(Read kind, Result r) {

@@ -4,6 +4,7 @@
 #include "core/router/route_location.h"
 #include "core/utils/app_logger.h"
 
+#include <QPromise>
 #include <QStackedWidget>
 
 namespace tamvoria {
@@ -14,6 +15,16 @@ struct AppRouter::Page {
     std::optional<ScreenRequest> request;
     std::optional<RouteError> error;
     QPointer<QWidget> widget; // built when first on top
+    // The pusher's answer; set by pop(value), else invalid when the page goes.
+    std::shared_ptr<QPromise<QVariant>> result;
+
+    ~Page() {
+        if (result) {
+            result->addResult(popValue);
+            result->finish();
+        }
+    }
+    QVariant popValue;
 };
 
 struct AppRouter::Resolution {
@@ -141,21 +152,26 @@ void AppRouter::go(const QString& location, const QVariant& extra) {
     showTop();
 }
 
-void AppRouter::push(const QString& location, const QVariant& extra) {
+QFuture<QVariant> AppRouter::push(const QString& location, const QVariant& extra) {
     AppLogger::d(QStringLiteral("Router: push %1").arg(location));
     Resolution r = resolve(location, extra);
+    auto promise = std::make_shared<QPromise<QVariant>>();
+    promise->start();
+    r.pages.back()->result = promise;
     _pages.push_back(std::move(r.pages.back()));
     showTop();
+    return promise->future();
 }
 
 bool AppRouter::canPop() const {
     return _pages.size() > 1;
 }
 
-bool AppRouter::pop() {
+bool AppRouter::pop(const QVariant& result) {
     if (!canPop())
         return false;
     AppLogger::d(QStringLiteral("Router: pop %1").arg(location()));
+    _pages.back()->popValue = result;
     dropPagesFrom(_pages.size() - 1);
     showTop();
     return true;

@@ -18,6 +18,7 @@
 
 #include "core/router/route_definition.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
@@ -62,10 +63,14 @@ class AppRouter : public QObject {
     QStackedWidget* view() const;
 
     void go(const QString& location, const QVariant& extra = {});
-    void push(const QString& location, const QVariant& extra = {});
+    // The future ends with the value the pushed page is popped with, or an
+    // invalid QVariant when the page leaves the stack any other way (a go, a
+    // pop without a value, the router's end).
+    QFuture<QVariant> push(const QString& location, const QVariant& extra = {});
     bool canPop() const;
-    // Removes the top page; false (and nothing changes) when only one is left.
-    bool pop();
+    // Removes the top page, handing `result` to whoever pushed it; false (and
+    // nothing changes) when only one is left.
+    bool pop(const QVariant& result = {});
 
     // A route's location from its name, path parameters and query; none for an
     // unknown name or a missing parameter. Parameters and query are encoded.

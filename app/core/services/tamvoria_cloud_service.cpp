@@ -257,20 +257,27 @@ QFuture<bool> TamvoriaCloudService::pushSummaryOnly(Json summary) {
     co_return saved;
 }
 
+QFuture<std::vector<CloudBackupInfo>> TamvoriaCloudService::fetchBackups() {
+    QFuture<void> initializing = _credentials.initialize();
+    co_await initializing;
+    QFuture<Json> listing = _credentials.apiClient().listBackups();
+    const Json answer = co_await listing;
+    std::vector<CloudBackupInfo> backups;
+    const auto list = answer.find("backups");
+    if (list != answer.end() && !list->is_null()) {
+        if (!list->is_array())
+            throw CloudResponseError(QStringLiteral("The answer's \"backups\" is not a list"));
+        for (const Json& element : *list)
+            backups.push_back(CloudBackupInfo::fromJson(element));
+    }
+    co_return backups;
+}
+
 QFuture<std::vector<CloudBackupInfo>> TamvoriaCloudService::listBackups() {
     std::vector<CloudBackupInfo> backups;
     try {
-        QFuture<void> initializing = _credentials.initialize();
-        co_await initializing;
-        QFuture<Json> listing = _credentials.apiClient().listBackups();
-        const Json answer = co_await listing;
-        const auto list = answer.find("backups");
-        if (list != answer.end() && !list->is_null()) {
-            if (!list->is_array())
-                throw CloudResponseError(QStringLiteral("The answer's \"backups\" is not a list"));
-            for (const Json& element : *list)
-                backups.push_back(CloudBackupInfo::fromJson(element));
-        }
+        QFuture<std::vector<CloudBackupInfo>> fetching = fetchBackups();
+        backups = co_await fetching;
     } catch (const std::exception& e) {
         AppLogger::e(QStringLiteral("Cloud: listing the backups failed"), e);
         backups.clear();

@@ -88,6 +88,9 @@ class TamvoriaCloudService {
     QFuture<bool> pushSummaryOnly(Json summary);
     // In the service's order; empty on any failure.
     QFuture<std::vector<CloudBackupInfo>> listBackups();
+    // The same list, raising what failed (a CloudApiException carries the
+    // text to show): for a person who asked and waits for an answer.
+    QFuture<std::vector<CloudBackupInfo>> fetchBackups();
     QFuture<CloudRestoreResult> downloadBackup(QString backupId, CloudDownloadOptions options = {});
     QFuture<bool> deleteBackup(QString backupId);
     // Removes a file when it exists; a failure is logged and swallowed.

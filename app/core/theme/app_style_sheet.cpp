@@ -17,11 +17,48 @@ QString css(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-// The primary colour at an opacity over an opaque base, as one opaque colour:
-// a filled button's hover keeps its fill.
-QColor over(const QColor& base, const QColor& top, double opacity) {
-    auto mix = [&](int b, int t) { return int(std::lround(b + (t - b) * opacity)); };
-    return QColor(mix(base.red(), top.red()), mix(base.green(), top.green()), mix(base.blue(), top.blue()));
+// Rules by role: text tones, lines, navigation rows, tab chips, search rows
+// and backdrops. Widgets name their role; the colours come from the theme in
+// force, so a screen built before a theme change follows it.
+QString roleRules(const ThemeColors& c, bool dark) {
+    QString s;
+    for (const auto& [tone, color] :
+         {std::pair{"muted", c.mutedText}, std::pair{"primary", c.primaryText},
+          std::pair{"error", c.errorText}, std::pair{"onPrimaryContainer", c.onPrimaryContainer}})
+        s += QStringLiteral("QLabel[tone=\"%1\"] { color: %2; }\n").arg(QLatin1String(tone), css(color));
+    s += QStringLiteral("QFrame[line=\"horizontal\"] { background: %1; border: none; min-height: 1px;"
+                        " max-height: 1px; }\n")
+             .arg(css(c.divider));
+    s += QStringLiteral("QFrame[line=\"vertical\"] { background: %1; border: none; min-width: 1px;"
+                        " max-width: 1px; }\n")
+             .arg(css(c.divider));
+    const QString container = css(c.primaryContainer);
+    const QString containerHover = css(withOpacity(c.primaryContainer, 0.5));
+    const QString onContainer = css(c.onPrimaryContainer);
+    s += QStringLiteral("QFrame[navRow=\"true\"] { background: transparent; border-radius: 10px; }\n"
+                        "QFrame[navRow=\"true\"]:hover { background: %1; }\n"
+                        "QFrame[navRow=\"true\"][selected=\"true\"] { background: %2; }\n"
+                        "QFrame[navRow=\"true\"][selected=\"true\"] QLabel { color: %3; }\n")
+             .arg(containerHover, container, onContainer);
+    s += QStringLiteral("QFrame[tabChip=\"true\"] { background: transparent; border-radius: 8px; }\n"
+                        "QFrame[tabChip=\"true\"]:hover { background: %1; }\n"
+                        "QFrame[tabChip=\"true\"][partner=\"true\"] { background: %2; }\n"
+                        "QFrame[tabChip=\"true\"][active=\"true\"] { background: %3; }\n"
+                        "QFrame[tabChip=\"true\"][active=\"true\"] QLabel { color: %4; }\n")
+             .arg(containerHover, css(c.secondaryContainer), container, onContainer);
+    // A search row reads as a field: filled, and framed in the dark theme where the fill alone is faint.
+    s += QStringLiteral(
+             "QFrame[searchRow=\"true\"] { background: %1; border: 1px solid %2; border-radius: 10px; }\n"
+             "QFrame[searchRow=\"true\"]:hover { background: %3; }\n")
+             .arg(css(c.fieldFill), dark ? css(c.controlBorder) : css(c.fieldFill),
+                  css(blendOver(c.fieldFill, c.primary, c.hoverOpacity)));
+    s += QStringLiteral("QFrame[scrim=\"true\"] { background: %1; border: none; }\n").arg(css(c.scrim));
+    s += QStringLiteral("QFrame[sheet=\"true\"] { background: %1; border-top-left-radius: 16px;"
+                        " border-top-right-radius: 16px; }\n"
+                        "QFrame[sheetHandle=\"true\"] { background: %2; border-radius: 2px; }\n")
+             .arg(css(c.surface), css(c.mutedText));
+    s += QStringLiteral("QFrame[paneLine=\"active\"] { background: %1; }\n").arg(css(c.primary));
+    return s;
 }
 
 } // namespace app_style_sheet_detail
@@ -35,6 +72,7 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
     const QString highlight = css(withOpacity(c.primary, c.highlightOpacity));
     const QString onSurface = css(c.onSurface);
     const QString disabled = css(withOpacity(c.onSurface, 0.38));
+    const QString errorText = css(c.errorText);
     const QString cardBorder =
         c.cardBorder.isValid() ? QStringLiteral("1px solid ") + css(c.cardBorder) : QStringLiteral("none");
     const int cardRadius = dark ? 12 : 16;
@@ -56,7 +94,7 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
              .arg(primary);
     s += QStringLiteral("QLineEdit[error=\"true\"], QPlainTextEdit[error=\"true\"], QComboBox[error=\"true\"]"
                         " { border: 1px solid %1; }\n")
-             .arg(css(c.error));
+             .arg(errorText);
     // A styled combo box draws its own arrow box; keep it borderless inside the field.
     s += QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n");
     s += QStringLiteral("QComboBox::down-arrow { image: url(:/assets/icons/arrow_down_%1.png); }\n")
@@ -97,9 +135,9 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
     s += QStringLiteral("QPushButton[variant=\"filled\"] { background: %1; color: %2; padding: 8px 24px; }\n")
              .arg(primary, css(c.onPrimary));
     s += QStringLiteral("QPushButton[variant=\"filled\"]:hover { background: %1; }\n")
-             .arg(css(over(c.primary, c.onPrimary, c.hoverOpacity)));
+             .arg(css(blendOver(c.primary, c.onPrimary, c.hoverOpacity)));
     s += QStringLiteral("QPushButton[variant=\"filled\"]:pressed { background: %1; }\n")
-             .arg(css(over(c.primary, c.onPrimary, c.splashOpacity)));
+             .arg(css(blendOver(c.primary, c.onPrimary, c.splashOpacity)));
     s += QStringLiteral("QPushButton[variant=\"filled\"]:disabled { background: %1; color: %2; }\n")
              .arg(css(withOpacity(c.onSurface, 0.12)), disabled);
     s += QStringLiteral("QPushButton[variant=\"fab\"] { background: %1; color: white; border-radius: 16px;"
@@ -147,6 +185,12 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
         s += QStringLiteral("QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: none; }\n")
                  .arg(bar);
     }
+    // Icon buttons: flat, the primary overlay on hover and while checked.
+    s += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 8px; }\n"
+                        "QToolButton:hover { background: %1; }\n"
+                        "QToolButton:checked, QToolButton:pressed { background: %2; }\n")
+             .arg(hover, highlight);
+    s += roleRules(c, dark);
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px 8px; }\n")
              .arg(onSurface, css(c.surface));
     return s;

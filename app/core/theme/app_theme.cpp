@@ -6,6 +6,7 @@
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_style_sheet.h"
+#include "core/theme/focus_ring.h"
 #include "core/theme/theme_colors.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ QPalette paletteFor(const ThemeColors& c) {
         p.setColor(g, QPalette::Link, c.primary);
         p.setColor(g, QPalette::Highlight, c.primary);
         p.setColor(g, QPalette::HighlightedText, c.onPrimary);
-        p.setColor(g, QPalette::PlaceholderText, withOpacity(c.onSurface, 0.6));
+        p.setColor(g, QPalette::PlaceholderText, c.mutedText);
         p.setColor(g, QPalette::Light, c.surface);
         p.setColor(g, QPalette::Mid, c.divider);
         p.setColor(g, QPalette::Dark, c.outline);
@@ -61,7 +62,20 @@ QPalette paletteFor(const ThemeColors& c) {
     return p;
 }
 
-AppThemeData finish(bool dark, const ThemeColors& colors) {
+// The roles both themes derive the same way from their fixed colours.
+void deriveRoles(ThemeColors& c, bool dark) {
+    const auto grounds = {c.surface, c.background};
+    c.primaryText = withContrast(c.primary, grounds, 4.5);
+    c.errorText = withContrast(c.error, grounds, 4.5);
+    c.primaryContainer = atLightness(c.primary, dark ? 30 : 90);
+    c.onPrimaryContainer = withContrast(atLightness(c.primary, dark ? 90 : 10), {c.primaryContainer}, 7);
+    c.secondaryContainer = blendOver(c.surface, c.onSurface, dark ? 0.16 : 0.10);
+    c.focusRing = withContrast(c.primary, grounds, 3);
+    c.scrim = withOpacity(Qt::black, dark ? 0.6 : 0.4);
+}
+
+AppThemeData finish(bool dark, ThemeColors colors) {
+    deriveRoles(colors, dark);
     AppThemeData t;
     t.dark = dark;
     t.colors = colors;
@@ -92,6 +106,9 @@ AppThemeData AppTheme::light(const QColor& accent) {
     c.divider = kLightBorder;
     c.scrollThumb = kGrey400;
     c.scrollThumbHover = kGrey500;
+    c.mutedText = QColor(0x5D, 0x64, 0x73);
+    c.fieldFill = blendOver(c.background, c.onSurface, 0.05);
+    c.controlBorder = kGrey300;
     c.hoverOpacity = 0.08;
     c.focusOpacity = 0.12;
     c.splashOpacity = 0.16;
@@ -111,12 +128,16 @@ AppThemeData AppTheme::dark(const QColor& accent) {
     c.background = QColor(0x12, 0x12, 0x12);
     c.appBar = c.surface;
     c.inputFill = c.surface;
-    c.inputBorder = kGrey700;
+    // Lines and control edges stand out 3:1 from the dark surfaces without glaring.
+    c.inputBorder = withContrast(kGrey700, {c.surface, c.background}, 3);
     c.outline = labColor(60, kNeutralChroma, hue);
     c.card = c.surface;
-    c.divider = labColor(30, kNeutralChroma, hue);
+    c.divider = withContrast(labColor(30, kNeutralChroma, hue), {c.surface, c.background}, 3);
     c.scrollThumb = kGrey700;
     c.scrollThumbHover = kGrey600;
+    c.mutedText = kGrey500;
+    c.fieldFill = blendOver(c.surface, c.onSurface, 0.06);
+    c.controlBorder = c.inputBorder;
     c.hoverOpacity = 0.12;
     c.focusOpacity = 0.16;
     c.splashOpacity = 0.20;
@@ -149,6 +170,7 @@ void AppTheme::apply(const AppThemeData& theme) {
     QApplication::setPalette(theme.palette);
     QApplication::setFont(theme.font);
     qApp->setStyleSheet(theme.styleSheet);
+    FocusRing::install();
 }
 
 } // namespace tamvoria

@@ -111,4 +111,41 @@ QColor withOpacity(const QColor& color, double opacity) {
     return c;
 }
 
+QColor blendOver(const QColor& base, const QColor& top, double opacity) {
+    auto mix = [&](int b, int t) { return int(std::lround(b + (t - b) * opacity)); };
+    return QColor(mix(base.red(), top.red()), mix(base.green(), top.green()), mix(base.blue(), top.blue()));
+}
+
+double relativeLuminance(const QColor& color) {
+    using theme_colors_detail::toLinear;
+    return 0.2126 * toLinear(color.redF()) + 0.7152 * toLinear(color.greenF()) +
+           0.0722 * toLinear(color.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor withContrast(const QColor& color, std::initializer_list<QColor> backgrounds, double ratio) {
+    auto meets = [&](const QColor& c) {
+        return std::all_of(backgrounds.begin(), backgrounds.end(),
+                           [&](const QColor& bg) { return contrastRatio(c, bg) >= ratio; });
+    };
+    if (meets(color))
+        return color;
+    double backgroundLightness = 0;
+    for (const QColor& bg : backgrounds)
+        backgroundLightness += labLightness(bg) / double(backgrounds.size());
+    // Lighter over dark backgrounds, darker over light ones, in small steps.
+    const double step = backgroundLightness < 50 ? 0.5 : -0.5;
+    const double chroma = labChroma(color), hue = labHue(color);
+    for (double l = labLightness(color); l >= 0 && l <= 100; l += step) {
+        const QColor c = labColor(l, chroma, hue);
+        if (meets(c))
+            return c;
+    }
+    return step > 0 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 } // namespace tamvoria

@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+#include <initializer_list>
+
 namespace tamvoria {
 
 // CIELAB lightness (0..100) of an opaque colour.
@@ -24,5 +26,16 @@ QColor labColor(double lightness, double chroma, double hueDegrees);
 
 // The colour at the given opacity (0..1).
 QColor withOpacity(const QColor& color, double opacity);
+// `top` at an opacity over an opaque `base`, as one opaque colour.
+QColor blendOver(const QColor& base, const QColor& top, double opacity);
+
+// WCAG relative luminance (0..1) of an opaque colour, and the contrast ratio
+// (1..21) of two opaque colours.
+double relativeLuminance(const QColor& color);
+double contrastRatio(const QColor& a, const QColor& b);
+// The colour, with its hue and as much of its colourfulness as sRGB allows,
+// moved in lightness (away from the backgrounds' lightness) just far enough
+// to reach `ratio` against every background; unchanged when it already does.
+QColor withContrast(const QColor& color, std::initializer_list<QColor> backgrounds, double ratio);
 
 } // namespace tamvoria

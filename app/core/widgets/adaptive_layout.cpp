@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tamvoria {
 
 namespace {
@@ -31,10 +33,10 @@ bool useTabletLayout(const QWidget* widget) {
     return widthClassOf(widget) == WidthClass::tablet;
 }
 
-MobileBarLayout mobileBarLayout(int destinationCount, int selectedIndex) {
+MobileBarLayout mobileBarLayout(int destinationCount, int selectedIndex, bool withActions) {
     MobileBarLayout bar;
-    bar.hasMore = destinationCount > adaptiveLayoutBarSlots;
-    const int shown = bar.hasMore ? adaptiveLayoutBarSlots - 1 : destinationCount;
+    bar.hasMore = withActions || destinationCount > adaptiveLayoutBarSlots;
+    const int shown = bar.hasMore ? std::min(destinationCount, adaptiveLayoutBarSlots - 1) : destinationCount;
     for (int i = 0; i < shown; ++i)
         bar.items.push_back(i);
     for (int i = shown; bar.hasMore && i < destinationCount; ++i)

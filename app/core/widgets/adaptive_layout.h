@@ -32,7 +32,9 @@ struct AdaptiveDestination {
 
 // What the phone's bottom bar shows for a destination list: with more than
 // five destinations, the first four and a "more" item that opens a sheet
-// listing the rest; otherwise every destination.
+// listing the rest; otherwise every destination. withActions: the sheet also
+// holds the shell's own actions (search, the cloud badge, the profile
+// switch), so the "more" item is always there, after at most four destinations.
 struct MobileBarLayout {
     std::vector<int> items;      // destination indexes on the bar, in order
     bool hasMore = false;        // the "more" item follows the items
@@ -42,6 +44,6 @@ struct MobileBarLayout {
     bool operator==(const MobileBarLayout&) const = default;
 };
 
-MobileBarLayout mobileBarLayout(int destinationCount, int selectedIndex);
+MobileBarLayout mobileBarLayout(int destinationCount, int selectedIndex, bool withActions = false);
 
 } // namespace tamvoria

@@ -3,9 +3,11 @@
 
 #include "core/services/cloud_sync_manager.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/busy_spinner.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -73,12 +75,25 @@ void CloudSyncBadge::showEvent(QShowEvent* event) {
     refresh();
 }
 
+QColor CloudSyncBadge::inkColor() const {
+    const QColor page = AppTheme::current().colors.background;
+    return withContrast(_color, {blendOver(page, _color, 0.1)}, 4.5);
+}
+
+bool CloudSyncBadge::event(QEvent* event) {
+    // A new theme: the texts find their readable shade again.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        refresh();
+    return QWidget::event(event);
+}
+
 void CloudSyncBadge::refresh() {
     const CloudBadgeState state = _source ? _source() : CloudBadgeState{};
     _color = state.backupStale ? staleColor() : currentColor();
-    const auto paint = [this](QLabel* label) {
+    const QColor ink = inkColor();
+    const auto paint = [ink](QLabel* label) {
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, _color);
+        p.setColor(QPalette::WindowText, ink);
         label->setPalette(p);
     };
     paint(_first);
@@ -88,7 +103,7 @@ void CloudSyncBadge::refresh() {
         _first->setText(QStringLiteral("جاري المزامنة..."));
     } else {
         const AppIcon icon = state.backupStale ? AppIcon::cloudOff : AppIcon::cloudDone;
-        _icon->setPixmap(AppIcons::pixmap(icon, 18, _color));
+        _icon->setPixmap(AppIcons::pixmap(icon, 18, ink));
         _icon->setProperty("icon", int(icon));
         _mark->setCurrentWidget(_icon);
         _first->setText(state.lastSync);

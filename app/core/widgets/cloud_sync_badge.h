@@ -38,6 +38,9 @@ class CloudSyncBadge final : public QWidget {
     // Reads the four values again and redraws; the shell calls it when it rebuilds.
     void refresh();
     QColor color() const { return _color; }
+    // The texts and the icon: the colour, darkened or lightened as far as the
+    // theme in force needs for them to read on the badge's tint.
+    QColor inkColor() const;
 
     static constexpr int kRefreshMs = 60 * 1000;
     static QColor staleColor() { return QColor(0xEF, 0x6C, 0x00); }
@@ -45,6 +48,7 @@ class CloudSyncBadge final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

@@ -93,45 +93,29 @@ class DataTableView::Model final : public QAbstractTableModel {
         swap();
         endResetModel();
     }
-    // Passes every change of `rows` through, one for one (the rows are its rows).
+
+    // The rows follow another model: its changes pass through as the same changes here.
     void follow(QAbstractItemModel* rows) {
-        connect(rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
-        connect(rows, &QAbstractItemModel::rowsInserted, this, [this] {
-            endInsertRows();
-            _table.rowsRearranged();
-        });
-        connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                [this](const QModelIndex&, int first, int last) { beginRemoveRows({}, first, last); });
-        connect(rows, &QAbstractItemModel::rowsRemoved, this, [this] {
-            endRemoveRows();
-            _table.rowsRearranged();
-        });
-        connect(rows, &QAbstractItemModel::rowsAboutToBeMoved, this,
-                [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
-                    beginMoveRows({}, first, last, {}, destination);
-                });
-        connect(rows, &QAbstractItemModel::rowsMoved, this, [this] {
-            endMoveRows();
-            _table.rowsRearranged();
-        });
-        connect(rows, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                    rowsChanged(topLeft.row(), bottomRight.row());
-                });
-        connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
-            endResetModel();
-            // A reset takes the header back to its default sections.
-            _table.layoutColumns();
-            _table.rowsRearranged();
-        });
-        connect(rows, &QAbstractItemModel::layoutAboutToBeChanged, this,
-                [this] { emit layoutAboutToBeChanged(); });
-        connect(rows, &QAbstractItemModel::layoutChanged, this, [this] {
-            emit layoutChanged();
-            _table.rowsRearranged();
-        });
+        const auto connectRows = [&](auto signal, auto slot) { connect(rows, signal, this, slot); };
+        connectRows(&QAbstractItemModel::rowsAboutToBeInserted,
+                    [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
+        connectRows(&QAbstractItemModel::rowsInserted, [this] { endInsertRows(); });
+        connectRows(&QAbstractItemModel::rowsAboutToBeRemoved,
+                    [this](const QModelIndex&, int first, int last) { beginRemoveRows({}, first, last); });
+        connectRows(&QAbstractItemModel::rowsRemoved, [this] { endRemoveRows(); });
+        connectRows(&QAbstractItemModel::rowsAboutToBeMoved,
+                    [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
+                        beginMoveRows({}, first, last, {}, destination);
+                    });
+        connectRows(&QAbstractItemModel::rowsMoved, [this] { endMoveRows(); });
+        connectRows(&QAbstractItemModel::layoutAboutToBeChanged, [this] { emit layoutAboutToBeChanged(); });
+        connectRows(&QAbstractItemModel::layoutChanged, [this] { emit layoutChanged(); });
+        connectRows(&QAbstractItemModel::modelAboutToBeReset, [this] { beginResetModel(); });
+        connectRows(&QAbstractItemModel::modelReset, [this] { endResetModel(); });
+        connectRows(&QAbstractItemModel::dataChanged,
+                    [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                        rowsChanged(topLeft.row(), bottomRight.row());
+                    });
     }
 
   private:
@@ -153,40 +137,46 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
         const QString subtitle = index.data(DataTableView::kSubtitleRole).toString();
-        if (subtitle.isEmpty()) {
+        if (subtitle.isEmpty())
             QStyledItemDelegate::paint(painter, opt, index);
-        } else {
-            // The text and under it the subtitle, small and muted, the pair centred in the row.
-            painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
-            QStyleOptionViewItem top(opt);
-            initStyleOption(&top, index);
-            top.backgroundBrush = Qt::NoBrush;
-            QFont small = top.font;
-            if (small.pixelSize() > 0)
-                small.setPixelSize(std::max(1, int(small.pixelSize() * 0.85)));
-            else
-                small.setPointSizeF(small.pointSizeF() * 0.85);
-            small.setWeight(QFont::Normal);
-            const int titleHeight = QFontMetrics(top.font).height();
-            const int smallHeight = QFontMetrics(small).height();
-            const int pad = std::max(0, (opt.rect.height() - titleHeight - smallHeight) / 2);
-            top.rect = QRect(opt.rect.left(), opt.rect.top() + pad, opt.rect.width(), titleHeight);
-            top.displayAlignment = (top.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-            const QWidget* widget = opt.widget;
-            QStyle* style = widget ? widget->style() : QApplication::style();
-            style->drawControl(QStyle::CE_ItemViewItem, &top, painter, widget);
-            painter->save();
-            painter->setFont(small);
-            painter->setPen(DesktopSurfaces::current().muted);
-            const QRect below(opt.rect.left() + 8, top.rect.bottom() + 1, opt.rect.width() - 16, smallHeight);
-            painter->drawText(below, int(Qt::AlignLeading | Qt::AlignVCenter),
-                              QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, below.width()));
-            painter->restore();
-        }
+        else
+            paintTwoLines(painter, opt, index, subtitle);
         painter->fillRect(QRect(opt.rect.left(), opt.rect.bottom(), opt.rect.width(), 1),
                           DesktopSurfaces::current().outline);
     }
 
+  private:
+    // The text and under it the subtitle, small and muted, the pair centred in the row.
+    void paintTwoLines(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
+                       const QString& subtitle) const {
+        painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        QStyleOptionViewItem top(opt);
+        initStyleOption(&top, index);
+        top.backgroundBrush = Qt::NoBrush;
+        QFont small = top.font;
+        if (small.pixelSize() > 0)
+            small.setPixelSize(std::max(1, int(small.pixelSize() * 0.85)));
+        else
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+        small.setWeight(QFont::Normal);
+        const int titleHeight = QFontMetrics(top.font).height();
+        const int smallHeight = QFontMetrics(small).height();
+        const int pad = std::max(0, (opt.rect.height() - titleHeight - smallHeight) / 2);
+        top.rect = QRect(opt.rect.left(), opt.rect.top() + pad, opt.rect.width(), titleHeight);
+        top.displayAlignment = (top.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &top, painter, widget);
+        painter->save();
+        painter->setFont(small);
+        painter->setPen(DesktopSurfaces::current().muted);
+        const QRect below(opt.rect.left() + 8, top.rect.bottom() + 1, opt.rect.width() - 16, smallHeight);
+        painter->drawText(below, int(Qt::AlignLeading | Qt::AlignVCenter),
+                          QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, below.width()));
+        painter->restore();
+    }
+
+  public:
   private:
     // The row's checkbox, centred in its cell.
     void paintCheckCell(QPainter* painter, const QStyleOptionViewItem& option,
@@ -345,15 +335,46 @@ QColor DataTableView::rowBackground(bool selected, int row, const DesktopSurface
 }
 
 void DataTableView::replaceItems(const std::function<void()>& swap) {
-    _clickTimer.stop();
-    _pendingRow = -1;
-    _hoverRow = -1;
-    _fades.clear();
+    forgetRowNumbers();
     _model->reset([&] {
         swap();
         _hasItems = true;
     });
     layoutColumns(); // a reset takes the header back to its default sections
+    pruneSelection();
+}
+
+void DataTableView::forgetRowNumbers() {
+    _clickTimer.stop();
+    _pendingRow = -1;
+    _hoverRow = -1;
+    _fades.clear();
+}
+
+void DataTableView::followRows(QAbstractItemModel* rows) {
+    _model->reset([&] { _hasItems = true; }); // the rows there already
+    _followed = rows;
+    _model->follow(rows);
+    // After the view has heard of the change: rows gone leave the selection.
+    const auto afterStructure = [this] {
+        forgetRowNumbers();
+        pruneSelection();
+    };
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, afterStructure);
+    connect(rows, &QAbstractItemModel::modelReset, this, [this, afterStructure] {
+        layoutColumns(); // a reset takes the header back to its default sections
+        afterStructure();
+    });
+    connect(rows, &QAbstractItemModel::layoutChanged, this, afterStructure);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this] {
+        forgetRowNumbers();
+        selectionChanged(); // the select-all box: not every row is chosen any more
+    });
+    connect(rows, &QAbstractItemModel::rowsMoved, this, [this] { forgetRowNumbers(); });
+    pruneSelection();
+}
+
+void DataTableView::pruneSelection() {
     if (_selected.isEmpty()) {
         selectionChanged();
         return;
@@ -366,33 +387,6 @@ void DataTableView::replaceItems(const std::function<void()>& swap) {
             if (const QString key = *keyAt(i); _selected.contains(key))
                 kept.insert(key);
     }
-    const bool pruned = kept.size() != _selected.size();
-    _selected = std::move(kept);
-    selectionChanged();
-    if (pruned)
-        selectionReported();
-}
-
-void DataTableView::followRows(QAbstractItemModel* rows) {
-    _model->reset([&] { _hasItems = true; });
-    _model->follow(rows);
-}
-
-void DataTableView::rowsRearranged() {
-    // Fades, the hovered row and a pending click name rows by position.
-    _fades.clear();
-    _hoverRow = -1;
-    _pendingRow = -1;
-    _clickTimer.stop();
-    if (_selected.isEmpty()) {
-        selectionChanged();
-        return;
-    }
-    QSet<QString> kept;
-    const int n = itemCount();
-    for (int i = 0; i < n; ++i)
-        if (const auto key = keyAt(i); key && _selected.contains(*key))
-            kept.insert(*key);
     const bool pruned = kept.size() != _selected.size();
     _selected = std::move(kept);
     selectionChanged();
@@ -416,11 +410,14 @@ void DataTableView::setColumnShown(int column, bool shown) {
         _hiddenColumns.remove(column);
     else
         _hiddenColumns.insert(column);
-    _view->setColumnHidden(firstDataColumn() + column, !shown);
     layoutColumns();
 }
 
 void DataTableView::releaseItems() {
+    if (_followed) {
+        disconnect(_followed, nullptr, _model, nullptr);
+        disconnect(_followed, nullptr, this, nullptr);
+    }
     _clickTimer.stop();
     _fadeTimer.stop();
     _fades.clear();
@@ -472,12 +469,13 @@ void DataTableView::layoutColumns() {
     const int available = std::max(0, _view->viewport()->width() - (_selectable ? kCheckColumnWidth : 0));
     if (_selectable)
         header->resizeSection(0, kCheckColumnWidth);
-    for (size_t i = 0; i < _flex.size(); ++i)
-        _view->setColumnHidden(firstDataColumn() + int(i), _hiddenColumns.contains(int(i)));
     int flexSum = 0;
     int lastShown = -1;
     for (size_t i = 0; i < _flex.size(); ++i) {
-        if (_hiddenColumns.contains(int(i)))
+        // A reset shows every section again: the hidden ones are hidden anew.
+        const bool hidden = _hiddenColumns.contains(int(i));
+        _view->setColumnHidden(firstDataColumn() + int(i), hidden);
+        if (hidden)
             continue;
         flexSum += std::max(1, _flex[i]);
         lastShown = int(i);

@@ -10,15 +10,11 @@
 //   3. a single click reports its row once the double-click interval has passed
 //      without a second click; a double click reports only the double click;
 //   4. a row on screen whose background changes (selection, hover) fades to
-//      the new colour in 200 ms;
-//   5. a table over a model of its rows (ModelDataTable) passes the model's
-//      row inserts, moves, removals and changes through as they are, so the
-//      view keeps its scroll and checked rows; only the model's own reset resets.
+//      the new colour in 200 ms.
 #pragma once
 
 #include "core/theme/app_icons.h"
 
-#include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
@@ -30,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QTableView;
 
@@ -97,7 +94,11 @@ class DataTableView : public QWidget {
     void replaceItems(const std::function<void()>& swap);
     // The typed table's destructor: the view asks nothing of it any more.
     void releaseItems();
-    // The rows are `rows`'s from now on, followed change by change (invariant 5).
+    // For a table whose rows live in a model of their own (a keyed or filtered
+    // list): the model's row changes reach the view as they are, inserts,
+    // removals, moves and changed rows, never as a reset of the table; only
+    // the model's own reset resets it. The selection drops keys of rows gone.
+    // Called from the typed table's constructor.
     void followRows(QAbstractItemModel* rows);
     bool selectedKey(const QString& key) const { return _selected.contains(key); }
 
@@ -111,6 +112,10 @@ class DataTableView : public QWidget {
 
     int firstDataColumn() const { return _selectable ? 1 : 0; }
     void setRowSelected(int row, bool selected);
+    // Row numbers held for hover, fades and a pending click lose their meaning.
+    void forgetRowNumbers();
+    // Keeps only the selected keys of current rows; reports a smaller selection.
+    void pruneSelection();
     void toggleAll();
     void selectionChanged();
     void layoutColumns();
@@ -123,8 +128,6 @@ class DataTableView : public QWidget {
     void stepFades();
     void onClicked(int row, int column);
     void onDoubleClicked(int row, int column);
-    // After rows came, went or moved: row-indexed state is dropped, the selection pruned.
-    void rowsRearranged();
 
     QStringList _labels;
     std::vector<int> _flex;
@@ -132,6 +135,7 @@ class DataTableView : public QWidget {
     bool _hasItems = false; // the typed table is there to answer
     QSet<QString> _selected;
     QSet<int> _hiddenColumns;
+    QPointer<QAbstractItemModel> _followed;
     QTableView* _view = nullptr;
     Model* _model = nullptr;
     QCheckBox* _selectAll = nullptr;
@@ -147,6 +151,19 @@ class DataTableView : public QWidget {
     std::optional<QString> _pendingKey;
 };
 
+template <class T> QStringList adaptiveColumnLabels(const std::vector<AdaptiveColumn<T>>& columns) {
+    QStringList out;
+    for (const auto& c : columns)
+        out << c.label;
+    return out;
+}
+template <class T> std::vector<int> adaptiveColumnFlex(const std::vector<AdaptiveColumn<T>>& columns) {
+    std::vector<int> out;
+    for (const auto& c : columns)
+        out.push_back(c.flex);
+    return out;
+}
+
 template <class T> struct AdaptiveDataTableConfig {
     std::vector<AdaptiveColumn<T>> columns;
     std::function<void(const T&)> onRowTap;
@@ -159,27 +176,12 @@ template <class T> struct AdaptiveDataTableConfig {
     std::function<QString(const T&)> itemKey;
 };
 
-namespace adaptive_table_detail {
-template <class T> QStringList labelsOf(const std::vector<AdaptiveColumn<T>>& columns) {
-    QStringList out;
-    for (const auto& c : columns)
-        out << c.label;
-    return out;
-}
-template <class T> std::vector<int> flexOf(const std::vector<AdaptiveColumn<T>>& columns) {
-    std::vector<int> out;
-    for (const auto& c : columns)
-        out.push_back(c.flex);
-    return out;
-}
-} // namespace adaptive_table_detail
-
 template <class T> class AdaptiveDataTable final : public DataTableView {
   public:
     explicit AdaptiveDataTable(AdaptiveDataTableConfig<T> config, std::vector<T> items = {},
                                QWidget* parent = nullptr)
-        : DataTableView(adaptive_table_detail::labelsOf(config.columns),
-                        adaptive_table_detail::flexOf(config.columns), config.selectable, parent),
+        : DataTableView(adaptiveColumnLabels(config.columns), adaptiveColumnFlex(config.columns),
+                        config.selectable, parent),
           _config(std::move(config)) {
         setItems(std::move(items));
     }
@@ -225,58 +227,6 @@ template <class T> class AdaptiveDataTable final : public DataTableView {
   private:
     AdaptiveDataTableConfig<T> _config;
     std::vector<T> _items;
-};
-
-// A table over a model that holds its rows (a list kept current row by row):
-// rowAt gives the row behind a model row, and the model's changes show as they
-// come, without a reset.
-template <class T> class ModelDataTable final : public DataTableView {
-  public:
-    ModelDataTable(AdaptiveDataTableConfig<T> config, QAbstractItemModel* rows,
-                   std::function<const T&(int row)> rowAt, QWidget* parent = nullptr)
-        : DataTableView(adaptive_table_detail::labelsOf(config.columns),
-                        adaptive_table_detail::flexOf(config.columns), config.selectable, parent),
-          _config(std::move(config)), _rows(rows), _rowAt(std::move(rowAt)) {
-        followRows(rows);
-    }
-    ~ModelDataTable() override { releaseItems(); }
-
-    std::vector<T> selectedItems() const {
-        std::vector<T> out;
-        for (int i = 0; i < itemCount(); ++i)
-            if (isRowSelected(i))
-                out.push_back(_rowAt(i));
-        return out;
-    }
-
-  protected:
-    int itemCount() const override { return _rows ? _rows->rowCount() : 0; }
-    AdaptiveCell cellAt(int row, int column) const override {
-        const auto& builder = _config.columns[size_t(column)].cellBuilder;
-        return builder ? builder(_rowAt(row)) : AdaptiveCell{};
-    }
-    std::optional<QString> keyAt(int row) const override {
-        if (!_config.itemKey)
-            return std::nullopt;
-        return _config.itemKey(_rowAt(row));
-    }
-    void rowTapped(int row) override {
-        if (_config.onRowTap)
-            _config.onRowTap(_rowAt(row));
-    }
-    void rowDoubleTapped(int row) override {
-        if (_config.onRowDoubleTap)
-            _config.onRowDoubleTap(_rowAt(row));
-    }
-    void selectionReported() override {
-        if (_config.onSelectionChanged)
-            _config.onSelectionChanged(selectedItems());
-    }
-
-  private:
-    AdaptiveDataTableConfig<T> _config;
-    QPointer<QAbstractItemModel> _rows;
-    std::function<const T&(int row)> _rowAt;
 };
 
 } // namespace tamvoria

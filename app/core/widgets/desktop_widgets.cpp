@@ -37,7 +37,7 @@ DesktopSurfaces DesktopSurfaces::current() {
     s.highest = theme.dark ? atLightness(c.surface, l + 10) : atLightness(c.surface, l - 8);
     s.primaryContainer = atLightness(c.primary, theme.dark ? 30 : 90);
     s.outline = c.divider;
-    s.muted = withOpacity(c.onSurface, 0.6);
+    s.muted = c.mutedText;
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
@@ -41,6 +42,12 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("RegisterScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext&) -> QWidget* {
              return new RegisterScreen();
+         }},
+        {QStringLiteral("DashboardScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new DashboardScreen(
+                 context.container, [router = &context.router](const QString& to) { router->push(to); },
+                 context.locale);
          }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
@@ -150,7 +157,7 @@ QWidget* page(const QString& objectName, const QString& title, QFrame*& cardOut)
     areaLayout->setContentsMargins(24, 24, 24, 24);
     auto* card = new QFrame(area);
     card->setProperty("card", true);
-    card->setMinimumWidth(360);
+    card->setMinimumWidth(280); // a phone of 360 pixels holds it with its margins
     card->setMaximumWidth(640);
     // Stretches rather than alignment flags: an aligned widget gets its size
     // hint, which would cut off wrapped lines; a box row keeps height-for-width.

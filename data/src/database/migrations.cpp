@@ -323,7 +323,10 @@ void migrateDatabase(AppDatabase& db) {
                 setVersion(db, AppDatabase::schemaVersion);
         });
     }
-    createSchemaIndexes(db);
+    // A read-only handle never writes: a file lacking an index of this version
+    // is read without it (a viewer's folder may not be writable at all).
+    if (!db.readOnly())
+        createSchemaIndexes(db);
 }
 
 } // namespace tamvoria

@@ -147,11 +147,15 @@ std::unique_ptr<ProductRepository::ProductWatch> ProductRepository::watchProduct
 std::vector<Product> ProductRepository::getNearExpiryProducts(const QString& tenantId, int days) {
     const QDateTime limit = _clock.now().addMSecs(qint64(days) * 24 * 3600 * 1000);
     // The active stock goods of the product list, narrowed to those with a date.
+    // Dates are whole seconds: the bound keeps every row the exact check below
+    // takes, and the dated rows' own index finds them without reading the others
+    // (the dashboard asks after every write).
+    const qint64 bound = (limit.toMSecsSinceEpoch() + 999) / 1000;
     auto products = _db.products().select(
         QStringLiteral(
-            "WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1 AND product_type = 'product' "
-            "AND expiry_date IS NOT NULL ORDER BY name, rowid"),
-        {tenantId});
+            "WHERE tenant_id = ? AND expiry_date IS NOT NULL AND expiry_date <= ? AND deleted_at IS NULL "
+            "AND is_active = 1 AND product_type = 'product' ORDER BY name, rowid"),
+        {tenantId, bound});
     std::erase_if(products, [&](const Product& p) { return !(*p.expiryDate < limit); });
     std::stable_sort(products.begin(), products.end(),
                      [](const Product& a, const Product& b) { return *a.expiryDate < *b.expiryDate; });
@@ -177,13 +181,15 @@ QStringList ProductRepository::getCategories(const QString& tenantId) {
 }
 
 ProductStats ProductRepository::getProductStats(const QString& tenantId) {
+    // One statement, one snapshot; each half is read off its own index.
     const auto rows = _db.select(
         QStringLiteral("SELECT COUNT(CASE WHEN product_type = 'product' THEN 1 END), "
                        "COUNT(CASE WHEN product_type = 'service' THEN 1 END), "
                        "COUNT(CASE WHEN is_active = 1 THEN 1 END), "
-                       "COUNT(CASE WHEN product_type = 'product' AND track_inventory = 1 "
-                       "AND reorder_level IS NOT NULL AND stock_quantity <= reorder_level THEN 1 END) "
-                       "FROM products WHERE tenant_id = ? AND deleted_at IS NULL"),
+                       "(SELECT COUNT(*) FROM products WHERE tenant_id = ?1 AND deleted_at IS NULL "
+                       "AND reorder_level IS NOT NULL AND product_type = 'product' AND track_inventory = 1 "
+                       "AND stock_quantity <= reorder_level) "
+                       "FROM products WHERE tenant_id = ?1 AND deleted_at IS NULL"),
         {tenantId});
     const auto& r = rows.at(0);
     return {.productCount = static_cast<int>(r.at(0).toInt()),

@@ -132,19 +132,21 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
     return summary;
 }
 
+QString DailySummaryService::_stockAdjustmentsSql() {
+    // Sales and purchases carry their invoice; what is left are the manual moves,
+    // found by date among those rows alone (not item by item over the catalogue).
+    return QStringLiteral(
+               "SELECT COALESCE(i.name_ar, i.name), m.movement_type, m.quantity, m.unit_cost, m.reason, "
+               "m.notes FROM inventory_movements m JOIN inventory_items i ON i.id = m.item_id "
+               "WHERE m.invoice_id IS NULL AND m.movement_date >= ? AND m.movement_date <= ? "
+               "AND i.tenant_id = ? AND m.reason IN ") +
+           kDailyManualReasons + QStringLiteral(" ORDER BY m.movement_date ASC, m.rowid ASC");
+}
+
 std::vector<StockAdjustmentLine> DailySummaryService::_stockAdjustments(const QString& tenantId,
                                                                         const QDateTime& from,
                                                                         const QDateTime& to) const {
-    // Sales and purchases carry their invoice; what is left are the manual moves.
-    const auto rows = _db.select(
-        QStringLiteral(
-            "SELECT COALESCE(i.name_ar, i.name), m.movement_type, m.quantity, m.unit_cost, m.reason, "
-            "m.notes FROM inventory_movements m JOIN inventory_items i ON i.id = m.item_id "
-            "WHERE i.tenant_id = ? AND m.invoice_id IS NULL AND m.reason IN ") +
-            kDailyManualReasons +
-            QStringLiteral(" AND m.movement_date >= ? AND m.movement_date <= ? "
-                           "ORDER BY m.movement_date ASC, m.rowid ASC"),
-        {tenantId, from, to});
+    const auto rows = _db.select(_stockAdjustmentsSql(), {from, to, tenantId});
     std::vector<StockAdjustmentLine> out;
     out.reserve(rows.size());
     for (const auto& r : rows) {

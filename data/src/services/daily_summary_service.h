@@ -48,6 +48,8 @@ class DailySummaryService {
     DailySummary getDay(const QString& tenantId, const QDateTime& day) const;
 
     static double _round(double value);
+    // The day's manual stock moves: tenant, from, to.
+    static QString _stockAdjustmentsSql();
 
   private:
     std::vector<StockAdjustmentLine> _stockAdjustments(const QString& tenantId, const QDateTime& from,

@@ -133,19 +133,16 @@ QString toAsciiDigits(QString text) {
     return text;
 }
 
-std::optional<double> tryParseDecimal(const std::optional<QString>& text) {
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
+namespace {
 
-    const QString normalized = _normalizeDecimalInput(trimmed);
-    for (const QChar ch : normalized) {
+// The value of an ASCII literal of the shape literalStart accepts; nothing for
+// another shape or a magnitude too large for a double.
+std::optional<double> parseLiteral(const QString& ascii) {
+    for (const QChar ch : ascii) {
         if (ch.unicode() > 0x7F)
             return std::nullopt;
     }
-    const std::string literal = normalized.toStdString();
+    const std::string literal = ascii.toStdString();
     const size_t start = literalStart(literal);
     if (start == std::string::npos)
         return std::nullopt;
@@ -161,6 +158,21 @@ std::optional<double> tryParseDecimal(const std::optional<QString>& text) {
         return std::nullopt;
     }
     return negative ? -value : value;
+}
+
+} // namespace
+
+std::optional<double> tryParseDecimal(const std::optional<QString>& text) {
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return parseLiteral(_normalizeDecimalInput(trimmed));
+}
+
+std::optional<double> tryParsePlainDecimal(const QString& text) {
+    return parseLiteral(text.trimmed());
 }
 
 } // namespace tamvoria

@@ -71,23 +71,43 @@ QString latin1(std::string_view text) {
 
 } // namespace
 
-QString formatDisplayNumber(double value, int precision) {
-    // Exponent text ("1.5e+30") has no padding zeros: trimming it would change the value.
-    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
-        return doubleToText(value);
-    precision = std::clamp(precision, 0, kMaxFractionDigits);
+namespace {
+
+// The value with exactly `precision` decimals, rounded as above; trailing zeros kept.
+std::string_view fixedDigits(double value, int precision,
+                             std::array<char, 2 + 21 + 1 + kMaxFractionDigits + 8>& buffer) {
     const double magnitude = std::fabs(value);
     const int digits = std::max(precision, exactFractionDigits(magnitude));
-
     // sign, carry digit, 21 integer digits, point, fraction
-    std::array<char, 2 + 21 + 1 + kMaxFractionDigits + 8> buffer;
     char* first = buffer.data() + 2;
     const auto written =
         std::to_chars(first, buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, digits);
     auto [start, end] = roundDigits(first, written.ptr, precision);
     if (value < 0)
         *--start = '-';
-    return latin1(_trimTrailingZeros(std::string_view(start, size_t(end - start))));
+    return std::string_view(start, size_t(end - start));
+}
+
+} // namespace
+
+QString formatDisplayNumber(double value, int precision) {
+    // Exponent text ("1.5e+30") has no padding zeros: trimming it would change the value.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+        return doubleToText(value);
+    std::array<char, 2 + 21 + 1 + kMaxFractionDigits + 8> buffer;
+    return latin1(
+        _trimTrailingZeros(fixedDigits(value, std::clamp(precision, 0, kMaxFractionDigits), buffer)));
+}
+
+QString formatFixedNumber(double value, int precision) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+        return doubleToText(value);
+    std::array<char, 2 + 21 + 1 + kMaxFractionDigits + 8> buffer;
+    const std::string_view text = fixedDigits(value, std::clamp(precision, 0, kMaxFractionDigits), buffer);
+    // A negative value that rounds to zero is written without its sign.
+    if (text.find_first_not_of("-0.") == std::string_view::npos && text.front() == '-')
+        return latin1(text.substr(1));
+    return latin1(text);
 }
 
 QString formatDisplayCurrency(const QString& code, double amount) {

@@ -12,6 +12,10 @@ namespace tamvoria {
 // written in exponential form; NaN and infinities as "NaN" / "Infinity".
 QString formatDisplayNumber(double value, int precision = 2);
 
+// The same rounding with exactly `precision` decimals kept ("432.50", "500.00");
+// "-0.00" is written "0.00".
+QString formatFixedNumber(double value, int precision);
+
 // "250 SDG"; the number alone when the code is empty.
 QString formatDisplayCurrency(const QString& code, double amount);
 

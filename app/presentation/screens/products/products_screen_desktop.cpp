@@ -7,8 +7,8 @@
 #include "core/models/followed_list.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/friendly_error.h"
-#include "core/widgets/desktop_data_widgets.h"
 #include "core/widgets/desktop_widgets.h"
+#include "core/widgets/model_data_table.h"
 #include "database/database_errors.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/products/products_screen.h"
@@ -343,9 +343,8 @@ void ProductsScreen::buildTable() {
             },
         .selectable = isEditor(),
         .itemKey = [](const ProductListRow& r) { return r.product.id; }};
-    _table = new ModelDataTable<ProductListRow>(
-        std::move(config), _filtered, [this](int row) -> const ProductListRow& { return shownRow(row); },
-        _tableHost);
+    _table =
+        new ModelDataTable<ProductListRow, qint64>(std::move(config), _list->model(), _filtered, _tableHost);
     _table->setObjectName(QStringLiteral("productsTable"));
     _tableHost->layout()->addWidget(_table);
     _selected.clear();

@@ -5,6 +5,7 @@
 #include "core/config/currencies.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/pin_field.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
 
@@ -274,7 +275,7 @@ QWidget* SetupWizardScreen::buildCloudRestoreOffer() {
     checkNow->setObjectName(QStringLiteral("cloudCheckNowButton"));
     checkNow->setProperty("variant", QStringLiteral("outlined"));
     checkNow->setIcon(AppIcons::icon(AppIcon::refresh, 20, primaryColor(area)));
-    connect(checkNow, &QPushButton::clicked, this, &SetupWizardScreen::checkCloudBackup);
+    connect(checkNow, &QPushButton::clicked, this, [this] { checkCloudBackup(true); });
     helpLayout->addWidget(checkNow, 0, Qt::AlignHCenter);
     layout->addWidget(help);
     return area;
@@ -319,11 +320,7 @@ QWidget* SetupWizardScreen::buildOwnerStep() {
         auto* column = new QVBoxLayout();
         column->setSpacing(4);
         column->addWidget(styledLabel(label, TextStyle::titleSmall, _pinFields));
-        auto* field = new QLineEdit(_pinFields);
-        field->setObjectName(name);
-        field->setEchoMode(QLineEdit::Password);
-        field->setMaxLength(4);
-        field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+        QLineEdit* field = pinField(4, name, _pinFields);
         column->addWidget(field);
         column->addWidget(counterFor(field, _pinFields));
         pair->addLayout(column, 1);

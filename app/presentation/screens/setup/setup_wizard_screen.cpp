@@ -3,7 +3,9 @@
 
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
+#include "core/services/cloud_api_client.h"
 #include "core/services/offline_auth_service.h"
+#include "core/utils/friendly_error.h"
 #include "presentation/widgets/auth/app_lock_screen.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/message_bar.h"
@@ -88,7 +90,7 @@ SetupWizardScreen::SetupWizardScreen(ProviderContainer& container, SetupCloudSer
     setPage(0);
     updateCloudArea();
     if (_cloud.findBackup)
-        checkCloudBackup();
+        checkCloudBackup(false);
 }
 
 SetupWizardScreen::~SetupWizardScreen() = default;
@@ -122,36 +124,49 @@ void SetupWizardScreen::updateUserKindHint() {
                              "من الإعدادات."));
 }
 
-void SetupWizardScreen::checkCloudBackup() {
+void SetupWizardScreen::checkCloudBackup(bool asked) {
     if (!_cloud.findBackup)
         return;
     const quint64 generation = ++_cloudGeneration;
     _checking = true;
     updateCloudArea();
     // A listing slower than the limit counts as having found nothing; its late answer is dropped.
-    QTimer::singleShot(cloudCheckTimeoutMs, this,
-                       [this, generation] { onCloudResult(generation, std::nullopt); });
+    QTimer::singleShot(cloudCheckTimeoutMs, this, [this, generation, asked] {
+        onCloudResult(generation, std::nullopt, asked, CloudApiException::timeoutMessage());
+    });
     QFuture<std::optional<FoundCloudBackup>> listing;
     try {
         listing = _cloud.findBackup();
     } catch (...) {
-        onCloudResult(generation, std::nullopt);
+        onCloudResult(generation, std::nullopt, asked, friendlyError(std::current_exception()));
         return;
     }
     listing
         .then(this,
-              [this, generation](std::optional<FoundCloudBackup> found) {
-                  onCloudResult(generation, std::move(found));
+              [this, generation, asked](std::optional<FoundCloudBackup> found) {
+                  onCloudResult(generation, std::move(found), asked, std::nullopt);
               })
-        .onFailed(this, [this, generation] { onCloudResult(generation, std::nullopt); });
+        .onFailed(this,
+                  [this, generation, asked](const std::exception& error) {
+                      onCloudResult(generation, std::nullopt, asked, friendlyError(error));
+                  })
+        .onFailed(this, [this, generation, asked] {
+            onCloudResult(generation, std::nullopt, asked, friendlyError(std::exception_ptr()));
+        });
 }
 
-void SetupWizardScreen::onCloudResult(quint64 generation, std::optional<FoundCloudBackup> found) {
+void SetupWizardScreen::onCloudResult(quint64 generation, std::optional<FoundCloudBackup> found, bool asked,
+                                      std::optional<QString> failure) {
     if (generation != _cloudGeneration || !_checking)
         return;
     _checking = false;
     _found = std::move(found);
     updateCloudArea();
+    // The look-up at start stays quiet; one the person asked for always answers.
+    if (asked && failure)
+        _message->showMessage(*failure);
+    else if (asked && !_found)
+        _message->showMessage(QStringLiteral("لا توجد نسخ احتياطية سحابية"));
 }
 
 void SetupWizardScreen::updateCloudArea() {

@@ -44,7 +44,7 @@ struct FoundCloudBackup {
 
 // The cloud and viewer services the wizard offers; an empty one hides its choice.
 struct SetupCloudServices {
-    // Lists the user's backups: the first one, or none.
+    // Lists the user's backups: the first one, or none; raises what failed.
     std::function<QFuture<std::optional<FoundCloudBackup>>()> findBackup;
     // Downloads and restores it, asking for the backup password when needed;
     // the application then ends with its own dialog.
@@ -75,8 +75,10 @@ class SetupWizardScreen final : public QWidget {
     QWidget* chipGrid(QButtonGroup* group, const std::vector<QAbstractButton*>& chips);
 
     // Behaviour (setup_wizard_screen.cpp).
-    void checkCloudBackup();
-    void onCloudResult(quint64 generation, std::optional<FoundCloudBackup> found);
+    // asked: the person pressed "تحقق الآن" and is told what came of it.
+    void checkCloudBackup(bool asked);
+    void onCloudResult(quint64 generation, std::optional<FoundCloudBackup> found, bool asked,
+                       std::optional<QString> failure);
     void updateCloudArea();
     void nextStep();
     void previousStep();

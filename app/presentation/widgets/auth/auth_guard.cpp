@@ -42,7 +42,7 @@ SetupCloudServices wizardCloudServices(ProviderContainer& container) {
         .findBackup =
             [c] {
                 return c->read(cloudServiceProvider)
-                    .listBackups()
+                    .fetchBackups()
                     .then([](const std::vector<CloudBackupInfo>& list) -> std::optional<FoundCloudBackup> {
                         if (list.empty())
                             return std::nullopt;

@@ -3,13 +3,13 @@
 
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
+#include "presentation/widgets/common/pin_field.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,16 +37,9 @@ PinEntryPanel::PinEntryPanel(AppIcon icon, QWidget* parent) : QWidget(parent) {
     prompt->setAlignment(Qt::AlignCenter);
     layout->addWidget(prompt);
 
-    _field = new QLineEdit(this);
-    _field->setObjectName(QStringLiteral("pinField"));
+    _field = pinField(6, QStringLiteral("pinField"), this);
     _field->setFixedWidth(200);
     _field->setAlignment(Qt::AlignCenter);
-    _field->setEchoMode(QLineEdit::Password);
-    _field->setMaxLength(6);
-    _field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    // ASCII digits only: Arabic-Indic digits and letters are not taken.
-    _field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), _field));
     QFont pinFont = AppFonts::font(TextStyle::headlineMedium);
     pinFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     _field->setFont(pinFont);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace tamvoria {
@@ -69,6 +70,18 @@ QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent) {
     return outer;
 }
 
+QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(room);
+    layout->addWidget(content);
+    return holder;
+}
+
+QString cssColor(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
 void setTextColor(QLabel* label, const QColor& color) {
     label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
                              .arg(color.red())
@@ -86,11 +99,11 @@ QColor onSurfaceColor(const QWidget* widget) {
 }
 
 QColor mutedTextColor(const QWidget* widget) {
-    return withOpacity(onSurfaceColor(widget), 0.6);
+    return widget->palette().color(QPalette::PlaceholderText);
 }
 
 QColor errorColor() {
-    return AppTheme::current().colors.error;
+    return AppTheme::current().colors.errorText;
 }
 
 } // namespace tamvoria

@@ -9,6 +9,7 @@
 #include "providers/provider_kinds.h"
 
 #include <QColor>
+#include <QMargins>
 
 #include <functional>
 #include <memory>
@@ -32,14 +33,19 @@ QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectNam
 QWidget* appBar(const QString& title, QWidget* parent);
 // `content` at most maxWidth wide, centred between stretches, with margins around.
 QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent = nullptr);
+// `content` with room around it. A label's own contents margins do not
+// survive the style sheet that colours it, a holder's layout margins do.
+QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent);
+// rgba(r, g, b, a), a colour as style sheets write it.
+QString cssColor(const QColor& color);
 // Text colour of a label, for palettes and style sheets alike.
 void setTextColor(QLabel* label, const QColor& color);
 
 QColor primaryColor(const QWidget* widget);
 QColor onSurfaceColor(const QWidget* widget);
-// Secondary text: the text colour at 60 %.
+// Secondary text and icons: the theme's muted role, readable on its surfaces.
 QColor mutedTextColor(const QWidget* widget);
-// The theme's error colour (error texts, error icons).
+// The theme's error colour for texts and icons, readable on its surfaces.
 QColor errorColor();
 
 // The provider's current value, kept alive by the pointer while a job runs

@@ -6,11 +6,13 @@
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "database/app_database.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/providers.h"
 
@@ -60,7 +62,7 @@ class SearchResultRow final : public QWidget {
         setCursor(Qt::PointingHandCursor);
         const DesktopSurfaces s = DesktopSurfaces::current();
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 6, 16, 6);
+        row->setContentsMargins(GlobalSearchDialog::kPadding, 6, GlobalSearchDialog::kPadding, 6);
         row->setSpacing(12);
         row->addWidget(iconLabel(searchIcon(result.type), 20, s.muted, this), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
@@ -179,17 +181,21 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
         }
     }
     const DesktopSurfaces s = DesktopSurfaces::current();
+    const ThemeColors& colors = AppTheme::current().colors;
+    // A framed card; its field is part of the card, without a field's own border.
     setStyleSheet(QStringLiteral("#globalSearchDialog { background: %1; border: 1px solid %2; }")
-                      .arg(s.surface.name(), s.outline.name()));
+                      .arg(s.surface.name(), colors.controlBorder.name()));
+    // The page beneath is dimmed while the search is open.
+    attachDialogBackdrop(this);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
     auto* fieldRow = new QWidget(this);
     _fieldRow = fieldRow;
     auto* fieldLayout = new QHBoxLayout(fieldRow);
-    fieldLayout->setContentsMargins(16, 8, 16, 8);
+    fieldLayout->setContentsMargins(kPadding, 8, kPadding, 8);
     fieldLayout->setSpacing(8);
     fieldLayout->addWidget(iconLabel(AppIcon::search, 22, s.muted, fieldRow));
     _field = new QLineEdit(fieldRow);
@@ -197,7 +203,8 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
     _field->setPlaceholderText(
         searchText(QStringLiteral("ابحث عن عميل، صنف، باركود، فاتورة، مبلغ، حساب...")));
     _field->setFrame(false);
-    _field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; }"));
+    _field->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent;"
+                                         " padding: 0; }"));
     _field->setFont(AppFonts::font(TextStyle::bodyLarge));
     _field->setMinimumHeight(40);
     fieldLayout->addWidget(_field, 1);
@@ -217,11 +224,13 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
     column->addWidget(divider);
 
     _area = new QStackedWidget(this);
+    // Ctrl+Enter opens a new tab: only where there are tabs.
+    const bool tabs = _navigation.useDesktopLayout && _navigation.useDesktopLayout();
     auto* help = styledLabel(
-        searchText(QStringLiteral("↑ ↓ للتنقل · Enter للفتح · Ctrl+Enter في تبويب جديد · Esc للإغلاق")),
+        searchText(tabs ? QStringLiteral("↑ ↓ للتنقل · Enter للفتح · Ctrl+Enter في تبويب جديد · Esc للإغلاق")
+                        : QStringLiteral("↑ ↓ للتنقل · Enter للفتح · Esc للإغلاق")),
         TextStyle::bodySmall, _area, s.muted, QStringLiteral("globalSearchHelpLabel"));
-    help->setContentsMargins(16, 12, 16, 12);
-    _area->insertWidget(helpPage, help);
+    _area->insertWidget(helpPage, padded(help, QMargins(kPadding, 12, kPadding, 14), _area));
 
     auto* scroll = new QScrollArea(_area);
     scroll->setObjectName(QStringLiteral("globalSearchResults"));
@@ -242,12 +251,10 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
 
     auto* empty = styledLabel(searchText(QStringLiteral("لا توجد نتائج")), TextStyle::bodyMedium, _area,
                               s.muted, QStringLiteral("globalSearchEmptyLabel"));
-    empty->setContentsMargins(16, 16, 16, 16);
-    _area->insertWidget(emptyPage, empty);
+    _area->insertWidget(emptyPage, padded(empty, QMargins(kPadding, 16, kPadding, 18), _area));
     _errorLabel = styledLabel(QString(), TextStyle::bodyMedium, _area, errorColor(),
                               QStringLiteral("globalSearchErrorLabel"));
-    _errorLabel->setContentsMargins(16, 16, 16, 16);
-    _area->insertWidget(errorPage, _errorLabel);
+    _area->insertWidget(errorPage, padded(_errorLabel, QMargins(kPadding, 16, kPadding, 18), _area));
     column->addWidget(_area, 1);
 
     _debounce.setSingleShot(true);
@@ -348,9 +355,9 @@ void GlobalSearchDialog::rebuildRows() {
             auto* heading = styledLabel(searchText(searchGroupHeading(r.type)), TextStyle::labelSmall, _list,
                                         primaryColor(this), QStringLiteral("searchGroupHeading"));
             heading->setWordWrap(false);
-            heading->setContentsMargins(16, 8, 16, 2);
-            _listLayout->addWidget(heading);
-            heading->show(); // now, not on the next turn, so the dialog's height counts it
+            QWidget* holder = padded(heading, QMargins(kPadding, 8, kPadding, 2), _list);
+            _listLayout->addWidget(holder);
+            holder->show(); // now, not on the next turn, so the dialog's height counts it
             lastType = r.type;
         }
         auto* row = new SearchResultRow(
@@ -423,11 +430,13 @@ void GlobalSearchDialog::place() {
     // The area below the field shrinks to what it shows.
     const int areaHeight = _area->currentIndex() == listPage ? _list->sizeHint().height()
                                                              : _area->currentWidget()->sizeHint().height();
-    const int content = _fieldRow->sizeHint().height() + 1 + areaHeight;
-    const int height = std::min({kMaxHeight, std::max(0, inside.height()), content});
-    // Above the centre: 0.6 of the way from the centre towards the top.
+    const int content = _fieldRow->sizeHint().height() + 1 + areaHeight + 2; // and the frame
+    const int tallest = std::min(kMaxHeight, std::max(0, inside.height()));
+    const int height = std::min(tallest, content);
+    // Above the centre (0.6 of the way from the centre towards the top) as
+    // placed at its tallest, so its top stays put while the list grows and shrinks.
     const int x = inside.left() + (inside.width() - width) / 2;
-    const int y = inside.top() + int((inside.height() - height) * 0.2);
+    const int y = inside.top() + int((inside.height() - tallest) * 0.2);
     setGeometry(x, y, width, height);
 }
 

@@ -68,6 +68,8 @@ class GlobalSearchDialog final : public QDialog {
     static constexpr int kDebounceMs = 150;
     static constexpr int kMaxWidth = 640;
     static constexpr int kMaxHeight = 520;
+    // Between the card's edge and its texts.
+    static constexpr int kPadding = 20;
 
   signals:
     // The newest answer has been taken and laid out.

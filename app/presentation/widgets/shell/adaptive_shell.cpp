@@ -2,11 +2,13 @@
 #include "presentation/widgets/shell/adaptive_shell.h"
 
 #include "core/localization/app_text.h"
-#include "core/theme/app_theme.h"
+#include "core/theme/themed_icons.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/shell/more_sheet.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -22,35 +24,15 @@ constexpr int sidebarWidth = 240;
 constexpr int railWidth = 96;
 constexpr int bottomBarHeight = 64;
 
-// The tinted background of a selected entry.
-QColor containerColor(const QWidget* w) {
-    QColor c = primaryColor(w);
-    c.setAlphaF(0.14);
-    return c;
-}
-
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-void styleRow(TapRow* row, bool selected, int radius) {
-    QColor hover = containerColor(row);
-    hover.setAlphaF(hover.alphaF() * 0.5);
+// A navigation row: its colours (hover, selected) come from the theme's rules.
+void markRow(TapRow* row, bool selected) {
+    row->setProperty("navRow", true);
     row->setProperty("selected", selected);
-    row->setStyleSheet(QStringLiteral("tamvoria--TapRow { border-radius: %1px; background: %2; } "
-                                      "tamvoria--TapRow:hover { background: %3; }")
-                           .arg(radius)
-                           .arg(selected ? rgba(containerColor(row)) : QStringLiteral("transparent"))
-                           .arg(selected ? rgba(containerColor(row)) : rgba(hover)));
 }
 
 QFrame* lineDivider(QWidget* parent, bool vertical) {
     auto* line = new QFrame(parent);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(AppTheme::current().colors.divider)));
-    if (vertical)
-        line->setFixedWidth(1);
-    else
-        line->setFixedHeight(1);
+    line->setProperty("line", vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal"));
     return line;
 }
 
@@ -60,6 +42,7 @@ QScrollArea* plainScroll(QWidget* content, QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     content->setAutoFillBackground(false);
     return scroll;
@@ -78,15 +61,8 @@ void clearLayout(QLayout* layout) {
 
 } // namespace adaptive_shell_detail
 
-TapRow::TapRow(QWidget* parent) : QFrame(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
-
-void TapRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
-    QFrame::mouseReleaseEvent(event);
+TapRow::TapRow(QWidget* parent) : TappableFrame(parent) {
+    setFocusPolicy(Qt::TabFocus);
 }
 
 AdaptiveShell::AdaptiveShell(QWidget* body, const QLocale& locale, QWidget* parent)
@@ -134,41 +110,16 @@ AdaptiveShell::AdaptiveShell(QWidget* body, const QLocale& locale, QWidget* pare
     barOuter->addLayout(_bottomList, 1);
     outer->addWidget(_bottomBar);
 
-    // The "more" sheet: a dimmed cover that closes it on a tap, and the sheet above it.
-    auto* scrim = new TapRow(this);
-    scrim->setObjectName(QStringLiteral("shellMoreScrim"));
-    scrim->setCursor(Qt::ArrowCursor);
-    scrim->setStyleSheet(
-        QStringLiteral("tamvoria--TapRow { background: adaptive_shell_detail::rgba(0,0,0,90); }"));
-    connect(scrim, &TapRow::tapped, this, &AdaptiveShell::closeMoreSheet);
-    _sheetScrim = scrim;
-    _sheetScrim->hide();
-    _sheet = new QFrame(this);
-    _sheet->setObjectName(QStringLiteral("shellMoreSheet"));
-    _sheet->setAutoFillBackground(true);
-    _sheet->setStyleSheet(QStringLiteral("QFrame#shellMoreSheet { background: %1; "
-                                         "border-top-left-radius: 16px; border-top-right-radius: 16px; }")
-                              .arg(adaptive_shell_detail::rgba(AppTheme::current().colors.card)));
-    auto* sheetLayout = new QVBoxLayout(_sheet);
-    sheetLayout->setContentsMargins(12, 8, 12, 12);
-    auto* handle = new QFrame(_sheet);
-    handle->setObjectName(QStringLiteral("shellMoreSheetHandle"));
-    handle->setFixedSize(32, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                              .arg(adaptive_shell_detail::rgba(mutedTextColor(this))));
-    sheetLayout->addWidget(handle, 0, Qt::AlignHCenter);
-    _sheetList = new QVBoxLayout;
-    _sheetList->setSpacing(2);
-    sheetLayout->addLayout(_sheetList);
-    _sheet->hide();
+    _more = new MoreSheet(locale, this);
 
     applyWidthClass();
 }
 
 QWidget* AdaptiveShell::buildSidebar() {
+    namespace d = adaptive_shell_detail;
     auto* sidebar = new QFrame(this);
     sidebar->setObjectName(QStringLiteral("shellSidebar"));
-    sidebar->setFixedWidth(adaptive_shell_detail::sidebarWidth);
+    sidebar->setFixedWidth(d::sidebarWidth);
     auto* column = new QVBoxLayout(sidebar);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -177,32 +128,31 @@ QWidget* AdaptiveShell::buildSidebar() {
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 16, 16, 16);
     headerRow->setSpacing(10);
-    auto* logo = iconLabel(AppIcon::storefront, 28, primaryColor(this), header);
+    auto* logo = themedIconLabel(AppIcon::storefront, 28, IconTone::primary, header);
     logo->setObjectName(QStringLiteral("shellLogo"));
     headerRow->addWidget(logo);
-    auto* name = styledLabel(QStringLiteral("TAMVORIA"), TextStyle::titleLarge, header, primaryColor(this),
+    auto* name = styledLabel(QStringLiteral("TAMVORIA"), TextStyle::titleLarge, header, QColor(),
                              QStringLiteral("shellProductName"));
+    name->setProperty("tone", QStringLiteral("primary"));
     name->setWordWrap(false);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
     headerRow->addWidget(name, 1);
     column->addWidget(header);
-    column->addWidget(adaptive_shell_detail::lineDivider(sidebar, false));
+    column->addWidget(d::lineDivider(sidebar, false));
 
-    auto* search = new TapRow(sidebar);
-    search->setObjectName(QStringLiteral("shellSearchBox"));
-    QColor fill = mutedTextColor(this);
-    fill.setAlphaF(0.08);
-    search->setStyleSheet(QStringLiteral("tamvoria--TapRow { background: %1; border-radius: 10px; }")
-                              .arg(adaptive_shell_detail::rgba(fill)));
-    auto* searchRow = new QHBoxLayout(search);
+    _searchBox = new TapRow(sidebar);
+    _searchBox->setObjectName(QStringLiteral("shellSearchBox"));
+    _searchBox->setProperty("searchRow", true);
+    auto* searchRow = new QHBoxLayout(_searchBox);
     searchRow->setContentsMargins(12, 8, 12, 8);
     searchRow->setSpacing(8);
-    searchRow->addWidget(iconLabel(AppIcon::search, 20, mutedTextColor(this), search));
-    // The same text in both languages.
-    auto* hint = styledLabel(QStringLiteral("بحث..."), TextStyle::bodyMedium, search, mutedTextColor(this),
-                             QStringLiteral("shellSearchHint"));
+    searchRow->addWidget(themedIconLabel(AppIcon::search, 20, IconTone::muted, _searchBox));
+    // The same text in both languages, isolated so its dots stay at its end in English too.
+    auto* hint = styledLabel(QChar(0x2067) + QStringLiteral("بحث...") + QChar(0x2069), TextStyle::bodyMedium,
+                             _searchBox, QColor(), QStringLiteral("shellSearchHint"));
+    hint->setProperty("tone", QStringLiteral("muted"));
     hint->setWordWrap(false);
     searchRow->addWidget(hint, 1);
 #ifdef Q_OS_MACOS
@@ -210,27 +160,28 @@ QWidget* AdaptiveShell::buildSidebar() {
 #else
     const QString keys = QStringLiteral("Ctrl+K");
 #endif
-    auto* shortcut = styledLabel(keys, TextStyle::labelSmall, search, mutedTextColor(this),
-                                 QStringLiteral("shellSearchKeys"));
+    auto* shortcut =
+        styledLabel(keys, TextStyle::labelSmall, _searchBox, QColor(), QStringLiteral("shellSearchKeys"));
+    shortcut->setProperty("tone", QStringLiteral("muted"));
     shortcut->setWordWrap(false);
     searchRow->addWidget(shortcut);
-    connect(search, &TapRow::tapped, this, [this] {
+    connect(_searchBox, &TapRow::tapped, this, [this] {
         if (onSearch)
             onSearch();
     });
     auto* searchHolder = new QWidget(sidebar);
     auto* holderLayout = new QVBoxLayout(searchHolder);
     holderLayout->setContentsMargins(12, 12, 12, 8);
-    holderLayout->addWidget(search);
+    holderLayout->addWidget(_searchBox);
     column->addWidget(searchHolder);
 
     auto* listContent = new QWidget;
     _sidebarList = new QVBoxLayout(listContent);
     _sidebarList->setContentsMargins(12, 4, 12, 8);
     _sidebarList->setSpacing(2);
-    column->addWidget(adaptive_shell_detail::plainScroll(listContent, sidebar), 1);
+    column->addWidget(d::plainScroll(listContent, sidebar), 1);
 
-    _trailingDivider = adaptive_shell_detail::lineDivider(sidebar, false);
+    _trailingDivider = d::lineDivider(sidebar, false);
     _trailingDivider->hide();
     column->addWidget(_trailingDivider);
     auto* trailingBox = new QWidget(sidebar);
@@ -245,13 +196,34 @@ void AdaptiveShell::setTrailing(QWidget* trailing) {
     if (_trailing == trailing)
         return;
     if (_trailing) {
-        _trailingHost->removeWidget(_trailing);
+        if (_more->takeTrailing() != _trailing)
+            _trailingHost->removeWidget(_trailing);
         _trailing->deleteLater();
     }
     _trailing = trailing;
-    if (trailing)
-        _trailingHost->addWidget(trailing);
-    _trailingDivider->setVisible(trailing != nullptr);
+    placeTrailing();
+}
+
+// The trailing view stands below the sidebar's list on a desktop width and in
+// the "more" sheet below it: one widget, moved, never built twice.
+void AdaptiveShell::placeTrailing() {
+    const bool desktop = _navigation && _class == WidthClass::desktop;
+    _trailingDivider->setVisible(desktop && _trailing);
+    if (!_trailing)
+        return;
+    if (desktop && _trailing->parentWidget() != _trailingHost->parentWidget()) {
+        _more->takeTrailing();
+        _trailingHost->addWidget(_trailing);
+        _trailing->show();
+    } else if (!desktop && _trailing->parentWidget() == _trailingHost->parentWidget()) {
+        _trailingHost->removeWidget(_trailing);
+        _more->setTrailing(_trailing);
+    } else if (!desktop && !_trailing->parentWidget()) {
+        _more->setTrailing(_trailing);
+    } else if (desktop && !_trailing->parentWidget()) {
+        _trailingHost->addWidget(_trailing);
+    }
+    orderSidebarFocus();
 }
 
 void AdaptiveShell::setDestinations(const std::vector<AdaptiveDestination>& destinations, int selectedIndex) {
@@ -267,38 +239,45 @@ void AdaptiveShell::choose(int index) {
         onDestinationSelected(index);
 }
 
-TapRow* AdaptiveShell::sidebarRow(int index) {
+// A row of a list (the sidebar, the "more" sheet): the icon and the label of a
+// destination; a tap leaves the sheet, when in one, and chooses it.
+TapRow* AdaptiveShell::listRow(int index, const QString& name, const QString& labelName) {
     const AdaptiveDestination& d = _destinations[size_t(index)];
     const bool selected = index == _selected;
     auto* row = new TapRow;
-    row->setObjectName(QStringLiteral("shellNavItem%1").arg(index));
-    adaptive_shell_detail::styleRow(row, selected, 10);
+    row->setObjectName(name);
+    adaptive_shell_detail::markRow(row, selected);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 9, 12, 9);
     layout->setSpacing(12);
-    const QColor color = selected ? primaryColor(this).darker(130) : mutedTextColor(this);
-    layout->addWidget(iconLabel(selected ? d.selectedIcon : d.icon, 22, color, row));
-    auto* label = styledLabel(d.label, TextStyle::bodyLarge, row, selected ? color : onSurfaceColor(this),
-                              QStringLiteral("shellNavLabel%1").arg(index));
+    layout->addWidget(themedIconLabel(selected ? d.selectedIcon : d.icon, 22,
+                                      selected ? IconTone::onPrimaryContainer : IconTone::muted, row));
+    auto* label = styledLabel(d.label, TextStyle::bodyLarge, row, QColor(), labelName);
     label->setWordWrap(false);
     QFont font = label->font();
     font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
     label->setFont(font);
     layout->addWidget(label, 1);
-    connect(row, &TapRow::tapped, this, [this, index] { choose(index); });
+    connect(row, &TapRow::tapped, this, [this, index] {
+        closeMoreSheet();
+        choose(index);
+    });
     return row;
 }
 
 TapRow* AdaptiveShell::barItem(const QString& name, AppIcon icon, const QString& label, bool selected) {
     auto* item = new TapRow;
     item->setObjectName(name);
-    adaptive_shell_detail::styleRow(item, selected, 12);
+    adaptive_shell_detail::markRow(item, selected);
     auto* layout = new QVBoxLayout(item);
     layout->setContentsMargins(2, 6, 2, 6);
     layout->setSpacing(2);
-    const QColor color = selected ? primaryColor(this).darker(130) : mutedTextColor(this);
-    layout->addWidget(iconLabel(icon, 22, color, item), 0, Qt::AlignHCenter);
-    auto* text = styledLabel(label, TextStyle::labelMedium, item, color, name + QStringLiteral("Label"));
+    layout->addWidget(
+        themedIconLabel(icon, 22, selected ? IconTone::onPrimaryContainer : IconTone::muted, item), 0,
+        Qt::AlignHCenter);
+    auto* text = styledLabel(label, TextStyle::labelMedium, item, QColor(), name + QStringLiteral("Label"));
+    if (!selected)
+        text->setProperty("tone", QStringLiteral("muted"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     return item;
@@ -313,80 +292,78 @@ TapRow* AdaptiveShell::railItem(int index) {
     return item;
 }
 
+TapRow* AdaptiveShell::moreItem(const QString& name, bool selected) {
+    TapRow* more = barItem(name, selected ? AppIcon::menuOpen : AppIcon::menu,
+                           AppText::of(_textLocale, QStringLiteral("المزيد")), selected);
+    connect(more, &TapRow::tapped, this, &AdaptiveShell::openMoreSheet);
+    return more;
+}
+
 void AdaptiveShell::rebuildNavigation() {
-    adaptive_shell_detail::clearLayout(_sidebarList);
-    adaptive_shell_detail::clearLayout(_railList);
-    adaptive_shell_detail::clearLayout(_bottomList);
-    adaptive_shell_detail::clearLayout(_sheetList);
+    namespace d = adaptive_shell_detail;
+    d::clearLayout(_sidebarList);
+    d::clearLayout(_railList);
+    d::clearLayout(_bottomList);
+    _more->clearDestinations();
     const int n = int(_destinations.size());
     for (int i = 0; i < n; ++i) {
-        _sidebarList->addWidget(sidebarRow(i));
+        _sidebarList->addWidget(
+            listRow(i, QStringLiteral("shellNavItem%1").arg(i), QStringLiteral("shellNavLabel%1").arg(i)));
         _railList->addWidget(railItem(i));
     }
     _sidebarList->addStretch(1);
     _railList->addStretch(1);
+    // The rail's "more" holds the search and the trailing view.
+    _railList->addWidget(moreItem(QStringLiteral("shellRailMore"), false));
 
-    const MobileBarLayout bar = mobileBarLayout(n, _selected);
+    const MobileBarLayout bar = mobileBarLayout(n, _selected, true);
     for (size_t pos = 0; pos < bar.items.size(); ++pos) {
         const int index = bar.items[pos];
-        const AdaptiveDestination& d = _destinations[size_t(index)];
+        const AdaptiveDestination& dest = _destinations[size_t(index)];
         const bool selected = int(pos) == bar.selectedItem;
         TapRow* item = barItem(QStringLiteral("shellBottomItem%1").arg(index),
-                               selected ? d.selectedIcon : d.icon, d.label, selected);
+                               selected ? dest.selectedIcon : dest.icon, dest.label, selected);
         connect(item, &TapRow::tapped, this, [this, index] { choose(index); });
         _bottomList->addWidget(item, 1);
     }
-    if (bar.hasMore) {
-        const bool selected = bar.selectedItem == int(bar.items.size());
-        TapRow* more =
-            barItem(QStringLiteral("shellBottomMore"), selected ? AppIcon::menuOpen : AppIcon::menu,
-                    AppText::of(_textLocale, QStringLiteral("المزيد")), selected);
-        connect(more, &TapRow::tapped, this, &AdaptiveShell::openMoreSheet);
-        _bottomList->addWidget(more, 1);
+    if (bar.hasMore)
+        _bottomList->addWidget(
+            moreItem(QStringLiteral("shellBottomMore"), bar.selectedItem == int(bar.items.size())), 1);
+    // On a phone the sheet also lists the destinations the bar has no room for.
+    if (_class == WidthClass::phone) {
+        for (const int index : bar.sheetItems)
+            _more->destinations()->addWidget(listRow(index, QStringLiteral("shellMoreItem%1").arg(index)));
     }
-    for (const int index : bar.sheetItems) {
-        const AdaptiveDestination& d = _destinations[size_t(index)];
-        const bool selected = index == _selected;
-        auto* row = new TapRow;
-        row->setObjectName(QStringLiteral("shellMoreItem%1").arg(index));
-        adaptive_shell_detail::styleRow(row, selected, 10);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(12, 10, 12, 10);
-        layout->setSpacing(12);
-        const QColor color = selected ? primaryColor(this).darker(130) : mutedTextColor(this);
-        layout->addWidget(iconLabel(selected ? d.selectedIcon : d.icon, 22, color, row));
-        auto* label = styledLabel(d.label, TextStyle::bodyLarge, row, onSurfaceColor(this));
-        label->setWordWrap(false);
-        layout->addWidget(label, 1);
-        connect(row, &TapRow::tapped, this, [this, index] {
-            closeMoreSheet();
-            choose(index);
-        });
-        _sheetList->addWidget(row);
-    }
-    if (bar.sheetItems.empty())
-        closeMoreSheet();
+    orderSidebarFocus();
+}
+
+void AdaptiveShell::orderSidebarFocus() {
+    // Tab walks the sidebar from the search box down its list to the trailing view.
+    QWidget* previous = _searchBox;
+    for (int i = 0; i < _sidebarList->count(); ++i)
+        if (QWidget* row = _sidebarList->itemAt(i)->widget()) {
+            setTabOrder(previous, row);
+            previous = row;
+        }
+    if (_trailing && _trailing->parentWidget() == _trailingHost->parentWidget())
+        for (QWidget* w : _trailing->findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus) {
+                setTabOrder(previous, w);
+                previous = w;
+            }
 }
 
 bool AdaptiveShell::moreSheetOpen() const {
-    return _sheet->isVisible();
+    return _more->isOpen();
 }
 
 void AdaptiveShell::openMoreSheet() {
-    if (_sheetList->count() == 0)
-        return;
-    _sheetScrim->setGeometry(rect());
-    _sheetScrim->show();
-    _sheetScrim->raise();
-    const int h = std::min(_sheet->sizeHint().height(), height() - 48);
-    _sheet->setGeometry(0, height() - h, width(), h);
-    _sheet->show();
-    _sheet->raise();
+    _more->onSearch = onSearch;
+    _more->open();
 }
 
 void AdaptiveShell::closeMoreSheet() {
-    _sheetScrim->hide();
-    _sheet->hide();
+    _more->close();
 }
 
 void AdaptiveShell::applyWidthClass() {
@@ -398,10 +375,15 @@ void AdaptiveShell::applyWidthClass() {
     _rail->setVisible(_navigation && next == WidthClass::tablet);
     _navDivider->setVisible(_navigation && next != WidthClass::phone);
     _bottomBar->setVisible(_navigation && next == WidthClass::phone);
-    if (!_navigation || next != WidthClass::phone)
+    if (!_navigation || next == WidthClass::desktop)
         closeMoreSheet();
-    if (changed)
+    placeTrailing();
+    if (changed) {
+        // The sheet's rows depend on the class: the phone's bar leaves some out.
+        if (!_destinations.empty())
+            rebuildNavigation();
         emit widthClassChanged(next);
+    }
 }
 
 QSize AdaptiveShell::minimumSizeHint() const {
@@ -418,16 +400,11 @@ void AdaptiveShell::setNavigationVisible(bool visible) {
 void AdaptiveShell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyWidthClass();
-    if (moreSheetOpen())
-        openMoreSheet();
 }
 
 bool AdaptiveShell::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
         applyWidthClass();
-    // The rows take their colours from the theme when they are built.
-    if (event->type() == QEvent::PaletteChange && !_destinations.empty())
-        rebuildNavigation();
     return QWidget::event(event);
 }
 

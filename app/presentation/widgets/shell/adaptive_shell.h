@@ -1,12 +1,16 @@
 // AdaptiveShell: the frame of the signed-in application, drawn by the
 // window's width class: a 240-pixel sidebar at the start side with the
 // search box, the destinations and a trailing section on a desktop width; a
-// navigation rail on a tablet width; a bottom bar with a "more" sheet on a
-// phone width. The body is one widget that stays in place across classes;
-// the navigation never navigates itself, it reports the chosen index.
+// navigation rail on a tablet width; a bottom bar on a phone width. Below the
+// desktop width a "more" item (the last on the rail and on the bar) opens a
+// sheet with the search and the trailing section, and on a phone the
+// destinations the bar has no room for. The body is one widget that stays in
+// place across classes; the navigation never navigates itself, it reports the
+// chosen index. Every row is reached with Tab and chosen with Enter or Space.
 #pragma once
 
 #include "core/widgets/adaptive_layout.h"
+#include "presentation/widgets/common/tappable_frame.h"
 
 #include <QFrame>
 #include <QLocale>
@@ -20,16 +24,14 @@ class QVBoxLayout;
 
 namespace tamvoria {
 
-// A row that reacts to a press like a button and holds any layout.
-class TapRow : public QFrame {
+class MoreSheet;
+
+// A row of the shell's navigation that acts as one button; the keyboard
+// reaches it with Tab (a click does not move the focus to it).
+class TapRow : public TappableFrame {
     Q_OBJECT
   public:
     explicit TapRow(QWidget* parent = nullptr);
-  signals:
-    void tapped();
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 class AdaptiveShell final : public QWidget {
@@ -53,6 +55,8 @@ class AdaptiveShell final : public QWidget {
     bool moreSheetOpen() const;
     void openMoreSheet();
     void closeMoreSheet();
+    // The sidebar's rows in keyboard order: the search box, the destinations, the trailing view.
+    void orderSidebarFocus();
 
     // No wider than the body needs: the navigation changes with the width,
     // so it must never keep the window from reaching a narrower class.
@@ -67,16 +71,19 @@ class AdaptiveShell final : public QWidget {
 
   private:
     void applyWidthClass();
+    void placeTrailing();
     void rebuildNavigation();
     void choose(int index);
     QWidget* buildSidebar();
-    TapRow* sidebarRow(int index);
+    TapRow* listRow(int index, const QString& name, const QString& labelName = QString());
     TapRow* railItem(int index);
     TapRow* barItem(const QString& name, AppIcon icon, const QString& label, bool selected);
+    TapRow* moreItem(const QString& name, bool selected);
 
     QWidget* _body;
     QLocale _textLocale;
     QWidget* _sidebar = nullptr;
+    TapRow* _searchBox = nullptr;
     QVBoxLayout* _sidebarList = nullptr;
     QFrame* _trailingDivider = nullptr;
     QVBoxLayout* _trailingHost = nullptr;
@@ -86,9 +93,7 @@ class AdaptiveShell final : public QWidget {
     QFrame* _navDivider = nullptr;
     QWidget* _bottomBar = nullptr;
     QBoxLayout* _bottomList = nullptr;
-    QWidget* _sheetScrim = nullptr;
-    QFrame* _sheet = nullptr;
-    QVBoxLayout* _sheetList = nullptr;
+    MoreSheet* _more = nullptr;
     std::vector<AdaptiveDestination> _destinations;
     int _selected = 0;
     WidthClass _class = WidthClass::desktop;

@@ -3,15 +3,16 @@
 #include "presentation/widgets/shell/main_shell.h"
 
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/router/app_router.h"
+#include "core/theme/themed_icons.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/cloud_sync_badge.h"
-#include "core/router/app_router.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/search/global_search_dialog.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 #include "presentation/widgets/shell/workspace_area.h"
-#include "presentation/widgets/search/global_search_dialog.h"
 #include "providers/business_profile_provider.h"
 #include "providers/cloud_providers.h"
 #include "providers/providers.h"
@@ -64,12 +65,13 @@ MainShell::MainShell(ProviderContainer& container, AppRouter& mainRouter, const 
     };
     _adaptive->onSearch = [this] { openSearch(); };
     _searchAction = [this] {
-        showGlobalSearch(window(), _container,
-                         GlobalSearchNavigation{
-                             .useDesktopLayout = [this] { return _adaptive->widthClass() == WidthClass::desktop; },
-                             .openTab = [this](const QString& location) { _workspace.openTab(location); },
-                             .push = [this](const QString& location) { frontRouter().push(location); },
-                         });
+        showGlobalSearch(
+            window(), _container,
+            GlobalSearchNavigation{
+                .useDesktopLayout = [this] { return _adaptive->widthClass() == WidthClass::desktop; },
+                .openTab = [this](const QString& location) { _workspace.openTab(location); },
+                .push = [this](const QString& location) { frontRouter().push(location); },
+            });
     };
 
     _trailing = new QWidget;
@@ -158,18 +160,11 @@ void MainShell::rebuildTrailing() {
         return;
     auto* button = new TapRow;
     button->setObjectName(QStringLiteral("shellSwitchProfileButton"));
-    QColor hover = primaryColor(this);
-    hover.setAlphaF(0.08);
-    button->setStyleSheet(QStringLiteral("tamvoria--TapRow { border-radius: 10px; } tamvoria--TapRow:hover { "
-                                         "background: rgba(%1,%2,%3,%4); }")
-                              .arg(hover.red())
-                              .arg(hover.green())
-                              .arg(hover.blue())
-                              .arg(hover.alpha()));
+    button->setProperty("navRow", true);
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
-    row->addWidget(iconLabel(AppIcon::swapHoriz, 20, mutedTextColor(this), button));
+    row->addWidget(themedIconLabel(AppIcon::swapHoriz, 20, IconTone::muted, button));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto* name =
@@ -183,10 +178,15 @@ void MainShell::rebuildTrailing() {
     name->setText(QFontMetrics(bold).elidedText(profile->name, Qt::ElideRight, 150));
     name->setToolTip(profile->name);
     texts->addWidget(name);
-    texts->addWidget(styledLabel(profileRoleLabel(profile->role), TextStyle::labelSmall, button,
-                                 mutedTextColor(this), QStringLiteral("shellProfileRole")));
+    QLabel* role = styledLabel(profileRoleLabel(profile->role), TextStyle::labelSmall, button, QColor(),
+                               QStringLiteral("shellProfileRole"));
+    role->setProperty("tone", QStringLiteral("muted"));
+    texts->addWidget(role);
     row->addLayout(texts, 1);
-    row->addWidget(iconLabel(AppIcon::logout, 20, mutedTextColor(this), button));
+    // The arrow points out of the reading direction's end: mirrored in Arabic.
+    QLabel* logout = themedIconLabel(AppIcon::logout, 20, IconTone::muted, button);
+    logout->setObjectName(QStringLiteral("shellLogoutIcon"));
+    row->addWidget(logout);
     connect(button, &TapRow::tapped, this,
             [this] { setState(_container, activeProfileProvider, std::optional<LocalProfile>()); });
     layout->addWidget(button);
@@ -233,6 +233,7 @@ void MainShell::showEvent(QShowEvent* event) {
         _startedSideJobs = true;
         _subscriptions.push_back(_container.listen(cloudSyncInitProvider, [](const auto&) {}));
         _subscriptions.push_back(_container.listen(legacyDebtRepairProvider, [](const auto&) {}));
+        _subscriptions.push_back(_container.listen(searchReadAheadProvider, [](const auto&) {}));
     }
 }
 

@@ -3,5 +3,6 @@
 set(QUORVANE_SHELL_WIDGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/adaptive_shell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/more_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workspace_area.cpp
 )

@@ -3,7 +3,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/router/app_router.h"
-#include "core/theme/app_theme.h"
+#include "core/theme/themed_icons.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
@@ -11,10 +11,15 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -24,24 +29,14 @@ namespace workspace_area_detail {
 
 constexpr int tabBarHeight = 42;
 
-QString cssColor(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-QColor tint(const QColor& base, double alpha) {
-    QColor c = base;
-    c.setAlphaF(alpha);
-    return c;
-}
-
 QToolButton* barButton(const char* name, AppIcon icon, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(AppIcons::icon(icon, 20, mutedTextColor(parent)));
-    b->setIconSize(QSize(20, 20));
+    setThemedIcon(b, icon, 20, IconTone::muted);
     b->setToolTip(tip);
     b->setAutoRaise(true);
     b->setFixedSize(34, 34);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -75,9 +70,11 @@ void WorkspacePane::setContent(QWidget* content) {
 
 void WorkspacePane::setFrame(bool framed, bool active) {
     _line->setVisible(framed);
-    _line->setStyleSheet(QStringLiteral("background: %1;")
-                             .arg(active ? workspace_area_detail::cssColor(primaryColor(this))
-                                         : QStringLiteral("transparent")));
+    if (_line->property("paneLine").toString() != (active ? QStringLiteral("active") : QString())) {
+        _line->setProperty("paneLine", active ? QStringLiteral("active") : QString());
+        _line->style()->unpolish(_line);
+        _line->style()->polish(_line);
+    }
     setProperty("activePane", active);
 }
 
@@ -103,18 +100,30 @@ WorkspaceArea::WorkspaceArea(WorkspaceNotifier& workspace, AppRouter& mainRouter
     barRow->setContentsMargins(6, 3, 6, 3);
     barRow->setSpacing(4);
     auto* chipsBox = new QWidget;
+    chipsBox->setObjectName(QStringLiteral("workspaceTabChips"));
     _chips = new QHBoxLayout(chipsBox);
-    _chips->setContentsMargins(0, 0, 0, 0);
+    // Room around the chips for the focus ring.
+    _chips->setContentsMargins(3, 2, 3, 2);
     _chips->setSpacing(4);
-    auto* scroll = new QScrollArea(_tabBar);
-    scroll->setObjectName(QStringLiteral("workspaceTabScroll"));
-    scroll->setWidget(chipsBox);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    barRow->addWidget(scroll, 1);
+    // Tabs keep their whole titles: past the strip's width it scrolls (the
+    // wheel, the list of all tabs, and always to the active tab).
+    _scroll = new QScrollArea(_tabBar);
+    _scroll->setObjectName(QStringLiteral("workspaceTabScroll"));
+    _scroll->setWidget(chipsBox);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setFocusPolicy(Qt::NoFocus);
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->viewport()->installEventFilter(this);
+    chipsBox->installEventFilter(this);
+    barRow->addWidget(_scroll, 1);
+    _tabList = d::barButton("workspaceTabListButton", AppIcon::expandMore,
+                            AppText::of(locale, QStringLiteral("كل التبويبات")), _tabBar);
+    _tabList->hide();
+    connect(_tabList, &QToolButton::clicked, this, &WorkspaceArea::showTabList);
+    barRow->addWidget(_tabList);
     QToolButton* add = d::barButton(
         "workspaceNewTabButton", AppIcon::add,
         AppText::of(locale, QStringLiteral("تبويب جديد")) + QStringLiteral(" (Ctrl+T)"), _tabBar);
@@ -128,9 +137,7 @@ WorkspaceArea::WorkspaceArea(WorkspaceNotifier& workspace, AppRouter& mainRouter
     barRow->addWidget(_splitButton);
     barColumn->addLayout(barRow, 1);
     auto* line = new QFrame(_tabBar);
-    line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("background: %1;").arg(d::cssColor(AppTheme::current().colors.divider)));
+    line->setProperty("line", QStringLiteral("horizontal"));
     barColumn->addWidget(line);
     column->addWidget(_tabBar);
 
@@ -141,9 +148,7 @@ WorkspaceArea::WorkspaceArea(WorkspaceNotifier& workspace, AppRouter& mainRouter
     _panesLayout->setSpacing(0);
     _splitDivider = new QFrame(_panesBox);
     _splitDivider->setObjectName(QStringLiteral("workspaceSplitDivider"));
-    _splitDivider->setFixedWidth(1);
-    _splitDivider->setStyleSheet(
-        QStringLiteral("background: %1;").arg(d::cssColor(AppTheme::current().colors.divider)));
+    _splitDivider->setProperty("line", QStringLiteral("vertical"));
     _splitDivider->hide();
     column->addWidget(_panesBox, 1);
 
@@ -243,22 +248,16 @@ void WorkspaceArea::syncPanes() {
 }
 
 QWidget* WorkspaceArea::tabChip(const WorkspaceTab& tab, bool active, bool partner) {
-    namespace d = workspace_area_detail;
     const bool main = tab.router() == nullptr;
     auto* chip = new TapRow;
     chip->setObjectName(QStringLiteral("workspaceTab-") + tab.id());
+    chip->setProperty("tabChip", true);
     chip->setProperty("active", active);
     chip->setProperty("partner", partner);
-    const QColor background = active    ? d::tint(primaryColor(this), 0.16)
-                              : partner ? d::tint(mutedTextColor(this), 0.14)
-                                        : QColor(Qt::transparent);
-    chip->setStyleSheet(QStringLiteral("tamvoria--TapRow { border-radius: 8px; background: %1; }")
-                            .arg(d::cssColor(background)));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(12, 4, main ? 12 : 4, 4);
     row->setSpacing(4);
-    const QString title = workspaceTitle(_locale, main ? _mainRouter.location() : tab.location());
-    auto* label = styledLabel(title, TextStyle::bodyMedium, chip, QColor(),
+    auto* label = styledLabel(tabTitle(tab), TextStyle::bodyMedium, chip, QColor(),
                               QStringLiteral("workspaceTabTitle-") + tab.id());
     label->setWordWrap(false);
     QFont font = label->font();
@@ -268,10 +267,10 @@ QWidget* WorkspaceArea::tabChip(const WorkspaceTab& tab, bool active, bool partn
     if (!main) {
         auto* close = new QToolButton(chip);
         close->setObjectName(QStringLiteral("workspaceTabClose-") + tab.id());
-        close->setIcon(AppIcons::icon(AppIcon::close, 16, mutedTextColor(this)));
-        close->setIconSize(QSize(16, 16));
+        setThemedIcon(close, AppIcon::close, 16, active ? IconTone::onPrimaryContainer : IconTone::muted);
         close->setAutoRaise(true);
         close->setFixedSize(22, 22);
+        close->setFocusPolicy(Qt::TabFocus);
         close->setToolTip(AppText::of(_locale, QStringLiteral("إغلاق التبويب")));
         const QString id = tab.id();
         connect(close, &QToolButton::clicked, this, [this, id] { _workspace.closeTab(id); });
@@ -282,11 +281,16 @@ QWidget* WorkspaceArea::tabChip(const WorkspaceTab& tab, bool active, bool partn
     return chip;
 }
 
+QString WorkspaceArea::tabTitle(const WorkspaceTab& tab) const {
+    return workspaceTitle(_locale, tab.router() ? tab.location() : _mainRouter.location());
+}
+
 void WorkspaceArea::rebuildTabBar() {
     while (QLayoutItem* item = _chips->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
-            w->deleteLater(); // the chip may be the one being clicked
+            w->setObjectName(QString()); // gone from the strip, though deleted only later
+            w->deleteLater();            // the chip may be the one being clicked
         }
         delete item;
     }
@@ -294,15 +298,87 @@ void WorkspaceArea::rebuildTabBar() {
     for (const WorkspaceTabPtr& tab : state.tabs) {
         const bool active = tab->id() == state.activeId;
         const bool partner = state.isSplit() && tab->id() == *state.splitWithId;
-        _chips->addWidget(tabChip(*tab, active, partner));
+        QWidget* chip = tabChip(*tab, active, partner);
+        _chips->addWidget(chip);
+        chip->show(); // now, so the strip lays it out in this turn
     }
     _chips->addStretch(1);
     _splitButton->setChecked(state.isSplit());
-    _splitButton->setIcon(AppIcons::icon(state.isSplit() ? AppIcon::viewAgenda : AppIcon::verticalSplit, 20,
-                                         state.isSplit() ? primaryColor(this) : mutedTextColor(this)));
+    setThemedIcon(_splitButton, state.isSplit() ? AppIcon::viewAgenda : AppIcon::verticalSplit, 20,
+                  state.isSplit() ? IconTone::primary : IconTone::muted);
+    keepActiveTabInView();
+}
+
+QWidget* WorkspaceArea::activeChip() const {
+    return _scroll->widget()->findChild<QWidget*>(
+        QStringLiteral("workspaceTab-") + _workspace.state().activeId, Qt::FindDirectChildrenOnly);
+}
+
+bool WorkspaceArea::tabsOverflow() const {
+    return _scroll->widget()->width() > _scroll->viewport()->width();
+}
+
+void WorkspaceArea::keepActiveTabInView() {
+    if (_keepingInView)
+        return;
+    _keepingInView = true;
+    // Once the strip has laid the new chips out.
+    QTimer::singleShot(0, this, [this] {
+        _keepingInView = false;
+        _tabList->setVisible(tabsOverflow());
+        if (QWidget* chip = activeChip(); chip && chip->isVisible())
+            scrollToShow(chip);
+    });
+}
+
+void WorkspaceArea::scrollToShow(QWidget* chip) {
+    // By the strip's own coordinates: in a right-to-left layout the bar's
+    // value runs against them, which QScrollArea::ensureWidgetVisible ignores.
+    constexpr int margin = 8;
+    QScrollBar* bar = _scroll->horizontalScrollBar();
+    const int viewWidth = _scroll->viewport()->width();
+    const bool rtl = _scroll->layoutDirection() == Qt::RightToLeft;
+    const int visibleLeft = -_scroll->widget()->x();
+    const int left = chip->x() - margin, right = chip->x() + chip->width() + margin;
+    int wanted = visibleLeft;
+    if (left < visibleLeft)
+        wanted = left;
+    else if (right > visibleLeft + viewWidth)
+        wanted = right - viewWidth;
+    wanted = std::clamp(wanted, 0, bar->maximum());
+    bar->setValue(rtl ? bar->maximum() - wanted : wanted);
+}
+
+void WorkspaceArea::showTabList() {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("workspaceTabListMenu"));
+    const WorkspaceState& state = _workspace.state();
+    for (const WorkspaceTabPtr& tab : state.tabs) {
+        QAction* action = menu.addAction(tabTitle(*tab));
+        action->setCheckable(true);
+        action->setChecked(tab->id() == state.activeId);
+        const QString id = tab->id();
+        connect(action, &QAction::triggered, this, [this, id] { _workspace.activate(id); });
+    }
+    _tabListMenu = &menu;
+    menu.exec(_tabList->mapToGlobal(QPoint(0, _tabList->height())));
+    _tabListMenu = nullptr;
 }
 
 bool WorkspaceArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _scroll->viewport() && event->type() == QEvent::Wheel) {
+        // The strip has no vertical room: the wheel moves it sideways.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        QScrollBar* bar = _scroll->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.y() != 0 ? delta.y() : delta.x()) / 2);
+        return true;
+    }
+    if (watched == _scroll->widget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        keepActiveTabInView(); // once the new layout has been applied
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         for (auto* w = static_cast<QWidget*>(watched); w && w != this; w = w->parentWidget()) {
             auto* p = qobject_cast<WorkspacePane*>(w);

@@ -1,6 +1,8 @@
 // WorkspaceArea: the desktop body. A tab bar (one chip per tab, a new-tab
 // button, a split button) above the panes: the active tab's pane alone, or
-// the split partner's and the active one's side by side. Each tab has one
+// the split partner's and the active one's side by side. The strip scrolls
+// when the tabs are wider than it, always shows the active tab whole, and
+// then offers a list of every tab. Each tab has one
 // pane for its whole life; a pane is moved between hidden, single and split
 // positions and never rebuilt, so its page keeps its scroll, fields and
 // state. Below the desktop width the area shows the main tab's pane alone,
@@ -8,6 +10,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +19,7 @@
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -57,6 +61,11 @@ class WorkspaceArea final : public QWidget {
 
     WorkspacePane* pane(const QString& tabId) const;
     QWidget* tabBar() const { return _tabBar; }
+    // The chip of the active tab, and whether the chips are wider than the strip.
+    QWidget* activeChip() const;
+    bool tabsOverflow() const;
+    // The menu of every tab, while it is open (tests close it).
+    QMenu* tabListMenu() const { return _tabListMenu; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +75,10 @@ class WorkspaceArea final : public QWidget {
     void syncPanes();
     void rebuildTabBar();
     QWidget* tabChip(const WorkspaceTab& tab, bool active, bool partner);
+    QString tabTitle(const WorkspaceTab& tab) const;
+    void keepActiveTabInView();
+    void scrollToShow(QWidget* chip);
+    void showTabList();
 
     WorkspaceNotifier& _workspace;
     AppRouter& _mainRouter;
@@ -74,11 +87,15 @@ class WorkspaceArea final : public QWidget {
     QWidget* _tabBar = nullptr;
     QHBoxLayout* _chips = nullptr;
     QToolButton* _splitButton = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QToolButton* _tabList = nullptr;
+    QPointer<QMenu> _tabListMenu;
     QWidget* _panesBox = nullptr;
     QHBoxLayout* _panesLayout = nullptr;
     QFrame* _splitDivider = nullptr;
     std::map<QString, QPointer<WorkspacePane>> _panes;
     bool _compact = false;
+    bool _keepingInView = false;
     bool _filtering = false;
 };
 

@@ -1,8 +1,7 @@
-// Entry of the product screen benchmarks: a widgets application on the
-// offscreen platform (the list is a real screen), test-mode folders, a named
-// zone; the scratch copy of the shop is removed at the end.
+// Entry of the benchmark programs that show widgets (dialogs, sheets): a
+// widgets application on the offscreen platform in the light theme, Qt's
+// test-mode folders, and the time zone of the shops unless one is given.
 #include "core/theme/app_theme.h"
-#include "products_bench_shop.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -23,6 +22,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    tamvoria::bench::removeProductsBenchScratch();
     return 0;
 }

@@ -1,0 +1,9 @@
+# The counter's sale from the completion button to the success dialog, on a
+# generated shop (TAMVORIA_SHOP_FILE, else the small set built here). A program
+# of its own: the sheet needs a widgets application. Run by hand:
+# ./app/bench/quorvane_pos_bench
+add_executable(quorvane_pos_bench ${CMAKE_CURRENT_LIST_DIR}/pos_sale_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets_bench_main.cpp)
+target_include_directories(quorvane_pos_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_link_libraries(quorvane_pos_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
+target_compile_definitions(quorvane_pos_bench PRIVATE TAMVORIA_POS_BENCH_DIR="${CMAKE_BINARY_DIR}/bench-data")

@@ -1,0 +1,74 @@
+// The dashboard's providers over the container's core graph.
+#include "core/providers/dashboard_providers.h"
+
+#include "engine/accounting_engine/local_accounting_engine.h"
+#include "providers/tenant_scope.h"
+
+namespace tamvoria {
+
+namespace {
+
+// The service's four reads as one job on the handle's worker.
+class DatabaseDashboardSource final : public DashboardSource {
+  public:
+    DatabaseDashboardSource(AppDatabase& db, DashboardService& service, std::shared_ptr<const void> keep)
+        : _db(db), _service(service), _keep(std::move(keep)) {}
+
+    QFuture<DashboardFigures> load(const QString& tenantId) override {
+        return _db.run([&db = _db, &service = _service, keep = _keep, tenantId] {
+            return db.readTransaction([&] {
+                DashboardFigures figures;
+                figures.stats = service.getDashboardStats(tenantId);
+                figures.chartData = service.getMonthlyChartData(tenantId);
+                figures.expenses = service.getExpenseBreakdown(tenantId);
+                figures.transactions = service.getRecentTransactions(tenantId);
+                return figures;
+            });
+        });
+    }
+
+  private:
+    AppDatabase& _db;
+    DashboardService& _service;
+    std::shared_ptr<const void> _keep;
+};
+
+} // namespace
+
+const ValueProvider<DashboardService> dashboardServiceProvider{
+    "dashboardServiceProvider", [](ProviderRef& ref) {
+        return std::make_shared<DashboardService>(ref.watch(databaseProvider), ref.watch(clockProvider));
+    }};
+
+const ValueProvider<DashboardSource> dashboardSourceProvider{
+    "dashboardSourceProvider", [](ProviderRef& ref) {
+        DashboardService& service = ref.watch(dashboardServiceProvider);
+        AppDatabase& db = ref.watch(databaseProvider);
+        return std::make_unique<DatabaseDashboardSource>(db, service, ref.keepAlive());
+    }};
+
+const NotifierProvider<DashboardNotifier> dashboardNotifierProvider{
+    "dashboardNotifierProvider",
+    [](ProviderRef& ref) {
+        DashboardSource& source = ref.watch(dashboardSourceProvider);
+        return std::make_unique<DashboardNotifier>(source, ref.watch(currentTenantIdProvider),
+                                                   ref.read(clockProvider));
+    },
+    Lifetime::autoDispose};
+
+const FutureProvider<std::optional<DailySummary>> todaySummaryProvider{
+    "todaySummaryProvider",
+    [](ProviderRef& ref) -> QFuture<std::optional<DailySummary>> {
+        const auto tenant = watchRevisionAndTenant(ref);
+        if (!tenant)
+            return readyFuture(std::optional<DailySummary>());
+        AppDatabase& db = ref.watch(databaseProvider);
+        LocalAccountingEngine& engine = ref.watch(accountingEngineProvider);
+        const QDateTime today(ref.read(clockProvider).now().date(), QTime(0, 0));
+        return runOnDatabase(ref, db, [&db, &engine, tenantId = *tenant, today] {
+            return std::optional<DailySummary>(DailySummaryService(db, engine).getDay(tenantId, today));
+        });
+    },
+    Lifetime::autoDispose};
+
+} // namespace tamvoria

@@ -1,0 +1,285 @@
+// The dashboard screen: its frame, what it follows and how it builds its body.
+#include "presentation/screens/dashboard/dashboard_screen.h"
+
+#include "core/providers/dashboard_providers.h"
+#include "core/providers/workspace_preferences_provider.h"
+#include "core/widgets/adaptive_layout.h"
+#include "presentation/screens/dashboard/dashboard_arrangement.h"
+#include "presentation/screens/dashboard/dashboard_chrome.h"
+#include "presentation/screens/dashboard/dashboard_entry_points.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/pull_to_refresh.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/dashboard/dashboard_texts.h"
+#include "presentation/widgets/dashboard/expense_pie_chart.h"
+#include "presentation/widgets/dashboard/quick_actions.h"
+#include "presentation/widgets/dashboard/recent_transactions.h"
+#include "presentation/widgets/dashboard/revenue_chart.h"
+#include "presentation/widgets/dashboard/stat_card.h"
+#include "presentation/widgets/dashboard/today_hero_card.h"
+#include "providers/business_profile_provider.h"
+#include "providers/catalogue_providers.h"
+#include "providers/cloud_providers.h"
+#include "providers/providers.h"
+#include "providers/startup_providers.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace {
+
+constexpr int kExpiryDays = 90;
+
+// Content at most kDashboardMaxWidth wide, centred in the scroll area.
+QWidget* centredDashboard(QWidget* content) {
+    auto* outer = new QWidget();
+    outer->setObjectName(QStringLiteral("dashboardBody"));
+    auto* row = new QHBoxLayout(outer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(content, 100);
+    row->addStretch(1);
+    return outer;
+}
+
+} // namespace
+
+DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<void(const QString&)> push,
+                                 const QLocale& locale, QWidget* parent)
+    : QWidget(parent), _container(container), _push(std::move(push)), _locale(locale) {
+    setObjectName(QStringLiteral("dashboardScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    _root = new QVBoxLayout(this);
+    _root->setContentsMargins(0, 0, 0, 0);
+    _root->setSpacing(0);
+
+    _pages = new QStackedWidget(this);
+    auto* loading = new QWidget(_pages);
+    loading->setObjectName(QStringLiteral("dashboardLoading"));
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new BusySpinner(40, QColor(), loading), 0, Qt::AlignHCenter);
+    loadingLayout->addStretch(1);
+    _pages->addWidget(loading);
+    _scroll = new PullToRefreshArea(_pages);
+    _scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setOnRefresh([this] { return notifier().loadDashboard(); });
+    _pages->addWidget(_scroll);
+    _root->addWidget(_pages, 1);
+
+    _parking = new QWidget(this);
+    _parking->hide();
+    _today = new TodayHeroCard(
+        container,
+        {.navigate = [this](const QString& location) { _push(location); },
+         .openShiftSheet = [this] { _container.read(dashboardEntryPointsProvider).showShiftSheet(this); }},
+        _parking);
+    _alertsHolder = new QWidget(_parking);
+    _alertsHolder->setObjectName(QStringLiteral("alertsSection"));
+    auto* alertsLayout = new QVBoxLayout(_alertsHolder);
+    alertsLayout->setContentsMargins(0, 0, 0, 0);
+
+    _fab = new QuickAddFab({.salesInvoice = [this] { _push(QStringLiteral("/invoices")); },
+                            .purchaseInvoice = [this] { _push(QStringLiteral("/invoices")); },
+                            .journalEntry = [this] { _push(QStringLiteral("/transactions/new")); }},
+                           this);
+    _fab->hide();
+
+    const auto rebuild = [this](const auto&) { rebuildBody(); };
+    _subscriptions.push_back(container.listen(dashboardNotifierProvider, [this](const auto&) {
+        rebuildBody();
+        rebuildStatusBar();
+        refreshAlerts();
+    }));
+    _subscriptions.push_back(container.listen(workspacePreferencesProvider, rebuild));
+    _subscriptions.push_back(container.listen(businessProfileProvider, [this](const auto&) {
+        refreshAlerts();
+        rebuildBody();
+    }));
+    _subscriptions.push_back(container.listen(activeRoleProvider, rebuild));
+    _subscriptions.push_back(container.listen(syncStatusProvider, [this](const auto&) { rebuildChrome(); }));
+    _subscriptions.push_back(
+        container.listen(companyCurrencyProvider, [this](const auto&) { onCurrencyChanged(); }));
+    _subscriptions.push_back(
+        container.listen(backupStatusProvider, [this](const auto&) { refreshAlerts(); }));
+    _subscriptions.push_back(
+        container.listen(nearExpiryProductsProvider(kExpiryDays), [this](const auto&) { refreshAlerts(); }));
+    onCurrencyChanged();
+    refreshAlerts();
+}
+
+DashboardScreen::~DashboardScreen() = default;
+
+DashboardNotifier& DashboardScreen::notifier() const {
+    return _container.read(dashboardNotifierProvider);
+}
+
+void DashboardScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followLayout();
+    if (_firstFrameSeen)
+        return;
+    _firstFrameSeen = true;
+    // One more load once the first frame is up, as a fresh look on opening.
+    QTimer::singleShot(0, this, [this] { notifier().loadDashboard(); });
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    followLayout();
+    placeFab();
+}
+
+void DashboardScreen::followLayout() {
+    const bool desktop = useDesktopLayout(this);
+    if (_desktop == desktop)
+        return;
+    _desktop = desktop;
+    rebuildChrome();
+    rebuildBody();
+}
+
+void DashboardScreen::rebuildChrome() {
+    if (!_desktop)
+        return;
+    const AsyncValue<SyncStatus> sync = _container.read(syncStatusProvider);
+    const DashboardChromeActions actions{.push = _push, .refresh = [this] { notifier().loadDashboard(); }};
+    delete _top;
+    _top = *_desktop ? dashboardToolbar(sync, _locale, actions) : dashboardAppBar(sync, _locale, actions);
+    _top->setParent(this);
+    _root->insertWidget(0, _top);
+    _top->show();
+    _fab->setVisible(!*_desktop);
+    rebuildStatusBar();
+    placeFab();
+}
+
+void DashboardScreen::rebuildStatusBar() {
+    delete _statusBar;
+    _statusBar = nullptr;
+    if (!_desktop || !*_desktop)
+        return;
+    const DashboardState& state = notifier().state();
+    _statusBar =
+        dashboardStatusBar(lastUpdateText(state.lastRefresh, _container.read(clockProvider).now(), _locale),
+                           int(state.transactions.size()), _container.read(syncStatusProvider), _locale);
+    _statusBar->setParent(this);
+    _root->addWidget(_statusBar);
+    _statusBar->show();
+}
+
+void DashboardScreen::onCurrencyChanged() {
+    const auto& value = _container.read(companyCurrencyProvider);
+    const QString currency = value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+    if (currency == _currency)
+        return;
+    _currency = currency;
+    rebuildBody();
+}
+
+void DashboardScreen::refreshAlerts() {
+    DashboardAlertInputs in;
+    if (const auto& backup = _container.read(backupStatusProvider); backup.status() == AsyncStatus::data)
+        in.backupReminder = backup.value().needsExternalBackupReminder;
+    in.stats = notifier().state().stats;
+    in.expiryAlertEnabled =
+        _container.read(businessProfileProvider).hasScreen(ExtraScreen::dashboardExpiryAlert);
+    if (in.expiryAlertEnabled) {
+        const auto& expiring = _container.read(nearExpiryProductsProvider(kExpiryDays));
+        if (expiring.status() == AsyncStatus::data) {
+            std::vector<QDateTime> dates;
+            for (const Product& p : expiring.value())
+                if (p.expiryDate)
+                    dates.push_back(*p.expiryDate);
+            in.expiryDates = std::move(dates);
+        }
+    }
+    in.now = _container.read(clockProvider).now();
+    std::vector<DashboardAlert> alerts = dashboardAlerts(in, _locale);
+    if (alerts == _alerts && _alertsHolder->layout()->count() == (alerts.empty() ? 0 : 1))
+        return;
+    _alerts = std::move(alerts);
+    QLayout* layout = _alertsHolder->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!_alerts.empty())
+        layout->addWidget(new AlertsWidget(_alerts, _push, _alertsHolder));
+}
+
+void DashboardScreen::runQuickAction(const DashboardQuickActionItem& item) {
+    if (item.target == QuickActionTarget::expenseDialog)
+        _container.read(dashboardEntryPointsProvider).showExpenseDialog(this);
+    else
+        _push(item.route);
+}
+
+void DashboardScreen::rebuildBody() {
+    if (!_desktop)
+        return;
+    const DashboardState& state = notifier().state();
+    const WorkspacePreferences& prefs = _container.read(workspacePreferencesProvider).state();
+    const AppRole role = _container.read(activeRoleProvider);
+    _today->setCashBalance(state.stats ? std::optional<double>(state.stats->cashBalance) : std::nullopt);
+    _today->setShowNewSale(prefs.showPosShortcut && role != AppRole::viewer);
+    if (state.isLoading) {
+        _pages->setCurrentIndex(0);
+        return;
+    }
+    ++_bodyBuilds;
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    _today->setParent(_parking);
+    _alertsHolder->setParent(_parking);
+
+    const bool desktop = *_desktop;
+    const QString mark = currencyMark(_currency);
+    const auto navigate = [this](const QString& location) { _push(location); };
+    const auto run = [this](const DashboardQuickActionItem& item) { runQuickAction(item); };
+    const auto items = dashboardQuickActions(prefs, role, _container.read(businessProfileProvider), _locale);
+    DashboardSections s;
+    s.today = _today;
+    s.metrics = metricsSection(state.stats, _currency, _locale, navigate);
+    if (desktop)
+        s.quickActions = quickActionsCard(items, run, _locale);
+    else if (!items.empty())
+        s.quickActions = new QuickActionsRow(items, primaryColor(this), run);
+    if (!state.chartData.empty())
+        s.revenueChart = new RevenueExpenseChart(monthlyDataFrom(state.chartData), mark);
+    if (!state.expenses.empty())
+        s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses));
+    s.alerts = _alertsHolder;
+    s.recent = recentTransactionsSection(recentTransactionsFrom(state.transactions), mark,
+                                         _container.read(clockProvider).now(), navigate);
+    QWidget* content = desktop ? desktopDashboardContent(s, prefs) : narrowDashboardContent(s, prefs);
+    for (QWidget* section : {s.metrics, s.quickActions, s.revenueChart, s.expensePie, s.recent})
+        if (section && !section->parent())
+            delete section;
+    for (QWidget* lasting : {static_cast<QWidget*>(_today), _alertsHolder})
+        if (!lasting->parent())
+            lasting->setParent(_parking);
+    _scroll->setWidget(desktop ? centredDashboard(content) : content);
+    _today->show();
+    _alertsHolder->show();
+    _pages->setCurrentIndex(1);
+    _scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+void DashboardScreen::placeFab() {
+    if (_fab->isHidden())
+        return;
+    _fab->adjustSize();
+    const int margin = 16;
+    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - _fab->width() - margin;
+    _fab->move(x, height() - _fab->height() - margin);
+    _fab->raise();
+}
+
+} // namespace tamvoria

@@ -1,0 +1,87 @@
+// DashboardScreen: the home screen of the signed-in application (route "/").
+// It shows the sections of the dashboard state, switched by the workspace
+// flags, in the desktop layout (toolbar, body, status bar) from a window 1200
+// pixels wide, else in the narrow layout (app bar, body, floating "جديد"
+// button). Its sections follow:
+//   - the dashboard state (month figures, charts, recent entries): only on
+//     opening, refresh, a pull and a change of company;
+//   - today's summary, the open shift and the expiry list: every write;
+//   - the workspace flags, the role, the business type: at once.
+// While a load runs the body shows only a progress indicator. The screen
+// keeps no figures of its own: a resize across 1200 pixels rebuilds the
+// arrangement from the same state, without loading again.
+#pragma once
+
+#include "presentation/widgets/dashboard/alerts_widget.h"
+#include "providers/provider_container.h"
+
+#include <QLocale>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tamvoria {
+
+class DashboardNotifier;
+class PullToRefreshArea;
+class QuickAddFab;
+class TodayHeroCard;
+struct DashboardQuickActionItem;
+
+class DashboardScreen final : public QWidget {
+    Q_OBJECT
+  public:
+    // push opens a location on the current navigation stack.
+    DashboardScreen(ProviderContainer& container, std::function<void(const QString&)> push,
+                    const QLocale& locale, QWidget* parent = nullptr);
+    ~DashboardScreen() override;
+
+    DashboardNotifier& notifier() const;
+    // none before the screen first had a size
+    std::optional<bool> isDesktopLayout() const { return _desktop; }
+    const std::vector<DashboardAlert>& alerts() const { return _alerts; }
+    TodayHeroCard* todayCard() const { return _today; }
+    PullToRefreshArea* scrollArea() const { return _scroll; }
+    int bodyBuilds() const { return _bodyBuilds; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void followLayout();
+    void rebuildChrome();
+    void rebuildBody();
+    void rebuildStatusBar();
+    void refreshAlerts();
+    void onCurrencyChanged();
+    void runQuickAction(const DashboardQuickActionItem& item);
+    void placeFab();
+
+    ProviderContainer& _container;
+    std::function<void(const QString&)> _push;
+    QLocale _locale;
+    std::vector<ProviderSubscription> _subscriptions;
+    std::optional<bool> _desktop;
+    bool _firstFrameSeen = false;
+    int _bodyBuilds = 0;
+    QString _currency = QStringLiteral("SDG");
+    std::vector<DashboardAlert> _alerts;
+
+    QVBoxLayout* _root = nullptr;
+    QWidget* _top = nullptr;
+    QWidget* _statusBar = nullptr;
+    QStackedWidget* _pages = nullptr;
+    PullToRefreshArea* _scroll = nullptr;
+    QWidget* _parking = nullptr; // holds the lasting sections while the body is built again
+    TodayHeroCard* _today = nullptr;
+    QWidget* _alertsHolder = nullptr;
+    QuickAddFab* _fab = nullptr;
+};
+
+} // namespace tamvoria

@@ -1,0 +1,366 @@
+// The checkout's state, figures and keys, and the completion of the sale.
+#include "presentation/screens/pos/checkout_sheet.h"
+
+#include "core/config/currencies.h"
+#include "core/localization/app_text.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
+#include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/display_number.h"
+#include "presentation/screens/pos/checkout_insurer_selector.h"
+#include "presentation/screens/pos/checkout_price_dialog.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/toggle_switch.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/business_profile_provider.h"
+#include "providers/party_providers.h"
+#include "providers/pos_provider.h"
+#include "providers/provider_await.h"
+#include "providers/providers.h"
+#include "providers/startup_providers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace tamvoria::pos {
+
+namespace checkout_sheet_detail {
+
+std::optional<QString> presentId(const std::optional<QString>& id) {
+    return id && !id->isEmpty() ? id : std::nullopt;
+}
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace checkout_sheet_detail
+
+CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCartState cart,
+                             OnComplete onComplete)
+    : BottomSheet(over, QStringLiteral("checkoutSheet"), {}), _container(context.container),
+      _router(&context.router), _locale(context.locale), _cart(std::move(cart)),
+      _onComplete(std::move(onComplete)) {
+    using namespace checkout_sheet_detail;
+    setAttribute(Qt::WA_DeleteOnClose);
+    _paymentMethod = _cart.paymentMethod();
+    _selectedInsurerId = presentId(_cart.insurerContactId());
+    _insuranceEnabled = _selectedInsurerId && _cart.insuranceCoveragePercent() > 0.0;
+    _coveragePercent = _cart.insuranceCoveragePercent();
+    if (const auto& loaded = _container.read(companyCurrencyProvider); loaded.hasValue())
+        _currency = loaded.value();
+
+    buildLayout();
+    _coverageField->setText(formatDisplayNumber(_coveragePercent));
+    _claimField->setText(_cart.claimReference().value_or(QString()));
+    fillAmountField(moneyInput(requiredImmediateAmount()));
+
+    _subscriptions.push_back(_container.listen(
+        companyCurrencyProvider,
+        [this](const AsyncValue<QString>& currency) {
+            if (currency.hasValue())
+                setCurrency(currency.value());
+        },
+        true));
+    _subscriptions.push_back(_container.listen(businessProfileProvider, [this](const auto&) { refresh(); }));
+    _subscriptions.push_back(_container.listen(
+        allContactsProvider,
+        [this](const AsyncValue<std::vector<Contact>>& contacts) { _insurers->setContacts(contacts); },
+        true));
+    connect(this, &QDialog::finished, this, [this] {
+        _ended = true;
+        _subscriptions.clear();
+    });
+    qApp->installEventFilter(this);
+    refresh();
+}
+
+CheckoutSheet::~CheckoutSheet() = default;
+
+// ---- figures --------------------------------------------------------------------
+
+int CheckoutSheet::decimals() const {
+    return currencyFor(_currency).decimals;
+}
+
+QString CheckoutSheet::money(double amount) const {
+    return formatMoney(_currency, amount);
+}
+
+QString CheckoutSheet::moneyInput(double amount) const {
+    return formatFixedNumber(amount, decimals());
+}
+
+QString CheckoutSheet::insuranceAmountText() const {
+    return formatDisplayNumber(requiredImmediateAmount(), decimals());
+}
+
+QString CheckoutSheet::looked(const char* text) const {
+    return AppText::of(_locale, QString::fromUtf8(text));
+}
+
+bool CheckoutSheet::isInsuranceSale() const {
+    return _insuranceEnabled && _selectedInsurerId && _coveragePercent > 0.0;
+}
+
+bool CheckoutSheet::insuranceAvailable() const {
+    return _insuranceEnabled ||
+           _container.read(businessProfileProvider).hasScreen(ExtraScreen::insuranceClaimsReport);
+}
+
+double CheckoutSheet::coverageAmount() const {
+    return _cart.grandTotal() * (_coveragePercent / 100.0);
+}
+
+double CheckoutSheet::patientCopay() const {
+    const double grand = _cart.grandTotal();
+    return std::max(std::min(grand - grand * (_coveragePercent / 100.0), grand), 0.0);
+}
+
+double CheckoutSheet::requiredImmediateAmount() const {
+    if (_paymentMethod == pos_payment::credit)
+        return 0.0;
+    return isInsuranceSale() ? patientCopay() : _cart.grandTotal();
+}
+
+double CheckoutSheet::receivedAmount() const {
+    return tryParsePlainDecimal(_amountField->text()).value_or(0.0);
+}
+
+double CheckoutSheet::calculateChange() const {
+    const double due = dueAtPrecision(requiredImmediateAmount(), decimals());
+    const double received = receivedAmount();
+    return received > due + 1e-9 ? received - due : 0.0;
+}
+
+double CheckoutSheet::shortfall() const {
+    if (_paymentMethod != pos_payment::cash || _amountField->text().trimmed().isEmpty())
+        return 0.0;
+    const double due = dueAtPrecision(requiredImmediateAmount(), decimals());
+    const double received = receivedAmount();
+    return received < due - 1e-9 ? due - received : 0.0;
+}
+
+bool CheckoutSheet::canComplete() const {
+    if (_isProcessing)
+        return false;
+    if (_paymentMethod == pos_payment::credit)
+        return true;
+    return coversAmountDue(receivedAmount(), requiredImmediateAmount(), decimals());
+}
+
+// ---- changes --------------------------------------------------------------------
+
+void CheckoutSheet::fillAmountField(const QString& text) {
+    _lastFilled = text;
+    _amountField->setText(text);
+}
+
+void CheckoutSheet::choosePaymentMethod(const QString& code) {
+    _paymentMethod = code;
+    fillAmountField(moneyInput(requiredImmediateAmount()));
+    refresh();
+    // The chip writes the cart at once: closing the sheet keeps the choice.
+    _container.read(posCartProvider).setPaymentMethod(code);
+}
+
+void CheckoutSheet::setInsuranceEnabled(bool on) {
+    _insuranceEnabled = on;
+    if (!on) {
+        _selectedInsurerId.reset();
+        _coveragePercent = 0.0;
+        _coverageField->setText(QStringLiteral("0"));
+        _claimField->clear();
+    }
+    fillAmountField(insuranceAmountText());
+    refresh();
+}
+
+void CheckoutSheet::tapInsurer(const QString& insurerId) {
+    if (_selectedInsurerId == insurerId) {
+        _selectedInsurerId.reset();
+    } else {
+        _selectedInsurerId = insurerId;
+        const auto& contacts = _container.read(allContactsProvider);
+        if (contacts.hasValue()) {
+            for (const Contact& c : contacts.value()) {
+                if (c.id == insurerId && c.defaultCoveragePercent && *c.defaultCoveragePercent > 0.0) {
+                    _coveragePercent = std::clamp(*c.defaultCoveragePercent, 0.0, 100.0);
+                    _coverageField->setText(formatDisplayNumber(_coveragePercent));
+                }
+            }
+        }
+    }
+    fillAmountField(insuranceAmountText());
+    refresh();
+}
+
+void CheckoutSheet::coverageEdited(const QString& text) {
+    _coveragePercent = std::clamp(tryParsePlainDecimal(text).value_or(0.0), 0.0, 100.0);
+    fillAmountField(insuranceAmountText());
+    refresh();
+}
+
+void CheckoutSheet::setCurrency(const QString& code) {
+    if (code == _currency)
+        return;
+    const bool untouched = _amountField->text() == _lastFilled;
+    _currency = code;
+    if (untouched)
+        fillAmountField(moneyInput(requiredImmediateAmount()));
+    rebuildQuickAmounts();
+    refresh();
+}
+
+// ---- keys -----------------------------------------------------------------------
+
+void CheckoutSheet::showEvent(QShowEvent* event) {
+    BottomSheet::showEvent(event);
+    if (!_shownOnce) {
+        _shownOnce = true;
+        // Typing replaces the prefilled amount.
+        _amountField->setFocus(Qt::OtherFocusReason);
+        _amountField->selectAll();
+    }
+}
+
+void CheckoutSheet::completeIfReady() {
+    if (canComplete() && !_completing)
+        _completeSale();
+}
+
+bool CheckoutSheet::eventFilter(QObject* watched, QEvent* event) {
+    using namespace checkout_sheet_detail;
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isVisible() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_F12 && mods == Qt::NoModifier) {
+            completeIfReady();
+            return true;
+        }
+        if (isEnter(key->key()) && mods == Qt::ControlModifier) {
+            completeIfReady();
+            return true;
+        }
+        if (isEnter(key->key()) && mods == Qt::NoModifier) {
+            // Enter completes from the amount field only; elsewhere it does nothing.
+            if (watched == _amountField)
+                completeIfReady();
+            return true;
+        }
+    }
+    return BottomSheet::eventFilter(watched, event);
+}
+
+// ---- the sale -------------------------------------------------------------------
+
+QFuture<bool> CheckoutSheet::_confirmPrices() {
+    const std::vector<PriceWarning> warnings = _container.read(posCartProvider).state().priceWarnings();
+    if (warnings.empty())
+        co_return true;
+    QFuture<int> answer = askAboutPrices(this, _locale, _currency, warnings);
+    try {
+        const int chosen = co_await answer;
+        co_return chosen == PriceAnswer::proceed;
+    } catch (const std::exception&) {
+        co_return false; // closed any other way
+    }
+}
+
+QFuture<void> CheckoutSheet::_completeSale() {
+    _completing = true;
+    QFuture<bool> confirmed = _confirmPrices();
+    const bool proceed = co_await confirmed;
+    _completing = false;
+    if (!proceed || _ended)
+        co_return;
+
+    _isProcessing = true;
+    setHeldOpen(true);
+    refresh();
+    PosCartNotifier& cart = _container.read(posCartProvider);
+    cart.setPaymentMethod(_paymentMethod);
+    cart.setAmountReceived(_paymentMethod == pos_payment::credit ? 0.0 : receivedAmount());
+
+    std::exception_ptr error;
+    try {
+        if (isInsuranceSale()) {
+            QFuture<std::vector<Contact>> contacts = loadedValue(_container, allContactsProvider);
+            const std::vector<Contact> list = co_await contacts;
+            std::optional<QString> name;
+            for (const Contact& c : list)
+                if (c.id == *_selectedInsurerId)
+                    name = CheckoutInsurerSelector::displayName(c);
+            cart.setInsurance(_claimField->text().trimmed(), _selectedInsurerId, name, _coveragePercent);
+        } else {
+            cart.clearInsurance();
+        }
+        QFuture<PosSaleResult> sale = _container.read(posSaleProcessorProvider).processSale();
+        const PosSaleResult result = co_await sale;
+        _onComplete(result);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        try {
+            _onComplete(PosSaleResult::failure(friendlyError(error)));
+        } catch (...) {
+            if (!_ended) {
+                _isProcessing = false;
+                setHeldOpen(false);
+                refresh();
+            }
+            throw;
+        }
+    }
+    if (!_ended) {
+        _isProcessing = false;
+        setHeldOpen(false);
+        refresh();
+    }
+}
+
+QFuture<void> CheckoutSheet::_addInsurerQuickly() {
+    if (!_router)
+        co_return;
+    // The contact form opens over the sheet's window; the sheet waits aside.
+    stepAside();
+    QFuture<QVariant> created = _router->push(QStringLiteral("/contacts/new?type=insurer"));
+    const QVariant answer = co_await created;
+    if (_ended)
+        co_return;
+    comeBack();
+    const QString id = answer.toString();
+    if (!answer.isValid() || id.isEmpty())
+        co_return;
+    _container.invalidate(allContactsProvider);
+    std::optional<Contact> contact;
+    try {
+        AppDatabase& db = _container.read(databaseProvider);
+        const std::shared_ptr<ContactRepository> contacts = holdValue(_container, contactRepositoryProvider);
+        QFuture<std::optional<Contact>> read = db.run([contacts, id] { return contacts->getContact(id); });
+        contact = co_await read;
+    } catch (const std::exception& e) {
+        AppLogger::w(QStringLiteral("Checkout: reading the new insurer failed"), e);
+    }
+    if (_ended)
+        co_return;
+    _selectedInsurerId = id;
+    if (contact && contact->defaultCoveragePercent && *contact->defaultCoveragePercent > 0.0) {
+        _coveragePercent = std::clamp(*contact->defaultCoveragePercent, 0.0, 100.0);
+        _coverageField->setText(formatDisplayNumber(_coveragePercent));
+    }
+    fillAmountField(insuranceAmountText());
+    refresh();
+    SnackBar::show(this, {.text = looked("تمت إضافة شركة التأمين"), .tone = MessageTone::success});
+}
+
+} // namespace tamvoria::pos

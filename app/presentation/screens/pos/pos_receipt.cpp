@@ -1,0 +1,51 @@
+// The receipt's inputs.
+#include "presentation/screens/pos/pos_receipt.h"
+
+#include "core/config/currencies.h"
+
+namespace tamvoria {
+
+PosReceiptPdfInput posReceiptInput(const InvoiceWithLines& sale, const std::optional<Tenant>& company,
+                                   const PosCartState& soldCart) {
+    const Invoice& invoice = sale.invoice;
+    const bool cash = soldCart.paymentMethod() == pos_payment::cash;
+    std::optional<double> received;
+    if (cash)
+        received = soldCart.amountReceived() > 0.0 ? soldCart.amountReceived() : invoice.paidAmount;
+    else if (invoice.paidAmount > 0.0)
+        received = invoice.paidAmount;
+    // The same change the checkout showed: against the due at the invoice currency's decimals.
+    const double change = soldCart.change(currencyFor(invoice.currency).decimals);
+
+    PosReceiptPdfInput input;
+    input.amountReceived = received;
+    if (company) {
+        input.businessName = company->companyName;
+        input.businessNameAr = company->companyNameAr;
+        input.businessPhone = company->phone;
+    }
+    if (cash && change > 0.0)
+        input.change = change;
+    input.claimReference = invoice.claimReference;
+    input.currency = invoice.currency;
+    input.customerName = sale.contact ? std::optional<QString>(sale.contact->name) : soldCart.customerName();
+    input.date = invoice.invoiceDate;
+    input.discount = invoice.discountAmount;
+    input.insuranceCoverage = invoice.insuranceCoverageAmount;
+    if (soldCart.insuranceCounts())
+        input.insurerName = soldCart.insurerName();
+    input.invoiceNumber = invoice.invoiceNumber;
+    input.items = invoiceItemsFromLines(sale.lines);
+    input.notes = invoice.notes;
+    input.patientCopay = invoice.patientCopayAmount;
+    input.paymentMethod = soldCart.paymentMethod();
+    input.subtotal = invoice.subtotal;
+    input.total = invoice.totalAmount;
+    return input;
+}
+
+QString posReceiptFileName(const QString& invoiceNumber) {
+    return QStringLiteral("إيصال_") + invoiceNumber + QStringLiteral(".pdf");
+}
+
+} // namespace tamvoria

@@ -1,0 +1,181 @@
+// The checkout's completion, the success dialog and the receipt.
+#include "presentation/screens/pos/sale_completion.h"
+
+#include "core/services/pdf_service/pdf_service.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
+#include "database/app_database.h"
+#include "presentation/screens/pos/checkout_sheet.h"
+#include "presentation/screens/pos/pos_receipt.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/catalogue_providers.h"
+#include "providers/invoice_providers.h"
+#include "providers/pdf_delivery_provider.h"
+#include "providers/pos_provider.h"
+#include "providers/providers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tamvoria::pos {
+
+namespace sale_completion_detail {
+
+const QColor kSuccessGreen(0x2E, 0x7D, 0x32);
+
+void notice(QWidget* screen, const QString& text, int durationMs) {
+    SnackBar::show(screen, {.text = text, .tone = MessageTone::error, .durationMs = durationMs});
+}
+
+// The spinner shown while the receipt is made; only the job closes it.
+class ReceiptWaitDialog final : public QDialog {
+  public:
+    explicit ReceiptWaitDialog(QWidget* screen) : QDialog(screen->window()) {
+        setObjectName(QStringLiteral("receiptWaitDialog"));
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        setModal(true);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(28, 28, 28, 28);
+        layout->addWidget(new BusySpinner(40, QColor(), this), 0, Qt::AlignCenter);
+    }
+    void reject() override {}
+    void finish() {
+        QDialog::reject();
+        deleteLater();
+    }
+};
+
+struct LoadedSale {
+    std::optional<InvoiceWithLines> sale;
+    std::optional<Tenant> company;
+};
+
+// The receipt's steps, owned by the screen: gone with it, they stop at their next wait.
+class ReceiptJob final : public QObject {
+  public:
+    ReceiptJob(const ScreenContext& context, QWidget* screen, PosSaleResult result, PosCartState cart)
+        : QObject(screen), _context(context), _screen(screen), _result(std::move(result)),
+          _cart(std::move(cart)) {}
+
+    QFuture<void> run() {
+        if (!_result.invoiceId) {
+            notice(_screen, QStringLiteral("تعذر تحديد الفاتورة الخاصة بالإيصال"), 3000);
+            deleteLater();
+            co_return;
+        }
+        QPointer<ReceiptWaitDialog> waiting = new ReceiptWaitDialog(_screen);
+        waiting->open();
+        try {
+            ProviderContainer& container = _context.container;
+            AppDatabase& db = container.read(databaseProvider);
+            const std::shared_ptr<InvoiceRepository> invoices =
+                holdValue(container, invoiceRepositoryProvider);
+            QFuture<LoadedSale> read = db.run([&db, invoices, id = *_result.invoiceId] {
+                return LoadedSale{invoices->getInvoiceWithLines(id), db.getCurrentTenant()};
+            });
+            const LoadedSale loaded = co_await read;
+            if (!loaded.sale)
+                throw AppException(QStringLiteral("تعذر تحميل بيانات الإيصال"));
+            const PosReceiptPdfInput input = posReceiptInput(*loaded.sale, loaded.company, _cart);
+            QFuture<QByteArray> pdf =
+                PdfService::inBackground([input] { return PdfService::generatePosReceiptPdf(input); });
+            const QByteArray bytes = co_await pdf;
+            if (_screen) {
+                if (waiting)
+                    waiting->finish();
+                const PdfActionsContext actions{
+                    .screen = _screen, .platform = holdValue(container, pdfDeliveryPlatformProvider).get()};
+                QFuture<void> offered =
+                    PdfService::showPdfActions(actions, posReceiptFileName(input.invoiceNumber), bytes);
+                co_await offered;
+            }
+        } catch (...) {
+            if (_screen) {
+                if (waiting)
+                    waiting->finish();
+                notice(_screen,
+                       QStringLiteral("فشل إعداد الإيصال: ") + friendlyError(std::current_exception()), 4000);
+            }
+        }
+        deleteLater();
+    }
+
+  private:
+    ScreenContext _context;
+    QPointer<QWidget> _screen;
+    PosSaleResult _result;
+    PosCartState _cart;
+};
+
+} // namespace sale_completion_detail
+
+void refreshAfterSale(ProviderContainer& container) {
+    // The product grid, the stock lists and the invoice list follow their watch
+    // queries and already show the sale; rebuilding them would drop their
+    // watch for a second full read (the 50,000-product list twice after every
+    // sale). The figures are computed again, in the lists' order.
+    container.invalidate(productStatsProvider);
+    container.invalidate(totalInventoryValueProvider);
+    container.invalidate(invoiceStatsProvider);
+}
+
+void showCheckout(const ScreenContext& context, QWidget* screen) {
+    using namespace sale_completion_detail;
+    const PosCartState cart = context.container.read(posCartProvider).state();
+    QPointer<QWidget> live(screen);
+    auto sheet = std::make_shared<QPointer<CheckoutSheet>>();
+    *sheet =
+        new CheckoutSheet(context, screen, cart, [context, live, sheet, cart](const PosSaleResult& result) {
+            if (*sheet)
+                (*sheet)->accept();
+            if (!live)
+                return;
+            if (!result.success) {
+                notice(live, result.error.value_or(QStringLiteral("فشل إتمام البيع")), 3000);
+                return;
+            }
+            refreshAfterSale(context.container);
+            showSuccessDialog(context, live, result, result.cart.value_or(cart));
+        });
+    (*sheet)->open();
+}
+
+void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
+                       const PosCartState& soldCart) {
+    using namespace sale_completion_detail;
+    QStringList lines;
+    if (result.invoiceNumber)
+        lines << QStringLiteral("رقم الفاتورة: ") + ltrIsolated(*result.invoiceNumber);
+    lines << QStringLiteral("هل تريد طباعة الإيصال؟");
+    auto* dialog = new AppDialog(screen, QStringLiteral("saleSuccessDialog"),
+                                 QStringLiteral("تمت العملية بنجاح!"), lines.join(u'\n'), false);
+    QLabel* icon = iconLabel(AppIcon::checkCircle, 64, kSuccessGreen, dialog);
+    icon->setObjectName(QStringLiteral("saleSuccessIcon"));
+    icon->setAlignment(Qt::AlignCenter);
+    static_cast<QVBoxLayout*>(dialog->layout())->insertWidget(0, icon, 0, Qt::AlignHCenter);
+    for (const char* centred : {"dialogTitle", "dialogMessage"})
+        dialog->findChild<QLabel*>(QString::fromLatin1(centred))->setAlignment(Qt::AlignCenter);
+    dialog->addButton(QStringLiteral("بيع جديد"), 0, QStringLiteral("newSaleButton"));
+    QPushButton* print =
+        dialog->addButton(QStringLiteral("طباعة"), 1, QStringLiteral("printReceiptButton"), true);
+    print->setIcon(AppIcons::icon(AppIcon::print, 18, primaryColor(dialog)));
+    QPointer<QWidget> live(screen);
+    QFuture<int> answer = dialogAnswer(dialog);
+    answer.then(screen, [context, live, result, soldCart](int chosen) {
+        if (chosen == 1 && live)
+            showReceiptActions(context, live, result, soldCart);
+    });
+}
+
+QFuture<void> showReceiptActions(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
+                                 const PosCartState& soldCart) {
+    auto* job = new sale_completion_detail::ReceiptJob(context, screen, result, soldCart);
+    return job->run();
+}
+
+} // namespace tamvoria::pos

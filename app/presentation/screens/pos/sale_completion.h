@@ -1,0 +1,34 @@
+// The end of a sale at the counter: the checkout sheet over the screen, then
+// either the failure in red or the success dialog, and from it the 80 mm
+// receipt handed to the PDF actions (preview, print, share, save). The texts
+// of these steps are the same in both languages. After every wait a step acts
+// only while the screen is still there.
+#pragma once
+
+#include "presentation/router/route_pages.h"
+#include "providers/pos/pos_sale_processor.h"
+
+#include <QFuture>
+
+namespace tamvoria::pos {
+
+// Opens the checkout for the cart as it stands now (a copy; the sheet never
+// reads the cart again for its figures). Returns at once.
+void showCheckout(const ScreenContext& context, QWidget* screen);
+
+// The dialog only its own buttons close: "بيع جديد" (nothing more) or "طباعة"
+// (the receipt). Returns at once.
+void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
+                       const PosCartState& soldCart);
+
+// Reads the invoice as stored and the company, builds the receipt off the UI
+// thread and offers it; ends when the actions close or the failure is shown.
+QFuture<void> showReceiptActions(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
+                                 const PosCartState& soldCart);
+
+// The figures a sale changes (product and invoice statistics, the stock's
+// value), computed again so that they show the sale; nothing waits for them.
+// The lists follow their watch queries by themselves.
+void refreshAfterSale(ProviderContainer& container);
+
+} // namespace tamvoria::pos

@@ -1,0 +1,45 @@
+// The eliding label.
+#include "presentation/widgets/common/elided_label.h"
+
+#include <QGuiApplication>
+
+namespace tamvoria {
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Leading by the layout, not by the text: an Arabic name lines up with the
+    // rest of an English screen.
+    const bool rtl =
+        (parent ? parent->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+    setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    setFullText(text);
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    _full = text;
+    setToolTip(text);
+    elide();
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3,
+                 QLabel::minimumSizeHint().height());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide() {
+    // The text keeps its own direction (its first strong letter) inside a
+    // screen of the other: an Arabic description with a number in it reads
+    // the same on an English screen.
+    setText(QChar(0x2068) +
+            fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, contentsRect().width())) +
+            QChar(0x2069));
+}
+
+} // namespace tamvoria

@@ -1,0 +1,42 @@
+// RevenueExpenseChart: the card with six months of revenue (green) and
+// expenses (red) as bar pairs, oldest month at the start, with its legend; an
+// empty card reading "لا توجد بيانات" without months. Its texts are Arabic in
+// both languages.
+#pragma once
+
+#include "services/dashboard_service.h"
+
+#include <QFrame>
+
+#include <vector>
+
+namespace tamvoria {
+
+class GroupedBarChart;
+
+struct MonthlyData {
+    QString month;
+    double revenue = 0.0;
+    double expenses = 0.0;
+    bool operator==(const MonthlyData&) const = default;
+};
+
+std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart);
+
+// "إيرادات" or "مصروفات", a line break, then the mark and the value: "$1234.5".
+QString revenueChartTooltip(int series, double value, const QString& mark);
+
+class RevenueExpenseChart final : public QFrame {
+    Q_OBJECT
+  public:
+    RevenueExpenseChart(const std::vector<MonthlyData>& data, const QString& currencyMark,
+                        QWidget* parent = nullptr);
+
+    GroupedBarChart* chart() const { return _chart; }
+    static constexpr int kChartHeight = 200;
+
+  private:
+    GroupedBarChart* _chart = nullptr;
+};
+
+} // namespace tamvoria

@@ -1,0 +1,8 @@
+# The point-of-sale cart, its operations, the sale notes and the sale processor.
+set(QUORVANE_POS_PROVIDER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/pos_cart_notifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pos_cart_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pos_sale_notes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pos_sale_processor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../pos_provider.cpp
+)

@@ -1,0 +1,311 @@
+// The dashboard in the routed window over a company built through the real
+// services: "/" shows it; the workspace flags switch its sections in both
+// arrangements; a resize across 1200 pixels keeps the state; a sale shows on
+// the today card at once while the month figures wait for a load; a hover
+// repaints only the chart; the alerts card shows three of five; the quick
+// actions and the quick-add sheet lead where they should; a pull refreshes;
+// and screenshots in Arabic and English, light and dark, desktop and phone.
+#include "dashboard_screen_fixture.h"
+
+#include "core/providers/workspace_preferences_provider.h"
+#include "presentation/screens/dashboard/dashboard_entry_points.h"
+#include "presentation/widgets/common/charts/grouped_bar_chart.h"
+#include "presentation/widgets/common/pull_to_refresh.h"
+#include "presentation/widgets/dashboard/today_hero_card.h"
+#include "providers/business_profile_provider.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace tamvoria::test {
+namespace {
+
+using DashboardScreenTest = DashboardScreenFixture;
+
+TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    const auto shown = [&](const char* name) {
+        QWidget* w = screen()->findChild<QWidget*>(QString::fromLatin1(name));
+        return w && w->isVisibleTo(screen());
+    };
+    auto& prefs = c().read(workspacePreferencesProvider);
+    prefs.setPreset(WorkspacePreset::full).waitForFinished();
+    settle();
+    for (const char* name :
+         {"todayHeroCard", "metricsSection", "quickActionsCard", "revenueExpenseChart", "expensePieChart",
+          "alertsWidget", "recentTransactionsList", "desktopStatusBar", "dashboardToolbar"})
+        EXPECT_TRUE(shown(name)) << name;
+    EXPECT_FALSE(shown("quickAddFab"));
+
+    prefs
+        .update({.showDashboardMetrics = false,
+                 .showDashboardCharts = false,
+                 .showDashboardAlerts = false,
+                 .showDashboardRecentTransactions = false})
+        .waitForFinished();
+    settle();
+    EXPECT_FALSE(shown("todayHeroCard"));
+    EXPECT_FALSE(shown("metricsSection"));
+    EXPECT_FALSE(shown("revenueExpenseChart"));
+    EXPECT_FALSE(shown("recentTransactionsList"));
+    // Quick actions alone: across the whole width.
+    auto* quick = screen()->findChild<QWidget*>(QStringLiteral("quickActionsCard"));
+    ASSERT_TRUE(quick && quick->isVisibleTo(screen()));
+    EXPECT_GT(quick->width(), screen()->width() * 3 / 4);
+
+    prefs.update({.showDashboardQuickActions = false}).waitForFinished();
+    settle();
+    EXPECT_FALSE(shown("quickActionsCard"));
+    EXPECT_TRUE(shown("dashboardToolbar")); // the frame stays around an empty body
+
+    // The narrow arrangement follows the same flags; the quick-add button appears.
+    window->resize(420, 860);
+    settle();
+    EXPECT_EQ(screen()->isDesktopLayout(), false);
+    EXPECT_TRUE(shown("quickAddFab"));
+    EXPECT_TRUE(shown("dashboardFabRoom"));
+    EXPECT_FALSE(shown("quickActionsRow"));
+    prefs
+        .update(
+            {.showDashboardMetrics = true, .showDashboardQuickActions = true, .showDashboardCharts = true})
+        .waitForFinished();
+    settle();
+    for (const char* name :
+         {"todayHeroCard", "metricsSection", "quickActionsRow", "revenueExpenseChart", "expensePieChart"})
+        EXPECT_TRUE(shown(name)) << name;
+    EXPECT_FALSE(shown("dashboardToolbar"));
+    EXPECT_FALSE(shown("alertsWidget"));
+}
+
+TEST_F(DashboardScreenTest, CrossingTwelveHundredPixelsKeepsTheStateWithoutLoading) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    DashboardNotifier* before = &screen()->notifier();
+    const int loads = loadsSoFar();
+    const QString revenue = text("statValue", "statCard_revenue");
+    for (const int width : {1199, 1200, 1199}) {
+        window->resize(width, 800);
+        settle();
+        EXPECT_EQ(screen()->isDesktopLayout(), width >= 1200) << width;
+        EXPECT_EQ(&screen()->notifier(), before);
+        EXPECT_EQ(loadsSoFar(), loads);
+        EXPECT_EQ(text("statValue", "statCard_revenue"), revenue) << width;
+        EXPECT_EQ(screen()->findChild<QWidget*>(QStringLiteral("appBar")) != nullptr, width < 1200);
+    }
+}
+
+TEST_F(DashboardScreenTest, ASaleShowsOnTheTodayCardAtOnceAndOnTheMonthCardsAfterALoad) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    const QString count = text("todaySalesCount");
+    const QString sales = text("todaySalesValue");
+    const QString monthRevenue = text("statValue", "statCard_revenue");
+    EXPECT_EQ(text("shiftChipText"), QStringLiteral(u"لا توجد وردية"));
+
+    sellToday(250);
+    ASSERT_TRUE(waitUntil([&] { return text("todaySalesCount") == QString::number(count.toInt() + 1); }));
+    EXPECT_NE(text("todaySalesValue"), sales);
+    EXPECT_EQ(text("statValue", "statCard_revenue"), monthRevenue); // waits for the next load
+
+    {
+        AllowDatabaseOnUiThread opening;
+        c().read(shiftServiceProvider)
+            .startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
+    }
+    ASSERT_TRUE(waitUntil([&] { return text("shiftChipText") == QStringLiteral(u"وردية مفتوحة · Huda"); }));
+
+    clickTool("toolbarRefresh");
+    ASSERT_TRUE(waitUntil([&] { return loaded() && text("statValue", "statCard_revenue") != monthRevenue; }));
+}
+
+TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingElse) {
+    seedCompany();
+    c().read(workspacePreferencesProvider).setPreset(WorkspacePreset::full).waitForFinished();
+    openDashboard(QLocale(QLocale::English));
+    auto* chart = screen()->findChild<GroupedBarChart*>(QStringLiteral("revenueBarChart"));
+    ASSERT_NE(chart, nullptr);
+    QTest::qWait(GroupedBarChart::kAnimationMs + 50);
+    screen()->scrollArea()->ensureWidgetVisible(chart);
+    settle();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } today, bars;
+    screen()->todayCard()->installEventFilter(&today);
+    chart->installEventFilter(&bars);
+    window->repaint();
+    today.paints = bars.paints = 0;
+    const BarChartLayout layout = chart->currentLayout();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseMove(chart, layout.bars.back()[0].center().toPoint());
+    // On a real window system the pointer's move arrives as its own event.
+    ASSERT_TRUE(waitUntil([&] { return chart->hoveredBar().has_value(); }, 2000));
+    settle();
+    // Its texts are fixed Arabic, the amount read left to right after the mark.
+    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral(u"إيرادات\nج.س")))
+        << chart->tooltipText().toStdString();
+    EXPECT_GT(bars.paints, 0);
+    EXPECT_EQ(today.paints, 0);
+    shoot(QStringLiteral("dashboard_chart_hover_en"));
+}
+
+TEST_F(DashboardScreenTest, FiveAlertsShowThreeAndCountFive) {
+    seedCompany({.loss = true});
+    setState(c(), businessTypeProvider, BusinessType::pharmacy);
+    addExpiringProduct();
+    openDashboard(QLocale(QLocale::Arabic));
+    ASSERT_TRUE(waitUntil([&] { return screen()->alerts().size() == 5; }));
+    settle();
+    EXPECT_EQ(text("alertsBadge"), QStringLiteral("5"));
+    auto* card = screen()->findChild<QWidget*>(QStringLiteral("alertsWidget"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(card->findChild<QWidget*>(QStringLiteral("alertItem_2")), nullptr);
+    EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("alertItem_3")), nullptr);
+    auto* backup = card->findChild<QWidget*>(QStringLiteral("alertItem_0"))->findChild<QPushButton*>();
+    ASSERT_NE(backup, nullptr);
+    QTest::mouseClick(backup, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(window->router().location(), QStringLiteral("/settings"));
+}
+
+TEST_F(DashboardScreenTest, QuickActionsAndTheQuickAddSheetLeadOn) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    auto& entry = static_cast<StandInDashboardEntryPoints&>(c().read(dashboardEntryPointsProvider));
+    tap("quickAction_expense");
+    EXPECT_EQ(entry.expenseDialogCalls, 1);
+    tap("shiftChip");
+    EXPECT_EQ(entry.shiftSheetCalls, 1);
+    EXPECT_EQ(window->router().location(), QStringLiteral("/")); // neither navigated
+    tap("quickAction_inventory");
+    EXPECT_EQ(window->router().location(), QStringLiteral("/products"));
+    window->router().pop();
+    settle();
+    ASSERT_EQ(window->router().location(), QStringLiteral("/"));
+
+    window->resize(420, 860);
+    settle();
+    auto* fab = screen()->findChild<QPushButton*>(QStringLiteral("quickAddFab"));
+    ASSERT_TRUE(fab && fab->isVisible());
+    QTest::mouseClick(fab, Qt::LeftButton);
+    settle();
+    auto* sheet = QApplication::activePopupWidget();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("quickAddSheet"));
+    QPointer<QWidget> sheetAlive = sheet;
+    auto* option = sheet->findChild<QWidget*>(QStringLiteral("quickAddOption_salesInvoice"));
+    ASSERT_NE(option, nullptr);
+    QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
+    settle();
+    EXPECT_TRUE(sheetAlive.isNull());
+    EXPECT_EQ(window->router().location(), QStringLiteral("/invoices"));
+}
+
+TEST_F(DashboardScreenTest, TheFrameNamesItsShortcutsAndSyncsNothing) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    EXPECT_EQ(screen()->findChild<QWidget*>(QStringLiteral("toolbarNewEntry"))->toolTip(),
+              QStringLiteral(u"قيد جديد (Ctrl+N)"));
+    EXPECT_EQ(screen()->findChild<QWidget*>(QStringLiteral("toolbarRefresh"))->toolTip(),
+              QStringLiteral(u"تحديث (F5)"));
+    EXPECT_EQ(text("syncIndicatorText"), QStringLiteral(u"غير متصل"));
+    EXPECT_EQ(text("lastUpdateText"), QStringLiteral(u"آخر تحديث: الآن"));
+    clock.advanceSecs(90 * 60);
+    clickTool("toolbarNewInvoice"); // the text is worked out again only when the screen is
+    EXPECT_EQ(window->router().location(), QStringLiteral("/invoices"));
+    window->router().pop();
+    settle();
+
+    window->resize(420, 860);
+    settle();
+    clickTool("appBarSync");
+    auto* sheet = QApplication::activePopupWidget();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("syncSheet"));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("syncPendingText"))->text(),
+              QStringLiteral(u"قيود معلقة: 0"));
+    auto* syncNow = sheet->findChild<QPushButton*>(QStringLiteral("syncNowButton"));
+    ASSERT_NE(syncNow, nullptr);
+    EXPECT_FALSE(syncNow->isEnabled());
+    sheet->close();
+    settle();
+}
+
+TEST_F(DashboardScreenTest, TheTodayCardInTheDarkThemeIsTheAccentDarkened) {
+    EXPECT_EQ(todayCardColor(Qt::blue, false, QColor(0x0E, 0x74, 0x90)), QColor(Qt::blue));
+    EXPECT_EQ(todayCardColor(Qt::blue, true, QColor(0x0E, 0x74, 0x90)), QColor(0x0B, 0x57, 0x6C));
+    seedCompany();
+    c().read(appAppearanceProvider).setAccentColor(AppAccentColor::teal).waitForFinished();
+    openDashboard(QLocale(QLocale::Arabic), AppThemePreference::dark);
+    EXPECT_EQ(screen()->todayCard()->property("cardColor").value<QColor>(), QColor(0x0B, 0x57, 0x6C));
+}
+
+TEST_F(DashboardScreenTest, AViewerHasNoNewSaleButtonAndNoExpenseAction) {
+    seedCompany();
+    window.reset();
+    container.reset();
+    viewer = true;
+    openDashboard(QLocale(QLocale::Arabic));
+    auto* newSale = screen()->findChild<QWidget*>(QStringLiteral("newSaleButton"));
+    ASSERT_NE(newSale, nullptr);
+    EXPECT_FALSE(newSale->isVisibleTo(screen()));
+    EXPECT_EQ(screen()->findChild<QWidget*>(QStringLiteral("quickAction_expense")), nullptr);
+    EXPECT_NE(screen()->findChild<QWidget*>(QStringLiteral("quickAction_pos")), nullptr);
+}
+
+TEST_F(DashboardScreenTest, APullAtTheTopLoadsAgain) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    const int loads = loadsSoFar();
+    PullToRefreshArea* area = screen()->scrollArea();
+    const QPointF at(area->width() / 2.0, 40);
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+    }
+    EXPECT_TRUE(area->isRefreshing());
+    ASSERT_TRUE(waitUntil([&] { return !area->isRefreshing() && loaded(); }));
+    EXPECT_EQ(loadsSoFar(), loads + 1);
+}
+
+TEST_F(DashboardScreenTest, Screenshots) {
+    seedCompany();
+    c().read(workspacePreferencesProvider).setPreset(WorkspacePreset::full).waitForFinished();
+    const struct {
+        QLocale locale;
+        AppThemePreference theme;
+        QSize size;
+        const char* scene;
+    } scenes[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {1400, 1750}, "dashboard_desktop_ar"},
+        {QLocale(QLocale::English), AppThemePreference::light, {1400, 1750}, "dashboard_desktop_en"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, {1400, 1750}, "dashboard_desktop_dark_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, {1400, 1750}, "dashboard_desktop_dark_en"},
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {400, 1600}, "dashboard_phone_ar"},
+        {QLocale(QLocale::English), AppThemePreference::light, {400, 1600}, "dashboard_phone_en"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, {400, 1600}, "dashboard_phone_dark_ar"},
+    };
+    for (const auto& s : scenes) {
+        window.reset();
+        openDashboard(s.locale, s.theme);
+        window->resize(s.size);
+        settle();
+        QTest::qWait(GroupedBarChart::kAnimationMs + 50);
+        // Everything fits the width: nothing to scroll sideways.
+        EXPECT_EQ(screen()->scrollArea()->horizontalScrollBar()->maximum(), 0) << s.scene;
+        // Western digits whatever the language.
+        EXPECT_FALSE(text("todaySalesValue").contains(QChar(0x0660))) << s.scene;
+        shoot(QString::fromLatin1(s.scene));
+        expectNothingClipped(QString::fromLatin1(s.scene));
+    }
+}
+
+} // namespace
+} // namespace tamvoria::test
