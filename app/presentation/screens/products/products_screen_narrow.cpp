@@ -44,12 +44,11 @@ class ProductCardDelegate final : public QStyledItemDelegate {
     ProductCardDelegate(std::function<const Product&(int)> productAt, QObject* parent)
         : QStyledItemDelegate(parent), _productAt(std::move(productAt)) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool last = index.row() == index.model()->rowCount() - 1;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         // As wide as the list shows: a card never runs past its edge.
         const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
         const int width = view ? view->viewport()->width() : option.rect.width();
-        return {width, kCardHeight + (last ? kFabRoom : 0)};
+        return {width, kCardHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -141,6 +140,13 @@ class ProductCardDelegate final : public QStyledItemDelegate {
     std::function<const Product&(int)> _productAt;
 };
 
+// The cards in one column of equal rows (laid out without measuring 50,000
+// of them), with room under the last one for the floating add button.
+class ProductCardList final : public QListView {
+  public:
+    ProductCardList() { setViewportMargins(0, 0, 0, kFabRoom); }
+};
+
 QToolButton* barButton(AppIcon icon, const QString& tooltip, const QString& objectName, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(objectName);
@@ -207,11 +213,11 @@ QWidget* ProductsScreen::buildNarrow() {
 
     _narrowBody = new QStackedWidget(page);
     _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"));
-    _cards = new QListView();
+    _cards = new ProductCardList();
     _cards->setObjectName(QStringLiteral("productCards"));
     _cards->setModel(_filtered);
     _cards->setFrameShape(QFrame::NoFrame);
-    _cards->setUniformItemSizes(false);
+    _cards->setUniformItemSizes(true);
     _cards->setMouseTracking(true);
     _cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
