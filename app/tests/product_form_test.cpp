@@ -145,6 +145,26 @@ TEST_F(ProductFormTest, EachBusinessTypeShowsItsOwnFieldsAndStoresThemInTheirCol
         EXPECT_EQ(named<QLabel>(QStringLiteral("baseUnitDropdownLabel"))->text(), k.baseUnitLabel);
         EXPECT_EQ(shown(QStringLiteral("dispensingUnitDropdown")), k.packaging);
         EXPECT_EQ(shown(QStringLiteral("productUnitsSection")), !k.packaging);
+
+        // What the type shows is what it stores, in its column.
+        const QString name = QStringLiteral("Item %1").arg(int(k.type));
+        type(QStringLiteral("productName"), name);
+        for (const QString& field : k.shownFields)
+            if (field != QStringLiteral("expiryDate"))
+                type(field, field + QStringLiteral(" value"));
+        type(QStringLiteral("stockQuantity"), QStringLiteral("3"));
+        type(QStringLiteral("costPrice"), QStringLiteral("2"));
+        ASSERT_TRUE(saveForm(form));
+        const auto saved = productNamed(name);
+        ASSERT_TRUE(saved);
+        const auto has = [&](const char* f) {
+            return std::find(k.shownFields.begin(), k.shownFields.end(), QString::fromLatin1(f)) != k.shownFields.end();
+        };
+        EXPECT_EQ(saved->batchNumber, has("batchNumber") ? std::optional(QStringLiteral("batchNumber value")) : std::nullopt);
+        EXPECT_EQ(saved->extraField1, has("extraField1") ? std::optional(QStringLiteral("extraField1 value")) : std::nullopt);
+        EXPECT_EQ(saved->extraField2, has("extraField2") ? std::optional(QStringLiteral("extraField2 value")) : std::nullopt);
+        EXPECT_EQ(saved->stockQuantity, 3.0);
+        EXPECT_EQ(count(QStringLiteral("inventory_items WHERE id = ?"), {saved->id}), 1);
         window.reset();
         settle();
     }
