@@ -41,6 +41,7 @@ class BulkEditProductsTest : public ProductScreensTest {
         return out;
     }
     BulkEditProductsDialog* openDialog(std::vector<Product> products) {
+        UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
         result = showBulkEditProductsDialog(host.get(), c(), QLocale(QLocale::Arabic), std::move(products));
         settle();
         return host->findChild<BulkEditProductsDialog*>();

@@ -12,6 +12,7 @@
 #include "providers/business_profile_provider.h"
 #include "providers/platform_providers.h"
 #include "recording_date_picker.h"
+#include "ui_thread_check.h"
 #include "window_test_support.h"
 
 #include <QComboBox>
@@ -38,10 +39,14 @@ class ProductScreensTest : public WindowTest {
         open(locale, theme);
         EXPECT_TRUE(waitForView(GuardView::routed));
         window->resize(width, 860);
-        window->router().go(QStringLiteral("/products"));
-        if (location != QStringLiteral("/products"))
-            window->router().push(location);
-        settle();
+        {
+            // The screens are built here, by the test body: their building is checked too.
+            UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
+            window->router().go(QStringLiteral("/products"));
+            if (location != QStringLiteral("/products"))
+                window->router().push(location);
+            settle();
+        }
         return window->router().currentPage();
     }
     ProductFormScreen* openForm(const QString& location = QStringLiteral("/products/new"),
@@ -109,7 +114,10 @@ class ProductScreensTest : public WindowTest {
     // Saves and waits for the write to end; true when it wrote.
     bool saveForm(ProductFormScreen* form) {
         QSignalSpy ended(form, &ProductFormScreen::saveEnded);
-        form->save();
+        {
+            UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
+            form->save();
+        }
         if (!waitUntil([&] { return !ended.isEmpty(); }, 3000))
             return false;
         settle();
