@@ -8,6 +8,6 @@ add_executable(quorvane_products_bench
   ${CMAKE_CURRENT_LIST_DIR}/products_list_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_write_bench.cpp
 )
-target_include_directories(quorvane_products_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_include_directories(quorvane_products_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 target_link_libraries(quorvane_products_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_compile_definitions(quorvane_products_bench PRIVATE QUORVANE_BENCH_DATA_DIR="${CMAKE_BINARY_DIR}/bench-data")
+target_compile_definitions(quorvane_products_bench PRIVATE QUORVANE_BENCH_DATA_DIR="${PROJECT_BINARY_DIR}/bench-data")

@@ -15,6 +15,8 @@
 
 #include <QHeaderView>
 #include <QListView>
+#include <QMenu>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTableView>
 
