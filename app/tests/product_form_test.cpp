@@ -158,11 +158,15 @@ TEST_F(ProductFormTest, EachBusinessTypeShowsItsOwnFieldsAndStoresThemInTheirCol
         const auto saved = productNamed(name);
         ASSERT_TRUE(saved);
         const auto has = [&](const char* f) {
-            return std::find(k.shownFields.begin(), k.shownFields.end(), QString::fromLatin1(f)) != k.shownFields.end();
+            return std::find(k.shownFields.begin(), k.shownFields.end(), QString::fromLatin1(f)) !=
+                   k.shownFields.end();
         };
-        EXPECT_EQ(saved->batchNumber, has("batchNumber") ? std::optional(QStringLiteral("batchNumber value")) : std::nullopt);
-        EXPECT_EQ(saved->extraField1, has("extraField1") ? std::optional(QStringLiteral("extraField1 value")) : std::nullopt);
-        EXPECT_EQ(saved->extraField2, has("extraField2") ? std::optional(QStringLiteral("extraField2 value")) : std::nullopt);
+        EXPECT_EQ(saved->batchNumber,
+                  has("batchNumber") ? std::optional(QStringLiteral("batchNumber value")) : std::nullopt);
+        EXPECT_EQ(saved->extraField1,
+                  has("extraField1") ? std::optional(QStringLiteral("extraField1 value")) : std::nullopt);
+        EXPECT_EQ(saved->extraField2,
+                  has("extraField2") ? std::optional(QStringLiteral("extraField2 value")) : std::nullopt);
         EXPECT_EQ(saved->stockQuantity, 3.0);
         EXPECT_EQ(count(QStringLiteral("inventory_items WHERE id = ?"), {saved->id}), 1);
         window.reset();

@@ -16,9 +16,9 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
-#include <QToolButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 
 namespace tamvoria::test {
 namespace product_list_tests {
