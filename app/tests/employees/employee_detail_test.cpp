@@ -5,8 +5,8 @@
 // advance cards' marks.
 #include "employee_screens_fixture.h"
 #include "presentation/screens/employees/employee_detail_screen.h"
-#include "presentation/screens/employees/employee_field.h"
 #include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/form_field.h"
 #include "tables/employee_advances.h"
 
 #include <QAction>
@@ -104,7 +104,7 @@ TEST_F(EmployeeDetailTest, ANewAdvanceIsPostedAndTheNextRunRecoversItsInstalment
     type(dialog, "advanceInstallment", QStringLiteral("abc"));
     press(dialog, "payAdvanceButton");
     ASSERT_TRUE(dialog->isVisible()) << "an instalment that is no number is asked again";
-    EXPECT_EQ(dialog->findChild<EmployeeField*>(QStringLiteral("advanceInstallmentField"))->error(),
+    EXPECT_EQ(dialog->findChild<FormField*>(QStringLiteral("advanceInstallmentField"))->errorText(),
               QStringLiteral(u"رقم غير صالح"));
     type(dialog, "advanceInstallment", QStringLiteral("250"));
     dialog->findChild<ChipGroup*>(QStringLiteral("paymentMethodChoice"))
@@ -160,7 +160,7 @@ TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAn
     EXPECT_EQ(amount->text(), QStringLiteral("1730.769"));
     EXPECT_EQ(plain(dialog->findChild<QLabel*>(QStringLiteral("settlementAdvances"))->text()),
               QStringLiteral(u"تُخصم السلف المتبقية: 300.00 SDG"));
-    auto* field = dialog->findChild<EmployeeField*>(QStringLiteral("settlementAmountField"));
+    auto* field = dialog->findChild<FormField*>(QStringLiteral("settlementAmountField"));
     for (const auto& [typed, refusal] :
          {std::pair{QString(), QStringLiteral(u"مطلوب")},
           std::pair{QStringLiteral("  "), QStringLiteral(u"مطلوب")},
@@ -169,7 +169,7 @@ TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAn
         press(dialog, "paySettlementButton");
         drain();
         ASSERT_TRUE(dialog->isVisible()) << typed.toStdString();
-        EXPECT_EQ(field->error(), refusal) << typed.toStdString();
+        EXPECT_EQ(field->errorText(), refusal) << typed.toStdString();
         EXPECT_FALSE(reread(e.id).eosPaidAt.has_value());
     }
     amount->setText(QStringLiteral("1500"));

@@ -3,11 +3,11 @@
 // employee saved with the first code, the repository's refusal shown, an
 // edit loaded into the fields, and an unknown id.
 #include "employee_screens_fixture.h"
-#include "presentation/screens/employees/employee_field.h"
 #include "presentation/screens/employees/employee_form_screen.h"
 #include "presentation/screens/employees/employees_screen.h"
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/form_field.h"
 
 #include <QListView>
 
@@ -36,8 +36,8 @@ class EmployeesScreenTest : public EmployeeScreensTest {
         edit->setText(text);
     }
     QString errorOf(const char* field) {
-        auto* f = screen->findChild<EmployeeField*>(QString::fromLatin1(field) + QStringLiteral("Field"));
-        return f ? f->error() : QStringLiteral("?");
+        auto* f = screen->findChild<FormField*>(QString::fromLatin1(field) + QStringLiteral("Field"));
+        return f ? f->errorText() : QStringLiteral("?");
     }
     std::vector<Employee> stored() {
         AllowDatabaseOnUiThread reading;

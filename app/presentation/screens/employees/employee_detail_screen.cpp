@@ -63,7 +63,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(ProviderContainer& container, ScreenN
     column->setSpacing(0);
     _appBar = new ScreenAppBar(QString(), _navigation.canGoBack ? _navigation.close : std::function<void()>(),
                                _body);
-    _appBar->addIconAction(employee_icons::edit, QString(), QStringLiteral("editEmployeeButton"), [this] {
+    _appBar->addIconAction(AppIcon::edit, QString(), QStringLiteral("editEmployeeButton"), [this] {
         if (_navigation.push)
             _navigation.push(QStringLiteral("/employees/") + _employeeId + QStringLiteral("/edit"));
     });
@@ -218,7 +218,7 @@ void EmployeeDetailScreen::fillAdvances() {
         row->setContentsMargins(16, 10, 16, 10);
         row->setSpacing(16);
         const bool recovered = a.recoveredAmount >= a.amount - kPayrollTolerance;
-        QLabel* icon = iconLabel(recovered ? employee_icons::checkCircle : employee_icons::pending, 28,
+        QLabel* icon = iconLabel(recovered ? AppIcon::checkCircle : employee_icons::pending, 28,
                                  recovered ? kRecoveredGreen : kPendingOrange, card);
         icon->setObjectName(recovered ? QStringLiteral("advanceRecoveredIcon")
                                       : QStringLiteral("advancePendingIcon"));

@@ -3,12 +3,12 @@
 
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
-#include "presentation/screens/employees/employee_field.h"
 #include "presentation/screens/employees/employee_screen_parts.h"
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
+#include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QLabel>
@@ -28,7 +28,7 @@ ChipGroup* methodChoice(QWidget* parent, const QLocale& locale, const QString& b
     group->setObjectName(QStringLiteral("paymentMethodChoice"));
     group->setChips(
         {{QStringLiteral("cash"), employeesText(locale, QStringLiteral(u"نقداً")), AppIcon::payments},
-         {QStringLiteral("bank"), employeesText(locale, bankLabel), employee_icons::bank}});
+         {QStringLiteral("bank"), employeesText(locale, bankLabel), AppIcon::accountBalance}});
     group->setSelectedKey(QStringLiteral("cash"));
     return group;
 }
@@ -65,11 +65,11 @@ std::optional<double> readDialogAmount(const QString& text, std::optional<double
 QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& locale) {
     const auto t = [&](const char16_t* s) { return employeesText(locale, QString::fromUtf16(s)); };
     AppDialog* dialog = moneyDialog(over, QStringLiteral("newAdvanceDialog"), t(u"سلفة جديدة"));
-    auto* amount = new EmployeeField(t(u"مبلغ السلفة"), QStringLiteral("advanceAmount"), dialog);
-    amount->setNumeric();
-    auto* instalment = new EmployeeField(t(u"القسط الشهري (فارغ = خصم كامل الرصيد)"),
-                                         QStringLiteral("advanceInstallment"), dialog);
-    instalment->setNumeric();
+    auto* amount = new FormField(t(u"مبلغ السلفة"), QStringLiteral("advanceAmount"), dialog);
+    amount->setNumeric(true);
+    auto* instalment = new FormField(t(u"القسط الشهري (فارغ = خصم كامل الرصيد)"),
+                                     QStringLiteral("advanceInstallment"), dialog);
+    instalment->setNumeric(true);
     ChipGroup* method = methodChoice(dialog, locale, QStringLiteral(u"بنك"));
     dialog->body()->addWidget(amount);
     dialog->body()->addWidget(instalment);
@@ -80,8 +80,8 @@ QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& l
     addCheckedAnswer(dialog, t(u"صرف السلفة"), QStringLiteral("payAdvanceButton"), 1, [=] {
         const auto a = readDialogAmount(amount->text(), 0.0);
         const auto i = readDialogAmount(instalment->text(), 0.0);
-        amount->setError(a ? QString() : invalid);
-        instalment->setError(i ? QString() : invalid);
+        amount->setErrorText(a ? QString() : invalid);
+        instalment->setErrorText(i ? QString() : invalid);
         if (!a || !i)
             return false;
         *answer = {.paymentMethod = method->selectedKey().value_or(QStringLiteral("cash")),
@@ -89,7 +89,7 @@ QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& l
                    .monthlyInstallment = *i};
         return true;
     });
-    QTimer::singleShot(0, amount->edit(), [edit = amount->edit()] { edit->setFocus(); });
+    QTimer::singleShot(0, amount->lineEdit(), [edit = amount->lineEdit()] { edit->setFocus(); });
     return dialogAnswer(dialog).then([answer](int a) -> std::optional<NewAdvance> {
         if (a != 1)
             return std::nullopt;
@@ -113,9 +113,9 @@ QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, 
         dialog->body()->addWidget(styledLabel(
             t(u"تُخصم السلف المتبقية:") + u' ' + money(figures.outstandingAdvances), TextStyle::bodyMedium,
             dialog, kKeptBackOrange, QStringLiteral("settlementAdvances")));
-    auto* amount = new EmployeeField(t(u"المبلغ المصروف"), QStringLiteral("settlementAmount"), dialog);
-    amount->setNumeric();
-    amount->setNote(t(u"يمكن تخفيضه في حالة الاستقالة حسب القانون"));
+    auto* amount = new FormField(t(u"المبلغ المصروف"), QStringLiteral("settlementAmount"), dialog);
+    amount->setNumeric(true);
+    amount->setHelpText(t(u"يمكن تخفيضه في حالة الاستقالة حسب القانون"));
     amount->setText(formatFixedNumber(figures.entitlement, 3));
     ChipGroup* method = methodChoice(dialog, locale, QStringLiteral(u"بنك"));
     dialog->body()->addWidget(amount);
@@ -128,7 +128,7 @@ QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, 
     // once is never offered again: it is asked for again instead.
     addCheckedAnswer(dialog, t(u"صرف"), QStringLiteral("paySettlementButton"), 1, [=] {
         const auto a = readDialogAmount(amount->text(), std::nullopt);
-        amount->setError(a ? QString() : (amount->text().trimmed().isEmpty() ? required : invalid));
+        amount->setErrorText(a ? QString() : (amount->text().trimmed().isEmpty() ? required : invalid));
         if (!a)
             return false;
         *answer = {.paymentMethod = method->selectedKey().value_or(QStringLiteral("cash")), .amount = *a};

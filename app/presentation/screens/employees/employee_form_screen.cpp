@@ -5,9 +5,9 @@
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "decimal_utils/decimal_parse.h"
-#include "presentation/screens/employees/employee_field.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/people_providers.h"
@@ -26,7 +26,7 @@ namespace tamvoria {
 namespace {
 
 // The trimmed text, or none when that leaves nothing.
-std::optional<QString> trimmedOrNone(const EmployeeField* field) {
+std::optional<QString> trimmedOrNone(const FormField* field) {
     const QString t = field->text().trimmed();
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
@@ -86,7 +86,7 @@ void EmployeeFormScreen::buildForm() {
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(14);
     const auto field = [&](const char16_t* label, const char* name) {
-        auto* f = new EmployeeField(text(QString::fromUtf16(label)), QString::fromLatin1(name), content);
+        auto* f = new FormField(text(QString::fromUtf16(label)), QString::fromLatin1(name), content);
         fields->addWidget(f);
         return f;
     };
@@ -95,34 +95,36 @@ void EmployeeFormScreen::buildForm() {
     _jobTitle = field(u"الوظيفة", "employeeJobTitle");
     _department = field(u"القسم", "employeeDepartment");
     _phone = field(u"الهاتف", "employeePhone");
-    _phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    _phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
 
     fields->addWidget(styledLabel(text(QStringLiteral(u"تاريخ التعيين")), TextStyle::labelLarge, content));
     _hireDateButton = new QPushButton(content);
     _hireDateButton->setObjectName(QStringLiteral("employeeHireDate"));
-    _hireDateButton->setIcon(AppIcons::icon(employee_icons::calendarToday, 20, primaryColor(this)));
+    _hireDateButton->setIcon(AppIcons::icon(AppIcon::calendarToday, 20, primaryColor(this)));
     _hireDateButton->setMinimumHeight(40);
     _hireDateButton->setCursor(Qt::PointingHandCursor);
-    // Drawn like the text boxes around it, the date at the reading start.
+    // Drawn like the text boxes around it, the date at the reading start (style
+    // sheets mirror "left" on a right-to-left page).
     const ThemeColors& colors = AppTheme::current().colors;
     _hireDateButton->setStyleSheet(
-        QStringLiteral("QPushButton { text-align: %1; padding: 0 12px; background: %2; border: 1px solid %3;"
-                       " border-radius: 12px; color: %4; }")
-            .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left"),
-                 cssColor(colors.inputFill), cssColor(colors.inputBorder), cssColor(colors.onSurface)));
+        QStringLiteral(
+            "QPushButton { text-align: left; padding: 0 12px; background: %1; border: 1px solid %2;"
+            " border-radius: 12px; color: %3; min-height: 40px; }")
+            .arg(cssColor(colors.inputFill), cssColor(colors.inputBorder), cssColor(colors.onSurface)));
     connect(_hireDateButton, &QPushButton::clicked, this, [this] { pickHireDate(); });
     fields->addWidget(_hireDateButton);
     refreshHireDate();
 
     _basicSalary = field(u"الراتب الأساسي *", "employeeBasicSalary");
-    _basicSalary->setNumeric();
+    _basicSalary->setNumeric(true);
     _allowances = field(u"البدلات الشهرية (سكن، مواصلات...)", "employeeAllowances");
-    _allowances->setNumeric();
+    _allowances->setNumeric(true);
 
     _method = new ChipGroup(ChipGroup::Mode::single, content);
     _method->setObjectName(QStringLiteral("employeePaymentMethod"));
-    _method->setChips({{QStringLiteral("cash"), text(QStringLiteral(u"نقداً")), AppIcon::payments},
-                       {QStringLiteral("bank"), text(QStringLiteral(u"تحويل بنكي")), employee_icons::bank}});
+    _method->setChips(
+        {{QStringLiteral("cash"), text(QStringLiteral(u"نقداً")), AppIcon::payments},
+         {QStringLiteral("bank"), text(QStringLiteral(u"تحويل بنكي")), AppIcon::accountBalance}});
     _method->setSelectedKey(QStringLiteral("cash"));
     connect(_method, &ChipGroup::selectionChanged, this, [this] { refreshMethod(); });
     fields->addWidget(_method);
@@ -206,12 +208,14 @@ void EmployeeFormScreen::pickHireDate() {
 bool EmployeeFormScreen::validate() {
     const QString required = text(QStringLiteral(u"مطلوب"));
     const QString invalid = text(QStringLiteral(u"رقم غير صالح"));
-    _name->setError(_name->text().trimmed().isEmpty() ? required : QString());
+    _name->setErrorText(_name->text().trimmed().isEmpty() ? required : QString());
     const QString basic = _basicSalary->text().trimmed();
-    _basicSalary->setError(basic.isEmpty() ? required : (tryParsePlainDecimal(basic) ? QString() : invalid));
+    _basicSalary->setErrorText(basic.isEmpty() ? required
+                                               : (tryParsePlainDecimal(basic) ? QString() : invalid));
     const QString allowances = _allowances->text().trimmed();
-    _allowances->setError(allowances.isEmpty() || tryParsePlainDecimal(allowances) ? QString() : invalid);
-    return _name->error().isEmpty() && _basicSalary->error().isEmpty() && _allowances->error().isEmpty();
+    _allowances->setErrorText(allowances.isEmpty() || tryParsePlainDecimal(allowances) ? QString() : invalid);
+    return _name->errorText().isEmpty() && _basicSalary->errorText().isEmpty() &&
+           _allowances->errorText().isEmpty();
 }
 
 EmployeeFields EmployeeFormScreen::fields() const {

@@ -22,7 +22,7 @@ namespace tamvoria {
 
 class BusySpinner;
 class ChipGroup;
-class EmployeeField;
+class FormField;
 
 class EmployeeFormScreen final : public QWidget {
     Q_OBJECT
@@ -62,15 +62,15 @@ class EmployeeFormScreen final : public QWidget {
 
     ScreenPages* _pages = nullptr;
     QWidget* _form = nullptr;
-    EmployeeField* _name = nullptr;
-    EmployeeField* _civilId = nullptr;
-    EmployeeField* _jobTitle = nullptr;
-    EmployeeField* _department = nullptr;
-    EmployeeField* _phone = nullptr;
-    EmployeeField* _basicSalary = nullptr;
-    EmployeeField* _allowances = nullptr;
-    EmployeeField* _bankAccount = nullptr;
-    EmployeeField* _notes = nullptr;
+    FormField* _name = nullptr;
+    FormField* _civilId = nullptr;
+    FormField* _jobTitle = nullptr;
+    FormField* _department = nullptr;
+    FormField* _phone = nullptr;
+    FormField* _basicSalary = nullptr;
+    FormField* _allowances = nullptr;
+    FormField* _bankAccount = nullptr;
+    FormField* _notes = nullptr;
     QPushButton* _hireDateButton = nullptr;
     ChipGroup* _method = nullptr;
     QPushButton* _saveButton = nullptr;

@@ -31,16 +31,10 @@ struct ScreenNavigation {
     bool canGoBack = false;
 };
 
+// Glyphs of the shipped icon font the shared list does not name yet.
 namespace employee_icons {
-inline constexpr AppIcon personAdd = AppIcon(0xe7fe);
-inline constexpr AppIcon edit = AppIcon(0xe3c9);
-inline constexpr AppIcon bank = AppIcon(0xe84f);
-inline constexpr AppIcon checkCircle = AppIcon(0xe86c);
 inline constexpr AppIcon pending = AppIcon(0xef64);
-inline constexpr AppIcon deleteOutline = AppIcon(0xe92e);
 inline constexpr AppIcon pictureAsPdf = AppIcon(0xe415);
-inline constexpr AppIcon tableChart = AppIcon(0xe265);
-inline constexpr AppIcon calendarToday = AppIcon(0xe935);
 } // namespace employee_icons
 
 // The text in the interface's language.

@@ -5,7 +5,6 @@ target_sources(quorvane PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/employee_detail_actions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/employee_detail_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/employee_dialogs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/employee_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/employee_form_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/employee_routes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/employee_screen_parts.cpp

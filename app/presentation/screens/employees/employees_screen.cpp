@@ -116,7 +116,7 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
     _pages->addWidget(_list);
     root->addWidget(_pages, 1);
 
-    _fab = new FloatingActionButton(employee_icons::personAdd, text(QStringLiteral(u"موظف جديد")), this);
+    _fab = new FloatingActionButton(AppIcon::personAdd, text(QStringLiteral(u"موظف جديد")), this);
     _fab->setObjectName(QStringLiteral("newEmployeeButton"));
     connect(_fab, &QPushButton::clicked, this, [this] {
         if (_navigation.push)

@@ -86,15 +86,13 @@ void PayrollRunDetailScreen::buildBody() {
 
     _appBar = new ScreenAppBar(QString(), _navigation.canGoBack ? _navigation.close : std::function<void()>(),
                                _body);
-    _exportButton =
-        _appBar->addIconAction(employee_icons::tableChart, text(QStringLiteral(u"كشف الرواتب (Excel)")),
-                               QStringLiteral("payrollExportButton"), [this] { exportSheet(); });
+    _exportButton = _appBar->addIconAction(AppIcon::tableChart, text(QStringLiteral(u"كشف الرواتب (Excel)")),
+                                           QStringLiteral("payrollExportButton"), [this] { exportSheet(); });
     _payslipsButton =
         _appBar->addIconAction(employee_icons::pictureAsPdf, text(QStringLiteral(u"قسائم الرواتب (PDF)")),
                                QStringLiteral("payrollPayslipsButton"), [this] { payslips(); });
-    _deleteButton =
-        _appBar->addIconAction(employee_icons::deleteOutline, text(QStringLiteral(u"حذف المسودة")),
-                               QStringLiteral("payrollDeleteButton"), [this] { remove(); });
+    _deleteButton = _appBar->addIconAction(AppIcon::deleteOutline, text(QStringLiteral(u"حذف المسودة")),
+                                           QStringLiteral("payrollDeleteButton"), [this] { remove(); });
     column->addWidget(_appBar);
 
     _busyBar = new QProgressBar(_body);
