@@ -70,7 +70,7 @@ struct PayrollShop {
                     kTenant, {.name = QStringLiteral(u"موظف %1").arg(i, 3, 10, QLatin1Char('0')),
                               .hireDate = kNow.addDays(-30 * (i + 3)),
                               .basicSalary = 80000 + 500.0 * i,
-                              .allowances = i % 3 == 0 ? 10000 : 0,
+                              .allowances = i % 3 == 0 ? 10000.0 : 0.0,
                               .paymentMethod = i % 4 == 0 ? QStringLiteral("bank") : QStringLiteral("cash"),
                               .jobTitle = QStringLiteral(u"بائع")});
                 if (i % 10 == 0)
