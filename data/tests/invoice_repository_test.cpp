@@ -210,7 +210,7 @@ TEST_F(InvoiceStorage, LookUpsSkipDeletedRowsExceptById) {
     EXPECT_EQ(invoices->getInvoiceByDebtId(QStringLiteral("d2"))->id, live);
 }
 
-TEST_F(InvoiceStorage, StatsCountEveryLiveInvoiceByKind) {
+TEST_F(InvoiceStorage, StatsCountLiveInvoicesByKindLeavingOutDraftsAndCancelled) {
     stored(QStringLiteral("INV-2026-00001"), QStringLiteral("sales"), 100, 40);
     stored(QStringLiteral("INV-2026-00002"), QStringLiteral("sale"), 50, 50, QStringLiteral("paid"));
     stored(QStringLiteral("INV-2026-00003"), QStringLiteral("sales"), 30, 0, QStringLiteral("draft"));
@@ -220,8 +220,20 @@ TEST_F(InvoiceStorage, StatsCountEveryLiveInvoiceByKind) {
     stored(QStringLiteral("RET-2026-00001"), QStringLiteral("sales_return"), 10, 10, QStringLiteral("paid"));
     stored(QStringLiteral("INV-2026-00001"), QStringLiteral("sales"), 7, 0, QStringLiteral("pending"), false,
            QStringLiteral("t2"));
-    EXPECT_EQ(invoices->getStats(tenant), (InvoiceStats{180, 210, 90, 180}));
+    // A corrected sale: the cancelled original and its replacement draft count for nothing.
+    stored(QStringLiteral("INV-2026-00005"), QStringLiteral("sales"), 500, 0, QStringLiteral("cancelled"));
+    stored(QStringLiteral("INV-2026-00006"), QStringLiteral("sales"), 500, 0, QStringLiteral("draft"));
+    EXPECT_EQ(invoices->getStats(tenant), (InvoiceStats{150, 210, 60, 180}));
     EXPECT_EQ(invoices->getStats(QStringLiteral("t3")), InvoiceStats{});
+    // Summed off the index alone, never reading the invoice rows.
+    QString plan;
+    for (const auto& r : db->select(QStringLiteral("EXPLAIN QUERY PLAN SELECT invoice_type, TOTAL(total_amount), "
+                                                   "TOTAL(total_amount - paid_amount) FROM invoices "
+                                                   "WHERE tenant_id = ? AND deleted_at IS NULL "
+                                                   "AND status NOT IN ('draft', 'cancelled') GROUP BY invoice_type"),
+                                    {tenant}))
+        plan += r.at(3).toText() + u'\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX idx_invoices_tenant_status_totals"))) << plan.toStdString();
 }
 
 TEST_F(InvoiceStorage, DaySalesTakeOnlyLiveSalesOfTheRangeBothEndsIncluded) {

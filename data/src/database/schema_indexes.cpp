@@ -98,9 +98,9 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"invoice_date\");"),
         // The invoice figures of a company, summed after every write without
-        // reading the invoice rows.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_totals\" ON \"invoices\" "
-                       "(\"tenant_id\", \"deleted_at\", \"invoice_type\", \"total_amount\", "
+        // reading the invoice rows (drafts and cancelled invoices left out).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_status_totals\" ON \"invoices\" "
+                       "(\"tenant_id\", \"deleted_at\", \"invoice_type\", \"status\", \"total_amount\", "
                        "\"paid_amount\");"),
         // The highest number of a company's invoice stem, one suffix length at a
         // time, without reading the year's numbers (repositories/parties_queries.h).
@@ -172,6 +172,7 @@ const std::vector<QString>& retiredSchemaIndexes() {
         QStringLiteral("idx_products_tenant_stats"),     QStringLiteral("idx_transactions_original"),
         QStringLiteral("idx_debts_transaction"),         QStringLiteral("idx_inventory_movements_transaction"),
         QStringLiteral("idx_invoices_return_of"),        QStringLiteral("idx_invoices_insurer_debt"),
+        QStringLiteral("idx_invoices_tenant_totals"),
     };
     return names;
 }

@@ -97,8 +97,9 @@ struct InvoiceWithDetails {
 };
 using InvoiceWithContact = InvoiceWithDetails;
 
-// Figures above the invoice list over every live invoice of the company, of
-// any status. Purchases take in every type that is not a sale.
+// Figures above the invoice list over the live invoices of the company that
+// are neither drafts nor cancelled. Purchases take in every type that is not a
+// sale (returns included).
 struct InvoiceStats {
     double salesTotal = 0.0;
     double purchasesTotal = 0.0;

@@ -72,12 +72,15 @@ std::optional<Invoice> InvoiceRepository::getInvoiceByDebtId(const QString& debt
 }
 
 InvoiceStats InvoiceRepository::getStats(const QString& tenantId) {
-    // One sum per type straight off the (tenant, deleted, type, amounts) index,
-    // which is read in type order: no CASE per row, no read of the rows.
+    // One sum per type straight off the (tenant, deleted, type, status, amounts)
+    // index, which is read in type order: no CASE per row, no read of the rows.
+    // A draft is not a sale yet, and a cancelled invoice (a corrected one stands
+    // beside its replacement) is owed by nobody: both stay out.
     const auto rows =
         _db.select(QStringLiteral("SELECT invoice_type, TOTAL(total_amount), "
                                   "TOTAL(total_amount - paid_amount) FROM invoices "
-                                  "WHERE tenant_id = ? AND deleted_at IS NULL GROUP BY invoice_type"),
+                                  "WHERE tenant_id = ? AND deleted_at IS NULL "
+                                  "AND status NOT IN ('draft', 'cancelled') GROUP BY invoice_type"),
                    {tenantId});
     InvoiceStats stats;
     for (const auto& r : rows) {

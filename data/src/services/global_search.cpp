@@ -463,6 +463,34 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
     return out;
 }
 
+std::vector<qint64> GlobalSearchService::matchingInvoiceRowids(const QString& tenantId,
+                                                               const QString& query) const {
+    std::vector<qint64> out;
+    const QString folded = normalizeForSearch(query);
+    if (folded.isEmpty())
+        return out;
+    constexpr size_t kInvoices = 2; // the invoices' place among the kinds
+    _db.withConnection([&](SqliteConnection& connection) {
+        const SearchKind& kind = searchKinds()[kInvoices];
+        if (!connection.inAutocommit()) {
+            connection.selectEach(kind.sql(), {tenantId}, [&](ResultRow& row) {
+                if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), folded))
+                    out.push_back(row.at(row.size() - 2).toInt());
+                return true;
+            });
+            return;
+        }
+        GlobalSearchRecords& records = _db.searchRecords();
+        adoptReadAheadRecords(connection, records, tenantId);
+        SearchRecordsRefresh(connection, records, tenantId).run();
+        const SearchFeatures wanted = searchQueryFeatures(folded);
+        for (const auto& r : records.kinds[kInvoices].records)
+            if (r.features.covers(wanted) && foldedRecordMatches(r.folded, folded))
+                out.push_back(r.rowid);
+    });
+    return out;
+}
+
 void GlobalSearchService::prepare(const QString& tenantId) const {
     _db.withConnection([&](SqliteConnection& connection) {
         if (!connection.inAutocommit())

@@ -34,6 +34,10 @@ class GlobalSearchService {
     // reads and folds them all (seconds at 200,000 invoices); later ones read
     // only the rows written since.
     std::vector<SearchResult> search(const QString& tenantId, const QString& query) const;
+    // Every live invoice of the company that the query finds (invoice number,
+    // contact names, the total with two decimals, notes), by rowid, newest
+    // invoice date first. A query that folds to nothing finds none.
+    std::vector<qint64> matchingInvoiceRowids(const QString& tenantId, const QString& query) const;
     // Reads the company's records now, ahead of the first search.
     void prepare(const QString& tenantId) const;
     // Starts reading the company's records on a thread and connection of their

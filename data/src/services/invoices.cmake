@@ -3,6 +3,7 @@
 set(TAMVORIA_INVOICES_SOURCES
   src/repositories/invoice_repository.cpp
   src/repositories/invoice_repository_queries.cpp
+  src/repositories/invoice_list_page.cpp
   src/services/invoice_service.cpp
   src/services/invoice_service_sales.cpp
   src/services/invoice_service_purchases.cpp

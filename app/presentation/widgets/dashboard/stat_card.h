@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class QGridLayout;
+
 namespace tamvoria {
 
 struct StatCardData {
@@ -68,7 +70,7 @@ class MiniStatCard final : public TappableFrame {
   private:
     void arrange(bool wide);
     bool _wide = true;
-    class QGridLayout* _grid = nullptr;
+    QGridLayout* _grid = nullptr;
     QWidget* _icon = nullptr;
     QWidget* _texts = nullptr;
     QWidget* _chevron = nullptr;

@@ -1,0 +1,239 @@
+// The invoice details' operations that leave the sheet's own contents: the
+// PDF, sharing, correction, payment reversal and the sales return. Correction,
+// reversal and the return read the role again when they start: only an owner
+// or an accountant may, whatever the buttons showed; any other role writes
+// nothing and leaves a warning in the log.
+#include "core/localization/app_text.h"
+#include "core/services/pdf_service/pdf_service.h"
+#include "core/services/sharing_service.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
+#include "database/database_errors.h"
+#include "decimal_utils/display_number.h"
+#include "presentation/screens/invoices/invoice_details_sheet.h"
+#include "presentation/screens/invoices/invoice_list_rules.h"
+#include "presentation/screens/invoices/sales_return_dialog.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/catalogue_providers.h"
+#include "providers/invoice_providers.h"
+#include "providers/pdf_delivery_provider.h"
+#include "providers/providers.h"
+#include "services/invoice_service.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace invoice_operations_detail {
+
+// A dialog with a text, a three-line reason field and two answers: the reason
+// as typed, or none when the dialog was not confirmed.
+QFuture<std::optional<QString>> askReason(QWidget* over, QString name, QString title, QString text,
+                                          QString fieldLabel, QString confirm) {
+    auto* dialog = new AppDialog(over, name, title, text);
+    dialog->body()->addWidget(new QLabel(fieldLabel, dialog));
+    auto* field = new QPlainTextEdit(dialog);
+    field->setObjectName(QStringLiteral("reasonField"));
+    field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 16);
+    dialog->body()->addWidget(field);
+    dialog->addButton(QStringLiteral("إلغاء"), 0, QStringLiteral("cancelButton"));
+    dialog->addButton(confirm, 1, QStringLiteral("confirmButton"), true);
+    // The dialog deletes itself once answered: its text is kept as it changes.
+    auto typed = std::make_shared<QString>();
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, typed] { *typed = field->toPlainText(); });
+    QFuture<int> asking = dialogAnswer(dialog);
+    const int answer = co_await asking;
+    if (answer != 1)
+        co_return std::nullopt;
+    co_return *typed;
+}
+
+bool mayUndoPostedWork(ProviderContainer& c, const char* operation) {
+    if (canCorrectInvoices(c.read(activeRoleProvider)))
+        return true;
+    AppLogger::w(QStringLiteral("Invoice %1 refused: the active role may not do it").arg(QLatin1String(operation)));
+    return false;
+}
+
+struct PdfSource {
+    std::optional<InvoiceWithLines> invoice;
+    std::optional<Tenant> company;
+};
+
+} // namespace invoice_operations_detail
+
+QFuture<void> InvoiceDetailsSheet::exportPdf() {
+    using namespace invoice_operations_detail;
+    ProviderContainer& c = _context.container;
+    const auto& value = c.read(invoiceWithLinesProvider(_invoiceId));
+    if (!value.hasValue() || !value.value())
+        co_return;
+    const InvoiceWithLines invoice = *value.value();
+    const std::optional<QString> tenantId = c.read(currentTenantIdProvider);
+    QPointer<AppDialog> progress =
+        new AppDialog(_host ? static_cast<QWidget*>(_host) : this, QStringLiteral("pdfProgressDialog"), QString(),
+                      QString(), false);
+    progress->body()->addWidget(new BusySpinner(32, QColor(), progress), 0, Qt::AlignCenter);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->open();
+    const auto closeProgress = [progress] {
+        if (progress)
+            progress->done(0);
+    };
+    try {
+        AppDatabase& db = c.read(databaseProvider);
+        QFuture<std::optional<Tenant>> reading = db.run([&db, tenantId] {
+            return tenantId ? db.tenants().selectOne(QStringLiteral("WHERE id = ?"), {*tenantId})
+                            : std::optional<Tenant>();
+        });
+        const std::optional<Tenant> company = co_await reading;
+        AppLogger::d(QStringLiteral("Converting %1 invoice lines...").arg(invoice.lines.size()));
+        const InvoicePdfInput input = invoicePdfInput(invoice, company);
+        QFuture<QByteArray> making = PdfService::inBackground([input] { return PdfService::generateInvoicePdf(input); });
+        const QByteArray bytes = co_await making;
+        AppLogger::d(QStringLiteral("PDF generated successfully! Size: %1 bytes").arg(bytes.size()));
+        closeProgress();
+        if (!isShown())
+            co_return;
+        const PdfActionsContext actions{.screen = _host ? static_cast<QWidget*>(_host) : this,
+                                        .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
+        QFuture<void> offered = PdfService::showPdfActions(actions, invoicePdfFileName(invoice.invoice.invoiceNumber), bytes);
+        co_await offered;
+    } catch (const std::exception& e) {
+        closeProgress();
+        if (isShown())
+            showMessage(QStringLiteral("فشل في إنشاء PDF: ") + QString::fromUtf8(e.what()), int(MessageTone::error));
+    }
+}
+
+void InvoiceDetailsSheet::share() {
+    const auto& value = _context.container.read(invoiceWithLinesProvider(_invoiceId));
+    if (!value.hasValue() || !value.value())
+        return;
+    const InvoiceWithLines invoice = *value.value();
+    const std::optional<QString> phone = invoice.contact ? invoice.contact->phone : std::nullopt;
+    SharingService::showShareOptions(
+        _host ? static_cast<QWidget*>(_host) : this, [invoice] { SharingService::shareInvoice(invoice); },
+        [invoice, phone] { SharingService::shareInvoiceViaWhatsApp(invoice, phone); }, phone);
+}
+
+QFuture<void> InvoiceDetailsSheet::correctInvoice() {
+    using namespace invoice_operations_detail;
+    ProviderContainer& c = _context.container;
+    const auto& value = c.read(invoiceWithLinesProvider(_invoiceId));
+    if (!value.hasValue() || !value.value() || !mayUndoPostedWork(c, "correction"))
+        co_return;
+    const Invoice invoice = value.value()->invoice;
+    QFuture<std::optional<QString>> asking = askReason(
+        _host ? static_cast<QWidget*>(_host) : this, QStringLiteral("correctInvoiceDialog"),
+        QStringLiteral("تصحيح الفاتورة"),
+        invoice.paidAmount > 0 ? QStringLiteral("سيتم عكس كل الدفعات المسجلة أولاً، ثم إلغاء الفاتورة الحالية وعكس "
+                                                "أثرها المحاسبي والمخزني وإنشاء مسودة جديدة للتعديل.")
+                               : QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني ثم إنشاء "
+                                                "مسودة جديدة للتعديل."),
+        QStringLiteral("سبب التصحيح"), QStringLiteral("متابعة"));
+    const std::optional<QString> reason = co_await asking;
+    if (!reason || !isShown() || _busy)
+        co_return;
+    const std::optional<QString> tenant = c.read(currentTenantIdProvider);
+    auto service = holdValue(c, invoiceServiceProvider);
+    setBusy(true);
+    QFuture<InvoiceCorrectionResult> correcting = c.read(databaseProvider).run([service, id = invoice.id, reason, tenant] {
+        if (!tenant)
+            throw AppException(QStringLiteral("Tenant not found"));
+        return service->correctPostedInvoice(id, *reason, *tenant);
+    });
+    try {
+        const InvoiceCorrectionResult draft = co_await correcting;
+        setBusy(false);
+        if (!isShown())
+            co_return;
+        c.invalidate(invoicesProvider);
+        c.invalidate(invoiceStatsProvider);
+        c.invalidate(allProductsProvider);
+        c.invalidate(inventoryItemsProvider);
+        c.invalidate(lowStockItemsProvider);
+        AppRouter& router = _context.router;
+        QPointer<QWidget> over = _over;
+        closeHost();
+        if (over)
+            SnackBar::show(over, {tr(QStringLiteral("تم إلغاء الفاتورة وإنشاء مسودة تصحيح جديدة برقم ") +
+                                     draft.invoiceNumber),
+                                  MessageTone::success, 2000});
+        router.push(QStringLiteral("/invoices/") + draft.invoiceId + QStringLiteral("/edit"));
+    } catch (...) {
+        setBusy(false);
+        if (isShown())
+            showMessage(QStringLiteral("تعذر تصحيح الفاتورة: ") + friendlyError(std::current_exception()),
+                        int(MessageTone::error));
+    }
+}
+
+QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
+    using namespace invoice_operations_detail;
+    ProviderContainer& c = _context.container;
+    const auto& value = c.read(invoiceWithLinesProvider(_invoiceId));
+    if (!value.hasValue() || !value.value() || !mayUndoPostedWork(c, "payment reversal"))
+        co_return;
+    const Invoice invoice = value.value()->invoice;
+    QFuture<std::optional<QString>> asking =
+        askReason(_host ? static_cast<QWidget*>(_host) : this, QStringLiteral("reversePaymentDialog"),
+                  QStringLiteral("عكس الدفعة"),
+                  QStringLiteral("سيتم إنشاء قيد عكس للدفعة بمبلغ ") +
+                      formatDisplayCurrency(invoice.currency, payment.amount) +
+                      QStringLiteral(" ثم إعادة فتح الرصيد على الفاتورة."),
+                  QStringLiteral("سبب عكس الدفعة"), QStringLiteral("تأكيد"));
+    const std::optional<QString> reason = co_await asking;
+    if (!reason || !isShown() || _busy)
+        co_return;
+    const std::optional<QString> tenant = c.read(currentTenantIdProvider);
+    auto service = holdValue(c, invoiceServiceProvider);
+    setBusy(true);
+    QFuture<InvoicePaymentReversalResult> reversing =
+        c.read(databaseProvider).run([service, id = invoice.id, paymentId = payment.id, reason, tenant] {
+            if (!tenant)
+                throw AppException(QStringLiteral("Tenant not found"));
+            return service->reverseInvoicePayment(id, paymentId, *reason, *tenant);
+        });
+    try {
+        co_await reversing;
+        setBusy(false);
+        if (!isShown())
+            co_return;
+        c.invalidate(invoicesProvider);
+        c.invalidate(invoiceStatsProvider);
+        QPointer<QWidget> over = _over;
+        closeHost();
+        if (over)
+            SnackBar::show(over, {QStringLiteral("تم عكس الدفعة بنجاح"), MessageTone::success, 2000});
+    } catch (...) {
+        setBusy(false);
+        if (isShown())
+            showMessage(QStringLiteral("تعذر عكس الدفعة: ") + friendlyError(std::current_exception()),
+                        int(MessageTone::error));
+    }
+}
+
+QFuture<void> InvoiceDetailsSheet::salesReturn() {
+    using namespace invoice_operations_detail;
+    ProviderContainer& c = _context.container;
+    const auto& value = c.read(invoiceWithLinesProvider(_invoiceId));
+    if (!value.hasValue() || !value.value() || !mayUndoPostedWork(c, "sales return"))
+        co_return;
+    const Invoice invoice = value.value()->invoice;
+    QFuture<bool> returning = showSalesReturnDialog(_context, _host ? static_cast<QWidget*>(_host) : this, invoice);
+    const bool made = co_await returning;
+    if (made) {
+        c.invalidate(invoicesProvider);
+        c.invalidate(invoiceWithLinesProvider(invoice.id));
+    }
+}
+
+} // namespace tamvoria

@@ -1,0 +1,272 @@
+// The invoice list's state: the filter both layouts share, the paged list and
+// its query, the change of layout at 1200 px, and the way into the details.
+#include "presentation/screens/invoices/invoices_screen.h"
+
+#include "core/localization/app_text.h"
+#include "core/models/paged_list.h"
+#include "core/widgets/adaptive_layout.h"
+#include "decimal_utils/display_number.h"
+#include "presentation/screens/invoices/invoice_details_sheet.h"
+#include "presentation/screens/invoices/invoice_list_rules.h"
+#include "presentation/widgets/common/bottom_sheet.h"
+#include "presentation/widgets/common/card_list_delegate.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "providers/providers.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace invoices_screen_detail {
+
+PagedQueries<InvoiceListRow> invoiceListQueries(std::shared_ptr<AppDatabase> db,
+                                                const std::optional<QString>& tenantId,
+                                                const InvoiceListFilter& filter) {
+    auto page = std::make_shared<InvoiceListPage>(*db, tenantId.value_or(QString()), filter);
+    const bool company = tenantId.has_value();
+    PagedQueries<InvoiceListRow> q;
+    q.table = QStringLiteral("invoices");
+    q.relatedTables = {QStringLiteral("contacts")};
+    q.count = [db, page, company] { return company ? page->countAll() : 0; };
+    q.page = [db, page, company](const std::optional<InvoiceListRow>& after, int, int limit) {
+        return company ? page->page(after, limit) : std::vector<InvoiceListRow>();
+    };
+    q.readRows = [db, page, company](const std::vector<qint64>& rowids) {
+        return company ? page->rows(rowids) : std::vector<InvoiceListRow>();
+    };
+    q.rowidOf = [](const InvoiceListRow& r) { return r.rowid; };
+    q.pageSize = 60;
+    return q;
+}
+
+QString invoiceDateText(const QDateTime& date) {
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+} // namespace invoices_screen_detail
+
+InvoicesScreen::InvoicesScreen(const ScreenContext& context, int initialTab, std::optional<QString> open,
+                               QWidget* parent)
+    : QWidget(parent), _context(context), _open(std::move(open)) {
+    using namespace invoices_screen_detail;
+    setObjectName(QStringLiteral("invoicesScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    _filter.kind = InvoiceListKind(std::clamp(initialTab, 0, 2));
+    ProviderContainer& c = _context.container;
+    const QLocale locale = _context.locale;
+    // The card's words are looked up once; the cards only read them.
+    const QString paidWord = tr(QStringLiteral("مدفوع:"));
+    const QString noCustomer = tr(QStringLiteral("بدون عميل"));
+    const QString noVendor = tr(QStringLiteral("بدون مورد"));
+    const QString insuredWord = tr(QStringLiteral("تأمين"));
+    _list = new PagedList<InvoiceListRow>(
+        c.read(databaseProvider), invoiceListQueries(holdValue(c, databaseProvider), std::nullopt, _filter),
+        {{tr(QStringLiteral("رقم الفاتورة")),
+          [=](const InvoiceListRow& r, int role) -> QVariant {
+              const Invoice& i = r.invoice;
+              switch (role) {
+              case card_roles::title:
+                  return i.insurerContactId ? i.invoiceNumber + QStringLiteral("  ·  ") + insuredWord
+                                            : i.invoiceNumber;
+              case card_roles::subtitle: {
+                  const QString party = r.contact ? r.contact->name
+                                                  : (isSalesInvoiceType(i.invoiceType) ? noCustomer : noVendor);
+                  return party + QStringLiteral("  ·  ") + invoiceDateText(i.invoiceDate);
+              }
+              case card_roles::icon:
+                  return int(isReturnInvoiceType(i.invoiceType)  ? AppIcon::assignmentReturn
+                             : isSalesInvoiceType(i.invoiceType) ? AppIcon::arrowUpward
+                                                                 : AppIcon::arrowDownward);
+              case card_roles::iconColor:
+                  return invoiceKindColor(i.invoiceType);
+              case card_roles::trailing:
+                  return formatDisplayNumber(i.totalAmount) + u' ' + i.currency;
+              case card_roles::trailingNote:
+                  return i.paidAmount > 0 && i.paidAmount < i.totalAmount
+                             ? QVariant(paidWord + u' ' + formatDisplayNumber(i.paidAmount))
+                             : QVariant(invoiceStatusChipText(i.status, locale));
+              case card_roles::trailingNoteColor:
+                  return i.paidAmount > 0 && i.paidAmount < i.totalAmount
+                             ? QColor(0xFB, 0x8C, 0x00)
+                             : invoiceStatusChip(i.status).color;
+              default:
+                  return {};
+              }
+          }}},
+        this);
+    _searchPause = new QTimer(this);
+    _searchPause->setSingleShot(true);
+    _searchPause->setInterval(kSearchPauseMs);
+    connect(_searchPause, &QTimer::timeout, this, [this] { setSearchText(_pendingSearch, true); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _layouts = new QStackedWidget(this);
+    _layouts->addWidget(buildDesktop());
+    _layouts->addWidget(buildNarrow());
+    layout->addWidget(_layouts);
+
+    auto* coalesce = new QTimer(this);
+    coalesce->setSingleShot(true);
+    coalesce->setInterval(0);
+    connect(coalesce, &QTimer::timeout, this, &InvoicesScreen::onListChanged);
+    connect(_list, &PagedListBase::loaded, coalesce, qOverload<>(&QTimer::start));
+    connect(_list, &PagedListBase::updated, coalesce, qOverload<>(&QTimer::start));
+    connect(_list, &PagedListBase::countChanged, coalesce, qOverload<>(&QTimer::start));
+    connect(_list, &PagedListBase::failed, this, [this](const QString& message) {
+        _failed = true;
+        _failure = message;
+        onListChanged();
+    });
+    _subscriptions.push_back(c.listen(currentTenantIdProvider, [this](const auto&) { applyQuery(); }));
+    applyQuery();
+    applyLayout();
+}
+
+InvoicesScreen::~InvoicesScreen() = default;
+
+QString InvoicesScreen::tr(const QString& text) const {
+    return AppText::of(_context.locale, text);
+}
+
+InvoiceListFilter InvoicesScreen::queryFilter() const {
+    InvoiceListFilter f = _filter;
+    if (!_desktop)
+        f.search.clear();
+    return f;
+}
+
+void InvoicesScreen::applyQuery() {
+    _failed = false;
+    ProviderContainer& c = _context.container;
+    _list->setQueries(invoices_screen_detail::invoiceListQueries(holdValue(c, databaseProvider),
+                                                                 c.read(currentTenantIdProvider), queryFilter()));
+    onListChanged();
+}
+
+void InvoicesScreen::setTab(int tab) {
+    const auto kind = InvoiceListKind(std::clamp(tab, 0, 2));
+    if (kind == _filter.kind)
+        return;
+    _filter.kind = kind;
+    applyQuery();
+}
+
+void InvoicesScreen::setStatusFilter(const QString& status) {
+    const QString value = status.isEmpty() ? QStringLiteral("all") : status;
+    if (value == _filter.status)
+        return;
+    _filter.status = value;
+    applyQuery();
+}
+
+void InvoicesScreen::setInsuranceOnly(bool on) {
+    if (on == _filter.insuranceOnly)
+        return;
+    _filter.insuranceOnly = on;
+    applyQuery();
+}
+
+void InvoicesScreen::setSearchText(const QString& text, bool immediate) {
+    _pendingSearch = text;
+    if (!immediate) {
+        _searchPause->start();
+        return;
+    }
+    _searchPause->stop();
+    if (text == _filter.search)
+        return;
+    _filter.search = text;
+    if (_desktop)
+        applyQuery();
+}
+
+void InvoicesScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void InvoicesScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyLayout();
+    // The invoice the route names opens once the screen has painted.
+    if (_open && !_opened) {
+        _opened = true;
+        QTimer::singleShot(0, this, [this, id = *_open] {
+            if (isVisible())
+                openDetails(id, true);
+        });
+    }
+}
+
+void InvoicesScreen::applyLayout() {
+    const bool desktop = useDesktopLayout(this);
+    const bool changed = desktop != _desktop;
+    _desktop = desktop;
+    _layouts->setCurrentIndex(desktop ? 0 : 1);
+    // The search applies only to the wide table.
+    if (changed && !_filter.search.isEmpty())
+        applyQuery();
+    onListChanged();
+}
+
+void InvoicesScreen::onListChanged() {
+    if (!_layouts)
+        return;
+    refreshDesktop();
+    refreshNarrow();
+    emit listChanged();
+}
+
+void InvoicesScreen::openNewInvoice(const QString& type) {
+    _context.router.push(type.isEmpty() ? QStringLiteral("/invoices/new")
+                                        : QStringLiteral("/invoices/new?type=") + type);
+}
+
+void InvoicesScreen::showCreateChoice() {
+    auto* sheet = new BottomSheet(this);
+    sheet->setObjectName(QStringLiteral("createInvoiceSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    const auto choice = [&](const QString& label, AppIcon icon, const QColor& color, const QString& type,
+                            const QString& name) {
+        auto* button = new QPushButton(AppIcons::icon(icon, 20, color), tr(label), sheet);
+        button->setObjectName(name);
+        button->setProperty("variant", QStringLiteral("text"));
+        connect(button, &QPushButton::clicked, this, [this, sheet, type] {
+            sheet->close();
+            openNewInvoice(type);
+        });
+        sheet->body()->addWidget(button);
+    };
+    choice(QStringLiteral("فاتورة مبيعات"), AppIcon::trendingUp, invoiceKindColor(QStringLiteral("sales")),
+           QStringLiteral("sales"), QStringLiteral("createSalesInvoice"));
+    choice(QStringLiteral("فاتورة مشتريات"), AppIcon::trendingDown, invoiceKindColor(QStringLiteral("purchase")),
+           QStringLiteral("purchase"), QStringLiteral("createPurchaseInvoice"));
+    sheet->open();
+}
+
+InvoiceDetailsSheet* InvoicesScreen::openDetailsSheet() const {
+    return _details;
+}
+
+InvoiceDetailsSheet* InvoicesScreen::openDetails(const QString& invoiceId, bool asDialog) {
+    if (_details)
+        _details->closeHost();
+    auto* details = new InvoiceDetailsSheet(_context, invoiceId, this);
+    _details = details;
+    details->showHosted(asDialog ? InvoiceDetailsSheet::Host::dialog : InvoiceDetailsSheet::Host::sheet);
+    return details;
+}
+
+QWidget* buildInvoicesScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
+    const QVariant open = request.argument(QStringLiteral("open"));
+    return new InvoicesScreen(context, request.argument(QStringLiteral("initialTab")).toInt(),
+                              open.isValid() && !open.isNull() ? std::optional<QString>(open.toString())
+                                                               : std::nullopt);
+}
+
+} // namespace tamvoria

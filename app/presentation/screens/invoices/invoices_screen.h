@@ -1,0 +1,126 @@
+// InvoicesScreen: every invoice of the company at "/invoices", with its kind
+// tabs (all, sales with returns, purchases), a status filter, an insurance
+// filter and, from 1200 px, a search, the company's invoice figures, a table
+// and a status bar; narrower, a title bar with the tabs and one card an
+// invoice. Both layouts show one state. A row opens the invoice's details.
+//
+// The list is never held whole: a paged list reads the window the view shows,
+// through the (tenant, date) index, with the filters in its query; the search
+// finds rowids in the records the global search keeps folded. A write
+// elsewhere re-reads only the window and the count, and the view keeps its
+// place. The status-bar count is every live invoice, before the filters.
+#pragma once
+
+#include "presentation/router/route_pages.h"
+#include "providers/provider_container.h"
+#include "repositories/invoice_list_page.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QToolButton;
+
+namespace tamvoria {
+
+class DataTableView;
+class InvoiceDetailsSheet;
+template <class Row> class PagedList;
+
+class InvoicesScreen final : public QWidget {
+    Q_OBJECT
+  public:
+    InvoicesScreen(const ScreenContext& context, int initialTab, std::optional<QString> open,
+                   QWidget* parent = nullptr);
+    ~InvoicesScreen() override;
+
+    InvoiceListFilter filter() const { return _filter; }
+    bool isDesktop() const { return _desktop; }
+    // The filter the list's query runs with now (the search only on the wide layout).
+    InvoiceListFilter queryFilter() const;
+    PagedList<InvoiceListRow>* list() const { return _list; }
+
+    void setTab(int tab);
+    void setStatusFilter(const QString& status);
+    void setInsuranceOnly(bool on);
+    // Applied after the search pause (at once with immediate).
+    void setSearchText(const QString& text, bool immediate = false);
+    // The details of an invoice: a dialog on the wide layout, a sheet on the narrow one.
+    InvoiceDetailsSheet* openDetails(const QString& invoiceId, bool asDialog);
+    InvoiceDetailsSheet* openDetailsSheet() const;
+
+    static constexpr int kSearchPauseMs = 150;
+
+  signals:
+    void listChanged();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // ---- state and list (invoices_screen.cpp) ----
+    void applyQuery();
+    void applyLayout();
+    void onListChanged();
+    QString tr(const QString& text) const;
+    void openNewInvoice(const QString& type = QString());
+    void showCreateChoice();
+
+    // ---- wide layout (invoices_screen_desktop.cpp) ----
+    QWidget* buildDesktop();
+    QWidget* buildFigures();
+    void showFigures();
+    void refreshDesktop();
+
+    // ---- narrow layout (invoices_screen_narrow.cpp) ----
+    QWidget* buildNarrow();
+    void refreshNarrow();
+
+    ScreenContext _context;
+    InvoiceListFilter _filter;
+    QString _pendingSearch;
+    std::optional<QString> _open;
+    bool _opened = false;
+    bool _desktop = true;
+    bool _failed = false;
+    QString _failure;
+    std::vector<ProviderSubscription> _subscriptions;
+    PagedList<InvoiceListRow>* _list = nullptr;
+    QStackedWidget* _layouts = nullptr;
+    QTimer* _searchPause = nullptr;
+    QPointer<InvoiceDetailsSheet> _details;
+
+    // Wide layout.
+    QLineEdit* _search = nullptr;
+    QComboBox* _statusBox = nullptr;
+    QToolButton* _insuranceChip = nullptr;
+    QWidget* _figures = nullptr;
+    QWidget* _figureCards = nullptr;
+    std::vector<QPushButton*> _tabChips;
+    QStackedWidget* _desktopBody = nullptr;
+    QLabel* _desktopError = nullptr;
+    DataTableView* _table = nullptr;
+    QLabel* _statusCount = nullptr;
+    QLabel* _statusFilterText = nullptr;
+
+    // Narrow layout.
+    QTabBar* _narrowTabs = nullptr;
+    QToolButton* _narrowInsurance = nullptr;
+    QStackedWidget* _narrowBody = nullptr;
+    QLabel* _narrowError = nullptr;
+    QListView* _cards = nullptr;
+    QPushButton* _fab = nullptr;
+};
+
+// The screen as the route builds it: "initialTab" (0..2) and "open" (an invoice id or none).
+QWidget* buildInvoicesScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
+
+} // namespace tamvoria

@@ -1,0 +1,313 @@
+// The invoice list from 1200 px: toolbar with search, status and insurance
+// filters, the company's figures with the kind chips, the paged table and the
+// status bar with the count of every invoice.
+#include "core/localization/app_text.h"
+#include "core/models/paged_list.h"
+#include "core/theme/app_fonts.h"
+#include "core/utils/friendly_error.h"
+#include "core/widgets/desktop_widgets.h"
+#include "core/widgets/model_data_table.h"
+#include "database/database_errors.h"
+#include "decimal_utils/display_number.h"
+#include "presentation/screens/invoices/invoice_list_rules.h"
+#include "presentation/screens/invoices/invoices_screen.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "providers/invoice_providers.h"
+#include "providers/providers.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace invoices_desktop_detail {
+
+enum BodyPage { loadingPage, errorPage, tablePage, emptyPage };
+
+constexpr int kFiguresHeight = 60;
+
+const QColor kFigureGreen(0x43, 0xA0, 0x47);
+const QColor kFigureRed(0xE5, 0x39, 0x35);
+const QColor kFigureOrange(0xFB, 0x8C, 0x00);
+
+// One figure: a tinted card with an icon, the label and the amount.
+QWidget* statCard(const QString& objectName, AppIcon icon, const QColor& color, QWidget* parent) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(objectName);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: rgba(%2,%3,%4,26); border-radius: 10px; }")
+                            .arg(objectName)
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue()));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 6, 14, 6);
+    row->setSpacing(8);
+    row->addWidget(iconLabel(icon, 22, color, card));
+    auto* column = new QVBoxLayout();
+    column->setSpacing(0);
+    auto* label = styledLabel(QString(), TextStyle::bodySmall, card, QColor(), objectName + QStringLiteral("Label"));
+    auto* value = styledLabel(QString(), TextStyle::titleMedium, card, color, objectName + QStringLiteral("Value"));
+    QFont bold = value->font();
+    bold.setWeight(QFont::Bold);
+    value->setFont(bold);
+    column->addWidget(label);
+    column->addWidget(value);
+    row->addLayout(column);
+    return card;
+}
+
+void setStat(QWidget* card, const QString& label, double amount) {
+    card->findChild<QLabel*>(card->objectName() + QStringLiteral("Label"))->setText(label);
+    card->findChild<QLabel*>(card->objectName() + QStringLiteral("Value"))
+        ->setText(formatDisplayCurrency(QStringLiteral("ج.س"), amount));
+}
+
+const char* const kStatuses[] = {"all", "draft", "pending", "partial", "paid", "cancelled"};
+
+} // namespace invoices_desktop_detail
+
+QWidget* InvoicesScreen::buildDesktop() {
+    using namespace invoices_desktop_detail;
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("invoicesDesktop"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The shortcuts are only named in the tooltips; the screen binds no keys.
+    auto* add = new ToolbarButton(
+        AppIcon::add, tr(QStringLiteral("فاتورة جديدة")), [this] { openNewInvoice(); }, QStringLiteral("Ctrl+N"));
+    add->setObjectName(QStringLiteral("newInvoiceButton"));
+    auto* refresh = new ToolbarButton(
+        AppIcon::refresh, tr(QStringLiteral("تحديث")), [this] { applyQuery(); }, QStringLiteral("F5"));
+    refresh->setObjectName(QStringLiteral("refreshInvoicesButton"));
+
+    auto* middle = new QWidget();
+    auto* middleRow = new QHBoxLayout(middle);
+    middleRow->setContentsMargins(0, 0, 0, 0);
+    middleRow->setSpacing(16);
+    auto* title = new QLabel(languageCode(_context.locale) == QStringLiteral("en") ? QStringLiteral("Invoices")
+                                                                                      : QStringLiteral("الفواتير"),
+                             middle);
+    title->setObjectName(QStringLiteral("invoicesTitle"));
+    QFont semiBold = AppFonts::font(TextStyle::titleMedium);
+    semiBold.setWeight(QFont::DemiBold);
+    title->setFont(semiBold);
+    middleRow->addWidget(title);
+    _search = iconField(tr(QStringLiteral("بحث في الفواتير...")), AppIcon::search,
+                        QStringLiteral("invoicesSearchField"), middle);
+    _search->setFixedWidth(300);
+    connect(_search, &QLineEdit::textEdited, this, [this](const QString& text) { setSearchText(text); });
+    middleRow->addWidget(_search);
+    _statusBox = new QComboBox(middle);
+    _statusBox->setObjectName(QStringLiteral("invoicesStatusFilter"));
+    for (const char* status : kStatuses) {
+        const QString code = QString::fromLatin1(status);
+        _statusBox->addItem(tr(code == u"all" ? QStringLiteral("الكل") : invoiceStatusText(code)), code);
+    }
+    connect(_statusBox, &QComboBox::activated, this,
+            [this](int index) { setStatusFilter(_statusBox->itemData(index).toString()); });
+    middleRow->addWidget(_statusBox);
+    _insuranceChip = new QToolButton(middle);
+    _insuranceChip->setObjectName(QStringLiteral("invoicesInsuranceChip"));
+    _insuranceChip->setText(tr(QStringLiteral("تأمين فقط")));
+    _insuranceChip->setCheckable(true);
+    _insuranceChip->setProperty("chip", true);
+    _insuranceChip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(_insuranceChip, &QToolButton::toggled, this, [this](bool on) { setInsuranceOnly(on); });
+    middleRow->addWidget(_insuranceChip);
+    middleRow->addStretch(1);
+
+    // The list's export has no action yet: the button is there and does nothing.
+    auto* exportButton = new ToolbarButton(AppIcon::download, tr(QStringLiteral("تصدير")));
+    exportButton->setObjectName(QStringLiteral("exportInvoicesButton"));
+    layout->addWidget(new DesktopToolbar({add, new ToolbarSeparator(), refresh}, middle, {exportButton}, page));
+
+    layout->addWidget(buildFigures());
+
+    _desktopBody = new QStackedWidget(page);
+    auto* loading = new QWidget();
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new BusySpinner(32, QColor(), loading), 0, Qt::AlignCenter);
+    _desktopBody->addWidget(loading);
+    _desktopError = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(),
+                                QStringLiteral("invoicesDesktopError"));
+    _desktopError->setAlignment(Qt::AlignCenter);
+    _desktopError->setWordWrap(true);
+    _desktopBody->addWidget(_desktopError);
+
+    auto* tableArea = new QWidget();
+    auto* tableRow = new QHBoxLayout(tableArea);
+    tableRow->setContentsMargins(16, 16, 16, 16);
+    auto* host = new QFrame(tableArea);
+    host->setProperty("card", true);
+    host->setMaximumWidth(1400);
+    auto* hostLayout = new QVBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    tableRow->addWidget(host, 1);
+    std::vector<AdaptiveColumn<InvoiceListRow>> columns;
+    columns.push_back({tr(QStringLiteral("رقم الفاتورة")),
+                       [](const InvoiceListRow& r) { return AdaptiveCell{.text = r.invoice.invoiceNumber}; }, 2});
+    columns.push_back({tr(QStringLiteral("النوع")), [](const InvoiceListRow& r) {
+                           const QString& type = r.invoice.invoiceType;
+                           const bool isReturn = isReturnInvoiceType(type), sale = isSalesInvoiceType(type);
+                           return AdaptiveCell{.text = isReturn ? QStringLiteral("مرتجع")
+                                                       : sale   ? QStringLiteral("مبيعات")
+                                                                : QStringLiteral("مشتريات"),
+                                               .color = invoiceKindColor(type),
+                                               .icon = isReturn ? AppIcon::assignmentReturn
+                                                       : sale   ? AppIcon::trendingUp
+                                                                : AppIcon::trendingDown};
+                       }});
+    columns.push_back({tr(QStringLiteral("العميل")),
+                       [](const InvoiceListRow& r) {
+                           return AdaptiveCell{.text = invoicePartyText(r.invoice, r.contact)};
+                       },
+                       2});
+    columns.push_back({tr(QStringLiteral("التاريخ")), [](const InvoiceListRow& r) {
+                           return AdaptiveCell{.text = r.invoice.invoiceDate.toString(QStringLiteral("yyyy/MM/dd"))};
+                       }});
+    columns.push_back({tr(QStringLiteral("المبلغ")), [](const InvoiceListRow& r) {
+                           return AdaptiveCell{
+                               .text = formatDisplayCurrency(r.invoice.currency, r.invoice.totalAmount),
+                               .color = isSalesInvoiceType(r.invoice.invoiceType) ? kFigureGreen : kFigureRed,
+                               .bold = true};
+                       }});
+    columns.push_back({tr(QStringLiteral("المدفوع")), [](const InvoiceListRow& r) {
+                           return AdaptiveCell{.text = formatDisplayCurrency(r.invoice.currency, r.invoice.paidAmount)};
+                       }});
+    const QLocale locale = _context.locale;
+    columns.push_back({tr(QStringLiteral("الحالة")), [locale](const InvoiceListRow& r) {
+                           return AdaptiveCell{.text = invoiceStatusChipText(r.invoice.status, locale),
+                                               .color = invoiceStatusChip(r.invoice.status).color,
+                                               .bold = true};
+                       }});
+    AdaptiveDataTableConfig<InvoiceListRow> config{
+        .columns = std::move(columns),
+        .onRowTap = [this](const InvoiceListRow& r) { openDetails(r.invoice.id, true); },
+        .selectable = false};
+    _table = new ModelDataTable<InvoiceListRow, qint64>(std::move(config), _list->model(), nullptr, host);
+    _table->setObjectName(QStringLiteral("invoicesTable"));
+    hostLayout->addWidget(_table);
+    _desktopBody->addWidget(tableArea);
+
+    auto* empty = new QWidget();
+    auto* emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(iconLabel(AppIcon::receiptLong, 64, QColor(0x9E, 0x9E, 0x9E), empty), 0,
+                           Qt::AlignHCenter);
+    auto* emptyText = styledLabel(tr(QStringLiteral("لا توجد فواتير")), TextStyle::titleMedium, empty,
+                                  mutedTextColor(empty), QStringLiteral("invoicesDesktopEmptyText"));
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptyText);
+    auto* create =
+        new QPushButton(AppIcons::icon(AppIcon::add, 18, Qt::white), tr(QStringLiteral("إنشاء فاتورة")), empty);
+    create->setObjectName(QStringLiteral("invoicesEmptyCreateButton"));
+    create->setProperty("variant", QStringLiteral("filled"));
+    connect(create, &QPushButton::clicked, this, &InvoicesScreen::showCreateChoice);
+    emptyLayout->addWidget(create, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    _desktopBody->addWidget(empty);
+    layout->addWidget(_desktopBody, 1);
+
+    _statusCount = DesktopStatusBar::item(QString(), QStringLiteral("invoicesStatusCount"));
+    _statusFilterText = DesktopStatusBar::item(QString(), QStringLiteral("invoicesStatusFilterText"));
+    layout->addWidget(new DesktopStatusBar({_statusCount}, {_statusFilterText}, page));
+    return page;
+}
+
+QWidget* InvoicesScreen::buildFigures() {
+    using namespace invoices_desktop_detail;
+    _figures = new QWidget();
+    _figures->setObjectName(QStringLiteral("invoicesFigures"));
+    _figures->setMinimumHeight(kFiguresHeight);
+    auto* outer = new QHBoxLayout(_figures);
+    outer->setContentsMargins(16, 10, 16, 4);
+    outer->setSpacing(8);
+    _figureCards = new QWidget(_figures);
+    auto* cards = new QHBoxLayout(_figureCards);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(8);
+    cards->addWidget(statCard(QStringLiteral("figureSales"), AppIcon::trendingUp, kFigureGreen, _figureCards));
+    cards->addWidget(statCard(QStringLiteral("figurePurchases"), AppIcon::trendingDown, kFigureRed, _figureCards));
+    cards->addWidget(statCard(QStringLiteral("figureUnpaid"), AppIcon::warning, kFigureOrange, _figureCards));
+    outer->addWidget(_figureCards);
+    outer->addStretch(1);
+    // The kind chips: the only tab control of the wide layout.
+    const std::pair<const char16_t*, QColor> tabs[] = {
+        {u"الكل", QColor()}, {u"مبيعات", kFigureGreen}, {u"مشتريات", kFigureRed}};
+    for (int i = 0; i < 3; ++i) {
+        auto* chip = new QPushButton(tr(QString::fromUtf16(tabs[i].first)), _figures);
+        chip->setObjectName(QStringLiteral("invoicesTabChip%1").arg(i));
+        chip->setCheckable(true);
+        chip->setProperty("chip", true);
+        if (tabs[i].second.isValid())
+            chip->setStyleSheet(QStringLiteral("QPushButton:checked { color: %1; }").arg(cssColor(tabs[i].second)));
+        connect(chip, &QPushButton::clicked, this, [this, i] { setTab(i); });
+        outer->addWidget(chip);
+        _tabChips.push_back(chip);
+    }
+    _subscriptions.push_back(_context.container.listen(
+        invoiceStatsProvider, [this](const auto&) { showFigures(); }, true));
+    return _figures;
+}
+
+void InvoicesScreen::showFigures() {
+    using namespace invoices_desktop_detail;
+    const AsyncValue<InvoiceStats>& stats = _context.container.read(invoiceStatsProvider);
+    // While they load or after a failure the strip stays, empty.
+    const bool shown = stats.status() == AsyncStatus::data;
+    _figureCards->setVisible(shown);
+    if (!shown)
+        return;
+    const InvoiceStats& s = stats.value();
+    setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureSales")), tr(QStringLiteral("إجمالي المبيعات")),
+            s.salesTotal);
+    setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figurePurchases")),
+            tr(QStringLiteral("إجمالي المشتريات")), s.purchasesTotal);
+    setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureUnpaid")), tr(QStringLiteral("غير مدفوع")),
+            s.salesOutstanding + s.purchasesOutstanding);
+}
+
+void InvoicesScreen::refreshDesktop() {
+    using namespace invoices_desktop_detail;
+    for (int i = 0; i < int(_tabChips.size()); ++i)
+        _tabChips[size_t(i)]->setChecked(i == int(_filter.kind));
+    {
+        const QSignalBlocker quiet(_statusBox);
+        _statusBox->setCurrentIndex(std::max(0, _statusBox->findData(_filter.status)));
+    }
+    {
+        const QSignalBlocker quiet(_insuranceChip);
+        _insuranceChip->setChecked(_filter.insuranceOnly);
+        _insuranceChip->setIcon(_filter.insuranceOnly ? QIcon()
+                                                      : AppIcons::icon(AppIcon::healthAndSafety, 16,
+                                                                       QColor(0x1E, 0x88, 0xE5)));
+    }
+    BodyPage page = tablePage;
+    if (_failed) {
+        page = errorPage;
+        _desktopError->setText(QStringLiteral("خطأ: ") + friendlyError(AppException(_failure)));
+    } else if (!_list->isLoaded()) {
+        page = loadingPage;
+    } else if (_list->model()->size() == 0) {
+        page = emptyPage;
+    }
+    _desktopBody->setCurrentIndex(page);
+    const int total = _list->totalCount();
+    _statusCount->setText(_failed || !_list->isLoaded() || total < 0
+                              ? QStringLiteral("...")
+                              : QString::number(total) + QStringLiteral(" فاتورة"));
+    _statusFilterText->setVisible(_filter.status != QStringLiteral("all"));
+    _statusFilterText->setText(QStringLiteral("تصفية: ") + invoiceStatusText(_filter.status));
+}
+
+} // namespace tamvoria

@@ -1,0 +1,267 @@
+// The sales return dialog's widgets, its read of the returnable lines and the
+// save.
+#include "presentation/screens/invoices/sales_return_dialog.h"
+
+#include "core/config/currencies.h"
+#include "core/localization/app_text.h"
+#include "core/utils/app_logger.h"
+#include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/invoice_providers.h"
+#include "providers/providers.h"
+#include "services/invoice_service.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace sales_return_detail {
+
+const QColor kReturnDarkOrange(0xE6, 0x51, 0x00);
+
+QLabel* plainText(const QString& text, TextStyle style, QWidget* parent, const QColor& color = QColor(),
+                  const QString& name = QString()) {
+    QLabel* label = styledLabel(text, style, parent, color, name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace sales_return_detail
+
+SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice& invoice, QWidget* parent)
+    : QDialog(parent), _context(context), _invoice(invoice), _choice(invoice) {
+    setObjectName(QStringLiteral("salesReturnDialog"));
+    setWindowTitle(tr(QStringLiteral("مرتجع من فاتورة")) + u' ' + invoice.invoiceNumber);
+    setLayoutDirection(context.locale.textDirection());
+    auto* layout = new QVBoxLayout(this);
+    auto* title = styledLabel(windowTitle(), TextStyle::titleLarge, this, QColor(), QStringLiteral("salesReturnTitle"));
+    title->setTextFormat(Qt::PlainText);
+    layout->addWidget(title);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedWidth(520);
+    scroll->setMinimumHeight(120);
+    auto* holder = new QWidget();
+    _body = new QVBoxLayout(holder);
+    _body->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(holder);
+    layout->addWidget(scroll, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    _cancel = new QPushButton(tr(QStringLiteral("إلغاء")), this);
+    _cancel->setObjectName(QStringLiteral("salesReturnCancel"));
+    _cancel->setProperty("variant", QStringLiteral("text"));
+    connect(_cancel, &QPushButton::clicked, this, [this] { reject(); });
+    _confirm = new QPushButton(tr(QStringLiteral("تأكيد المرتجع")), this);
+    _confirm->setObjectName(QStringLiteral("salesReturnConfirm"));
+    _confirm->setProperty("variant", QStringLiteral("filled"));
+    connect(_confirm, &QPushButton::clicked, this, [this] { save(); });
+    buttons->addWidget(_cancel);
+    buttons->addWidget(_confirm);
+    layout->addLayout(buttons);
+    redraw();
+    load();
+}
+
+QString SalesReturnDialog::tr(const QString& text) const {
+    return AppText::of(_context.locale, text);
+}
+
+QString SalesReturnDialog::money(double amount) const {
+    return formatMoneyWithSymbol(_invoice.currency, amount);
+}
+
+void SalesReturnDialog::load() {
+    auto service = holdValue(_context.container, invoiceServiceProvider);
+    // A failed read leaves the loading state; cancel stays.
+    _context.container.read(databaseProvider)
+        .run([service, id = _invoice.id] { return service->getReturnableLines(id); })
+        .then(this, [this](const std::vector<ReturnableLine>& lines) {
+            if (!isVisible())
+                return;
+            _choice.setLines(lines);
+            redraw();
+        });
+}
+
+void SalesReturnDialog::redraw() {
+    using namespace sales_return_detail;
+    delete _content;
+    _content = new QWidget();
+    auto* column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    _body->addWidget(_content);
+    const bool lines = _choice.loaded() && !_choice.lines().empty();
+    _confirm->setVisible(lines);
+    _confirm->setEnabled(!_busy && _choice.total() > 0);
+    _confirm->setIcon(_busy ? QIcon() : AppIcons::icon(AppIcon::assignmentReturn, 18, Qt::white));
+    _cancel->setEnabled(!_busy);
+    if (!_choice.loaded()) {
+        auto* band = new QWidget(_content);
+        band->setFixedHeight(120);
+        auto* bandLayout = new QVBoxLayout(band);
+        bandLayout->addWidget(new BusySpinner(32, QColor(), band), 0, Qt::AlignCenter);
+        column->addWidget(band);
+        emit changed();
+        return;
+    }
+    if (!lines) {
+        column->addWidget(plainText(tr(QStringLiteral("كل أصناف هذه الفاتورة أُرجعت مسبقاً")), TextStyle::bodyLarge,
+                                    _content, QColor(), QStringLiteral("salesReturnNothingLeft")));
+        emit changed();
+        return;
+    }
+    column->addWidget(plainText(tr(QStringLiteral("كم قطعة رجعت من كل صنف؟")), TextStyle::titleSmall, _content));
+    for (const ReturnableLine& l : _choice.lines()) {
+        const QString id = l.line.id;
+        auto* row = new QFrame(_content);
+        row->setObjectName(QStringLiteral("returnLine_") + id);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 4, 0, 4);
+        auto* texts = new QVBoxLayout();
+        auto* name = plainText(l.line.description, TextStyle::bodyMedium, row);
+        QFont semi = name->font();
+        semi.setWeight(QFont::DemiBold);
+        name->setFont(semi);
+        texts->addWidget(name);
+        QString small = tr(QStringLiteral("مباع")) + u' ' + returnQuantityText(l.line.quantity);
+        if (l.returnedQuantity > 0)
+            small += QStringLiteral(" • ") + tr(QStringLiteral("رجع سابقاً")) + u' ' +
+                     returnQuantityText(l.returnedQuantity);
+        small += QStringLiteral(" • ") + money(l.line.quantity != 0 ? l.line.lineTotal / l.line.quantity : 0);
+        texts->addWidget(plainText(small, TextStyle::bodySmall, row, mutedTextColor(row), QStringLiteral("returnLineInfo")));
+        rowLayout->addLayout(texts, 1);
+        const double chosen = _choice.chosen(id);
+        auto* minus = new QPushButton(AppIcons::icon(AppIcon::removeCircle, 20, primaryColor(row)), QString(), row);
+        minus->setObjectName(QStringLiteral("returnMinus"));
+        minus->setEnabled(!_busy && chosen > 0);
+        connect(minus, &QPushButton::clicked, this, [this, id] { _choice.minus(id); redraw(); });
+        auto* quantity = plainText(returnQuantityText(chosen), TextStyle::titleSmall, row, QColor(),
+                                   QStringLiteral("returnQuantity"));
+        quantity->setWordWrap(false);
+        auto* plus = new QPushButton(AppIcons::icon(AppIcon::addCircle, 20, primaryColor(row)), QString(), row);
+        plus->setObjectName(QStringLiteral("returnPlus"));
+        plus->setEnabled(!_busy && chosen < _choice.remaining(l) - SalesReturnChoice::kTolerance);
+        connect(plus, &QPushButton::clicked, this, [this, id] { _choice.plus(id); redraw(); });
+        auto* all = new QPushButton(tr(QStringLiteral("الكل")), row);
+        all->setObjectName(QStringLiteral("returnAll"));
+        all->setProperty("variant", QStringLiteral("text"));
+        all->setEnabled(!_busy);
+        connect(all, &QPushButton::clicked, this, [this, id] { _choice.all(id); redraw(); });
+        for (QWidget* w : {static_cast<QWidget*>(minus), static_cast<QWidget*>(quantity), static_cast<QWidget*>(plus),
+                           static_cast<QWidget*>(all)})
+            rowLayout->addWidget(w);
+        column->addWidget(row);
+    }
+    auto* line = new QFrame(_content);
+    line->setFrameShape(QFrame::HLine);
+    column->addWidget(line);
+    column->addWidget(plainText(tr(QStringLiteral("كيف يرجع المبلغ للعميل؟")), TextStyle::titleSmall, _content));
+    auto* segments = new QHBoxLayout();
+    auto* group = new QButtonGroup(_content);
+    const auto segment = [&](const QString& label, ReturnRefund refund, const QString& name, bool enabled) {
+        auto* b = new QPushButton(tr(label), _content);
+        b->setObjectName(name);
+        b->setCheckable(true);
+        b->setProperty("chip", true);
+        b->setChecked(_choice.refund() == refund);
+        b->setEnabled(enabled && !_busy);
+        group->addButton(b);
+        connect(b, &QPushButton::clicked, this, [this, refund] { _choice.setRefund(refund); redraw(); });
+        segments->addWidget(b, 1);
+    };
+    segment(QStringLiteral("نقداً"), ReturnRefund::cash, QStringLiteral("refundCash"), true);
+    segment(QStringLiteral("بنكك / تحويل"), ReturnRefund::bank, QStringLiteral("refundBank"), true);
+    if (_choice.creditShown())
+        segment(QStringLiteral("خصم من دينه"), ReturnRefund::credit, QStringLiteral("refundCredit"),
+                _choice.creditEnabled());
+    column->addLayout(segments);
+    auto* totalRow = new QHBoxLayout();
+    totalRow->addWidget(plainText(tr(QStringLiteral("قيمة المرتجع:")), TextStyle::bodyLarge, _content));
+    auto* total = plainText(money(_choice.total()), TextStyle::headlineSmall, _content, kReturnDarkOrange,
+                            QStringLiteral("salesReturnTotal"));
+    QFont bold = total->font();
+    bold.setWeight(QFont::Bold);
+    total->setFont(bold);
+    totalRow->addWidget(total, 1);
+    column->addLayout(totalRow);
+    if (!_error.isEmpty())
+        column->addWidget(plainText(_error, TextStyle::bodyMedium, _content, errorColor(), QStringLiteral("salesReturnError")));
+    emit changed();
+}
+
+QFuture<void> SalesReturnDialog::save() {
+    ProviderContainer& c = _context.container;
+    const std::optional<QString> tenant = c.read(currentTenantIdProvider);
+    if (!tenant || _busy)
+        co_return;
+    const std::vector<ReturnLineInput> lines = _choice.returnLines();
+    if (lines.empty()) {
+        _error = QStringLiteral("اختر صنفاً واحداً على الأقل للإرجاع");
+        redraw();
+        co_return;
+    }
+    // Only an owner or an accountant takes goods back, whatever opened the dialog.
+    const AppRole role = c.read(activeRoleProvider);
+    if (role != AppRole::owner && role != AppRole::accountant) {
+        AppLogger::w(QStringLiteral("Invoice sales return refused: the active role may not do it"));
+        co_return;
+    }
+    _busy = true;
+    _error.clear();
+    redraw();
+    auto service = holdValue(c, invoiceServiceProvider);
+    const ReturnRefund refund = _choice.refund();
+    QFuture<SalesReturnResult> saving = c.read(databaseProvider).run([service, id = _invoice.id, lines, refund, t = *tenant] {
+        return service->createSalesReturn(id, lines, refund, t);
+    });
+    try {
+        const SalesReturnResult result = co_await saving;
+        if (!isVisible())
+            co_return;
+        const QString amount = money(result.amount);
+        const QString text = refund == ReturnRefund::credit
+                                 ? QStringLiteral("تم المرتجع ") + result.returnInvoice.invoiceNumber +
+                                       QStringLiteral(" وخُصم ") + amount + QStringLiteral(" من دين العميل")
+                                 : QStringLiteral("تم المرتجع ") + result.returnInvoice.invoiceNumber +
+                                       QStringLiteral(". أعد للعميل ") + amount;
+        QWidget* over = parentWidget();
+        accept();
+        if (over)
+            SnackBar::show(over, {text, MessageTone::success, 2000});
+    } catch (...) {
+        if (!isVisible())
+            co_return;
+        _busy = false;
+        _error = friendlyError(std::current_exception());
+        redraw();
+    }
+}
+
+QFuture<bool> showSalesReturnDialog(const ScreenContext& context, QWidget* over, const Invoice& invoice) {
+    auto* dialog = new SalesReturnDialog(context, invoice, over);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPromise<bool> promise;
+    QFuture<bool> answer = promise.future();
+    promise.start();
+    auto shared = std::make_shared<QPromise<bool>>(std::move(promise));
+    QObject::connect(dialog, &QDialog::finished, dialog, [shared](int result) {
+        shared->addResult(result == QDialog::Accepted);
+        shared->finish();
+    });
+    dialog->open();
+    return answer;
+}
+
+} // namespace tamvoria

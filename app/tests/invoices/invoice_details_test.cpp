@@ -1,0 +1,201 @@
+// The invoice details over a real company: what an owner and a cashier see,
+// posting a draft, the PDF, a correction opening its new draft, a payment
+// reversal, a return with each refund, and the three undoing operations
+// refused to a cashier with nothing written.
+#include "core/utils/app_logger.h"
+#include "invoice_screens_fixture.h"
+#include "presentation/screens/invoices/invoice_payment_actions.h"
+#include "presentation/screens/invoices/sales_return_dialog.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tamvoria::test {
+namespace invoice_details_tests {
+
+class InvoiceDetailsTest : public InvoiceScreensTest {
+  protected:
+    InvoiceDetailsSheet* openInvoice(const Invoice& invoice, int width = 1280) {
+        InvoicesScreen* s = openAt(QStringLiteral("/invoices?open=") + invoice.id, width);
+        if (!s)
+            return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return s->openDetailsSheet() != nullptr; }));
+        return details(s);
+    }
+    static bool enabled(QWidget* d, const char* name) {
+        auto* b = in<QAbstractButton>(d, name);
+        return b && b->isEnabled();
+    }
+    int count(const QString& sql) {
+        AllowDatabaseOnUiThread reading;
+        return int(database().select(sql).at(0).at(0).toInt());
+    }
+};
+
+TEST_F(InvoiceDetailsTest, AnOwnerAndACashierSeeTheirActionsOnAPartlyPaidSale) {
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
+    pay(sold, 40);
+    for (const AppRole role : {AppRole::owner, AppRole::cashier}) {
+        withRole(role);
+        InvoiceDetailsSheet* d = openInvoice(sold);
+        ASSERT_TRUE(d);
+        const bool owner = role == AppRole::owner;
+        EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsStatus")->text()), QStringLiteral("جزئي"));
+        EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsTotal")->text()), QStringLiteral("150 ج.س"));
+        EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsRemaining")->text()), QStringLiteral("110 ج.س"));
+        EXPECT_FALSE(showing(d, "invoiceDetailsDiscount"));
+        EXPECT_FALSE(showing(d, "invoiceDetailsDueDate"));
+        EXPECT_TRUE(showing(d, "verifyBankakButton"));
+        EXPECT_TRUE(showing(d, "markPaidButton"));
+        EXPECT_EQ(showing(d, "salesReturnButton"), owner);
+        EXPECT_EQ(showing(d, "correctInvoiceButton"), owner);
+        EXPECT_TRUE(showing(d, "shareInvoiceButton"));
+        EXPECT_TRUE(showing(d, "invoicePdfButton"));
+        ASSERT_TRUE(waitUntil([&] { return in<QWidget>(d, "reversePaymentButton") != nullptr; }));
+        EXPECT_EQ(enabled(d, "reversePaymentButton"), owner);
+        // The payment buttons call the payment actions (a stand-in until the payment screens exist).
+        in<QAbstractButton>(d, "recordPaymentButton")->click();
+        auto& payments = static_cast<StandInInvoicePaymentActions&>(c().read(invoicePaymentActionsProvider));
+        EXPECT_EQ(payments.calls, QStringList{QStringLiteral("record:") + sold.id});
+        d->closeHost();
+        settle();
+    }
+}
+
+TEST_F(InvoiceDetailsTest, PostingADraftAsksFirstAndKeepsTheSheetOpen) {
+    withRole(AppRole::cashier); // posting is open to every role
+    const Invoice draft = sell(customer(QStringLiteral("Amna")), {70}, false);
+    InvoiceDetailsSheet* d = openInvoice(draft);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(showing(d, "draftNote"));
+    EXPECT_FALSE(showing(d, "verifyBankakButton"));
+    EXPECT_FALSE(showing(d, "correctInvoiceButton"));
+    // "إلغاء" changes nothing.
+    in<QAbstractButton>(d, "postDraftButton")->click();
+    answer("postDraftDialog", "cancelButton");
+    drain();
+    EXPECT_EQ(stored(draft.id).status, QStringLiteral("draft"));
+    in<QAbstractButton>(d, "postDraftButton")->click();
+    answer("postDraftDialog", "confirmButton");
+    ASSERT_TRUE(waitUntil([&] { return stored(draft.id).status == QStringLiteral("pending"); }));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تم ترحيل الفاتورة"); }));
+    EXPECT_TRUE(d->isShown());
+    ASSERT_TRUE(waitUntil([&] { return showing(d, "verifyBankakButton"); }));
+}
+
+TEST_F(InvoiceDetailsTest, ThePdfIsOfferedUnderTheInvoiceNumber) {
+    withRole(AppRole::owner);
+    const Invoice sold = sell(std::nullopt, {25});
+    InvoiceDetailsSheet* d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    QFuture<void> pdf = d->exportPdf();
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr || pdf.isFinished(); }, 10000));
+    EXPECT_EQ(shown(QStringLiteral("pdfProgressDialog")), nullptr);
+    EXPECT_EQ(snack(), QString());
+}
+
+TEST_F(InvoiceDetailsTest, ACorrectionOpensTheNewDraftAndAnEmptyReasonIsRefused) {
+    withRole(AppRole::accountant);
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {120});
+    InvoiceDetailsSheet* d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    in<QAbstractButton>(d, "correctInvoiceButton")->click();
+    answer("correctInvoiceDialog", "confirmButton", QString(""));
+    ASSERT_TRUE(waitUntil([&] { return snack().startsWith(QStringLiteral("تعذر تصحيح الفاتورة: ")); }));
+    EXPECT_EQ(snack(), QStringLiteral("تعذر تصحيح الفاتورة: الرجاء إدخال سبب التصحيح."));
+    EXPECT_EQ(stored(sold.id).status, QStringLiteral("pending"));
+    EXPECT_TRUE(d->isShown());
+
+    in<QAbstractButton>(d, "correctInvoiceButton")->click();
+    answer("correctInvoiceDialog", "confirmButton", QStringLiteral("wrong price"));
+    ASSERT_TRUE(waitUntil([&] { return !visited.isEmpty(); }));
+    EXPECT_EQ(stored(sold.id).status, QStringLiteral("cancelled"));
+    const QString draftId = visited.front().section(u'/', 2, 2);
+    const Invoice draft = stored(draftId);
+    EXPECT_EQ(draft.status, QStringLiteral("draft"));
+    EXPECT_EQ(visited.front(), QStringLiteral("/invoices/") + draftId + QStringLiteral("/edit"));
+    EXPECT_EQ(snack(), QStringLiteral("تم إلغاء الفاتورة وإنشاء مسودة تصحيح جديدة برقم ") + draft.invoiceNumber);
+}
+
+TEST_F(InvoiceDetailsTest, ReversingTheOnlyPaymentBringsTheInvoiceBackToPending) {
+    withRole(AppRole::owner);
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {60});
+    pay(sold, 60);
+    InvoiceDetailsSheet* d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(waitUntil([&] { return enabled(d, "reversePaymentButton"); }));
+    in<QAbstractButton>(d, "reversePaymentButton")->click();
+    answer("reversePaymentDialog", "confirmButton", QStringLiteral("returned cheque"));
+    ASSERT_TRUE(waitUntil([&] { return stored(sold.id).status == QStringLiteral("pending"); }));
+    EXPECT_EQ(stored(sold.id).paidAmount, 0);
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تم عكس الدفعة بنجاح"); }));
+    EXPECT_EQ(shown(QStringLiteral("invoiceDetailsHost")), nullptr);
+}
+
+TEST_F(InvoiceDetailsTest, AReturnWithEachRefund) {
+    withRole(AppRole::owner);
+    const Contact amna = customer(QStringLiteral("Amna"));
+    struct Case {
+        const char* segment;
+        double paid;
+        const char16_t* message;
+    };
+    const Case cases[] = {{"refundCash", 100, u". أعد للعميل "},
+                          {"refundBank", 100, u". أعد للعميل "},
+                          {"refundCredit", 0, u" من دين العميل"}};
+    for (const Case& k : cases) {
+        const Invoice sold = sell(amna, {100});
+        if (k.paid > 0)
+            pay(sold, k.paid);
+        InvoiceDetailsSheet* d = openInvoice(sold);
+        ASSERT_TRUE(d);
+        in<QAbstractButton>(d, "salesReturnButton")->click();
+        QWidget* dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = shown(QStringLiteral("salesReturnDialog"))) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return in<QAbstractButton>(dialog, "returnAll") != nullptr; }));
+        in<QAbstractButton>(dialog, "returnAll")->click();
+        in<QAbstractButton>(dialog, k.segment)->click();
+        auto* confirm = in<QAbstractButton>(dialog, "salesReturnConfirm");
+        ASSERT_TRUE(confirm->isEnabled());
+        confirm->click();
+        EXPECT_FALSE(confirm->isEnabled()); // busy: one dialog sends one return
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("salesReturnDialog")) == nullptr; })) << k.segment;
+        EXPECT_TRUE(snack().contains(QString::fromUtf16(k.message))) << snack().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices WHERE return_of_invoice_id = '") + sold.id +
+                        u'\''),
+                  1);
+        d->closeHost();
+        settle();
+    }
+}
+
+TEST_F(InvoiceDetailsTest, ACashierCannotCorrectReverseOrReturnEvenByCallingTheOperations) {
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {90});
+    pay(sold, 30);
+    withRole(AppRole::cashier);
+    InvoiceDetailsSheet* d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    std::vector<DebtPayment> payments;
+    {
+        AllowDatabaseOnUiThread reading;
+        payments = invoices().getInvoicePayments(sold.id);
+    }
+    ASSERT_EQ(payments.size(), 1u);
+    const int entries = count(QStringLiteral("SELECT COUNT(*) FROM transactions"));
+    const bool logged = AppLogger::setEnabled(true);
+    QFuture<void> correcting = d->correctInvoice();
+    QFuture<void> reversing = d->reversePayment(payments.front());
+    QFuture<void> returning = d->salesReturn();
+    settle();
+    AppLogger::setEnabled(logged);
+    EXPECT_TRUE(correcting.isFinished());
+    EXPECT_TRUE(reversing.isFinished());
+    EXPECT_TRUE(returning.isFinished());
+    EXPECT_EQ(shown(QStringLiteral("correctInvoiceDialog")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("salesReturnDialog")), nullptr);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transactions")), entries);
+    EXPECT_EQ(stored(sold.id).status, QStringLiteral("partial"));
+}
+
+} // namespace invoice_details_tests
+} // namespace tamvoria::test

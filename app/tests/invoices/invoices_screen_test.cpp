@@ -1,0 +1,190 @@
+// The invoice list over a real company: the paged window with its filters,
+// search and count, a write elsewhere changing a row in place with the scroll
+// kept, more rows read as the view scrolls, the figures, and "open" showing
+// the details at both widths.
+#include "core/models/paged_list.h"
+#include "core/widgets/desktop_data_widgets.h"
+#include "invoice_screens_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace tamvoria::test {
+namespace invoices_screen_tests {
+
+class InvoicesScreenTest : public InvoiceScreensTest {
+  protected:
+    static QStringList numbers(InvoicesScreen* s) {
+        QStringList out;
+        auto* m = s->list()->model();
+        for (int i = 0; i < m->size(); ++i)
+            out << m->rowAt(i).invoice.invoiceNumber;
+        return out;
+    }
+    bool settled(InvoicesScreen* s) {
+        return waitUntil([&] { return s->list()->isLoaded() && !s->list()->isReading(); });
+    }
+    QString statusCount(InvoicesScreen* s) { return plain(in<QLabel>(s, "invoicesStatusCount")->text()); }
+};
+
+TEST_F(InvoicesScreenTest, FiltersSearchAndTheCountOfEveryInvoice) {
+    withRole(AppRole::owner);
+    const Contact amna = customer(QStringLiteral("آمنة"));
+    const Contact omer = customer(QStringLiteral("Omer"));
+    const Contact vendor = customer(QStringLiteral("Vendor"), QStringLiteral("vendor"));
+    const Invoice first = sell(amna, {100}, true, at(2025, 2, 1, 9), QStringLiteral("أرز بسمتي"));
+    const Invoice second = sell(omer, {250}, true, at(2025, 2, 2, 9));
+    const Invoice draft = sell(amna, {40}, false, at(2025, 2, 3, 9));
+    {
+        AllowDatabaseOnUiThread seeding;
+        invoices().createPurchaseInvoice({.supplierId = vendor.id,
+                                          .createAccountingEntry = false,
+                                          .currency = QStringLiteral("SDG"),
+                                          .invoiceDate = at(2025, 2, 4, 9),
+                                          .lines = {{.description = QStringLiteral("box"), .unitPrice = 10}},
+                                          .tenantId = QStringLiteral("t1")});
+    }
+    InvoicesScreen* s = openAt();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(numbers(s).size(), 4);
+    EXPECT_EQ(numbers(s).front().left(4), QStringLiteral("BILL")); // newest first
+    EXPECT_EQ(statusCount(s), QStringLiteral("4 فاتورة"));
+
+    // The sales tab: sales only; with the draft status, the one draft and the filter named in the status bar.
+    in<QPushButton>(s, "invoicesTabChip1")->click();
+    ASSERT_TRUE(settled(s));
+    EXPECT_EQ(numbers(s), (QStringList{draft.invoiceNumber, second.invoiceNumber, first.invoiceNumber}));
+    auto* status = in<QComboBox>(s, "invoicesStatusFilter");
+    status->setCurrentIndex(status->findData(QStringLiteral("draft")));
+    emit status->activated(status->currentIndex());
+    ASSERT_TRUE(settled(s));
+    EXPECT_EQ(numbers(s), QStringList{draft.invoiceNumber});
+    EXPECT_EQ(plain(in<QLabel>(s, "invoicesStatusFilterText")->text()), QStringLiteral("تصفية: مسودة"));
+    EXPECT_EQ(statusCount(s), QStringLiteral("4 فاتورة")); // before the filters
+
+    // A search: each word must match one of the fields (Arabic name, notes, the total with two decimals).
+    s->setStatusFilter(QStringLiteral("all"));
+    const struct {
+        const char16_t* query;
+        QStringList found;
+    } searches[] = {{u"امنة", {draft.invoiceNumber, first.invoiceNumber}},
+                    {u"آمنة بسمتي", {first.invoiceNumber}},
+                    {u"250.00", {second.invoiceNumber}},
+                    {u"nobody", {}}};
+    for (const auto& k : searches) {
+        s->setSearchText(QString::fromUtf16(k.query), true);
+        ASSERT_TRUE(settled(s));
+        EXPECT_EQ(numbers(s), k.found) << QString::fromUtf16(k.query).toStdString();
+    }
+    // Nothing left: the empty state with "إنشاء فاتورة", the count still every invoice.
+    EXPECT_TRUE(showing(s, "invoicesEmptyCreateButton"));
+    EXPECT_EQ(statusCount(s), QStringLiteral("4 فاتورة"));
+    in<QPushButton>(s, "invoicesEmptyCreateButton")->click();
+    settle();
+    QWidget* choice = shown(QStringLiteral("createInvoiceSheet"));
+    ASSERT_TRUE(choice);
+    in<QPushButton>(choice, "createPurchaseInvoice")->click();
+    settle();
+    EXPECT_EQ(visited.value(0), QStringLiteral("/invoices/new?type=purchase"));
+}
+
+TEST_F(InvoicesScreenTest, AWriteElsewhereChangesItsRowInPlaceAndMoreRowsComeOnScroll) {
+    withRole(AppRole::cashier);
+    const Contact amna = customer(QStringLiteral("Amna"));
+    std::vector<Invoice> sold;
+    for (int i = 0; i < 130; ++i)
+        sold.push_back(sell(amna, {10.0 + i}, true, at(2025, 1, 1, 8).addSecs(i * 60)));
+    InvoicesScreen* s = openAt();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->list()->model()->size(), 60); // one page
+    EXPECT_EQ(statusCount(s), QStringLiteral("130 فاتورة"));
+    QTableView* table = s->findChild<DataTableView*>()->view();
+    ASSERT_TRUE(table);
+    table->scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return s->list()->model()->size() == 120; }));
+    ASSERT_TRUE(settled(s));
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    const int scrolled = table->verticalScrollBar()->value();
+
+    // A payment elsewhere: the row shows its new status, nothing else moves.
+    const Invoice& target = sold[100]; // row 29, newest first
+    pay(target, 5);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto row = s->list()->model()->rowOf(s->list()->model()->rowAt(29).rowid);
+        return row && s->list()->model()->rowAt(29).invoice.status == QStringLiteral("partial");
+    }));
+    EXPECT_EQ(s->list()->model()->rowAt(29).invoice.id, target.id);
+    EXPECT_EQ(s->list()->model()->size(), 120);
+    EXPECT_EQ(table->verticalScrollBar()->value(), scrolled);
+
+    // A new sale elsewhere: on top, the count one more, the place kept.
+    const Invoice newest = sell(amna, {999}, true, at(2025, 3, 1, 8));
+    ASSERT_TRUE(waitUntil([&] { return s->list()->model()->rowAt(0).invoice.id == newest.id; }));
+    ASSERT_TRUE(waitUntil([&] { return statusCount(s) == QStringLiteral("131 فاتورة"); }));
+}
+
+TEST_F(InvoicesScreenTest, FiguresLeaveOutDraftsAndCancelledAndReadInTheFixedCurrency) {
+    withRole(AppRole::owner);
+    const Contact amna = customer(QStringLiteral("Amna"));
+    const Invoice paid = sell(amna, {300});
+    pay(paid, 100);
+    sell(amna, {80}, false); // a draft: no sale yet
+    InvoicesScreen* s = openAt();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(waitUntil([&] { return showing(s, "figureSales"); }));
+    EXPECT_EQ(plain(in<QLabel>(s, "figureSalesValue")->text()), QStringLiteral("300 ج.س"));
+    EXPECT_EQ(plain(in<QLabel>(s, "figureUnpaidValue")->text()), QStringLiteral("200 ج.س"));
+    EXPECT_EQ(plain(in<QLabel>(s, "figurePurchasesValue")->text()), QStringLiteral("0 ج.س"));
+}
+
+TEST_F(InvoicesScreenTest, OpenShowsTheDetailsAtBothWidthsAndTypeChoosesTheTab) {
+    withRole(AppRole::owner);
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {50});
+    for (const int width : {1280, 420}) {
+        InvoicesScreen* s = openAt(QStringLiteral("/invoices?type=sale&open=") + sold.id, width);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->isDesktop(), width >= 1200);
+        EXPECT_EQ(s->filter().kind, InvoiceListKind::sales);
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("invoiceDetailsHost")) != nullptr; }));
+        InvoiceDetailsSheet* d = details(s);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsNumber")->text()), sold.invoiceNumber);
+        d->closeHost();
+        settle();
+    }
+    InvoicesScreen* s = openAt(QStringLiteral("/invoices?type=purchases&open=nowhere"), 1280);
+    EXPECT_EQ(s->filter().kind, InvoiceListKind::purchases);
+    ASSERT_TRUE(waitUntil([&] { return s->openDetailsSheet() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return showing(s->openDetailsSheet(), "invoiceDetailsMissing"); }));
+}
+
+TEST_F(InvoicesScreenTest, TheNarrowLayoutKeepsTheStatusFilterAndShowsInsuranceOnlyWhenOn) {
+    withRole(AppRole::owner);
+    const Contact amna = customer(QStringLiteral("Amna"));
+    sell(amna, {50});
+    sell(amna, {60}, false);
+    InvoicesScreen* s = openAt(QStringLiteral("/invoices"), 1280);
+    s->setStatusFilter(QStringLiteral("draft"));
+    s->setSearchText(QStringLiteral("nobody"), true);
+    ASSERT_TRUE(settled(s));
+    EXPECT_EQ(s->list()->model()->size(), 0);
+    host->resize(420, 820);
+    settle();
+    ASSERT_FALSE(s->isDesktop());
+    ASSERT_TRUE(settled(s));
+    // No search on the narrow layout; the status chosen on the wide one still applies.
+    EXPECT_EQ(s->list()->model()->size(), 1);
+    EXPECT_TRUE(showing(s, "invoicesCards"));
+    // A general shop has no claims screen: the insurance filter shows only while on.
+    EXPECT_FALSE(showing(s, "invoicesNarrowInsuranceChip"));
+    s->setInsuranceOnly(true);
+    ASSERT_TRUE(settled(s));
+    EXPECT_TRUE(showing(s, "invoicesNarrowInsuranceChip"));
+    EXPECT_TRUE(showing(s, "invoicesNarrowEmptyText"));
+}
+
+} // namespace invoices_screen_tests
+} // namespace tamvoria::test
