@@ -87,6 +87,8 @@ class InvoiceScreensTest : public ContainerTest {
                            const QLocale& loc = QLocale(QLocale::Arabic)) {
         locale = loc;
         QApplication::setLayoutDirection(loc.textDirection());
+        // The seeding's change reports are delivered before the screen follows any.
+        drain();
         if (!screenCheck)
             screenCheck = std::make_unique<UiThreadDatabaseCheck>(UiThreadDatabaseCheck::Scope::everything);
         host = std::make_unique<QWidget>();

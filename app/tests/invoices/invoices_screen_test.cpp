@@ -25,7 +25,9 @@ class InvoicesScreenTest : public InvoiceScreensTest {
         return out;
     }
     bool settled(InvoicesScreen* s) {
-        return waitUntil([&] { return s->list()->isLoaded() && !s->list()->isReading(); });
+        const bool done = waitUntil([&] { return s->list()->isLoaded() && !s->list()->isReading(); });
+        settle(); // the screen redraws on the next turn
+        return done;
     }
     QString statusCount(InvoicesScreen* s) { return plain(in<QLabel>(s, "invoicesStatusCount")->text()); }
 };

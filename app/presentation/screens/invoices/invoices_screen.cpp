@@ -14,6 +14,7 @@
 #include "providers/providers.h"
 
 #include <QDialog>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -208,6 +209,9 @@ void InvoicesScreen::applyLayout() {
     const bool changed = desktop != _desktop;
     _desktop = desktop;
     _layouts->setCurrentIndex(desktop ? 0 : 1);
+    // Only the shown layout's view pages the list: a hidden one would read on to its end.
+    if (_cards && (_cards->model() != nullptr) == desktop)
+        _cards->setModel(desktop ? nullptr : _list->model());
     // The search applies only to the wide table.
     if (changed && !_filter.search.isEmpty())
         applyQuery();

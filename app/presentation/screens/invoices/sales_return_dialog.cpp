@@ -70,6 +70,8 @@ SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice
     buttons->addWidget(_cancel);
     buttons->addWidget(_confirm);
     layout->addLayout(buttons);
+    // Once answered or dismissed, a late result is dropped.
+    connect(this, &QDialog::finished, this, [this] { _ended = true; });
     redraw();
     load();
 }
@@ -88,7 +90,7 @@ void SalesReturnDialog::load() {
     _context.container.read(databaseProvider)
         .run([service, id = _invoice.id] { return service->getReturnableLines(id); })
         .then(this, [this](const std::vector<ReturnableLine>& lines) {
-            if (!isVisible())
+            if (_ended)
                 return;
             _choice.setLines(lines);
             redraw();
@@ -228,7 +230,7 @@ QFuture<void> SalesReturnDialog::save() {
     });
     try {
         const SalesReturnResult result = co_await saving;
-        if (!isVisible())
+        if (_ended)
             co_return;
         const QString amount = money(result.amount);
         const QString text = refund == ReturnRefund::credit
@@ -241,7 +243,7 @@ QFuture<void> SalesReturnDialog::save() {
         if (over)
             SnackBar::show(over, {text, MessageTone::success, 2000});
     } catch (...) {
-        if (!isVisible())
+        if (_ended)
             co_return;
         _busy = false;
         _error = friendlyError(std::current_exception());

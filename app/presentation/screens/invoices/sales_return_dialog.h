@@ -43,6 +43,7 @@ class SalesReturnDialog final : public QDialog {
     Invoice _invoice;
     SalesReturnChoice _choice;
     bool _busy = false;
+    bool _ended = false;
     QString _error;
     QVBoxLayout* _body = nullptr;
     QWidget* _content = nullptr;
