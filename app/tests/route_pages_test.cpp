@@ -66,15 +66,14 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
     shootRouted(QStringLiteral("reports_ar"));
     expectNothingClipped(QStringLiteral("reports_ar"));
 
-    app.router().go(QStringLiteral("/invoices?type=sales&open=inv-1"));
+    app.router().go(QStringLiteral("/debts?type=payable"));
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("الفواتير"));
-    EXPECT_TRUE(text("routeLocationLabel").contains(QStringLiteral("/invoices?type=sales&open=inv-1")));
-    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("initialTab = 1")));
-    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("open = inv-1")));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("الديون"));
+    EXPECT_TRUE(text("routeLocationLabel").contains(QStringLiteral("/debts?type=payable")));
+    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("type = payable")));
     EXPECT_TRUE(captionRightOfValue());
-    shootRouted(QStringLiteral("invoices_ar"));
-    expectNothingClipped(QStringLiteral("invoices_ar"));
+    shootRouted(QStringLiteral("debts_ar"));
+    expectNothingClipped(QStringLiteral("debts_ar"));
 }
 
 TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
@@ -84,13 +83,13 @@ TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
     settle();
     EXPECT_EQ(text("appBarTitle"), QStringLiteral("Reports"));
     shootRouted(QStringLiteral("reports_en"));
-    app.router().go(QStringLiteral("/invoices?type=sales&open=inv-1"));
+    app.router().go(QStringLiteral("/debts?type=payable"));
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Invoices"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Debts"));
     EXPECT_FALSE(captionRightOfValue());
     EXPECT_TRUE(text("routePendingNotice").startsWith(QStringLiteral("This screen")));
-    shootRouted(QStringLiteral("invoices_en"));
-    expectNothingClipped(QStringLiteral("invoices_en"));
+    shootRouted(QStringLiteral("debts_en"));
+    expectNothingClipped(QStringLiteral("debts_en"));
 
     app.router().push(QStringLiteral("/verify-transfer"),
                       QVariantMap{{"invoiceId", QStringLiteral("inv-1")}, {"expectedAmount", 1250.75}});

@@ -3,5 +3,6 @@
 target_sources(quorvane_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/invoice_details_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoice_list_rules_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/invoice_screenshots_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoices_screen_test.cpp
 )

@@ -209,6 +209,12 @@ void InvoicesScreen::applyLayout() {
     const bool changed = desktop != _desktop;
     _desktop = desktop;
     _layouts->setCurrentIndex(desktop ? 0 : 1);
+    // The hidden layout's minimum size must not hold the window wide (or tall).
+    for (int i = 0; i < _layouts->count(); ++i)
+        _layouts->widget(i)->setSizePolicy(i == _layouts->currentIndex() ? QSizePolicy::Preferred
+                                                                         : QSizePolicy::Ignored,
+                                           i == _layouts->currentIndex() ? QSizePolicy::Preferred
+                                                                         : QSizePolicy::Ignored);
     // Only the shown layout's view pages the list: a hidden one would read on to its end.
     if (_cards && (_cards->model() != nullptr) == desktop)
         _cards->setModel(desktop ? nullptr : _list->model());

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +59,8 @@ QWidget* statCard(const QString& objectName, AppIcon icon, const QColor& color, 
     QFont bold = value->font();
     bold.setWeight(QFont::Bold);
     value->setFont(bold);
+    label->setWordWrap(false);
+    value->setWordWrap(false);
     column->addWidget(label);
     column->addWidget(value);
     row->addLayout(column);
@@ -68,6 +71,22 @@ void setStat(QWidget* card, const QString& label, double amount) {
     card->findChild<QLabel*>(card->objectName() + QStringLiteral("Label"))->setText(label);
     card->findChild<QLabel*>(card->objectName() + QStringLiteral("Value"))
         ->setText(formatDisplayCurrency(QStringLiteral("ج.س"), amount));
+}
+
+// A strip that scrolls sideways when its pane is narrower than it (a split
+// view): the window never grows for it, and nothing in it is cut.
+QScrollArea* sideScrolling(QWidget* strip) {
+    auto* area = new QScrollArea();
+    area->setWidget(strip);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    area->setFixedHeight(strip->sizeHint().height());
+    area->viewport()->setAutoFillBackground(false);
+    strip->setAutoFillBackground(false);
+    return area;
 }
 
 const char* const kStatuses[] = {"all", "draft", "pending", "partial", "paid", "cancelled"};
@@ -129,9 +148,10 @@ QWidget* InvoicesScreen::buildDesktop() {
     // The list's export has no action yet: the button is there and does nothing.
     auto* exportButton = new ToolbarButton(AppIcon::download, tr(QStringLiteral("تصدير")));
     exportButton->setObjectName(QStringLiteral("exportInvoicesButton"));
-    layout->addWidget(new DesktopToolbar({add, new ToolbarSeparator(), refresh}, middle, {exportButton}, page));
+    layout->addWidget(
+        new DesktopToolbar({add, new ToolbarSeparator(), refresh}, sideScrolling(middle), {exportButton}, page));
 
-    layout->addWidget(buildFigures());
+    layout->addWidget(sideScrolling(buildFigures()));
 
     _desktopBody = new QStackedWidget(page);
     auto* loading = new QWidget();

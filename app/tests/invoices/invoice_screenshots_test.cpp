@@ -1,0 +1,166 @@
+// The invoice screens in the routed window: "/invoices" opens the real list
+// (not the pending page), and screenshots of the wide list with its figures and
+// a filter, the narrow list, the details of an insured, partly paid sale and
+// the return dialog, in Arabic and English, light and dark.
+#include "presentation/screens/invoices/invoice_details_sheet.h"
+#include "presentation/screens/invoices/invoices_screen.h"
+#include "providers/invoice_providers.h"
+#include "repositories/contact_repository.h"
+#include "services/invoice_service.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+
+namespace tamvoria::test {
+namespace invoice_screenshot_tests {
+
+class InvoiceScreenshotsTest : public WindowTest {
+  protected:
+    QString seed() {
+        AllowDatabaseOnUiThread seeding;
+        ContactRepository& contacts = c().read(contactRepositoryProvider);
+        InvoiceService& invoices = c().read(invoiceServiceProvider);
+        const auto contact = [&](const char16_t* name, const char* type) {
+            return contacts.createContact({.tenantId = QStringLiteral("t1"), .name = QString::fromUtf16(name),
+                                           .contactType = QString::fromLatin1(type),
+                                           .phone = QStringLiteral("0912345678")});
+        };
+        const Contact amna = contact(u"آمنة عثمان", "customer");
+        const Contact omer = contact(u"عمر الطيب", "customer");
+        const Contact insurer = contact(u"شركة شيكان للتأمين", "insurer");
+        const Contact vendor = contact(u"مخازن النيل", "vendor");
+        const auto sale = [&](const Contact* to, std::vector<std::pair<const char16_t*, double>> lines, int day,
+                              std::optional<InsuranceSaleInput> insurance = std::nullopt, bool post = true) {
+            std::vector<InvoiceLineInput> in;
+            for (const auto& [name, price] : lines)
+                in.push_back({.description = QString::fromUtf16(name), .quantity = 2, .unitPrice = price});
+            return invoices.createSalesInvoice({.customerId = to ? std::optional(to->id) : std::nullopt,
+                                                .currency = QStringLiteral("SDG"),
+                                                .insurance = insurance,
+                                                .invoiceDate = at(2025, 2, day, 10),
+                                                .lines = in,
+                                                .tenantId = QStringLiteral("t1"),
+                                                .allowAnonymousSale = !to,
+                                                .createAccountingEntry = post});
+        };
+        const Invoice first = sale(&amna, {{u"بنادول 500 ملغ", 1200}, {u"شراب كحة", 3500}}, 10);
+        invoices.recordPayment(first.id, QStringLiteral("cash"), QStringLiteral("t1"), 9400);
+        sale(&omer, {{u"فيتامين سي", 2500}}, 12);
+        sale(nullptr, {{u"كمامات", 300}}, 13);
+        sale(&amna, {{u"مرهم", 4200}}, 14, std::nullopt, false);
+        invoices.createPurchaseInvoice({.supplierId = vendor.id,
+                                        .currency = QStringLiteral("SDG"),
+                                        .invoiceDate = at(2025, 2, 15, 10),
+                                        .lines = {{.description = QStringLiteral(u"كرتونة شاش"), .quantity = 10,
+                                                   .unitPrice = 800}},
+                                        .tenantId = QStringLiteral("t1")});
+        const Invoice insured = sale(&omer, {{u"أموكسيسيلين", 6000}, {u"بخاخ ربو", 14000}}, 20,
+                                     InsuranceSaleInput{insurer.id, 80, QStringLiteral("CLM-2291")});
+        // The patient pays part of the share; the claim stays open.
+        const Invoice insuredRow = *c().read(databaseProvider).invoices().selectOne(QStringLiteral("WHERE id = ?"),
+                                                                                    {insured.id});
+        invoices.recordPayment(insured.id, QStringLiteral("mobile"), QStringLiteral("t1"), 3000,
+                               {.notes = QStringLiteral(u"دفعة أولى"), .targetDebtId = insuredRow.debtId});
+        clock.set(at(2025, 3, 1, 9));
+        return insured.id;
+    }
+
+    void go(const QString& location) {
+        window->router().go(location);
+        settle();
+        auto* screen = window->findChild<InvoicesScreen*>();
+        if (screen)
+            waitUntil([&] { return screen->list()->isLoaded() && !screen->list()->isReading(); });
+        QTest::qWait(50);
+        settle();
+    }
+    QWidget* topShown(const QString& name) const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    void shootWidget(QWidget* w, const QString& scene) {
+        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
+    }
+};
+
+TEST_F(InvoiceScreenshotsTest, Screenshots) {
+    const QString insured = seed();
+    const struct {
+        QLocale locale;
+        AppThemePreference theme;
+        QSize size;
+        const char* suffix;
+    } looks[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {1280, 760}, "desktop_ar"},
+        {QLocale(QLocale::English), AppThemePreference::light, {1280, 760}, "desktop_en"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, {1280, 760}, "desktop_dark_ar"},
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {400, 820}, "phone_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, {400, 820}, "phone_dark_en"},
+    };
+    for (const auto& look : looks) {
+        window.reset();
+        open(look.locale, look.theme);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        window->resize(look.size);
+        settle();
+        go(QStringLiteral("/invoices"));
+        ASSERT_EQ(window->findChild<QWidget*>(QStringLiteral("routePendingPage")), nullptr);
+        auto* screen = window->findChild<InvoicesScreen*>();
+        ASSERT_TRUE(screen);
+        const QString suffix = QString::fromLatin1(look.suffix);
+        waitUntil([&] { return c().read(invoiceStatsProvider).hasValue(); });
+        settle();
+        shoot(QStringLiteral("invoices_list_") + suffix);
+        if (screen->isDesktop()) {
+            screen->setTab(1);
+            screen->setStatusFilter(QStringLiteral("partial"));
+            go(QStringLiteral("/invoices?type=sales"));
+            screen = window->findChild<InvoicesScreen*>();
+            screen->setStatusFilter(QStringLiteral("partial"));
+            waitUntil([&] { return screen->list()->isLoaded() && !screen->list()->isReading(); });
+            settle();
+            shoot(QStringLiteral("invoices_list_filtered_") + suffix);
+        }
+        InvoiceDetailsSheet* details = screen->openDetails(insured, screen->isDesktop());
+        waitUntil([&] { return details->findChild<QWidget*>(QStringLiteral("reversePaymentButton")) != nullptr; });
+        QTest::qWait(50);
+        settle();
+        shootWidget(details->host(), QStringLiteral("invoice_details_") + suffix);
+        shoot(QStringLiteral("invoice_details_window_") + suffix);
+        details->closeHost();
+        settle();
+    }
+    // The return dialog over the details of a plain sale.
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        window.reset();
+        open(locale);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        window->resize(1280, 760);
+        go(QStringLiteral("/invoices"));
+        auto* screen = window->findChild<InvoicesScreen*>();
+        const QString soldId = screen->list()->model()->rowAt(screen->list()->model()->size() - 1).invoice.id;
+        InvoiceDetailsSheet* details = screen->openDetails(soldId, true);
+        waitUntil([&] { return details->findChild<QAbstractButton*>(QStringLiteral("salesReturnButton")) != nullptr; });
+        details->findChild<QAbstractButton*>(QStringLiteral("salesReturnButton"))->click();
+        QWidget* dialog = nullptr;
+        waitUntil([&] {
+            dialog = topShown(QStringLiteral("salesReturnDialog"));
+            return dialog && dialog->findChild<QAbstractButton*>(QStringLiteral("returnPlus"));
+        });
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("returnPlus"))->click();
+        settle();
+        const QString code = locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        shootWidget(dialog, QStringLiteral("sales_return_dialog_") + code);
+        static_cast<QDialog*>(dialog)->reject();
+        details->closeHost();
+        settle();
+    }
+}
+
+} // namespace invoice_screenshot_tests
+} // namespace tamvoria::test
