@@ -97,6 +97,13 @@ const std::vector<QString>& schemaIndexStatements() {
         // The invoice list of a company by date.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"invoice_date\");"),
+        // The invoice list narrowed to one status, by date (a status among
+        // 200,000 invoices is found without walking the others).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_status_date\" ON \"invoices\" "
+                       "(\"tenant_id\", \"status\", \"invoice_date\");"),
+        // The invoice list narrowed to insured sales, by date; only those rows.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_insured_date\" ON \"invoices\" "
+                       "(\"tenant_id\", \"invoice_date\") WHERE \"insurer_contact_id\" IS NOT NULL;"),
         // The invoice figures of a company, summed after every write without
         // reading the invoice rows (drafts and cancelled invoices left out).
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_status_totals\" ON \"invoices\" "

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -299,8 +300,13 @@ void InvoicesScreen::showFigures() {
 
 void InvoicesScreen::refreshDesktop() {
     using namespace invoices_desktop_detail;
-    for (int i = 0; i < int(_tabChips.size()); ++i)
-        _tabChips[size_t(i)]->setChecked(i == int(_filter.kind));
+    for (int i = 0; i < int(_tabChips.size()); ++i) {
+        QPushButton* chip = _tabChips[size_t(i)];
+        chip->setChecked(i == int(_filter.kind));
+        chip->setProperty("variant", chip->isChecked() ? QStringLiteral("filled") : QStringLiteral("outlined"));
+        chip->style()->unpolish(chip);
+        chip->style()->polish(chip);
+    }
     {
         const QSignalBlocker quiet(_statusBox);
         _statusBox->setCurrentIndex(std::max(0, _statusBox->findData(_filter.status)));

@@ -176,8 +176,8 @@ void SalesReturnDialog::redraw() {
         auto* b = new QPushButton(tr(label), _content);
         b->setObjectName(name);
         b->setCheckable(true);
-        b->setProperty("chip", true);
         b->setChecked(_choice.refund() == refund);
+        b->setProperty("variant", b->isChecked() ? QStringLiteral("filled") : QStringLiteral("outlined"));
         b->setEnabled(enabled && !_busy);
         group->addButton(b);
         connect(b, &QPushButton::clicked, this, [this, refund] { _choice.setRefund(refund); redraw(); });
