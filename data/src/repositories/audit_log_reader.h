@@ -17,6 +17,9 @@ struct AuditLogQuery {
     std::optional<QString> entityType;
     qint64 limit = 50;
     qint64 offset = 0;
+    // Rows after this one in the order (its created_at and id): the next page
+    // found through the index instead of stepping over `offset` rows.
+    std::optional<std::pair<QDateTime, qint64>> before;
 };
 
 // The select that readAuditLogs runs, with its bound values.
@@ -28,7 +31,8 @@ AuditLogSelect auditLogSelect(const AuditLogQuery& query);
 
 std::vector<AuditLog> readAuditLogs(AppDatabase& db, const AuditLogQuery& query);
 
-// Every row of the company; the filters of a page do not apply.
+// Every row of the company; the filters of a page do not apply. A file that
+// holds one company's rows only is counted off the table's smallest B-tree.
 qint64 countAuditLogs(AppDatabase& db, const QString& tenantId);
 
 } // namespace tamvoria
