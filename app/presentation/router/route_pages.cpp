@@ -7,6 +7,7 @@
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
+#include "presentation/screens/reports/daily_summary_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -52,6 +53,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+        {QStringLiteral("DailySummaryScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new DailySummaryScreen(context);
          }},
         {QStringLiteral("SettingsScreen"),
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {

@@ -1,0 +1,5 @@
+# Tests of the daily summary, the financial reports with their export, and
+# the audit log, with the screenshots of each.
+target_sources(quorvane_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/daily_summary_test.cpp
+)
