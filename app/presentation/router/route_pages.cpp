@@ -8,6 +8,7 @@
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
+#include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -57,6 +58,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("DailySummaryScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new DailySummaryScreen(context);
+         }},
+        {QStringLiteral("ReportsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ReportsScreen(context);
          }},
         {QStringLiteral("SettingsScreen"),
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {

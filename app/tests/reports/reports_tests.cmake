@@ -2,4 +2,5 @@
 # the audit log, with the screenshots of each.
 target_sources(quorvane_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_rules_test.cpp
 )

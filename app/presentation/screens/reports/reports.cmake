@@ -4,6 +4,13 @@ target_sources(quorvane PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_content.cpp
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_date_sheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_dates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_export.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_items.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_style.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reports_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/statement_contents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trial_balance_content.cpp
   ${CMAKE_SOURCE_DIR}/app/core/providers/daily_summary_provider.cpp
 )
