@@ -57,6 +57,7 @@ class DailySummaryTest : public ReportsWindowTest {
                            .reason = QStringLiteral("adjustment"),
                            .tenantId = QStringLiteral("t1"),
                            .quantity = 5});
+        clock.set(at(14, 30));
         stock.adjustStock({.productId = tea.id,
                            .direction = QStringLiteral("out"),
                            .note = QStringLiteral(u"كيس ممزق"),

@@ -28,9 +28,14 @@ class ReportsWindowTest : public WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
-        make(
-            {datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&picker)),
-             pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+        makeWith({});
+    }
+    // The container again, with the test's platforms and `extra`.
+    void makeWith(std::vector<ProviderOverride> extra) {
+        extra.push_back(datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&picker)));
+        extra.push_back(
+            pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform)));
+        make(std::move(extra));
     }
     void TearDown() override {
         closeWindows();
@@ -72,10 +77,14 @@ class ReportsWindowTest : public WindowTest {
         SnackBar* bar = window ? SnackBar::current(window.get()) : nullptr;
         return bar ? bar->text() : QString();
     }
+    // Deleting one may delete others it owns: each is looked at again first.
     static void closeWindows() {
+        QList<QPointer<QDialog>> open;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w))
-                delete w;
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                open << dialog;
+        for (const QPointer<QDialog>& dialog : open)
+            delete dialog.data();
     }
     // A shown top-level widget of that name (a dialog or a sheet), or null.
     static QWidget* shownWindow(const char* name) {

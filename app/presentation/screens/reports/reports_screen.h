@@ -40,10 +40,9 @@ class ReportsScreen final : public QWidget {
     // "excel", "pdf" or "share" (the PDF too); anything else does nothing.
     void handleExport(const QString& choice);
 
-    class TabHost;
-
   private:
     class DateHeader;
+    class TabHost;
 
     void datesChanged();
 
