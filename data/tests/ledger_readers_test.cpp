@@ -220,6 +220,15 @@ TEST_F(LedgerTablesAuditLog, FiltersNarrowThePage) {
     EXPECT_EQ(query(std::nullopt, std::nullopt, "create", "contact"), (Ids{4, 1}));
     EXPECT_EQ(query(t, std::nullopt, nullptr, "contact"), (Ids{4}));
     EXPECT_EQ(countAuditLogs(*db, QStringLiteral("t1")), 4); // filters never narrow the count
+    // Rows asked again by id keep to the company and the filters.
+    AuditLogQuery creates;
+    creates.tenantId = QStringLiteral("t1");
+    creates.action = QStringLiteral("create");
+    std::vector<qint64> again;
+    for (const AuditLog& row : readAuditLogsById(*db, creates, {1, 2, 3, 5}))
+        again.push_back(row.id);
+    EXPECT_EQ(again, (std::vector<qint64>{3, 1}));
+    EXPECT_TRUE(readAuditLogsById(*db, creates, {}).empty());
 
     const AuditLog first = readAuditLogs(*db,
                                          [] {

@@ -7,6 +7,7 @@
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
+#include "presentation/screens/reports/audit_log_screen.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -54,6 +55,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+        {QStringLiteral("AuditLogScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new AuditLogScreen(context);
          }},
         {QStringLiteral("DailySummaryScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {

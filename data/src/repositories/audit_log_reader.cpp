@@ -8,9 +8,17 @@
 
 namespace tamvoria {
 
-AuditLogSelect auditLogSelect(const AuditLogQuery& query) {
+AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint64>* ids) {
     QString sql = QStringLiteral("SELECT * FROM \"audit_logs\" WHERE tenant_id = ?");
     SqlArgs args{query.tenantId};
+    if (ids) {
+        QStringList marks;
+        for (const qint64 id : *ids) {
+            marks << QStringLiteral("?");
+            args.emplace_back(id);
+        }
+        sql += QStringLiteral(" AND id IN (") + marks.join(u',') + u')';
+    }
     if (query.from) {
         sql += QStringLiteral(" AND created_at >= ?");
         args.emplace_back(*query.from);
@@ -46,6 +54,18 @@ AuditLogSelect auditLogSelect(const AuditLogQuery& query) {
 
 std::vector<AuditLog> readAuditLogs(AppDatabase& db, const AuditLogQuery& query) {
     const AuditLogSelect select = auditLogSelect(query);
+    return readRows<AuditLog>(db.select(select.sql, select.args));
+}
+
+std::vector<AuditLog> readAuditLogsById(AppDatabase& db, const AuditLogQuery& query,
+                                        const std::vector<qint64>& ids) {
+    if (ids.empty())
+        return {};
+    AuditLogQuery filters = query;
+    filters.before.reset();
+    filters.offset = 0;
+    filters.limit = qint64(ids.size());
+    const AuditLogSelect select = auditLogSelect(filters, &ids);
     return readRows<AuditLog>(db.select(select.sql, select.args));
 }
 

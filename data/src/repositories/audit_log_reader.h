@@ -27,9 +27,14 @@ struct AuditLogSelect {
     QString sql;
     SqlArgs args;
 };
-AuditLogSelect auditLogSelect(const AuditLogQuery& query);
+// With `ids`, only those rows.
+AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint64>* ids = nullptr);
 
 std::vector<AuditLog> readAuditLogs(AppDatabase& db, const AuditLogQuery& query);
+// Those of the rows `ids` that match the query's company and filters (its
+// limit, offset and `before` aside), newest first.
+std::vector<AuditLog> readAuditLogsById(AppDatabase& db, const AuditLogQuery& query,
+                                        const std::vector<qint64>& ids);
 
 // Every row of the company; the filters of a page do not apply. A file that
 // holds one company's rows only is counted off the table's smallest B-tree.

@@ -1,6 +1,8 @@
 # The daily summary, the financial reports with their export, and the audit
 # log, with the view records and providers they bring.
 target_sources(quorvane PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/audit_log_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audit_log_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_content.cpp
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_screen.cpp
