@@ -19,6 +19,7 @@
 namespace tamvoria {
 
 class AuthGuard;
+class ReadOnlyFileBanner;
 class ViewerBanner;
 class MainShell;
 class ProviderContainer;
@@ -40,6 +41,9 @@ class QuorvaneApp final : public QWidget {
     // The viewer strip above the routed screens; null on a shop device or
     // before the routed application first shows.
     ViewerBanner* viewerBanner() const { return _banner; }
+    // The strip telling that the company file cannot be written; null while
+    // it can, or before the routed application first shows.
+    ReadOnlyFileBanner* readOnlyBanner() const { return _readOnlyBanner; }
     // The frame around the routed pages; built again with the router.
     MainShell& shell() const;
     const QLocale& appLocale() const { return _locale; }
@@ -63,6 +67,7 @@ class QuorvaneApp final : public QWidget {
     std::optional<std::pair<bool, QRgb>> _appliedTheme;
     AuthGuard* _guard = nullptr;
     ViewerBanner* _banner = nullptr;
+    ReadOnlyFileBanner* _readOnlyBanner = nullptr;
     QPointer<AppRouter> _router;
     QPointer<MainShell> _shell;
     std::vector<std::unique_ptr<ProviderSubscription>> _subscriptions;

@@ -8,6 +8,7 @@
 #include "presentation/screens/settings/settings_blocking_dialog.h"
 #include "presentation/screens/settings/settings_sidebar.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "providers/platform_providers.h"
 #include "settings_test_support.h"
 
 #include <QClipboard>

@@ -1,5 +1,6 @@
 // Stored names, JSON form and loading rules of the appearance settings.
 #include "core/providers/app_appearance_provider.h"
+#include "core/bounded_json.h"
 
 #include "database/database_errors.h"
 #include "providers/providers.h"
@@ -110,7 +111,7 @@ QFuture<void> AppAppearanceNotifier::onStored(const std::optional<QString>& stor
     if (!stored || stored->isEmpty())
         return persist(_state);
     try {
-        const auto json = nlohmann::ordered_json::parse(stored->toStdString());
+        const auto json = parseBoundedJsonOrThrow(stored->toStdString());
         if (!json.is_object())
             throw AppException(QStringLiteral("The appearance setting is not an object"));
         publish(AppAppearanceSettings::fromJson(json));

@@ -27,6 +27,9 @@ class CloudCredentialsManager {
     // Loads the API token once; later calls do nothing.
     QFuture<void> initialize();
     bool isInitialized() const { return _initialized; }
+    // Whether the device is linked with an account: a token is loaded. False
+    // before initialize() has ended.
+    bool hasApiToken() const { return _apiToken && !_apiToken->isEmpty(); }
 
     // The account's client, made on first use; carries the loaded token.
     CloudApiClient& apiClient();

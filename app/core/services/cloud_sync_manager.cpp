@@ -93,6 +93,17 @@ void CloudSyncManager::_markSynced(bool backupToo) {
     emit changed();
 }
 
+QFuture<bool> CloudSyncManager::_hasAccount() {
+    try {
+        QFuture<void> loading = _cloud.initialize();
+        co_await loading;
+    } catch (const std::exception& e) {
+        AppLogger::i(QStringLiteral("CloudSyncManager: no cloud credentials could be read"), e);
+        co_return false;
+    }
+    co_return _cloud.hasAccount();
+}
+
 QFuture<void> CloudSyncManager::_summaryTick() {
     QFuture<void> pushing = pushSummaryOnly();
     co_await pushing;
@@ -120,6 +131,9 @@ QFuture<std::optional<CloudSyncManager::Json>> CloudSyncManager::_collectSummary
 QFuture<void> CloudSyncManager::pushSummaryOnly() {
     if (!_canSync())
         co_return;
+    QFuture<bool> asking = _hasAccount();
+    if (!co_await asking || !_canSync())
+        co_return;
     _setBusy(true);
     try {
         QFuture<std::optional<Json>> collecting = _collectSummary();
@@ -142,6 +156,9 @@ QFuture<void> CloudSyncManager::pushSummaryOnly() {
 QFuture<bool> CloudSyncManager::maybeAutoBackup(std::optional<std::chrono::milliseconds> minInterval) {
     if (!_canSync())
         co_return false;
+    QFuture<bool> asking = _hasAccount();
+    if (!co_await asking)
+        co_return false;
     QFuture<std::optional<QDateTime>> reading =
         AutoBackupPolicy::lastDatabaseChangeInBackground(_databasePath());
     const std::optional<QDateTime> lastChange = co_await reading;
@@ -158,6 +175,9 @@ QFuture<bool> CloudSyncManager::maybeAutoBackup(std::optional<std::chrono::milli
 QFuture<bool> CloudSyncManager::pushFullBackup(std::optional<QString> password) {
     // Checked again here: maybeAutoBackup awaited since its own check.
     if (!_canSync())
+        co_return false;
+    QFuture<bool> asking = _hasAccount();
+    if (!co_await asking || !_canSync())
         co_return false;
     _setBusy(true);
     bool uploaded = false;
@@ -186,6 +206,9 @@ QFuture<void> CloudSyncManager::didChangeAppLifecycleState(AppLifecycleState sta
 
 QFuture<void> CloudSyncManager::_pushBackupOnClose() {
     if (!_canSync())
+        co_return;
+    QFuture<bool> asking = _hasAccount();
+    if (!co_await asking)
         co_return;
     try {
         QFuture<bool> backingUp = maybeAutoBackup(_timings.closeInterval);

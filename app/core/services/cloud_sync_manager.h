@@ -6,6 +6,8 @@
 // States: 1. not started: every operation does nothing; 2. started: the timers
 // run until the process ends; 3. busy: an upload of its own is running, and
 // every entry point that finds it busy skips its work (nothing is queued).
+// In every state, a device without a cloud account (no stored token) sends
+// nothing and logs nothing above info: there is no one to send it to.
 // Everything runs on the UI thread; the busy flag, not a lock, keeps uploads apart.
 #pragma once
 
@@ -96,6 +98,9 @@ class CloudSyncManager : public QObject {
 
   private:
     bool _canSync() const { return _initialized && !_busy; }
+    // The stored credentials loaded, whether they name an account; a store
+    // that cannot be read names none.
+    QFuture<bool> _hasAccount();
     void _setBusy(bool busy);
     void _startSummaryTimer();
     QFuture<void> _summaryTick();

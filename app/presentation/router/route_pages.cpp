@@ -6,6 +6,7 @@
 #include "core/localization/app_text.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
+#include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/screens/reports/audit_log_screen.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
@@ -72,6 +73,8 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new SettingsScreen(context, request.argument(QStringLiteral("openCloud")).toBool());
          }},
+        {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
+        {QStringLiteral("ProductsScreen"), &buildProductsScreen},
     };
     return screens;
 }

@@ -17,9 +17,9 @@ target_sources(quorvane PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_sidebar.cpp
-  ${CMAKE_SOURCE_DIR}/app/core/config/product_links.cpp
-  ${CMAKE_SOURCE_DIR}/app/core/platform/package_info.cpp
-  ${CMAKE_SOURCE_DIR}/app/core/services/account_deletion.cpp
+  ${PROJECT_SOURCE_DIR}/app/core/config/product_links.cpp
+  ${PROJECT_SOURCE_DIR}/app/core/platform/package_info.cpp
+  ${PROJECT_SOURCE_DIR}/app/core/services/account_deletion.cpp
 )
 target_compile_definitions(quorvane PRIVATE
   TAMVORIA_APP_VERSION="${PROJECT_VERSION}"
