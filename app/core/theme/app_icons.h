@@ -86,8 +86,6 @@ enum class AppIcon : char16_t {
     pictureAsPdf = 0xe415,
     share = 0xe80d,
     inbox = 0xe156,
-    addCircle = 0xe147,
-    removeCircle = 0xe15c,
     balance = 0xeaf6,
     pieChart = 0xe6c4,
     dateRange = 0xe916,
@@ -95,7 +93,6 @@ enum class AppIcon : char16_t {
     deleteBin = 0xe872,
     outbox = 0xef5f,
     addBox = 0xe146,
-    tableChart = 0xe265,
     clear = 0xe14c,
     fileDownload = 0xe2c4,
     // The shell's navigation and workspace.

@@ -4,6 +4,7 @@
 // the PDF and the message.
 #include "core/providers/daily_summary_provider.h"
 #include "core/services/pdf_service/pdf_theme.h"
+#include "core/services/sharing_service.h"
 #include "presentation/screens/reports/daily_summary_content.h"
 #include "presentation/screens/reports/daily_summary_export.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
@@ -13,6 +14,7 @@
 #include "services/expense_service.h"
 #include "services/stock_service.h"
 #include "services/system_account.h"
+#include "tables/tenants.h"
 
 #include <QToolButton>
 

@@ -14,5 +14,5 @@ target_sources(quorvane PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/reports_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statement_contents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trial_balance_content.cpp
-  ${CMAKE_SOURCE_DIR}/app/core/providers/daily_summary_provider.cpp
+  ${PROJECT_SOURCE_DIR}/app/core/providers/daily_summary_provider.cpp
 )
