@@ -228,5 +228,49 @@ TEST_F(AuditLogTest, WithoutACompanyNothingIsRead) {
     EXPECT_EQ(named<QLabel>("auditTotal")->text(), QStringLiteral(u"0 سجل"));
 }
 
+TEST_F(AuditLogTest, Screenshots) {
+    seed(120);
+    {
+        // Rows outside the label tables, and one by no profile.
+        AllowDatabaseOnUiThread seeding;
+        FixedClock at(QDateTime(QDate(2025, 2, 28), QTime(17, 30)));
+        AuditService(c().read(databaseProvider), at)
+            .log({.action = QStringLiteral("shift_open"),
+                  .entityId = QStringLiteral("shift-42"),
+                  .entityType = QStringLiteral("cash_shift"),
+                  .tenantId = QStringLiteral("t1")});
+    }
+    const struct {
+        QLocale locale;
+        AppThemePreference theme;
+        int width;
+        const char* scene;
+    } scenes[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light, kDesktopWidth, "audit_log_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, kDesktopWidth, "audit_log_en_dark"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, kPhoneWidth, "audit_log_ar_phone_dark"},
+        {QLocale(QLocale::English), AppThemePreference::light, kPhoneWidth, "audit_log_en_phone"},
+    };
+    for (const auto& s : scenes) {
+        SCOPED_TRACE(s.scene);
+        openAt(QStringLiteral("/settings/audit-log"), s.locale, s.width, s.theme);
+        ASSERT_TRUE(settledLoad());
+        shoot(QString::fromLatin1(s.scene));
+        expectNothingClipped(QString::fromLatin1(s.scene));
+        // The end of the first page, with its button.
+        named<QListView>("auditList")->scrollToBottom();
+        settle();
+        shoot(QString::fromLatin1(s.scene) + QStringLiteral("_end"));
+        window.reset();
+        settle();
+    }
+    picker.rangeAnswers.push_back(DateRange{QDate(2025, 2, 3), QDate(2025, 2, 4)});
+    openAt(QStringLiteral("/settings/audit-log"));
+    ASSERT_TRUE(settledLoad());
+    click(named("periodButton"));
+    ASSERT_TRUE(waitUntil([&] { return !audit()->isLoading() && audit()->loadedCount() == 48; }));
+    shoot(QStringLiteral("audit_log_ar_period"));
+}
+
 } // namespace audit_log_tests
 } // namespace tamvoria::test

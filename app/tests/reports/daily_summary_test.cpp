@@ -295,6 +295,32 @@ TEST_F(DailySummaryTest, ThePdfLeavesOutStockAndRatesAndTheMessageGoesOut) {
     EXPECT_TRUE(pdf.hasText(pdfDate(kDay)));
     EXPECT_FALSE(pdf.hasText(QStringLiteral(u"كيس ممزق"))) << "no stock line in the document";
     EXPECT_FALSE(pdf.hasText(QStringLiteral("USD")));
+    pdf.renderPng(QStringLiteral(QUORVANE_SCREENSHOT_DIR), QStringLiteral("daily_summary_pdf"));
+}
+
+TEST_F(DailySummaryTest, Screenshots) {
+    seedDay();
+    const struct {
+        QLocale locale;
+        AppThemePreference theme;
+        int width;
+        const char* scene;
+    } scenes[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light, kDesktopWidth, "daily_summary_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, kDesktopWidth, "daily_summary_en_dark"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, kPhoneWidth, "daily_summary_ar_phone_dark"},
+        {QLocale(QLocale::English), AppThemePreference::light, kPhoneWidth, "daily_summary_en_phone"},
+    };
+    for (const auto& s : scenes) {
+        SCOPED_TRACE(s.scene);
+        openAt(QStringLiteral("/daily-summary"), s.locale, s.width, s.theme);
+        ASSERT_TRUE(shown());
+        settle();
+        shoot(QString::fromLatin1(s.scene));
+        expectNothingClipped(QString::fromLatin1(s.scene));
+        window.reset();
+        settle();
+    }
 }
 
 } // namespace daily_summary_tests

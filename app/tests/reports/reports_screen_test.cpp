@@ -366,6 +366,7 @@ TEST_F(ReportsScreenTest, ThePdfOfTheTabChosenBeforeTheWaitsReadBack) {
         EXPECT_TRUE(pdf.hasText(text)) << text.toStdString() << "\n" << pdf.text().toStdString();
     EXPECT_FALSE(pdf.hasText(QStringLiteral("ميزان المراجعة")));
     EXPECT_TRUE(snackText().isEmpty()) << "no message after a PDF";
+    pdf.renderPng(QStringLiteral(QUORVANE_SCREENSHOT_DIR), QStringLiteral("report_pdf_income_statement"));
 }
 
 TEST_F(ReportsScreenTest, TheWorkbookOfTheVisibleReportWithoutACompanyRow) {
@@ -409,6 +410,38 @@ TEST_F(ReportsScreenTest, WithoutACompanyEachTabSaysSoAndTheExportsFail) {
     reports()->handleExport(QStringLiteral("pdf"));
     ASSERT_TRUE(waitUntil([&] { return snackText().startsWith(QStringLiteral("❌ لا")); }));
     EXPECT_EQ(snackText(), QStringLiteral("❌ لا توجد بيانات الميزانية العمومية"));
+}
+
+TEST_F(ReportsScreenTest, Screenshots) {
+    seedLedger();
+    const struct {
+        QLocale locale;
+        AppThemePreference theme;
+        int width;
+        const char* scene;
+    } scenes[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light, kDesktopWidth, "reports_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, kDesktopWidth, "reports_en_dark"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, kPhoneWidth, "reports_ar_phone_dark"},
+        {QLocale(QLocale::English), AppThemePreference::light, kPhoneWidth, "reports_en_phone"},
+    };
+    const std::pair<ReportTab, const char*> tabs[] = {{ReportTab::trialBalance, "trialBalanceTab"},
+                                                      {ReportTab::incomeStatement, "incomeStatementTab"},
+                                                      {ReportTab::balanceSheet, "balanceSheetTab"}};
+    for (const auto& s : scenes) {
+        SCOPED_TRACE(s.scene);
+        openAt(QStringLiteral("/reports"), s.locale, s.width, s.theme);
+        ASSERT_NE(reports(), nullptr);
+        for (const auto& [tab, host] : tabs) {
+            reports()->setCurrentTab(tab);
+            ASSERT_NE(shownReport(host), nullptr);
+            const QString scene = QString::fromLatin1(s.scene) + u'_' + QString::fromLatin1(host);
+            shoot(scene);
+            expectNothingClipped(scene);
+        }
+        window.reset();
+        settle();
+    }
 }
 
 } // namespace reports_screen_tests

@@ -159,8 +159,9 @@ class AuditLogScreen::TileDelegate final : public QStyledItemDelegate {
   public:
     TileDelegate(AuditLogScreen& screen, QObject* parent) : QStyledItemDelegate(parent), _screen(screen) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), kAuditTileHeight);
+    // No width of its own: the view gives every row its width, also after it narrows.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(0, kAuditTileHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -252,6 +253,7 @@ AuditLogScreen::AuditLogScreen(const ScreenContext& context, QWidget* parent) : 
     _view->setFrameShape(QFrame::NoFrame);
     _view->setSelectionMode(QAbstractItemView::NoSelection);
     _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _view->setItemDelegate(new TileDelegate(*this, _view));
     _area->addWidget(_view);
     _area->setCurrentIndex(1);

@@ -42,8 +42,11 @@ class TrialRowDelegate final : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), kTrialRowHeight);
+    // No width of its own: the list's uniform size is cached at the first
+    // layout, and a row as wide as the view was then scrolls sideways once
+    // the view narrows. The view gives every row its own width.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(0, kTrialRowHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -212,6 +215,7 @@ TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent
         _list->setUniformItemSizes(true);
         _list->setSelectionMode(QAbstractItemView::NoSelection);
         _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _list->setModel(new TrialBalanceModel(tb.entries, _list));
         _list->setItemDelegate(new TrialRowDelegate(_list));
         column->addWidget(_list, 1);
