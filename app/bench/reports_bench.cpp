@@ -44,10 +44,10 @@ struct AuditCase {
 
 const AuditCase kAuditCases[] = {
     {},
-    {QStringLiteral("contact"), std::nullopt},          // 2,000 rows among 1.6 million
-    {std::nullopt, QStringLiteral("payment")},          // a fifth of the rows
+    {QStringLiteral("contact"), std::nullopt},           // 2,000 rows among 1.6 million
+    {std::nullopt, QStringLiteral("payment")},           // a fifth of the rows
     {QStringLiteral("debt"), QStringLiteral("payment")}, // both
-    {QStringLiteral("invoice"), std::nullopt, true},    // a month of invoices
+    {QStringLiteral("invoice"), std::nullopt, true},     // a month of invoices
 };
 
 AuditLogFilter auditFilter(const AuditCase& c) {
@@ -87,9 +87,8 @@ static void BM_AuditLogPage(benchmark::State& state) {
     }
     qint64 rows = 0;
     for (auto _ : state) {
-        const auto page = db.run([&] {
-                                return std::pair(audit.getLogs(filter), audit.getLogCount(kShopTenant));
-                            }).result();
+        const auto page =
+            db.run([&] { return std::pair(audit.getLogs(filter), audit.getLogCount(kShopTenant)); }).result();
         rows = qint64(page.first.size());
         benchmark::DoNotOptimize(page.second);
     }
@@ -111,19 +110,23 @@ static void BM_StatementForANewDate(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         const QDateTime day(yearStartDay().date().addDays(17 * (step++ % 20) + 3), QTime(23, 59, 59));
-        const bool ok = db.run([&] {
-                              switch (state.range(0)) {
-                              case 0:
-                                  return engine.getTrialBalance(kShopTenant, day).isBalanced;
-                              case 1:
-                                  return !engine.getIncomeStatement(kShopTenant, yearStartDay(), day)
-                                              .revenues.empty();
-                              default:
-                                  return engine.getBalanceSheet(kShopTenant, day).isBalanced();
-                              }
-                          }).result();
+        const bool ok =
+            db.run([&] {
+                  switch (state.range(0)) {
+                  case 0:
+                      return engine.getTrialBalance(kShopTenant, day).isBalanced;
+                  case 1:
+                      return !engine.getIncomeStatement(kShopTenant, yearStartDay(), day).revenues.empty();
+                  default:
+                      return engine.getBalanceSheet(kShopTenant, day).isBalanced();
+                  }
+              }).result();
         if (!ok)
             state.SkipWithError("the statement came out empty or unbalanced");
     }
 }
-BENCHMARK(BM_StatementForANewDate)->ArgName("report")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StatementForANewDate)
+    ->ArgName("report")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -38,9 +38,10 @@ TEST(AuditLogTexts, TitlesIconsAndColoursOfKnownAndUnknownRows) {
         {row("reverse_payment", "debt"), QStringLiteral(u"عكس دفع دين"), AppIcon::undo, 0x673AB7},
         {row("stock_out", "product", QStringLiteral(u"شاي")), QStringLiteral(u"سحب مخزون منتج - شاي"),
          AppIcon::outbox, 0xF44336},
-        {row("shift_open", "cash_shift"), QStringLiteral("shift_open cash_shift"), AppIcon::infoOutline, 0x9E9E9E},
-        {row("correct", "sales_return", QStringLiteral("<b>x</b>")), QStringLiteral("correct sales_return - <b>x</b>"),
-         AppIcon::infoOutline, 0x9E9E9E},
+        {row("shift_open", "cash_shift"), QStringLiteral("shift_open cash_shift"), AppIcon::infoOutline,
+         0x9E9E9E},
+        {row("correct", "sales_return", QStringLiteral("<b>x</b>")),
+         QStringLiteral("correct sales_return - <b>x</b>"), AppIcon::infoOutline, 0x9E9E9E},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(auditTileTitle(c.log), c.title);
@@ -185,7 +186,7 @@ TEST_F(AuditLogTest, APageOvertakenByAFilterChangeNeverJoinsTheList) {
     ASSERT_TRUE(settledLoad());
     QSemaphore release;
     QFuture<void> held = c().read(databaseProvider).run([&release] { release.acquire(); });
-    click(loadMore());        // the second page of every row waits behind the hold
+    click(loadMore());         // the second page of every row waits behind the hold
     choose("entityFilter", 2); // then contacts only
     release.release();
     ASSERT_TRUE(waitUntil([&] { return !audit()->isLoading() && audit()->loadedCount() == 40; }))
@@ -202,16 +203,18 @@ TEST_F(AuditLogTest, AFailedReadEndsTheLoadingAndSaysWhy) {
     openAt(QStringLiteral("/settings/audit-log"));
     ASSERT_TRUE(settledLoad());
     AppDatabase& db = c().read(databaseProvider);
-    db.run([&db] { db.execute(QStringLiteral("ALTER TABLE audit_logs RENAME TO audit_logs_away")); })
-        .waitForFinished();
+    db.run([&db] {
+          db.execute(QStringLiteral("ALTER TABLE audit_logs RENAME TO audit_logs_away"));
+      }).waitForFinished();
     click(named("refreshButton"));
     ASSERT_TRUE(waitUntil([&] { return named<QLabel>("auditError")->isVisible(); }));
     EXPECT_TRUE(named<QLabel>("auditError")->text().startsWith(QStringLiteral(u"خطأ: ")));
     EXPECT_FALSE(audit()->isLoading());
     EXPECT_EQ(audit()->loadedCount(), 3) << "the rows shown stay";
 
-    db.run([&db] { db.execute(QStringLiteral("ALTER TABLE audit_logs_away RENAME TO audit_logs")); })
-        .waitForFinished();
+    db.run([&db] {
+          db.execute(QStringLiteral("ALTER TABLE audit_logs_away RENAME TO audit_logs"));
+      }).waitForFinished();
     click(named("refreshButton"));
     ASSERT_TRUE(waitUntil([&] { return !named<QLabel>("auditError")->isVisible(); }));
     EXPECT_EQ(audit()->loadedCount(), 3);
@@ -240,27 +243,16 @@ TEST_F(AuditLogTest, Screenshots) {
                   .entityType = QStringLiteral("cash_shift"),
                   .tenantId = QStringLiteral("t1")});
     }
-    const struct {
-        QLocale locale;
-        AppThemePreference theme;
-        int width;
-        const char* scene;
-    } scenes[] = {
-        {QLocale(QLocale::Arabic), AppThemePreference::light, kDesktopWidth, "audit_log_ar"},
-        {QLocale(QLocale::English), AppThemePreference::dark, kDesktopWidth, "audit_log_en_dark"},
-        {QLocale(QLocale::Arabic), AppThemePreference::dark, kPhoneWidth, "audit_log_ar_phone_dark"},
-        {QLocale(QLocale::English), AppThemePreference::light, kPhoneWidth, "audit_log_en_phone"},
-    };
-    for (const auto& s : scenes) {
-        SCOPED_TRACE(s.scene);
+    for (const Scene& s : screenshotScenes(QStringLiteral("audit_log"))) {
+        SCOPED_TRACE(s.name.toStdString());
         openAt(QStringLiteral("/settings/audit-log"), s.locale, s.width, s.theme);
         ASSERT_TRUE(settledLoad());
-        shoot(QString::fromLatin1(s.scene));
-        expectNothingClipped(QString::fromLatin1(s.scene));
+        shoot(s.name);
+        expectNothingClipped(s.name);
         // The end of the first page, with its button.
         named<QListView>("auditList")->scrollToBottom();
         settle();
-        shoot(QString::fromLatin1(s.scene) + QStringLiteral("_end"));
+        shoot(s.name + QStringLiteral("_end"));
         window.reset();
         settle();
     }

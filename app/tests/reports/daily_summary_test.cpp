@@ -300,24 +300,13 @@ TEST_F(DailySummaryTest, ThePdfLeavesOutStockAndRatesAndTheMessageGoesOut) {
 
 TEST_F(DailySummaryTest, Screenshots) {
     seedDay();
-    const struct {
-        QLocale locale;
-        AppThemePreference theme;
-        int width;
-        const char* scene;
-    } scenes[] = {
-        {QLocale(QLocale::Arabic), AppThemePreference::light, kDesktopWidth, "daily_summary_ar"},
-        {QLocale(QLocale::English), AppThemePreference::dark, kDesktopWidth, "daily_summary_en_dark"},
-        {QLocale(QLocale::Arabic), AppThemePreference::dark, kPhoneWidth, "daily_summary_ar_phone_dark"},
-        {QLocale(QLocale::English), AppThemePreference::light, kPhoneWidth, "daily_summary_en_phone"},
-    };
-    for (const auto& s : scenes) {
-        SCOPED_TRACE(s.scene);
+    for (const Scene& s : screenshotScenes(QStringLiteral("daily_summary"))) {
+        SCOPED_TRACE(s.name.toStdString());
         openAt(QStringLiteral("/daily-summary"), s.locale, s.width, s.theme);
         ASSERT_TRUE(shown());
         settle();
-        shoot(QString::fromLatin1(s.scene));
-        expectNothingClipped(QString::fromLatin1(s.scene));
+        shoot(s.name);
+        expectNothingClipped(s.name);
         window.reset();
         settle();
     }

@@ -414,28 +414,17 @@ TEST_F(ReportsScreenTest, WithoutACompanyEachTabSaysSoAndTheExportsFail) {
 
 TEST_F(ReportsScreenTest, Screenshots) {
     seedLedger();
-    const struct {
-        QLocale locale;
-        AppThemePreference theme;
-        int width;
-        const char* scene;
-    } scenes[] = {
-        {QLocale(QLocale::Arabic), AppThemePreference::light, kDesktopWidth, "reports_ar"},
-        {QLocale(QLocale::English), AppThemePreference::dark, kDesktopWidth, "reports_en_dark"},
-        {QLocale(QLocale::Arabic), AppThemePreference::dark, kPhoneWidth, "reports_ar_phone_dark"},
-        {QLocale(QLocale::English), AppThemePreference::light, kPhoneWidth, "reports_en_phone"},
-    };
     const std::pair<ReportTab, const char*> tabs[] = {{ReportTab::trialBalance, "trialBalanceTab"},
                                                       {ReportTab::incomeStatement, "incomeStatementTab"},
                                                       {ReportTab::balanceSheet, "balanceSheetTab"}};
-    for (const auto& s : scenes) {
-        SCOPED_TRACE(s.scene);
+    for (const Scene& s : screenshotScenes(QStringLiteral("reports"))) {
+        SCOPED_TRACE(s.name.toStdString());
         openAt(QStringLiteral("/reports"), s.locale, s.width, s.theme);
         ASSERT_NE(reports(), nullptr);
         for (const auto& [tab, host] : tabs) {
             reports()->setCurrentTab(tab);
             ASSERT_NE(shownReport(host), nullptr);
-            const QString scene = QString::fromLatin1(s.scene) + u'_' + QString::fromLatin1(host);
+            const QString scene = s.name + u'_' + QString::fromLatin1(host);
             shoot(scene);
             expectNothingClipped(scene);
         }

@@ -58,6 +58,24 @@ class ReportsWindowTest : public WindowTest {
         window->router().go(location);
         settle();
     }
+    struct Scene {
+        QLocale locale;
+        AppThemePreference theme;
+        int width;
+        QString name;
+    };
+    // The screenshots' looks: Arabic light and English dark at the desktop
+    // width, Arabic dark and English light at the phone width.
+    static std::vector<Scene> screenshotScenes(const QString& prefix) {
+        return {{QLocale(QLocale::Arabic), AppThemePreference::light, kDesktopWidth,
+                 prefix + QStringLiteral("_ar")},
+                {QLocale(QLocale::English), AppThemePreference::dark, kDesktopWidth,
+                 prefix + QStringLiteral("_en_dark")},
+                {QLocale(QLocale::Arabic), AppThemePreference::dark, kPhoneWidth,
+                 prefix + QStringLiteral("_ar_phone_dark")},
+                {QLocale(QLocale::English), AppThemePreference::light, kPhoneWidth,
+                 prefix + QStringLiteral("_en_phone")}};
+    }
     template <class W> W* screen() const {
         return window ? qobject_cast<W*>(window->router().currentPage()) : nullptr;
     }

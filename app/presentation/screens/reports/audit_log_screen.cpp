@@ -56,20 +56,21 @@ class AuditLogScreen::FilterBar final : public QFrame {
         _grid->setContentsMargins(12, 8, 12, 8);
         _grid->setHorizontalSpacing(12);
         _grid->setVerticalSpacing(6);
-        entity = combo(QStringLiteral("نوع الكيان"), QStringLiteral("entityFilter"), auditEntityChoices(), _entityBox);
-        action = combo(QStringLiteral("الإجراء"), QStringLiteral("actionFilter"), auditActionChoices(), _actionBox);
-        connect(entity, &QComboBox::activated, this, [this](int i) {
-            _screen.setEntityFilter(auditEntityChoices()[size_t(i)].value);
-        });
-        connect(action, &QComboBox::activated, this, [this](int i) {
-            _screen.setActionFilter(auditActionChoices()[size_t(i)].value);
-        });
+        entity = combo(QStringLiteral("نوع الكيان"), QStringLiteral("entityFilter"), auditEntityChoices(),
+                       _entityBox);
+        action = combo(QStringLiteral("الإجراء"), QStringLiteral("actionFilter"), auditActionChoices(),
+                       _actionBox);
+        connect(entity, &QComboBox::activated, this,
+                [this](int i) { _screen.setEntityFilter(auditEntityChoices()[size_t(i)].value); });
+        connect(action, &QComboBox::activated, this,
+                [this](int i) { _screen.setActionFilter(auditActionChoices()[size_t(i)].value); });
 
         _periodBox = new QWidget(this);
         auto* periodRow = new QHBoxLayout(_periodBox);
         periodRow->setContentsMargins(0, 0, 0, 0);
         periodRow->setSpacing(2);
-        period = new QPushButton(AppIcons::icon(AppIcon::dateRange, 18, primaryColor(this)), QString(), _periodBox);
+        period = new QPushButton(AppIcons::icon(AppIcon::dateRange, 18, primaryColor(this)), QString(),
+                                 _periodBox);
         period->setObjectName(QStringLiteral("periodButton"));
         period->setProperty("variant", QStringLiteral("text"));
         period->setCursor(Qt::PointingHandCursor);
@@ -81,9 +82,11 @@ class AuditLogScreen::FilterBar final : public QFrame {
         clear->setAutoRaise(true);
         clear->setIcon(AppIcons::icon(AppIcon::clear, 16, mutedTextColor(this)));
         clear->setIconSize(QSize(16, 16));
-        connect(clear, &QToolButton::clicked, this, [this] { _screen.setPeriod(std::nullopt, std::nullopt); });
+        connect(clear, &QToolButton::clicked, this,
+                [this] { _screen.setPeriod(std::nullopt, std::nullopt); });
         periodRow->addWidget(clear);
-        total = reportLabel(QString(), 12, QFont::Normal, mutedTextColor(this), QStringLiteral("auditTotal"), this);
+        total = reportLabel(QString(), 12, QFont::Normal, mutedTextColor(this), QStringLiteral("auditTotal"),
+                            this);
         place(false);
     }
 
@@ -109,8 +112,8 @@ class AuditLogScreen::FilterBar final : public QFrame {
 
   private:
     // A drop-down 150 wide with its caption above it.
-    QComboBox* combo(const QString& caption, const QString& name, const std::vector<AuditFilterChoice>& choices,
-                     QWidget*& box) {
+    QComboBox* combo(const QString& caption, const QString& name,
+                     const std::vector<AuditFilterChoice>& choices, QWidget*& box) {
         box = new QWidget(this);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +167,8 @@ class AuditLogScreen::TileDelegate final : public QStyledItemDelegate {
         return QSize(0, kAuditTileHeight);
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         if (index.row() >= _screen.loadedCount())
             return; // the footer row: its widget covers it
         const AuditLog& log = _screen.rowAt(index.row());
@@ -180,8 +184,9 @@ class AuditLogScreen::TileDelegate final : public QStyledItemDelegate {
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawEllipse(badge);
-        painter->drawPixmap(badge.center() - QPoint(8, 8) + QPoint(1, 1),
-                            AppIcons::pixmap(auditActionIcon(log.action), 16, color, painter->device()->devicePixelRatioF()));
+        painter->drawPixmap(
+            badge.center() - QPoint(8, 8) + QPoint(1, 1),
+            AppIcons::pixmap(auditActionIcon(log.action), 16, color, painter->device()->devicePixelRatioF()));
 
         QFont idFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         idFont.setPixelSize(12);
@@ -193,7 +198,8 @@ class AuditLogScreen::TileDelegate final : public QStyledItemDelegate {
         painter->drawText(idRect, Qt::AlignVCenter | Qt::AlignHCenter, shortId);
 
         const int textStart = 32 + 12;
-        QRect texts = area.adjusted(rtl ? idWidth + 12 : textStart, 8, rtl ? -textStart : -(idWidth + 12), -8);
+        QRect texts =
+            area.adjusted(rtl ? idWidth + 12 : textStart, 8, rtl ? -textStart : -(idWidth + 12), -8);
         const Qt::Alignment start = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
         QFont title = option.font;
         title.setPixelSize(14);
@@ -201,16 +207,18 @@ class AuditLogScreen::TileDelegate final : public QStyledItemDelegate {
         painter->setFont(title);
         painter->setPen(colors.onSurface);
         const QRect top(texts.left(), texts.top(), texts.width(), texts.height() / 2);
-        painter->drawText(top, start | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(auditTileTitle(log), Qt::ElideRight, top.width()));
+        painter->drawText(
+            top, start | Qt::AlignVCenter,
+            painter->fontMetrics().elidedText(auditTileTitle(log), Qt::ElideRight, top.width()));
         QFont small = option.font;
         small.setPixelSize(12);
         painter->setFont(small);
         painter->setPen(colors.mutedText);
         const QRect bottom(texts.left(), top.bottom(), texts.width(), texts.height() - top.height());
-        painter->drawText(bottom, start | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(auditTileSubtitle(log, _screen.userName(log.userId)),
-                                                            Qt::ElideRight, bottom.width()));
+        painter->drawText(
+            bottom, start | Qt::AlignVCenter,
+            painter->fontMetrics().elidedText(auditTileSubtitle(log, _screen.userName(log.userId)),
+                                              Qt::ElideRight, bottom.width()));
         painter->setPen(colors.divider);
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->restore();
@@ -220,13 +228,15 @@ class AuditLogScreen::TileDelegate final : public QStyledItemDelegate {
     AuditLogScreen& _screen;
 };
 
-AuditLogScreen::AuditLogScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), _context(context) {
+AuditLogScreen::AuditLogScreen(const ScreenContext& context, QWidget* parent)
+    : QWidget(parent), _context(context) {
     setObjectName(QStringLiteral("auditLogScreen"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* bar = new ReportAppBar(QStringLiteral("سجل المراجعة"), &context.router, this);
-    QToolButton* refreshButton = bar->addAction(AppIcon::refresh, QStringLiteral("تحديث"), QStringLiteral("refreshButton"));
+    QToolButton* refreshButton =
+        bar->addAction(AppIcon::refresh, QStringLiteral("تحديث"), QStringLiteral("refreshButton"));
     connect(refreshButton, &QToolButton::clicked, this, &AuditLogScreen::refresh);
     column->addWidget(bar);
     _filters = new FilterBar(*this);
@@ -372,7 +382,8 @@ void AuditLogScreen::loadLogs(bool append) {
     q.rowidOf = [](const AuditLog& row) { return row.id; };
     if (!_list) {
         _list = new PagedList<AuditLog>(*db, std::move(q),
-                                        {{QString(), [](const AuditLog& row, int role) {
+                                        {{QString(),
+                                          [](const AuditLog& row, int role) {
                                               return role == Qt::DisplayRole || role == Qt::AccessibleTextRole
                                                          ? QVariant(auditTileTitle(row))
                                                          : QVariant();
@@ -400,15 +411,16 @@ void AuditLogScreen::loadUserNames(const QString& tenantId) {
     auto db = std::static_pointer_cast<AppDatabase>(_context.container.readKey(databaseProvider.key()));
     auto profiles = holdValue(_context.container, profileServiceProvider);
     QPointer<AuditLogScreen> self(this);
-    db->run([profiles, tenantId] { return profiles->getProfiles(tenantId); })
-        .then(this, [self](const std::vector<LocalProfile>& list) {
-            if (!self)
-                return;
-            self->_userNames.clear();
-            for (const LocalProfile& p : list)
-                self->_userNames.insert(p.id, p.name);
-            self->_view->viewport()->update();
-        });
+    db->run([profiles, tenantId] {
+          return profiles->getProfiles(tenantId);
+      }).then(this, [self](const std::vector<LocalProfile>& list) {
+        if (!self)
+            return;
+        self->_userNames.clear();
+        for (const LocalProfile& p : list)
+            self->_userNames.insert(p.id, p.name);
+        self->_view->viewport()->update();
+    });
 }
 
 void AuditLogScreen::listChanged() {

@@ -7,7 +7,7 @@
 #include "core/services/sharing_service.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
-#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/busy_wait_dialog.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/pdf_delivery_provider.h"
@@ -22,25 +22,6 @@ namespace {
 std::optional<double> whenAboveZero(double amount) {
     return amount > 0 ? std::optional<double>(amount) : std::nullopt;
 }
-
-// The spinner over the screen while the document is made; a tap outside or
-// Escape does not close it, only the export does.
-class DailyExportWait final : public QDialog {
-  public:
-    explicit DailyExportWait(QWidget* screen) : QDialog(screen->window()) {
-        setObjectName(QStringLiteral("dailyExportWait"));
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(28, 28, 28, 28);
-        layout->addWidget(new BusySpinner(40, QColor(), this), 0, Qt::AlignCenter);
-    }
-    void reject() override {}
-    void finish() {
-        QDialog::reject();
-        deleteLater();
-    }
-};
 
 } // namespace
 
@@ -65,7 +46,8 @@ QFuture<void> exportDailySummaryPdf(ScreenContext context, QPointer<QWidget> scr
                                     QDate day) {
     if (!screen)
         co_return;
-    QPointer<DailyExportWait> waiting = new DailyExportWait(screen);
+    // The spinner over the screen while the document is made.
+    QPointer<BusyWaitDialog> waiting = new BusyWaitDialog(screen, QStringLiteral("dailyExportWait"));
     waiting->open();
     try {
         const DailySummaryPdfInput input = dailySummaryPdfInput(data, day);

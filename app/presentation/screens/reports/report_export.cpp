@@ -9,7 +9,7 @@
 #include "database/app_database.h"
 #include "presentation/screens/reports/report_items.h"
 #include "presentation/screens/reports/report_style.h"
-#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/busy_wait_dialog.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/ledger_providers.h"
@@ -81,26 +81,6 @@ template <class Record> Record present(const std::optional<Record>& report, Repo
         throw AppException(missingReportMessage(tab));
     return *report;
 }
-
-// The modal card of the Excel path; only the export closes it.
-class ExcelExportWait final : public QDialog {
-  public:
-    explicit ExcelExportWait(QWidget* screen) : QDialog(screen->window()) {
-        setObjectName(QStringLiteral("excelExportWait"));
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setModal(true);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(24, 20, 24, 20);
-        row->setSpacing(16);
-        row->addWidget(new BusySpinner(28, QColor(), this));
-        row->addWidget(styledLabel(QStringLiteral("جاري إنشاء ملف Excel..."), TextStyle::bodyLarge, this));
-    }
-    void reject() override {}
-    void finish() {
-        QDialog::reject();
-        deleteLater();
-    }
-};
 
 void showResult(QWidget* screen, const QString& text, bool ok) {
     SnackBar::show(
@@ -230,7 +210,9 @@ QFuture<void> exportReportExcel(ScreenContext context, QPointer<QWidget> screen,
     if (!screen)
         co_return;
     ProviderContainer& container = context.container;
-    QPointer<ExcelExportWait> waiting = new ExcelExportWait(screen);
+    // The modal card of the Excel path; only the export closes it.
+    QPointer<BusyWaitDialog> waiting = new BusyWaitDialog(screen, QStringLiteral("excelExportWait"),
+                                                          QStringLiteral("جاري إنشاء ملف Excel..."));
     waiting->open();
     try {
         std::function<QByteArray(const std::optional<Tenant>&)> build;
