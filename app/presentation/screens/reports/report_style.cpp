@@ -82,6 +82,12 @@ QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor
                     QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    // A plain-text label lines up by its own text's direction, so an English
+    // account name or subtitle would stand at the far side of an Arabic page:
+    // it starts where the page starts (callers may still centre it).
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     if (!name.isEmpty())
         label->setObjectName(name);
     QFont font = label->font();
