@@ -2,6 +2,7 @@
 // coroutines that look whether the screen is still there after every wait.
 #include "presentation/screens/reports/report_export.h"
 
+#include "core/clock.h"
 #include "core/config/currencies.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/utils/friendly_error.h"
@@ -300,8 +301,10 @@ QFuture<void> exportReportPdf(ScreenContext context, QPointer<QWidget> screen, R
             input.companyName = company.company->companyNameAr && !company.company->companyNameAr->isEmpty()
                                     ? *company.company->companyNameAr
                                     : company.company->companyName;
-        QFuture<QByteArray> making =
-            PdfService::inBackground([input] { return PdfService::generateTableReportPdf(input); });
+        // Printed at the company's clock, read here on the UI thread.
+        const QDateTime printedAt = container.read(clockProvider).now();
+        QFuture<QByteArray> making = PdfService::inBackground(
+            [input, printedAt] { return PdfService::generateTableReportPdf(input, FixedClock(printedAt)); });
         const QByteArray bytes = co_await making;
         if (!screen)
             co_return;
