@@ -220,6 +220,25 @@ TEST_F(AuditLogTest, AFailedReadEndsTheLoadingAndSaysWhy) {
     EXPECT_EQ(audit()->loadedCount(), 3);
 }
 
+TEST_F(AuditLogTest, ARowWrittenWhileOpenJoinsTheTopAndTheTotal) {
+    seed(3);
+    openAt(QStringLiteral("/settings/audit-log"));
+    ASSERT_TRUE(settledLoad());
+    AppDatabase& db = c().read(databaseProvider);
+    db.run([&db, this] {
+          FixedClock later(QDateTime(QDate(2025, 2, 20), QTime(12, 0)));
+          AuditService(db, later, owner.id)
+              .log({.action = QStringLiteral("delete"),
+                    .entityDescription = QStringLiteral("#new"),
+                    .entityId = QStringLiteral("p-1"),
+                    .entityType = QStringLiteral("product"),
+                    .tenantId = QStringLiteral("t1")});
+      }).waitForFinished();
+    ASSERT_TRUE(waitUntil([&] { return audit()->loadedCount() == 4; }));
+    EXPECT_EQ(audit()->rowAt(0).entityDescription, QStringLiteral("#new"));
+    ASSERT_TRUE(waitUntil([&] { return named<QLabel>("auditTotal")->text() == QStringLiteral(u"4 سجل"); }));
+}
+
 TEST_F(AuditLogTest, WithoutACompanyNothingIsRead) {
     seed(2);
     makeWith({userTenantIdProvider.overrideWithValue(std::optional<QString>())});
