@@ -158,9 +158,6 @@ enum class AppIcon : char16_t {
     addCircle = 0xe147,
     removeCircle = 0xe15c,
     check = 0xe5ca,
-    undo = 0xe166,
-    share = 0xe80d,
-    pictureAsPdf = 0xe415,
     assignmentReturn = 0xe860,
     payment = 0xe8a1,
 };
