@@ -85,10 +85,9 @@ class DataTableView::Model final : public QAbstractTableModel {
             return {};
         }
     }
-    // A paged source reads more rows as the view nears its end; a table not
-    // shown (another layout's, or one still behind its loading page) reads none.
+    // A paged source reads more rows as the view nears its end.
     bool canFetchMore(const QModelIndex& parent) const override {
-        return !parent.isValid() && _followed && _table.isVisible() && _followed->canFetchMore({});
+        return !parent.isValid() && _followed && _followed->canFetchMore({});
     }
     void fetchMore(const QModelIndex& parent) override {
         if (!parent.isValid() && _followed)

@@ -203,7 +203,7 @@ void InvoiceDetailsSheet::editDraft() {
 }
 
 QFuture<void> InvoiceDetailsSheet::postDraft() {
-    auto* dialog = new AppDialog(_host ? static_cast<QWidget*>(_host) : this, QStringLiteral("postDraftDialog"),
+    auto* dialog = new AppDialog(front(), QStringLiteral("postDraftDialog"),
                                  tr(QStringLiteral("ترحيل الفاتورة")),
                                  tr(QStringLiteral("بعد الترحيل يُنشأ القيد المحاسبي وتتحرك الكميات ولا يمكن تعديل الفاتورة.")));
     dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton"));

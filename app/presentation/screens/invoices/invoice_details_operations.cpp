@@ -72,13 +72,13 @@ struct PdfSource {
 QFuture<void> InvoiceDetailsSheet::exportPdf() {
     using namespace invoice_operations_detail;
     ProviderContainer& c = _context.container;
-    const auto& value = c.read(invoiceWithLinesProvider(_invoiceId));
-    if (!value.hasValue() || !value.value())
+    const std::optional<InvoiceWithLines> shown = current();
+    if (!shown)
         co_return;
-    const InvoiceWithLines invoice = *value.value();
+    const InvoiceWithLines invoice = *shown;
     const std::optional<QString> tenantId = c.read(currentTenantIdProvider);
     QPointer<AppDialog> progress =
-        new AppDialog(_host ? static_cast<QWidget*>(_host) : this, QStringLiteral("pdfProgressDialog"), QString(),
+        new AppDialog(front(), QStringLiteral("pdfProgressDialog"), QString(),
                       QString(), false);
     progress->body()->addWidget(new BusySpinner(32, QColor(), progress), 0, Qt::AlignCenter);
     progress->setAttribute(Qt::WA_DeleteOnClose);
@@ -102,7 +102,7 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
         closeProgress();
         if (!isShown())
             co_return;
-        const PdfActionsContext actions{.screen = _host ? static_cast<QWidget*>(_host) : this,
+        const PdfActionsContext actions{.screen = front(),
                                         .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
         QFuture<void> offered = PdfService::showPdfActions(actions, invoicePdfFileName(invoice.invoice.invoiceNumber), bytes);
         co_await offered;
@@ -114,25 +114,25 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
 }
 
 void InvoiceDetailsSheet::share() {
-    const auto& value = _context.container.read(invoiceWithLinesProvider(_invoiceId));
-    if (!value.hasValue() || !value.value())
+    const std::optional<InvoiceWithLines> shown = current();
+    if (!shown)
         return;
-    const InvoiceWithLines invoice = *value.value();
+    const InvoiceWithLines invoice = *shown;
     const std::optional<QString> phone = invoice.contact ? invoice.contact->phone : std::nullopt;
     SharingService::showShareOptions(
-        _host ? static_cast<QWidget*>(_host) : this, [invoice] { SharingService::shareInvoice(invoice); },
+        front(), [invoice] { SharingService::shareInvoice(invoice); },
         [invoice, phone] { SharingService::shareInvoiceViaWhatsApp(invoice, phone); }, phone);
 }
 
 QFuture<void> InvoiceDetailsSheet::correctInvoice() {
     using namespace invoice_operations_detail;
     ProviderContainer& c = _context.container;
-    const auto& value = c.read(invoiceWithLinesProvider(_invoiceId));
-    if (!value.hasValue() || !value.value() || !mayUndoPostedWork(c, "correction"))
+    const std::optional<InvoiceWithLines> shown = current();
+    if (!shown || !mayUndoPostedWork(c, "correction"))
         co_return;
-    const Invoice invoice = value.value()->invoice;
+    const Invoice invoice = shown->invoice;
     QFuture<std::optional<QString>> asking = askReason(
-        _host ? static_cast<QWidget*>(_host) : this, QStringLiteral("correctInvoiceDialog"),
+        front(), QStringLiteral("correctInvoiceDialog"),
         QStringLiteral("تصحيح الفاتورة"),
         invoice.paidAmount > 0 ? QStringLiteral("سيتم عكس كل الدفعات المسجلة أولاً، ثم إلغاء الفاتورة الحالية وعكس "
                                                 "أثرها المحاسبي والمخزني وإنشاء مسودة جديدة للتعديل.")
@@ -179,12 +179,12 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
 QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
     using namespace invoice_operations_detail;
     ProviderContainer& c = _context.container;
-    const auto& value = c.read(invoiceWithLinesProvider(_invoiceId));
-    if (!value.hasValue() || !value.value() || !mayUndoPostedWork(c, "payment reversal"))
+    const std::optional<InvoiceWithLines> shown = current();
+    if (!shown || !mayUndoPostedWork(c, "payment reversal"))
         co_return;
-    const Invoice invoice = value.value()->invoice;
+    const Invoice invoice = shown->invoice;
     QFuture<std::optional<QString>> asking =
-        askReason(_host ? static_cast<QWidget*>(_host) : this, QStringLiteral("reversePaymentDialog"),
+        askReason(front(), QStringLiteral("reversePaymentDialog"),
                   QStringLiteral("عكس الدفعة"),
                   QStringLiteral("سيتم إنشاء قيد عكس للدفعة بمبلغ ") +
                       formatDisplayCurrency(invoice.currency, payment.amount) +
@@ -224,11 +224,11 @@ QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
 QFuture<void> InvoiceDetailsSheet::salesReturn() {
     using namespace invoice_operations_detail;
     ProviderContainer& c = _context.container;
-    const auto& value = c.read(invoiceWithLinesProvider(_invoiceId));
-    if (!value.hasValue() || !value.value() || !mayUndoPostedWork(c, "sales return"))
+    const std::optional<InvoiceWithLines> shown = current();
+    if (!shown || !mayUndoPostedWork(c, "sales return"))
         co_return;
-    const Invoice invoice = value.value()->invoice;
-    QFuture<bool> returning = showSalesReturnDialog(_context, _host ? static_cast<QWidget*>(_host) : this, invoice);
+    const Invoice invoice = shown->invoice;
+    QFuture<bool> returning = showSalesReturnDialog(_context, front(), invoice);
     const bool made = co_await returning;
     if (made) {
         c.invalidate(invoicesProvider);

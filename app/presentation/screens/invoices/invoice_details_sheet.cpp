@@ -135,6 +135,15 @@ void InvoiceDetailsSheet::closeHost() {
         _host->close();
 }
 
+QWidget* InvoiceDetailsSheet::front() {
+    return _host ? static_cast<QWidget*>(_host) : this;
+}
+
+std::optional<InvoiceWithLines> InvoiceDetailsSheet::current() const {
+    const auto& value = _context.container.read(invoiceWithLinesProvider(_invoiceId));
+    return value.hasValue() ? value.value() : std::nullopt;
+}
+
 bool InvoiceDetailsSheet::isShown() const {
     return _host && _host->isVisible();
 }

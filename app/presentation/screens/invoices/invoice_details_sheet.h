@@ -63,6 +63,10 @@ class InvoiceDetailsSheet final : public QWidget {
     void buildActions(QVBoxLayout* column, const InvoiceWithLines& w);
     void buildPayments(QVBoxLayout* column, const InvoiceWithLines& w);
     void setBusy(bool busy);
+    // Where the sheet's dialogs and messages go: its host while it has one.
+    QWidget* front();
+    // The invoice as last read, none while it loads or when it is missing.
+    std::optional<InvoiceWithLines> current() const;
     void showMessage(const QString& text, int tone);
     QString tr(const QString& text) const;
 

@@ -259,6 +259,23 @@ void InvoicesScreen::showCreateChoice() {
     sheet->open();
 }
 
+QWidget* InvoicesScreen::buildEmptyPage(const QString& textName, QPushButton* action) {
+    auto* empty = new QWidget();
+    auto* layout = new QVBoxLayout(empty);
+    layout->addStretch(1);
+    layout->addWidget(iconLabel(AppIcon::receiptLong, 64, QColor(0x9E, 0x9E, 0x9E), empty), 0, Qt::AlignHCenter);
+    auto* text = styledLabel(tr(QStringLiteral("لا توجد فواتير")), TextStyle::titleMedium, empty,
+                             mutedTextColor(empty), textName);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    if (action) {
+        action->setParent(empty);
+        layout->addWidget(action, 0, Qt::AlignHCenter);
+    }
+    layout->addStretch(1);
+    return empty;
+}
+
 InvoiceDetailsSheet* InvoicesScreen::openDetailsSheet() const {
     return _details;
 }

@@ -73,6 +73,8 @@ class InvoicesScreen final : public QWidget {
     QString tr(const QString& text) const;
     void openNewInvoice(const QString& type = QString());
     void showCreateChoice();
+    // The page shown when no invoice passes the filters: a receipt, "لا توجد فواتير", and `action` if given.
+    QWidget* buildEmptyPage(const QString& textName, QPushButton* action);
 
     // ---- wide layout (invoices_screen_desktop.cpp) ----
     QWidget* buildDesktop();

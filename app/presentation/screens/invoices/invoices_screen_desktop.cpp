@@ -220,23 +220,11 @@ QWidget* InvoicesScreen::buildDesktop() {
     hostLayout->addWidget(_table);
     _desktopBody->addWidget(tableArea);
 
-    auto* empty = new QWidget();
-    auto* emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(iconLabel(AppIcon::receiptLong, 64, QColor(0x9E, 0x9E, 0x9E), empty), 0,
-                           Qt::AlignHCenter);
-    auto* emptyText = styledLabel(tr(QStringLiteral("لا توجد فواتير")), TextStyle::titleMedium, empty,
-                                  mutedTextColor(empty), QStringLiteral("invoicesDesktopEmptyText"));
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyText);
-    auto* create =
-        new QPushButton(AppIcons::icon(AppIcon::add, 18, Qt::white), tr(QStringLiteral("إنشاء فاتورة")), empty);
+    auto* create = new QPushButton(AppIcons::icon(AppIcon::add, 18, Qt::white), tr(QStringLiteral("إنشاء فاتورة")));
     create->setObjectName(QStringLiteral("invoicesEmptyCreateButton"));
     create->setProperty("variant", QStringLiteral("filled"));
     connect(create, &QPushButton::clicked, this, &InvoicesScreen::showCreateChoice);
-    emptyLayout->addWidget(create, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
-    _desktopBody->addWidget(empty);
+    _desktopBody->addWidget(buildEmptyPage(QStringLiteral("invoicesDesktopEmptyText"), create));
     layout->addWidget(_desktopBody, 1);
 
     _statusCount = DesktopStatusBar::item(QString(), QStringLiteral("invoicesStatusCount"));
@@ -270,8 +258,10 @@ QWidget* InvoicesScreen::buildFigures() {
         chip->setObjectName(QStringLiteral("invoicesTabChip%1").arg(i));
         chip->setCheckable(true);
         chip->setProperty("chip", true);
+        chip->setFixedHeight(40);
+        // The kind's colour on the chip's text while it is not chosen (a chosen chip is filled).
         if (tabs[i].second.isValid())
-            chip->setStyleSheet(QStringLiteral("QPushButton:checked { color: %1; }").arg(cssColor(tabs[i].second)));
+            chip->setStyleSheet(QStringLiteral("QPushButton:!checked { color: %1; }").arg(cssColor(tabs[i].second)));
         connect(chip, &QPushButton::clicked, this, [this, i] { setTab(i); });
         outer->addWidget(chip);
         _tabChips.push_back(chip);

@@ -69,17 +69,7 @@ QWidget* InvoicesScreen::buildNarrow() {
         _list->model(), QStringLiteral("invoicesCards"),
         [this](int row) { openDetails(_list->model()->rowAt(row).invoice.id, false); }, nullptr, kFabRoom);
     _narrowBody->addWidget(_cards);
-    auto* empty = new QWidget();
-    auto* emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(iconLabel(AppIcon::receiptLong, 64, QColor(0x9E, 0x9E, 0x9E), empty), 0,
-                           Qt::AlignHCenter);
-    auto* emptyText = styledLabel(tr(QStringLiteral("لا توجد فواتير")), TextStyle::titleMedium, empty,
-                                  mutedTextColor(empty), QStringLiteral("invoicesNarrowEmptyText"));
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyText);
-    emptyLayout->addStretch(1);
-    _narrowBody->addWidget(empty);
+    _narrowBody->addWidget(buildEmptyPage(QStringLiteral("invoicesNarrowEmptyText"), nullptr));
     layout->addWidget(_narrowBody, 1);
 
     _fab = new FloatingActionButton(AppIcon::add, QString(), page);
