@@ -94,7 +94,8 @@ void BM_InvoiceListInsuranceOnly(benchmark::State& state) {
 void BM_InvoiceListSearchKeystroke(benchmark::State& state) {
     InvoiceShop& shop = InvoiceShop::instance();
     shop.db->run([&] { GlobalSearchService(*shop.db).prepare(kShopTenant); }).waitForFinished();
-    const QString queries[] = {QStringLiteral("INV-2025-0012"), QStringLiteral("150.00"), QStringLiteral("محمد")};
+    const QString queries[] = {QStringLiteral("INV-2025-0012"), QStringLiteral("150.00"),
+                               QStringLiteral("محمد")};
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(readFirstPage(shop, {.search = queries[i++ % 3]}));
@@ -103,11 +104,12 @@ void BM_InvoiceListSearchKeystroke(benchmark::State& state) {
 void BM_InvoiceListWindowAfterAWrite(benchmark::State& state) {
     InvoiceShop& shop = InvoiceShop::instance();
     for (auto _ : state) {
-        const auto rows = shop.db->run([&] {
-                                      InvoiceListPage page(*shop.db, kShopTenant, {});
-                                      benchmark::DoNotOptimize(page.countAll());
-                                      return page.page(std::nullopt, 121);
-                                  })
+        const auto rows = shop.db
+                              ->run([&] {
+                                  InvoiceListPage page(*shop.db, kShopTenant, {});
+                                  benchmark::DoNotOptimize(page.countAll());
+                                  return page.page(std::nullopt, 121);
+                              })
                               .result();
         benchmark::DoNotOptimize(rows.size());
     }
@@ -119,24 +121,29 @@ void BM_InvoiceStats(benchmark::State& state) {
 }
 void BM_InvoiceDetailsRead(benchmark::State& state) {
     InvoiceShop& shop = InvoiceShop::instance();
-    const QString id = shop.db->run([&] {
-                                 return shop.db
-                                     ->select(QStringLiteral("SELECT id FROM invoices WHERE tenant_id = ? "
-                                                             "ORDER BY invoice_date DESC LIMIT 1 OFFSET 5000"),
-                                              {kShopTenant})
-                                     .at(0)
-                                     .at(0)
-                                     .toText();
-                             })
-                             .result();
+    const QString id = shop.db
+                           ->run([&] {
+                               return shop.db
+                                   ->select(QStringLiteral("SELECT id FROM invoices WHERE tenant_id = ? "
+                                                           "ORDER BY invoice_date DESC LIMIT 1 OFFSET 5000"),
+                                            {kShopTenant})
+                                   .at(0)
+                                   .at(0)
+                                   .toText();
+                           })
+                           .result();
     for (auto _ : state)
-        benchmark::DoNotOptimize(shop.db->run([&] { return shop.invoices->getInvoiceWithLines(id); }).result());
+        benchmark::DoNotOptimize(
+            shop.db->run([&] { return shop.invoices->getInvoiceWithLines(id); }).result());
 }
 
 } // namespace
 
 // Once on the freshly opened copy (the first screen after start), then warm.
-BENCHMARK(BM_InvoiceListFirstPage)->Name("BM_InvoiceListFirstPageCold")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InvoiceListFirstPage)
+    ->Name("BM_InvoiceListFirstPageCold")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_InvoiceStats)->Name("BM_InvoiceStatsCold")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_InvoiceListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_InvoiceListSalesTab)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -89,7 +89,8 @@ TEST_F(InvoiceDetailsTest, ThePdfIsOfferedUnderTheInvoiceNumber) {
     InvoiceDetailsSheet* d = openInvoice(sold);
     ASSERT_TRUE(d);
     QFuture<void> pdf = d->exportPdf();
-    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr || pdf.isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr || pdf.isFinished(); }, 10000));
     EXPECT_EQ(shown(QStringLiteral("pdfProgressDialog")), nullptr);
     EXPECT_EQ(snack(), QString());
 }
@@ -114,7 +115,8 @@ TEST_F(InvoiceDetailsTest, ACorrectionOpensTheNewDraftAndAnEmptyReasonIsRefused)
     const Invoice draft = stored(draftId);
     EXPECT_EQ(draft.status, QStringLiteral("draft"));
     EXPECT_EQ(visited.front(), QStringLiteral("/invoices/") + draftId + QStringLiteral("/edit"));
-    EXPECT_EQ(snack(), QStringLiteral("تم إلغاء الفاتورة وإنشاء مسودة تصحيح جديدة برقم ") + draft.invoiceNumber);
+    EXPECT_EQ(snack(),
+              QStringLiteral("تم إلغاء الفاتورة وإنشاء مسودة تصحيح جديدة برقم ") + draft.invoiceNumber);
 }
 
 TEST_F(InvoiceDetailsTest, ReversingTheOnlyPaymentBringsTheInvoiceBackToPending) {
@@ -151,7 +153,8 @@ TEST_F(InvoiceDetailsTest, AReturnWithEachRefund) {
         ASSERT_TRUE(d);
         in<QAbstractButton>(d, "salesReturnButton")->click();
         QWidget* dialog = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (dialog = shown(QStringLiteral("salesReturnDialog"))) != nullptr; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return (dialog = shown(QStringLiteral("salesReturnDialog"))) != nullptr; }));
         ASSERT_TRUE(waitUntil([&] { return in<QAbstractButton>(dialog, "returnAll") != nullptr; }));
         in<QAbstractButton>(dialog, "returnAll")->click();
         in<QAbstractButton>(dialog, k.segment)->click();
@@ -159,10 +162,11 @@ TEST_F(InvoiceDetailsTest, AReturnWithEachRefund) {
         ASSERT_TRUE(confirm->isEnabled());
         confirm->click();
         EXPECT_FALSE(confirm->isEnabled()); // busy: one dialog sends one return
-        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("salesReturnDialog")) == nullptr; })) << k.segment;
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("salesReturnDialog")) == nullptr; }))
+            << k.segment;
         EXPECT_TRUE(snack().contains(QString::fromUtf16(k.message))) << snack().toStdString();
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices WHERE return_of_invoice_id = '") + sold.id +
-                        u'\''),
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices WHERE return_of_invoice_id = '") +
+                        sold.id + u'\''),
                   1);
         d->closeHost();
         settle();

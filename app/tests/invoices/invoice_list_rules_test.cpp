@@ -80,7 +80,9 @@ TEST(InvoiceListFilter, KindStatusAndInsurance) {
         {invoiceOf("sales", "partial"), {.status = QStringLiteral("partial")}, true},
         {invoiceOf("sales", "paid"), {.status = QStringLiteral("partial")}, false},
         {invoiceOf("sales", "pending"), {.insuranceOnly = true}, false},
-        {insured, {.kind = InvoiceListKind::sales, .status = QStringLiteral("pending"), .insuranceOnly = true}, true},
+        {insured,
+         {.kind = InvoiceListKind::sales, .status = QStringLiteral("pending"), .insuranceOnly = true},
+         true},
     };
     for (const Case& k : cases)
         EXPECT_EQ(invoicePassesFilter(k.invoice, k.filter), k.passes)

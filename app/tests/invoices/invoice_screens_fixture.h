@@ -5,8 +5,8 @@
 // check that nothing the screens do reaches the database on the UI thread.
 #pragma once
 
-#include "core/router/app_routes.h"
 #include "core/router/app_router.h"
+#include "core/router/app_routes.h"
 #include "core/theme/app_theme.h"
 #include "pdf_test_support.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
@@ -47,8 +47,9 @@ class InvoiceScreensTest : public ContainerTest {
     }
 
     void withRole(AppRole role) {
-        make({activeRoleProvider.overrideWithValue(role),
-              pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+        make(
+            {activeRoleProvider.overrideWithValue(role),
+             pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
     }
 
     AppDatabase& database() { return c().read(databaseProvider); }
@@ -56,8 +57,9 @@ class InvoiceScreensTest : public ContainerTest {
 
     Contact customer(const QString& name, const QString& type = QStringLiteral("customer")) {
         AllowDatabaseOnUiThread seeding;
-        return c().read(contactRepositoryProvider).createContact({.tenantId = QStringLiteral("t1"), .name = name,
-                                                                  .contactType = type});
+        return c()
+            .read(contactRepositoryProvider)
+            .createContact({.tenantId = QStringLiteral("t1"), .name = name, .contactType = type});
     }
     // A sale of free-text lines, posted unless asked for a draft.
     Invoice sell(const std::optional<Contact>& to, std::vector<double> prices, bool post = true,
@@ -66,15 +68,14 @@ class InvoiceScreensTest : public ContainerTest {
         std::vector<InvoiceLineInput> lines;
         for (double price : prices)
             lines.push_back({.description = QStringLiteral("item"), .quantity = 1, .unitPrice = price});
-        return invoices().createSalesInvoice(
-            {.customerId = to ? std::optional(to->id) : std::nullopt,
-             .currency = QStringLiteral("SDG"),
-             .invoiceDate = date.isValid() ? date : clock.now(),
-             .lines = std::move(lines),
-             .notes = notes.isEmpty() ? std::nullopt : std::optional(notes),
-             .tenantId = QStringLiteral("t1"),
-             .allowAnonymousSale = !to,
-             .createAccountingEntry = post});
+        return invoices().createSalesInvoice({.customerId = to ? std::optional(to->id) : std::nullopt,
+                                              .currency = QStringLiteral("SDG"),
+                                              .invoiceDate = date.isValid() ? date : clock.now(),
+                                              .lines = std::move(lines),
+                                              .notes = notes.isEmpty() ? std::nullopt : std::optional(notes),
+                                              .tenantId = QStringLiteral("t1"),
+                                              .allowAnonymousSale = !to,
+                                              .createAccountingEntry = post});
     }
     Invoice pay(const Invoice& invoice, double amount) {
         AllowDatabaseOnUiThread seeding;
@@ -94,7 +95,8 @@ class InvoiceScreensTest : public ContainerTest {
         host = std::make_unique<QWidget>();
         host->setObjectName(QStringLiteral("invoicesHost"));
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = location};
-        config.pageFactory = [this](const ScreenRequest& r, const RouteState& s, AppRouter& router) -> QWidget* {
+        config.pageFactory = [this](const ScreenRequest& r, const RouteState& s,
+                                    AppRouter& router) -> QWidget* {
             if (r.screen == QStringLiteral("InvoicesScreen"))
                 return buildInvoicesScreen(r, s, ScreenContext{c(), router, locale});
             visited << s.location;
@@ -111,7 +113,9 @@ class InvoiceScreensTest : public ContainerTest {
         settle();
         auto* screen = host->findChild<InvoicesScreen*>();
         if (screen)
-            EXPECT_TRUE(waitUntil([&] { return screen->list()->isLoaded() && !screen->list()->isReading(); }));
+            EXPECT_TRUE(
+                waitUntil([&] { return screen->list()->isLoaded() && !screen->list()->isReading(); }));
+        settle(); // the screen redraws on the turn after the read
         return screen;
     }
 
@@ -154,7 +158,8 @@ class InvoiceScreensTest : public ContainerTest {
         InvoiceDetailsSheet* d = screen ? screen->openDetailsSheet() : nullptr;
         EXPECT_TRUE(d);
         if (d)
-            EXPECT_TRUE(waitUntil([&] { return d->findChild<QLabel*>(QStringLiteral("invoiceDetailsNumber")); }));
+            EXPECT_TRUE(
+                waitUntil([&] { return d->findChild<QLabel*>(QStringLiteral("invoiceDetailsNumber")); }));
         drain();
         return d;
     }

@@ -21,7 +21,8 @@ class InvoiceScreenshotsTest : public WindowTest {
         ContactRepository& contacts = c().read(contactRepositoryProvider);
         InvoiceService& invoices = c().read(invoiceServiceProvider);
         const auto contact = [&](const char16_t* name, const char* type) {
-            return contacts.createContact({.tenantId = QStringLiteral("t1"), .name = QString::fromUtf16(name),
+            return contacts.createContact({.tenantId = QStringLiteral("t1"),
+                                           .name = QString::fromUtf16(name),
                                            .contactType = QString::fromLatin1(type),
                                            .phone = QStringLiteral("0912345678")});
         };
@@ -29,8 +30,9 @@ class InvoiceScreenshotsTest : public WindowTest {
         const Contact omer = contact(u"عمر الطيب", "customer");
         const Contact insurer = contact(u"شركة شيكان للتأمين", "insurer");
         const Contact vendor = contact(u"مخازن النيل", "vendor");
-        const auto sale = [&](const Contact* to, std::vector<std::pair<const char16_t*, double>> lines, int day,
-                              std::optional<InsuranceSaleInput> insurance = std::nullopt, bool post = true) {
+        const auto sale = [&](const Contact* to, std::vector<std::pair<const char16_t*, double>> lines,
+                              int day, std::optional<InsuranceSaleInput> insurance = std::nullopt,
+                              bool post = true) {
             std::vector<InvoiceLineInput> in;
             for (const auto& [name, price] : lines)
                 in.push_back({.description = QString::fromUtf16(name), .quantity = 2, .unitPrice = price});
@@ -48,17 +50,17 @@ class InvoiceScreenshotsTest : public WindowTest {
         sale(&omer, {{u"فيتامين سي", 2500}}, 12);
         sale(nullptr, {{u"كمامات", 300}}, 13);
         sale(&amna, {{u"مرهم", 4200}}, 14, std::nullopt, false);
-        invoices.createPurchaseInvoice({.supplierId = vendor.id,
-                                        .currency = QStringLiteral("SDG"),
-                                        .invoiceDate = at(2025, 2, 15, 10),
-                                        .lines = {{.description = QStringLiteral(u"كرتونة شاش"), .quantity = 10,
-                                                   .unitPrice = 800}},
-                                        .tenantId = QStringLiteral("t1")});
+        invoices.createPurchaseInvoice(
+            {.supplierId = vendor.id,
+             .currency = QStringLiteral("SDG"),
+             .invoiceDate = at(2025, 2, 15, 10),
+             .lines = {{.description = QStringLiteral(u"كرتونة شاش"), .quantity = 10, .unitPrice = 800}},
+             .tenantId = QStringLiteral("t1")});
         const Invoice insured = sale(&omer, {{u"أموكسيسيلين", 6000}, {u"بخاخ ربو", 14000}}, 20,
                                      InsuranceSaleInput{insurer.id, 80, QStringLiteral("CLM-2291")});
         // The patient pays part of the share; the claim stays open.
-        const Invoice insuredRow = *c().read(databaseProvider).invoices().selectOne(QStringLiteral("WHERE id = ?"),
-                                                                                    {insured.id});
+        const Invoice insuredRow =
+            *c().read(databaseProvider).invoices().selectOne(QStringLiteral("WHERE id = ?"), {insured.id});
         invoices.recordPayment(insured.id, QStringLiteral("mobile"), QStringLiteral("t1"), 3000,
                                {.notes = QStringLiteral(u"دفعة أولى"), .targetDebtId = insuredRow.debtId});
         clock.set(at(2025, 3, 1, 9));
@@ -126,7 +128,8 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
             shoot(QStringLiteral("invoices_list_filtered_") + suffix);
         }
         InvoiceDetailsSheet* details = screen->openDetails(insured, screen->isDesktop());
-        waitUntil([&] { return details->findChild<QWidget*>(QStringLiteral("reversePaymentButton")) != nullptr; });
+        waitUntil(
+            [&] { return details->findChild<QWidget*>(QStringLiteral("reversePaymentButton")) != nullptr; });
         QTest::qWait(50);
         settle();
         shootWidget(details->host(), QStringLiteral("invoice_details_") + suffix);
@@ -144,7 +147,9 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
         auto* screen = window->findChild<InvoicesScreen*>();
         const QString soldId = screen->list()->model()->rowAt(screen->list()->model()->size() - 1).invoice.id;
         InvoiceDetailsSheet* details = screen->openDetails(soldId, true);
-        waitUntil([&] { return details->findChild<QAbstractButton*>(QStringLiteral("salesReturnButton")) != nullptr; });
+        waitUntil([&] {
+            return details->findChild<QAbstractButton*>(QStringLiteral("salesReturnButton")) != nullptr;
+        });
         details->findChild<QAbstractButton*>(QStringLiteral("salesReturnButton"))->click();
         QWidget* dialog = nullptr;
         waitUntil([&] {
@@ -154,7 +159,8 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
         ASSERT_TRUE(dialog);
         dialog->findChild<QAbstractButton*>(QStringLiteral("returnPlus"))->click();
         settle();
-        const QString code = locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        const QString code =
+            locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
         shootWidget(dialog, QStringLiteral("sales_return_dialog_") + code);
         static_cast<QDialog*>(dialog)->reject();
         details->closeHost();

@@ -53,7 +53,7 @@ TEST_F(InvoicesScreenTest, FiltersSearchAndTheCountOfEveryInvoice) {
     ASSERT_TRUE(s);
     EXPECT_EQ(numbers(s).size(), 4);
     EXPECT_EQ(numbers(s).front().left(4), QStringLiteral("BILL")); // newest first
-    EXPECT_EQ(statusCount(s), QStringLiteral("4 فاتورة"));
+    EXPECT_TRUE(waitUntil([&] { return statusCount(s) == QStringLiteral("4 فاتورة"); }));
 
     // The sales tab: sales only; with the draft status, the one draft and the filter named in the status bar.
     in<QPushButton>(s, "invoicesTabChip1")->click();
@@ -102,7 +102,7 @@ TEST_F(InvoicesScreenTest, AWriteElsewhereChangesItsRowInPlaceAndMoreRowsComeOnS
     InvoicesScreen* s = openAt();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->list()->model()->size(), 60); // one page
-    EXPECT_EQ(statusCount(s), QStringLiteral("130 فاتورة"));
+    EXPECT_TRUE(waitUntil([&] { return statusCount(s) == QStringLiteral("130 فاتورة"); }));
     QTableView* table = s->findChild<DataTableView*>()->view();
     ASSERT_TRUE(table);
     table->scrollToBottom();

@@ -47,8 +47,9 @@ InvoiceListPage::InvoiceListPage(AppDatabase& db, QString tenantId, InvoiceListF
     : _db(db), _tenantId(std::move(tenantId)), _filter(std::move(filter)) {}
 
 int InvoiceListPage::countAll() const {
-    const auto rows = _db.select(
-        QStringLiteral("SELECT COUNT(*) FROM invoices WHERE tenant_id = ? AND deleted_at IS NULL"), {_tenantId});
+    const auto rows =
+        _db.select(QStringLiteral("SELECT COUNT(*) FROM invoices WHERE tenant_id = ? AND deleted_at IS NULL"),
+                   {_tenantId});
     return rows.empty() ? 0 : int(rows.front().at(0).toInt());
 }
 
@@ -65,18 +66,19 @@ QString InvoiceListPage::filterSql() const {
     return sql;
 }
 
-std::vector<InvoiceListRow> InvoiceListPage::select(const QString& where, const std::vector<Value>& extra) const {
+std::vector<InvoiceListRow> InvoiceListPage::select(const QString& where,
+                                                    const std::vector<Value>& extra) const {
     SqlArgs args{_tenantId};
     if (_filter.status != QStringLiteral("all"))
         args.push_back(_filter.status);
     args.insert(args.end(), extra.begin(), extra.end());
-    const auto rows = _db.select(QStringLiteral("SELECT i.rowid AS list_rowid, ") +
-                                     Invoice::schema().selectList(QStringLiteral("i")) + QStringLiteral(", ") +
-                                     Contact::schema().selectList(QStringLiteral("c")) +
-                                     QStringLiteral(" FROM invoices i LEFT OUTER JOIN contacts c ON c.id = "
-                                                    "i.contact_id WHERE ") +
-                                     where.arg(filterSql()),
-                                 args);
+    const auto rows = _db.select(
+        QStringLiteral("SELECT i.rowid AS list_rowid, ") + Invoice::schema().selectList(QStringLiteral("i")) +
+            QStringLiteral(", ") + Contact::schema().selectList(QStringLiteral("c")) +
+            QStringLiteral(" FROM invoices i LEFT OUTER JOIN contacts c ON c.id = "
+                           "i.contact_id WHERE ") +
+            where.arg(filterSql()),
+        args);
     std::vector<InvoiceListRow> out;
     if (rows.empty())
         return out;
@@ -94,17 +96,21 @@ std::vector<InvoiceListRow> InvoiceListPage::select(const QString& where, const 
     return out;
 }
 
-std::vector<InvoiceListRow> InvoiceListPage::page(const std::optional<InvoiceListRow>& after, int limit) const {
+std::vector<InvoiceListRow> InvoiceListPage::page(const std::optional<InvoiceListRow>& after,
+                                                  int limit) const {
     if (_filter.search.trimmed().isEmpty()) {
         // Newest first, ties by rowid: the order the (tenant, date) index hands out.
         const QString base = QStringLiteral("i.tenant_id = ? AND i.deleted_at IS NULL%1");
         if (!after)
-            return select(base + QStringLiteral(" ORDER BY i.invoice_date DESC, i.rowid DESC LIMIT ?"), {limit});
-        return select(base + QStringLiteral(" AND (i.invoice_date < ? OR (i.invoice_date = ? AND i.rowid < ?)) "
-                                            "ORDER BY i.invoice_date DESC, i.rowid DESC LIMIT ?"),
+            return select(base + QStringLiteral(" ORDER BY i.invoice_date DESC, i.rowid DESC LIMIT ?"),
+                          {limit});
+        return select(base +
+                          QStringLiteral(" AND (i.invoice_date < ? OR (i.invoice_date = ? AND i.rowid < ?)) "
+                                         "ORDER BY i.invoice_date DESC, i.rowid DESC LIMIT ?"),
                       {after->invoice.invoiceDate, after->invoice.invoiceDate, after->rowid, limit});
     }
-    const std::vector<qint64> found = GlobalSearchService(_db).matchingInvoiceRowids(_tenantId, _filter.search);
+    const std::vector<qint64> found =
+        GlobalSearchService(_db).matchingInvoiceRowids(_tenantId, _filter.search);
     size_t from = 0;
     if (after) {
         const auto at = std::find(found.begin(), found.end(), after->rowid);
@@ -144,8 +150,9 @@ std::vector<InvoiceListRow> InvoiceListPage::rows(const std::vector<qint64>& row
     QHash<qint64, size_t> place;
     for (size_t i = 0; i < wanted.size(); ++i)
         place.insert(wanted[i], i);
-    std::sort(found.begin(), found.end(),
-              [&](const InvoiceListRow& a, const InvoiceListRow& b) { return place[a.rowid] < place[b.rowid]; });
+    std::sort(found.begin(), found.end(), [&](const InvoiceListRow& a, const InvoiceListRow& b) {
+        return place[a.rowid] < place[b.rowid];
+    });
     return found;
 }
 

@@ -35,9 +35,10 @@ const QColor kPdfRed(0xE5, 0x39, 0x35);
 
 QPushButton* actionButton(QWidget* parent, AppIcon icon, const QString& text, const QString& variant,
                           const QString& name, const QColor& iconColor = QColor()) {
-    const QColor color = iconColor.isValid() ? iconColor : (variant == u"filled" ? QColor(Qt::white) : QColor());
-    auto* button = new QPushButton(AppIcons::icon(icon, 18, color.isValid() ? color : primaryColor(parent)), text,
-                                   parent);
+    const QColor color =
+        iconColor.isValid() ? iconColor : (variant == u"filled" ? QColor(Qt::white) : QColor());
+    auto* button = new QPushButton(AppIcons::icon(icon, 18, color.isValid() ? color : primaryColor(parent)),
+                                   text, parent);
     button->setObjectName(name);
     button->setProperty("variant", variant);
     return button;
@@ -82,21 +83,23 @@ void InvoiceDetailsSheet::buildPayments(QVBoxLayout* column, const InvoiceWithLi
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(12, 8, 12, 8);
         auto* texts = new QVBoxLayout();
-        auto* amount = styledLabel(formatDisplayCurrency(w.invoice.currency, p.amount), TextStyle::bodyMedium, card);
+        auto* amount =
+            styledLabel(formatDisplayCurrency(w.invoice.currency, p.amount), TextStyle::bodyMedium, card);
         QFont bold = amount->font();
         bold.setWeight(QFont::Bold);
         amount->setFont(bold);
         texts->addWidget(amount);
         bool lookUp = false;
         const QString method = paymentMethodLabel(p.paymentMethod, &lookUp);
-        texts->addWidget(noteLabel(p.paymentDate.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" - ") +
-                                       (lookUp ? tr(method) : method),
+        texts->addWidget(noteLabel(p.paymentDate.toString(QStringLiteral("yyyy/MM/dd")) +
+                                       QStringLiteral(" - ") + (lookUp ? tr(method) : method),
                                    mutedTextColor(card), card, QString()));
         if (p.notes && !p.notes->trimmed().isEmpty())
             texts->addWidget(noteLabel(*p.notes, QColor(), card, QString()));
         if (!p.transactionId || p.transactionId->trimmed().isEmpty())
-            texts->addWidget(noteLabel(QStringLiteral("دفعة قديمة بدون قيد محاسبي مرتبط، لا يمكن عكسها تلقائياً."),
-                                       kActionOrange, card, QStringLiteral("paymentWithoutEntryNote")));
+            texts->addWidget(
+                noteLabel(QStringLiteral("دفعة قديمة بدون قيد محاسبي مرتبط، لا يمكن عكسها تلقائياً."),
+                          kActionOrange, card, QStringLiteral("paymentWithoutEntryNote")));
         row->addLayout(texts, 1);
         auto* reverse = actionButton(card, AppIcon::undo, QStringLiteral("عكس"), QStringLiteral("text"),
                                      QStringLiteral("reversePaymentButton"));
@@ -125,8 +128,9 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
         row->addWidget(edit, 1);
         row->addWidget(post, 1);
         column->addLayout(row);
-        column->addWidget(noteLabel(QStringLiteral("الفاتورة المسودة لا تخصم المخزون ولا تقبل السداد حتى يتم ترحيلها."),
-                                    kActionOrange, parent, QStringLiteral("draftNote")));
+        column->addWidget(
+            noteLabel(QStringLiteral("الفاتورة المسودة لا تخصم المخزون ولا تقبل السداد حتى يتم ترحيلها."),
+                      kActionOrange, parent, QStringLiteral("draftNote")));
     } else if (actions.returnCard) {
         auto* card = new QFrame(parent);
         card->setObjectName(QStringLiteral("salesReturnCard"));
@@ -144,7 +148,8 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
         if (actions.returnButton) {
             auto* ret = actionButton(parent, AppIcon::assignmentReturn, tr(QStringLiteral("مرتجع")),
                                      QStringLiteral("filled"), QStringLiteral("salesReturnButton"));
-            ret->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(cssColor(kActionDarkOrange)));
+            ret->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; }").arg(cssColor(kActionDarkOrange)));
             connect(ret, &QPushButton::clicked, this, [this] { salesReturn(); });
             writers.push_back(ret);
             column->addWidget(ret);
@@ -156,25 +161,29 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
         column->addWidget(correct);
         column->addWidget(
             i.paidAmount > 0
-                ? noteLabel(QStringLiteral("سيتم عكس الدفعات المسجلة أولاً ثم تصحيح الفاتورة تلقائياً إذا كانت كل "
-                                           "دفعة مرتبطة بقيد محاسبي."),
-                            kActionOrange, parent, QStringLiteral("correctionNote"))
-                : noteLabel(QStringLiteral("سيتم إلغاء الفاتورة الحالية وإنشاء مسودة جديدة للتصحيح مع عكس أثرها "
-                                           "المحاسبي والمخزني."),
-                            QColor(0x42, 0x42, 0x42), parent, QStringLiteral("correctionNote")));
+                ? noteLabel(
+                      QStringLiteral("سيتم عكس الدفعات المسجلة أولاً ثم تصحيح الفاتورة تلقائياً إذا كانت كل "
+                                     "دفعة مرتبطة بقيد محاسبي."),
+                      kActionOrange, parent, QStringLiteral("correctionNote"))
+                : noteLabel(
+                      QStringLiteral("سيتم إلغاء الفاتورة الحالية وإنشاء مسودة جديدة للتصحيح مع عكس أثرها "
+                                     "المحاسبي والمخزني."),
+                      QColor(0x42, 0x42, 0x42), parent, QStringLiteral("correctionNote")));
     }
     if (actions.paymentBlock) {
         auto payments = holdValue(_context.container, invoicePaymentActionsProvider);
         auto* verify = actionButton(parent, AppIcon::qrCodeScanner, QStringLiteral("التحقق من تحويل بنكك"),
                                     QStringLiteral("tonal"), QStringLiteral("verifyBankakButton"));
-        connect(verify, &QPushButton::clicked, this, [this, payments, i] { payments->verifyBankakTransfer(this, i); });
+        connect(verify, &QPushButton::clicked, this,
+                [this, payments, i] { payments->verifyBankakTransfer(this, i); });
         column->addWidget(verify);
         auto* row = new QHBoxLayout();
         auto* record = actionButton(parent, AppIcon::payment, QStringLiteral("تسجيل دفعة"),
                                     QStringLiteral("outlined"), QStringLiteral("recordPaymentButton"));
-        connect(record, &QPushButton::clicked, this, [this, payments, i] { payments->recordPayment(this, i); });
-        auto* paid = actionButton(parent, AppIcon::check, QStringLiteral("تم الدفع"), QStringLiteral("filled"),
-                                  QStringLiteral("markPaidButton"));
+        connect(record, &QPushButton::clicked, this,
+                [this, payments, i] { payments->recordPayment(this, i); });
+        auto* paid = actionButton(parent, AppIcon::check, QStringLiteral("تم الدفع"),
+                                  QStringLiteral("filled"), QStringLiteral("markPaidButton"));
         connect(paid, &QPushButton::clicked, this, [this, payments, i] { payments->markAsPaid(this, i); });
         writers.insert(writers.end(), {verify, record, paid});
         row->addWidget(record, 1);
@@ -182,8 +191,9 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
         column->addLayout(row);
     }
     auto* sharing = new QHBoxLayout();
-    auto* whatsApp = actionButton(parent, AppIcon::share, QStringLiteral("واتساب"), QStringLiteral("outlined"),
-                                  QStringLiteral("shareInvoiceButton"), kWhatsAppGreen);
+    auto* whatsApp =
+        actionButton(parent, AppIcon::share, QStringLiteral("واتساب"), QStringLiteral("outlined"),
+                     QStringLiteral("shareInvoiceButton"), kWhatsAppGreen);
     connect(whatsApp, &QPushButton::clicked, this, &InvoiceDetailsSheet::share);
     auto* pdf = actionButton(parent, AppIcon::pictureAsPdf, QStringLiteral("PDF"), QStringLiteral("outlined"),
                              QStringLiteral("invoicePdfButton"), kPdfRed);
@@ -203,9 +213,9 @@ void InvoiceDetailsSheet::editDraft() {
 }
 
 QFuture<void> InvoiceDetailsSheet::postDraft() {
-    auto* dialog = new AppDialog(front(), QStringLiteral("postDraftDialog"),
-                                 tr(QStringLiteral("ترحيل الفاتورة")),
-                                 tr(QStringLiteral("بعد الترحيل يُنشأ القيد المحاسبي وتتحرك الكميات ولا يمكن تعديل الفاتورة.")));
+    auto* dialog = new AppDialog(
+        front(), QStringLiteral("postDraftDialog"), tr(QStringLiteral("ترحيل الفاتورة")),
+        tr(QStringLiteral("بعد الترحيل يُنشأ القيد المحاسبي وتتحرك الكميات ولا يمكن تعديل الفاتورة.")));
     dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton"));
     dialog->addButton(tr(QStringLiteral("ترحيل")), 1, QStringLiteral("confirmButton"), true);
     QFuture<int> asking = dialogAnswer(dialog);
@@ -216,8 +226,9 @@ QFuture<void> InvoiceDetailsSheet::postDraft() {
     auto service = holdValue(c, invoiceServiceProvider);
     const QString tenant = c.read(currentTenantIdProvider).value_or(QString());
     setBusy(true);
-    QFuture<Invoice> posting =
-        c.read(databaseProvider).run([service, id = _invoiceId, tenant] { return service->postDraftInvoice(id, tenant); });
+    QFuture<Invoice> posting = c.read(databaseProvider).run([service, id = _invoiceId, tenant] {
+        return service->postDraftInvoice(id, tenant);
+    });
     try {
         co_await posting;
         setBusy(false);
@@ -226,7 +237,8 @@ QFuture<void> InvoiceDetailsSheet::postDraft() {
     } catch (...) {
         setBusy(false);
         if (isShown())
-            showMessage(QStringLiteral("خطأ: ") + friendlyError(std::current_exception()), int(MessageTone::error));
+            showMessage(QStringLiteral("خطأ: ") + friendlyError(std::current_exception()),
+                        int(MessageTone::error));
     }
 }
 

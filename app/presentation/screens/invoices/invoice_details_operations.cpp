@@ -47,7 +47,8 @@ QFuture<std::optional<QString>> askReason(QWidget* over, QString name, QString t
     dialog->addButton(confirm, 1, QStringLiteral("confirmButton"), true);
     // The dialog deletes itself once answered: its text is kept as it changes.
     auto typed = std::make_shared<QString>();
-    QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, typed] { *typed = field->toPlainText(); });
+    QObject::connect(field, &QPlainTextEdit::textChanged, field,
+                     [field, typed] { *typed = field->toPlainText(); });
     QFuture<int> asking = dialogAnswer(dialog);
     const int answer = co_await asking;
     if (answer != 1)
@@ -58,7 +59,8 @@ QFuture<std::optional<QString>> askReason(QWidget* over, QString name, QString t
 bool mayUndoPostedWork(ProviderContainer& c, const char* operation) {
     if (canCorrectInvoices(c.read(activeRoleProvider)))
         return true;
-    AppLogger::w(QStringLiteral("Invoice %1 refused: the active role may not do it").arg(QLatin1String(operation)));
+    AppLogger::w(
+        QStringLiteral("Invoice %1 refused: the active role may not do it").arg(QLatin1String(operation)));
     return false;
 }
 
@@ -78,8 +80,7 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
     const InvoiceWithLines invoice = *shown;
     const std::optional<QString> tenantId = c.read(currentTenantIdProvider);
     QPointer<AppDialog> progress =
-        new AppDialog(front(), QStringLiteral("pdfProgressDialog"), QString(),
-                      QString(), false);
+        new AppDialog(front(), QStringLiteral("pdfProgressDialog"), QString(), QString(), false);
     progress->body()->addWidget(new BusySpinner(32, QColor(), progress), 0, Qt::AlignCenter);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->open();
@@ -96,7 +97,8 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
         const std::optional<Tenant> company = co_await reading;
         AppLogger::d(QStringLiteral("Converting %1 invoice lines...").arg(invoice.lines.size()));
         const InvoicePdfInput input = invoicePdfInput(invoice, company);
-        QFuture<QByteArray> making = PdfService::inBackground([input] { return PdfService::generateInvoicePdf(input); });
+        QFuture<QByteArray> making =
+            PdfService::inBackground([input] { return PdfService::generateInvoicePdf(input); });
         const QByteArray bytes = co_await making;
         AppLogger::d(QStringLiteral("PDF generated successfully! Size: %1 bytes").arg(bytes.size()));
         closeProgress();
@@ -104,12 +106,14 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
             co_return;
         const PdfActionsContext actions{.screen = front(),
                                         .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
-        QFuture<void> offered = PdfService::showPdfActions(actions, invoicePdfFileName(invoice.invoice.invoiceNumber), bytes);
+        QFuture<void> offered =
+            PdfService::showPdfActions(actions, invoicePdfFileName(invoice.invoice.invoiceNumber), bytes);
         co_await offered;
     } catch (const std::exception& e) {
         closeProgress();
         if (isShown())
-            showMessage(QStringLiteral("فشل في إنشاء PDF: ") + QString::fromUtf8(e.what()), int(MessageTone::error));
+            showMessage(QStringLiteral("فشل في إنشاء PDF: ") + QString::fromUtf8(e.what()),
+                        int(MessageTone::error));
     }
 }
 
@@ -131,25 +135,26 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
     if (!shown || !mayUndoPostedWork(c, "correction"))
         co_return;
     const Invoice invoice = shown->invoice;
-    QFuture<std::optional<QString>> asking = askReason(
-        front(), QStringLiteral("correctInvoiceDialog"),
-        QStringLiteral("تصحيح الفاتورة"),
-        invoice.paidAmount > 0 ? QStringLiteral("سيتم عكس كل الدفعات المسجلة أولاً، ثم إلغاء الفاتورة الحالية وعكس "
-                                                "أثرها المحاسبي والمخزني وإنشاء مسودة جديدة للتعديل.")
-                               : QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني ثم إنشاء "
-                                                "مسودة جديدة للتعديل."),
-        QStringLiteral("سبب التصحيح"), QStringLiteral("متابعة"));
+    QFuture<std::optional<QString>> asking =
+        askReason(front(), QStringLiteral("correctInvoiceDialog"), QStringLiteral("تصحيح الفاتورة"),
+                  invoice.paidAmount > 0
+                      ? QStringLiteral("سيتم عكس كل الدفعات المسجلة أولاً، ثم إلغاء الفاتورة الحالية وعكس "
+                                       "أثرها المحاسبي والمخزني وإنشاء مسودة جديدة للتعديل.")
+                      : QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني ثم إنشاء "
+                                       "مسودة جديدة للتعديل."),
+                  QStringLiteral("سبب التصحيح"), QStringLiteral("متابعة"));
     const std::optional<QString> reason = co_await asking;
     if (!reason || !isShown() || _busy)
         co_return;
     const std::optional<QString> tenant = c.read(currentTenantIdProvider);
     auto service = holdValue(c, invoiceServiceProvider);
     setBusy(true);
-    QFuture<InvoiceCorrectionResult> correcting = c.read(databaseProvider).run([service, id = invoice.id, reason, tenant] {
-        if (!tenant)
-            throw AppException(QStringLiteral("Tenant not found"));
-        return service->correctPostedInvoice(id, *reason, *tenant);
-    });
+    QFuture<InvoiceCorrectionResult> correcting =
+        c.read(databaseProvider).run([service, id = invoice.id, reason, tenant] {
+            if (!tenant)
+                throw AppException(QStringLiteral("Tenant not found"));
+            return service->correctPostedInvoice(id, *reason, *tenant);
+        });
     try {
         const InvoiceCorrectionResult draft = co_await correcting;
         setBusy(false);
@@ -184,8 +189,7 @@ QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
         co_return;
     const Invoice invoice = shown->invoice;
     QFuture<std::optional<QString>> asking =
-        askReason(front(), QStringLiteral("reversePaymentDialog"),
-                  QStringLiteral("عكس الدفعة"),
+        askReason(front(), QStringLiteral("reversePaymentDialog"), QStringLiteral("عكس الدفعة"),
                   QStringLiteral("سيتم إنشاء قيد عكس للدفعة بمبلغ ") +
                       formatDisplayCurrency(invoice.currency, payment.amount) +
                       QStringLiteral(" ثم إعادة فتح الرصيد على الفاتورة."),

@@ -56,12 +56,13 @@ void addDetailRow(QVBoxLayout* column, QWidget* parent, const QString& label, co
     column->addLayout(row);
 }
 
-void addTotalRow(QVBoxLayout* column, QWidget* parent, const QString& label, double amount, const QColor& color,
-                 bool emphasised, const QString& name) {
+void addTotalRow(QVBoxLayout* column, QWidget* parent, const QString& label, double amount,
+                 const QColor& color, bool emphasised, const QString& name) {
     auto* row = new QHBoxLayout();
     const TextStyle style = emphasised ? TextStyle::titleMedium : TextStyle::bodyMedium;
     auto* key = plainLabel(label, style, parent);
-    auto* value = plainLabel(formatDisplayCurrency(QStringLiteral("ج.س"), amount), style, parent, color, name);
+    auto* value =
+        plainLabel(formatDisplayCurrency(QStringLiteral("ج.س"), amount), style, parent, color, name);
     value->setWordWrap(false);
     if (emphasised) {
         for (QLabel* l : {key, value}) {
@@ -95,7 +96,8 @@ InvoiceDetailsSheet::InvoiceDetailsSheet(const ScreenContext& context, QString i
     _scroll->setFrameShape(QFrame::NoFrame);
     layout->addWidget(_scroll);
     ProviderContainer& c = _context.container;
-    _subscriptions.push_back(c.listen(invoiceWithLinesProvider(_invoiceId), [this](const auto&) { onInvoice(); }));
+    _subscriptions.push_back(
+        c.listen(invoiceWithLinesProvider(_invoiceId), [this](const auto&) { onInvoice(); }));
     // The role is read at every redraw; a new one draws again.
     _subscriptions.push_back(c.listen(activeRoleProvider, [this](const auto&) { redraw(); }));
     onInvoice();
@@ -179,7 +181,8 @@ void InvoiceDetailsSheet::readPayments() {
             }
             if (insurerId)
                 if (const auto insurer = contacts->getContact(*insurerId))
-                    r.insurer = insurer->nameAr && !insurer->nameAr->isEmpty() ? *insurer->nameAr : insurer->name;
+                    r.insurer =
+                        insurer->nameAr && !insurer->nameAr->isEmpty() ? *insurer->nameAr : insurer->name;
             return r;
         })
         .then(this, [this, generation, insurerId](const Read& r) {
@@ -215,8 +218,8 @@ void InvoiceDetailsSheet::redraw() {
     } else if (!value.hasValue()) {
         centred(new BusySpinner(32, QColor(), content));
     } else if (!value.value()) {
-        auto* text = plainLabel(tr(QStringLiteral("لم يتم العثور على الفاتورة")), TextStyle::bodyLarge, content,
-                                QColor(), QStringLiteral("invoiceDetailsMissing"));
+        auto* text = plainLabel(tr(QStringLiteral("لم يتم العثور على الفاتورة")), TextStyle::bodyLarge,
+                                content, QColor(), QStringLiteral("invoiceDetailsMissing"));
         text->setAlignment(Qt::AlignCenter);
         centred(text);
     } else {
@@ -253,7 +256,8 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
     kind->addWidget(plainLabel(tr(isReturn ? QStringLiteral("مرتجع")
                                   : sale   ? QStringLiteral("فاتورة مبيعات")
                                            : QStringLiteral("فاتورة مشتريات")),
-                               TextStyle::bodySmall, parent, kindColor, QStringLiteral("invoiceDetailsKind")));
+                               TextStyle::bodySmall, parent, kindColor,
+                               QStringLiteral("invoiceDetailsKind")));
     kind->addStretch(1);
     titles->addLayout(kind);
     header->addLayout(titles, 1);
@@ -277,18 +281,19 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
     if (i.dueDate)
         addDetailRow(column, parent, tr(QStringLiteral("تاريخ الاستحقاق")), dayText(*i.dueDate),
                      QStringLiteral("invoiceDetailsDueDate"));
-    addDetailRow(column, parent, tr(QStringLiteral("العملة")), i.currency, QStringLiteral("invoiceDetailsCurrency"));
+    addDetailRow(column, parent, tr(QStringLiteral("العملة")), i.currency,
+                 QStringLiteral("invoiceDetailsCurrency"));
 
     if (i.insurerContactId) {
         auto* heading = new QHBoxLayout();
         heading->addWidget(iconLabel(AppIcon::healthAndSafety, 18, kDetailsBlue, parent));
-        heading->addWidget(plainLabel(tr(QStringLiteral("التأمين")), TextStyle::titleSmall, parent, kDetailsBlue,
-                                      QStringLiteral("invoiceDetailsInsurance")),
+        heading->addWidget(plainLabel(tr(QStringLiteral("التأمين")), TextStyle::titleSmall, parent,
+                                      kDetailsBlue, QStringLiteral("invoiceDetailsInsurance")),
                            1);
         column->addLayout(heading);
         const bool named = _insurerName && _insurerRead == *i.insurerContactId;
-        addDetailRow(column, parent, tr(QStringLiteral("شركة التأمين")), named ? *_insurerName : *i.insurerContactId,
-                     QStringLiteral("invoiceDetailsInsurer"));
+        addDetailRow(column, parent, tr(QStringLiteral("شركة التأمين")),
+                     named ? *_insurerName : *i.insurerContactId, QStringLiteral("invoiceDetailsInsurer"));
         if (i.insuranceCoveragePercent)
             addDetailRow(column, parent, tr(QStringLiteral("نسبة التغطية")),
                          QString::number(*i.insuranceCoveragePercent, 'f', 1) + u'%',
@@ -357,8 +362,8 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
 
     if (i.notes && !i.notes->isEmpty()) {
         column->addWidget(plainLabel(tr(QStringLiteral("ملاحظات")), TextStyle::titleSmall, parent));
-        column->addWidget(
-            plainLabel(*i.notes, TextStyle::bodyMedium, parent, QColor(), QStringLiteral("invoiceDetailsNotes")));
+        column->addWidget(plainLabel(*i.notes, TextStyle::bodyMedium, parent, QColor(),
+                                     QStringLiteral("invoiceDetailsNotes")));
     }
     column->addStretch(1);
 }

@@ -59,7 +59,8 @@ QColor invoiceKindColor(const QString& invoiceType) {
 QString invoicePartyText(const Invoice& invoice, const std::optional<Contact>& contact) {
     if (contact)
         return contact->name;
-    return isSalesInvoiceType(invoice.invoiceType) ? QStringLiteral("بدون عميل") : QStringLiteral("بدون مورد");
+    return isSalesInvoiceType(invoice.invoiceType) ? QStringLiteral("بدون عميل")
+                                                   : QStringLiteral("بدون مورد");
 }
 
 bool canCorrectInvoices(AppRole role) {

@@ -74,8 +74,9 @@ InvoicesScreen::InvoicesScreen(const ScreenContext& context, int initialTab, std
                   return i.insurerContactId ? i.invoiceNumber + QStringLiteral("  ·  ") + insuredWord
                                             : i.invoiceNumber;
               case card_roles::subtitle: {
-                  const QString party = r.contact ? r.contact->name
-                                                  : (isSalesInvoiceType(i.invoiceType) ? noCustomer : noVendor);
+                  const QString party = r.contact
+                                            ? r.contact->name
+                                            : (isSalesInvoiceType(i.invoiceType) ? noCustomer : noVendor);
                   return party + QStringLiteral("  ·  ") + invoiceDateText(i.invoiceDate);
               }
               case card_roles::icon:
@@ -91,9 +92,8 @@ InvoicesScreen::InvoicesScreen(const ScreenContext& context, int initialTab, std
                              ? QVariant(paidWord + u' ' + formatDisplayNumber(i.paidAmount))
                              : QVariant(invoiceStatusChipText(i.status, locale));
               case card_roles::trailingNoteColor:
-                  return i.paidAmount > 0 && i.paidAmount < i.totalAmount
-                             ? QColor(0xFB, 0x8C, 0x00)
-                             : invoiceStatusChip(i.status).color;
+                  return i.paidAmount > 0 && i.paidAmount < i.totalAmount ? QColor(0xFB, 0x8C, 0x00)
+                                                                          : invoiceStatusChip(i.status).color;
               default:
                   return {};
               }
@@ -144,8 +144,8 @@ InvoiceListFilter InvoicesScreen::queryFilter() const {
 void InvoicesScreen::applyQuery() {
     _failed = false;
     ProviderContainer& c = _context.container;
-    _list->setQueries(invoices_screen_detail::invoiceListQueries(holdValue(c, databaseProvider),
-                                                                 c.read(currentTenantIdProvider), queryFilter()));
+    _list->setQueries(invoices_screen_detail::invoiceListQueries(
+        holdValue(c, databaseProvider), c.read(currentTenantIdProvider), queryFilter()));
     onListChanged();
 }
 
@@ -211,10 +211,9 @@ void InvoicesScreen::applyLayout() {
     _layouts->setCurrentIndex(desktop ? 0 : 1);
     // The hidden layout's minimum size must not hold the window wide (or tall).
     for (int i = 0; i < _layouts->count(); ++i)
-        _layouts->widget(i)->setSizePolicy(i == _layouts->currentIndex() ? QSizePolicy::Preferred
-                                                                         : QSizePolicy::Ignored,
-                                           i == _layouts->currentIndex() ? QSizePolicy::Preferred
-                                                                         : QSizePolicy::Ignored);
+        _layouts->widget(i)->setSizePolicy(
+            i == _layouts->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+            i == _layouts->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     // Only the shown layout's view pages the list: a hidden one would read on to its end.
     if (_cards && (_cards->model() != nullptr) == desktop)
         _cards->setModel(desktop ? nullptr : _list->model());
@@ -254,8 +253,9 @@ void InvoicesScreen::showCreateChoice() {
     };
     choice(QStringLiteral("فاتورة مبيعات"), AppIcon::trendingUp, invoiceKindColor(QStringLiteral("sales")),
            QStringLiteral("sales"), QStringLiteral("createSalesInvoice"));
-    choice(QStringLiteral("فاتورة مشتريات"), AppIcon::trendingDown, invoiceKindColor(QStringLiteral("purchase")),
-           QStringLiteral("purchase"), QStringLiteral("createPurchaseInvoice"));
+    choice(QStringLiteral("فاتورة مشتريات"), AppIcon::trendingDown,
+           invoiceKindColor(QStringLiteral("purchase")), QStringLiteral("purchase"),
+           QStringLiteral("createPurchaseInvoice"));
     sheet->open();
 }
 
@@ -263,7 +263,8 @@ QWidget* InvoicesScreen::buildEmptyPage(const QString& textName, QPushButton* ac
     auto* empty = new QWidget();
     auto* layout = new QVBoxLayout(empty);
     layout->addStretch(1);
-    layout->addWidget(iconLabel(AppIcon::receiptLong, 64, QColor(0x9E, 0x9E, 0x9E), empty), 0, Qt::AlignHCenter);
+    layout->addWidget(iconLabel(AppIcon::receiptLong, 64, QColor(0x9E, 0x9E, 0x9E), empty), 0,
+                      Qt::AlignHCenter);
     auto* text = styledLabel(tr(QStringLiteral("لا توجد فواتير")), TextStyle::titleMedium, empty,
                              mutedTextColor(empty), textName);
     text->setAlignment(Qt::AlignCenter);

@@ -123,6 +123,7 @@ class InvoicesScreen final : public QWidget {
 };
 
 // The screen as the route builds it: "initialTab" (0..2) and "open" (an invoice id or none).
-QWidget* buildInvoicesScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
+QWidget* buildInvoicesScreen(const ScreenRequest& request, const RouteState& state,
+                             const ScreenContext& context);
 
 } // namespace tamvoria

@@ -22,8 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,8 +55,10 @@ QWidget* statCard(const QString& objectName, AppIcon icon, const QColor& color, 
     row->addWidget(iconLabel(icon, 22, color, card));
     auto* column = new QVBoxLayout();
     column->setSpacing(0);
-    auto* label = styledLabel(QString(), TextStyle::bodySmall, card, QColor(), objectName + QStringLiteral("Label"));
-    auto* value = styledLabel(QString(), TextStyle::titleMedium, card, color, objectName + QStringLiteral("Value"));
+    auto* label =
+        styledLabel(QString(), TextStyle::bodySmall, card, QColor(), objectName + QStringLiteral("Label"));
+    auto* value =
+        styledLabel(QString(), TextStyle::titleMedium, card, color, objectName + QStringLiteral("Value"));
     QFont bold = value->font();
     bold.setWeight(QFont::Bold);
     value->setFont(bold);
@@ -104,7 +106,8 @@ QWidget* InvoicesScreen::buildDesktop() {
 
     // The shortcuts are only named in the tooltips; the screen binds no keys.
     auto* add = new ToolbarButton(
-        AppIcon::add, tr(QStringLiteral("فاتورة جديدة")), [this] { openNewInvoice(); }, QStringLiteral("Ctrl+N"));
+        AppIcon::add, tr(QStringLiteral("فاتورة جديدة")), [this] { openNewInvoice(); },
+        QStringLiteral("Ctrl+N"));
     add->setObjectName(QStringLiteral("newInvoiceButton"));
     auto* refresh = new ToolbarButton(
         AppIcon::refresh, tr(QStringLiteral("تحديث")), [this] { applyQuery(); }, QStringLiteral("F5"));
@@ -114,9 +117,10 @@ QWidget* InvoicesScreen::buildDesktop() {
     auto* middleRow = new QHBoxLayout(middle);
     middleRow->setContentsMargins(0, 0, 0, 0);
     middleRow->setSpacing(16);
-    auto* title = new QLabel(languageCode(_context.locale) == QStringLiteral("en") ? QStringLiteral("Invoices")
-                                                                                      : QStringLiteral("الفواتير"),
-                             middle);
+    auto* title =
+        new QLabel(languageCode(_context.locale) == QStringLiteral("en") ? QStringLiteral("Invoices")
+                                                                         : QStringLiteral("الفواتير"),
+                   middle);
     title->setObjectName(QStringLiteral("invoicesTitle"));
     QFont semiBold = AppFonts::font(TextStyle::titleMedium);
     semiBold.setWeight(QFont::DemiBold);
@@ -149,8 +153,8 @@ QWidget* InvoicesScreen::buildDesktop() {
     // The list's export has no action yet: the button is there and does nothing.
     auto* exportButton = new ToolbarButton(AppIcon::download, tr(QStringLiteral("تصدير")));
     exportButton->setObjectName(QStringLiteral("exportInvoicesButton"));
-    layout->addWidget(
-        new DesktopToolbar({add, new ToolbarSeparator(), refresh}, sideScrolling(middle), {exportButton}, page));
+    layout->addWidget(new DesktopToolbar({add, new ToolbarSeparator(), refresh}, sideScrolling(middle),
+                                         {exportButton}, page));
 
     layout->addWidget(sideScrolling(buildFigures()));
 
@@ -176,7 +180,8 @@ QWidget* InvoicesScreen::buildDesktop() {
     tableRow->addWidget(host, 1);
     std::vector<AdaptiveColumn<InvoiceListRow>> columns;
     columns.push_back({tr(QStringLiteral("رقم الفاتورة")),
-                       [](const InvoiceListRow& r) { return AdaptiveCell{.text = r.invoice.invoiceNumber}; }, 2});
+                       [](const InvoiceListRow& r) { return AdaptiveCell{.text = r.invoice.invoiceNumber}; },
+                       2});
     columns.push_back({tr(QStringLiteral("النوع")), [](const InvoiceListRow& r) {
                            const QString& type = r.invoice.invoiceType;
                            const bool isReturn = isReturnInvoiceType(type), sale = isSalesInvoiceType(type);
@@ -188,13 +193,13 @@ QWidget* InvoicesScreen::buildDesktop() {
                                                        : sale   ? AppIcon::trendingUp
                                                                 : AppIcon::trendingDown};
                        }});
-    columns.push_back({tr(QStringLiteral("العميل")),
-                       [](const InvoiceListRow& r) {
-                           return AdaptiveCell{.text = invoicePartyText(r.invoice, r.contact)};
-                       },
-                       2});
+    columns.push_back(
+        {tr(QStringLiteral("العميل")),
+         [](const InvoiceListRow& r) { return AdaptiveCell{.text = invoicePartyText(r.invoice, r.contact)}; },
+         2});
     columns.push_back({tr(QStringLiteral("التاريخ")), [](const InvoiceListRow& r) {
-                           return AdaptiveCell{.text = r.invoice.invoiceDate.toString(QStringLiteral("yyyy/MM/dd"))};
+                           return AdaptiveCell{
+                               .text = r.invoice.invoiceDate.toString(QStringLiteral("yyyy/MM/dd"))};
                        }});
     columns.push_back({tr(QStringLiteral("المبلغ")), [](const InvoiceListRow& r) {
                            return AdaptiveCell{
@@ -203,7 +208,8 @@ QWidget* InvoicesScreen::buildDesktop() {
                                .bold = true};
                        }});
     columns.push_back({tr(QStringLiteral("المدفوع")), [](const InvoiceListRow& r) {
-                           return AdaptiveCell{.text = formatDisplayCurrency(r.invoice.currency, r.invoice.paidAmount)};
+                           return AdaptiveCell{
+                               .text = formatDisplayCurrency(r.invoice.currency, r.invoice.paidAmount)};
                        }});
     const QLocale locale = _context.locale;
     columns.push_back({tr(QStringLiteral("الحالة")), [locale](const InvoiceListRow& r) {
@@ -220,7 +226,8 @@ QWidget* InvoicesScreen::buildDesktop() {
     hostLayout->addWidget(_table);
     _desktopBody->addWidget(tableArea);
 
-    auto* create = new QPushButton(AppIcons::icon(AppIcon::add, 18, Qt::white), tr(QStringLiteral("إنشاء فاتورة")));
+    auto* create =
+        new QPushButton(AppIcons::icon(AppIcon::add, 18, Qt::white), tr(QStringLiteral("إنشاء فاتورة")));
     create->setObjectName(QStringLiteral("invoicesEmptyCreateButton"));
     create->setProperty("variant", QStringLiteral("filled"));
     connect(create, &QPushButton::clicked, this, &InvoicesScreen::showCreateChoice);
@@ -245,8 +252,10 @@ QWidget* InvoicesScreen::buildFigures() {
     auto* cards = new QHBoxLayout(_figureCards);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(8);
-    cards->addWidget(statCard(QStringLiteral("figureSales"), AppIcon::trendingUp, kFigureGreen, _figureCards));
-    cards->addWidget(statCard(QStringLiteral("figurePurchases"), AppIcon::trendingDown, kFigureRed, _figureCards));
+    cards->addWidget(
+        statCard(QStringLiteral("figureSales"), AppIcon::trendingUp, kFigureGreen, _figureCards));
+    cards->addWidget(
+        statCard(QStringLiteral("figurePurchases"), AppIcon::trendingDown, kFigureRed, _figureCards));
     cards->addWidget(statCard(QStringLiteral("figureUnpaid"), AppIcon::warning, kFigureOrange, _figureCards));
     outer->addWidget(_figureCards);
     outer->addStretch(1);
@@ -261,7 +270,8 @@ QWidget* InvoicesScreen::buildFigures() {
         chip->setFixedHeight(40);
         // The kind's colour on the chip's text while it is not chosen (a chosen chip is filled).
         if (tabs[i].second.isValid())
-            chip->setStyleSheet(QStringLiteral("QPushButton:!checked { color: %1; }").arg(cssColor(tabs[i].second)));
+            chip->setStyleSheet(
+                QStringLiteral("QPushButton:!checked { color: %1; }").arg(cssColor(tabs[i].second)));
         connect(chip, &QPushButton::clicked, this, [this, i] { setTab(i); });
         outer->addWidget(chip);
         _tabChips.push_back(chip);
@@ -280,12 +290,12 @@ void InvoicesScreen::showFigures() {
     if (!shown)
         return;
     const InvoiceStats& s = stats.value();
-    setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureSales")), tr(QStringLiteral("إجمالي المبيعات")),
-            s.salesTotal);
+    setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureSales")),
+            tr(QStringLiteral("إجمالي المبيعات")), s.salesTotal);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figurePurchases")),
             tr(QStringLiteral("إجمالي المشتريات")), s.purchasesTotal);
-    setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureUnpaid")), tr(QStringLiteral("غير مدفوع")),
-            s.salesOutstanding + s.purchasesOutstanding);
+    setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureUnpaid")),
+            tr(QStringLiteral("غير مدفوع")), s.salesOutstanding + s.purchasesOutstanding);
 }
 
 void InvoicesScreen::refreshDesktop() {
@@ -293,7 +303,8 @@ void InvoicesScreen::refreshDesktop() {
     for (int i = 0; i < int(_tabChips.size()); ++i) {
         QPushButton* chip = _tabChips[size_t(i)];
         chip->setChecked(i == int(_filter.kind));
-        chip->setProperty("variant", chip->isChecked() ? QStringLiteral("filled") : QStringLiteral("outlined"));
+        chip->setProperty("variant",
+                          chip->isChecked() ? QStringLiteral("filled") : QStringLiteral("outlined"));
         chip->style()->unpolish(chip);
         chip->style()->polish(chip);
     }
@@ -304,9 +315,9 @@ void InvoicesScreen::refreshDesktop() {
     {
         const QSignalBlocker quiet(_insuranceChip);
         _insuranceChip->setChecked(_filter.insuranceOnly);
-        _insuranceChip->setIcon(_filter.insuranceOnly ? QIcon()
-                                                      : AppIcons::icon(AppIcon::healthAndSafety, 16,
-                                                                       QColor(0x1E, 0x88, 0xE5)));
+        _insuranceChip->setIcon(_filter.insuranceOnly
+                                    ? QIcon()
+                                    : AppIcons::icon(AppIcon::healthAndSafety, 16, QColor(0x1E, 0x88, 0xE5)));
     }
     BodyPage page = tablePage;
     if (_failed) {

@@ -38,9 +38,10 @@ QWidget* InvoicesScreen::buildNarrow() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* bar = new ScreenAppBar(languageCode(_context.locale) == QStringLiteral("en") ? QStringLiteral("Invoices")
-                                                                                     : QStringLiteral("الفواتير"),
-                                 {}, page);
+    auto* bar =
+        new ScreenAppBar(languageCode(_context.locale) == QStringLiteral("en") ? QStringLiteral("Invoices")
+                                                                               : QStringLiteral("الفواتير"),
+                         {}, page);
     bar->setObjectName(QStringLiteral("invoicesNarrowBar"));
     _narrowInsurance = bar->addTextAction(AppIcon::healthAndSafety, tr(QStringLiteral("تأمين فقط")),
                                           QStringLiteral("invoicesNarrowInsuranceChip"),

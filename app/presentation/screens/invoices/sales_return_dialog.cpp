@@ -44,7 +44,8 @@ SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice
     setWindowTitle(tr(QStringLiteral("مرتجع من فاتورة")) + u' ' + invoice.invoiceNumber);
     setLayoutDirection(context.locale.textDirection());
     auto* layout = new QVBoxLayout(this);
-    auto* title = styledLabel(windowTitle(), TextStyle::titleLarge, this, QColor(), QStringLiteral("salesReturnTitle"));
+    auto* title =
+        styledLabel(windowTitle(), TextStyle::titleLarge, this, QColor(), QStringLiteral("salesReturnTitle"));
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
     auto* scroll = new QScrollArea(this);
@@ -119,12 +120,14 @@ void SalesReturnDialog::redraw() {
         return;
     }
     if (!lines) {
-        column->addWidget(plainText(tr(QStringLiteral("كل أصناف هذه الفاتورة أُرجعت مسبقاً")), TextStyle::bodyLarge,
-                                    _content, QColor(), QStringLiteral("salesReturnNothingLeft")));
+        column->addWidget(plainText(tr(QStringLiteral("كل أصناف هذه الفاتورة أُرجعت مسبقاً")),
+                                    TextStyle::bodyLarge, _content, QColor(),
+                                    QStringLiteral("salesReturnNothingLeft")));
         emit changed();
         return;
     }
-    column->addWidget(plainText(tr(QStringLiteral("كم قطعة رجعت من كل صنف؟")), TextStyle::titleSmall, _content));
+    column->addWidget(
+        plainText(tr(QStringLiteral("كم قطعة رجعت من كل صنف؟")), TextStyle::titleSmall, _content));
     for (const ReturnableLine& l : _choice.lines()) {
         const QString id = l.line.id;
         auto* row = new QFrame(_content);
@@ -142,34 +145,47 @@ void SalesReturnDialog::redraw() {
             small += QStringLiteral(" • ") + tr(QStringLiteral("رجع سابقاً")) + u' ' +
                      returnQuantityText(l.returnedQuantity);
         small += QStringLiteral(" • ") + money(l.line.quantity != 0 ? l.line.lineTotal / l.line.quantity : 0);
-        texts->addWidget(plainText(small, TextStyle::bodySmall, row, mutedTextColor(row), QStringLiteral("returnLineInfo")));
+        texts->addWidget(plainText(small, TextStyle::bodySmall, row, mutedTextColor(row),
+                                   QStringLiteral("returnLineInfo")));
         rowLayout->addLayout(texts, 1);
         const double chosen = _choice.chosen(id);
-        auto* minus = new QPushButton(AppIcons::icon(AppIcon::removeCircle, 20, primaryColor(row)), QString(), row);
+        auto* minus =
+            new QPushButton(AppIcons::icon(AppIcon::removeCircle, 20, primaryColor(row)), QString(), row);
         minus->setObjectName(QStringLiteral("returnMinus"));
         minus->setEnabled(!_busy && chosen > 0);
-        connect(minus, &QPushButton::clicked, this, [this, id] { _choice.minus(id); redraw(); });
+        connect(minus, &QPushButton::clicked, this, [this, id] {
+            _choice.minus(id);
+            redraw();
+        });
         auto* quantity = plainText(returnQuantityText(chosen), TextStyle::titleSmall, row, QColor(),
                                    QStringLiteral("returnQuantity"));
         quantity->setWordWrap(false);
-        auto* plus = new QPushButton(AppIcons::icon(AppIcon::addCircle, 20, primaryColor(row)), QString(), row);
+        auto* plus =
+            new QPushButton(AppIcons::icon(AppIcon::addCircle, 20, primaryColor(row)), QString(), row);
         plus->setObjectName(QStringLiteral("returnPlus"));
         plus->setEnabled(!_busy && chosen < _choice.remaining(l) - SalesReturnChoice::kTolerance);
-        connect(plus, &QPushButton::clicked, this, [this, id] { _choice.plus(id); redraw(); });
+        connect(plus, &QPushButton::clicked, this, [this, id] {
+            _choice.plus(id);
+            redraw();
+        });
         auto* all = new QPushButton(tr(QStringLiteral("الكل")), row);
         all->setObjectName(QStringLiteral("returnAll"));
         all->setProperty("variant", QStringLiteral("text"));
         all->setEnabled(!_busy);
-        connect(all, &QPushButton::clicked, this, [this, id] { _choice.all(id); redraw(); });
-        for (QWidget* w : {static_cast<QWidget*>(minus), static_cast<QWidget*>(quantity), static_cast<QWidget*>(plus),
-                           static_cast<QWidget*>(all)})
+        connect(all, &QPushButton::clicked, this, [this, id] {
+            _choice.all(id);
+            redraw();
+        });
+        for (QWidget* w : {static_cast<QWidget*>(minus), static_cast<QWidget*>(quantity),
+                           static_cast<QWidget*>(plus), static_cast<QWidget*>(all)})
             rowLayout->addWidget(w);
         column->addWidget(row);
     }
     auto* line = new QFrame(_content);
     line->setFrameShape(QFrame::HLine);
     column->addWidget(line);
-    column->addWidget(plainText(tr(QStringLiteral("كيف يرجع المبلغ للعميل؟")), TextStyle::titleSmall, _content));
+    column->addWidget(
+        plainText(tr(QStringLiteral("كيف يرجع المبلغ للعميل؟")), TextStyle::titleSmall, _content));
     auto* segments = new QHBoxLayout();
     auto* group = new QButtonGroup(_content);
     const auto segment = [&](const QString& label, ReturnRefund refund, const QString& name, bool enabled) {
@@ -180,7 +196,10 @@ void SalesReturnDialog::redraw() {
         b->setProperty("variant", b->isChecked() ? QStringLiteral("filled") : QStringLiteral("outlined"));
         b->setEnabled(enabled && !_busy);
         group->addButton(b);
-        connect(b, &QPushButton::clicked, this, [this, refund] { _choice.setRefund(refund); redraw(); });
+        connect(b, &QPushButton::clicked, this, [this, refund] {
+            _choice.setRefund(refund);
+            redraw();
+        });
         segments->addWidget(b, 1);
     };
     segment(QStringLiteral("نقداً"), ReturnRefund::cash, QStringLiteral("refundCash"), true);
@@ -199,7 +218,8 @@ void SalesReturnDialog::redraw() {
     totalRow->addWidget(total, 1);
     column->addLayout(totalRow);
     if (!_error.isEmpty())
-        column->addWidget(plainText(_error, TextStyle::bodyMedium, _content, errorColor(), QStringLiteral("salesReturnError")));
+        column->addWidget(plainText(_error, TextStyle::bodyMedium, _content, errorColor(),
+                                    QStringLiteral("salesReturnError")));
     emit changed();
 }
 
@@ -225,9 +245,10 @@ QFuture<void> SalesReturnDialog::save() {
     redraw();
     auto service = holdValue(c, invoiceServiceProvider);
     const ReturnRefund refund = _choice.refund();
-    QFuture<SalesReturnResult> saving = c.read(databaseProvider).run([service, id = _invoice.id, lines, refund, t = *tenant] {
-        return service->createSalesReturn(id, lines, refund, t);
-    });
+    QFuture<SalesReturnResult> saving =
+        c.read(databaseProvider).run([service, id = _invoice.id, lines, refund, t = *tenant] {
+            return service->createSalesReturn(id, lines, refund, t);
+        });
     try {
         const SalesReturnResult result = co_await saving;
         if (_ended)

@@ -87,7 +87,8 @@ std::vector<ReturnLineInput> SalesReturnChoice::returnLines() const {
 }
 
 QString returnQuantityText(double quantity) {
-    return quantity == std::floor(quantity) ? QString::number(qint64(quantity)) : QString::number(quantity, 'f', 2);
+    return quantity == std::floor(quantity) ? QString::number(qint64(quantity))
+                                            : QString::number(quantity, 'f', 2);
 }
 
 } // namespace tamvoria
