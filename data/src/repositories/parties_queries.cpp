@@ -41,10 +41,13 @@ bool contactHasOpenDebts(AppDatabase& db, const QString& contactId) {
 }
 
 double openDebtTotal(AppDatabase& db, const QString& tenantId, const QString& debtType) {
-    const auto rows = db.select(
-        QStringLiteral("SELECT TOTAL(remaining_amount * COALESCE(exchange_rate, 1.0)) FROM debts "
-                       "WHERE tenant_id = ? AND debt_type = ? AND status IN (?, ?) AND deleted_at IS NULL"),
-        {tenantId, debtType, debt_status::open.toString(), debt_status::partial.toString()});
+    // Read off the partial index of open debts alone; the statuses stand in the
+    // text so that the index's condition is seen to hold.
+    const auto rows =
+        db.select(QStringLiteral("SELECT TOTAL(remaining_amount * COALESCE(exchange_rate, 1.0)) FROM debts "
+                                 "INDEXED BY idx_debts_open_balances WHERE tenant_id = ? AND debt_type = ? "
+                                 "AND status IN ('open', 'partial') AND deleted_at IS NULL"),
+                  {tenantId, debtType});
     return rows.at(0).at(0).toReal();
 }
 
