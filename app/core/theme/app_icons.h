@@ -92,6 +92,27 @@ enum class AppIcon : char16_t {
     checkCircle = 0xe86c,
     print = 0xe8ad,
     check = 0xe5ca,
+    // The contacts and debts screens.
+    personAdd = 0xe7fe,
+    personOutline = 0xe7ff,
+    edit = 0xe3c9,
+    trash = 0xe872,
+    block = 0xe14b,
+    share = 0xe80d,
+    phone = 0xe0cd,
+    smartphone = 0xe32c,
+    locationOn = 0xe0c8,
+    locationCity = 0xe7f1,
+    flag = 0xe153,
+    accessTime = 0xe192,
+    callReceived = 0xe0b5,
+    callMade = 0xe0b2,
+    pictureAsPdf = 0xe415,
+    event = 0xe878,
+    calendarToday = 0xe935,
+    save = 0xe161,
+    arrowBack = 0xe5c4,
+    highlightOff = 0xe888,
 };
 
 class AppIcons {

@@ -4,6 +4,8 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/contacts/contact_form_screen.h"
+#include "presentation/screens/contacts/contacts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
@@ -27,6 +29,14 @@ Navigate goWith(AppRouter& router) {
     return [router = &router](const QString& location) { router->go(location); };
 }
 
+// A text argument of the request, none when absent or empty.
+std::optional<QString> optionalArgument(const ScreenRequest& request, const char* name) {
+    const QVariant v = request.argument(QString::fromLatin1(name));
+    if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+        return std::nullopt;
+    return v.toString();
+}
+
 // The screens built so far, by class name.
 const QHash<QString, ScreenFactory>& builtScreens() {
     static const QHash<QString, ScreenFactory> screens = {
@@ -47,6 +57,15 @@ const QHash<QString, ScreenFactory>& builtScreens() {
              return new DashboardScreen(
                  context.container, [router = &context.router](const QString& to) { router->push(to); },
                  context.locale);
+         }},
+        {QStringLiteral("ContactsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactsScreen(context);
+         }},
+        {QStringLiteral("ContactFormScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactFormScreen(context, optionalArgument(request, "contactId"),
+                                          optionalArgument(request, "type"));
          }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {

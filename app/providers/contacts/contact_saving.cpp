@@ -1,0 +1,29 @@
+// The contact form's writes.
+#include "providers/contacts/contact_saving.h"
+
+#include "database/app_database.h"
+#include "providers/startup_providers.h"
+#include "services/debt_service.h"
+
+namespace tamvoria {
+
+Contact createContactWithOpeningDebt(AppDatabase& db, ContactRepository& contacts, DebtService& debts,
+                                     const NewContact& contact, const std::optional<OpeningDebtRequest>& opening) {
+    return db.transaction([&] {
+        Contact created = contacts.createContact(contact);
+        if (opening && opening->amount > 0) {
+            debts.createManualDebt({.tenantId = contact.tenantId,
+                                    .contactId = created.id,
+                                    .debtType = opening->debtType,
+                                    .amount = opening->amount,
+                                    .currency = readCompanyCurrency(db),
+                                    .debtDate = opening->debtDate,
+                                    .description = opening->description,
+                                    .dueDate = opening->dueDate,
+                                    .origin = DebtOrigin::openingBalance});
+        }
+        return created;
+    });
+}
+
+} // namespace tamvoria
