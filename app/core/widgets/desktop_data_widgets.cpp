@@ -20,6 +20,11 @@
 
 namespace tamvoria {
 
+namespace {
+// The model's role of a cell's second line.
+constexpr int kSubtitleRole = Qt::UserRole + 1;
+} // namespace
+
 class DataTableView::Model final : public QAbstractTableModel {
   public:
     explicit Model(DataTableView& table) : QAbstractTableModel(&table), _table(table) {}
@@ -56,6 +61,8 @@ class DataTableView::Model final : public QAbstractTableModel {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
             return _table.cellAt(row, column).text;
+        case kSubtitleRole:
+            return _table.cellAt(row, column).subtitle;
         case Qt::ForegroundRole: {
             const QColor c = _table.cellAt(row, column).color;
             return c.isValid() ? QVariant(c) : QVariant();
@@ -132,12 +139,41 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         }
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
-        QStyledItemDelegate::paint(painter, opt, index);
+        const QString subtitle = index.data(kSubtitleRole).toString();
+        if (subtitle.isEmpty())
+            QStyledItemDelegate::paint(painter, opt, index);
+        else
+            paintTwoLines(painter, opt, index, subtitle);
         painter->fillRect(QRect(opt.rect.left(), opt.rect.bottom(), opt.rect.width(), 1),
                           DesktopSurfaces::current().outline);
     }
 
   private:
+    // The text over its subtitle, each on one line, elided at the reading end.
+    void paintTwoLines(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index,
+                       const QString& subtitle) const {
+        initStyleOption(&opt, index);
+        painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        const QRect box = opt.rect.adjusted(8, 2, -8, -2);
+        QFont small = opt.font;
+        small.setPointSizeF(opt.font.pointSizeF() * 0.85);
+        const QFontMetrics big(opt.font), little(small);
+        const int top = box.center().y() - (big.height() + little.height()) / 2;
+        const Qt::Alignment align = (opt.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(QPalette::Text));
+        if (const QVariant fg = index.data(Qt::ForegroundRole); fg.isValid())
+            painter->setPen(fg.value<QColor>());
+        const QRect first(box.left(), top, box.width(), big.height());
+        painter->drawText(first, int(align), big.elidedText(opt.text, Qt::ElideRight, box.width()));
+        painter->setFont(small);
+        painter->setPen(DesktopSurfaces::current().muted);
+        const QRect second(box.left(), top + big.height(), box.width(), little.height());
+        painter->drawText(second, int(align), little.elidedText(subtitle, Qt::ElideRight, box.width()));
+        painter->restore();
+    }
+
     // The row's checkbox, centred in its cell.
     void paintCheckCell(QPainter* painter, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const {
@@ -185,6 +221,9 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
     _view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     QHeaderView* header = _view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
+    // Columns take their share of the width however narrow: the style's
+    // minimum would push the last ones out of sight.
+    header->setMinimumSectionSize(24);
     header->setStretchLastSection(false);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);

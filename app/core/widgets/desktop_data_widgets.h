@@ -41,6 +41,7 @@ struct AdaptiveCell {
     std::optional<AppIcon> icon;
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
     bool bold = false;
+    QString subtitle = {}; // a second line in small muted type under the text
 };
 
 template <class T> struct AdaptiveColumn {

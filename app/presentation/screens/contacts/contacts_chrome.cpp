@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,6 +74,22 @@ void placeFloating(QPushButton* button, QWidget* host) {
     const int x = host->layoutDirection() == Qt::RightToLeft ? margin : host->width() - button->width() - margin;
     button->move(x, host->height() - button->height() - margin);
     button->raise();
+}
+
+QTabBar* underlineTabs(const QStringList& labels, const QString& objectName, QWidget* parent) {
+    auto* tabs = new QTabBar(parent);
+    tabs->setObjectName(objectName);
+    tabs->setExpanding(true);
+    tabs->setDrawBase(false);
+    tabs->setDocumentMode(true);
+    for (const QString& label : labels)
+        tabs->addTab(label);
+    const ThemeColors& colors = AppTheme::current().colors;
+    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid "
+                                       "%1; padding: 10px 16px; color: %2; }"
+                                       "QTabBar::tab:selected { color: %3; border-bottom: 3px solid %3; font-weight: 600; }")
+                            .arg(cssColor(colors.divider), cssColor(colors.mutedText), cssColor(colors.primaryText)));
+    return tabs;
 }
 
 QWidget* spinnerState(QWidget* parent, const QString& objectName) {

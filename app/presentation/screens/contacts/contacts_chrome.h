@@ -7,11 +7,13 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
 
 class QPushButton;
+class QTabBar;
 class QToolButton;
 class QWidget;
 
@@ -27,6 +29,9 @@ QWidget* narrowTitleBar(const QString& title, QWidget* leading, const std::vecto
 QPushButton* floatingButton(const QString& text, AppIcon icon, const QString& objectName, QWidget* parent);
 // Keeps the button 16 pixels off the host's bottom corner at the end of the reading direction.
 void placeFloating(QPushButton* button, QWidget* host);
+
+// A strip of tabs underlined in the primary colour, filling its width.
+QTabBar* underlineTabs(const QStringList& labels, const QString& objectName, QWidget* parent);
 
 // A centred spinner.
 QWidget* spinnerState(QWidget* parent, const QString& objectName);

@@ -49,13 +49,7 @@ QString contactsTabName(const QLocale& l, int tab) {
 }
 
 QTabBar* contactsTabBar(const QLocale& l, const QString& name, QWidget* parent) {
-    auto* tabs = new QTabBar(parent);
-    tabs->setObjectName(name);
-    tabs->setExpanding(true);
-    tabs->setDrawBase(false);
-    for (int i = 0; i < 3; ++i)
-        tabs->addTab(contactsTabName(l, i));
-    return tabs;
+    return underlineTabs({contactsTabName(l, 0), contactsTabName(l, 1), contactsTabName(l, 2)}, name, parent);
 }
 
 AdaptiveCell moneyCell(double amount, const QString& currency, const QColor& color) {
@@ -191,10 +185,10 @@ QWidget* ContactsScreen::buildWide() {
          1},
         {AppText::of(l, QStringLiteral("الاسم")),
          [](const ContactWithBalance& r) {
-             QString text = r.contact.name;
+             AdaptiveCell cell{.text = r.contact.name};
              if (givenText(r.contact.nameAr) && *r.contact.nameAr != r.contact.name)
-                 text += u'\n' + *r.contact.nameAr;
-             return AdaptiveCell{.text = text};
+                 cell.subtitle = *r.contact.nameAr;
+             return cell;
          },
          3},
         {AppText::of(l, QStringLiteral("النوع")),
