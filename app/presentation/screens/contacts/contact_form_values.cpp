@@ -43,16 +43,9 @@ QString defaultOpeningDebtType(const QString& contactType) {
 }
 
 QString defaultDecimalText(double value) {
-    QString text = QString::number(value, 'g', 17);
     // The shortest text that reads back as the value, with ".0" for a whole number.
-    for (int digits = 1; digits <= 17; ++digits) {
-        const QString shorter = QString::number(value, 'g', digits);
-        if (shorter.toDouble() == value) {
-            text = shorter;
-            break;
-        }
-    }
-    if (!text.contains(u'.') && !text.contains(u'e'))
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
         text += QStringLiteral(".0");
     return text;
 }
