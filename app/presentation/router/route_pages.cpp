@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/contacts/contact_detail_screen.h"
 #include "presentation/screens/contacts/contact_form_screen.h"
 #include "presentation/screens/contacts/contacts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
@@ -66,6 +67,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ContactFormScreen(context, optionalArgument(request, "contactId"),
                                           optionalArgument(request, "type"));
+         }},
+        {QStringLiteral("ContactDetailScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactDetailScreen(context, optionalArgument(request, "contactId").value_or(QString()));
          }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {

@@ -25,6 +25,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QUuid>
 
 namespace tamvoria::test {
 
@@ -74,6 +75,27 @@ class ContactsFixture : public WindowTest {
                                .currency = currency,
                                .debtDate = date.value_or(clock.now()),
                                .description = description});
+    }
+    // A debt row as stored, without an entry (older data, odd remainders).
+    QString rawDebt(const QString& contactId, double remaining, const QString& currency = QStringLiteral("SDG"),
+                    const QString& type = QStringLiteral("receivable"), const QString& status = QStringLiteral("open")) {
+        AllowDatabaseOnUiThread seeding;
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        providers().read(databaseProvider)
+            .debts()
+            .insert(DebtsCompanion()
+                        .set(&Debt::id, id)
+                        .set(&Debt::tenantId, QStringLiteral("t1"))
+                        .set(&Debt::contactId, contactId)
+                        .set(&Debt::debtType, type)
+                        .set(&Debt::originalAmount, std::max(remaining, 1.0))
+                        .set(&Debt::remainingAmount, remaining)
+                        .set(&Debt::currency, currency)
+                        .set(&Debt::status, status)
+                        .set(&Debt::debtDate, clock.now())
+                        .set(&Debt::createdAt, clock.now())
+                        .set(&Debt::updatedAt, clock.now()));
+        return id;
     }
     void addRate(const QString& currency, double rate) {
         AllowDatabaseOnUiThread seeding;
@@ -132,6 +154,39 @@ class ContactsFixture : public WindowTest {
                 return w;
         return nullptr;
     }
+    // The PDF actions sheet's "save" chosen; the path of the file written.
+    QString saveOfferedPdf() {
+        QWidget* sheet = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (sheet = openDialog("pdfActionsSheet")) != nullptr; }, 15000));
+        if (!sheet)
+            return {};
+        const QDir folder(QDir(*pdfs.downloads).filePath(QStringLiteral("TAMVORIA PDFs")));
+        const QStringList before = folder.entryList(QDir::Files);
+        sheet->findChild<QPushButton*>(QStringLiteral("savePdfButton"))->click();
+        QString written;
+        EXPECT_TRUE(waitUntil([&] {
+            for (const QString& f : QDir(folder).entryList(QDir::Files))
+                if (!before.contains(f))
+                    written = folder.filePath(f);
+            return !written.isEmpty();
+        }));
+        settle();
+        return written;
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The active profile of the given role ("owner", "cashier", "accountant").
+    void actAs(const QString& role) {
+        LocalProfile p;
+        p.id = QStringLiteral("p-") + role;
+        p.tenantId = QStringLiteral("t1");
+        p.name = role;
+        p.role = role;
+        setState(providers(), activeProfileProvider, std::optional<LocalProfile>(p));
+    }
+
     // The floating message's text, empty without one.
     QString snackText() const {
         SnackBar* bar = window ? SnackBar::current(window.get()) : nullptr;

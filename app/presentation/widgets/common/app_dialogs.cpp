@@ -56,14 +56,19 @@ AppDialog::AppDialog(QWidget* parent, const QString& objectName, const QString& 
 }
 
 QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {
+    QPushButton* button = addActionButton(text, objectName, primary);
+    if (primary)
+        button->setDefault(true);
+    connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
+    return button;
+}
+
+QPushButton* AppDialog::addActionButton(const QString& text, const QString& objectName, bool primary) {
     auto* button = new QPushButton(text, _buttons);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
-    if (primary) {
-        button->setDefault(true);
+    if (primary)
         button->setProperty("primary", true);
-    }
-    connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
     _buttons->layout()->addWidget(button);
     return button;
 }
