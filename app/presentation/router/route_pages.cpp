@@ -7,6 +7,7 @@
 #include "presentation/screens/contacts/contact_detail_screen.h"
 #include "presentation/screens/contacts/contact_form_screen.h"
 #include "presentation/screens/contacts/contacts_screen.h"
+#include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
@@ -71,6 +72,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ContactDetailScreen"),
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ContactDetailScreen(context, optionalArgument(request, "contactId").value_or(QString()));
+         }},
+        {QStringLiteral("DebtsScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new DebtsScreen(context, optionalArgument(request, "type").value_or(QStringLiteral("receivable")));
          }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {

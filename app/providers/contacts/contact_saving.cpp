@@ -3,7 +3,9 @@
 
 #include "database/app_database.h"
 #include "providers/startup_providers.h"
+#include "repositories/invoice_repository.h"
 #include "services/debt_service.h"
+#include "services/invoice_service.h"
 
 namespace tamvoria {
 
@@ -23,6 +25,18 @@ Contact createContactWithOpeningDebt(AppDatabase& db, ContactRepository& contact
                                     .origin = DebtOrigin::openingBalance});
         }
         return created;
+    });
+}
+
+void recordDebtPayment(AppDatabase& db, InvoiceRepository& invoices, InvoiceService& invoiceService,
+                       DebtService& debts, const NewManualPayment& payment) {
+    db.transaction([&] {
+        if (const std::optional<Invoice> owner = invoices.getInvoiceByDebtId(payment.debtId)) {
+            invoiceService.recordPayment(owner->id, payment.paymentMethod, payment.tenantId, payment.amount,
+                                         {.notes = payment.notes, .targetDebtId = payment.debtId});
+            return;
+        }
+        debts.recordManualPayment(payment);
     });
 }
 

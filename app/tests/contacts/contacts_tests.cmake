@@ -5,5 +5,6 @@ set(QUORVANE_CONTACTS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/contact_detail_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_form_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contacts_list_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debts_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contacts_screenshots_test.cpp
 )

@@ -6,6 +6,11 @@ set(QUORVANE_CONTACTS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/contact_visuals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contacts_chrome.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contacts_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debt_card_delegate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debt_details_sheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debt_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debts_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debts_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_detail_actions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_detail_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_detail_screen.cpp

@@ -3,6 +3,7 @@
 
 #include "core/theme/app_fonts.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/tappable_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +88,24 @@ void LabelledField::setError(const std::optional<QString>& error) {
 
 std::optional<QString> LabelledField::error() const {
     return _error->isVisibleTo(this) ? std::optional<QString>(_error->text()) : std::nullopt;
+}
+
+TappableFrame* dateRow(AppIcon icon, const QString& title, const QString& name, QLabel** value, QWidget* parent) {
+    auto* row = new TappableFrame(parent);
+    row->setObjectName(name);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 8, 4, 8);
+    layout->addWidget(iconLabel(icon, 20, mutedTextColor(row), row));
+    auto* titleLabel = styledLabel(title, TextStyle::bodyMedium, row);
+    titleLabel->setWordWrap(false);
+    layout->addWidget(titleLabel);
+    layout->addStretch(1);
+    *value = styledLabel(QString(), TextStyle::bodyMedium, row, QColor(), QStringLiteral("dateValue"));
+    (*value)->setWordWrap(false);
+    layout->addWidget(*value);
+    return row;
 }
 
 QWidget* fieldRow(const std::vector<std::pair<QWidget*, int>>& fields, QWidget* parent) {

@@ -4,6 +4,8 @@
 // with relative widths. The texts are plain.
 #pragma once
 
+#include "core/theme/app_icons.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -47,6 +49,12 @@ class LabelledField final : public QWidget {
     QLabel* _suffix = nullptr;
     QLabel* _error = nullptr;
 };
+
+class TappableFrame;
+
+// A tappable row of a date: icon, title, and the value at the end ("dateValue").
+TappableFrame* dateRow(AppIcon icon, const QString& title, const QString& objectName, QLabel** value,
+                       QWidget* parent);
 
 // The fields side by side with their relative widths, in a widget of its own.
 QWidget* fieldRow(const std::vector<std::pair<QWidget*, int>>& fields, QWidget* parent);

@@ -20,28 +20,6 @@
 
 namespace tamvoria {
 
-namespace {
-
-// A tappable row: icon, title, the value at the end.
-TappableFrame* dateRow(AppIcon icon, const QString& title, const QString& name, QLabel** value, QWidget* parent) {
-    auto* row = new TappableFrame(parent);
-    row->setObjectName(name);
-    row->setCursor(Qt::PointingHandCursor);
-    row->setFocusPolicy(Qt::StrongFocus);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 8, 4, 8);
-    layout->addWidget(iconLabel(icon, 20, mutedTextColor(row), row));
-    auto* titleLabel = styledLabel(title, TextStyle::bodyMedium, row);
-    titleLabel->setWordWrap(false);
-    layout->addWidget(titleLabel);
-    layout->addStretch(1);
-    *value = styledLabel(QString(), TextStyle::bodyMedium, row, QColor(), QStringLiteral("dateValue"));
-    (*value)->setWordWrap(false);
-    layout->addWidget(*value);
-    return row;
-}
-
-} // namespace
 
 PreviousBalanceCard::PreviousBalanceCard(DatePicker& picker, const Clock& clock, const QLocale& l, QWidget* parent)
     : QFrame(parent), _picker(picker), _clock(clock), _locale(l) {
