@@ -482,7 +482,8 @@ QFuture<void> ContactFormScreen::runSave() {
                                 : balance.enabled ? QStringLiteral("تم إضافة جهة الاتصال مع الرصيد السابق")
                                                   : QStringLiteral("تم إضافة جهة الاتصال");
         SnackBar::show(this, {.text = AppText::of(l, message), .tone = MessageTone::success, .durationMs = 4000});
-        _saving = false;
+        // Saving stays on: the form is closing, and a save that finished at
+        // once must not let a second one through.
         close(result);
         co_return;
     } catch (...) {
