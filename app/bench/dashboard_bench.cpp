@@ -5,7 +5,7 @@
 // the shift chip and the expiry list have followed it and the window is
 // painted. The sale is made as the counter makes it, on the handle's worker.
 // Offscreen platform; the set is copied into the build folder for the run.
-#include "bench_shop.h"
+#include "screen_bench_support.h"
 #include "core/business/business_type.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
@@ -41,79 +41,15 @@ using namespace tamvoria::bench;
 
 namespace {
 
-// The last busy day of the set.
-const QDateTime kDashboardNow(QDate(2025, 12, 30), QTime(18, 0));
-
-class UnusedPins final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
-
-// The set, copied once per run into the build folder; removed at exit.
-struct ShopCopy {
-    QString path;
-    ShopCopy() {
-        const QString dir = QStringLiteral(TAMVORIA_BENCH_DATA_DIR);
-        QDir().mkpath(dir);
-        const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
-        const QString source =
-            given.isEmpty() ? ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1) : given;
-        path = dir + QStringLiteral("/dashboard-bench-copy.db");
-        QFile::remove(path);
-        QFile::copy(source, path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    ~ShopCopy() {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(path + QString::fromLatin1(suffix));
-    }
-    static ShopCopy& instance() {
-        static ShopCopy copy;
-        return copy;
-    }
-};
-
-// A container signed in to the shop, as the application builds it.
-struct DashboardShop {
-    MemoryPreferenceStore prefs;
-    FixedClock clock{kDashboardNow};
-    UnusedPins pins;
-    OfflineAuthService accounts{prefs, clock, pins};
-    std::unique_ptr<ProviderContainer> container;
-
-    DashboardShop() {
-        accounts.initialize();
-        accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
-                                        kShopTenant);
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            databaseFileProvider.overrideWithValue(std::optional<QString>(ShopCopy::instance().path)),
-            viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-            preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-            offlineAuthServiceProvider.overrideWithValue(&accounts),
-            // The daily copy of the whole file is not the dashboard's to time.
-            autoBackupProvider.overrideWith(
-                [](ProviderRef&) { return readyFuture(std::optional<QString>()); })});
-        // A shop type whose dashboard shows the expiry alert.
-        setState(*container, businessTypeProvider, BusinessType::supermarket);
-    }
-    ~DashboardShop() {
-        container.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
-
-template <class Done> bool turnUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+ShopCopy& dashboardCopy() {
+    static ShopCopy copy(QStringLiteral("dashboard-bench-copy.db"));
+    return copy;
 }
+
+// A shop type whose dashboard shows the expiry alert.
+struct DashboardShop : ShopContainer {
+    DashboardShop() : ShopContainer(dashboardCopy().path, BusinessType::supermarket) {}
+};
 
 bool settledData(ProviderContainer& c) {
     return c.read(todaySummaryProvider).status() == AsyncStatus::data &&
@@ -128,30 +64,6 @@ bool everyFigure(ProviderContainer& c, DashboardScreen& screen) {
     return n.loadsStarted() >= 2 && !n.state().isLoading && n.state().stats && settledData(c);
 }
 
-// The longest the UI thread went without turning its event loop, while alive.
-struct UiGaps {
-    QTimer timer;
-    QElapsedTimer since;
-    double longestMs = 0;
-    UiGaps() {
-        timer.setInterval(2);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longestMs = std::max(longestMs, since.nsecsElapsed() / 1e6);
-            since.restart();
-        });
-        since.start();
-        timer.start();
-    }
-};
-
-struct Window {
-    QWidget frame;
-    Window() {
-        frame.resize(1400, 1000);
-        frame.show();
-    }
-};
-
 } // namespace
 
 // arg 0: the first screen on a fresh handle; arg 1: opened again on a running one.
@@ -159,7 +71,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
     const bool warm = state.range(0) == 1;
     std::unique_ptr<DashboardShop> shop = warm ? std::make_unique<DashboardShop>() : nullptr;
     if (warm) {
-        Window first;
+        BenchWindow first;
         auto* screen = new DashboardScreen(
             *shop->container, [](const QString&) {}, QLocale(QLocale::Arabic), &first.frame);
         screen->resize(first.frame.size());
@@ -171,7 +83,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
         state.PauseTiming();
         if (!warm)
             shop = std::make_unique<DashboardShop>();
-        Window window;
+        BenchWindow window;
         QCoreApplication::processEvents();
         state.ResumeTiming();
         auto* screen = new DashboardScreen(
@@ -221,7 +133,7 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
             .at(0)
             .at(0)
             .toText();
-    Window window;
+    BenchWindow window;
     auto* screen = new DashboardScreen(
         c, [](const QString&) {}, QLocale(QLocale::Arabic), &window.frame);
     screen->resize(window.frame.size());

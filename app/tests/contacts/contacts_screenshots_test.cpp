@@ -4,6 +4,15 @@
 // currencies; each scene also checks that no label is cut off.
 #include "contacts_fixture.h"
 
+#include "presentation/screens/contacts/contact_detail_screen.h"
+#include "presentation/screens/contacts/contact_form_screen.h"
+#include "presentation/screens/contacts/form_fields.h"
+#include "presentation/screens/contacts/previous_balance_card.h"
+#include "presentation/widgets/common/toggle_switch.h"
+#include "presentation/widgets/contacts/collect_dialog.h"
+
+#include <QPainter>
+
 namespace tamvoria::test {
 namespace {
 
@@ -26,7 +35,13 @@ class ContactsScreenshots : public ContactsFixture {
         addDebt(mona.id, 300, QStringLiteral("receivable"));
         addDebt(mona.id, 500, QStringLiteral("payable"));
     }
-    void scene(const QString& location, const QString& name, const char* ready) {
+    Contact amna() {
+        return *query([](AppDatabase& db) { return db.contacts().selectOne(QStringLiteral("WHERE code = 'CUS0001'")); });
+    }
+    // Each scene at both languages, both themes and both widths; `then` runs
+    // once the screen is there (to open a dialog over it).
+    void scene(const QString& location, const QString& name, const char* ready,
+               const std::function<void()>& then = {}) {
         for (const auto& [locale, lang] : {std::pair{QLocale(QLocale::Arabic), "ar"}, std::pair{QLocale(QLocale::English), "en"}})
             for (const auto& [theme, look] : {std::pair{AppThemePreference::light, "light"}, std::pair{AppThemePreference::dark, "dark"}})
                 for (const int width : {1300, 420}) {
@@ -35,18 +50,73 @@ class ContactsScreenshots : public ContactsFixture {
                     SCOPED_TRACE(scene.toStdString());
                     openAt(location, locale, width, theme);
                     ASSERT_TRUE(waitUntil([&] { return screen<QWidget>(ready) && screen<QWidget>(ready)->isVisible(); }));
-                    QTest::qWait(50);
+                    QTest::qWait(80);
                     settle();
-                    shoot(scene);
+                    if (then) {
+                        then();
+                        QTest::qWait(150);
+                        settle();
+                        shootTopDialog(scene);
+                    } else {
+                        expectNothingClipped(scene);
+                        shoot(scene);
+                    }
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w != window.get() && w->isVisible() && qobject_cast<QDialog*>(w))
+                            static_cast<QDialog*>(w)->done(0);
                     window.reset();
                     settle();
                 }
+    }
+    // The window with the dialog drawn over it where it stands.
+    void shootTopDialog(const QString& scene) {
+        QImage image = window->grab().toImage();
+        QPainter painter(&image);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window.get() && w->isVisible() && w->window() == w) {
+                const QPoint at = window->mapFromGlobal(w->mapToGlobal(QPoint(0, 0)));
+                painter.drawImage(at, w->grab().toImage());
+            }
+        painter.end();
+        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(dir + u'/' + scene + QStringLiteral(".png")));
     }
 };
 
 TEST_F(ContactsScreenshots, ContactsList) {
     seedShop();
     scene(QStringLiteral("/contacts"), QStringLiteral("contacts_list"), "contactsScreen");
+}
+
+TEST_F(ContactsScreenshots, ContactForm) {
+    seedShop();
+    scene(QStringLiteral("/contacts/new"), QStringLiteral("contact_form"), "contactFormScreen", [&] {
+        auto* form = screen<ContactFormScreen>("contactFormScreen");
+        form->field(QStringLiteral("name"))->setText(QStringLiteral("محلات الأمانة"));
+        form->previousBalance()->toggle()->click();
+    });
+}
+
+TEST_F(ContactsScreenshots, ContactDetailWithStatement) {
+    seedShop();
+    scene(QStringLiteral("/contacts/") + amna().id, QStringLiteral("contact_detail"), "contactDetailScreen");
+}
+
+TEST_F(ContactsScreenshots, CollectDialog) {
+    seedShop();
+    scene(QStringLiteral("/contacts/") + amna().id, QStringLiteral("collect_dialog"), "contactDetailScreen", [&] {
+        screen<ContactDetailScreen>("contactDetailScreen")->collect();
+        ASSERT_TRUE(waitUntil([&] {
+            QWidget* d = openDialog("collectDialog");
+            return d && d->findChild<CollectDialog*>()->isLoaded();
+        }));
+    });
+}
+
+TEST_F(ContactsScreenshots, DebtsScreen) {
+    seedShop();
+    scene(QStringLiteral("/debts"), QStringLiteral("debts_screen"), "debtsList_0");
 }
 
 } // namespace

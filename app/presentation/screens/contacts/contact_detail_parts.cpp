@@ -297,7 +297,10 @@ void ContactStatementTab::refresh() {
         row->addWidget(l, stretch);
         return l;
     };
-    cell(QStringLiteral("الإجمالي"), QColor(), 5, QStringLiteral("footerTitle"))->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // At the start of the reading direction, whatever the direction of its own text.
+    cell(QStringLiteral("الإجمالي"), QColor(), 5, QStringLiteral("footerTitle"))
+        ->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                       (footer->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     cell(formatDisplayNumber(debit), contact_colors::green(), 2, QStringLiteral("footerDebit"));
     cell(formatDisplayNumber(credit), contact_colors::red(), 2, QStringLiteral("footerCredit"));
     cell(formatDisplayNumber(last), signColor(last), 2, QStringLiteral("footerBalance"));

@@ -48,6 +48,8 @@ QPushButton* actionButton(const QString& text, AppIcon icon, const QString& name
     const QColor color = filled ? AppTheme::current().colors.onPrimary : AppTheme::current().colors.primaryText;
     b->setIcon(AppIcons::icon(icon, 18, color));
     b->setCursor(Qt::PointingHandCursor);
+    // A toolbar is 48 high: the button keeps inside it.
+    b->setStyleSheet(QStringLiteral("#%1 { min-height: 34px; max-height: 34px; padding: 0 16px; }").arg(name));
     return b;
 }
 

@@ -270,6 +270,7 @@ QWidget* ContactsScreen::buildNarrow() {
         list->setObjectName(QStringLiteral("contactsList_%1").arg(tab));
         list->setModel(_tabRows[size_t(tab)]);
         list->setFrameShape(QFrame::NoFrame);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setUniformItemSizes(true);
         list->setMouseTracking(true);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/contacts/contact_visuals.h"
+#include "presentation/widgets/common/app_dialogs.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -127,7 +128,7 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     QFont amountFont = AppFonts::font(TextStyle::titleMedium);
     amountFont.setWeight(QFont::Bold);
     amountFont.setStrikeOut(paid);
-    const QString amount = formatDisplayCurrency(d.currency, d.remainingAmount);
+    const QString amount = ltrIsolated(formatDisplayCurrency(d.currency, d.remainingAmount));
     const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount) + 4;
     p->setFont(amountFont);
     p->setPen(paid ? colors.mutedText : side);
@@ -171,12 +172,12 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     QFont dateFont = AppFonts::font(TextStyle::bodySmall);
     p->setFont(dateFont);
     p->setPen(colors.mutedText);
-    const QString debtDate = QStringLiteral("التاريخ: ") + contactDateText(d.debtDate);
+    const QString debtDate = QStringLiteral("التاريخ: ") + ltrIsolated(contactDateText(d.debtDate));
     const QRect dates(inner.left(), dividerY + 8, inner.width(), 20);
     p->drawText(dates, startAlign, debtDate);
     if (d.dueDate) {
         p->setPen(isOverdue(d, _now()) ? contact_colors::red() : colors.mutedText);
-        p->drawText(dates, endAlign, QStringLiteral("الاستحقاق: ") + contactDateText(*d.dueDate));
+        p->drawText(dates, endAlign, QStringLiteral("الاستحقاق: ") + ltrIsolated(contactDateText(*d.dueDate)));
     }
     if (offersPayment(d)) {
         const QRect button = paymentButtonRect(option.rect, option.direction);

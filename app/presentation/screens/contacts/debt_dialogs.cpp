@@ -89,8 +89,10 @@ DebtDialogBase::DebtDialogBase(const ScreenContext& context, QWidget* over, cons
     _dialog->setMinimumWidth(420);
     setParent(_dialog);
     QPushButton* cancel = _dialog->addActionButton(QStringLiteral("إلغاء"), QStringLiteral("dialogCancel"));
+    cancel->setProperty("variant", QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, _dialog, &QDialog::reject);
     _save = _dialog->addActionButton(saveText, QStringLiteral("dialogSave"), true);
+    _save->setProperty("variant", QStringLiteral("filled"));
 }
 
 void DebtDialogBase::setSaving(bool saving) {

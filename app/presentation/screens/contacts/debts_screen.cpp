@@ -120,6 +120,7 @@ QWidget* DebtsScreen::buildTab(int tab) {
     view->setObjectName(QStringLiteral("debtsList_%1").arg(tab));
     view->setModel(_lists[size_t(tab)]->model());
     view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setMouseTracking(true);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setViewportMargins(0, 0, 0, 80);

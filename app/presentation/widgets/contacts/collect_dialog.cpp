@@ -94,8 +94,10 @@ void CollectDialog::buildShell() {
     _content->layout()->setContentsMargins(0, 0, 0, 0);
     _dialog->body()->addWidget(_content);
     _cancel = _dialog->addActionButton(AppText::of(l, QStringLiteral("إلغاء")), QStringLiteral("collectCancel"));
+    _cancel->setProperty("variant", QStringLiteral("text"));
     connect(_cancel, &QPushButton::clicked, _dialog, &QDialog::reject);
     _confirm = _dialog->addActionButton(AppText::of(l, QStringLiteral("تأكيد")), QStringLiteral("collectConfirm"), true);
+    _confirm->setProperty("variant", QStringLiteral("filled"));
     _confirm->setIcon(AppIcons::icon(AppIcon::check, 18, AppTheme::current().colors.onPrimary));
     connect(_confirm, &QPushButton::clicked, this, [this] { confirm(); });
     _confirmSpinner = new BusySpinner(16, AppTheme::current().colors.onPrimary, _confirm);
