@@ -18,6 +18,7 @@
 #include "providers/invoice_providers.h"
 #include "providers/party_providers.h"
 #include "providers/startup_providers.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "repositories/debt_repository.h"
 #include "services/invoice_service.h"
 
@@ -31,15 +32,10 @@ using namespace tamvoria::bench;
 
 namespace {
 
-ShopCopy& contactsCopy() {
-    static ShopCopy copy(QStringLiteral("contacts-bench-copy.db"));
-    return copy;
-}
-
 // The screens need a router to navigate with; nothing here navigates.
 struct RoutedShop : ShopContainer {
     AppRouter* router = nullptr;
-    RoutedShop() : ShopContainer(contactsCopy().path) {
+    RoutedShop() : ShopContainer(shopCopyNamed(QStringLiteral("contacts-bench-copy.db")).path) {
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/")};
         config.pageFactory = [](const ScreenRequest& r, const RouteState&, AppRouter&) -> QWidget* {
             return new QLabel(r.screen);
@@ -205,6 +201,17 @@ static void BM_DebtsListFollowsASale(benchmark::State& state) {
 }
 BENCHMARK(BM_DebtsListFollowsASale)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The one grouped query behind the list, with the rate conversion.
+static void BM_ContactsWithBalanceQuery(benchmark::State& state) {
+    RoutedShop shop;
+    ContactRepository& contacts = shop.container->read(contactRepositoryProvider);
+    size_t rows = 0;
+    for (auto _ : state)
+        rows = contacts.getContactsWithBalance(kShopTenant).size();
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ContactsWithBalanceQuery)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 static void BM_BusyCustomerStatement(benchmark::State& state) {
     RoutedShop shop;
     const QString customer = shop.busyCustomer();
@@ -220,34 +227,17 @@ BENCHMARK(BM_BusyCustomerStatement)->Unit(benchmark::kMillisecond)->Iterations(1
 // on the thread pool, the UI thread turning its loop meanwhile.
 static void BM_ReceivablesReport(benchmark::State& state) {
     RoutedShop shop;
-    AppDatabase& db = shop.container->read(databaseProvider);
-    DebtRepository& debts = shop.container->read(debtRepositoryProvider);
-    double readMs = 0, layoutMs = 0, longestGap = 0;
+    double longestGap = 0;
     qsizetype bytes = 0;
-    size_t rows = 0;
     for (auto _ : state) {
         UiGaps gaps;
-        QElapsedTimer t;
-        t.start();
-        QFuture<DebtsReportPdfInput> read = db.run([&db, &debts] {
-            return debtsReportInput(debts.getDebts(kShopTenant, QStringLiteral("receivable")), QStringLiteral("receivable"),
-                                    currencyFor(readCompanyCurrency(db)).symbol);
-        });
-        turnUntil([&] { return read.isFinished(); });
-        readMs += t.nsecsElapsed() / 1e6;
-        const DebtsReportPdfInput input = read.result();
-        rows = input.debts.size();
-        t.restart();
-        QFuture<QByteArray> pdf = PdfService::inBackground([input] { return PdfService::generateDebtsReportPdf(input); });
+        QFuture<QByteArray> pdf = buildDebtsReportPdf(&shop.container->read(databaseProvider),
+                                                      holdValue(*shop.container, debtRepositoryProvider), kShopTenant,
+                                                      QStringLiteral("receivable"));
         turnUntil([&] { return pdf.isFinished(); });
-        layoutMs += t.nsecsElapsed() / 1e6;
         bytes = pdf.result().size();
         longestGap = std::max(longestGap, gaps.longestMs);
     }
-    const double n = double(state.iterations());
-    state.counters["rows"] = double(rows);
-    state.counters["read_ms"] = readMs / n;
-    state.counters["layout_ms"] = layoutMs / n;
     state.counters["pdf_mb"] = double(bytes) / 1e6;
     state.counters["longest_ui_gap_ms"] = longestGap;
 }

@@ -41,14 +41,10 @@ using namespace tamvoria::bench;
 
 namespace {
 
-ShopCopy& dashboardCopy() {
-    static ShopCopy copy(QStringLiteral("dashboard-bench-copy.db"));
-    return copy;
-}
-
 // A shop type whose dashboard shows the expiry alert.
 struct DashboardShop : ShopContainer {
-    DashboardShop() : ShopContainer(dashboardCopy().path, BusinessType::supermarket) {}
+    DashboardShop()
+        : ShopContainer(shopCopyNamed(QStringLiteral("dashboard-bench-copy.db")).path, BusinessType::supermarket) {}
 };
 
 bool settledData(ProviderContainer& c) {

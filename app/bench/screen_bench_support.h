@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <map>
+#include <memory>
+
 namespace tamvoria::bench {
 
 // The last busy day of the set.
@@ -53,6 +56,15 @@ class ShopCopy {
     }
     QString path;
 };
+
+// The program's copy named `name`, made on first use.
+inline ShopCopy& shopCopyNamed(const QString& name) {
+    static std::map<QString, std::unique_ptr<ShopCopy>> copies;
+    auto& copy = copies[name];
+    if (!copy)
+        copy = std::make_unique<ShopCopy>(name);
+    return *copy;
+}
 
 // A container signed in to the shop, as the application builds it.
 struct ShopContainer {

@@ -6,6 +6,8 @@
 #include "repositories/invoice_repository.h"
 #include "services/debt_service.h"
 #include "services/invoice_service.h"
+#include "tables/debt_payments.h"
+#include "tables/debts.h"
 
 namespace tamvoria {
 

@@ -6,8 +6,8 @@
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "tables/tenants.h"
-#include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/waiting_dialog.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/providers.h"
@@ -22,24 +22,6 @@ namespace tamvoria {
 
 namespace {
 
-// The spinner over the window while the statement is made; only the job closes it.
-class StatementWaitDialog final : public QDialog {
-  public:
-    explicit StatementWaitDialog(QWidget* screen) : QDialog(screen->window()) {
-        setObjectName(QStringLiteral("statementWaitDialog"));
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(28, 28, 28, 28);
-        layout->addWidget(new BusySpinner(40, QColor(), this), 0, Qt::AlignCenter);
-    }
-    void reject() override {}
-    void finish() {
-        QDialog::reject();
-        deleteLater();
-    }
-};
-
 struct StatementRead {
     std::optional<ContactWithBalance> contact;
     std::vector<ContactStatementEntry> entries;
@@ -53,7 +35,7 @@ class StatementJob final : public QObject {
         : QObject(screen), _context(context), _screen(screen), _contactId(std::move(contactId)) {}
 
     QFuture<void> run() {
-        QPointer<StatementWaitDialog> waiting = new StatementWaitDialog(_screen);
+        QPointer<WaitingDialog> waiting = new WaitingDialog(_screen, QStringLiteral("statementWaitDialog"));
         waiting->open();
         try {
             ProviderContainer& c = _context.container;

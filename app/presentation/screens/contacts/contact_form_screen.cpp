@@ -305,12 +305,16 @@ void ContactFormScreen::rebuildBody() {
     };
     const bool vendor = _type == u"vendor";
     const bool insurer = _type == u"insurer";
-    auto* typeCard = formCard(QStringLiteral("typeCardFrame"), form);
-    auto* typeCol = new QVBoxLayout(typeCard);
-    typeCol->setContentsMargins(0, 0, 0, 0);
-    _types->setParent(typeCard);
-    typeCol->addWidget(_types);
-    col->addWidget(typeCard);
+    // A lasting part inside a card of its own.
+    const auto framed = [&](QWidget* part, const QString& name) {
+        auto* card = formCard(name, form);
+        auto* cardCol = new QVBoxLayout(card);
+        cardCol->setContentsMargins(0, 0, 0, 0);
+        part->setParent(card);
+        cardCol->addWidget(part);
+        col->addWidget(card);
+    };
+    framed(_types, QStringLiteral("typeCardFrame"));
     _priceLevelHolder->setVisible(desktop ? !vendor : !vendor && !insurer);
     f("coverage")->setVisible(insurer);
     f("country")->setVisible(desktop);
@@ -334,22 +338,10 @@ void ContactFormScreen::rebuildBody() {
         section(u"المعلومات المالية", {f("taxNumber"), f("creditLimit"), f("coverage"), _priceLevelHolder});
     }
     section(u"ملاحظات", {f("notes")});
-    if (_balance) {
-        auto* card = formCard(QStringLiteral("balanceCardFrame"), form);
-        auto* cardCol = new QVBoxLayout(card);
-        cardCol->setContentsMargins(0, 0, 0, 0);
-        _balance->setParent(card);
-        cardCol->addWidget(_balance);
-        col->addWidget(card);
-    }
-    if (_activeRow) {
-        auto* card = formCard(QStringLiteral("activeCardFrame"), form);
-        auto* cardCol = new QVBoxLayout(card);
-        cardCol->setContentsMargins(0, 0, 0, 0);
-        _activeRow->setParent(card);
-        cardCol->addWidget(_activeRow);
-        col->addWidget(card);
-    }
+    if (_balance)
+        framed(_balance, QStringLiteral("balanceCardFrame"));
+    if (_activeRow)
+        framed(_activeRow, QStringLiteral("activeCardFrame"));
     for (auto& [key, w] : _fields)
         w->show();
     f("coverage")->setVisible(insurer);

@@ -36,6 +36,21 @@ bool emptied(const std::optional<QString>& stored, const QString& typed) {
     return stored.has_value() && !stored->isEmpty() && typed.trimmed().isEmpty();
 }
 
+// The optional texts and the two numbers, alike in a new contact and an edit.
+template <class Out> void fillTypedValues(Out& c, const ContactFormInput& in) {
+    c.code = typedText(in.code);
+    c.phone = typedText(in.phone);
+    c.mobile = typedText(in.mobile);
+    c.email = typedText(in.email);
+    c.address = typedText(in.address);
+    c.city = typedText(in.city);
+    c.country = typedText(in.country);
+    c.taxNumber = typedText(in.taxNumber);
+    c.notes = typedText(in.notes);
+    c.creditLimit = tryParseDecimal(in.creditLimit).value_or(0.0);
+    c.paymentTermDays = qint64(tryParseDecimal(in.paymentTerms).value_or(0.0));
+}
+
 } // namespace
 
 QString defaultOpeningDebtType(const QString& contactType) {
@@ -77,17 +92,7 @@ NewContact newContactFrom(const ContactFormInput& in, const QString& tenantId) {
     c.nameAr = typedText(in.nameAr);
     c.name = typedText(in.name).value_or(c.nameAr.value_or(QString()));
     c.contactType = in.contactType;
-    c.code = typedText(in.code);
-    c.phone = typedText(in.phone);
-    c.mobile = typedText(in.mobile);
-    c.email = typedText(in.email);
-    c.address = typedText(in.address);
-    c.city = typedText(in.city);
-    c.country = typedText(in.country);
-    c.taxNumber = typedText(in.taxNumber);
-    c.notes = typedText(in.notes);
-    c.creditLimit = tryParseDecimal(in.creditLimit).value_or(0.0);
-    c.paymentTermDays = qint64(tryParseDecimal(in.paymentTerms).value_or(0.0));
+    fillTypedValues(c, in);
     c.defaultCoveragePercent = in.contactType == u"insurer" ? tryParseDecimal(in.coverage) : std::nullopt;
     c.priceLevel = in.contactType == u"vendor" ? QStringLiteral("retail") : in.priceLevel;
     return c;
@@ -100,15 +105,7 @@ ContactChanges contactChangesFrom(const ContactFormInput& in, const Contact& loa
     if (!c.name)
         c.name = c.nameAr;
     c.contactType = in.contactType;
-    c.code = typedText(in.code);
-    c.phone = typedText(in.phone);
-    c.mobile = typedText(in.mobile);
-    c.email = typedText(in.email);
-    c.address = typedText(in.address);
-    c.city = typedText(in.city);
-    c.country = typedText(in.country);
-    c.taxNumber = typedText(in.taxNumber);
-    c.notes = typedText(in.notes);
+    fillTypedValues(c, in);
     c.clear = {.phone = emptied(loaded.phone, in.phone),
                .mobile = emptied(loaded.mobile, in.mobile),
                .email = emptied(loaded.email, in.email),
@@ -116,8 +113,6 @@ ContactChanges contactChangesFrom(const ContactFormInput& in, const Contact& loa
                .city = emptied(loaded.city, in.city),
                .taxNumber = emptied(loaded.taxNumber, in.taxNumber),
                .notes = emptied(loaded.notes, in.notes)};
-    c.creditLimit = tryParseDecimal(in.creditLimit).value_or(0.0);
-    c.paymentTermDays = qint64(tryParseDecimal(in.paymentTerms).value_or(0.0));
     if (in.contactType == u"insurer")
         c.defaultCoveragePercent = tryParseDecimal(in.coverage);
     c.priceLevel = in.contactType == u"vendor" ? QStringLiteral("retail") : in.priceLevel;

@@ -47,31 +47,29 @@ QColor tinted(const QColor& color, double alpha) {
 }
 
 ContactTypeLook contactTypeLook(const QString& contactType) {
-    using namespace contact_colors;
     if (contactType == u"customer")
-        return {QStringLiteral("عميل"), green(), AppIcon::person, AppIcon::person};
+        return {QStringLiteral("عميل"), contact_colors::green(), AppIcon::person, AppIcon::person};
     if (contactType == u"vendor")
-        return {QStringLiteral("مورد"), orange(), AppIcon::store, AppIcon::store};
+        return {QStringLiteral("مورد"), contact_colors::orange(), AppIcon::store, AppIcon::store};
     if (contactType == u"supplier")
-        return {QStringLiteral("مورد"), orange(), AppIcon::personOutline, AppIcon::store};
+        return {QStringLiteral("مورد"), contact_colors::orange(), AppIcon::personOutline, AppIcon::store};
     if (contactType == u"both")
-        return {QStringLiteral("عميل ومورد"), blue(), AppIcon::people, AppIcon::people};
+        return {QStringLiteral("عميل ومورد"), contact_colors::blue(), AppIcon::people, AppIcon::people};
     if (contactType == u"insurer")
-        return {QStringLiteral("شركة تأمين"), grey(), AppIcon::personOutline, AppIcon::personOutline};
-    return {contactType, grey(), AppIcon::personOutline, AppIcon::personOutline};
+        return {QStringLiteral("شركة تأمين"), contact_colors::grey(), AppIcon::personOutline, AppIcon::personOutline};
+    return {contactType, contact_colors::grey(), AppIcon::personOutline, AppIcon::personOutline};
 }
 
 DebtStatusLook debtStatusLook(const QString& status) {
-    using namespace contact_colors;
     if (status == u"open")
-        return {QStringLiteral("مفتوح"), orange()};
+        return {QStringLiteral("مفتوح"), contact_colors::orange()};
     if (status == u"partial")
-        return {QStringLiteral("جزئي"), blue()};
+        return {QStringLiteral("جزئي"), contact_colors::blue()};
     if (status == u"paid")
-        return {QStringLiteral("مسدد"), green()};
+        return {QStringLiteral("مسدد"), contact_colors::green()};
     if (status == u"cancelled")
-        return {QStringLiteral("ملغي"), grey()};
-    return {status, grey()};
+        return {QStringLiteral("ملغي"), contact_colors::grey()};
+    return {status, contact_colors::grey()};
 }
 
 QWidget* roundedChip(const QString& text, const QColor& color, QWidget* parent, std::optional<AppIcon> icon,

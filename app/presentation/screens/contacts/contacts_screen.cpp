@@ -83,6 +83,22 @@ QWidget* contactCountCard(const QString& key, const QString& label, AppIcon icon
     return card;
 }
 
+// A sale changes one contact's balance: when the list holds the same contacts
+// in the same order, only the rows that differ are replaced (each folded for
+// the search again), not all of them. False when the order or the contacts
+// changed.
+bool updateChangedRows(ContactsScreen::Rows& model, const std::vector<ContactWithBalance>& rows) {
+    if (int(rows.size()) != model.size())
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (model.keyAt(int(i)) != rows[i].contact.id)
+            return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!(model.rowAt(int(i)) == rows[i]))
+            model.upsertRow(rows[i]);
+    return true;
+}
+
 } // namespace
 
 bool ContactsScreen::belongsToTab(int tab, const QString& contactType) {
@@ -365,11 +381,11 @@ void ContactsScreen::refresh() {
 void ContactsScreen::onRows() {
     const auto& value = _context.container.read(contactsWithBalanceProvider(std::nullopt));
     if (value.hasValue() && !(value.hasError())) {
-        std::vector<ContactWithBalance> rows = value.value();
+        const std::vector<ContactWithBalance>& rows = value.value();
         if (!_loadedOnce)
-            _rows->resetRows(std::move(rows));
-        else
-            _rows->replaceRows(std::move(rows));
+            _rows->resetRows(rows);
+        else if (!updateChangedRows(*_rows, rows))
+            _rows->replaceRows(rows);
         _loadedOnce = true;
     }
     showListState();

@@ -95,6 +95,13 @@ DebtDialogBase::DebtDialogBase(const ScreenContext& context, QWidget* over, cons
     _save->setProperty("variant", QStringLiteral("filled"));
 }
 
+QFuture<void> DebtDialogBase::save() {
+    // Saving stays on after a success: the dialog is closing.
+    if (_saving)
+        return QtFuture::makeReadyFuture();
+    return runSave();
+}
+
 void DebtDialogBase::setSaving(bool saving) {
     _saving = saving;
     _save->setEnabled(!saving);
@@ -244,12 +251,6 @@ void AddDebtDialog::pickDueDate() {
         });
 }
 
-QFuture<void> AddDebtDialog::save() {
-    if (_saving)
-        return QtFuture::makeReadyFuture();
-    return runSave();
-}
-
 QFuture<void> AddDebtDialog::runSave() {
     const std::optional<QString> problem = debtAmountProblem(_amount->text());
     _amount->setError(problem);
@@ -310,12 +311,6 @@ QuickContactDialog::QuickContactDialog(const ScreenContext& context, QWidget* ov
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
 }
 
-QFuture<void> QuickContactDialog::save() {
-    if (_saving)
-        return QtFuture::makeReadyFuture();
-    return runSave();
-}
-
 QFuture<void> QuickContactDialog::runSave() {
     const QString name = _name->text();
     _name->setError(name.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("مطلوب")) : std::nullopt);
@@ -371,12 +366,6 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
     col->addWidget(_notes);
     _dialog->body()->addWidget(body);
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
-}
-
-QFuture<void> RecordPaymentDialog::save() {
-    if (_saving)
-        return QtFuture::makeReadyFuture();
-    return runSave();
 }
 
 QFuture<void> RecordPaymentDialog::runSave() {

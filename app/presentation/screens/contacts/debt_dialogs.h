@@ -35,8 +35,11 @@ class DebtDialogBase : public QObject {
     AppDialog* dialog() const { return _dialog; }
     bool isSaving() const { return _saving; }
     QPushButton* saveButton() const { return _save; }
+    // Runs the save unless one runs (or one has closed the dialog).
+    QFuture<void> save();
 
   protected:
+    virtual QFuture<void> runSave() = 0;
     DebtDialogBase(const ScreenContext& context, QWidget* over, const QString& objectName, const QString& title,
                    const QString& saveText);
     void setSaving(bool saving);
@@ -64,13 +67,12 @@ class AddDebtDialog final : public DebtDialogBase {
     const std::optional<QDateTime>& dueDate() const { return _dueDate; }
     void pickDebtDate();
     void pickDueDate();
-    QFuture<void> save();
 
   private:
     void fillContacts();
     void refreshOrigins();
     void refreshDates();
-    QFuture<void> runSave();
+    QFuture<void> runSave() override;
 
     std::vector<ProviderSubscription> _subscriptions;
     QWidget* _contactArea = nullptr;
@@ -94,10 +96,9 @@ class QuickContactDialog final : public DebtDialogBase {
     LabelledField* name() const { return _name; }
     LabelledField* phone() const { return _phone; }
     QComboBox* typeChoice() const { return _type; }
-    QFuture<void> save();
 
   private:
-    QFuture<void> runSave();
+    QFuture<void> runSave() override;
 
     LabelledField* _name = nullptr;
     LabelledField* _phone = nullptr;
@@ -112,13 +113,12 @@ class RecordPaymentDialog final : public DebtDialogBase {
     LabelledField* amount() const { return _amount; }
     LabelledField* notes() const { return _notes; }
     QComboBox* methodChoice() const { return _method; }
-    QFuture<void> save();
 
     // The remaining amount as the field starts: the currency's decimals, trailing zeros dropped.
     static QString prefillText(const Debt& debt);
 
   private:
-    QFuture<void> runSave();
+    QFuture<void> runSave() override;
 
     DebtListRow _row;
     LabelledField* _amount = nullptr;

@@ -9,8 +9,8 @@
 #include "database/app_database.h"
 #include "presentation/screens/contacts/contact_visuals.h"
 #include "presentation/widgets/common/app_dialogs.h"
-#include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/waiting_dialog.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/providers.h"
@@ -24,23 +24,6 @@
 namespace tamvoria {
 
 namespace {
-
-class ReportWaitDialog final : public QDialog {
-  public:
-    explicit ReportWaitDialog(QWidget* screen) : QDialog(screen->window()) {
-        setObjectName(QStringLiteral("reportWaitDialog"));
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(28, 28, 28, 28);
-        layout->addWidget(new BusySpinner(40, QColor(), this), 0, Qt::AlignCenter);
-    }
-    void reject() override {} // a tap outside does not close it
-    void finish() {
-        QDialog::reject();
-        deleteLater();
-    }
-};
 
 // Owned by the screen: gone with it, it stops at its next wait.
 class DebtsReportJob final : public QObject {
@@ -67,21 +50,12 @@ class DebtsReportJob final : public QObject {
             co_return;
         }
         const QString type = chosen == 1 ? QStringLiteral("receivable") : QStringLiteral("payable");
-        QPointer<ReportWaitDialog> waiting = new ReportWaitDialog(_screen);
+        QPointer<WaitingDialog> waiting = new WaitingDialog(_screen, QStringLiteral("reportWaitDialog"));
         waiting->open();
         try {
             ProviderContainer& c = _context.container;
-            AppDatabase& db = c.read(databaseProvider);
-            const std::shared_ptr<DebtRepository> debts = holdValue(c, debtRepositoryProvider);
-            const std::optional<QString> tenant = c.read(currentTenantIdProvider);
-            // Read and laid out on the worker: the rows never cross to the UI thread.
-            QFuture<DebtsReportPdfInput> read = db.run([&db, debts, tenant, type] {
-                const QString symbol = currencyFor(readCompanyCurrency(db)).symbol;
-                return debtsReportInput(tenant ? debts->getDebts(*tenant, type) : std::vector<DebtWithContact>(), type,
-                                        symbol);
-            });
-            const DebtsReportPdfInput input = co_await read;
-            QFuture<QByteArray> pdf = PdfService::inBackground([input] { return PdfService::generateDebtsReportPdf(input); });
+            QFuture<QByteArray> pdf = buildDebtsReportPdf(&c.read(databaseProvider), holdValue(c, debtRepositoryProvider),
+                                                          c.read(currentTenantIdProvider), type);
             const QByteArray bytes = co_await pdf;
             if (_screen) {
                 if (waiting)
@@ -128,6 +102,25 @@ DebtsReportPdfInput debtsReportInput(const std::vector<DebtWithContact>& debts, 
 
 QString debtsReportFileName(const QString& type) {
     return type == u"receivable" ? QStringLiteral("تقرير_الديون_المستحقة_لك.pdf") : QStringLiteral("تقرير_الديون_المستحقة_عليك.pdf");
+}
+
+QFuture<QByteArray> buildDebtsReportPdf(AppDatabase* db, std::shared_ptr<DebtRepository> debts,
+                                        std::optional<QString> tenantId, QString type) {
+    using Input = std::shared_ptr<DebtsReportPdfInput>;
+    QFuture<Input> read = db->run([db, debts, tenantId, type] {
+        const QString symbol = currencyFor(readCompanyCurrency(*db)).symbol;
+        return std::make_shared<DebtsReportPdfInput>(debtsReportInput(
+            tenantId ? debts->getDebts(*tenantId, type) : std::vector<DebtWithContact>(), type, symbol));
+    });
+    Input input = co_await read;
+    read = QFuture<Input>(); // the rows are the layout's alone from here
+    QFuture<QByteArray> pdf = PdfService::inBackground([input = std::move(input)]() mutable {
+        const QByteArray bytes = PdfService::generateDebtsReportPdf(*input);
+        input.reset(); // freed on the pool's thread, not the UI's
+        return bytes;
+    });
+    const QByteArray bytes = co_await pdf;
+    co_return bytes;
 }
 
 QFuture<void> exportDebtsReport(const ScreenContext& context, QWidget* screen) {

@@ -12,6 +12,8 @@
 
 #include <QFuture>
 
+#include <memory>
+
 namespace tamvoria {
 
 // The report's rows and total from the debts of its type.
@@ -19,6 +21,12 @@ DebtsReportPdfInput debtsReportInput(const std::vector<DebtWithContact>& debts, 
                                      const QString& currencySymbol);
 // "تقرير_الديون_المستحقة_لك.pdf" or "تقرير_الديون_المستحقة_عليك.pdf".
 QString debtsReportFileName(const QString& type);
+
+// The document of one type: the debts read and mapped on the database worker,
+// laid out on the thread pool; the rows never cross to the UI thread, and are
+// freed where they were used. Runs on a thread with an event loop.
+QFuture<QByteArray> buildDebtsReportPdf(AppDatabase* db, std::shared_ptr<DebtRepository> debts,
+                                        std::optional<QString> tenantId, QString type);
 
 // The whole flow; finishes when it has ended (chosen nothing, offered, or failed).
 QFuture<void> exportDebtsReport(const ScreenContext& context, QWidget* screen);
