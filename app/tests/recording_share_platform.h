@@ -1,12 +1,9 @@
-// A share platform for tests: records every link opened and every text
-// shared; opening links succeeds unless told otherwise.
+// A share platform for tests: records the links it was asked to open (and
+// answers whether it could) and the texts it was asked to share.
 #pragma once
 
 #include "core/platform/share_platform.h"
 
-#include <QUrl>
-
-#include <optional>
 #include <utility>
 #include <vector>
 

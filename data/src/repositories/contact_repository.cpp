@@ -237,10 +237,10 @@ std::vector<ContactWithBalance> ContactRepository::getContactsWithBalance(const 
                            "FROM contacts c LEFT JOIN (SELECT contact_id, "
                            "TOTAL(CASE WHEN debt_type = ? THEN %1 END) AS receivable, "
                            "TOTAL(CASE WHEN debt_type = ? THEN %1 END) AS payable "
-                           "FROM debts INDEXED BY idx_debts_open_balances WHERE tenant_id = ? "
+                           "FROM debts %2WHERE tenant_id = ? "
                            "AND status IN ('open', 'partial') AND deleted_at IS NULL GROUP BY contact_id) b "
                            "ON b.contact_id = c.id ")
-                .arg(kOpenBaseRemaining) +
+                .arg(kOpenBaseRemaining, openBalancesIndexHint(_db)) +
             q.where + q.order,
         args);
     std::vector<ContactWithBalance> out;

@@ -88,10 +88,13 @@ DebtDialogBase::DebtDialogBase(const ScreenContext& context, QWidget* over, cons
     _dialog->setAttribute(Qt::WA_DeleteOnClose);
     _dialog->setMinimumWidth(420);
     setParent(_dialog);
-    QPushButton* cancel = _dialog->addActionButton(QStringLiteral("إلغاء"), QStringLiteral("dialogCancel"));
+    QPointer<AppDialog> shown = _dialog;
+    QPushButton* cancel = _dialog->addActionButton(QStringLiteral("إلغاء"), QStringLiteral("dialogCancel"), [shown] {
+        if (shown)
+            shown->reject();
+    });
     cancel->setProperty("variant", QStringLiteral("text"));
-    connect(cancel, &QPushButton::clicked, _dialog, &QDialog::reject);
-    _save = _dialog->addActionButton(saveText, QStringLiteral("dialogSave"), true);
+    _save = _dialog->addActionButton(saveText, QStringLiteral("dialogSave"), [this] { save(); }, true);
     _save->setProperty("variant", QStringLiteral("filled"));
 }
 
@@ -158,7 +161,6 @@ AddDebtDialog::AddDebtDialog(const ScreenContext& context, QWidget* over, const 
     col->addWidget(dueRow);
     _dialog->body()->addWidget(body);
     refreshDates();
-    connect(_save, &QPushButton::clicked, this, [this] { save(); });
     ProviderContainer& c = context.container;
     _subscriptions.push_back(c.listen(contactsProvider, [this](const auto&) { fillContacts(); }));
     _subscriptions.push_back(c.listen(companyCurrencyProvider, [this](const auto& value) {
@@ -308,7 +310,6 @@ QuickContactDialog::QuickContactDialog(const ScreenContext& context, QWidget* ov
                    col, body);
     _type->setCurrentIndex(2);
     _dialog->body()->addWidget(body);
-    connect(_save, &QPushButton::clicked, this, [this] { save(); });
 }
 
 QFuture<void> QuickContactDialog::runSave() {
@@ -365,7 +366,6 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
     _notes = new LabelledField(QStringLiteral("paymentNotes"), QStringLiteral("ملاحظات"), QString(), 1, body);
     col->addWidget(_notes);
     _dialog->body()->addWidget(body);
-    connect(_save, &QPushButton::clicked, this, [this] { save(); });
 }
 
 QFuture<void> RecordPaymentDialog::runSave() {

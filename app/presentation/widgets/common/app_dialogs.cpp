@@ -56,19 +56,20 @@ AppDialog::AppDialog(QWidget* parent, const QString& objectName, const QString& 
 }
 
 QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {
-    QPushButton* button = addActionButton(text, objectName, primary);
-    if (primary)
-        button->setDefault(true);
-    connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
-    return button;
+    return addActionButton(
+        text, objectName, [this, answer] { done(answer); }, primary);
 }
 
-QPushButton* AppDialog::addActionButton(const QString& text, const QString& objectName, bool primary) {
+QPushButton* AppDialog::addActionButton(const QString& text, const QString& objectName,
+                                        std::function<void()> onPressed, bool primary) {
     auto* button = new QPushButton(text, _buttons);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
-    if (primary)
+    if (primary) {
+        button->setDefault(true);
         button->setProperty("primary", true);
+    }
+    connect(button, &QPushButton::clicked, this, std::move(onPressed));
     _buttons->layout()->addWidget(button);
     return button;
 }

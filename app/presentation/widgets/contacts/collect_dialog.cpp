@@ -93,13 +93,17 @@ void CollectDialog::buildShell() {
     new QVBoxLayout(_content);
     _content->layout()->setContentsMargins(0, 0, 0, 0);
     _dialog->body()->addWidget(_content);
-    _cancel = _dialog->addActionButton(AppText::of(l, QStringLiteral("إلغاء")), QStringLiteral("collectCancel"));
+    QPointer<AppDialog> shown = _dialog;
+    _cancel = _dialog->addActionButton(AppText::of(l, QStringLiteral("إلغاء")), QStringLiteral("collectCancel"), [shown] {
+        if (shown)
+            shown->reject();
+    });
     _cancel->setProperty("variant", QStringLiteral("text"));
-    connect(_cancel, &QPushButton::clicked, _dialog, &QDialog::reject);
-    _confirm = _dialog->addActionButton(AppText::of(l, QStringLiteral("تأكيد")), QStringLiteral("collectConfirm"), true);
+    // Enter in the amount confirms through its own signal, not as the dialog's default button.
+    _confirm = _dialog->addActionButton(AppText::of(l, QStringLiteral("تأكيد")), QStringLiteral("collectConfirm"),
+                                        [this] { confirm(); });
     _confirm->setProperty("variant", QStringLiteral("filled"));
     _confirm->setIcon(AppIcons::icon(AppIcon::check, 18, AppTheme::current().colors.onPrimary));
-    connect(_confirm, &QPushButton::clicked, this, [this] { confirm(); });
     _confirmSpinner = new BusySpinner(16, AppTheme::current().colors.onPrimary, _confirm);
     _confirmSpinner->move(10, 8);
     _confirmSpinner->hide();
