@@ -81,18 +81,35 @@ const ContactWithBalance* rowOf(ContactsScreen& screen, const QString& id) {
 
 static void BM_ContactsListOpen(benchmark::State& state) {
     RoutedShop shop;
+    ProviderContainer& c = *shop.container;
+    // The company file is opened (and any missing index made) once, at start-up,
+    // not by this screen: a first list outside the timing does that.
+    {
+        auto keep = c.listen(contactsWithBalanceProvider(std::nullopt), [](const auto&) {});
+        if (!turnUntil([&] { return !c.read(contactsWithBalanceProvider(std::nullopt)).isLoading(); })) {
+            state.SkipWithError("the company file never opened");
+            return;
+        }
+    }
+    // Fresh rows and counts read for this screen, not the last ones kept while reloading.
+    const auto fresh = [&](ContactsScreen& screen) {
+        return !c.read(contactsWithBalanceProvider(std::nullopt)).isLoading() &&
+               !c.read(contactStatsProvider).isLoading() && screen.rows()->size() > 0 &&
+               screen.statusCountText() != QStringLiteral("...");
+    };
     double longestGap = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BenchWindow window;
-        shop.container->invalidate(contactsWithBalanceProvider);
+        c.invalidate(contactsWithBalanceProvider);
+        c.invalidate(contactStatsProvider);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         auto* screen = new ContactsScreen(shop.context(), &window.frame);
         screen->resize(window.frame.size());
         screen->show();
         UiGaps gaps;
-        if (!turnUntil([&] { return screen->rows()->size() > 0 && screen->statusCountText() != QStringLiteral("..."); })) {
+        if (!turnUntil([&] { return fresh(*screen); })) {
             state.SkipWithError("the list never came");
             break;
         }

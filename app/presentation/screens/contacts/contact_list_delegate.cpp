@@ -61,9 +61,9 @@ void ContactListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRect avatar(rtl ? inner.right() - kContactAvatar + 1 : inner.left(),
                        inner.center().y() - kContactAvatar / 2, kContactAvatar, kContactAvatar);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(tinted(look.color, 0.2));
+    painter->setBrush(tinted(look.avatarColor, 0.2));
     painter->drawEllipse(avatar);
-    painter->drawPixmap(avatar.adjusted(9, 9, -9, -9), AppIcons::pixmap(look.avatarIcon, 22, look.color));
+    painter->drawPixmap(avatar.adjusted(9, 9, -9, -9), AppIcons::pixmap(look.avatarIcon, 22, look.avatarColor));
 
     // The chip at the reading end.
     QFont chipFont = AppFonts::font(TextStyle::labelMedium);

@@ -47,17 +47,23 @@ QColor tinted(const QColor& color, double alpha) {
 }
 
 ContactTypeLook contactTypeLook(const QString& contactType) {
+    const auto look = [](const QString& text, const QColor& color, AppIcon avatar, AppIcon badge,
+                         const QColor& avatarColor = {}) {
+        return ContactTypeLook{text, color, avatar, badge, avatarColor.isValid() ? avatarColor : color};
+    };
     if (contactType == u"customer")
-        return {QStringLiteral("عميل"), contact_colors::green(), AppIcon::person, AppIcon::person};
+        return look(QStringLiteral("عميل"), contact_colors::green(), AppIcon::person, AppIcon::person);
     if (contactType == u"vendor")
-        return {QStringLiteral("مورد"), contact_colors::orange(), AppIcon::store, AppIcon::store};
-    if (contactType == u"supplier")
-        return {QStringLiteral("مورد"), contact_colors::orange(), AppIcon::personOutline, AppIcon::store};
+        return look(QStringLiteral("مورد"), contact_colors::orange(), AppIcon::store, AppIcon::store);
+    if (contactType == u"supplier") // older rows: a supplier's chip with a plain grey avatar
+        return look(QStringLiteral("مورد"), contact_colors::orange(), AppIcon::personOutline, AppIcon::store,
+                    contact_colors::grey());
     if (contactType == u"both")
-        return {QStringLiteral("عميل ومورد"), contact_colors::blue(), AppIcon::people, AppIcon::people};
+        return look(QStringLiteral("عميل ومورد"), contact_colors::blue(), AppIcon::people, AppIcon::people);
     if (contactType == u"insurer")
-        return {QStringLiteral("شركة تأمين"), contact_colors::grey(), AppIcon::personOutline, AppIcon::personOutline};
-    return {contactType, contact_colors::grey(), AppIcon::personOutline, AppIcon::personOutline};
+        return look(QStringLiteral("شركة تأمين"), contact_colors::grey(), AppIcon::personOutline,
+                    AppIcon::personOutline);
+    return look(contactType, contact_colors::grey(), AppIcon::personOutline, AppIcon::personOutline);
 }
 
 DebtStatusLook debtStatusLook(const QString& status) {

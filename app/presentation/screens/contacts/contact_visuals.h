@@ -33,6 +33,7 @@ struct ContactTypeLook {
     QColor color;
     AppIcon avatarIcon; // the round avatar of a list row
     AppIcon badgeIcon;  // the badge of the detail screen
+    QColor avatarColor; // the list row's avatar
 };
 // "customer", "vendor", "supplier" (older rows), "both", "insurer"; any other
 // value is shown as stored, in grey.

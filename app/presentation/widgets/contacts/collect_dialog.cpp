@@ -29,6 +29,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamvoria {
@@ -89,7 +90,9 @@ void CollectDialog::buildShell() {
     _dialog->setAttribute(Qt::WA_DeleteOnClose);
     _content = new QWidget(_dialog);
     _content->setObjectName(QStringLiteral("collectContent"));
-    _content->setFixedWidth(420);
+    // 420 wide, narrower only where the window itself is narrower (a phone).
+    const int room = _over ? _over->window()->width() - 64 : 420;
+    _content->setFixedWidth(std::clamp(room, 280, 420));
     new QVBoxLayout(_content);
     _content->layout()->setContentsMargins(0, 0, 0, 0);
     _dialog->body()->addWidget(_content);
