@@ -6,12 +6,15 @@
 
 #include "presentation/screens/contacts/contact_detail_screen.h"
 #include "presentation/screens/contacts/contact_form_screen.h"
+#include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/contacts/form_fields.h"
 #include "presentation/screens/contacts/previous_balance_card.h"
 #include "presentation/widgets/common/toggle_switch.h"
 #include "presentation/widgets/contacts/collect_dialog.h"
 
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace tamvoria::test {
 namespace {
@@ -95,6 +98,10 @@ TEST_F(ContactsScreenshots, ContactForm) {
         auto* form = screen<ContactFormScreen>("contactFormScreen");
         form->field(QStringLiteral("name"))->setText(QStringLiteral("محلات الأمانة"));
         form->previousBalance()->toggle()->click();
+        // The opening balance card, brought into view.
+        settle();
+        auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("contactFormScroll"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     });
 }
 
@@ -117,6 +124,23 @@ TEST_F(ContactsScreenshots, CollectDialog) {
 TEST_F(ContactsScreenshots, DebtsScreen) {
     seedShop();
     scene(QStringLiteral("/debts"), QStringLiteral("debts_screen"), "debtsList_0");
+}
+
+TEST_F(ContactsScreenshots, DebtDialogsAndDetails) {
+    seedShop();
+    const auto debts = [&] { return screen<DebtsScreen>("debtsScreen"); };
+    const auto firstRow = [&] {
+        EXPECT_TRUE(waitUntil([&] { return debts()->list(0)->isLoaded() && debts()->list(0)->model()->size() > 0; }));
+        return debts()->list(0)->model()->rowAt(0);
+    };
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"new_debt_dialog", [&] { debts()->openNewDebt(); }},
+        {"quick_contact_dialog", [&] { debts()->openQuickContact(); }},
+        {"payment_dialog", [&] { debts()->openPayment(firstRow()); }},
+        {"debt_details_sheet", [&] { debts()->openDetails(firstRow()); }},
+    };
+    for (const auto& [name, open] : dialogs)
+        scene(QStringLiteral("/debts"), QString::fromLatin1(name), "debtsList_0", open);
 }
 
 } // namespace
