@@ -57,18 +57,10 @@ struct RoutedShop : ShopContainer {
     }
     // A five-line credit sale to `customer`, as the counter makes it (on the worker).
     void sell(const QString& customer) {
-        AppDatabase& db = container->read(databaseProvider);
-        InvoiceService& invoices = container->read(invoiceServiceProvider);
         std::vector<InvoiceLineInput> lines;
         for (int i = 0; i < 5; ++i)
             lines.push_back({.description = QStringLiteral("item"), .quantity = 1, .unitPrice = 12.5});
-        db.run([&invoices, lines, customer, now = clock.now()] {
-              return invoices.createSalesInvoice({.customerId = customer,
-                                                  .currency = QStringLiteral("SDG"),
-                                                  .invoiceDate = now,
-                                                  .lines = lines,
-                                                  .tenantId = kShopTenant});
-          }).waitForFinished();
+        sellOnCredit(*container, clock, customer, std::move(lines));
     }
 };
 

@@ -139,7 +139,6 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         return;
     }
     auto* count = screen->findChild<QLabel*>(QStringLiteral("todaySalesCount"));
-    InvoiceService& invoices = c.read(invoiceServiceProvider);
     std::mt19937 random(11);
     std::uniform_int_distribution<size_t> pick(0, products.size() - 1);
     double saleMs = 0;
@@ -154,13 +153,7 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         const int before = count->text().toInt();
         QElapsedTimer sale;
         sale.start();
-        db.run([&invoices, lines = std::move(lines), customer, now = shop.clock.now()] {
-              return invoices.createSalesInvoice({.customerId = customer,
-                                                  .currency = QStringLiteral("SDG"),
-                                                  .invoiceDate = now,
-                                                  .lines = lines,
-                                                  .tenantId = kShopTenant});
-          }).waitForFinished();
+        sellOnCredit(c, shop.clock, customer, std::move(lines));
         saleMs += sale.nsecsElapsed() / 1e6;
         QElapsedTimer followed;
         followed.start();

@@ -11,9 +11,12 @@
 #include "core/platform/memory_preference_store.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
+#include "database/app_database.h"
 #include "providers/business_profile_provider.h"
 #include "providers/cloud_providers.h"
+#include "providers/invoice_providers.h"
 #include "providers/providers.h"
+#include "services/invoice_service.h"
 #include "shop_generator.h"
 
 #include <QCoreApplication>
@@ -92,6 +95,22 @@ struct ShopContainer {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// A credit sale of `lines` to `customer` in the company currency, as the counter
+// makes it: on the worker, waited for.
+inline void sellOnCredit(ProviderContainer& c, const Clock& clock, const QString& customer,
+                         std::vector<InvoiceLineInput> lines) {
+    InvoiceService& invoices = c.read(invoiceServiceProvider);
+    c.read(databaseProvider)
+        .run([&invoices, lines = std::move(lines), customer, now = clock.now()] {
+            return invoices.createSalesInvoice({.customerId = customer,
+                                                .currency = QStringLiteral("SDG"),
+                                                .invoiceDate = now,
+                                                .lines = lines,
+                                                .tenantId = kShopTenant});
+        })
+        .waitForFinished();
+}
 
 template <class Done> bool turnUntil(Done done) {
     QElapsedTimer timer;

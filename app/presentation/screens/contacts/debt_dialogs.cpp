@@ -98,6 +98,14 @@ DebtDialogBase::DebtDialogBase(const ScreenContext& context, QWidget* over, cons
     _save->setProperty("variant", QStringLiteral("filled"));
 }
 
+QVBoxLayout* DebtDialogBase::formColumn() {
+    auto* body = new QWidget(_dialog);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    _dialog->body()->addWidget(body);
+    return col;
+}
+
 QFuture<void> DebtDialogBase::save() {
     // Saving stays on after a success: the dialog is closing.
     if (_saving)
@@ -130,9 +138,8 @@ void DebtDialogBase::finish(const QString& message) {
 AddDebtDialog::AddDebtDialog(const ScreenContext& context, QWidget* over, const QString& debtType)
     : DebtDialogBase(context, over, QStringLiteral("addDebtDialog"), AppText::of(context.locale, QStringLiteral("دين جديد")),
                      QStringLiteral("حفظ")) {
-    QWidget* body = new QWidget(_dialog);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* col = formColumn();
+    QWidget* body = col->parentWidget();
     col->setSpacing(6);
     _contactArea = new QWidget(body);
     new QVBoxLayout(_contactArea);
@@ -159,7 +166,6 @@ AddDebtDialog::AddDebtDialog(const ScreenContext& context, QWidget* over, const 
                            &_dueDateText, body);
     connect(dueRow, &TappableFrame::tapped, this, [this] { pickDueDate(); });
     col->addWidget(dueRow);
-    _dialog->body()->addWidget(body);
     refreshDates();
     ProviderContainer& c = context.container;
     _subscriptions.push_back(c.listen(contactsProvider, [this](const auto&) { fillContacts(); }));
@@ -295,9 +301,8 @@ QFuture<void> AddDebtDialog::runSave() {
 QuickContactDialog::QuickContactDialog(const ScreenContext& context, QWidget* over)
     : DebtDialogBase(context, over, QStringLiteral("quickContactDialog"), QStringLiteral("إضافة جهة اتصال"),
                      QStringLiteral("حفظ")) {
-    QWidget* body = new QWidget(_dialog);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* col = formColumn();
+    QWidget* body = col->parentWidget();
     _name = new LabelledField(QStringLiteral("quickName"), QStringLiteral("الاسم"), QString(), 1, body);
     col->addWidget(_name);
     _phone = new LabelledField(QStringLiteral("quickPhone"), QStringLiteral("رقم الهاتف"), QString(), 1, body);
@@ -309,7 +314,6 @@ QuickContactDialog::QuickContactDialog(const ScreenContext& context, QWidget* ov
                     {QStringLiteral("عميل ومورد"), QStringLiteral("both")}},
                    col, body);
     _type->setCurrentIndex(2);
-    _dialog->body()->addWidget(body);
 }
 
 QFuture<void> QuickContactDialog::runSave() {
@@ -349,9 +353,8 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
                      AppText::of(context.locale, QStringLiteral("تسجيل سداد")), QStringLiteral("تسجيل")),
       _row(std::move(row)) {
     const Debt& d = _row.debt;
-    QWidget* body = new QWidget(_dialog);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* col = formColumn();
+    QWidget* body = col->parentWidget();
     col->addWidget(styledLabel(QStringLiteral("المبلغ المتبقي: ") + formatDisplayCurrency(d.currency, d.remainingAmount),
                                TextStyle::titleSmall, body, QColor(), QStringLiteral("remainingLine")));
     _amount = new LabelledField(QStringLiteral("paymentAmount"), QStringLiteral("مبلغ السداد"), QString(), 1, body);
@@ -365,7 +368,6 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
                      col, body);
     _notes = new LabelledField(QStringLiteral("paymentNotes"), QStringLiteral("ملاحظات"), QString(), 1, body);
     col->addWidget(_notes);
-    _dialog->body()->addWidget(body);
 }
 
 QFuture<void> RecordPaymentDialog::runSave() {

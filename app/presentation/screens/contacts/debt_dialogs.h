@@ -22,6 +22,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tamvoria {
 
@@ -45,6 +46,8 @@ class DebtDialogBase : public QObject {
     void setSaving(bool saving);
     void fail(std::exception_ptr error);
     void finish(const QString& message = QString());
+    // The column of the dialog's fields, in the dialog's body.
+    QVBoxLayout* formColumn();
 
     ScreenContext _context;
     QPointer<QWidget> _over;
