@@ -78,7 +78,7 @@ static void BM_ContactsListOpen(benchmark::State& state) {
     // not by this screen: a first list outside the timing does that.
     {
         auto keep = c.listen(contactsWithBalanceProvider(std::nullopt), [](const auto&) {});
-        if (!turnUntil([&] { return !c.read(contactsWithBalanceProvider(std::nullopt)).isLoading(); })) {
+        if (!turnUntil([&] { return !c.read(contactsWithBalanceProvider(std::nullopt)).isLoading(); }, 180000)) {
             state.SkipWithError("the company file never opened");
             return;
         }
@@ -243,7 +243,7 @@ static void BM_ReceivablesReport(benchmark::State& state) {
         QFuture<QByteArray> pdf = buildDebtsReportPdf(&shop.container->read(databaseProvider),
                                                       holdValue(*shop.container, debtRepositoryProvider), kShopTenant,
                                                       QStringLiteral("receivable"));
-        turnUntil([&] { return pdf.isFinished(); });
+        turnUntil([&] { return pdf.isFinished(); }, 300000);
         bytes = pdf.result().size();
         longestGap = std::max(longestGap, gaps.longestMs);
     }

@@ -72,7 +72,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
             *shop->container, [](const QString&) {}, QLocale(QLocale::Arabic), &first.frame);
         screen->resize(first.frame.size());
         screen->show();
-        turnUntil([&] { return everyFigure(*shop->container, *screen); });
+        turnUntil([&] { return everyFigure(*shop->container, *screen); }, 120000);
     }
     double longestGap = 0;
     for (auto _ : state) {
@@ -87,7 +87,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
         screen->resize(window.frame.size());
         screen->show();
         UiGaps gaps; // from the first frame on: building the screen is one step of its own
-        if (!turnUntil([&] { return everyFigure(*shop->container, *screen); })) {
+        if (!turnUntil([&] { return everyFigure(*shop->container, *screen); }, 120000)) {
             state.SkipWithError("the figures never came");
             break;
         }
@@ -134,7 +134,7 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         c, [](const QString&) {}, QLocale(QLocale::Arabic), &window.frame);
     screen->resize(window.frame.size());
     screen->show();
-    if (products.empty() || !turnUntil([&] { return everyFigure(c, *screen); })) {
+    if (products.empty() || !turnUntil([&] { return everyFigure(c, *screen); }, 120000)) {
         state.SkipWithError("no dashboard to follow");
         return;
     }
@@ -158,7 +158,8 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         QElapsedTimer followed;
         followed.start();
         UiGaps gaps;
-        const bool shown = turnUntil([&] { return count->text().toInt() == before + 1 && settledData(c); });
+        const bool shown =
+            turnUntil([&] { return count->text().toInt() == before + 1 && settledData(c); }, 120000);
         window.frame.repaint();
         state.SetIterationTime(followed.nsecsElapsed() / 1e9);
         longestGap = std::max(longestGap, gaps.longestMs);

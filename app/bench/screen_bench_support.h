@@ -5,6 +5,7 @@
 // the longest stretch the UI thread went without turning it, and a window.
 #pragma once
 
+#include "bench_event_loop.h"
 #include "bench_shop.h"
 #include "core/business/business_type.h"
 #include "core/clock.h"
@@ -111,33 +112,6 @@ inline void sellOnCredit(ProviderContainer& c, const Clock& clock, const QString
         })
         .waitForFinished();
 }
-
-template <class Done> bool turnUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
-// The longest the UI thread went without turning its event loop, while alive.
-struct UiGaps {
-    QTimer timer;
-    QElapsedTimer since;
-    double longestMs = 0;
-    UiGaps() {
-        timer.setInterval(2);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longestMs = std::max(longestMs, since.nsecsElapsed() / 1e6);
-            since.restart();
-        });
-        since.start();
-        timer.start();
-    }
-};
 
 struct BenchWindow {
     QWidget frame;
