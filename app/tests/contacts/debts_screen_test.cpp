@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QUrlQuery>
 
 namespace tamvoria::test {
@@ -278,6 +279,37 @@ TEST_F(DebtsScreenTest, TheDetailsSendTheReminderThroughTheMessagingApp) {
     for (const char16_t* line : {u"📥 *تذكير بالدين*", u"👤 المدين: *آمنة*", u"⏳ *المتبقي: 500 SDG*", u"📝 البيان: قرض"})
         EXPECT_TRUE(text.contains(QString::fromUtf16(line))) << text.toStdString();
     EXPECT_NE(openDialog("debtDetailsSheet"), nullptr); // the sheet stays open
+}
+
+TEST_F(DebtsScreenTest, AViewerReadsTheDebtsButRecordsNothing) {
+    const Contact amna = addContact(QStringLiteral("آمنة"), QStringLiteral("customer"));
+    addDebt(amna.id, 500);
+    const auto cardHeight = [&] {
+        auto* view = screen<QListView>("debtsList_0");
+        return view->itemDelegateForIndex(view->model()->index(0, 0))
+            ->sizeHint(QStyleOptionViewItem(), view->model()->index(0, 0))
+            .height();
+    };
+    openDebts();
+    const int owners = cardHeight();
+    window.reset();
+    settle();
+
+    reopenAsViewer();
+    openDebts();
+    EXPECT_FALSE(screen<QWidget>("newDebtFab")->isVisible());
+    EXPECT_FALSE(screen<QWidget>("debtsAddContact")->isVisible());
+    EXPECT_TRUE(screen<QWidget>("debtsReport")->isVisible());
+    EXPECT_LT(cardHeight(), owners); // no payment row on the card
+    // Reached another way, the write is refused too.
+    debts()->openNewDebt();
+    debts()->openQuickContact();
+    debts()->openPayment(debts()->list(0)->model()->rowAt(0));
+    settle();
+    for (const char* dialog : {"addDebtDialog", "quickContactDialog", "recordPaymentDialog"})
+        EXPECT_EQ(openDialog(dialog), nullptr) << dialog;
+    debts()->openDetails(debts()->list(0)->model()->rowAt(0));
+    EXPECT_TRUE(waitUntil([&] { return openDialog("debtDetailsSheet") != nullptr; }));
 }
 
 TEST_F(DebtsScreenTest, TheReportReadsItsOwnTypeEvenWhenItsTabWasNeverOpened) {

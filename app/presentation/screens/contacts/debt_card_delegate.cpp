@@ -35,8 +35,8 @@ void drawChip(QPainter* p, const QRect& r, const QString& text, const QColor& co
 
 } // namespace
 
-DebtCardDelegate::DebtCardDelegate(RowAt rowAt, Now now, QObject* parent)
-    : QStyledItemDelegate(parent), _rowAt(std::move(rowAt)), _now(std::move(now)) {}
+DebtCardDelegate::DebtCardDelegate(RowAt rowAt, Now now, MayWrite mayWrite, QObject* parent)
+    : QStyledItemDelegate(parent), _rowAt(std::move(rowAt)), _now(std::move(now)), _mayWrite(std::move(mayWrite)) {}
 
 bool DebtCardDelegate::offersPayment(const Debt& debt) {
     return debt.status == u"open" || debt.status == u"partial";
@@ -58,7 +58,7 @@ bool DebtCardDelegate::isInsuranceClaim(const Debt& debt) {
 
 QSize DebtCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const DebtListRow* row = _rowAt(index);
-    const bool button = row && offersPayment(row->debt);
+    const bool button = row && showsPayment(row->debt);
     return {option.rect.width(), kCardHeight + (button ? kButtonRow : 0)};
 }
 
@@ -81,7 +81,7 @@ bool DebtCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
     if (!row)
         return false;
     const DebtListRow copy = *row;
-    if (offersPayment(copy.debt) && paymentButtonRect(option.rect, option.direction).contains(mouse->position().toPoint()))
+    if (showsPayment(copy.debt) && paymentButtonRect(option.rect, option.direction).contains(mouse->position().toPoint()))
         emit paymentRequested(copy);
     else
         emit detailsRequested(copy);
@@ -179,7 +179,7 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->setPen(isOverdue(d, _now()) ? contact_colors::red() : colors.mutedText);
         p->drawText(dates, endAlign, QStringLiteral("الاستحقاق: ") + ltrIsolated(contactDateText(*d.dueDate)));
     }
-    if (offersPayment(d)) {
+    if (showsPayment(d)) {
         const QRect button = paymentButtonRect(option.rect, option.direction);
         QFont buttonFont = AppFonts::font(TextStyle::labelLarge);
         buttonFont.setWeight(QFont::DemiBold);

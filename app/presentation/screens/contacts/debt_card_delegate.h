@@ -21,8 +21,10 @@ class DebtCardDelegate final : public QStyledItemDelegate {
   public:
     using RowAt = std::function<const DebtListRow*(const QModelIndex&)>;
     using Now = std::function<QDateTime()>;
+    using MayWrite = std::function<bool()>;
 
-    DebtCardDelegate(RowAt rowAt, Now now, QObject* parent = nullptr);
+    // `mayWrite` answers whether the user may record payments (a viewer may not).
+    DebtCardDelegate(RowAt rowAt, Now now, MayWrite mayWrite, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -45,8 +47,11 @@ class DebtCardDelegate final : public QStyledItemDelegate {
     void detailsRequested(const DebtListRow& row);
 
   private:
+    bool showsPayment(const Debt& debt) const { return offersPayment(debt) && _mayWrite(); }
+
     RowAt _rowAt;
     Now _now;
+    MayWrite _mayWrite;
 };
 
 } // namespace tamvoria

@@ -129,7 +129,7 @@ QWidget* DebtsScreen::buildTab(int tab) {
         [list](const QModelIndex& i) -> const DebtListRow* {
             return i.row() < list->model()->size() ? &list->model()->rowAt(i.row()) : nullptr;
         },
-        [this] { return _context.container.read(clockProvider).now(); }, view);
+        [this] { return _context.container.read(clockProvider).now(); }, [this] { return canWrite(); }, view);
     connect(delegate, &DebtCardDelegate::paymentRequested, this, [this](const DebtListRow& r) { openPayment(r); });
     connect(delegate, &DebtCardDelegate::detailsRequested, this, [this](const DebtListRow& r) { openDetails(r); });
     view->setItemDelegate(delegate);
@@ -183,8 +183,9 @@ void DebtsScreen::onRole() {
     _addContact->setVisible(write);
     _fab->setVisible(write);
     placeFloating(_fab, this);
+    // The cards' payment row comes and goes with the right to write.
     for (QListView* v : _views)
-        v->viewport()->update();
+        v->doItemsLayout();
 }
 
 void DebtsScreen::onCurrency() {
