@@ -144,6 +144,22 @@ TEST_F(ContactDetailTest, DeletionIsRefusedOverTheOpenTotalsOfEveryCurrency) {
     EXPECT_TRUE(row->deletedAt.has_value());
 }
 
+TEST_F(ContactDetailTest, ADeletionTheRepositoryRefusesIsShownAndChangesNothing) {
+    // A debt booked elsewhere while the confirmation stood open.
+    const Contact amna = addContact(QStringLiteral("Amna"), QStringLiteral("customer"));
+    openDetail(amna);
+    detail()->confirmDelete();
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openDialog("deleteContactDialog")) != nullptr; }));
+    addDebt(amna.id, 250);
+    dialog->findChild<QPushButton*>(QStringLiteral("deleteConfirm"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("خطأ: "))) << snackText().toStdString();
+    EXPECT_NE(detail(), nullptr); // still shown
+    const auto row = query([&](AppDatabase& db) { return db.contacts().selectOne(QStringLiteral("WHERE id = ?"), {amna.id}); });
+    EXPECT_FALSE(row->deletedAt.has_value());
+}
+
 TEST_F(ContactDetailTest, TheStatementConvertsEachDebtAndPrintsToItsOwnFile) {
     addRate(QStringLiteral("USD"), 600);
     const Contact amna = addContact(QStringLiteral("آمنة"), QStringLiteral("customer"), {.phone = QStringLiteral("0912")});
