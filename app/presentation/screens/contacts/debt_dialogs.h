@@ -13,6 +13,7 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "providers/provider_container.h"
 #include "repositories/debt_list_queries.h"
 
 #include <QFuture>
