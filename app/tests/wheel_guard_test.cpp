@@ -47,6 +47,8 @@ TEST(WheelGuardTest, AnUnfocusedValueLetsTheFormScroll) {
     area.verticalScrollBar()->setValue(400);
 
     for (QWidget* value : {static_cast<QWidget*>(level), static_cast<QWidget*>(days)}) {
+        // A real wheel focuses a widget that takes the focus by wheel before it turns it.
+        EXPECT_FALSE(value->focusPolicy() & Qt::WheelFocus & ~Qt::StrongFocus) << value->metaObject()->className();
         const int before = area.verticalScrollBar()->value();
         turnWheelOver(value);
         EXPECT_GT(area.verticalScrollBar()->value(), before) << value->metaObject()->className();

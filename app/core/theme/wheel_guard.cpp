@@ -28,6 +28,14 @@ class WheelGuardFilter final : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            // A real wheel would first give such a widget the focus, and with it the wheel.
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) &&
+                w->focusPolicy() == Qt::WheelFocus)
+                w->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
         if (event->type() != QEvent::Wheel || !watched->isWidgetType())
             return false;
         QWidget* value = valueWidgetOf(watched);
