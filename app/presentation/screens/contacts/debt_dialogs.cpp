@@ -355,7 +355,8 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
     const Debt& d = _row.debt;
     QVBoxLayout* col = formColumn();
     QWidget* body = col->parentWidget();
-    col->addWidget(styledLabel(QStringLiteral("المبلغ المتبقي: ") + formatDisplayCurrency(d.currency, d.remainingAmount),
+    const QString remaining = ltrIsolated(formatDisplayCurrency(d.currency, d.remainingAmount));
+    col->addWidget(styledLabel(QStringLiteral("المبلغ المتبقي: ") + remaining,
                                TextStyle::titleSmall, body, QColor(), QStringLiteral("remainingLine")));
     _amount = new LabelledField(QStringLiteral("paymentAmount"), QStringLiteral("مبلغ السداد"), QString(), 1, body);
     _amount->setText(prefillText(d));
