@@ -160,6 +160,19 @@ enum class AppIcon : char16_t {
     check = 0xe5ca,
     assignmentReturn = 0xe860,
     payment = 0xe8a1,
+    // The contacts and debts screens.
+    personOutline = 0xe7ff,
+    trash = 0xe872,
+    block = 0xe14b,
+    smartphone = 0xe32c,
+    locationOn = 0xe0c8,
+    locationCity = 0xe7f1,
+    flag = 0xe153,
+    accessTime = 0xe192,
+    callReceived = 0xe0b5,
+    callMade = 0xe0b2,
+    event = 0xe878,
+    highlightOff = 0xe888,
 };
 
 class AppIcons {
