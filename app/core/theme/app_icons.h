@@ -92,6 +92,18 @@ enum class AppIcon : char16_t {
     checkCircle = 0xe86c,
     print = 0xe8ad,
     check = 0xe5ca,
+    // The counter, its cart and the cash shifts.
+    arrowBack = 0xe5c4,
+    removeCircleOutline = 0xe15d,
+    priceChange = 0xf04a,
+    edit = 0xe3c9,
+    straighten = 0xe41c,
+    discount = 0xebc9,
+    deleteIcon = 0xe872,
+    deleteOutline = 0xe92e,
+    addShoppingCart = 0xe854,
+    playArrow = 0xe037,
+    lockOpen = 0xe898,
 };
 
 class AppIcons {

@@ -6,6 +6,8 @@
 #include "core/localization/app_text.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
+#include "presentation/screens/pos_screen.h"
+#include "presentation/screens/shifts_screen.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -51,6 +53,14 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+        {QStringLiteral("PosScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new PosScreen(context);
+         }},
+        {QStringLiteral("ShiftsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ShiftsScreen(context.container, context.locale);
          }},
     };
     return screens;
