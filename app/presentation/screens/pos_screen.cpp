@@ -131,6 +131,15 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     onCurrencyChanged();
     onShiftChanged();
     onCartChanged();
+    // A click anywhere in the counter that no field takes would hand the
+    // focus to the shell: the screen takes it instead and passes it to the
+    // field that has it (nothing moves), or last had it.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(_scanner);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == _scanner || now == _products->searchField())
+            setFocusProxy(now);
+    });
     qApp->installEventFilter(this);
 }
 
@@ -365,6 +374,7 @@ void PosScreen::followLayout() {
         if (!_cartSheet)
             moveInto(_parking, _cartPanel);
         _pages->setCurrentWidget(_mobilePage);
+        setFocusProxy(_products->searchField());
     }
 }
 
@@ -379,7 +389,7 @@ void PosScreen::refreshSummaryBar() {
     const PosCartState& state = _cart.state();
     _summaryBar->setVisible(!state.isEmpty());
     _summaryCount->setText(formatDisplayNumber(state.itemCount()));
-    _summaryTotal->setText(ltrIsolated(formatMoney(_currency, state.grandTotal()) + u' ' + _currency));
+    _summaryTotal->setText(pos::ltrText(formatMoney(_currency, state.grandTotal()) + u' ' + _currency));
     _summaryPay->setEnabled(!state.isProcessing());
 }
 

@@ -77,7 +77,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         int trailing = 0;
         const QString currency = _currency();
         const auto money = [&](double amount) {
-            return ltrIsolated(formatMoney(currency, amount) + u' ' + currencyFor(currency).symbol);
+            return pos::ltrText(formatMoney(currency, amount) + u' ' + currencyFor(currency).symbol);
         };
         if (outcome == ShiftOutcome::surplus || outcome == ShiftOutcome::shortage) {
             QFont bold = AppFonts::font(TextStyle::bodyMedium);
@@ -98,7 +98,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
             dir, card, QRect(inner.left() + 44, inner.top(), inner.width() - 44 - trailing, inner.height()));
         const int align = int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         const QString title = shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
-                              ltrIsolated(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+                              pos::ltrText(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
         QFont titleFont = AppFonts::font(TextStyle::bodyLarge);
         titleFont.setWeight(QFont::DemiBold);
         p->setFont(titleFont);

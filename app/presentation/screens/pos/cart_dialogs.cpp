@@ -143,7 +143,7 @@ void CounterDialogs::showPriceDialog(const PosCartItem& line) const {
 void CounterDialogs::showDiscountDialog(const PosCartItem& line) const {
     using namespace cart_dialogs_detail;
     const QString note = looked(locale, "قيمة البند") + QStringLiteral(": ") +
-                         ltrIsolated(formatMoney(currency, line.unitPrice() * line.quantity()));
+                         ltrText(formatMoney(currency, line.unitPrice() * line.quantity()));
     const FieldDialog f = fieldDialog(*this, QStringLiteral("lineDiscountDialog"), "إضافة خصم", "مبلغ الخصم", note,
                                       currency, line.discount() > 0 ? moneyInput(line.discount()) : QString());
     const CounterDialogs self = *this;
@@ -158,7 +158,7 @@ void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
     using namespace cart_dialogs_detail;
     const double maximum = cart.subtotal() - cart.itemDiscounts();
     const QString note =
-        looked(locale, "الحد الأقصى") + QStringLiteral(": ") + ltrIsolated(formatMoney(currency, maximum));
+        looked(locale, "الحد الأقصى") + QStringLiteral(": ") + ltrText(formatMoney(currency, maximum));
     const FieldDialog f =
         fieldDialog(*this, QStringLiteral("cartDiscountDialog"), "خصم على الفاتورة", "مبلغ الخصم", note, currency,
                     cart.globalDiscount() > 0 ? moneyInput(cart.globalDiscount()) : QString());
@@ -194,7 +194,7 @@ void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
         auto* row = new QRadioButton(dialog);
         row->setObjectName(QStringLiteral("saleUnitOption_") + QString::number(i));
         const QString label = unitLabel ? unitLabel(option.unit) : option.unit;
-        row->setText(label + QStringLiteral("  —  ") + ltrIsolated(formatDisplayCurrency(product.currency, option.price)));
+        row->setText(label + QStringLiteral("  —  ") + ltrText(formatDisplayCurrency(product.currency, option.price)));
         row->setChecked(option.unit == line.saleUnit());
         QObject::connect(row, &QRadioButton::clicked, dialog, [self, line, option, dialog, row] {
             if (saleUnitExceedsStock(line, option)) {
@@ -274,11 +274,11 @@ void CounterDialogs::showProductDetails(const Product& product, std::function<vo
     };
     auto* figures = new QHBoxLayout();
     figures->addWidget(item("السعر",
-                            ltrIsolated(formatMoney(product.currency, unit.price) + u' ' + product.currency),
+                            ltrText(formatMoney(product.currency, unit.price) + u' ' + product.currency),
                             QStringLiteral("detailsPrice")),
                        1);
     if (product.trackInventory)
-        figures->addWidget(item("المخزون", ltrIsolated(formatDisplayNumber(product.stockQuantity, 4)),
+        figures->addWidget(item("المخزون", ltrText(formatDisplayNumber(product.stockQuantity, 4)),
                                 QStringLiteral("detailsStock")),
                            1);
     body->addSpacing(8);
@@ -286,9 +286,9 @@ void CounterDialogs::showProductDetails(const Product& product, std::function<vo
     if (product.code || product.barcode) {
         auto* codes = new QHBoxLayout();
         if (product.code)
-            codes->addWidget(item("الكود", ltrIsolated(*product.code), QStringLiteral("detailsCode")), 1);
+            codes->addWidget(item("الكود", ltrText(*product.code), QStringLiteral("detailsCode")), 1);
         if (product.barcode)
-            codes->addWidget(item("الباركود", ltrIsolated(*product.barcode), QStringLiteral("detailsBarcode")), 1);
+            codes->addWidget(item("الباركود", ltrText(*product.barcode), QStringLiteral("detailsBarcode")), 1);
         body->addLayout(codes);
     }
     if (product.trackInventory) {

@@ -109,12 +109,13 @@ class CartLineDelegate final : public QStyledItemDelegate {
         p->setFont(totalFont);
         p->drawText(g.total, trailingAlign(dir), total);
 
-        QString subtitle = moneyOf(look.currency, line.unitPrice()) + QStringLiteral(" × ") +
-                           formatDisplayNumber(line.quantity(), 4) + u' ' +
+        QString subtitle = ltrText(moneyOf(look.currency, line.unitPrice()) + QStringLiteral(" × ") +
+                                   formatDisplayNumber(line.quantity(), 4)) +
+                           u' ' +
                            (line.unitName() ? *line.unitName()
                                             : (look.unitLabel ? look.unitLabel(line.saleUnit()) : line.saleUnit()));
         if (line.discountAmount() > 0)
-            subtitle += QStringLiteral("  ") + QChar(0x2212) + moneyOf(look.currency, line.discountAmount());
+            subtitle += QStringLiteral("  ") + ltrText(QChar(0x2212) + moneyOf(look.currency, line.discountAmount()));
         const QFont small = AppFonts::font(TextStyle::bodySmall);
         p->setFont(small);
         p->setPen(c.mutedText);

@@ -249,7 +249,7 @@ QString CartPanel::money(double amount) const {
 QString CartPanel::payText() const {
     if (_state.isProcessing())
         return looked(_locale, "جاري المعالجة...");
-    return looked(_locale, "الدفع") + QStringLiteral(" (") + ltrIsolated(formatMoney(_currency, _state.grandTotal())) +
+    return looked(_locale, "الدفع") + QStringLiteral(" (") + formatMoney(_currency, _state.grandTotal()) +
            QStringLiteral(")  · F12");
 }
 
@@ -284,20 +284,20 @@ void CartPanel::refresh() {
     _footer->setVisible(hasLines);
     if (!hasLines)
         return;
-    _subtotal->setText(ltrIsolated(money(_state.subtotal())));
+    _subtotal->setText(ltrText(money(_state.subtotal())));
     _itemDiscountsRow->setVisible(_state.itemDiscounts() > 0);
-    _itemDiscounts->setText(ltrIsolated(u'-' + money(_state.itemDiscounts())));
+    _itemDiscounts->setText(ltrText(u'-' + money(_state.itemDiscounts())));
     const ThemeColors& c = AppTheme::current().colors;
     if (_state.globalDiscountAmount() > 0) {
-        _cartDiscount->setText(ltrIsolated(u'-' + money(_state.globalDiscountAmount())));
+        _cartDiscount->setText(ltrText(u'-' + money(_state.globalDiscountAmount())));
         setTextColor(_cartDiscount, c.onSurface);
     } else {
         _cartDiscount->setText(looked(_locale, "إضافة"));
         setTextColor(_cartDiscount, c.primaryText);
     }
     _taxRow->setVisible(_state.totalTax() > 0);
-    _tax->setText(ltrIsolated(money(_state.totalTax())));
-    _grandTotal->setText(ltrIsolated(money(_state.grandTotal())));
+    _tax->setText(ltrText(money(_state.totalTax())));
+    _grandTotal->setText(ltrText(money(_state.grandTotal())));
     const bool processing = _state.isProcessing();
     _pay->setEnabled(!processing);
     _payIcon->setVisible(!processing);

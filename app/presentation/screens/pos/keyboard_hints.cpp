@@ -17,7 +17,7 @@ KeyCap::KeyCap(const QString& label, QWidget* parent) : QLabel(parent), _label(l
     setObjectName(QStringLiteral("keyCap"));
     setLayoutDirection(Qt::LeftToRight);
     setTextFormat(Qt::PlainText);
-    setText(ltrIsolated(label));
+    setText(ltrForced(label));
     QFont f = AppFonts::font(TextStyle::labelSmall);
     f.setBold(true);
     setFont(f);

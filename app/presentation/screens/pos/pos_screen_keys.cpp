@@ -72,6 +72,11 @@ void PosScreen::requestScannerFocus() {
 
 bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate && watched == window()) {
+        // Back from a dialog or another window: the scanner listens again.
+        QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
     if (!_desktop.value_or(false) || !watched->isWidgetType() || !isVisible())

@@ -322,10 +322,18 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect) {
     // The texts under the picture.
     const QRect text = QRect(rect.left() + 10, rect.top() + pictureHeight + 8, rect.width() - 20,
                              rect.height() - pictureHeight - 18);
+    p.setClipPath(shape);
+    const QFont nameFont = scaledFont(TextStyle::bodyMedium, scale, QFont::DemiBold);
+    const QFont priceFont = scaledFont(TextStyle::titleMedium, scale, QFont::Bold);
+    const int priceHeight = inCart ? std::max(28, QFontMetrics(priceFont).height()) : QFontMetrics(priceFont).height();
+    // Two lines of name while the price still fits under them, else one.
+    const double nameStep = std::max(QFontMetricsF(nameFont).height(), nameFont.pixelSize() * 1.3);
+    const int smallHeight = QFontMetrics(scaledFont(TextStyle::bodySmall, scale)).height();
+    const int nameLines = 2 * nameStep + smallHeight + 4 + priceHeight <= text.height() ? 2 : 1;
     p.setPen(c.onSurface);
     int y = text.top();
-    y += drawWrapped(p, QRect(text.left(), y, text.width(), text.height()), productDisplayName(product),
-                     scaledFont(TextStyle::bodyMedium, scale, QFont::DemiBold), 2, 1.3, dir);
+    y += drawWrapped(p, QRect(text.left(), y, text.width(), text.height()), productDisplayName(product), nameFont,
+                     nameLines, 1.3, dir);
     QString second;
     QColor secondColor = c.mutedText;
     bool secondBold = false;
@@ -351,8 +359,6 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect) {
     y += 4;
 
     // The price row, with the in-cart badge at its end.
-    const QFont priceFont = scaledFont(TextStyle::titleMedium, scale, QFont::Bold);
-    const int priceHeight = std::max(28, QFontMetrics(priceFont).height());
     int priceWidth = text.width();
     if (inCart) {
         QFont badgeFont = scaledFont(TextStyle::labelMedium, 1.0, QFont::Bold);
@@ -371,7 +377,7 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect) {
     }
     QString price = formatMoney(product.currency, unit.price);
     if (product.currency != _look.screenCurrency)
-        price += u' ' + product.currency;
+        price = ltrText(price + u' ' + product.currency);
     p.setPen(c.onSurface);
     const QRect priceRect = QStyle::visualRect(dir, text, QRect(text.left(), y, priceWidth, priceHeight));
     p.setFont(priceFont);
@@ -381,6 +387,7 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect) {
                QFontMetrics(priceFont).elidedText(price, Qt::ElideRight, priceRect.width()));
 
     // The border last, over the picture's edge.
+    p.setClipping(false);
     const double width = selected ? 3.0 : (inCart ? 2.0 : 1.0);
     p.setPen(QPen(selected || inCart ? c.primary : s.outline, width));
     p.setBrush(Qt::NoBrush);

@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "decimal_utils/decimal_parse.h"
+#include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -102,7 +103,7 @@ QString ShiftSheet::currency() const {
 
 QString ShiftSheet::money(double amount) const {
     const QString code = currency();
-    return ltrIsolated(formatMoney(code, amount) + u' ' + currencyFor(code).symbol);
+    return pos::ltrText(formatMoney(code, amount) + u' ' + currencyFor(code).symbol);
 }
 
 QWidget* ShiftSheet::buildStartView() {
@@ -376,10 +377,10 @@ void ShiftSheet::refresh() {
     if (v == View::close) {
         const CashShift& shift = _summary->shift;
         _shiftLine->setText(shift.profileName.value_or(QString()) + QStringLiteral(" — ") + looked(_locale, "بدأت") +
-                            u' ' + ltrIsolated(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
+                            u' ' + pos::ltrText(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
         _opening->setText(money(_summary->openingBalance));
-        _cashIn->setText(ltrIsolated(QStringLiteral("+ ") + money(_summary->cashIn)));
-        _cashOut->setText(ltrIsolated(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
+        _cashIn->setText(pos::ltrText(QStringLiteral("+ ") + money(_summary->cashIn)));
+        _cashOut->setText(pos::ltrText(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
         _expected->setText(money(_summary->expectedBalance));
         const std::optional<double> counted = countedValue();
         const std::optional<double> d =
