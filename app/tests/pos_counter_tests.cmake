@@ -5,5 +5,6 @@
 set(QUORVANE_COUNTER_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_look_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pos_counter_products_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_rules_test.cpp
 )

@@ -30,7 +30,8 @@ std::vector<CatalogueProduct> readProducts(AppDatabase& db, const QString& tenan
     return out;
 }
 
-FollowedQueries<CatalogueProduct> queriesFor(AppDatabase* db, const std::optional<QString>& tenantId) {
+FollowedQueries<CatalogueProduct> queriesFor(AppDatabase* db, const std::optional<QString>& tenantId,
+                                             std::shared_ptr<std::atomic<int>> fullReads) {
     FollowedQueries<CatalogueProduct> q;
     q.table = QStringLiteral("products");
     q.rowidOf = [](const CatalogueProduct& p) { return p.rowid; };
@@ -43,7 +44,10 @@ FollowedQueries<CatalogueProduct> queriesFor(AppDatabase* db, const std::optiona
         return q;
     }
     const QString tenant = *tenantId;
-    q.readAll = [db, tenant] { return readProducts(*db, tenant, QStringLiteral(" ORDER BY name, rowid")); };
+    q.readAll = [db, tenant, fullReads] {
+        ++*fullReads;
+        return readProducts(*db, tenant, QStringLiteral(" ORDER BY name, rowid"));
+    };
     q.readRows = [db, tenant](const std::vector<qint64>& rowids) {
         return readProducts(*db, tenant, QStringLiteral(" AND rowid IN (") + rowidList(rowids) + u')');
     };
@@ -73,7 +77,7 @@ bool CatalogueProduct::operator==(const CatalogueProduct& other) const {
 
 ProductCatalogue::ProductCatalogue(AppDatabase& db, std::optional<QString> tenantId, QObject* parent)
     : QObject(parent), _tenantId(std::move(tenantId)) {
-    _list = new FollowedList<CatalogueProduct>(db, product_catalogue_detail::queriesFor(&db, _tenantId), {},
+    _list = new FollowedList<CatalogueProduct>(db, product_catalogue_detail::queriesFor(&db, _tenantId, _fullReads), {},
                                                this);
     Model* m = _list->model();
     connect(m, &QAbstractItemModel::modelReset, this, [this, m] {

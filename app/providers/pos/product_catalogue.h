@@ -14,6 +14,7 @@
 #include "providers/provider_kinds.h"
 #include "tables/products.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,9 @@ class ProductCatalogue final : public QObject {
     // The row as held now, or null when the product is not (or no longer) in the catalogue.
     std::shared_ptr<const Product> productById(const QString& id) const;
     void reload();
+    // How many times every product was read (the first load, another
+    // connection's commit, a bulk change); what benchmarks and tests watch.
+    int fullReads() const { return _fullReads->load(); }
 
     static SearchIndex::Fields searchFieldsOf(const Product& product);
 
@@ -55,6 +59,7 @@ class ProductCatalogue final : public QObject {
     void indexRows(int first, int last);
 
     std::optional<QString> _tenantId;
+    std::shared_ptr<std::atomic<int>> _fullReads = std::make_shared<std::atomic<int>>(0);
     FollowedList<CatalogueProduct>* _list = nullptr;
     std::optional<QString> _error;
     QHash<QString, qint64> _rowidById;
