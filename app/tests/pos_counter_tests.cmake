@@ -3,6 +3,7 @@
 # and dialogs, the catalogue on SQLite, the cash shift sheet and history, and
 # its screenshots.
 set(QUORVANE_COUNTER_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/pos_counter_cart_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_look_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_products_test.cpp
