@@ -8,6 +8,8 @@
 #include "presentation/widgets/pos/shift_sheet.h"
 #include "services/shift_service.h"
 
+#include <QPainter>
+
 namespace tamvoria::test {
 namespace pos_counter_look_tests {
 
@@ -39,6 +41,43 @@ class CounterLookTest : public CounterTest {
         cart().updateItemDiscount(shampoo->id + u'|', 5);
         settle();
     }
+    // The window with a top-level sheet or dialog drawn where it stands.
+    void shootWith(QWidget* over, const QString& scene) {
+        QImage image = window->grab().toImage();
+        if (over) {
+            QPainter painter(&image);
+            painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
+        }
+        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(dir + u'/' + scene + QStringLiteral(".png"))) << scene.toStdString();
+    }
+    static void expectWhole(QWidget* root, const QString& scene) {
+        for (QLabel* l : root->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(root) || l->text().isEmpty())
+                continue;
+            if (l->wordWrap())
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << scene.toStdString() << " " << l->text().toStdString();
+            else
+                EXPECT_GE(l->width(), l->sizeHint().width()) << scene.toStdString() << " " << l->text().toStdString();
+        }
+    }
+    void shiftWithSales() {
+        AllowDatabaseOnUiThread seeding;
+        clock.set(at(2025, 3, 1, 8));
+        auto& shifts = c().read(shiftServiceProvider);
+        for (int day = 0; day < 4; ++day) {
+            const CashShift s = shifts.startShift({.tenantId = tenant, .profileName = QStringLiteral("هدى")});
+            clock.advanceSecs(8 * 3600);
+            const double e = shifts.summary(s).expectedBalance;
+            shifts.closeShift({.shiftId = s.id, .countedBalance = e + (day == 1 ? 12.5 : (day == 2 ? -2.5 : 0)),
+                               .notes = day == 2 ? std::optional<QString>(QStringLiteral("نقص فكة")) : std::nullopt});
+            clock.advanceSecs(16 * 3600);
+        }
+        shifts.startShift({.tenantId = tenant, .profileName = QStringLiteral("سامي")});
+        clock.advanceSecs(3600);
+    }
+
     std::shared_ptr<const Product> shampoo;
     std::shared_ptr<const Product> water;
 };
@@ -76,6 +115,41 @@ TEST_F(CounterLookTest, PhoneLayout) {
         EXPECT_TRUE(find("cartSummaryBar")->isVisible());
         expectNothingClipped(scene);
         shoot(scene);
+        window.reset();
+        settle();
+    }
+}
+
+TEST_F(CounterLookTest, TheShiftSheetClosingShortAndTheHistory) {
+    shiftWithSales();
+    for (const bool arabic : {true, false}) {
+        const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        cart().clearCart();
+        cart().addProduct(shampoo);
+        ASSERT_TRUE(sell().success);
+        openCounter(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+        ASSERT_TRUE(waitUntil([&] { return find<QPushButton>("shiftButton")->text() != QString(); }));
+        QTest::mouseClick(find<QPushButton>("shiftButton"), Qt::LeftButton);
+        ShiftSheet* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            sheet = qobject_cast<ShiftSheet*>(shown(QStringLiteral("shiftSheet")));
+            return sheet && sheet->view() == ShiftSheet::View::close;
+        }));
+        sheet->findChild<QLineEdit*>(QStringLiteral("countedField"))->setText(QStringLiteral("40"));
+        settle();
+        expectWhole(sheet, QStringLiteral("shift_sheet_") + lang);
+        shootWith(sheet, QStringLiteral("pos_shift_sheet_short_") + lang);
+        sheet->close();
+        settle();
+        window->router().go(QStringLiteral("/shifts"));
+        auto* history = find<ShiftsScreen>("shiftsScreen");
+        ASSERT_TRUE(waitUntil([&] {
+            history = find<ShiftsScreen>("shiftsScreen");
+            return history && history->shownState() == QStringLiteral("list");
+        }));
+        settle();
+        expectNothingClipped(QStringLiteral("shifts_") + lang);
+        shoot(QStringLiteral("pos_shift_history_") + lang);
         window.reset();
         settle();
     }
