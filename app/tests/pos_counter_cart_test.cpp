@@ -17,7 +17,8 @@ class CounterCartTest : public CounterTest {
   protected:
     QDialog* dialog(const char* name) {
         QDialog* d = nullptr;
-        waitUntil([&] { return (d = qobject_cast<QDialog*>(shown(QString::fromLatin1(name)))) != nullptr; }, 2000);
+        waitUntil([&] { return (d = qobject_cast<QDialog*>(shown(QString::fromLatin1(name)))) != nullptr; },
+                  2000);
         return d;
     }
     // Types into the open dialog's field and presses its confirm button.
@@ -37,7 +38,8 @@ class CounterCartTest : public CounterTest {
     QString label(const char* name) { return labelText(name); }
     void rightClickLine(int row) {
         const QRect r = lines()->visualRect(lines()->model()->index(row, 0));
-        QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(), lines()->viewport()->mapToGlobal(r.center()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(),
+                                lines()->viewport()->mapToGlobal(r.center()));
         QApplication::sendEvent(lines()->viewport(), &event);
         settle();
     }
@@ -144,8 +146,9 @@ TEST_F(CounterCartTest, TheLineDialogsRefuseWhatTheyMustAndKeepTheirDialogOpen) 
 
     // The options: quantity above the stock is refused; the discount is held to the line.
     rightClickLine(0);
-    EXPECT_EQ(shown(QStringLiteral("itemOptionsSheet"))->findChild<QPushButton*>(QStringLiteral("optionSaleUnit")),
-              nullptr);
+    EXPECT_EQ(
+        shown(QStringLiteral("itemOptionsSheet"))->findChild<QPushButton*>(QStringLiteral("optionSaleUnit")),
+        nullptr);
     tapOption("optionQuantity");
     answer("quantityDialog", QStringLiteral("6"));
     EXPECT_NE(dialog("quantityDialog"), nullptr);
@@ -165,8 +168,11 @@ TEST_F(CounterCartTest, TheLineDialogsRefuseWhatTheyMustAndKeepTheirDialogOpen) 
 
 TEST_F(CounterCartTest, TheSaleUnitDialogOffersThePackagingsWithinTheStock) {
     auto tablets = stocked(QStringLiteral("Tablets"), 1, 25, 0, 0,
-                           {.dispensingUnit = QStringLiteral("strip"), .dispensingUnitFactor = 10,
-                            .packUnit = QStringLiteral("box"), .packUnitFactor = 30, .packUnitPrice = 28});
+                           {.dispensingUnit = QStringLiteral("strip"),
+                            .dispensingUnitFactor = 10,
+                            .packUnit = QStringLiteral("box"),
+                            .packUnitFactor = 30,
+                            .packUnitPrice = 28});
     openCounter();
     cart().addProduct(tablets); // a strip of 10
     settle();
@@ -210,9 +216,12 @@ TEST_F(CounterCartTest, TheCustomerChoiceSetsThePriceLevel) {
     {
         AllowDatabaseOnUiThread seeding;
         c().read(contactRepositoryProvider)
-            .createContact({.tenantId = tenant, .name = QStringLiteral("Trader"),
-                            .contactType = QStringLiteral("customer"), .nameAr = QStringLiteral("تاجر الجملة"),
-                            .phone = QStringLiteral("0912"), .priceLevel = QStringLiteral("wholesale")});
+            .createContact({.tenantId = tenant,
+                            .name = QStringLiteral("Trader"),
+                            .contactType = QStringLiteral("customer"),
+                            .nameAr = QStringLiteral("تاجر الجملة"),
+                            .phone = QStringLiteral("0912"),
+                            .priceLevel = QStringLiteral("wholesale")});
     }
     openCounter();
     cart().addProduct(flour);
@@ -222,7 +231,8 @@ TEST_F(CounterCartTest, TheCustomerChoiceSetsThePriceLevel) {
     ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("customerSheet"))) != nullptr; }));
     auto* list = sheet->findChild<QListView*>(QStringLiteral("customerList"));
     ASSERT_EQ(list->model()->rowCount(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
     settle();
     EXPECT_EQ(cartState().customerName(), QStringLiteral("تاجر الجملة"));
     EXPECT_EQ(cartState().priceLevel(), QStringLiteral("wholesale"));
@@ -238,27 +248,32 @@ TEST_F(CounterCartTest, TheCustomerChoiceSetsThePriceLevel) {
 }
 
 TEST_F(CounterCartTest, TheDetailsSheetShowsTheStoredStockAndAddsBehindTheGuard) {
-    auto last = stocked(QStringLiteral("Last one"), 9, 1, 0, 0, {.barcode = QStringLiteral("42"), .code = QStringLiteral("P-42")});
+    auto last = stocked(QStringLiteral("Last one"), 9, 1, 0, 0,
+                        {.barcode = QStringLiteral("42"), .code = QStringLiteral("P-42")});
     openCounter();
     const QRect card = grid()->cardRect(0);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, card.center(), grid()->viewport()->mapToGlobal(card.center()));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, card.center(),
+                           grid()->viewport()->mapToGlobal(card.center()));
     QApplication::sendEvent(grid()->viewport(), &menu);
     settle();
     QWidget* sheet = shown(QStringLiteral("productDetailsSheet"));
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detailsAvailable"))->text(), QStringLiteral("المتاح الآن: 1"));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detailsAvailable"))->text(),
+              QStringLiteral("المتاح الآن: 1"));
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("detailsAddButton")), Qt::LeftButton);
     settle();
     EXPECT_EQ(quantityOf(last->id + u'|'), 1.0);
     // Out of stock now: the card ignores a click; the sheet still shows 1 and its button is refused.
     clickCard(0);
     EXPECT_EQ(quantityOf(last->id + u'|'), 1.0);
-    QContextMenuEvent again(QContextMenuEvent::Mouse, card.center(), grid()->viewport()->mapToGlobal(card.center()));
+    QContextMenuEvent again(QContextMenuEvent::Mouse, card.center(),
+                            grid()->viewport()->mapToGlobal(card.center()));
     QApplication::sendEvent(grid()->viewport(), &again);
     settle();
     sheet = shown(QStringLiteral("productDetailsSheet"));
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detailsAvailable"))->text(), QStringLiteral("المتاح الآن: 1"));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detailsAvailable"))->text(),
+              QStringLiteral("المتاح الآن: 1"));
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("detailsAddButton")), Qt::LeftButton);
     settle();
     EXPECT_EQ(quantityOf(last->id + u'|'), 1.0);

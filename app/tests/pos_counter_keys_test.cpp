@@ -184,8 +184,9 @@ TEST_F(CounterKeysTest, CheckoutKeysWorkFromAnywhereAndNeedLines) {
 
     cart().addProduct(tea);
     settle();
-    const std::vector<std::pair<Qt::Key, QString>> keys = {
-        {Qt::Key_F12, pos_payment::cash}, {Qt::Key_F11, pos_payment::bankak}, {Qt::Key_F10, pos_payment::credit}};
+    const std::vector<std::pair<Qt::Key, QString>> keys = {{Qt::Key_F12, pos_payment::cash},
+                                                           {Qt::Key_F11, pos_payment::bankak},
+                                                           {Qt::Key_F10, pos_payment::credit}};
     for (const auto& [key, method] : keys) {
         search()->setFocus();
         settle();

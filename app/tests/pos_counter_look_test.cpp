@@ -20,18 +20,28 @@ class CounterLookTest : public CounterTest {
         AllowDatabaseOnUiThread seeding;
         shampoo = stocked(QStringLiteral("Argan shampoo"), 45, 40, 20, 0,
                           {.category = QStringLiteral("عناية"), .nameAr = QStringLiteral("شامبو الأعشاب")});
-        water = withPack(QStringLiteral("Aqua water 500ml"), 2.5, 300, QStringLiteral("7001"), QStringLiteral("7012"));
-        stocked(QStringLiteral("Rice"), 12, 3, 8, 0,
-                {.category = QStringLiteral("بقالة"), .nameAr = QStringLiteral("أرز بسمتي"), .reorderLevel = 5});
+        water = withPack(QStringLiteral("Aqua water 500ml"), 2.5, 300, QStringLiteral("7001"),
+                         QStringLiteral("7012"));
+        stocked(
+            QStringLiteral("Rice"), 12, 3, 8, 0,
+            {.category = QStringLiteral("بقالة"), .nameAr = QStringLiteral("أرز بسمتي"), .reorderLevel = 5});
         stocked(QStringLiteral("Dates"), 30, 0, 0, 0,
                 {.category = QStringLiteral("بقالة"), .nameAr = QStringLiteral("تمر سكري فاخر معبأ")});
-        stocked(QStringLiteral("Honey"), 18, 25, 0, 0, {.category = QStringLiteral("بقالة"), .currency = QStringLiteral("USD"), .nameAr = QStringLiteral("عسل")});
+        stocked(QStringLiteral("Honey"), 18, 25, 0, 0,
+                {.category = QStringLiteral("بقالة"),
+                 .currency = QStringLiteral("USD"),
+                 .nameAr = QStringLiteral("عسل")});
         c().read(productRepositoryProvider)
-            .createProduct({.name = QStringLiteral("Delivery"), .nameAr = QStringLiteral("توصيل"), .productType = QStringLiteral("service"),
-                            .tenantId = tenant, .trackInventory = false, .unitPrice = 15});
+            .createProduct({.name = QStringLiteral("Delivery"),
+                            .nameAr = QStringLiteral("توصيل"),
+                            .productType = QStringLiteral("service"),
+                            .tenantId = tenant,
+                            .trackInventory = false,
+                            .unitPrice = 15});
         for (int i = 0; i < 14; ++i)
-            stocked(QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0')), 5 + i, 20, 0, 0,
-                    {.category = QStringLiteral("متفرقات"), .nameAr = QStringLiteral("صنف رقم %1").arg(i + 1)});
+            stocked(
+                QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0')), 5 + i, 20, 0, 0,
+                {.category = QStringLiteral("متفرقات"), .nameAr = QStringLiteral("صنف رقم %1").arg(i + 1)});
     }
     void fillCart() {
         cart().addProduct(shampoo);
@@ -57,9 +67,11 @@ class CounterLookTest : public CounterTest {
             if (!l->isVisibleTo(root) || l->text().isEmpty())
                 continue;
             if (l->wordWrap())
-                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << scene.toStdString() << " " << l->text().toStdString();
+                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+                    << scene.toStdString() << " " << l->text().toStdString();
             else
-                EXPECT_GE(l->width(), l->sizeHint().width()) << scene.toStdString() << " " << l->text().toStdString();
+                EXPECT_GE(l->width(), l->sizeHint().width())
+                    << scene.toStdString() << " " << l->text().toStdString();
         }
     }
     void shiftWithSales() {
@@ -70,8 +82,10 @@ class CounterLookTest : public CounterTest {
             const CashShift s = shifts.startShift({.tenantId = tenant, .profileName = QStringLiteral("هدى")});
             clock.advanceSecs(8 * 3600);
             const double e = shifts.summary(s).expectedBalance;
-            shifts.closeShift({.shiftId = s.id, .countedBalance = e + (day == 1 ? 12.5 : (day == 2 ? -2.5 : 0)),
-                               .notes = day == 2 ? std::optional<QString>(QStringLiteral("نقص فكة")) : std::nullopt});
+            shifts.closeShift(
+                {.shiftId = s.id,
+                 .countedBalance = e + (day == 1 ? 12.5 : (day == 2 ? -2.5 : 0)),
+                 .notes = day == 2 ? std::optional<QString>(QStringLiteral("نقص فكة")) : std::nullopt});
             clock.advanceSecs(16 * 3600);
         }
         shifts.startShift({.tenantId = tenant, .profileName = QStringLiteral("سامي")});
@@ -115,6 +129,20 @@ TEST_F(CounterLookTest, PhoneLayout) {
         EXPECT_TRUE(find("cartSummaryBar")->isVisible());
         expectNothingClipped(scene);
         shoot(scene);
+        // The count button opens the cart in its sheet; closing it gives the panel back.
+        QTest::mouseClick(find<QPushButton>("cartCountButton"), Qt::LeftButton);
+        settle();
+        QWidget* sheet = shown(QStringLiteral("cartSheet"));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(counter()->cartPanel()->isVisibleTo(sheet));
+        shootWith(sheet, scene + QStringLiteral("_cart_sheet"));
+        sheet->close();
+        settle();
+        EXPECT_EQ(shown(QStringLiteral("cartSheet")), nullptr);
+        window->resize(1440, 900);
+        settle();
+        EXPECT_EQ(counter()->isDesktopLayout(), true);
+        EXPECT_TRUE(counter()->cartPanel()->isVisible());
         window.reset();
         settle();
     }

@@ -46,13 +46,15 @@ TEST_F(CounterProductsTest, TheCatalogueFollowsChangedRowsWithoutReadingEverythi
     {
         AllowDatabaseOnUiThread seeding;
         c().read(productRepositoryProvider).toggleActive(hidden->id);
-        db().execute(QStringLiteral("INSERT INTO products (id, tenant_id, product_type, name, unit_price, "
-                                    "created_at, updated_at) VALUES ('other', 't2', 'product', 'Other shop', 1, 0, 0)"));
+        db().execute(QStringLiteral(
+            "INSERT INTO products (id, tenant_id, product_type, name, unit_price, "
+            "created_at, updated_at) VALUES ('other', 't2', 'product', 'Other shop', 1, 0, 0)"));
     }
     UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
     ProductCatalogue& cat = catalogue();
     ASSERT_TRUE(waitUntil([&] { return cat.isLoaded(); }));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("Old stock"), QStringLiteral("Rice"), QStringLiteral("Tea")}));
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("Old stock"), QStringLiteral("Rice"), QStringLiteral("Tea")}));
     EXPECT_EQ(cat.fullReads(), 1);
 
     // A sale re-reads the sold product's row only.
@@ -88,7 +90,8 @@ TEST_F(CounterProductsTest, TheCatalogueFollowsChangedRowsWithoutReadingEverythi
 
 TEST_F(CounterProductsTest, TheGridSearchNeedsEveryWordAndTheChipsNarrowIt) {
     stocked(QStringLiteral("Paracetamol"), 5, 10, 0, 0,
-            {.category = QStringLiteral("Pain"), .nameAr = QStringLiteral("باراسيتامول"),
+            {.category = QStringLiteral("Pain"),
+             .nameAr = QStringLiteral("باراسيتامول"),
              .genericName = QStringLiteral("acetaminophen")});
     stocked(QStringLiteral("Ibuprofen"), 6, 10, 0, 0, {.category = QStringLiteral("Pain")});
     stocked(QStringLiteral("Vitamin C"), 7, 10, 0, 0, {.category = QStringLiteral("Vitamins")});

@@ -19,7 +19,8 @@
 namespace tamvoria::test {
 namespace pos_counter_rules_tests {
 
-std::shared_ptr<const Product> goods(double stock, std::optional<double> reorder = std::nullopt, bool tracked = true) {
+std::shared_ptr<const Product> goods(double stock, std::optional<double> reorder = std::nullopt,
+                                     bool tracked = true) {
     Product p;
     p.id = QStringLiteral("p1");
     p.name = QStringLiteral("Water");
@@ -143,7 +144,7 @@ TEST(CounterGridMetricsTest, ColumnsAndRowsFollowTheWidthTheLayoutAndTheTextSize
         {400, false, 1.05, 3, (376 - 2 * 12) / 3.0, 0.74},
         {1000, true, 1.1, 6, (976 - 5 * 12) / 6.0, 0.78},
         {1000, true, 1.2, 6, (976 - 5 * 12) / 6.0, 0.72},
-        {1000, true, 1.6, 6, (976 - 5 * 12) / 6.0, 0.72}, // held to 1.3
+        {1000, true, 1.6, 6, (976 - 5 * 12) / 6.0, 0.72},  // held to 1.3
         {1000, true, 0.85, 6, (976 - 5 * 12) / 6.0, 0.85}, // held to 1.0
         {204, true, 1.0, 1, 180, 0.85},
         {20, true, 1.0, 1, 0, 0.85}, // narrower than the padding: one empty column

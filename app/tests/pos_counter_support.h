@@ -19,7 +19,8 @@ class CounterTest : public PosTest {
   protected:
     void SetUp() override {
         PosTest::SetUp();
-        make({pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+        make(
+            {pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
         companyIn(QStringLiteral("SDG"));
     }
     void TearDown() override {
@@ -40,7 +41,8 @@ class CounterTest : public PosTest {
         window->resize(size);
         ASSERT_TRUE(waitForView(GuardView::routed));
         window->router().go(QStringLiteral("/pos"));
-        ASSERT_TRUE(waitUntil([&] { return counter() && products()->state() != pos::ProductPanel::State::loading; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return counter() && products()->state() != pos::ProductPanel::State::loading; }));
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         settle();
@@ -48,7 +50,9 @@ class CounterTest : public PosTest {
         settle();
     }
 
-    PosScreen* counter() const { return window ? window->findChild<PosScreen*>(QStringLiteral("posScreen")) : nullptr; }
+    PosScreen* counter() const {
+        return window ? window->findChild<PosScreen*>(QStringLiteral("posScreen")) : nullptr;
+    }
     pos::ProductPanel* products() const { return counter()->products(); }
     pos::ProductGridView* grid() const { return products()->grid(); }
     QLineEdit* scanner() const { return counter()->scannerField(); }
@@ -105,8 +109,9 @@ class CounterTest : public PosTest {
     }
 
     // A product whose pack of `factor` has its own barcode.
-    std::shared_ptr<const Product> withPack(const QString& name, double price, double stock, const QString& barcode,
-                                            const QString& packBarcode, double factor = 12) {
+    std::shared_ptr<const Product> withPack(const QString& name, double price, double stock,
+                                            const QString& barcode, const QString& packBarcode,
+                                            double factor = 12) {
         auto product = stocked(name, price, stock, 0.0, 0.0, {.barcode = barcode});
         AllowDatabaseOnUiThread seeding;
         auto& repo = c().read(productRepositoryProvider);

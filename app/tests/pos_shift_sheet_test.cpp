@@ -126,7 +126,9 @@ TEST_F(ShiftSheetTest, AStartRefusedOrALoadThatFailedKeepsTheSheetUsable) {
     // Meanwhile someone else started a shift: the service's refusal, shown as it is.
     startShift();
     press(sheet, "startShiftButton");
-    ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && sheet->error() == QStringLiteral("توجد وردية مفتوحة. أغلقها أولاً."); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !sheet->isBusy() && sheet->error() == QStringLiteral("توجد وردية مفتوحة. أغلقها أولاً.");
+    }));
     EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("startShiftButton"))->isEnabled());
     sheet->close();
     settle();
@@ -150,24 +152,26 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
     struct Case {
         const char* name;
         std::function<QString(double expected)> typed;
-        bool amountError;          // nothing reaches the service
-        const char* live;          // the live line, or null
-        const char* question;      // the confirmation's title, or null (closes at once)
-        const char* resultLabel;   // closed view
+        bool amountError;        // nothing reaches the service
+        const char* live;        // the live line, or null
+        const char* question;    // the confirmation's title, or null (closes at once)
+        const char* resultLabel; // closed view
         const char* resultValue;
     };
     const auto plus = [](double delta) {
         return [delta](double e) { return QString::number(e + delta, 'f', 4); };
     };
     const std::vector<Case> cases = {
-        {"a comma in the thousands", [](double e) { return QStringLiteral("1,") + QString::number(e - 1000 + 250.5, 'f', 2); },
-         false, "زيادة: 250.50 ج.س", "توجد زيادة في الصندوق", "زيادة", "250.50 ج.س"},
-        {"two points", [](double) { return QStringLiteral("12.5.3"); }, true, nullptr, nullptr, nullptr, nullptr},
+        {"a comma in the thousands",
+         [](double e) { return QStringLiteral("1,") + QString::number(e - 1000 + 250.5, 'f', 2); }, false,
+         "زيادة: 250.50 ج.س", "توجد زيادة في الصندوق", "زيادة", "250.50 ج.س"},
+        {"two points", [](double) { return QStringLiteral("12.5.3"); }, true, nullptr, nullptr, nullptr,
+         nullptr},
         {"nothing typed", [](double) { return QString(); }, true, nullptr, nullptr, nullptr, nullptr},
         {"0.5 short", plus(-0.5), false, "عجز: 0.50 ج.س", "يوجد عجز في الصندوق", "عجز", "0.50 ج.س"},
         {"0.0002 over", plus(0.0002), false, nullptr, nullptr, "الفرق", "—"},
-        {"0.0008 over: no question, a surplus of 0.001 booked", plus(0.0008), false, nullptr, nullptr, "زيادة",
-         "0.00 ج.س"},
+        {"0.0008 over: no question, a surplus of 0.001 booked", plus(0.0008), false, nullptr, nullptr,
+         "زيادة", "0.00 ج.س"},
         {"exactly as expected", plus(0.0), false, nullptr, nullptr, "الفرق", "—"},
     };
     cashSale(1000);
@@ -178,7 +182,8 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         const double e = expected();
         ShiftSheet* sheet = openSheet();
         ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
-        EXPECT_EQ(text(sheet, "expectedValue"), formatMoney(QStringLiteral("SDG"), e) + QStringLiteral(" ج.س"));
+        EXPECT_EQ(text(sheet, "expectedValue"),
+                  formatMoney(QStringLiteral("SDG"), e) + QStringLiteral(" ج.س"));
         auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
         field->setText(c.typed(e));
         settle();
@@ -202,7 +207,8 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         if (c.question) {
             QWidget* dialog = shown(QStringLiteral("shiftDifferenceDialog"));
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QString::fromUtf8(c.question));
+            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                      QString::fromUtf8(c.question));
             press(dialog, "confirmCloseButton");
         } else {
             EXPECT_EQ(shown(QStringLiteral("shiftDifferenceDialog")), nullptr);
@@ -221,7 +227,8 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
                                       [](const CashShift& s) { return s.difference == 0.001; });
     ASSERT_NE(rounded, history.end());
     ASSERT_TRUE(rounded->transactionId.has_value());
-    const auto entry = db().transactions().selectOne(QStringLiteral("WHERE id = ?"), {*rounded->transactionId});
+    const auto entry =
+        db().transactions().selectOne(QStringLiteral("WHERE id = ?"), {*rounded->transactionId});
     EXPECT_EQ(entry->reference, QStringLiteral("SHIFT"));
 }
 

@@ -7,8 +7,8 @@
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/pos_screen.h"
-#include "presentation/screens/shifts_screen.h"
 #include "presentation/screens/profile_picker_screen.h"
+#include "presentation/screens/shifts_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>

@@ -79,21 +79,20 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     _parking->hide();
 
     _products = new pos::ProductPanel(context.container, context.locale, _parking);
-    pos::CartPanelActions actions{
-        .clearCart = [this] { dialogs().confirmClearCart(); },
-        .chooseCustomer = [this] { dialogs().selectCustomer(); },
-        .pay = [this] { showCheckout(); },
-        .cartDiscount = [this] { dialogs().showCartDiscountDialog(_cart.state()); },
-        .itemOptions =
-            [this](const QString& key) {
-                if (const auto line = lineByKey(key))
-                    dialogs().showItemOptions(*line);
-            },
-        .priceDialog =
-            [this](const QString& key) {
-                if (const auto line = lineByKey(key))
-                    dialogs().showPriceDialog(*line);
-            }};
+    pos::CartPanelActions actions{.clearCart = [this] { dialogs().confirmClearCart(); },
+                                  .chooseCustomer = [this] { dialogs().selectCustomer(); },
+                                  .pay = [this] { showCheckout(); },
+                                  .cartDiscount = [this] { dialogs().showCartDiscountDialog(_cart.state()); },
+                                  .itemOptions =
+                                      [this](const QString& key) {
+                                          if (const auto line = lineByKey(key))
+                                              dialogs().showItemOptions(*line);
+                                      },
+                                  .priceDialog =
+                                      [this](const QString& key) {
+                                          if (const auto line = lineByKey(key))
+                                              dialogs().showPriceDialog(*line);
+                                      }};
     _cartPanel = new pos::CartPanel(_cart, std::move(actions), context.locale, _parking);
     _desktopPage = buildDesktopPage();
     _mobilePage = buildMobilePage();
@@ -159,8 +158,8 @@ QWidget* PosScreen::buildDesktopPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* back = new ToolbarButton(AppIcon::arrowBack, pos::looked(locale, "رجوع"), [this] { goBack(); }, QString(),
-                                   page);
+    auto* back = new ToolbarButton(
+        AppIcon::arrowBack, pos::looked(locale, "رجوع"), [this] { goBack(); }, QString(), page);
     back->setObjectName(QStringLiteral("posBackButton"));
     back->setFocusPolicy(Qt::NoFocus);
     back->setLayoutDirection(Qt::LeftToRight);
@@ -177,9 +176,10 @@ QWidget* PosScreen::buildDesktopPage() {
     QPushButton* expense = toolbarTextButton(AppIcon::payments, pos::looked(locale, "مصروف من الدرج"),
                                              QStringLiteral("expenseButton"), page);
     connect(expense, &QPushButton::clicked, this, [this] { openExpenseDialog(); });
-    QPushButton* invoices =
-        toolbarTextButton(AppIcon::receipt, pos::looked(locale, "الفواتير"), QStringLiteral("invoicesButton"), page);
-    connect(invoices, &QPushButton::clicked, this, [this] { _context.router.push(QStringLiteral("/invoices")); });
+    QPushButton* invoices = toolbarTextButton(AppIcon::receipt, pos::looked(locale, "الفواتير"),
+                                              QStringLiteral("invoicesButton"), page);
+    connect(invoices, &QPushButton::clicked, this,
+            [this] { _context.router.push(QStringLiteral("/invoices")); });
     auto* trailing = new QWidget(page);
     auto* trailingRow = new QHBoxLayout(trailing);
     trailingRow->setContentsMargins(0, 0, 16, 0);
@@ -223,7 +223,8 @@ QWidget* PosScreen::buildDesktopPage() {
     _scannerDebounce.setSingleShot(true);
     _scannerDebounce.setInterval(kScannerDebounceMs);
     connect(&_scannerDebounce, &QTimer::timeout, this, [this] { consumeScannerValue(); });
-    connect(_scanner, &QLineEdit::textChanged, this, [this](const QString& text) { queueScannerValue(text); });
+    connect(_scanner, &QLineEdit::textChanged, this,
+            [this](const QString& text) { queueScannerValue(text); });
     connect(_scanner, &QLineEdit::returnPressed, this, [this] { consumeScannerValue(); });
     return page;
 }
@@ -256,10 +257,12 @@ QWidget* PosScreen::buildMobilePage() {
     };
     _shiftButtonMobile = iconButton(AppIcon::pointOfSale, "بدء الوردية", QStringLiteral("shiftButtonMobile"));
     connect(_shiftButtonMobile, &QToolButton::clicked, this, [this] { openShiftSheet(); });
-    QToolButton* expense = iconButton(AppIcon::payments, "مصروف من الدرج", QStringLiteral("expenseButtonMobile"));
+    QToolButton* expense =
+        iconButton(AppIcon::payments, "مصروف من الدرج", QStringLiteral("expenseButtonMobile"));
     connect(expense, &QToolButton::clicked, this, [this] { openExpenseDialog(); });
     QToolButton* invoices = iconButton(AppIcon::receipt, "الفواتير", QStringLiteral("invoicesButtonMobile"));
-    connect(invoices, &QToolButton::clicked, this, [this] { _context.router.push(QStringLiteral("/invoices")); });
+    connect(invoices, &QToolButton::clicked, this,
+            [this] { _context.router.push(QStringLiteral("/invoices")); });
     // The title stays centred: the actions' width is balanced on the other side.
     auto* balance = new QWidget(bar);
     balance->setFixedWidth(3 * 34);
@@ -407,7 +410,8 @@ void PosScreen::onShiftChanged() {
     else
         _shiftButton->setStyleSheet(QString());
     _shiftButtonMobile->setToolTip(text);
-    _shiftButtonMobile->setIcon(AppIcons::icon(AppIcon::pointOfSale, 24, _shiftOpen ? kShiftOpen : onSurfaceColor(this)));
+    _shiftButtonMobile->setIcon(
+        AppIcons::icon(AppIcon::pointOfSale, 24, _shiftOpen ? kShiftOpen : onSurfaceColor(this)));
 }
 
 void PosScreen::onCurrencyChanged() {

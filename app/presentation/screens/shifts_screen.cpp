@@ -38,8 +38,10 @@ const QColor kBalanced(0x2E, 0x7D, 0x32);
 
 class ShiftCardDelegate final : public QStyledItemDelegate {
   public:
-    ShiftCardDelegate(const ShiftRows* rows, std::function<QString()> currency, QLocale locale, QObject* parent)
-        : QStyledItemDelegate(parent), _rows(rows), _currency(std::move(currency)), _locale(std::move(locale)) {}
+    ShiftCardDelegate(const ShiftRows* rows, std::function<QString()> currency, QLocale locale,
+                      QObject* parent)
+        : QStyledItemDelegate(parent), _rows(rows), _currency(std::move(currency)),
+          _locale(std::move(locale)) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const CashShift& shift = _rows->rowAt(index.row());
@@ -71,7 +73,8 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
             icon = AppIcon::checkCircle;
             tone = kBalanced;
         }
-        const QRect iconRect = QStyle::visualRect(dir, card, QRect(inner.left(), inner.center().y() - 14, 28, 28));
+        const QRect iconRect =
+            QStyle::visualRect(dir, card, QRect(inner.left(), inner.center().y() - 14, 28, 28));
         p->drawPixmap(iconRect.topLeft(), AppIcons::pixmap(icon, 28, tone));
 
         int trailing = 0;
@@ -86,8 +89,8 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
             const QString amount = money(std::abs(shift.difference.value_or(0.0)));
             const QFontMetrics fm(bold);
             trailing = std::max(fm.horizontalAdvance(word), fm.horizontalAdvance(amount)) + 8;
-            const QRect box = QStyle::visualRect(dir, card, QRect(inner.right() + 1 - trailing, inner.top(), trailing,
-                                                                  inner.height()));
+            const QRect box = QStyle::visualRect(
+                dir, card, QRect(inner.right() + 1 - trailing, inner.top(), trailing, inner.height()));
             p->setFont(bold);
             p->setPen(tone);
             p->drawText(box.adjusted(0, 0, 0, -box.height() / 2), Qt::AlignHCenter | Qt::AlignBottom, word);
@@ -96,7 +99,8 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
 
         const QRect text = QStyle::visualRect(
             dir, card, QRect(inner.left() + 44, inner.top(), inner.width() - 44 - trailing, inner.height()));
-        const int align = int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        const int align =
+            int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         const QString title = shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
                               pos::ltrText(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
         QFont titleFont = AppFonts::font(TextStyle::bodyLarge);
@@ -119,8 +123,9 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         const QFont small = AppFonts::font(TextStyle::bodySmall);
         p->setFont(small);
         p->setPen(c.mutedText);
-        p->drawText(QRect(text.left(), text.top() + titleHeight + 2, text.width(), text.height() - titleHeight - 2),
-                    align | Qt::AlignTop | Qt::TextWordWrap, subtitle);
+        p->drawText(
+            QRect(text.left(), text.top() + titleHeight + 2, text.width(), text.height() - titleHeight - 2),
+            align | Qt::AlignTop | Qt::TextWordWrap, subtitle);
         p->restore();
     }
 
@@ -144,8 +149,9 @@ ShiftOutcome classifyShift(const CashShift& shift) {
 const FutureProvider<std::vector<CashShift>> shiftHistoryProvider{
     "shiftHistoryProvider",
     [](ProviderRef& ref) {
-        return queryForTenant(ref, shiftServiceProvider, std::vector<CashShift>(),
-                              [](ShiftService& shifts, const QString& tenantId) { return shifts.history(tenantId); });
+        return queryForTenant(
+            ref, shiftServiceProvider, std::vector<CashShift>(),
+            [](ShiftService& shifts, const QString& tenantId) { return shifts.history(tenantId); });
     },
     Lifetime::autoDispose};
 
@@ -164,7 +170,8 @@ ShiftsScreen::ShiftsScreen(ProviderContainer& container, const QLocale& locale, 
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
     _body->addWidget(loading);
-    _failure = styledLabel(QString(), TextStyle::bodyMedium, _body, errorColor(), QStringLiteral("shiftsFailure"));
+    _failure =
+        styledLabel(QString(), TextStyle::bodyMedium, _body, errorColor(), QStringLiteral("shiftsFailure"));
     _failure->setAlignment(Qt::AlignCenter);
     _body->addWidget(_failure);
     QLabel* empty = styledLabel(
@@ -183,7 +190,8 @@ ShiftsScreen::ShiftsScreen(ProviderContainer& container, const QLocale& locale, 
     _list->setSpacing(0);
     _list->viewport()->setAutoFillBackground(false);
     _rows = new ShiftRows([](const CashShift& s) { return s.id; },
-                          {{QString(), [](const CashShift& s, int role) {
+                          {{QString(),
+                            [](const CashShift& s, int role) {
                                 return role == Qt::DisplayRole ? QVariant(s.profileName.value_or(QString()))
                                                                : QVariant();
                             }}},

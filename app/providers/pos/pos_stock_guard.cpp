@@ -60,8 +60,8 @@ StockReading stockReading(const Product& product, double inCartBase) {
 bool atStockLimit(const PosCartItem& line) {
     const Product& p = line.product();
     return p.trackInventory &&
-           pos_stock_guard_detail::exceeds((line.quantity() + 1.0) * line.saleUnitFactor() * line.unitFactor(),
-                                           p.stockQuantity);
+           pos_stock_guard_detail::exceeds(
+               (line.quantity() + 1.0) * line.saleUnitFactor() * line.unitFactor(), p.stockQuantity);
 }
 
 bool quantityExceedsStock(const PosCartItem& line, double quantity) {
@@ -72,7 +72,8 @@ bool quantityExceedsStock(const PosCartItem& line, double quantity) {
 
 bool saleUnitExceedsStock(const PosCartItem& line, const ProductSaleUnitOption& option) {
     const Product& p = line.product();
-    return p.trackInventory && pos_stock_guard_detail::exceeds(line.quantity() * option.factor, p.stockQuantity);
+    return p.trackInventory &&
+           pos_stock_guard_detail::exceeds(line.quantity() * option.factor, p.stockQuantity);
 }
 
 } // namespace tamvoria::pos

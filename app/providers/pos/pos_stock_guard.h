@@ -15,6 +15,8 @@ namespace tamvoria::pos {
 struct InCart {
     double count = 0.0;        // the lines' quantities added up, in their own units
     double baseQuantity = 0.0; // the same in base units (sale unit and barcode unit factors)
+
+    bool operator==(const InCart&) const = default;
 };
 
 InCart inCartOf(const PosCartState& cart, const QString& productId);

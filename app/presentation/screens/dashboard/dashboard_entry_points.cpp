@@ -41,7 +41,8 @@ void AppDashboardEntryPoints::showExpenseDialog(QWidget* from) {
 
 const ValueProvider<DashboardEntryPoints> dashboardEntryPointsProvider{
     "dashboardEntryPointsProvider", [](ProviderRef& ref) {
-        return std::shared_ptr<DashboardEntryPoints>(std::make_shared<AppDashboardEntryPoints>(ref.container()));
+        return std::shared_ptr<DashboardEntryPoints>(
+            std::make_shared<AppDashboardEntryPoints>(ref.container()));
     }};
 
 } // namespace tamvoria

@@ -39,9 +39,10 @@ struct FieldDialog {
 FieldDialog fieldDialog(const CounterDialogs& d, const QString& name, const char* title, const char* label,
                         const QString& note, const QString& suffix, const QString& text) {
     FieldDialog f;
-    f.dialog = new AppDialog(d.screen ? d.screen->window() : nullptr, name, looked(d.locale, title), QString());
-    f.dialog->body()->addWidget(
-        styledLabel(looked(d.locale, label), TextStyle::labelLarge, f.dialog, QColor(), QStringLiteral("fieldLabel")));
+    f.dialog =
+        new AppDialog(d.screen ? d.screen->window() : nullptr, name, looked(d.locale, title), QString());
+    f.dialog->body()->addWidget(styledLabel(looked(d.locale, label), TextStyle::labelLarge, f.dialog,
+                                            QColor(), QStringLiteral("fieldLabel")));
     auto* row = new QHBoxLayout();
     f.field = new QLineEdit(text, f.dialog);
     f.field->setObjectName(QStringLiteral("dialogField"));
@@ -53,8 +54,8 @@ FieldDialog fieldDialog(const CounterDialogs& d, const QString& name, const char
                                    QStringLiteral("fieldSuffix")));
     f.dialog->body()->addLayout(row);
     if (!note.isEmpty())
-        f.dialog->body()->addWidget(styledLabel(note, TextStyle::bodySmall, f.dialog, mutedTextColor(f.dialog),
-                                                QStringLiteral("fieldNote")));
+        f.dialog->body()->addWidget(styledLabel(note, TextStyle::bodySmall, f.dialog,
+                                                mutedTextColor(f.dialog), QStringLiteral("fieldNote")));
     f.dialog->addButton(looked(d.locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
     return f;
 }
@@ -63,10 +64,11 @@ FieldDialog fieldDialog(const CounterDialogs& d, const QString& name, const char
 QPushButton* confirmButton(const FieldDialog& f, const QString& text, std::function<bool()> confirm) {
     QPushButton* button = f.dialog->addButton(text, QDialog::Accepted, QStringLiteral("dialogConfirm"), true);
     QObject::disconnect(button, &QPushButton::clicked, f.dialog, nullptr);
-    QObject::connect(button, &QPushButton::clicked, f.dialog, [dialog = f.dialog, confirm = std::move(confirm)] {
-        if (confirm())
-            dialog->accept();
-    });
+    QObject::connect(button, &QPushButton::clicked, f.dialog,
+                     [dialog = f.dialog, confirm = std::move(confirm)] {
+                         if (confirm())
+                             dialog->accept();
+                     });
     return button;
 }
 
@@ -106,8 +108,8 @@ QString CounterDialogs::moneyInput(double amount) const {
 
 void CounterDialogs::showQuantityDialog(const PosCartItem& line) const {
     using namespace cart_dialogs_detail;
-    const FieldDialog f = fieldDialog(*this, QStringLiteral("quantityDialog"), "تعديل الكمية", "الكمية", QString(),
-                                      QString(), formatDisplayNumber(line.quantity(), 4));
+    const FieldDialog f = fieldDialog(*this, QStringLiteral("quantityDialog"), "تعديل الكمية", "الكمية",
+                                      QString(), QString(), formatDisplayNumber(line.quantity(), 4));
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
         const double value = tryParsePlainDecimal(field->text()).value_or(line.quantity());
@@ -144,8 +146,9 @@ void CounterDialogs::showDiscountDialog(const PosCartItem& line) const {
     using namespace cart_dialogs_detail;
     const QString note = looked(locale, "قيمة البند") + QStringLiteral(": ") +
                          ltrText(formatMoney(currency, line.unitPrice() * line.quantity()));
-    const FieldDialog f = fieldDialog(*this, QStringLiteral("lineDiscountDialog"), "إضافة خصم", "مبلغ الخصم", note,
-                                      currency, line.discount() > 0 ? moneyInput(line.discount()) : QString());
+    const FieldDialog f =
+        fieldDialog(*this, QStringLiteral("lineDiscountDialog"), "إضافة خصم", "مبلغ الخصم", note, currency,
+                    line.discount() > 0 ? moneyInput(line.discount()) : QString());
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تطبيق"), [self, line, field = f.field] {
         self.cart().updateItemDiscount(line.key(), tryParsePlainDecimal(field->text()).value_or(0.0));
@@ -160,8 +163,8 @@ void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
     const QString note =
         looked(locale, "الحد الأقصى") + QStringLiteral(": ") + ltrText(formatMoney(currency, maximum));
     const FieldDialog f =
-        fieldDialog(*this, QStringLiteral("cartDiscountDialog"), "خصم على الفاتورة", "مبلغ الخصم", note, currency,
-                    cart.globalDiscount() > 0 ? moneyInput(cart.globalDiscount()) : QString());
+        fieldDialog(*this, QStringLiteral("cartDiscountDialog"), "خصم على الفاتورة", "مبلغ الخصم", note,
+                    currency, cart.globalDiscount() > 0 ? moneyInput(cart.globalDiscount()) : QString());
     const CounterDialogs self = *this;
     if (cart.globalDiscount() > 0) {
         // In front of the other two buttons.
@@ -194,7 +197,8 @@ void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
         auto* row = new QRadioButton(dialog);
         row->setObjectName(QStringLiteral("saleUnitOption_") + QString::number(i));
         const QString label = unitLabel ? unitLabel(option.unit) : option.unit;
-        row->setText(label + QStringLiteral("  —  ") + ltrText(formatDisplayCurrency(product.currency, option.price)));
+        row->setText(label + QStringLiteral("  —  ") +
+                     ltrText(formatDisplayCurrency(product.currency, option.price)));
         row->setChecked(option.unit == line.saleUnit());
         QObject::connect(row, &QRadioButton::clicked, dialog, [self, line, option, dialog, row] {
             if (saleUnitExceedsStock(line, option)) {
@@ -217,8 +221,9 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
     const CounterDialogs self = *this;
     const auto add = [&](const char* name, const char* title, AppIcon icon, std::function<void()> action,
                          bool danger = false) {
-        auto* row = new QPushButton(AppIcons::icon(icon, 22, danger ? QColor(0xEF, 0x53, 0x50) : mutedTextColor(sheet)),
-                                    looked(locale, title), sheet);
+        auto* row = new QPushButton(
+            AppIcons::icon(icon, 22, danger ? QColor(0xEF, 0x53, 0x50) : mutedTextColor(sheet)),
+            looked(locale, title), sheet);
         row->setObjectName(QString::fromLatin1(name));
         row->setProperty("variant", QStringLiteral("text"));
         row->setFocusPolicy(Qt::NoFocus);
@@ -234,16 +239,19 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
     add("optionQuantity", "تعديل الكمية", AppIcon::edit, [self, line] { self.showQuantityDialog(line); });
     // A line scanned through a barcode unit keeps that unit.
     if (productHasPackagedUnits(line.product()) && !line.unitName())
-        add("optionSaleUnit", "تغيير وحدة البيع", AppIcon::straighten, [self, line] { self.showSaleUnitDialog(line); });
+        add("optionSaleUnit", "تغيير وحدة البيع", AppIcon::straighten,
+            [self, line] { self.showSaleUnitDialog(line); });
     add("optionDiscount", "إضافة خصم", AppIcon::discount, [self, line] { self.showDiscountDialog(line); });
     add("optionPrice", "تغيير السعر", AppIcon::priceChange, [self, line] { self.showPriceDialog(line); });
-    add("optionDelete", "حذف", AppIcon::deleteIcon, [self, key] { self.cart().removeProduct(key); }, true);
+    add(
+        "optionDelete", "حذف", AppIcon::deleteIcon, [self, key] { self.cart().removeProduct(key); }, true);
     sheet->show();
 }
 
 void CounterDialogs::confirmClearCart() const {
-    auto* dialog = new AppDialog(screen ? screen->window() : nullptr, QStringLiteral("clearCartDialog"),
-                                 looked(locale, "إفراغ السلة"), looked(locale, "هل تريد حذف جميع العناصر من السلة؟"));
+    auto* dialog =
+        new AppDialog(screen ? screen->window() : nullptr, QStringLiteral("clearCartDialog"),
+                      looked(locale, "إفراغ السلة"), looked(locale, "هل تريد حذف جميع العناصر من السلة؟"));
     dialog->addButton(looked(locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
     QPushButton* empty =
         dialog->addButton(looked(locale, "إفراغ"), QDialog::Accepted, QStringLiteral("dialogConfirm"), true);
@@ -288,16 +296,17 @@ void CounterDialogs::showProductDetails(const Product& product, std::function<vo
         if (product.code)
             codes->addWidget(item("الكود", ltrText(*product.code), QStringLiteral("detailsCode")), 1);
         if (product.barcode)
-            codes->addWidget(item("الباركود", ltrText(*product.barcode), QStringLiteral("detailsBarcode")), 1);
+            codes->addWidget(item("الباركود", ltrText(*product.barcode), QStringLiteral("detailsBarcode")),
+                             1);
         body->addLayout(codes);
     }
     if (product.trackInventory) {
         const bool available = product.stockQuantity > 0;
-        QLabel* now = styledLabel(available ? looked(locale, "المتاح الآن: ") + formatDisplayNumber(product.stockQuantity, 4)
-                                            : looked(locale, "نفد المخزون"),
-                                  TextStyle::bodyMedium, sheet,
-                                  available ? QColor(0x2E, 0x7D, 0x32) : QColor(0xC6, 0x28, 0x28),
-                                  QStringLiteral("detailsAvailable"));
+        QLabel* now = styledLabel(
+            available ? looked(locale, "المتاح الآن: ") + formatDisplayNumber(product.stockQuantity, 4)
+                      : looked(locale, "نفد المخزون"),
+            TextStyle::bodyMedium, sheet, available ? QColor(0x2E, 0x7D, 0x32) : QColor(0xC6, 0x28, 0x28),
+            QStringLiteral("detailsAvailable"));
         QFont semi = now->font();
         semi.setWeight(QFont::DemiBold);
         now->setFont(semi);
@@ -307,8 +316,9 @@ void CounterDialogs::showProductDetails(const Product& product, std::function<vo
         QStringList parts;
         const auto part = [&](const std::optional<QString>& name, const std::optional<double>& factor) {
             if (name && factor.value_or(0) > 1)
-                parts << QStringLiteral("1 ") + (unitLabel ? unitLabel(*name) : *name) + QStringLiteral(" = ") +
-                             formatDisplayNumber(*factor, 4) + u' ' + (unitLabel ? unitLabel(product.unit) : product.unit);
+                parts << QStringLiteral("1 ") + (unitLabel ? unitLabel(*name) : *name) +
+                             QStringLiteral(" = ") + formatDisplayNumber(*factor, 4) + u' ' +
+                             (unitLabel ? unitLabel(product.unit) : product.unit);
         };
         part(product.dispensingUnit, product.dispensingUnitFactor);
         part(product.packUnit, product.packUnitFactor);

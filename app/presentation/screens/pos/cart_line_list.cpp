@@ -45,17 +45,19 @@ RowGeometry geometryOf(const QRect& row, Qt::LayoutDirection dir, int totalWidth
     g.total = QRect(r.right() + 1 - totalWidth, r.top(), totalWidth, half);
     g.title = QRect(x, r.top(), std::max(0, g.total.left() - 8 - x), half);
     g.subtitle = QRect(x, r.top() + half, std::max(0, g.minus.left() - 6 - x), half);
-    for (QRect* part : {&g.leading, &g.title, &g.total, &g.subtitle, &g.minus, &g.quantity, &g.plus, &g.price,
-                        &g.remove})
+    for (QRect* part :
+         {&g.leading, &g.title, &g.total, &g.subtitle, &g.minus, &g.quantity, &g.plus, &g.price, &g.remove})
         *part = QStyle::visualRect(dir, row, *part);
     return g;
 }
 
 int leadingAlign(Qt::LayoutDirection dir) {
-    return int(Qt::AlignVCenter) | int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    return int(Qt::AlignVCenter) | int(Qt::AlignAbsolute) |
+           int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 }
 int trailingAlign(Qt::LayoutDirection dir) {
-    return int(Qt::AlignVCenter) | int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
+    return int(Qt::AlignVCenter) | int(Qt::AlignAbsolute) |
+           int(dir == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
 }
 
 QString moneyOf(const QString& currency, double amount) {
@@ -109,13 +111,15 @@ class CartLineDelegate final : public QStyledItemDelegate {
         p->setFont(totalFont);
         p->drawText(g.total, trailingAlign(dir), total);
 
-        QString subtitle = ltrText(moneyOf(look.currency, line.unitPrice()) + QStringLiteral(" × ") +
-                                   formatDisplayNumber(line.quantity(), 4)) +
-                           u' ' +
-                           (line.unitName() ? *line.unitName()
-                                            : (look.unitLabel ? look.unitLabel(line.saleUnit()) : line.saleUnit()));
+        QString subtitle =
+            ltrText(moneyOf(look.currency, line.unitPrice()) + QStringLiteral(" × ") +
+                    formatDisplayNumber(line.quantity(), 4)) +
+            u' ' +
+            (line.unitName() ? *line.unitName()
+                             : (look.unitLabel ? look.unitLabel(line.saleUnit()) : line.saleUnit()));
         if (line.discountAmount() > 0)
-            subtitle += QStringLiteral("  ") + ltrText(QChar(0x2212) + moneyOf(look.currency, line.discountAmount()));
+            subtitle +=
+                QStringLiteral("  ") + ltrText(QChar(0x2212) + moneyOf(look.currency, line.discountAmount()));
         const QFont small = AppFonts::font(TextStyle::bodySmall);
         p->setFont(small);
         p->setPen(c.mutedText);
@@ -124,7 +128,8 @@ class CartLineDelegate final : public QStyledItemDelegate {
 
         const bool limited = atStockLimit(line);
         const auto icon = [&](const QRect& r, AppIcon glyph, const QColor& color) {
-            p->drawPixmap(r.center() - QPoint(11, 11), AppIcons::pixmap(glyph, 22, color, _list->devicePixelRatioF()));
+            p->drawPixmap(r.center() - QPoint(11, 11),
+                          AppIcons::pixmap(glyph, 22, color, _list->devicePixelRatioF()));
         };
         icon(g.minus, AppIcon::removeCircleOutline, c.primary);
         QColor disabled = c.mutedText;
@@ -167,7 +172,8 @@ CartLineList::CartLineList(QWidget* parent) : QListView(parent) {
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover);
     _lines = new Model([](const std::optional<PosCartItem>& line) { return line ? line->key() : QString(); },
-                       {{QString(), [](const std::optional<PosCartItem>& line, int role) {
+                       {{QString(),
+                         [](const std::optional<PosCartItem>& line, int role) {
                              return line && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
                                         ? QVariant(cartLineName(*line))
                                         : QVariant();

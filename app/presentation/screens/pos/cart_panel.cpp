@@ -95,7 +95,8 @@ CartPanel::CartPanel(PosCartNotifier& cart, CartPanelActions actions, const QLoc
                     break;
                 }
             });
-    connect(_lines, &CartLineList::optionsRequested, this, [this](const QString& key) { _actions.itemOptions(key); });
+    connect(_lines, &CartLineList::optionsRequested, this,
+            [this](const QString& key) { _actions.itemOptions(key); });
     setCurrency(_currency);
     setCart(cart.state());
 }
@@ -112,9 +113,8 @@ QWidget* CartPanel::buildHeader() {
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(8);
     row->addWidget(iconLabel(AppIcon::shoppingCart, 24, c.onPrimaryContainer, header));
-    QLabel* title =
-        styledLabel(looked(_locale, "السلة"), TextStyle::titleLarge, header, c.onPrimaryContainer,
-                    QStringLiteral("cartTitle"));
+    QLabel* title = styledLabel(looked(_locale, "السلة"), TextStyle::titleLarge, header, c.onPrimaryContainer,
+                                QStringLiteral("cartTitle"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -140,8 +140,8 @@ QWidget* CartPanel::buildCustomerRow() {
     row->addWidget(iconLabel(AppIcon::person, 24, mutedTextColor(this), _customerRow));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
-    _customerName = styledLabel(QString(), TextStyle::bodyMedium, _customerRow, QColor(),
-                                QStringLiteral("customerName"));
+    _customerName =
+        styledLabel(QString(), TextStyle::bodyMedium, _customerRow, QColor(), QStringLiteral("customerName"));
     _customerName->setWordWrap(false);
     texts->addWidget(_customerName);
     texts->addWidget(styledLabel(looked(_locale, "اضغط لتغيير العميل"), TextStyle::bodySmall, _customerRow,

@@ -38,7 +38,8 @@ struct CartPanelActions {
 class CartPanel final : public QWidget {
     Q_OBJECT
   public:
-    CartPanel(PosCartNotifier& cart, CartPanelActions actions, const QLocale& locale, QWidget* parent = nullptr);
+    CartPanel(PosCartNotifier& cart, CartPanelActions actions, const QLocale& locale,
+              QWidget* parent = nullptr);
 
     void setCart(const PosCartState& state);
     void setCurrency(const QString& currency);

@@ -54,9 +54,10 @@ class ContactRowDelegate final : public QStyledItemDelegate {
         p->setPen(c.onPrimaryContainer);
         p->setFont(AppFonts::font(TextStyle::titleMedium));
         p->drawText(avatar, Qt::AlignCenter, firstGrapheme(contact.name));
-        const QRect text = QStyle::visualRect(dir, option.rect,
-                                              QRect(row.left() + 56, row.top(), row.width() - 56, row.height()));
-        const int align = int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        const QRect text = QStyle::visualRect(
+            dir, option.rect, QRect(row.left() + 56, row.top(), row.width() - 56, row.height()));
+        const int align =
+            int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         const bool hasPhone = contact.phone && !contact.phone->isEmpty();
         p->setPen(c.onSurface);
         p->setFont(AppFonts::font(TextStyle::bodyLarge));
@@ -94,11 +95,11 @@ void openSheet(const CounterDialogs& d, const std::vector<Contact>& contacts) {
     list->setMouseTracking(true);
     list->setMinimumHeight(120);
     list->viewport()->setAttribute(Qt::WA_Hover);
-    auto* model = new ContactList([](const Contact& c) { return c.id; },
-                                  {{QString(), [](const Contact& c, int role) {
-                                        return role == Qt::DisplayRole ? QVariant(shownName(c)) : QVariant();
-                                    }}},
-                                  list);
+    auto* model = new ContactList(
+        [](const Contact& c) { return c.id; },
+        {{QString(), [](const Contact& c,
+                        int role) { return role == Qt::DisplayRole ? QVariant(shownName(c)) : QVariant(); }}},
+        list);
     model->resetRows(contacts);
     list->setModel(model);
     list->setItemDelegate(new ContactRowDelegate(model, list));

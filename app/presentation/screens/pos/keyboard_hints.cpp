@@ -22,15 +22,18 @@ KeyCap::KeyCap(const QString& label, QWidget* parent) : QLabel(parent), _label(l
     f.setBold(true);
     setFont(f);
     const DesktopSurfaces s = DesktopSurfaces::current();
-    setStyleSheet(QStringLiteral("#keyCap { background: %1; border: 1px solid %2; border-radius: 6px;"
-                                 " padding: 1px 6px; color: %3; }")
-                      .arg(cssColor(s.highest), cssColor(s.outline), cssColor(AppTheme::current().colors.onSurface)));
+    setStyleSheet(
+        QStringLiteral("#keyCap { background: %1; border: 1px solid %2; border-radius: 6px;"
+                       " padding: 1px 6px; color: %3; }")
+            .arg(cssColor(s.highest), cssColor(s.outline), cssColor(AppTheme::current().colors.onSurface)));
 }
 
 const std::vector<KeyHint>& keyboardHintEntries() {
     static const std::vector<KeyHint> entries = {
-        {"F2", "بحث"},        {"↑ ↓ ← →", "تنقل بين الأصناف"}, {"Enter", "إضافة"},    {"+ / −", "الكمية"},
-        {"Del", "حذف آخر صنف"}, {"F12", "دفع نقدي"},             {"F11", "دفع بنكي"}, {"F10", "آجل"},
+        {"F2", "بحث"},          {"↑ ↓ ← →", "تنقل بين الأصناف"},
+        {"Enter", "إضافة"},     {"+ / −", "الكمية"},
+        {"Del", "حذف آخر صنف"}, {"F12", "دفع نقدي"},
+        {"F11", "دفع بنكي"},    {"F10", "آجل"},
         {"Esc", "إلغاء البحث"},
     };
     return entries;

@@ -224,21 +224,26 @@ QFuture<void> PosScreen::handleBarcodeSearch(const QString& code) {
     if (!tenant)
         return QtFuture::makeReadyFuture();
     ++_lookups;
-    const std::shared_ptr<ProductRepository> products = holdValue(_context.container, productRepositoryProvider);
-    QFuture<std::optional<ProductBarcodeMatch>> found = _context.container.read(databaseProvider).run(
-        [products, tenant = *tenant, code] { return products->findByBarcode(tenant, code); });
+    const std::shared_ptr<ProductRepository> products =
+        holdValue(_context.container, productRepositoryProvider);
+    QFuture<std::optional<ProductBarcodeMatch>> found =
+        _context.container.read(databaseProvider).run([products, tenant = *tenant, code] {
+            return products->findByBarcode(tenant, code);
+        });
     return found
         .then(this,
               [this, code](const std::optional<ProductBarcodeMatch>& match) {
                   if (!match) {
                       if (isVisible())
-                          dialogs().notice(QStringLiteral("لم يتم العثور على صنف بالباركود: ") + code, true, 3000);
+                          dialogs().notice(QStringLiteral("لم يتم العثور على صنف بالباركود: ") + code, true,
+                                           3000);
                       return;
                   }
                   const std::optional<QString> unitName =
                       match->unit ? std::optional<QString>(match->unit->unitName) : std::nullopt;
-                  addToCart(std::make_shared<const Product>(match->product), match->unit ? match->unit->factor : 1.0,
-                            unitName, match->unit ? match->unit->salePrice : std::nullopt);
+                  addToCart(std::make_shared<const Product>(match->product),
+                            match->unit ? match->unit->factor : 1.0, unitName,
+                            match->unit ? match->unit->salePrice : std::nullopt);
                   _products->clearSearchQuietly();
               })
         .onFailed(this, [] {

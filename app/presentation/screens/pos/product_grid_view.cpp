@@ -64,7 +64,8 @@ int drawWrapped(QPainter& p, const QRect& rect, const QString& text, const QFont
     }
     layout.endLayout();
     p.setFont(font);
-    const int flags = int(Qt::AlignVCenter) | int(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+    const int flags = int(Qt::AlignVCenter) |
+                      int(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
                       int(Qt::AlignAbsolute) | Qt::TextSingleLine;
     double y = rect.top();
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -91,6 +92,7 @@ QPixmap coverPixmap(const QImage& image, const QSize& size, qreal dpr) {
 
 ProductGridView::ProductGridView(ProductPictures* pictures, QWidget* parent)
     : QAbstractScrollArea(parent), _pictures(pictures) {
+    _cards.setMaxCost(64 * 1024); // KiB: a few hundred cards
     setObjectName(QStringLiteral("productGrid"));
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
@@ -135,12 +137,26 @@ ProductGridView::~ProductGridView() = default;
 
 void ProductGridView::setLook(Look look) {
     _look = std::move(look);
+    ++_lookVersion; // the unit labels may read otherwise
     relayout();
 }
 
 void ProductGridView::setCartFigures(QHash<QString, InCart> figures) {
+    // Only the cards shown whose figures changed are painted again (a scan
+    // changes one product; the grid shows a few dozen).
+    const PosGridMetrics m = metrics();
+    const int n = count();
+    if (m.rowExtent > 0 && n > 0) {
+        const int offset = verticalScrollBar()->value();
+        const int firstRow = std::max(0, int((offset - kGridPadding) / m.rowExtent));
+        const int lastRow = int((offset + viewport()->height()) / m.rowExtent);
+        for (int i = firstRow * m.columns; i < std::min(n, (lastRow + 1) * m.columns); ++i) {
+            const QString& id = productAt(i)->id;
+            if (_cart.value(id) != figures.value(id))
+                viewport()->update(cardRect(i).adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin));
+        }
+    }
     _cart = std::move(figures);
-    viewport()->update();
 }
 
 int ProductGridView::count() const {
@@ -154,8 +170,11 @@ const std::shared_ptr<const Product>& ProductGridView::productAt(int index) cons
 void ProductGridView::setSelectedIndex(int index) {
     if (index == _selected)
         return;
+    const int n = count();
+    for (const int changed : {_selected, index})
+        if (changed >= 0 && changed < n)
+            viewport()->update(cardRect(changed).adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin));
     _selected = index;
-    viewport()->update();
 }
 
 PosGridMetrics ProductGridView::metrics() const {
@@ -177,7 +196,8 @@ int ProductGridView::indexAt(const QPoint& point) const {
     const int n = count();
     if (n == 0 || m.rowExtent <= 0)
         return -1;
-    const int firstRow = std::max(0, int((point.y() + verticalScrollBar()->value() - kGridPadding) / m.rowExtent));
+    const int firstRow =
+        std::max(0, int((point.y() + verticalScrollBar()->value() - kGridPadding) / m.rowExtent));
     for (int i = firstRow * m.columns; i < std::min(n, (firstRow + 1) * m.columns); ++i)
         if (cardRect(i).contains(point))
             return i;
@@ -253,12 +273,44 @@ void ProductGridView::paintEvent(QPaintEvent* event) {
             if (index >= n)
                 return;
             const QRect rect = cardRect(index);
-            if (rect.intersects(dirty))
-                paintCard(p, index, rect);
+            if (rect.adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin).intersects(dirty))
+                p.drawPixmap(rect.topLeft() - QPoint(kCardMargin, kCardMargin), cardPixmap(index, rect.size()));
         }
 }
 
-void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect) {
+QPixmap ProductGridView::cardPixmap(int index, const QSize& size) {
+    const Product& product = *productAt(index);
+    const InCart in = _cart.value(product.id);
+    const QImage* image = nullptr;
+    if (_pictures && product.imageUrl && !product.imageUrl->trimmed().isEmpty())
+        image = _pictures->picture(*product.imageUrl);
+    const qreal dpr = devicePixelRatioF();
+    // Everything the card's drawing reads, so a cached card is never stale.
+    size_t h = qHash(product);
+    const ThemeColors& colors = AppTheme::current().colors;
+    for (const size_t part :
+         {::qHash(in.count), ::qHash(in.baseQuantity), size_t(index == _selected), size_t(image != nullptr),
+          size_t(size.width()), size_t(size.height()), ::qHash(dpr), ::qHash(_look.screenCurrency),
+          ::qHash(_look.textScale), size_t(layoutDirection()), ::qHash(_look.locale.name()),
+          size_t(colors.primary.rgba()), size_t(colors.surface.rgba()), size_t(_lookVersion)})
+        h = h * 1000003u ^ part;
+    const QString key = product.id + u':' + QString::number(h, 16);
+    if (const QPixmap* cached = _cards.object(key))
+        return *cached;
+    QPixmap pixmap((QSizeF(size + QSize(2 * kCardMargin, 2 * kCardMargin)) * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setLayoutDirection(layoutDirection());
+        paintCard(painter, index, QRect(QPoint(kCardMargin, kCardMargin), size), image);
+    }
+    _cards.insert(key, new QPixmap(pixmap), int(pixmap.width() * pixmap.height() * 4 / 1024));
+    return pixmap;
+}
+
+void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const QImage* image) {
     using namespace product_grid_detail;
     const Product& product = *productAt(index);
     const ThemeColors& c = AppTheme::current().colors;
@@ -297,9 +349,6 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect) {
     QColor pictureFill = s.highest;
     pictureFill.setAlphaF(0.6);
     p.fillRect(picture, pictureFill);
-    const QImage* image = nullptr;
-    if (_pictures && product.imageUrl && !product.imageUrl->trimmed().isEmpty())
-        image = _pictures->picture(*product.imageUrl);
     if (image) {
         p.drawPixmap(picture.topLeft(), coverPixmap(*image, picture.size(), devicePixelRatioF()));
     } else if (product.productType == QStringLiteral("service")) {
@@ -325,15 +374,16 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect) {
     p.setClipPath(shape);
     const QFont nameFont = scaledFont(TextStyle::bodyMedium, scale, QFont::DemiBold);
     const QFont priceFont = scaledFont(TextStyle::titleMedium, scale, QFont::Bold);
-    const int priceHeight = inCart ? std::max(28, QFontMetrics(priceFont).height()) : QFontMetrics(priceFont).height();
+    const int priceHeight =
+        inCart ? std::max(28, QFontMetrics(priceFont).height()) : QFontMetrics(priceFont).height();
     // Two lines of name while the price still fits under them, else one.
     const double nameStep = std::max(QFontMetricsF(nameFont).height(), nameFont.pixelSize() * 1.3);
     const int smallHeight = QFontMetrics(scaledFont(TextStyle::bodySmall, scale)).height();
     const int nameLines = 2 * nameStep + smallHeight + 4 + priceHeight <= text.height() ? 2 : 1;
     p.setPen(c.onSurface);
     int y = text.top();
-    y += drawWrapped(p, QRect(text.left(), y, text.width(), text.height()), productDisplayName(product), nameFont,
-                     nameLines, 1.3, dir);
+    y += drawWrapped(p, QRect(text.left(), y, text.width(), text.height()), productDisplayName(product),
+                     nameFont, nameLines, 1.3, dir);
     QString second;
     QColor secondColor = c.mutedText;
     bool secondBold = false;

@@ -5,7 +5,9 @@
 // and, while the cart holds it, a badge with the count; the selected card has
 // a heavy border. A click on a card reports a tap (not on a card that is out
 // of stock); holding the button down or the context menu asks for the
-// product's details. The view never takes the keyboard focus, so the scanner
+// product's details. Each card is drawn once into a picture kept while
+// nothing it shows changes, so scrolling only copies pictures. The view never
+// takes the keyboard focus, so the scanner
 // or search field keeps it. The selection is the screen's: the view draws it
 // and scrolls it into view.
 #pragma once
@@ -16,6 +18,8 @@
 #include "providers/pos/product_catalogue.h"
 
 #include <QAbstractScrollArea>
+#include <QCache>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -64,6 +68,8 @@ class ProductGridView final : public QAbstractScrollArea {
     bool isScrolling() const;
 
     static constexpr int kLongPressMs = 500;
+    // Room around a card for its border and the selected card's shadow.
+    static constexpr int kCardMargin = 4;
     static constexpr int kScrollMs = 120;
 
   signals:
@@ -81,7 +87,9 @@ class ProductGridView final : public QAbstractScrollArea {
 
   private:
     void relayout();
-    void paintCard(QPainter& p, int index, const QRect& rect);
+    // The card drawn once and kept while nothing it shows changes.
+    QPixmap cardPixmap(int index, const QSize& size);
+    void paintCard(QPainter& p, int index, const QRect& rect, const QImage* image);
     void scrollNow();
 
     QPointer<FilteredListModel> _filter;
@@ -94,6 +102,8 @@ class ProductGridView final : public QAbstractScrollArea {
     int _pressed = -1;
     QPoint _pressPoint;
     QTimer _longPress;
+    QCache<QString, QPixmap> _cards;
+    int _lookVersion = 0;
     QVariantAnimation* _scroll = nullptr;
 };
 

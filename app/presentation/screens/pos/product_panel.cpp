@@ -79,7 +79,8 @@ ProductPanel::ProductPanel(ProviderContainer& container, const QLocale& locale, 
         container.listen(productCatalogueProvider, [this](const auto&) { followCatalogue(); }));
     _subscriptions.push_back(
         container.listen(productCategoriesProvider, [this](const auto&) { refreshCategories(); }));
-    _subscriptions.push_back(container.listen(businessProfileProvider, [this](const auto&) { refreshLook(); }));
+    _subscriptions.push_back(
+        container.listen(businessProfileProvider, [this](const auto&) { refreshLook(); }));
     _subscriptions.push_back(container.listen(appAppearanceProvider, [this](const auto&) { refreshLook(); }));
     followCatalogue();
     refreshCategories();

@@ -38,8 +38,8 @@ QImage decodePicture(const QByteArray& bytes) {
     if (!size.isValid() || qint64(size.width()) * size.height() > ProductPictures::kMaxPixels)
         return {};
     if (std::max(size.width(), size.height()) > ProductPictures::kDecodedSide)
-        reader.setScaledSize(size.scaled(ProductPictures::kDecodedSide, ProductPictures::kDecodedSide,
-                                         Qt::KeepAspectRatio));
+        reader.setScaledSize(
+            size.scaled(ProductPictures::kDecodedSide, ProductPictures::kDecodedSide, Qt::KeepAspectRatio));
     return reader.read();
 }
 

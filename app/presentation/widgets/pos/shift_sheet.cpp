@@ -61,7 +61,8 @@ QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& label, cons
 }
 
 QPushButton* actionButton(const QString& text, AppIcon icon, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(AppIcons::icon(icon, 20, AppTheme::current().colors.onPrimary), text, parent);
+    auto* button =
+        new QPushButton(AppIcons::icon(icon, 20, AppTheme::current().colors.onPrimary), text, parent);
     button->setObjectName(name);
     button->setProperty("variant", QStringLiteral("filled"));
     return button;
@@ -115,9 +116,11 @@ QWidget* ShiftSheet::buildStartView() {
     column->setSpacing(12);
     column->addWidget(styledLabel(looked(_locale, "لا توجد وردية مفتوحة"), TextStyle::titleLarge, view));
     column->addWidget(styledLabel(
-        looked(_locale, "عند بدء الوردية يُسجَّل رصيد الصندوق الحالي، وفي آخرها تعدّ الصندوق ويظهر أي عجز أو زيادة."),
+        looked(_locale,
+               "عند بدء الوردية يُسجَّل رصيد الصندوق الحالي، وفي آخرها تعدّ الصندوق ويظهر أي عجز أو زيادة."),
         TextStyle::bodyMedium, view, mutedTextColor(view)));
-    _cashNow = amountRow(column, view, looked(_locale, "رصيد الصندوق الآن"), QStringLiteral("cashNowValue"), true);
+    _cashNow =
+        amountRow(column, view, looked(_locale, "رصيد الصندوق الآن"), QStringLiteral("cashNowValue"), true);
     _startButton = actionButton(looked(_locale, "بدء الوردية"), AppIcon::playArrow,
                                 QStringLiteral("startShiftButton"), view);
     connect(_startButton, &QPushButton::clicked, this, [this] { startShift(); });
@@ -133,7 +136,8 @@ QWidget* ShiftSheet::buildCloseView() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(styledLabel(looked(_locale, "إغلاق الوردية"), TextStyle::titleLarge, view));
-    _shiftLine = styledLabel(QString(), TextStyle::bodySmall, view, mutedTextColor(view), QStringLiteral("shiftLine"));
+    _shiftLine =
+        styledLabel(QString(), TextStyle::bodySmall, view, mutedTextColor(view), QStringLiteral("shiftLine"));
     column->addWidget(_shiftLine);
     _opening = amountRow(column, view, looked(_locale, "رصيد البداية"), QStringLiteral("openingValue"));
     _cashIn = amountRow(column, view, looked(_locale, "مقبوضات نقدية"), QStringLiteral("cashInValue"));
@@ -141,9 +145,11 @@ QWidget* ShiftSheet::buildCloseView() {
     auto* line = new QFrame(view);
     line->setFrameShape(QFrame::HLine);
     column->addWidget(line);
-    _expected = amountRow(column, view, looked(_locale, "المتوقع في الصندوق"), QStringLiteral("expectedValue"), true);
+    _expected =
+        amountRow(column, view, looked(_locale, "المتوقع في الصندوق"), QStringLiteral("expectedValue"), true);
     column->addSpacing(8);
-    column->addWidget(styledLabel(looked(_locale, "المبلغ الموجود في الصندوق (عدّه)"), TextStyle::labelLarge, view));
+    column->addWidget(
+        styledLabel(looked(_locale, "المبلغ الموجود في الصندوق (عدّه)"), TextStyle::labelLarge, view));
     auto* countedRow = new QHBoxLayout();
     _counted = new QLineEdit(view);
     _counted->setObjectName(QStringLiteral("countedField"));
@@ -165,7 +171,8 @@ QWidget* ShiftSheet::buildCloseView() {
         refresh();
     });
     connect(_counted, &QLineEdit::returnPressed, this, [this] { closeShift(); });
-    _liveDifference = styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("liveDifference"));
+    _liveDifference =
+        styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("liveDifference"));
     QFont bold = _liveDifference->font();
     bold.setBold(true);
     _liveDifference->setFont(bold);
@@ -174,7 +181,8 @@ QWidget* ShiftSheet::buildCloseView() {
     _notes->setObjectName(QStringLiteral("shiftNotesField"));
     _notes->setPlaceholderText(looked(_locale, "ملاحظات (اختياري)"));
     column->addWidget(_notes);
-    _closeButton = actionButton(looked(_locale, "إغلاق الوردية"), AppIcon::lock, QStringLiteral("closeShiftButton"), view);
+    _closeButton = actionButton(looked(_locale, "إغلاق الوردية"), AppIcon::lock,
+                                QStringLiteral("closeShiftButton"), view);
     connect(_closeButton, &QPushButton::clicked, this, [this] { closeShift(); });
     column->addWidget(_closeButton);
     return view;
@@ -193,10 +201,13 @@ QWidget* ShiftSheet::buildClosedView() {
     column->addWidget(title);
     _closedExpected =
         amountRow(column, view, looked(_locale, "المتوقع في الصندوق"), QStringLiteral("closedExpectedValue"));
-    _closedCounted = amountRow(column, view, looked(_locale, "المعدود"), QStringLiteral("closedCountedValue"));
+    _closedCounted =
+        amountRow(column, view, looked(_locale, "المعدود"), QStringLiteral("closedCountedValue"));
     auto* result = new QHBoxLayout();
-    _resultLabel = styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("closedResultLabel"));
-    _resultValue = styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("closedResultValue"));
+    _resultLabel =
+        styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("closedResultLabel"));
+    _resultValue =
+        styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("closedResultValue"));
     _resultLabel->setWordWrap(false);
     _resultValue->setWordWrap(false);
     result->addWidget(_resultLabel, 1);
@@ -313,11 +324,11 @@ void ShiftSheet::closeShift() {
         finishClose();
         return;
     }
-    const QString message =
-        looked(_locale, "الفرق") + QStringLiteral(": ") + money(std::abs(d)) + u'\n' +
-        looked(_locale, "سيُسجَّل في الدفاتر باسم هذه الوردية. هل عددت الصندوق جيداً؟");
-    auto* dialog = new AppDialog(this, QStringLiteral("shiftDifferenceDialog"),
-                                 looked(_locale, d >= 0 ? "توجد زيادة في الصندوق" : "يوجد عجز في الصندوق"), message);
+    const QString message = looked(_locale, "الفرق") + QStringLiteral(": ") + money(std::abs(d)) + u'\n' +
+                            looked(_locale, "سيُسجَّل في الدفاتر باسم هذه الوردية. هل عددت الصندوق جيداً؟");
+    auto* dialog =
+        new AppDialog(this, QStringLiteral("shiftDifferenceDialog"),
+                      looked(_locale, d >= 0 ? "توجد زيادة في الصندوق" : "يوجد عجز في الصندوق"), message);
     dialog->addButton(looked(_locale, "أعد العد"), 0, QStringLiteral("recountButton"));
     dialog->addButton(looked(_locale, "إغلاق الوردية"), 1, QStringLiteral("confirmCloseButton"), true);
     QFuture<int> answer = dialogAnswer(dialog);
@@ -376,8 +387,9 @@ void ShiftSheet::refresh() {
         _cashNow->setText(money(_cashBalance.value_or(0.0)));
     if (v == View::close) {
         const CashShift& shift = _summary->shift;
-        _shiftLine->setText(shift.profileName.value_or(QString()) + QStringLiteral(" — ") + looked(_locale, "بدأت") +
-                            u' ' + pos::ltrText(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
+        _shiftLine->setText(shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
+                            looked(_locale, "بدأت") + u' ' +
+                            pos::ltrText(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
         _opening->setText(money(_summary->openingBalance));
         _cashIn->setText(pos::ltrText(QStringLiteral("+ ") + money(_summary->cashIn)));
         _cashOut->setText(pos::ltrText(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
