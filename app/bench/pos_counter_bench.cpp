@@ -109,9 +109,46 @@ class Latencies {
     std::vector<double> _ms;
 };
 
-// The counter in a window over a copy of the shop, signed in to its company.
-struct Counter {
+// The copy of the shop the counters write their sales into: made once per
+// run, removed when the program ends.
+struct ShopCopy {
     QString path = QStringLiteral(TAMVORIA_POS_BENCH_DIR) + QStringLiteral("/pos-counter-copy.db");
+    std::vector<QString> barcodes;
+
+    ShopCopy() {
+        QDir().mkpath(QFileInfo(path).path());
+        remove();
+        QFile::copy(shopFile(), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        bench::BenchShop shop(path, bench::shopYearEnd());
+        std::vector<Product> stocked = shop.productsWithStock(1000);
+        std::mt19937_64 random(7);
+        std::shuffle(stocked.begin(), stocked.end(), random);
+        for (const Product& p : stocked)
+            if (p.barcode)
+                barcodes.push_back(*p.barcode);
+        // Packaging barcodes too: every fourth scan is a carton (of a product with stock for it).
+        const auto cartons = shop.db->select(QStringLiteral(
+            "SELECT b.barcode FROM product_barcodes b JOIN products p ON p.id = b.product_id "
+            "WHERE b.unit_name IS NOT NULL AND p.stock_quantity > 1000 LIMIT 2000"));
+        for (size_t i = 0; i < cartons.size() && i * 4 < barcodes.size(); ++i)
+            barcodes[i * 4] = cartons[i].at(0).toText();
+    }
+    ~ShopCopy() { remove(); }
+    void remove() const {
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+    }
+    static ShopCopy& instance() {
+        static ShopCopy copy;
+        return copy;
+    }
+};
+
+// The counter in a window over the copy of the shop, signed in to its company.
+struct Counter {
+    QString path = ShopCopy::instance().path;
     MemoryPreferenceStore prefs;
     FixedClock clock{bench::shopYearEnd().addSecs(600)};
     PinsUnused pins;
@@ -119,30 +156,9 @@ struct Counter {
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     AppRouter* router = nullptr;
-    std::vector<QString> barcodes;
-    QString searchedName;
+    const std::vector<QString>& barcodes = ShopCopy::instance().barcodes;
 
     Counter() {
-        QDir().mkpath(QFileInfo(path).path());
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(path + suffix);
-        QFile::copy(shopFile(), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        {
-            bench::BenchShop shop(path, clock.now());
-            std::vector<Product> stocked = shop.productsWithStock(1000);
-            std::mt19937_64 random(7);
-            std::shuffle(stocked.begin(), stocked.end(), random);
-            for (const Product& p : stocked)
-                if (p.barcode)
-                    barcodes.push_back(*p.barcode);
-            // Packaging barcodes too: every fourth scan is a carton (of a product with stock for it).
-            const auto cartons = shop.db->select(QStringLiteral(
-                "SELECT b.barcode FROM product_barcodes b JOIN products p ON p.id = b.product_id "
-                "WHERE b.unit_name IS NOT NULL AND p.stock_quantity > 1000 LIMIT 2000"));
-            for (size_t i = 0; i < cartons.size() && i * 4 < barcodes.size(); ++i)
-                barcodes[i * 4] = cartons[i].at(0).toText();
-        }
         accounts.initialize();
         accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
         accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
@@ -165,13 +181,11 @@ struct Counter {
                    scanner()->hasFocus();
         });
         settle();
+        watchCart();
     }
     ~Counter() {
         window.reset();
         container.reset();
-        for (const QString& suffix :
-             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(path + suffix);
     }
 
     PosScreen* screen() const { return window->findChild<PosScreen*>(QStringLiteral("posScreen")); }
@@ -246,15 +260,6 @@ struct Counter {
     }
 };
 
-Counter& counter() {
-    static Counter* c = [] {
-        auto* made = new Counter();
-        made->watchCart();
-        return made;
-    }();
-    return *c;
-}
-
 } // namespace pos_counter_bench
 
 // range(0): 0 scans with Return, 1 scans without Return (the 180 ms pause
@@ -262,7 +267,7 @@ Counter& counter() {
 // completed sale, with Return.
 static void BM_CounterScanToCartRow(benchmark::State& state) {
     using namespace pos_counter_bench;
-    Counter& c = counter();
+    Counter c;
     c.cart().clearCart();
     c.settle();
     Latencies total, worker, toCart, paint;
@@ -327,7 +332,7 @@ BENCHMARK(BM_CounterScanToCartRow)
 // through queries typed a letter at a time (Latin and Arabic names, codes).
 static void BM_CounterSearchKeystrokeToGrid(benchmark::State& state) {
     using namespace pos_counter_bench;
-    Counter& c = counter();
+    Counter c;
     QLineEdit* search = c.screen()->products()->searchField();
     search->setFocus();
     // The grid, or the empty text that takes its place when nothing matches.
@@ -368,28 +373,39 @@ static void BM_CounterSearchKeystrokeToGrid(benchmark::State& state) {
 BENCHMARK(BM_CounterSearchKeystrokeToGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 // An arrow key on the grid of every product: the key's own work, and the
-// longest turn of the UI thread until the scroll into view has ended.
+// turns of the UI thread until the scroll into view has ended (each turn
+// paints what the move and the animation changed).
 static void BM_CounterArrowMoveWithScroll(benchmark::State& state) {
     using namespace pos_counter_bench;
-    Counter& c = counter();
+    Counter c;
     c.screen()->scannerField()->setFocus();
     c.settle();
     auto* products = c.screen()->products();
     products->setSelectedIndex(-1);
-    Latencies key;
+    Latencies key, turns;
     double longestTurn = 0.0;
+    const auto turn = [&](auto done, qint64 limitMs) {
+        const auto start = Steady::now();
+        while (!done() && msSince(start) < limitMs) {
+            const auto at = Steady::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const double ms = msSince(at);
+            turns.add(ms);
+            longestTurn = std::max(longestTurn, ms);
+        }
+    };
     for (auto _ : state) {
         const auto start = Steady::now();
         QTest::keyClick(c.scanner(), Qt::Key_Down);
         const double keyMs = msSince(start);
         key.add(keyMs);
-        longestTurn = std::max(longestTurn, keyMs);
         state.PauseTiming();
-        longestTurn = std::max(longestTurn, turnUntil([&] { return false; }, 10));
-        longestTurn = std::max(longestTurn, turnUntil([&] { return !products->grid()->isScrolling(); }));
+        turn([] { return false; }, 10);
+        turn([&] { return !products->grid()->isScrolling(); }, 2000);
         state.ResumeTiming();
     }
     state.counters["key_p99_ms"] = key.at(0.99);
+    state.counters["turn_p99_ms"] = turns.at(0.99);
     state.counters["longest_turn_ms"] = longestTurn;
     state.counters["selected"] = products->selectedIndex();
 }
