@@ -326,7 +326,7 @@ BENCHMARK(BM_CounterScanToCartRow)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(200);
+    ->Iterations(qEnvironmentVariableIntValue("TAMVORIA_COUNTER_ITERATIONS") > 0 ? qEnvironmentVariableIntValue("TAMVORIA_COUNTER_ITERATIONS") : 200);
 
 // One keystroke typed into the search field until the grid is painted,
 // through queries typed a letter at a time (Latin and Arabic names, codes).
