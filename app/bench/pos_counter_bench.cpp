@@ -121,7 +121,10 @@ struct ShopCopy {
         QFile::copy(shopFile(), path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         bench::BenchShop shop(path, bench::shopYearEnd());
+        // Enough stock for every scan of a run; a small shop holds less of each product.
         std::vector<Product> stocked = shop.productsWithStock(1000);
+        if (stocked.size() < 200)
+            stocked = shop.productsWithStock(100);
         std::mt19937_64 random(7);
         std::shuffle(stocked.begin(), stocked.end(), random);
         for (const Product& p : stocked)
@@ -131,6 +134,8 @@ struct ShopCopy {
         const auto cartons = shop.db->select(QStringLiteral(
             "SELECT b.barcode FROM product_barcodes b JOIN products p ON p.id = b.product_id "
             "WHERE b.unit_name IS NOT NULL AND p.stock_quantity > 1000 LIMIT 2000"));
+        if (barcodes.empty())
+            qFatal("the shop has no products in stock to scan");
         for (size_t i = 0; i < cartons.size() && i * 4 < barcodes.size(); ++i)
             barcodes[i * 4] = cartons[i].at(0).toText();
     }

@@ -51,29 +51,7 @@ class CounterLookTest : public CounterTest {
         cart().updateItemDiscount(shampoo->id + u'|', 5);
         settle();
     }
-    // The window with a top-level sheet or dialog drawn where it stands.
-    void shootWith(QWidget* over, const QString& scene) {
-        QImage image = window->grab().toImage();
-        if (over) {
-            QPainter painter(&image);
-            painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
-        }
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(dir + u'/' + scene + QStringLiteral(".png"))) << scene.toStdString();
-    }
-    static void expectWhole(QWidget* root, const QString& scene) {
-        for (QLabel* l : root->findChildren<QLabel*>()) {
-            if (!l->isVisibleTo(root) || l->text().isEmpty())
-                continue;
-            if (l->wordWrap())
-                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
-                    << scene.toStdString() << " " << l->text().toStdString();
-            else
-                EXPECT_GE(l->width(), l->sizeHint().width())
-                    << scene.toStdString() << " " << l->text().toStdString();
-        }
-    }
+    void shootWith(QWidget* over, const QString& scene) { shootOver(window.get(), over, scene); }
     void shiftWithSales() {
         AllowDatabaseOnUiThread seeding;
         clock.set(at(2025, 3, 1, 8));

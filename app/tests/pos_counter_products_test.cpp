@@ -137,6 +137,34 @@ TEST_F(CounterProductsTest, TheGridSearchNeedsEveryWordAndTheChipsNarrowIt) {
     EXPECT_EQ(cartState().items().front().product().name, QStringLiteral("Aspirin"));
 }
 
+// A row changed in place reaches the grid's filter: it leaves a chip it no
+// longer belongs to and a search it no longer matches, and a sale's new stock
+// is what its card reads.
+TEST_F(CounterProductsTest, TheGridFollowsAProductChangedInPlace) {
+    auto tea = stocked(QStringLiteral("Tea"), 10, 20, 0, 0, {.category = QStringLiteral("Drinks")});
+    auto coffee = stocked(QStringLiteral("Coffee"), 15, 20, 0, 0, {.category = QStringLiteral("Drinks")});
+    openCounter();
+    QTest::mouseClick(products()->categoryChips()->chip(QStringLiteral("Drinks")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(shownNames(), (QStringList{QStringLiteral("Coffee"), QStringLiteral("Tea")}));
+
+    cart().addProduct(tea);
+    ASSERT_TRUE(sell().success);
+    ASSERT_TRUE(waitUntil([&] { return products()->visibleProduct(1)->stockQuantity == 19; }));
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Coffee"), QStringLiteral("Tea")}));
+
+    auto& repo = c().read(productRepositoryProvider);
+    write([&repo, id = tea->id] { repo.updateProduct(id, {.category = QStringLiteral("Snacks")}); });
+    ASSERT_TRUE(waitUntil([&] { return shownNames().size() == 1; }));
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Coffee")});
+
+    search()->setText(QStringLiteral("coffee"));
+    settle();
+    write([&repo, id = coffee->id] { repo.updateProduct(id, {.name = QStringLiteral("Cocoa")}); });
+    ASSERT_TRUE(waitUntil([&] { return shownNames().isEmpty(); }));
+    EXPECT_EQ(products()->state(), pos::ProductPanel::State::empty);
+}
+
 TEST_F(CounterProductsTest, APackagingBarcodeAddsItsUnitAndTheGuardCountsItsFactor) {
     auto water = withPack(QStringLiteral("Water"), 2.5, 30, QStringLiteral("7001"), QStringLiteral("7012"));
     openCounter();

@@ -77,8 +77,14 @@ bool CatalogueProduct::operator==(const CatalogueProduct& other) const {
 
 ProductCatalogue::ProductCatalogue(AppDatabase& db, std::optional<QString> tenantId, QObject* parent)
     : QObject(parent), _tenantId(std::move(tenantId)) {
+    // One column: a model without any cannot name the rows whose data changed
+    // (an index needs a column), and the counter's filter follows those rows.
+    std::vector<Model::Column> columns{
+        {QStringLiteral("name"), [](const CatalogueProduct& p, int role) {
+             return role == Qt::DisplayRole ? QVariant(p.product->name) : QVariant();
+         }}};
     _list = new FollowedList<CatalogueProduct>(
-        db, product_catalogue_detail::queriesFor(&db, _tenantId, _fullReads), {}, this);
+        db, product_catalogue_detail::queriesFor(&db, _tenantId, _fullReads), std::move(columns), this);
     Model* m = _list->model();
     connect(m, &QAbstractItemModel::modelReset, this, [this, m] {
         _rowidById.clear();
