@@ -11,7 +11,7 @@
 // cart's rows are painted). TAMVORIA_SHOP_FILE names the set; without it the
 // small set is built once in the build folder. Sales are written into a copy
 // in the build folder, removed at the end.
-#include "bench_shop.h"
+#include "pos_bench_support.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/router/app_routes.h"
 #include "core/services/offline_auth_service.h"
@@ -49,18 +49,9 @@ double msSince(Steady::time_point start, Steady::time_point end = Steady::now())
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-QString shopFile() {
-    const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
-    return given.isEmpty() ? bench::ensureShopFile(QStringLiteral(TAMVORIA_POS_BENCH_DIR),
-                                                   bench::shopSizeNamed(QStringLiteral("small")), 1)
-                           : given;
-}
-
-class PinsUnused final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
+using pos_bench_support::PinsUnused;
+using pos_bench_support::shopFile;
+using pos_bench_support::turnUntil;
 
 // Notes the first paint of a widget, or of any widget under it with `deep`, after arm().
 class PaintWatch final : public QObject {
@@ -85,17 +76,6 @@ class PaintWatch final : public QObject {
     }
 };
 
-// Turns the event loop until done(); the longest single turn in ms.
-template <class Done> double turnUntil(Done done, qint64 limitMs = 30000) {
-    double longest = 0.0;
-    const auto start = Steady::now();
-    while (!done() && msSince(start) < limitMs) {
-        const auto turn = Steady::now();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        longest = std::max(longest, msSince(turn));
-    }
-    return longest;
-}
 
 class Latencies {
   public:

@@ -1,0 +1,46 @@
+// What the counter's two benchmarks share: the shop they run on, a PIN
+// hasher they never use, and turning the event loop until something is done.
+#pragma once
+
+#include "bench_shop.h"
+#include "core/services/pin_hashing.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tamvoria::pos_bench_support {
+
+// TAMVORIA_SHOP_FILE, or the small set built once in the build folder.
+inline QString shopFile() {
+    const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
+    return given.isEmpty() ? bench::ensureShopFile(QStringLiteral(TAMVORIA_POS_BENCH_DIR),
+                                                   bench::shopSizeNamed(QStringLiteral("small")), 1)
+                           : given;
+}
+
+class PinsUnused final : public PinHashing {
+  public:
+    QString hash(const QString& pin) const override { return pin; }
+    bool verify(const QString&, const QString&) const override { return false; }
+};
+
+// Turns the event loop until done() (at most `limitMs`); returns the longest
+// single turn in ms.
+template <class Done> double turnUntil(Done done, qint64 limitMs = 60000) {
+    using Steady = std::chrono::steady_clock;
+    const auto ms = [](Steady::time_point from) {
+        return std::chrono::duration<double, std::milli>(Steady::now() - from).count();
+    };
+    double longest = 0.0;
+    const auto start = Steady::now();
+    while (!done() && ms(start) < double(limitMs)) {
+        const auto turn = Steady::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, ms(turn));
+    }
+    return longest;
+}
+
+} // namespace tamvoria::pos_bench_support
