@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <random>
 
 using namespace tamvoria;
@@ -76,6 +77,13 @@ class PaintWatch final : public QObject {
     }
 };
 
+
+// CPU time of the calling thread.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 class Latencies {
   public:
@@ -369,14 +377,24 @@ static void BM_CounterArrowMoveWithScroll(benchmark::State& state) {
     products->setSelectedIndex(-1);
     Latencies key, turns;
     double longestTurn = 0.0;
+    int move = 0;
+    int longestAt = -1;
+    int slowTurns = 0;
+    double longestCpu = 0.0; // the thread's own time: a turn the machine's load held counts less here
     const auto turn = [&](auto done, qint64 limitMs) {
         const auto start = Steady::now();
         while (!done() && msSince(start) < limitMs) {
             const auto at = Steady::now();
+            const double cpuAt = threadCpuMs();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             const double ms = msSince(at);
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpuAt);
             turns.add(ms);
-            longestTurn = std::max(longestTurn, ms);
+            slowTurns += ms > 16.0 ? 1 : 0;
+            if (ms > longestTurn) {
+                longestTurn = ms;
+                longestAt = move;
+            }
         }
     };
     for (auto _ : state) {
@@ -387,11 +405,15 @@ static void BM_CounterArrowMoveWithScroll(benchmark::State& state) {
         state.PauseTiming();
         turn([] { return false; }, 10);
         turn([&] { return !products->grid()->isScrolling(); }, 2000);
+        ++move;
         state.ResumeTiming();
     }
     state.counters["key_p99_ms"] = key.at(0.99);
     state.counters["turn_p99_ms"] = turns.at(0.99);
     state.counters["longest_turn_ms"] = longestTurn;
+    state.counters["longest_turn_move"] = longestAt;
+    state.counters["turns_over_16ms"] = slowTurns;
+    state.counters["longest_turn_cpu_ms"] = longestCpu;
     state.counters["selected"] = products->selectedIndex();
 }
 BENCHMARK(BM_CounterArrowMoveWithScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
