@@ -23,6 +23,13 @@ class NoCookies final : public QNetworkCookieJar {
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
+// Aborting a reply from inside the signal it is emitting (its progress, its
+// headers, its redirect) frees buffers the network code still uses after the
+// signal returns; the abort runs on the next turn of the event loop instead.
+void abortSoon(QNetworkReply* reply) {
+    QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+}
+
 bool isWebScheme(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return scheme == QStringLiteral("http") || scheme == QStringLiteral("https");
@@ -100,19 +107,19 @@ void ProductPictures::fetch(const QString& address) {
         if (product_pictures_detail::isWebScheme(to))
             emit reply->redirectAllowed();
         else
-            reply->abort();
+            product_pictures_detail::abortSoon(reply);
     });
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
         if (tooLarge(0))
-            reply->abort();
+            product_pictures_detail::abortSoon(reply);
     });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
         if (tooLarge(received))
-            reply->abort();
+            product_pictures_detail::abortSoon(reply);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, address, tooLarge] {
         reply->deleteLater();
-        const QByteArray bytes = reply->readAll();
+        const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
         if (reply->error() != QNetworkReply::NoError || bytes.isEmpty() || tooLarge(bytes.size())) {
             finish(address, {});
             return;
