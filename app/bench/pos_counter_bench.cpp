@@ -152,15 +152,7 @@ struct Counter {
     const std::vector<QString>& barcodes = ShopCopy::instance().barcodes;
 
     Counter() {
-        accounts.initialize();
-        accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
-                                        bench::kShopTenant);
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            databaseFileProvider.overrideWithValue(std::optional<QString>(path)),
-            viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-            preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-            offlineAuthServiceProvider.overrideWithValue(&accounts)});
+        container = pos_bench_support::signedInShop(path, prefs, clock, accounts);
         window = std::make_unique<QWidget>();
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/pos")};
         config.pageFactory = makeRoutePageFactory(QLocale(QLocale::Arabic), container.get());
