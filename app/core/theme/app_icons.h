@@ -162,9 +162,21 @@ enum class AppIcon : char16_t {
     removeCircleOutline = 0xe15d,
     priceChange = 0xf04a,
     discount = 0xebc9,
-    deleteIcon = 0xe872,
     addShoppingCart = 0xe854,
     playArrow = 0xe037,
+    // The contacts and debts screens.
+    personOutline = 0xe7ff,
+    trash = 0xe872,
+    block = 0xe14b,
+    smartphone = 0xe32c,
+    locationOn = 0xe0c8,
+    locationCity = 0xe7f1,
+    flag = 0xe153,
+    accessTime = 0xe192,
+    callReceived = 0xe0b5,
+    callMade = 0xe0b2,
+    event = 0xe878,
+    highlightOff = 0xe888,
 };
 
 class AppIcons {

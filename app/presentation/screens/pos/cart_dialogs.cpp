@@ -244,7 +244,7 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
     add("optionDiscount", "إضافة خصم", AppIcon::discount, [self, line] { self.showDiscountDialog(line); });
     add("optionPrice", "تغيير السعر", AppIcon::priceChange, [self, line] { self.showPriceDialog(line); });
     add(
-        "optionDelete", "حذف", AppIcon::deleteIcon, [self, key] { self.cart().removeProduct(key); }, true);
+        "optionDelete", "حذف", AppIcon::trash, [self, key] { self.cart().removeProduct(key); }, true);
     sheet->show();
 }
 
