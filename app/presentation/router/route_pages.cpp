@@ -11,12 +11,14 @@
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/employees/employee_routes.h"
 #include "presentation/screens/placeholder_screens.h"
+#include "presentation/screens/pos_screen.h"
 #include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/screens/reports/audit_log_screen.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
+#include "presentation/screens/shifts_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>
@@ -86,6 +88,14 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+        {QStringLiteral("PosScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new PosScreen(context);
+         }},
+        {QStringLiteral("ShiftsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ShiftsScreen(context.container, context.locale);
          }},
         {QStringLiteral("AuditLogScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
