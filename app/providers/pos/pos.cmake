@@ -4,5 +4,6 @@ set(QUORVANE_POS_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pos_cart_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_sale_notes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_sale_processor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/product_catalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../pos_provider.cpp
 )
