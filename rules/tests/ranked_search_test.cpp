@@ -169,10 +169,11 @@ TEST(RankedSearch, IndexFollowsChangedRecordsAsThePlainFunctionsRankThem) {
 }
 
 TEST(RankedSearch, LabelsAndSubtitles) {
-    EXPECT_EQ(formatContactSearchLabel(contact(QStringLiteral("Ali"), QStringLiteral(" C1 "), {}, {}, {},
-                                               QStringLiteral("علي"))),
+    EXPECT_EQ(formatContactSearchLabel(
+                  contact(QStringLiteral("Ali"), QStringLiteral(" C1 "), {}, {}, {}, QStringLiteral("علي"))),
               QStringLiteral("علي (C1)"));
-    EXPECT_EQ(formatContactSearchLabel(contact(QStringLiteral("Ali"), QStringLiteral("  "))), QStringLiteral("Ali"));
+    EXPECT_EQ(formatContactSearchLabel(contact(QStringLiteral("Ali"), QStringLiteral("  "))),
+              QStringLiteral("Ali"));
     EXPECT_EQ(formatProductSearchLabel({.name = QStringLiteral("Tabs"), .code = QStringLiteral("P-1")}),
               QStringLiteral("Tabs (P-1)"));
     const auto subtitle = [](const ContactSearchFields& c) {
@@ -182,7 +183,8 @@ TEST(RankedSearch, LabelsAndSubtitles) {
     EXPECT_EQ(subtitle(contact(QStringLiteral("Ali"), QStringLiteral("C1"), QStringLiteral("0912"),
                                QStringLiteral(" 0183 "))),
               QStringLiteral("Code: C1 • Mobile: 0912 • Phone: 0183"));
-    EXPECT_EQ(subtitle(contact(QStringLiteral("Ali"), {}, {}, {}, {}, QStringLiteral("علي"))), QStringLiteral("Ali"));
+    EXPECT_EQ(subtitle(contact(QStringLiteral("Ali"), {}, {}, {}, {}, QStringLiteral("علي"))),
+              QStringLiteral("Ali"));
     EXPECT_EQ(productSearchTokens({.name = QStringLiteral("a"), .barcode = QStringLiteral("b")}),
               (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }

@@ -92,6 +92,17 @@ enum class AppIcon : char16_t {
     checkCircle = 0xe86c,
     print = 0xe8ad,
     check = 0xe5ca,
+    // The invoice form.
+    save = 0xe161,
+    deleteOutline = 0xe872,
+    lockClock = 0xef57,
+    calendarToday = 0xe935,
+    personAdd = 0xe7fe,
+    addBusiness = 0xe729,
+    list = 0xe896,
+    playlistAddCheck = 0xe065,
+    notes = 0xe26c,
+    shop = 0xe8c9,
 };
 
 class AppIcons {

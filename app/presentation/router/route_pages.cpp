@@ -5,6 +5,7 @@
 
 #include "core/localization/app_text.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
+#include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -47,6 +48,14 @@ const QHash<QString, ScreenFactory>& builtScreens() {
              return new DashboardScreen(
                  context.container, [router = &context.router](const QString& to) { router->push(to); },
                  context.locale);
+         }},
+        {QStringLiteral("InvoiceFormScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             const auto text = [&request](const char* name) {
+                 const QVariant v = request.argument(QString::fromLatin1(name));
+                 return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+             };
+             return new InvoiceFormScreen(context, text("invoiceId"), text("type"));
          }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {

@@ -60,7 +60,12 @@ const Contact* InvoiceContactChoices::find(const std::optional<QString>& id) con
 }
 
 ContactSearchFields InvoiceContactChoices::fieldsOf(const Contact& c) {
-    return {.name = c.name, .nameAr = c.nameAr, .code = c.code, .phone = c.phone, .mobile = c.mobile, .email = c.email};
+    return {.name = c.name,
+            .nameAr = c.nameAr,
+            .code = c.code,
+            .phone = c.phone,
+            .mobile = c.mobile,
+            .email = c.email};
 }
 
 QString InvoiceContactChoices::labelOf(const Contact& contact) {

@@ -36,7 +36,8 @@ InvoiceFormController::InvoiceFormController(ProviderContainer& container, Optio
         emitChanged();
     });
     // The business profile decides whether the insurance card shows.
-    _subscriptions.push_back(_container.listen(businessProfileProvider, [this](const auto&) { emitChanged(); }));
+    _subscriptions.push_back(
+        _container.listen(businessProfileProvider, [this](const auto&) { emitChanged(); }));
     start(options.type);
 }
 
@@ -88,7 +89,8 @@ QFuture<void> InvoiceFormController::_loadInvoice() {
     emitChanged();
     std::optional<InvoiceWithLines> found;
     std::exception_ptr error;
-    QFuture<std::optional<InvoiceWithLines>> read = loadedValue(_container, invoiceWithLinesProvider(*_invoiceId));
+    QFuture<std::optional<InvoiceWithLines>> read =
+        loadedValue(_container, invoiceWithLinesProvider(*_invoiceId));
     try {
         found = co_await read;
     } catch (...) {
@@ -270,8 +272,8 @@ void InvoiceFormController::followProductUnits() {
                 auto it = _units.find(id);
                 if (it == _units.end())
                     return;
-                it->second.units = units.hasValue() && !units.hasError() ? units.value()
-                                                                         : std::vector<ProductUnit>();
+                it->second.units =
+                    units.hasValue() && !units.hasError() ? units.value() : std::vector<ProductUnit>();
                 _lines->refreshAll();
             },
             true);

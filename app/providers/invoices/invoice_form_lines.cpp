@@ -49,7 +49,8 @@ void InvoiceFormController::clearLineProduct(int row) {
     emitChanged();
 }
 
-void InvoiceFormController::appendProductsAsLines(const std::vector<std::shared_ptr<const Product>>& products) {
+void InvoiceFormController::appendProductsAsLines(
+    const std::vector<std::shared_ptr<const Product>>& products) {
     if (products.empty())
         return;
     int replace = -1;

@@ -111,9 +111,8 @@ QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
     if (code != _companyCurrency && tenant) {
         AppDatabase& db = _container.read(databaseProvider);
         const QDateTime on = _invoiceDate;
-        QFuture<double> lookup = db.run([&db, tenantId = *tenant, code, on] {
-            return CurrencyRates(db).rateFor(tenantId, code, on);
-        });
+        QFuture<double> lookup = db.run(
+            [&db, tenantId = *tenant, code, on] { return CurrencyRates(db).rateFor(tenantId, code, on); });
         try {
             stored = co_await lookup;
         } catch (const std::exception&) {
@@ -137,7 +136,8 @@ QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
     _lines->refreshAll();
     emitChanged();
     if (!stored && code != _companyCurrency)
-        emit message({looked("لا يوجد سعر صرف محفوظ لهذه العملة، أدخله في الحقل"), InvoiceFormMessage::Tone::warning});
+        emit message(
+            {looked("لا يوجد سعر صرف محفوظ لهذه العملة، أدخله في الحقل"), InvoiceFormMessage::Tone::warning});
 }
 
 QFuture<bool> InvoiceFormController::_confirmSalePrices() {

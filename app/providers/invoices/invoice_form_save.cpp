@@ -39,7 +39,8 @@ void testStock(ProductRepository& products, const std::vector<InvoiceLineInput>&
             continue;
         const double requested = line.inventoryQuantity.value_or(0.0);
         if (requested > product->stockQuantity) {
-            const QString name = product->nameAr && !product->nameAr->isEmpty() ? *product->nameAr : product->name;
+            const QString name =
+                product->nameAr && !product->nameAr->isEmpty() ? *product->nameAr : product->name;
             throw AppException(QStringLiteral("الكمية المطلوبة من ") + name +
                                QStringLiteral(" أكبر من المخزون المتاح (") +
                                formatDisplayNumber(product->stockQuantity, 4) + u')');
@@ -71,8 +72,9 @@ std::optional<QString> InvoiceFormController::firstRefusal(bool rateFieldShown, 
         return QString();
     }
     if (_invoiceId && !canEditExistingInvoice())
-        return looked("لا يمكن تعديل فاتورة مرحّلة أو مرتبطة بحركات مالية. أنشئ فاتورة تصحيح أو فاتورة جديدة بدلاً "
-                      "من ذلك.");
+        return looked(
+            "لا يمكن تعديل فاتورة مرحّلة أو مرتبطة بحركات مالية. أنشئ فاتورة تصحيح أو فاتورة جديدة بدلاً "
+            "من ذلك.");
     if (!_contactId)
         return isSales() ? looked("الرجاء اختيار العميل") : looked("الرجاء اختيار المورد");
     const bool anyDescribed = std::any_of(_lines->lines().begin(), _lines->lines().end(),
@@ -139,7 +141,8 @@ QFuture<void> InvoiceFormController::_save(bool asDraft, bool rateFieldShown) {
             throw AppException(QStringLiteral("Tenant not found"));
         const QDateTime date = sales ? now() : _invoiceDate;
         const QString trimmedNotes = _notesText.trimmed();
-        const std::optional<QString> notes = trimmedNotes.isEmpty() ? std::nullopt : std::optional(trimmedNotes);
+        const std::optional<QString> notes =
+            trimmedNotes.isEmpty() ? std::nullopt : std::optional(trimmedNotes);
         const std::optional<double> rateArgument = isForeign() ? std::optional(rate()) : std::nullopt;
         const QString contact = *_contactId;
         const QString currencyCode = _currency;
@@ -218,7 +221,8 @@ QFuture<void> InvoiceFormController::_save(bool asDraft, bool rateFieldShown) {
     _container.invalidate(lowStockItemsProvider);
     finish();
     if (isNewInvoice)
-        emit saved(asDraft ? looked("تم حفظ الفاتورة كمسودة") : looked("تم حفظ الفاتورة وإنشاء القيد المحاسبي"));
+        emit saved(asDraft ? looked("تم حفظ الفاتورة كمسودة")
+                           : looked("تم حفظ الفاتورة وإنشاء القيد المحاسبي"));
     else
         emit saved(asDraft ? looked("تم تحديث الفاتورة المسودة") : looked("تم تحديث الفاتورة وترحيلها"));
 }
@@ -231,7 +235,9 @@ void InvoiceFormController::logPurchaseFailure(bool asDraft, const std::vector<I
                     QStringLiteral(",qty:") + doubleToText(l.quantity) + QStringLiteral(",price:") +
                     doubleToText(l.unitPrice) + QStringLiteral(",disc:") + doubleToText(l.discountAmount) +
                     QStringLiteral(",tax:") + doubleToText(l.taxPercent) + u'}';
-    const auto dateText = [](const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); };
+    const auto dateText = [](const QDateTime& d) {
+        return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    };
     const QString text =
         QStringLiteral("[PURCHASE_DEBUG][FORM] save failed contactId=") + orNull(_contactId) +
         QStringLiteral(" asDraft=") + (asDraft ? QStringLiteral("true") : QStringLiteral("false")) +

@@ -121,8 +121,9 @@ QVariant InvoiceLinesModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::DisplayRole && section >= 0 && section < _headers.size())
         return _headers[section];
     if (role == Qt::TextAlignmentRole)
-        return int((section >= quantityColumn && section <= totalColumn ? Qt::AlignTrailing : Qt::AlignLeading) |
-                   Qt::AlignVCenter);
+        return int(
+            (section >= quantityColumn && section <= totalColumn ? Qt::AlignTrailing : Qt::AlignLeading) |
+            Qt::AlignVCenter);
     return {};
 }
 

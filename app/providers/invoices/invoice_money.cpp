@@ -29,8 +29,8 @@ double InvoicePricing::fromBase(double amount) const {
 }
 
 double InvoicePricing::defaultPrice(const Product& product, const std::optional<ProductUnit>& unit) const {
-    const double base = isSales ? salePriceFor(product, priceLevel, unit)
-                                : product.costPrice * (unit ? unit->factor : 1.0);
+    const double base =
+        isSales ? salePriceFor(product, priceLevel, unit) : product.costPrice * (unit ? unit->factor : 1.0);
     return fromBase(base);
 }
 

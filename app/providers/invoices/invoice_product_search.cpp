@@ -16,10 +16,11 @@ InvoiceProductSearch::InvoiceProductSearch(ProductCatalogue& catalogue, QObject*
         prepareRows(first, last);
         emit changed();
     });
-    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        prepareRows(from.row(), to.row());
-        emit changed();
-    });
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                prepareRows(from.row(), to.row());
+                emit changed();
+            });
     connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this, m](const QModelIndex&, int first, int last) {
                 for (int r = first; r <= last; ++r)

@@ -77,8 +77,10 @@ TEST(InvoiceLineItem, FieldTextsAndReading) {
     EXPECT_EQ(formatUnitFactor(2.5), QStringLiteral("2.5"));
     EXPECT_EQ(formatSaleUnitLabel({.unit = QStringLiteral("piece"), .factor = 1, .isBase = true}),
               QStringLiteral("piece"));
-    EXPECT_EQ(formatSaleUnitLabel({.unit = QStringLiteral("شريط"), .factor = 10}), QStringLiteral("شريط (10)"));
-    EXPECT_EQ(formatSaleUnitLabel({.unit = QStringLiteral("علبة"), .factor = 2.5}), QStringLiteral("علبة (2.5)"));
+    EXPECT_EQ(formatSaleUnitLabel({.unit = QStringLiteral("شريط"), .factor = 10}),
+              QStringLiteral("شريط (10)"));
+    EXPECT_EQ(formatSaleUnitLabel({.unit = QStringLiteral("علبة"), .factor = 2.5}),
+              QStringLiteral("علبة (2.5)"));
     EXPECT_EQ(formatExchangeRate(1500), QStringLiteral("1500"));
     EXPECT_EQ(formatExchangeRate(0.0025), QStringLiteral("0.0025"));
     EXPECT_EQ(formatExchangeRate(2.5), QStringLiteral("2.5"));
@@ -134,7 +136,8 @@ TEST_F(InvoiceFormLinesTest, BulkAddReplacesOnlyTheFirstBlankLine) {
     const auto descriptions = [this] {
         QStringList out;
         for (const InvoiceLineItem& l : form->lines()->lines())
-            out << (l.productId ? l.description : (l.description.isEmpty() ? QStringLiteral("_") : l.description));
+            out << (l.productId ? l.description
+                                : (l.description.isEmpty() ? QStringLiteral("_") : l.description));
         return out;
     };
     struct Case {
@@ -175,7 +178,8 @@ TEST_F(InvoiceFormLinesTest, UnitControlsFollowThePackagingAndTheExtraUnits) {
     {
         AllowDatabaseOnUiThread seeding;
         c().read(productRepositoryProvider)
-            .saveUnitsAndBarcodes(*water, {}, {{.unitName = QStringLiteral("كرتون"), .factor = 12, .salePrice = 1100}});
+            .saveUnitsAndBarcodes(*water, {},
+                                  {{.unitName = QStringLiteral("كرتون"), .factor = 12, .salePrice = 1100}});
         c().read(productRepositoryProvider)
             .saveUnitsAndBarcodes(*amoxil, {}, {{.unitName = QStringLiteral("كرتون"), .factor = 300}});
     }

@@ -32,8 +32,8 @@ TEST_F(InvoiceFormPricingTest, ACurrencyChangeConvertsEveryPricedLineAtTheNewDec
     storeRate(QStringLiteral("KWD"), 1500);
     InvoiceFormController& f = open();
     priced(0, "1500", "60");
-    priced(1, "0", "5");    // no price: its discount stays
-    priced(2, "1000", "");  // typed prices move too
+    priced(1, "0", "5");   // no price: its discount stays
+    priced(2, "1000", ""); // typed prices move too
     const int revision = f.lines()->at(0).revision;
 
     changeCurrency(QStringLiteral("USD"));
@@ -85,7 +85,8 @@ TEST_F(InvoiceFormPricingTest, ProductPricesFollowTheTypeTheLevelAndTheCurrency)
     const QString trader = contact(QStringLiteral("Trader"));
     {
         AllowDatabaseOnUiThread seeding;
-        c().read(contactRepositoryProvider).updateContact(trader, {.priceLevel = QStringLiteral("wholesale")});
+        c().read(contactRepositoryProvider)
+            .updateContact(trader, {.priceLevel = QStringLiteral("wholesale")});
     }
     storeRate(QStringLiteral("USD"), 600);
 
@@ -152,10 +153,12 @@ TEST_F(InvoiceFormPricingTest, LowPricesAreAskedAboutBeforePostingASale) {
         double netUnit;
     };
     const std::vector<Case> cases = {
-        {"two strips at 50: 5 a tablet, below the cost of 6", amoxil, "2", "50", PriceWarningKind::belowCost, 5.0},
+        {"two strips at 50: 5 a tablet, below the cost of 6", amoxil, "2", "50", PriceWarningKind::belowCost,
+         5.0},
         {"5.9996 is within the tolerance", tabs, "1", "5.9996", std::nullopt, 0},
         {"5.9994 is not", tabs, "1", "5.9994", PriceWarningKind::belowCost, 5.9994},
-        {"a service is never below cost, but below its minimum", visit, "1", "9", PriceWarningKind::belowMinimum, 9},
+        {"a service is never below cost, but below its minimum", visit, "1", "9",
+         PriceWarningKind::belowMinimum, 9},
         {"quantity 0 warns of nothing", tabs, "0", "1", std::nullopt, 0},
     };
     for (const Case& c : cases) {

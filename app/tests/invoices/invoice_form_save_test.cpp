@@ -19,7 +19,8 @@ struct FormSnapshot {
 };
 
 FormSnapshot snapshot(const InvoiceFormController& f) {
-    FormSnapshot s{f.invoiceType(), f.currency(), f.rateText(), f.coverageText(), f.notesText(), f.contactId(), {}};
+    FormSnapshot s{
+        f.invoiceType(), f.currency(), f.rateText(), f.coverageText(), f.notesText(), f.contactId(), {}};
     for (const InvoiceLineItem& l : f.lines()->lines())
         s.lines.push_back(l.toInput());
     return s;
@@ -59,9 +60,11 @@ TEST_F(InvoiceFormSaveTest, ChecksRunInOrderAndARefusalChangesNothing) {
          },
          true, nullptr, true},
         {"a draft with 0.0001 paid is not editable", paid, [](InvoiceFormController&) {}, true,
-         "لا يمكن تعديل فاتورة مرحّلة أو مرتبطة بحركات مالية. أنشئ فاتورة تصحيح أو فاتورة جديدة بدلاً من ذلك.", false},
-        {"no customer", std::nullopt, [](InvoiceFormController& f) { f.editDescription(0, QStringLiteral("x")); },
-         true, "الرجاء اختيار العميل", false},
+         "لا يمكن تعديل فاتورة مرحّلة أو مرتبطة بحركات مالية. أنشئ فاتورة تصحيح أو فاتورة جديدة بدلاً من ذلك.",
+         false},
+        {"no customer", std::nullopt,
+         [](InvoiceFormController& f) { f.editDescription(0, QStringLiteral("x")); }, true,
+         "الرجاء اختيار العميل", false},
         {"no supplier on a purchase", std::nullopt,
          [](InvoiceFormController& f) {
              f.setInvoiceType(QStringLiteral("purchase"));
@@ -131,7 +134,8 @@ TEST_F(InvoiceFormSaveTest, StockIsTestedLineByLineInBaseUnits) {
     save();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].tone, InvoiceFormMessage::Tone::error);
-    EXPECT_EQ(messages[0].text, QStringLiteral("خطأ: الكمية المطلوبة من أموكسيل أكبر من المخزون المتاح (15)"));
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("خطأ: الكمية المطلوبة من أموكسيل أكبر من المخزون المتاح (15)"));
     EXPECT_EQ(count(QStringLiteral("invoices")), 0);
     EXPECT_EQ(f.lines()->at(0).quantity, 2.0);
 
@@ -211,7 +215,8 @@ TEST_F(InvoiceFormSaveTest, DraftsAndPostingEachSayWhatTheyDid) {
     InvoiceFormController& fresh = open();
     fill(fresh);
     save();
-    EXPECT_EQ(savedTexts, (QStringList{QStringLiteral("تم حفظ الفاتورة كمسودة"), QStringLiteral("تم تحديث الفاتورة المسودة"),
+    EXPECT_EQ(savedTexts, (QStringList{QStringLiteral("تم حفظ الفاتورة كمسودة"),
+                                       QStringLiteral("تم تحديث الفاتورة المسودة"),
                                        QStringLiteral("تم تحديث الفاتورة وترحيلها"),
                                        QStringLiteral("تم حفظ الفاتورة وإنشاء القيد المحاسبي")}));
     (void)posted;
@@ -235,9 +240,9 @@ TEST_F(InvoiceFormSaveTest, OnlyUntouchedDraftsOfTheCompanyAreEditable) {
         bool editable, posted;
         int lines;
     };
-    const Case cases[] = {{plain, true, false, 1},          {paid, false, false, 1},
-                          {linked, false, false, 1},        {claimed, false, false, 1},
-                          {posted, false, true, 1},         {QStringLiteral("no-such-id"), false, false, 0},
+    const Case cases[] = {{plain, true, false, 1},   {paid, false, false, 1},
+                          {linked, false, false, 1}, {claimed, false, false, 1},
+                          {posted, false, true, 1},  {QStringLiteral("no-such-id"), false, false, 0},
                           {foreign, false, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
@@ -267,9 +272,10 @@ TEST_F(InvoiceFormSaveTest, AFailedPurchaseIsLoggedWithItsLines) {
     ASSERT_NE(entry, log.entries.end());
     EXPECT_EQ(entry->level, LogLevel::Error);
     EXPECT_EQ(entry->message,
-              QStringLiteral("[PURCHASE_DEBUG][FORM] save failed contactId=  asDraft=true invoiceDate=2025-03-01 "
-                             "09:00:00.000 dueDate=null currency=SDG lineCount=1 lines={itemId:null,desc:Box,qty:2.0,"
-                             "price:7.5,disc:0.0,tax:0.0}"));
+              QStringLiteral(
+                  "[PURCHASE_DEBUG][FORM] save failed contactId=  asDraft=true invoiceDate=2025-03-01 "
+                  "09:00:00.000 dueDate=null currency=SDG lineCount=1 lines={itemId:null,desc:Box,qty:2.0,"
+                  "price:7.5,disc:0.0,tax:0.0}"));
 }
 
 TEST_F(InvoiceFormSaveTest, ALateCompanyCurrencyLeavesTheChosenCurrencyAndPrices) {

@@ -84,13 +84,14 @@ class InvoiceFormTest : public PosTest {
         AllowDatabaseOnUiThread seeding;
         return c()
             .read(invoiceServiceProvider)
-            .createSalesInvoice({.customerId = customerId,
-                                 .currency = QStringLiteral("SDG"),
-                                 .invoiceDate = at(2025, 2, 20, 10),
-                                 .lines = {{.description = QStringLiteral("خدمة"), .quantity = 1, .unitPrice = 50}},
-                                 .tenantId = tenantId,
-                                 .allowAnonymousSale = true,
-                                 .createAccountingEntry = false})
+            .createSalesInvoice(
+                {.customerId = customerId,
+                 .currency = QStringLiteral("SDG"),
+                 .invoiceDate = at(2025, 2, 20, 10),
+                 .lines = {{.description = QStringLiteral("خدمة"), .quantity = 1, .unitPrice = 50}},
+                 .tenantId = tenantId,
+                 .allowAnonymousSale = true,
+                 .createAccountingEntry = false})
             .id;
     }
     void setInvoiceColumn(const QString& id, const QString& column, const Value& value) {
@@ -100,7 +101,8 @@ class InvoiceFormTest : public PosTest {
     }
     std::vector<InvoiceLine> linesOf(const QString& invoiceId) {
         AllowDatabaseOnUiThread checking;
-        return db().invoiceLines().select(QStringLiteral("WHERE invoice_id = ? ORDER BY line_order"), {invoiceId});
+        return db().invoiceLines().select(QStringLiteral("WHERE invoice_id = ? ORDER BY line_order"),
+                                          {invoiceId});
     }
     double stockOf(const QString& productId) {
         AllowDatabaseOnUiThread checking;

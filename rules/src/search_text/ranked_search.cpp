@@ -90,7 +90,8 @@ bool isBlank(const std::optional<QString>& value) {
     return !value || value->trimmed().isEmpty();
 }
 
-QString labelOf(const QString& name, const std::optional<QString>& nameAr, const std::optional<QString>& code) {
+QString labelOf(const QString& name, const std::optional<QString>& nameAr,
+                const std::optional<QString>& code) {
     QString label = nameAr && !nameAr->isEmpty() ? *nameAr : name;
     if (!isBlank(code))
         label += QStringLiteral(" (") + code->trimmed() + u')';

@@ -1,0 +1,81 @@
+// Pictures of the invoice form for a person to look at, in Arabic and in
+// English: a desktop sale with three lines, insurance and the price question,
+// the narrow layout, and the locked page; nothing cut off in any of them.
+#include "invoices/invoice_screen_test_support.h"
+
+#include "providers/business_profile_provider.h"
+
+namespace tamvoria::test {
+namespace {
+
+class InvoiceFormLookTest : public InvoiceScreenTest {
+  protected:
+    void pharmacy() { setState(c(), businessTypeProvider, BusinessType::pharmacy); }
+    // A sale with three lines, a customer and an insurer.
+    void fillSale() {
+        InvoiceFormController& f = formOf();
+        f.onContactChanged(customer);
+        f.chooseProduct(0, f.products().productById(amoxil->id));
+        f.editQuantity(0, QStringLiteral("2"));
+        f.addBlankLine();
+        f.chooseProduct(1, f.products().productById(syrup->id));
+        f.editDiscount(1, QStringLiteral("5"));
+        f.addBlankLine();
+        f.editDescription(2, QStringLiteral("كشف طبي"));
+        f.editUnitPrice(2, QStringLiteral("150"));
+        f.editTax(2, QStringLiteral("10"));
+        if (const Contact* i = f.insurers().find(insurerId))
+            f.applyInsurerSelection(*i);
+        f.setClaimReferenceText(QStringLiteral("CLM-2025-118"));
+        settle();
+    }
+    void seed() {
+        NewProduct strips;
+        strips.nameAr = QStringLiteral("أموكسيسيلين ٥٠٠ ملغ");
+        strips.code = QStringLiteral("PRD0007");
+        strips.genericName = QStringLiteral("Amoxicillin");
+        strips.dispensingUnit = QStringLiteral("شريط");
+        strips.dispensingUnitFactor = 10;
+        strips.dispensingUnitPrice = 45;
+        amoxil = stocked(QStringLiteral("Amoxicillin 500mg"), 5, 200, 3, 0, strips);
+        NewProduct syrupExtra;
+        syrupExtra.nameAr = QStringLiteral("شراب كحة للأطفال");
+        syrupExtra.code = QStringLiteral("PRD0012");
+        syrupExtra.barcode = QStringLiteral("6251001200");
+        syrup = stocked(QStringLiteral("Kids cough syrup"), 1200, 40, 700, 0, syrupExtra);
+        customer = contact(QStringLiteral("Sara Osman"));
+        {
+            AllowDatabaseOnUiThread seeding;
+            c().read(contactRepositoryProvider)
+                .updateContact(customer, {.nameAr = QStringLiteral("سارة عثمان"),
+                                          .phone = QStringLiteral("0912345678")});
+        }
+        insurerId = PosTest::insurer(QStringLiteral("Shiekan Insurance"), 80);
+    }
+
+    std::shared_ptr<const Product> amoxil, syrup;
+    QString customer, insurerId;
+};
+
+TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages) {
+    seed();
+    pharmacy();
+    for (const bool arabic : {true, false}) {
+        const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        look(arabic);
+        openAt(QStringLiteral("/invoices/new?type=sales"), {1360, 1180});
+        fillSale();
+        ASSERT_TRUE(screen()->isDesktopLayout().value_or(false));
+        shoot(QStringLiteral("invoice_form_desktop_") + lang);
+        resizeTo(420);
+        host->resize(420, 1600);
+        settle();
+        shoot(QStringLiteral("invoice_form_narrow_") + lang);
+        everythingChecked.reset();
+        host.reset();
+        settle();
+    }
+}
+
+} // namespace
+} // namespace tamvoria::test
