@@ -161,6 +161,7 @@ void InvoiceFormController::setContacts(const AsyncValue<std::vector<Contact>>& 
     _insurers = contacts.hasValue()
                     ? InvoiceContactChoices(contacts.value(), InvoiceContactChoices::Kind::insurers)
                     : InvoiceContactChoices();
+    emit choicesChanged();
     emitChanged();
 }
 
@@ -204,6 +205,7 @@ void InvoiceFormController::setInvoiceType(const QString& type) {
         return;
     _invoiceType = type;
     rebuildCounterparties();
+    emit choicesChanged();
     emitChanged();
 }
 

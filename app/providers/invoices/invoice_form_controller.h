@@ -160,6 +160,8 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     // Saved: the form goes back to its opener, which shows `text`.
     void saved(const QString& text);
     void loadFinished();
+    // The contacts a field offers changed (the list reloaded, the type changed).
+    void choicesChanged();
 
   private:
     QString looked(const char* arabic) const;
@@ -171,7 +173,7 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     void rebuildCounterparties();
     void followProductUnits();
     void repriceForContact();
-    void applyProductToLine(InvoiceLineItem& line, const Product& product) const;
+    void applyProductToLine(InvoiceLineItem& line, const Product& product, const InvoicePricing& prices) const;
     void syncSaleUnits();
     void emitChanged();
 

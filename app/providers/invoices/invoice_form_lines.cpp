@@ -17,14 +17,15 @@ void InvoiceFormController::removeLine(int row) {
     emitChanged();
 }
 
-void InvoiceFormController::applyProductToLine(InvoiceLineItem& line, const Product& product) const {
+void InvoiceFormController::applyProductToLine(InvoiceLineItem& line, const Product& product,
+                                               const InvoicePricing& prices) const {
     const ProductSaleUnitOption option = resolveDefaultProductSaleUnit(product);
     line.description = product.nameAr && !product.nameAr->isEmpty() ? *product.nameAr : product.name;
     line.saleUnit = option.unit;
     line.saleUnitFactor = option.factor;
     line.unitName.reset();
     line.unitFactor = 1.0;
-    line.unitPrice = pricing().saleUnitPrice(product, option);
+    line.unitPrice = prices.saleUnitPrice(product, option);
     line.manualPrice = false;
     line.taxPercent = product.taxRate;
     InvoiceLinesModel::bumpRevision(line);
@@ -35,7 +36,7 @@ void InvoiceFormController::chooseProduct(int row, const std::shared_ptr<const P
         return;
     _lines->updateLine(row, [&](InvoiceLineItem& line) {
         line.productId = product->id;
-        applyProductToLine(line, *product);
+        applyProductToLine(line, *product, pricing());
     });
     followProductUnits();
     emitChanged();
@@ -59,10 +60,11 @@ void InvoiceFormController::appendProductsAsLines(
             replace = r;
             break;
         }
+    const InvoicePricing prices = pricing();
     for (const auto& product : products) {
         InvoiceLineItem line = InvoiceLineItem::blank();
         line.productId = product->id;
-        applyProductToLine(line, *product);
+        applyProductToLine(line, *product, prices);
         if (replace >= 0) {
             _lines->removeLine(replace);
             _lines->insertLine(replace, std::move(line));
@@ -71,6 +73,7 @@ void InvoiceFormController::appendProductsAsLines(
             _lines->insertLine(_lines->size(), std::move(line));
         }
     }
+    followProductUnits();
     emitChanged();
 }
 

@@ -11,6 +11,7 @@
 // takes no input. A save closes the page and its opener shows the message.
 #pragma once
 
+#include "core/theme/app_icons.h"
 #include "presentation/router/route_pages.h"
 #include "providers/invoices/invoice_form_controller.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QStackedWidget;

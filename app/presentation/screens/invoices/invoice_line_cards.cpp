@@ -73,6 +73,7 @@ InvoiceLineCard::InvoiceLineCard(const QLocale& locale, InvoiceFormController& f
     _product = new AutocompleteField(locale, this);
     _product->setObjectName(QStringLiteral("productPicker"));
     _product->setPlaceholder(formText(locale, "ابحث عن صنف"));
+    _product->setSource(invoice_form::productSource(_form.products(), _locale));
     layout->addWidget(_product);
     connect(_product, &AutocompleteField::chosen, this,
             [this](qint64 key) { _form.chooseProduct(row(), _form.products().product(key)); });
@@ -200,10 +201,8 @@ void InvoiceLineCard::refresh() {
     _loading->setVisible(!search.isLoaded() && !search.error());
     _failed->setVisible(search.error().has_value());
     _product->setVisible(loaded);
-    if (loaded) {
-        _product->setSource(invoice_form::productSource(_form.products(), _locale));
+    if (loaded)
         _product->setChosenLabel(_form.productLabel(line));
-    }
     _unitRow->setVisible(loaded && line.productId.has_value());
     if (_unitRow->isVisibleTo(this))
         fillUnits(line);
@@ -259,11 +258,20 @@ void InvoiceLineCards::rebuild() {
         gone->hide();
         gone->deleteLater();
     }
-    _cards = std::move(next);
-    for (int i = 0; i < int(_cards.size()); ++i) {
-        _layout->insertWidget(i, _cards[size_t(i)]);
-        _cards[size_t(i)]->refresh();
+    // Only a card that came or moved is drawn again, or all of them when the
+    // delete buttons come or go (two lines or more).
+    const bool deletesChanged = (_cards.size() >= 2) != (next.size() >= 2);
+    for (int i = 0; i < int(next.size()); ++i) {
+        InvoiceLineCard* card = next[size_t(i)];
+        const bool moved = i >= int(_cards.size()) || _cards[size_t(i)] != card;
+        if (moved) {
+            _layout->removeWidget(card);
+            _layout->insertWidget(i, card);
+        }
+        if (moved || deletesChanged)
+            card->refresh();
     }
+    _cards = std::move(next);
 }
 
 void InvoiceLineCards::refreshAll() {

@@ -152,6 +152,7 @@ InvoiceContactCard::InvoiceContactCard(const QLocale& locale, InvoiceFormControl
             _form.onContactChanged(std::nullopt);
     });
     connect(_add, &QPushButton::clicked, this, [this] { _form.addContact(); });
+    connect(&_form, &InvoiceFormController::choicesChanged, _field, &AutocompleteField::refreshOptions);
     refresh();
 }
 
@@ -188,7 +189,6 @@ void InvoiceContactCard::refresh() {
     _field->lineEdit()->setPlaceholderText(
         pick("ابحث باسم العميل أو كوده أو جواله", "ابحث باسم المورد أو كوده أو جواله"));
     _field->setToolTip(pick("اختر العميل", "اختر المورد"));
-    _field->setSource(contactSource(_form.counterparties(), _locale));
     const Contact* selected = _form.counterparties().find(_form.contactId());
     _field->setChosenLabel(selected ? InvoiceContactChoices::labelOf(*selected) : QString());
     _missing->setVisible(chosen && !selected);
@@ -293,6 +293,7 @@ InvoiceInsuranceCard::InvoiceInsuranceCard(const QLocale& locale, InvoiceFormCon
     });
     connect(_field, &AutocompleteField::clearPressed, this, [this] { _form.clearInsurer(); });
     connect(add, &QPushButton::clicked, this, [this] { _form.addInsurerQuickly(); });
+    connect(&_form, &InvoiceFormController::choicesChanged, _field, &AutocompleteField::refreshOptions);
     connect(_coverage, &QLineEdit::textEdited, this, [this](const QString& t) { _form.setCoverageText(t); });
     connect(_claim, &QLineEdit::textEdited, this,
             [this](const QString& t) { _form.setClaimReferenceText(t); });
@@ -300,7 +301,6 @@ InvoiceInsuranceCard::InvoiceInsuranceCard(const QLocale& locale, InvoiceFormCon
 }
 
 void InvoiceInsuranceCard::refresh() {
-    _field->setSource(contactSource(_form.insurers(), _locale));
     const Contact* insurer = _form.insurers().find(_form.insurerContactId());
     _field->setChosenLabel(insurer ? InvoiceContactChoices::labelOf(*insurer) : QString());
     invoice_form::showText(_coverage, _form.coverageText());
