@@ -29,7 +29,7 @@ QString readCompanyCurrency(AppDatabase& db) {
 
 const FutureProvider<int> legacyDebtRepairProvider{
     "legacyDebtRepairProvider", [](ProviderRef& ref) {
-        if (ref.read(viewerModeProvider))
+        if (ref.read(readOnlyDataProvider))
             return readyFuture(0);
         AppDatabase& db = ref.watch(databaseProvider);
         DebtService& debts = ref.read(debtServiceProvider);
@@ -47,8 +47,8 @@ const FutureProvider<int> legacyDebtRepairProvider{
 const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider{
     "inventoryLedgerBootstrapProvider", [](ProviderRef& ref) {
         const auto tenant = ref.watch(currentTenantIdProvider);
-        // A viewer's handle refuses writes: the shop's own device books its stock.
-        if (!tenant || ref.read(viewerModeProvider))
+        // A read-only handle refuses writes: the shop's own device books its stock.
+        if (!tenant || ref.read(readOnlyDataProvider))
             return readyFuture(std::monostate());
         StockService& stock = ref.read(stockServiceProvider);
         return runOnDatabase(ref, ref.read(databaseProvider), [&stock, tenantId = *tenant] {

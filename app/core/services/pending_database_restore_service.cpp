@@ -2,6 +2,7 @@
 // inspection, and the live file is replaced in one rename, so a failure at
 // any step leaves either the old database or the new one in place.
 #include "core/services/pending_database_restore_service.h"
+#include "core/bounded_json.h"
 
 #include "backup/database_backup/database_backup.h"
 #include "connection/native/sqlite_connection.h"
@@ -30,7 +31,7 @@ Json readMetadata(const QString& path) {
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return nullptr;
-    Json parsed = Json::parse(file.readAll().toStdString(), nullptr, /*allow_exceptions=*/false);
+    Json parsed = parseBoundedJson(file.readAll().toStdString());
     return parsed.is_object() ? parsed : Json(nullptr);
 }
 

@@ -47,6 +47,41 @@ enum class AppIcon : char16_t {
     wavingHand = 0xe766,
     wallet = 0xe850,
     email = 0xe0be,
+    // The settings screen.
+    palette = 0xe40a,
+    storage = 0xe1db,
+    historyEdu = 0xea3e,
+    history = 0xe889,
+    calendarMonth = 0xebcc,
+    calendarToday = 0xe935,
+    group = 0xe7ef,
+    cloud = 0xe2bd,
+    infoOutline = 0xe88f,
+    business = 0xe0af,
+    language = 0xe894,
+    colorLens = 0xe3b7,
+    formatSize = 0xe245,
+    spaceDashboard = 0xe66b,
+    flashOn = 0xe3e7,
+    insights = 0xf092,
+    notificationImportant = 0xe004,
+    edit = 0xe3c9,
+    openInNew = 0xe89e,
+    article = 0xef42,
+    supportAgent = 0xf0e2,
+    deleteForever = 0xe92b,
+    personAdd = 0xe7fe,
+    lockReset = 0xeade,
+    personOff = 0xe510,
+    analytics = 0xef3e,
+    lockOpen = 0xe898,
+    cancel = 0xe5c9,
+    starOutline = 0xf06f,
+    menuBook = 0xea19,
+    phone = 0xe0cd,
+    expandLess = 0xe5ce,
+    arrowBack = 0xe5c4,
+    arrowForward = 0xe5c8,
     // The shell's navigation and workspace.
     dashboard = 0xe871,
     inventory2 = 0xe1a1,
@@ -91,6 +126,24 @@ enum class AppIcon : char16_t {
     creditCard = 0xe870,
     checkCircle = 0xe86c,
     print = 0xe8ad,
+    // The product screens.
+    save = 0xe161,
+    tableChart = 0xe265,
+    upload = 0xf09b,
+    usb = 0xe1e0,
+    deleteOutline = 0xe92e,
+    qrCode = 0xef6b,
+    arrowDropDown = 0xe5c5,
+    handyman = 0xf10b,
+    filterList = 0xe152,
+    warehouse = 0xebb8,
+    factCheck = 0xf0c5,
+    doneAll = 0xe877,
+    checkBox = 0xe834,
+    place = 0xe55f,
+    straighten = 0xe41c,
+    addCircle = 0xe147,
+    removeCircle = 0xe15c,
     check = 0xe5ca,
     // The invoice form.
     save = 0xe161,
@@ -114,6 +167,8 @@ class AppIcons {
     static QIcon icon(AppIcon icon, int size, const QColor& color);
     // The chevron that points forward in the given reading direction.
     static AppIcon forwardChevron(Qt::LayoutDirection direction);
+    // The arrow of a page's way back: it points right in Arabic.
+    static AppIcon backArrow(Qt::LayoutDirection direction);
 };
 
 } // namespace tamvoria

@@ -2,6 +2,7 @@
 #include "database/app_database.h"
 
 #include "database/database_errors.h"
+#include "database/file_access.h"
 #include "database/migrations.h"
 #include "database/posted_totals.h"
 #include "database/row_changes.h"
@@ -121,25 +122,27 @@ void AppDatabase::open() {
         throw AppException(QStringLiteral("ملف قاعدة البيانات غير موجود: %1").arg(file));
     SqliteConnection::setTemporaryDirectory(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
 
-    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWriteCreate);
-    try {
-        migrateDatabase(*this);
-        // After the version checks: a file refused there is left exactly as it was.
-        if (!_readOnly) {
-            _journalMode = applyJournalSettings(*_conn, _journal);
-            if (_journalMode == JournalMode::writeAheadLog)
-                _conn->setWalHook([this](int logPages) { noteCommit(logPages); });
+    if (!_readOnly || !openUnchanged(file)) {
+        _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWriteCreate);
+        try {
+            migrateDatabase(*this);
+            // After the version checks: a file refused there is left exactly as it was.
+            if (!_readOnly) {
+                _journalMode = applyJournalSettings(*_conn, _journal);
+                if (_journalMode == JournalMode::writeAheadLog)
+                    _conn->setWalHook([this](int logPages) { noteCommit(logPages); });
+            }
+        } catch (...) {
+            dropConnection();
+            throw;
         }
-    } catch (...) {
-        dropConnection();
-        throw;
-    }
-    _pending.clear(); // schema work is not a data change anyone watches
-    _pendingRows = {};
-    if (_readOnly) {
-        // The version is recorded by now; from here on the file itself refuses writes.
-        _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
-        _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
+        _pending.clear(); // schema work is not a data change anyone watches
+        _pendingRows = {};
+        if (_readOnly) {
+            // The version is recorded by now; from here on the file itself refuses writes.
+            _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
+            _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
+        }
     }
     _conn->setUpdateHook(
         [this](const QString& table, std::optional<qint64> rowid) { noteWrite(table, rowid); });
@@ -165,6 +168,26 @@ void AppDatabase::noteEverythingChanged() {
         _pending.insert(schema->tableName);
     _pendingRows.everything = true;
     flushChanges();
+}
+
+bool AppDatabase::openUnchanged(const QString& file) {
+    if (!refusesWrites(databaseFileAccess(file)))
+        return false;
+    // A file marked read-only is only ever read: not even an upgrade of its
+    // schema may touch it, so one of another version cannot be opened.
+    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::Unchanging);
+    try {
+        const qint64 version = _conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt();
+        if (version > schemaVersion)
+            throw AppException(newerVersionMessage());
+        if (version != schemaVersion)
+            throw AppException(readOnlyOlderVersionMessage());
+        _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
+    } catch (...) {
+        dropConnection();
+        throw;
+    }
+    return true;
 }
 
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {
@@ -271,7 +294,8 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth
     // instead of failing half-way with "database is locked".
     // Prepared once and kept: a sale opens dozens of savepoints.
     if (_depth == 1)
-        conn.execute(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        conn.execute(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN")
+                                                        : QStringLiteral("BEGIN IMMEDIATE"));
     else
         conn.execute(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
     db._txDepth = _depth;

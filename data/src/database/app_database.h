@@ -158,6 +158,9 @@ class AppDatabase : public QObject {
     template <class F> auto inTransaction(bool readOnly, F&& f) -> std::invoke_result_t<F&>;
     SqliteConnection& connection(); // opens lazily; worker thread only
     void open();
+    // A read-only handle on a file marked read-only: opened as it is, without
+    // the upgrade; false (nothing done) for any other file.
+    bool openUnchanged(const QString& file);
     void dropConnection(); // worker thread (or no thread left) only
     void flushChanges();
     void discardChanges();

@@ -4,6 +4,8 @@
 
 #include "database/database_errors.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <mutex>
@@ -90,10 +92,15 @@ Value ResultRow::operator[](const QString& name) const {
 }
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path) {
-    const int flags =
-        (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+    int flags =
+        (mode == Mode::ReadWriteCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
         SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &_db, flags, nullptr);
+    QByteArray name = path.toUtf8();
+    if (mode == Mode::Unchanging) {
+        flags |= SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(_db);

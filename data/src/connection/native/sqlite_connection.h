@@ -43,7 +43,10 @@ using SqlArgs = std::vector<Value>;
 
 class SqliteConnection {
   public:
-    enum class Mode { ReadWriteCreate, ReadOnly };
+    // Unchanging: read-only, and the file is taken as one nothing changes while
+    // it is open, so no journal, log or shared-memory file is read or made
+    // beside it (for a file marked read-only, also in a read-only folder).
+    enum class Mode { ReadWriteCreate, ReadOnly, Unchanging };
 
     // Throws DatabaseError when the file cannot be opened.
     SqliteConnection(const QString& path, Mode mode);
