@@ -146,11 +146,7 @@ enum class AppIcon : char16_t {
     removeCircle = 0xe15c,
     check = 0xe5ca,
     // The invoice form.
-    save = 0xe161,
-    deleteOutline = 0xe872,
     lockClock = 0xef57,
-    calendarToday = 0xe935,
-    personAdd = 0xe7fe,
     addBusiness = 0xe729,
     list = 0xe896,
     playlistAddCheck = 0xe065,
