@@ -5,8 +5,8 @@
 
 #include "core/localization/app_text.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
-#include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/employees/employee_routes.h"
+#include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"

@@ -101,6 +101,8 @@ TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages)
         host->resize(420, 2000);
         settle();
         ASSERT_FALSE(screen()->isDesktopLayout().value_or(true));
+        // The desktop layout kept behind does not hold the phone width open.
+        EXPECT_LE(host->minimumSizeHint().width(), 420) << lang.toStdString();
         expectNothingClipped(host.get(), QStringLiteral("narrow ") + lang);
         shoot(QStringLiteral("invoice_form_narrow_") + lang);
 

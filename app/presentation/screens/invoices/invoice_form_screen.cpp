@@ -67,6 +67,13 @@ InvoiceFormScreen::InvoiceFormScreen(const ScreenContext& context, std::optional
     layout->setContentsMargins(0, 0, 0, 0);
     _pages = new QStackedWidget(this);
     layout->addWidget(_pages);
+    // A page not shown (the desktop layout kept while the window is narrow)
+    // must not hold the window wider than the page shown.
+    connect(_pages, &QStackedWidget::currentChanged, this, [this](int current) {
+        for (int i = 0; i < _pages->count(); ++i)
+            _pages->widget(i)->setSizePolicy(i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                             i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    });
     _loadingPage = buildLoadingPage();
     _pages->addWidget(_loadingPage);
 

@@ -300,8 +300,11 @@ InvoiceLinesCard::InvoiceLinesCard(const ScreenContext& context, InvoiceFormCont
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setHighlightSections(false);
     header->setMinimumSectionSize(40); // before the sizes: a smaller one would be raised to it
-    for (int i = 0; i < int(std::size(kColumns)); ++i)
-        header->resizeSection(i, kColumns[i].width);
+    // A column is never narrower than its heading ("Discount (amount)" in English).
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        const QString head = model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(i, std::max(kColumns[i].width, header->fontMetrics().horizontalAdvance(head) + 20));
+    }
     _table->viewport()->installEventFilter(this);
     _body->addWidget(_table);
     body->addWidget(_body);
@@ -328,7 +331,7 @@ void InvoiceLinesCard::fitColumns() {
     int fixed = 0;
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         if (i != InvoiceLinesModel::descriptionColumn)
-            fixed += kColumns[i].width;
+            fixed += _table->horizontalHeader()->sectionSize(i);
     const int room = _table->viewport()->width() - fixed;
     _table->horizontalHeader()->resizeSection(
         InvoiceLinesModel::descriptionColumn,
