@@ -164,8 +164,16 @@ struct Session {
         turnUntil([&] { return search.isLoaded(); });
         return search;
     }
+    // The form on top: a page popped earlier may still wait for its deletion.
     InvoiceFormScreen* screen() const {
-        return window->findChild<InvoiceFormScreen*>(QStringLiteral("invoiceFormScreen"));
+        for (InvoiceFormScreen* s : window->findChildren<InvoiceFormScreen*>(QStringLiteral("invoiceFormScreen")))
+            if (s->isVisible())
+                return s;
+        return nullptr;
+    }
+    QTableView* linesTable() const {
+        InvoiceFormScreen* s = screen();
+        return s ? s->findChild<QTableView*>(QStringLiteral("linesTable")) : nullptr;
     }
 };
 
@@ -257,7 +265,7 @@ static void BM_QuantityKeystrokeIn300Lines(benchmark::State& state) {
         form.editUnitPrice(i, QStringLiteral("12.5"));
     }
     turnUntil([] { return false; }, 50);
-    auto* table = session.window->findChild<QTableView*>(QStringLiteral("linesTable"));
+    QTableView* table = session.linesTable();
     const QModelIndex cell = table->model()->index(150, InvoiceLinesModel::quantityColumn);
     table->scrollTo(cell);
     table->setFocus();
@@ -304,23 +312,11 @@ static void BM_OpenSixtyLineDraft(benchmark::State& state) {
             InvoiceFormScreen* screen = s.screen();
             if (!screen || screen->controller().isLoading())
                 return false;
-            auto* table = s.window->findChild<QTableView*>(QStringLiteral("linesTable"));
+            QTableView* table = s.linesTable();
             return table && table->isVisible() && table->model()->rowCount() == 60 &&
                    !table->model()->index(0, InvoiceLinesModel::productColumn).data().toString().isEmpty();
         });
         QCoreApplication::processEvents(); // painted
-        if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
-            InvoiceFormScreen* screen = s.screen();
-            auto* table = s.window->findChild<QTableView*>(QStringLiteral("linesTable"));
-            qWarning() << "screen" << screen << (screen ? screen->controller().isLoading() : true) << table
-                       << (table ? table->isVisible() : false) << (table ? table->model()->rowCount() : -1)
-                       << (table ? table->model()->index(0, 1).data().toString() : QString())
-                       << (screen ? screen->isDesktopLayout().value_or(false) : false)
-                       << (screen ? screen->isVisible() : false)
-                       << s.window->findChild<QWidget*>(QStringLiteral("invoiceLoadingPage"))->isVisible()
-                       << (s.window->findChild<QWidget*>(QStringLiteral("invoiceDesktopLayout")) != nullptr)
-                       << s.window->findChild<QWidget*>(QStringLiteral("linesCard"))->isVisible();
-        }
         open.add(msSince(start));
         state.PauseTiming();
         s.router->pop();

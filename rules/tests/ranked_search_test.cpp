@@ -149,7 +149,8 @@ TEST(RankedSearch, IndexFollowsChangedRecordsAsThePlainFunctionsRankThem) {
         prepared.emplace_back(i, prepareProductRecord(products[size_t(i)]));
     index.reset(std::move(prepared));
     const auto check = [&](const char* step) {
-        for (const char* query : {"6001", "pan", "PRD00", "a", "بنا", "drinks", "zzz"}) {
+        // "olprd" would join the end of one field to the start of the next.
+        for (const char* query : {"6001", "pan", "PRD00", "a", "بنا", "drinks", "zzz", "olprd"}) {
             const std::vector<int> expected = referenceRanking(products, QString::fromUtf8(query));
             const std::vector<qint64> got = index.ranked(QString::fromUtf8(query));
             EXPECT_EQ(std::vector<int>(got.begin(), got.end()), expected) << step << " " << query;

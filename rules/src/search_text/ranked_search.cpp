@@ -106,6 +106,15 @@ std::vector<QString> loweredTokens(const QStringList& tokens) {
     return out;
 }
 
+constexpr QChar kFieldEnd(0x1F);
+
+QString joinedTokens(const std::vector<QString>& tokens) {
+    QString out;
+    for (const QString& t : tokens)
+        out += t + kFieldEnd;
+    return out;
+}
+
 bool anyHolds(const std::vector<QString>& tokens, const QString& q) {
     return std::any_of(tokens.begin(), tokens.end(), [&](const QString& t) { return t.contains(q); });
 }
@@ -191,7 +200,10 @@ QString buildContactSearchSubtitle(const ContactSearchFields& contact, const QSt
 // ---- prepared records -----------------------------------------------------------
 
 bool PreparedSearchRecord::matches(const QString& preparedQuery) const {
-    return preparedQuery.isEmpty() || anyHolds(tokens, preparedQuery);
+    if (preparedQuery.isEmpty())
+        return true;
+    // A query that spans a field end could match across two fields.
+    return preparedQuery.contains(kFieldEnd) ? anyHolds(tokens, preparedQuery) : joined.contains(preparedQuery);
 }
 
 int PreparedSearchRecord::score(const QString& preparedQuery) const {
@@ -200,17 +212,21 @@ int PreparedSearchRecord::score(const QString& preparedQuery) const {
 }
 
 PreparedSearchRecord prepareContactRecord(const ContactSearchFields& contact) {
-    return {.kind = PreparedSearchRecord::Kind::contact,
-            .label = formatContactSearchLabel(contact),
-            .tokens = loweredTokens(contactSearchTokens(contact)),
-            .scored = contactScored(contact)};
+    PreparedSearchRecord record{.kind = PreparedSearchRecord::Kind::contact,
+                                .label = formatContactSearchLabel(contact),
+                                .tokens = loweredTokens(contactSearchTokens(contact)),
+                                .scored = contactScored(contact)};
+    record.joined = joinedTokens(record.tokens);
+    return record;
 }
 
 PreparedSearchRecord prepareProductRecord(const ProductSearchFields& product) {
-    return {.kind = PreparedSearchRecord::Kind::product,
-            .label = formatProductSearchLabel(product),
-            .tokens = loweredTokens(productSearchTokens(product)),
-            .scored = productScored(product)};
+    PreparedSearchRecord record{.kind = PreparedSearchRecord::Kind::product,
+                                .label = formatProductSearchLabel(product),
+                                .tokens = loweredTokens(productSearchTokens(product)),
+                                .scored = productScored(product)};
+    record.joined = joinedTokens(record.tokens);
+    return record;
 }
 
 // ---- the index --------------------------------------------------------------------

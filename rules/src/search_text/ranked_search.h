@@ -77,6 +77,9 @@ struct PreparedSearchRecord {
     // The scoring fields, trimmed and lower-cased, null when absent; in the
     // order of the kind's score table.
     std::array<std::optional<QString>, 6> scored;
+    // The searched fields in one text, each ended by a separator no typed
+    // query holds: a keystroke tests one text per record, not six.
+    QString joined;
 
     bool matches(const QString& preparedQuery) const;
     int score(const QString& preparedQuery) const;
