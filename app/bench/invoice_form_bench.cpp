@@ -141,7 +141,8 @@ struct Session {
             offlineAuthServiceProvider.overrideWithValue(&accounts)});
         window = std::make_unique<QWidget>();
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/invoices")};
-        config.pageFactory = [this](const ScreenRequest& r, const RouteState&, AppRouter& router) -> QWidget* {
+        config.pageFactory = [this](const ScreenRequest& r, const RouteState&,
+                                    AppRouter& router) -> QWidget* {
             if (r.screen != QStringLiteral("InvoiceFormScreen"))
                 return new QLabel(r.screen);
             const QVariant id = r.argument(QStringLiteral("invoiceId"));
@@ -166,7 +167,8 @@ struct Session {
     }
     // The form on top: a page popped earlier may still wait for its deletion.
     InvoiceFormScreen* screen() const {
-        for (InvoiceFormScreen* s : window->findChildren<InvoiceFormScreen*>(QStringLiteral("invoiceFormScreen")))
+        for (InvoiceFormScreen* s :
+             window->findChildren<InvoiceFormScreen*>(QStringLiteral("invoiceFormScreen")))
             if (s->isVisible())
                 return s;
         return nullptr;
@@ -217,14 +219,16 @@ static void BM_ProductPickerKeystroke(benchmark::State& state) {
     field.setSource({.options = [&](const QString& t) { return search.suggestions(t); },
                      .best = [&](const QString& t) { return search.firstSuggestion(t); },
                      .title = [&](qint64 k) { return InvoiceProductSearch::titleOf(*search.product(k)); },
-                     .subtitle = [&](qint64 k) {
-                         return InvoiceProductSearch::subtitleOf(*search.product(k), QStringLiteral("الكود"),
-                                                                 QStringLiteral("الباركود"));
-                     }});
+                     .subtitle =
+                         [&](qint64 k) {
+                             return InvoiceProductSearch::subtitleOf(
+                                 *search.product(k), QStringLiteral("الكود"), QStringLiteral("الباركود"));
+                         }});
     field.show();
     // Every product (the word all Arabic names share), a few hundred, a code, one.
     measureField(state, field,
-                 {QStringLiteral("صنف"), QStringLiteral("item 12"), QStringLiteral("prd0123"), QStringLiteral("item 4321")});
+                 {QStringLiteral("صنف"), QStringLiteral("item 12"), QStringLiteral("prd0123"),
+                  QStringLiteral("item 4321")});
     state.counters["products"] = double(search.all().size());
 }
 BENCHMARK(BM_ProductPickerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(80);
@@ -247,8 +251,9 @@ static void BM_CustomerFieldKeystroke(benchmark::State& state) {
                      .title = [&](qint64 k) { return InvoiceContactChoices::titleOf(choices.at(k)); },
                      .subtitle = [&](qint64 k) { return choices.at(k).name; }});
     field.show();
-    measureField(state, field, {QStringLiteral("زبون"), QStringLiteral("cus001"), QStringLiteral("0910"),
-                                QStringLiteral("customer 1999")});
+    measureField(state, field,
+                 {QStringLiteral("زبون"), QStringLiteral("cus001"), QStringLiteral("0910"),
+                  QStringLiteral("customer 1999")});
 }
 BENCHMARK(BM_CustomerFieldKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(80);
 
@@ -325,4 +330,10 @@ static void BM_OpenSixtyLineDraft(benchmark::State& state) {
     }
     open.report(state);
 }
-BENCHMARK(BM_OpenSixtyLineDraft)->ArgName("warm")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_OpenSixtyLineDraft)
+    ->ArgName("warm")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(8);

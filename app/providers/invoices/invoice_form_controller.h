@@ -173,7 +173,8 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     void rebuildCounterparties();
     void followProductUnits();
     void repriceForContact();
-    void applyProductToLine(InvoiceLineItem& line, const Product& product, const InvoicePricing& prices) const;
+    void applyProductToLine(InvoiceLineItem& line, const Product& product,
+                            const InvoicePricing& prices) const;
     void syncSaleUnits();
     void emitChanged();
 

@@ -7,8 +7,8 @@ namespace tamvoria {
 
 namespace product_catalogue_detail {
 
-const QString kWhere = QStringLiteral(
-    " FROM products WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1");
+const QString kWhere =
+    QStringLiteral(" FROM products WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1");
 
 // Rowids are integers, so the list is safe to write into the statement.
 QString rowidList(const std::vector<qint64>& rowids) {
@@ -84,10 +84,11 @@ ProductCatalogue::ProductCatalogue(AppDatabase& db, std::optional<QString> tenan
             [this](const QModelIndex&, int first, int last) { indexRows(first, last); });
     connect(m, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { indexRows(from.row(), to.row()); });
-    connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, m](const QModelIndex&, int first, int last) {
-        for (int r = first; r <= last; ++r)
-            _rowidById.remove(m->rowAt(r).product->id);
-    });
+    connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, m](const QModelIndex&, int first, int last) {
+                for (int r = first; r <= last; ++r)
+                    _rowidById.remove(m->rowAt(r).product->id);
+            });
     connect(_list, &FollowedListBase::loaded, this, [this] {
         _error.reset();
         emit loaded();

@@ -63,13 +63,15 @@ class InvoiceFormLookTest : public InvoiceScreenTest {
     // Every visible label of the window shows its whole text.
     void expectNothingClipped(QWidget* root, const QString& scene) {
         for (QLabel* l : root->findChildren<QLabel*>()) {
-            if (!l->isVisibleTo(root) || l->text().isEmpty() || l->objectName() == QStringLiteral("appBarTitle"))
+            if (!l->isVisibleTo(root) || l->text().isEmpty() ||
+                l->objectName() == QStringLiteral("appBarTitle"))
                 continue;
             if (l->wordWrap())
-                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << scene.toStdString() << " "
-                                                                      << l->text().toStdString();
+                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+                    << scene.toStdString() << " " << l->text().toStdString();
             else
-                EXPECT_GE(l->width(), l->sizeHint().width()) << scene.toStdString() << " " << l->text().toStdString();
+                EXPECT_GE(l->width(), l->sizeHint().width())
+                    << scene.toStdString() << " " << l->text().toStdString();
         }
     }
 };
@@ -93,8 +95,9 @@ TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages)
         QDialog* question = dialogNamed("priceWarningDialog");
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->findChildren<QLabel*>(QStringLiteral("priceWarningLine")).size(), 2);
-        question->grab().toImage().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR) + QStringLiteral("/invoice_price_dialog_") +
-                                        lang + QStringLiteral(".png"));
+        question->grab().toImage().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR) +
+                                        QStringLiteral("/invoice_price_dialog_") + lang +
+                                        QStringLiteral(".png"));
         pressButton(question, "reviewPricesButton");
         EXPECT_EQ(count(QStringLiteral("invoices")), 1); // the posted one only
 

@@ -203,7 +203,8 @@ bool PreparedSearchRecord::matches(const QString& preparedQuery) const {
     if (preparedQuery.isEmpty())
         return true;
     // A query that spans a field end could match across two fields.
-    return preparedQuery.contains(kFieldEnd) ? anyHolds(tokens, preparedQuery) : joined.contains(preparedQuery);
+    return preparedQuery.contains(kFieldEnd) ? anyHolds(tokens, preparedQuery)
+                                             : joined.contains(preparedQuery);
 }
 
 int PreparedSearchRecord::score(const QString& preparedQuery) const {

@@ -190,7 +190,8 @@ void InvoiceFormScreen::buildDesktop() {
         saveButton(formText(l, "حفظ وترحيل"), AppIcon::check, QStringLiteral("savePostButton"), w, w.root);
     connect(post, &QPushButton::clicked, this, [this] { save(false); });
     // Inside the 48-pixel strip the filled button keeps its own, lower height.
-    post->setStyleSheet(QStringLiteral("QPushButton { min-height: 20px; padding: 6px 18px; border-radius: 14px; }"));
+    post->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 20px; padding: 6px 18px; border-radius: 14px; }"));
     root->addWidget(new DesktopToolbar({close}, w.title, {draft, post}, w.root));
 
     auto* content = new QWidget();

@@ -303,7 +303,8 @@ InvoiceLinesCard::InvoiceLinesCard(const ScreenContext& context, InvoiceFormCont
     // A column is never narrower than its heading ("Discount (amount)" in English).
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         const QString head = model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
-        header->resizeSection(i, std::max(kColumns[i].width, header->fontMetrics().horizontalAdvance(head) + 20));
+        header->resizeSection(
+            i, std::max(kColumns[i].width, header->fontMetrics().horizontalAdvance(head) + 20));
     }
     _table->viewport()->installEventFilter(this);
     _body->addWidget(_table);
