@@ -82,6 +82,19 @@ enum class AppIcon : char16_t {
     expandLess = 0xe5ce,
     arrowBack = 0xe5c4,
     arrowForward = 0xe5c8,
+    // The reports, the daily summary and the audit log.
+    pictureAsPdf = 0xe415,
+    share = 0xe80d,
+    inbox = 0xe156,
+    balance = 0xeaf6,
+    pieChart = 0xe6c4,
+    dateRange = 0xe916,
+    undo = 0xe166,
+    deleteBin = 0xe872,
+    outbox = 0xef5f,
+    addBox = 0xe146,
+    clear = 0xe14c,
+    fileDownload = 0xe2c4,
     // The shell's navigation and workspace.
     dashboard = 0xe871,
     inventory2 = 0xe1a1,
@@ -152,6 +165,21 @@ enum class AppIcon : char16_t {
     playlistAddCheck = 0xe065,
     notes = 0xe26c,
     shop = 0xe8c9,
+    // The contacts and debts screens.
+    personOutline = 0xe7ff,
+    trash = 0xe872,
+    block = 0xe14b,
+    share = 0xe80d,
+    smartphone = 0xe32c,
+    locationOn = 0xe0c8,
+    locationCity = 0xe7f1,
+    flag = 0xe153,
+    accessTime = 0xe192,
+    callReceived = 0xe0b5,
+    callMade = 0xe0b2,
+    pictureAsPdf = 0xe415,
+    event = 0xe878,
+    highlightOff = 0xe888,
 };
 
 class AppIcons {

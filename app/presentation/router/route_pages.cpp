@@ -4,12 +4,19 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/contacts/contact_detail_screen.h"
+#include "presentation/screens/contacts/contact_form_screen.h"
+#include "presentation/screens/contacts/contacts_screen.h"
+#include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/employees/employee_routes.h"
 #include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
+#include "presentation/screens/reports/audit_log_screen.h"
+#include "presentation/screens/reports/daily_summary_screen.h"
+#include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -29,6 +36,14 @@ using ScreenFactory = std::function<QWidget*(const ScreenRequest&, const RouteSt
 // Where a routed screen navigates: the router of the place it lives in.
 Navigate goWith(AppRouter& router) {
     return [router = &router](const QString& location) { router->go(location); };
+}
+
+// A text argument of the request, none when absent or empty.
+std::optional<QString> optionalArgument(const ScreenRequest& request, const char* name) {
+    const QVariant v = request.argument(QString::fromLatin1(name));
+    if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+        return std::nullopt;
+    return v.toString();
 }
 
 // The screens built so far, by class name.
@@ -54,15 +69,41 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          }},
         {QStringLiteral("InvoiceFormScreen"),
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
-             const auto text = [&request](const char* name) {
-                 const QVariant v = request.argument(QString::fromLatin1(name));
-                 return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
-             };
-             return new InvoiceFormScreen(context, text("invoiceId"), text("type"));
+             return new InvoiceFormScreen(context, optionalArgument(request, "invoiceId"),
+                                          optionalArgument(request, "type"));
+         }},
+        {QStringLiteral("ContactsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactsScreen(context);
+         }},
+        {QStringLiteral("ContactFormScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactFormScreen(context, optionalArgument(request, "contactId"),
+                                          optionalArgument(request, "type"));
+         }},
+        {QStringLiteral("ContactDetailScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactDetailScreen(context, optionalArgument(request, "contactId").value_or(QString()));
+         }},
+        {QStringLiteral("DebtsScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new DebtsScreen(context, optionalArgument(request, "type").value_or(QStringLiteral("receivable")));
          }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+        {QStringLiteral("AuditLogScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new AuditLogScreen(context);
+         }},
+        {QStringLiteral("DailySummaryScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new DailySummaryScreen(context);
+         }},
+        {QStringLiteral("ReportsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ReportsScreen(context);
          }},
         {QStringLiteral("EmployeesScreen"), &buildEmployeesScreen},
         {QStringLiteral("EmployeeFormScreen"), &buildEmployeeFormScreen},
