@@ -10,6 +10,7 @@
 #include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/employees/employee_routes.h"
+#include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/pos_screen.h"
 #include "presentation/screens/products/product_screens.h"
@@ -67,6 +68,11 @@ const QHash<QString, ScreenFactory>& builtScreens() {
              return new DashboardScreen(
                  context.container, [router = &context.router](const QString& to) { router->push(to); },
                  context.locale);
+         }},
+        {QStringLiteral("InvoiceFormScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new InvoiceFormScreen(context, optionalArgument(request, "invoiceId"),
+                                          optionalArgument(request, "type"));
          }},
         {QStringLiteral("ContactsScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
