@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/router/app_router.h"
+#include "core/models/paged_list.h"
 #include "core/router/app_routes.h"
 #include "core/theme/app_theme.h"
 #include "pdf_test_support.h"

@@ -2,6 +2,7 @@
 // (not the pending page), and screenshots of the wide list with its figures and
 // a filter, the narrow list, the details of an insured, partly paid sale and
 // the return dialog, in Arabic and English, light and dark.
+#include "core/models/paged_list.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "providers/invoice_providers.h"
