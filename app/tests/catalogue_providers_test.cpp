@@ -48,9 +48,9 @@ TEST_F(CatalogueProvidersTest, StockValuesFollowAStockChangeAndNotAnUnrelatedWri
     auto total = c().listen(totalInventoryValueProvider, [](const AsyncValue<double>&) {});
     ASSERT_TRUE(waitUntil([&] { return c().read(totalInventoryValueProvider).hasValue(); }));
     EXPECT_DOUBLE_EQ(c().read(totalInventoryValueProvider).value(), 25);
-    EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(main.id)).value(), 10);
-    EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(spare.id)).value(), 15);
-    EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(empty.id)).value(), 0);
+    EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(main.id)).value(), 10);
+    EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(spare.id)).value(), 15);
+    EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(empty.id)).value(), 0);
     EXPECT_EQ(settled(c(), warehousesProvider).value().front().id, main.id);
 
     QTest::qWait(100); // runs announced by the set-up's writes
@@ -71,7 +71,7 @@ TEST_F(CatalogueProvidersTest, StockValuesFollowAStockChangeAndNotAnUnrelatedWri
         const auto& v = c().read(totalInventoryValueProvider);
         return !v.isLoading() && v.value() == 20;
     }));
-    EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(main.id)).value(), 5);
+    EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(main.id)).value(), 5);
     const auto movements = settled(c(), productMovementsProvider(tea.id)).value();
     ASSERT_EQ(movements.size(), 2u);
     EXPECT_EQ(movements.front().movementType, QStringLiteral("out"));

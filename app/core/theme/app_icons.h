@@ -145,6 +145,13 @@ enum class AppIcon : char16_t {
     addCircle = 0xe147,
     removeCircle = 0xe15c,
     check = 0xe5ca,
+    // The stock screens.
+    dateRange = 0xe916,
+    star = 0xe838,
+    event = 0xe878,
+    checklist = 0xe6b1,
+    attachMoney = 0xe227,
+    label = 0xe892,
 };
 
 class AppIcons {

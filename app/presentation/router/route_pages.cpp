@@ -9,6 +9,7 @@
 #include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
+#include "presentation/screens/stock/stock_screens.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>
@@ -60,6 +61,7 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          }},
         {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
         {QStringLiteral("ProductsScreen"), &buildProductsScreen},
+        {QStringLiteral("ProductDetailScreen"), &buildProductDetailScreen},
     };
     return screens;
 }

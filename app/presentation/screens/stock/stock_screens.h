@@ -1,0 +1,14 @@
+// Building the stock screens from their route requests: the product detail,
+// the stock counts and their sheet, the warehouses and the expiry report.
+#pragma once
+
+#include "presentation/router/route_pages.h"
+
+class QWidget;
+
+namespace tamvoria {
+
+QWidget* buildProductDetailScreen(const ScreenRequest& request, const RouteState&,
+                                  const ScreenContext& context);
+
+} // namespace tamvoria
