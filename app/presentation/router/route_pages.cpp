@@ -68,6 +68,13 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
         {QStringLiteral("ProductsScreen"), &buildProductsScreen},
         {QStringLiteral("ProductDetailScreen"), &buildProductDetailScreen},
+        {QStringLiteral("StockCountsScreen"), &buildStockCountsScreen},
+        {QStringLiteral("StockCountDetailScreen"), &buildStockCountDetailScreen},
+        {QStringLiteral("WarehousesScreen"), &buildWarehousesScreen},
+        {QStringLiteral("NewWarehouseScreen"), &buildNewWarehouseScreen},
+        {QStringLiteral("EditWarehouseScreen"), &buildEditWarehouseScreen},
+        {QStringLiteral("WarehouseDetailScreen"), &buildWarehouseDetailScreen},
+        {QStringLiteral("ExpiryReportScreen"), &buildExpiryReportScreen},
     };
     return screens;
 }

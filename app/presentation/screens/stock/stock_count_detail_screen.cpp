@@ -86,10 +86,11 @@ StockCountDetailScreen::StockCountDetailScreen(const ScreenContext& context, con
     auto db = holdValue(_context.container, databaseProvider);
     auto counts = holdValue(_context.container, stockCountRepositoryProvider);
     // The first screenful is queued ahead of the whole count and the header.
+    // Its answer is taken once the screen is built (it may already be there).
+    std::optional<QFuture<std::vector<StockCountSheetRow>>> firstScreen;
     if (_tenant)
-        db->run([counts, id = _id] {
-              return counts->getSheetRows(id, nullptr, kFirstScreenRows);
-          }).then(this, [this](std::vector<StockCountSheetRow> rows) { showFirstScreen(std::move(rows)); });
+        firstScreen =
+            db->run([counts, id = _id] { return counts->getSheetRows(id, nullptr, kFirstScreenRows); });
     _lines = new FollowedList<StockCountSheetRow>(*db, sheetQueries(counts, _tenant ? _id : QString()),
                                                   {{QString(), {}}}, this);
     _filtered = new FilteredListModel(_lines->model(), this);
@@ -113,9 +114,9 @@ StockCountDetailScreen::StockCountDetailScreen(const ScreenContext& context, con
     coalesce->setSingleShot(true);
     coalesce->setInterval(0);
     connect(coalesce, &QTimer::timeout, this, &StockCountDetailScreen::onLinesChanged);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
-                        &QAbstractItemModel::modelReset})
-        connect(_lines->model(), signal, coalesce, qOverload<>(&QTimer::start));
+    connect(_lines->model(), &QAbstractItemModel::rowsInserted, coalesce, qOverload<>(&QTimer::start));
+    connect(_lines->model(), &QAbstractItemModel::rowsRemoved, coalesce, qOverload<>(&QTimer::start));
+    connect(_lines->model(), &QAbstractItemModel::modelReset, coalesce, qOverload<>(&QTimer::start));
     connect(_lines->model(), &QAbstractItemModel::dataChanged, coalesce, qOverload<>(&QTimer::start));
     connect(_lines, &FollowedListBase::loaded, coalesce, qOverload<>(&QTimer::start));
     connect(_lines, &FollowedListBase::updated, coalesce, qOverload<>(&QTimer::start));
@@ -129,6 +130,9 @@ StockCountDetailScreen::StockCountDetailScreen(const ScreenContext& context, con
             readHeader();
     });
     readHeader();
+    if (firstScreen)
+        firstScreen->then(this,
+                          [this](std::vector<StockCountSheetRow> rows) { showFirstScreen(std::move(rows)); });
 }
 
 StockCountDetailScreen::~StockCountDetailScreen() = default;

@@ -141,7 +141,7 @@ StockCountsScreen::StockCountsScreen(const ScreenContext& context, QWidget* pare
     _list->setUniformItemSizes(true);
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setViewportMargins(0, 8, 0, 88); // room under the last card for the floating button
+    _list->setContentsMargins(0, 8, 0, 88); // room under the last card for the floating button
     _list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     _list->setItemDelegate(
         new StockCountCardDelegate(_model, tr(QStringLiteral("مسودة")), tr(QStringLiteral("مرحّل")), _list));

@@ -151,7 +151,7 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     list->setMouseTracking(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setViewportMargins(0, 8, 0, 88);
+    list->setContentsMargins(0, 8, 0, 88);
     list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     list->setItemDelegate(new WarehouseCardDelegate(_model, list));
     connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
