@@ -9,6 +9,7 @@
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "presentation/screens/products/products_screen.h"
+#include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
@@ -30,21 +31,6 @@
 #include <QToolButton>
 
 namespace tamvoria {
-
-namespace products_selection_detail {
-
-QToolButton* selectionAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(AppIcons::icon(icon, 24, onSurfaceColor(parent)));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoRaise(true);
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);
-    return b;
-}
-
-} // namespace products_selection_detail
 
 std::vector<Product> ProductsScreen::selectedProducts() const {
     std::vector<Product> out;
@@ -121,30 +107,29 @@ QWidget* ProductsScreen::buildSelectionBar() {
 }
 
 QWidget* ProductsScreen::buildSelectionAppBar() {
-    using namespace products_selection_detail;
     _selectionAppBar = new QWidget();
     _selectionAppBar->setObjectName(QStringLiteral("productsSelectionAppBar"));
     _selectionAppBar->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(_selectionAppBar);
     row->setContentsMargins(8, 8, 8, 8);
-    auto* close = selectionAction(AppIcon::close, tr(QStringLiteral("إلغاء التحديد")),
-                                  QStringLiteral("narrowSelectionClose"), _selectionAppBar);
+    auto* close = titleBarAction(AppIcon::close, tr(QStringLiteral("إلغاء التحديد")),
+                                 QStringLiteral("narrowSelectionClose"), _selectionAppBar);
     connect(close, &QToolButton::clicked, this, &ProductsScreen::clearSelection);
     row->addWidget(close);
     _selectionTitle = styledLabel(QString(), TextStyle::titleLarge, _selectionAppBar, QColor(),
                                   QStringLiteral("narrowSelectionTitle"));
     _selectionTitle->setWordWrap(false);
     row->addWidget(_selectionTitle, 1);
-    auto* all = selectionAction(AppIcon::doneAll, tr(QStringLiteral("تحديد الكل")),
-                                QStringLiteral("narrowSelectAll"), _selectionAppBar);
+    auto* all = titleBarAction(AppIcon::doneAll, tr(QStringLiteral("تحديد الكل")),
+                               QStringLiteral("narrowSelectAll"), _selectionAppBar);
     connect(all, &QToolButton::clicked, this, &ProductsScreen::selectAllShown);
     row->addWidget(all);
-    auto* quantities = selectionAction(AppIcon::inventory2, tr(QStringLiteral("تعديل الكميات")),
-                                       QStringLiteral("narrowEditQuantities"), _selectionAppBar);
+    auto* quantities = titleBarAction(AppIcon::inventory2, tr(QStringLiteral("تعديل الكميات")),
+                                      QStringLiteral("narrowEditQuantities"), _selectionAppBar);
     connect(quantities, &QToolButton::clicked, this, &ProductsScreen::editQuantities);
     row->addWidget(quantities);
-    auto* bulk = selectionAction(AppIcon::editNote, tr(QStringLiteral("تعديل جماعي")),
-                                 QStringLiteral("narrowBulkEdit"), _selectionAppBar);
+    auto* bulk = titleBarAction(AppIcon::editNote, tr(QStringLiteral("تعديل جماعي")),
+                                QStringLiteral("narrowBulkEdit"), _selectionAppBar);
     connect(bulk, &QToolButton::clicked, this, &ProductsScreen::bulkEdit);
     row->addWidget(bulk);
     _selectionAppBar->hide();

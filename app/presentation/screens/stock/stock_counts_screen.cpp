@@ -8,6 +8,7 @@
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
@@ -151,11 +152,8 @@ StockCountsScreen::StockCountsScreen(const ScreenContext& context, QWidget* pare
     _body->addWidget(_list);
     layout->addWidget(_body, 1);
 
-    _fab = new QPushButton(AppIcons::icon(AppIcon::checklist, 22, Qt::white), tr(QStringLiteral("جرد جديد")),
-                           this);
+    _fab = new FloatingActionButton(AppIcon::checklist, tr(QStringLiteral("جرد جديد")), this);
     _fab->setObjectName(QStringLiteral("newStockCountButton"));
-    _fab->setProperty("variant", QStringLiteral("fab"));
-    _fab->setStyleSheet(QStringLiteral("QPushButton { padding: 0 18px; }"));
     connect(_fab, &QPushButton::clicked, this, &StockCountsScreen::startCount);
 
     _subscriptions.push_back(_context.container.listen(
@@ -184,19 +182,6 @@ void StockCountsScreen::show(const AsyncValue<std::vector<StockCount>>& value) {
     _model->replaceRows(value.value());
     _body->setCurrentIndex(value.value().empty() ? 2 : 3);
     emit listShown();
-}
-
-void StockCountsScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void StockCountsScreen::placeFab() {
-    const QSize size = _fab->sizeHint();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    _fab->setGeometry(rtl ? 16 : width() - size.width() - 16, height() - size.height() - 16, size.width(),
-                      size.height());
-    _fab->raise();
 }
 
 void StockCountsScreen::startCount() {

@@ -38,13 +38,9 @@ class StockCountsScreen final : public QWidget {
     void listShown();
     void countCreated(const QString& countId);
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     QString tr(const QString& text) const;
     void show(const AsyncValue<std::vector<StockCount>>& value);
-    void placeFab();
 
     ScreenContext _context;
     std::vector<ProviderSubscription> _subscriptions;

@@ -38,9 +38,6 @@ class WarehousesScreen final : public QWidget {
   signals:
     void listShown();
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void show(const AsyncValue<std::vector<Warehouse>>& value);
 

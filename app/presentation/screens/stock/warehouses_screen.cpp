@@ -6,6 +6,7 @@
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/screens/stock/warehouse_screens.h"
+#include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/catalogue_providers.h"
 #include "providers/providers.h"
@@ -159,11 +160,9 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     });
     _body->addWidget(list);
     layout->addWidget(_body, 1);
-    _fab = new QPushButton(AppIcons::icon(AppIcon::add, 22, Qt::white),
-                           AppText::of(_context.locale, QStringLiteral("مستودع جديد")), this);
+    _fab = new FloatingActionButton(AppIcon::add, AppText::of(_context.locale, QStringLiteral("مستودع جديد")),
+                                    this);
     _fab->setObjectName(QStringLiteral("newWarehouseButton"));
-    _fab->setProperty("variant", QStringLiteral("fab"));
-    _fab->setStyleSheet(QStringLiteral("QPushButton { padding: 0 18px; }"));
     connect(_fab, &QPushButton::clicked, this,
             [this] { _context.router.push(QStringLiteral("/warehouses/new")); });
     _subscriptions.push_back(_context.container.listen(
@@ -191,15 +190,6 @@ void WarehousesScreen::show(const AsyncValue<std::vector<Warehouse>>& value) {
     _model->replaceRows(value.value());
     _body->setCurrentIndex(value.value().empty() ? 2 : 3);
     emit listShown();
-}
-
-void WarehousesScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const QSize size = _fab->sizeHint();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    _fab->setGeometry(rtl ? 16 : width() - size.width() - 16, height() - size.height() - 16, size.width(),
-                      size.height());
-    _fab->raise();
 }
 
 } // namespace tamvoria
