@@ -80,8 +80,13 @@ TEST_F(StockScreenshots, TheStockScreensInBothLanguages) {
                 QStringLiteral("stock_product_phone") + lang);
         shootAt(QStringLiteral("/products/") + rice.id, locale, 1280, QStringLiteral("stock_dialog") + lang,
                 [&](QWidget*) {
-                    showStockMovementDialog(window.get(), c(), locale, rice, QStringLiteral("out"));
+                    // The dialog is a window of its own: it is shot apart.
+                    QWidget* dialog =
+                        showStockMovementDialog(window.get(), c(), locale, rice, QStringLiteral("out"));
                     settle();
+                    const QString file = QStringLiteral(QUORVANE_SCREENSHOT_DIR "/stock_dialog_alone") +
+                                         lang + QStringLiteral(".png");
+                    EXPECT_TRUE(dialog->grab().toImage().save(file));
                 });
         shootAt(QStringLiteral("/stock-counts/") + countId, locale, 1280,
                 QStringLiteral("stock_count_sheet") + lang);

@@ -215,7 +215,9 @@ ExpiryReportScreen::ExpiryReportScreen(const ScreenContext& context, QWidget* pa
     row->addWidget(_chips, 1);
     layout->addWidget(filter);
     auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(cssColor(DesktopSurfaces::current().outline)));
     divider->setObjectName(QStringLiteral("expiryDivider"));
     layout->addWidget(divider);
 

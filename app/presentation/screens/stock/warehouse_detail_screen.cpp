@@ -1,7 +1,7 @@
 // The warehouse detail: a header card with the warehouse's fields, the count
 // of its items and their value (one aggregate read per write), and its items,
-// followed row by row on the database worker.
-#include "core/localization/app_text.h"
+// followed row by row on the database worker. Its texts read as written in
+// both languages.
 #include "core/models/followed_list.h"
 #include "core/router/app_router.h"
 #include "core/theme/theme_colors.h"
@@ -112,14 +112,13 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     using namespace warehouse_detail_detail;
     setObjectName(QStringLiteral("warehouseDetailScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    const auto tr = [this](const QString& text) { return AppText::of(_context.locale, text); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const StockTitleBar bar = stockTitleBar(_context.router, QString(), this);
     _title = bar.title;
     auto* edit =
-        titleBarAction(AppIcon::edit, tr(QStringLiteral("تعديل")), QStringLiteral("warehouseEdit"), bar.bar);
+        titleBarAction(AppIcon::edit, (QStringLiteral("تعديل")), QStringLiteral("warehouseEdit"), bar.bar);
     connect(edit, &QToolButton::clicked, this,
             [this] { _context.router.push(QStringLiteral("/warehouses/") + _id + QStringLiteral("/edit")); });
     bar.actions->addWidget(edit);
@@ -143,7 +142,7 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     figures->setObjectName(QStringLiteral("warehouseStatsCard"));
     auto* figuresLayout = new QVBoxLayout(figures);
     figuresLayout->addWidget(
-        styledLabel(tr(QStringLiteral("إحصائيات المستودع")), TextStyle::titleSmall, figures));
+        styledLabel((QStringLiteral("إحصائيات المستودع")), TextStyle::titleSmall, figures));
     auto* stats = new QHBoxLayout();
     const auto stat = [&](AppIcon icon, const QColor& tone, const QString& label, const QString& name) {
         auto* box = new QVBoxLayout();
@@ -160,14 +159,14 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
         stats->addLayout(box, 1);
         return figure;
     };
-    _itemCount = stat(AppIcon::inventory, kBlue, tr(QStringLiteral("عدد الأصناف")),
+    _itemCount = stat(AppIcon::inventory, kBlue, (QStringLiteral("عدد الأصناف")),
                       QStringLiteral("warehouseItemCount"));
-    _totalValue = stat(AppIcon::attachMoney, kGreen, tr(QStringLiteral("إجمالي القيمة")),
+    _totalValue = stat(AppIcon::attachMoney, kGreen, (QStringLiteral("إجمالي القيمة")),
                        QStringLiteral("warehouseTotalValue"));
     _totalValue->setText(QStringLiteral("0.00"));
     figuresLayout->addLayout(stats);
     column->addWidget(figures);
-    column->addWidget(styledLabel(tr(QStringLiteral("الأصناف في المستودع")), TextStyle::titleSmall, content));
+    column->addWidget(styledLabel((QStringLiteral("الأصناف في المستودع")), TextStyle::titleSmall, content));
 
     auto db = holdValue(_context.container, databaseProvider);
     auto inventory = holdValue(_context.container, inventoryRepositoryProvider);
@@ -192,8 +191,8 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     _list->setItemDelegate(new WarehouseItemDelegate(_items, _list));
-    _noItems = styledLabel(tr(QStringLiteral("لا توجد أصناف في هذا المستودع")), TextStyle::bodyMedium,
-                           nullptr, mutedTextColor(this), QStringLiteral("warehouseNoItems"));
+    _noItems = styledLabel((QStringLiteral("لا توجد أصناف في هذا المستودع")), TextStyle::bodyMedium, nullptr,
+                           mutedTextColor(this), QStringLiteral("warehouseNoItems"));
     _noItems->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     listPages->addWidget(_list);
     listPages->addWidget(_noItems);
@@ -248,7 +247,7 @@ void WarehouseDetailScreen::show(const AsyncValue<std::optional<Warehouse>>& val
     }
     _warehouse = value.value();
     if (!_warehouse) {
-        _title->setText(AppText::of(_context.locale, QStringLiteral("المستودع")));
+        _title->setText((QStringLiteral("المستودع")));
         _pages->setCurrentIndex(missingIndex);
         emit shown();
         return;
@@ -273,15 +272,13 @@ void WarehouseDetailScreen::show(const AsyncValue<std::optional<Warehouse>>& val
     names->addWidget(styledLabel(QStringLiteral("رمز: ") + w.code, TextStyle::bodySmall, _header,
                                  mutedTextColor(this), QStringLiteral("warehouseDetailCode")));
     top->addLayout(names, 1);
-    top->addWidget(
-        toneChip(AppText::of(_context.locale, w.isActive ? QStringLiteral("نشط") : QStringLiteral("غير نشط")),
-                 w.isActive ? kGreen : kRed, QStringLiteral("warehouseStateChip"), _header));
+    top->addWidget(toneChip((w.isActive ? QStringLiteral("نشط") : QStringLiteral("غير نشط")),
+                            w.isActive ? kGreen : kRed, QStringLiteral("warehouseStateChip"), _header));
     card->addLayout(top);
     auto* info = new QFormLayout();
     info->setLabelAlignment(Qt::AlignLeading);
     const auto row = [&](const QString& label, const QString& value, const QString& objectName) {
-        QLabel* l = styledLabel(AppText::of(_context.locale, label), TextStyle::bodySmall, _header,
-                                mutedTextColor(this));
+        QLabel* l = styledLabel((label), TextStyle::bodySmall, _header, mutedTextColor(this));
         l->setMinimumWidth(120);
         QLabel* v = warehouse_detail_detail::infoValue(_header, objectName);
         v->setText(value);
@@ -294,8 +291,7 @@ void WarehouseDetailScreen::show(const AsyncValue<std::optional<Warehouse>>& val
         row(QStringLiteral("العنوان"), *w.address, QStringLiteral("warehouseAddress"));
     if (w.phone && !w.phone->isEmpty())
         row(QStringLiteral("الهاتف"), *w.phone, QStringLiteral("warehousePhone"));
-    row(QStringLiteral("المستودع الافتراضي"),
-        AppText::of(_context.locale, w.isDefault ? QStringLiteral("نعم") : QStringLiteral("لا")),
+    row(QStringLiteral("المستودع الافتراضي"), (w.isDefault ? QStringLiteral("نعم") : QStringLiteral("لا")),
         QStringLiteral("warehouseIsDefault"));
     card->addLayout(info);
     _pages->setCurrentIndex(contentIndex);
