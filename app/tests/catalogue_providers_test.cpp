@@ -46,7 +46,7 @@ TEST_F(CatalogueProvidersTest, StockValuesFollowAStockChangeAndNotAnUnrelatedWri
             ++published;
     });
     auto total = c().listen(totalInventoryValueProvider, [](const AsyncValue<double>&) {});
-    // The warehouse values come from the items list, a read of its own.
+    // The total and the items list settle before the warehouse values are read.
     ASSERT_TRUE(waitUntil([&] {
         return c().read(totalInventoryValueProvider).hasValue() && c().read(inventoryItemsProvider).hasValue();
     }));
