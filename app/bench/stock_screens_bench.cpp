@@ -2,12 +2,14 @@
 // real screens in a 1400 x 900 window: the expiry report from building to its
 // list shown; a count of every tracked product, from building its sheet to
 // the first rows shown; and one counted cell committed, to its row updated in
-// place. The count is made once on the scratch copy, outside the timing.
+// place; and the stock card of the best-selling product, for this year and
+// for all of its history. The count is made once on the scratch copy, outside the timing.
 #include "bench_shop.h"
 #include "core/router/app_router.h"
 #include "core/router/app_routes.h"
 #include "presentation/screens/stock/expiry_report_screen.h"
 #include "presentation/screens/stock/stock_count_detail_screen.h"
+#include "presentation/widgets/inventory/stock_card_view.h"
 #include "products_bench_shop.h"
 #include "providers/business_profile_provider.h"
 #include "providers/providers.h"
@@ -126,5 +128,39 @@ void BM_StockCountCommitOneCell(benchmark::State& state) {
     delete sheet;
 }
 BENCHMARK(BM_StockCountCommitOneCell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_StockCardOfTheBestSeller(benchmark::State& state) {
+    StockOnScreen on;
+    const auto best = on.shop.db->select(
+        QStringLiteral("SELECT item_id FROM invoice_lines WHERE item_id IS NOT NULL GROUP BY item_id "
+                       "ORDER BY COUNT(*) DESC LIMIT 1"));
+    const std::optional<Product> product = on.shop.products.getProduct(best.at(0).at(0).toText());
+    if (!product) {
+        state.SkipWithError("no product sold");
+        return;
+    }
+    const bool all = state.range(0) == 1;
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto* view = new StockCardView(on.container, QLocale(QLocale::Arabic), *product, &on.window);
+        on.window.layout()->addWidget(view);
+        if (all)
+            view->choosePeriod(StockCardPeriod::all);
+        if (!on.waitFor([&] { return view->card() && (!all || view->period() == StockCardPeriod::all); }))
+            state.SkipWithError("the card never came");
+        rows = view->card() ? view->card()->lines.size() : 0;
+        state.PauseTiming();
+        delete view;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+// 0: this year, 1: all.
+BENCHMARK(BM_StockCardOfTheBestSeller)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
