@@ -159,7 +159,6 @@ enum class AppIcon : char16_t {
     removeCircle = 0xe15c,
     check = 0xe5ca,
     // The stock screens.
-    dateRange = 0xe916,
     star = 0xe838,
     event = 0xe878,
     checklist = 0xe6b1,
