@@ -6,6 +6,7 @@
 #include "core/localization/app_text.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "presentation/screens/products/products_screen.h"

@@ -4,6 +4,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/models/keyed_list_model.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/widgets/common/app_dialogs.h"

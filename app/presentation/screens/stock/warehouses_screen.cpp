@@ -2,6 +2,7 @@
 // floating button to a new one.
 #include "core/localization/app_text.h"
 #include "core/models/keyed_list_model.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/stock/stock_screen_parts.h"

@@ -4,6 +4,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/services/excel_service.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/rounding.h"
