@@ -66,14 +66,14 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
     shootRouted(QStringLiteral("insurance_claims_ar"));
     expectNothingClipped(QStringLiteral("insurance_claims_ar"));
 
-    app.router().go(QStringLiteral("/stock-counts/c-7"));
+    app.router().go(QStringLiteral("/accounts/a-7"));
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("تفاصيل الجرد"));
-    EXPECT_TRUE(text("routeLocationLabel").contains(QStringLiteral("/stock-counts/c-7")));
-    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("countId = c-7")));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("تفاصيل الحساب"));
+    EXPECT_TRUE(text("routeLocationLabel").contains(QStringLiteral("/accounts/a-7")));
+    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("accountId = a-7")));
     EXPECT_TRUE(captionRightOfValue());
-    shootRouted(QStringLiteral("stock_count_pending_ar"));
-    expectNothingClipped(QStringLiteral("stock_count_pending_ar"));
+    shootRouted(QStringLiteral("account_pending_ar"));
+    expectNothingClipped(QStringLiteral("account_pending_ar"));
 }
 
 TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
@@ -83,13 +83,13 @@ TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
     settle();
     EXPECT_EQ(text("appBarTitle"), QStringLiteral("Insurance Claims"));
     shootRouted(QStringLiteral("insurance_claims_en"));
-    app.router().go(QStringLiteral("/stock-counts/c-7"));
+    app.router().go(QStringLiteral("/accounts/a-7"));
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Stock Count Details"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Account Details"));
     EXPECT_FALSE(captionRightOfValue());
     EXPECT_TRUE(text("routePendingNotice").startsWith(QStringLiteral("This screen")));
-    shootRouted(QStringLiteral("stock_count_pending_en"));
-    expectNothingClipped(QStringLiteral("stock_count_pending_en"));
+    shootRouted(QStringLiteral("account_pending_en"));
+    expectNothingClipped(QStringLiteral("account_pending_en"));
 
     app.router().push(QStringLiteral("/verify-transfer"),
                       QVariantMap{{"invoiceId", QStringLiteral("inv-1")}, {"expectedAmount", 1250.75}});
