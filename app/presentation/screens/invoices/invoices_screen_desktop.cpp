@@ -31,7 +31,7 @@ namespace tamvoria {
 
 namespace invoices_desktop_detail {
 
-enum BodyPage { loadingPage, errorPage, tablePage, emptyPage };
+enum InvoicesDesktopPage { invoicesLoadingPage, invoicesErrorPage, invoicesTablePage, invoicesEmptyPage };
 
 constexpr int kFiguresHeight = 60;
 
@@ -319,14 +319,14 @@ void InvoicesScreen::refreshDesktop() {
                                     ? QIcon()
                                     : AppIcons::icon(AppIcon::healthAndSafety, 16, QColor(0x1E, 0x88, 0xE5)));
     }
-    BodyPage page = tablePage;
+    InvoicesDesktopPage page = invoicesTablePage;
     if (_failed) {
-        page = errorPage;
+        page = invoicesErrorPage;
         _desktopError->setText(QStringLiteral("خطأ: ") + friendlyError(AppException(_failure)));
     } else if (!_list->isLoaded()) {
-        page = loadingPage;
+        page = invoicesLoadingPage;
     } else if (_list->model()->size() == 0) {
-        page = emptyPage;
+        page = invoicesEmptyPage;
     }
     _desktopBody->setCurrentIndex(page);
     const int total = _list->totalCount();

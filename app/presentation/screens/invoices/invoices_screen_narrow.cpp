@@ -25,7 +25,7 @@ namespace tamvoria {
 
 namespace invoices_narrow_detail {
 
-enum BodyPage { loadingPage, errorPage, cardsPage, emptyPage };
+enum InvoicesNarrowPage { cardsLoadingPage, cardsErrorPage, cardsListPage, cardsEmptyPage };
 
 constexpr int kFabRoom = 80;
 
@@ -94,14 +94,14 @@ void InvoicesScreen::refreshNarrow() {
         _context.container.read(businessProfileProvider).hasScreen(ExtraScreen::insuranceClaimsReport);
     _narrowInsurance->setVisible(claims || _filter.insuranceOnly);
     _narrowInsurance->setChecked(_filter.insuranceOnly);
-    BodyPage page = cardsPage;
+    InvoicesNarrowPage page = cardsListPage;
     if (_failed) {
-        page = errorPage;
+        page = cardsErrorPage;
         _narrowError->setText(QStringLiteral("خطأ: ") + friendlyError(AppException(_failure)));
     } else if (!_list->isLoaded()) {
-        page = loadingPage;
+        page = cardsLoadingPage;
     } else if (_list->model()->size() == 0) {
-        page = emptyPage;
+        page = cardsEmptyPage;
     }
     _narrowBody->setCurrentIndex(page);
 }
