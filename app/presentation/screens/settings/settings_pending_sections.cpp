@@ -25,11 +25,6 @@ QWidget* comingLater(SettingsScreen& screen, const QString& title, const QString
 
 } // namespace settings_pending_detail
 
-QWidget* buildDataSection(SettingsScreen& screen) {
-    return settings_pending_detail::comingLater(
-        screen, screen.lookedUp(QStringLiteral("البيانات والنسخ الاحتياطي")), QStringLiteral("dataSection"));
-}
-
 QWidget* buildCloudSection(SettingsScreen& screen) {
     return settings_pending_detail::comingLater(screen, QStringLiteral("تامفوريا كلاود"),
                                                 QStringLiteral("cloudSection"));
