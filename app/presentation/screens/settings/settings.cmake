@@ -12,10 +12,11 @@ target_sources(quorvane PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_data_import.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_data_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_business_section.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_cloud_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_cloud_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_fiscal_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_panes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_parts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings_pending_sections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_preferences_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_profiles_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_screen.cpp
@@ -25,6 +26,7 @@ target_sources(quorvane PRIVATE
   ${PROJECT_SOURCE_DIR}/app/core/platform/package_info.cpp
   ${PROJECT_SOURCE_DIR}/app/core/services/account_deletion.cpp
   ${PROJECT_SOURCE_DIR}/app/presentation/widgets/settings/backup_settings_card.cpp
+  ${PROJECT_SOURCE_DIR}/app/providers/cloud_password_provider.cpp
 )
 target_compile_definitions(quorvane PRIVATE
   TAMVORIA_APP_VERSION="${PROJECT_VERSION}"
