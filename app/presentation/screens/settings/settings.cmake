@@ -31,3 +31,4 @@ target_sources(quorvane PRIVATE
 target_compile_definitions(quorvane PRIVATE
   TAMVORIA_APP_VERSION="${PROJECT_VERSION}"
   TAMVORIA_BUILD_NUMBER="1")
+include(${CMAKE_CURRENT_LIST_DIR}/../company/company.cmake)
