@@ -7,6 +7,7 @@
 #include "presentation/screens/company/company_settings_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
+#include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -62,6 +63,8 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new SettingsScreen(context, request.argument(QStringLiteral("openCloud")).toBool());
          }},
+        {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
+        {QStringLiteral("ProductsScreen"), &buildProductsScreen},
     };
     return screens;
 }

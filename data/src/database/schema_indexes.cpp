@@ -43,6 +43,10 @@ const std::vector<QString>& schemaIndexStatements() {
         // global search, which stops at the sixth match.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name\" ON \"products\" "
                        "(\"tenant_id\", \"name\");"),
+        // The order of the product list (current products by name), read off the
+        // index alone whenever a product is added or renamed.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_list_order\" ON \"products\" "
+                       "(\"tenant_id\", \"deleted_at\", \"is_active\", \"name\");"),
         // The distinct categories of a company's products, read off the index in
         // order after every write (the category filter of the product screens).
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_category\" ON \"products\" "
@@ -56,6 +60,10 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_reorder\" ON \"products\" "
                        "(\"tenant_id\", \"deleted_at\", \"product_type\", \"track_inventory\", "
                        "\"reorder_level\", \"stock_quantity\") WHERE \"reorder_level\" IS NOT NULL;"),
+        // The next generated product code: the highest digits-only code of each
+        // length, without reading the company's codes (repositories/product_repository.cpp).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_code_length\" ON \"products\" "
+                       "(\"tenant_id\", length(\"code\"), \"code\");"),
         // A product's extra barcodes, read and replaced with its units.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_product_barcodes_product\" ON \"product_barcodes\" "
                        "(\"product_id\");"),

@@ -197,3 +197,18 @@ std::vector<InventoryItem> InventoryRepository::getLowStockItems(const QString& 
 }
 
 } // namespace tamvoria
+
+namespace tamvoria {
+
+double InventoryRepository::getInventoryValue(const QString& tenantId) {
+    // The current items of the list above, summed off their covering index.
+    return _db
+        .select(QStringLiteral("SELECT TOTAL(quantity * unit_cost) FROM inventory_items "
+                               "WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1"),
+                {tenantId})
+        .at(0)
+        .at(0)
+        .toReal();
+}
+
+} // namespace tamvoria
