@@ -179,7 +179,7 @@ QFuture<void> CompanySettingsScreen::save() {
             row.set(&Tenant::id, id).set(&Tenant::createdAt, now);
             tenants.insert(row);
         } else {
-            tenants.update(row, QStringLiteral("WHERE id = ?"), {id});
+            tenants.update(row, QStringLiteral("id = ?"), {id});
         }
     });
     try {
