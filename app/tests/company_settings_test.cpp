@@ -27,14 +27,7 @@ class CompanySettingsTest : public SettingsTest {
     void SetUp() override {
         SettingsTest::SetUp();
         make({fileDialogsProvider.overrideWithValue(static_cast<FileDialogs*>(&dialogs))});
-        // The signed-in company's row, as the setup wizard leaves it.
-        AllowDatabaseOnUiThread seeding;
-        TenantsCompanion company;
-        company.set(&Tenant::id, QStringLiteral("t1"))
-            .set(&Tenant::companyName, QStringLiteral("Shop"))
-            .set(&Tenant::createdAt, clock.now().addDays(-30))
-            .set(&Tenant::updatedAt, clock.now().addDays(-30));
-        c().read(databaseProvider).saveTenant(company);
+        seedCompany(QStringLiteral("Shop"));
     }
     // Pushed over the settings screen, as the business section pushes it.
     CompanySettingsScreen& openCompany(int width = kDesktopWidth) {

@@ -264,5 +264,62 @@ TEST_F(SettingsCloudTest, ThePhoneOpensTheSectionAsAPageOfItsOwn) {
               QStringLiteral("تامفوريا كلاود"));
 }
 
+// For a person to look at: the desktop pane, the phone page, the backup list
+// and the dashboard link dialog, in Arabic and English (the section's texts
+// are Arabic in both), light and dark, with nothing cut off.
+TEST_F(SettingsCloudTest, Screenshots) {
+    server.addBackup(QStringLiteral("b1"), QByteArray(2048, 'x'), QStringLiteral("2025-02-27T18:05:00Z"));
+    server.addBackup(QStringLiteral("b2"), QByteArray(4 << 20, 'y'), QStringLiteral("2025-02-28T08:00:00Z"));
+    lastUploadAt(clock.now().addDays(-5));
+    struct Look {
+        QLocale locale;
+        AppThemePreference theme;
+        const char* tag;
+    };
+    for (const Look& look : {Look{QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
+                             Look{QLocale(QLocale::English), AppThemePreference::light, "en"},
+                             Look{QLocale(QLocale::Arabic), AppThemePreference::dark, "ar_dark"}}) {
+        const QString tag = QString::fromLatin1(look.tag);
+        window.reset();
+        closeDialogs();
+        settle();
+        openSettings(kDesktopWidth, QStringLiteral("/settings?section=cloud"), look.locale, look.theme);
+        window->resize(kDesktopWidth, 900);
+        inPane<ExpandableGroup>("cloudAdvanced")->setExpanded(true);
+        settle();
+        shoot(QStringLiteral("settings_cloud_") + tag);
+        expectNothingClipped(QStringLiteral("settings_cloud_") + tag);
+        const auto shootDialog = [&](const char* row, const char* name, const QString& scene, auto ready) {
+            click(inPane<QWidget>(row));
+            QDialog* dialog = dialogNamed(name);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return ready(dialog); }));
+            settle();
+            EXPECT_TRUE(dialog->grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR) + u'/' + scene +
+                                            QStringLiteral(".png")));
+            closeDialogs();
+            settle();
+        };
+        shootDialog("cloudBackupsRow", "cloudBackupListDialog", QStringLiteral("settings_cloud_list_") + tag,
+                    [](QDialog* d) {
+                        return d->findChild<QWidget*>(QStringLiteral("cloudBackupRow_b1")) != nullptr;
+                    });
+        shootDialog("dashboardLinkRow", "dashboardLinkDialog", QStringLiteral("settings_cloud_link_") + tag,
+                    [](QDialog*) { return true; });
+        shootDialog("cloudPasswordRow", "cloudPasswordDialog",
+                    QStringLiteral("settings_cloud_password_") + tag, [](QDialog*) { return true; });
+
+        window.reset();
+        settle();
+        SettingsScreen& phone =
+            openSettings(kPhoneWidth, QStringLiteral("/settings?section=cloud"), look.locale, look.theme);
+        window->resize(kPhoneWidth, 900);
+        ASSERT_TRUE(waitUntil([&] { return phone.isCloudPageOpen(); }));
+        settle();
+        shoot(QStringLiteral("settings_cloud_phone_") + tag);
+        expectNothingClipped(QStringLiteral("settings_cloud_phone_") + tag);
+    }
+}
+
 } // namespace settings_cloud_tests
 } // namespace tamvoria::test

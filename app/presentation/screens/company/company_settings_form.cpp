@@ -82,8 +82,13 @@ void CompanySettingsScreen::buildForm() {
     back->setToolTip(QStringLiteral("رجوع"));
     connect(back, &QToolButton::clicked, this, [this] { _context.router.pop(); });
     barRow->insertWidget(0, back);
-    _barSave = filledButton(QStringLiteral("حفظ"), QStringLiteral("saveCompanyButton"), bar, settings_icons::save);
+    _barSave =
+        filledButton(QStringLiteral("حفظ"), QStringLiteral("saveCompanyButton"), bar, settings_icons::save);
     connect(_barSave, &QPushButton::clicked, this, [this] { save(); });
+    // The title takes the room between the back arrow and a button of its own size.
+    _barSave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (auto* title = bar->findChild<QLabel*>(QStringLiteral("appBarTitle")))
+        barRow->setStretchFactor(title, 1);
     barRow->addWidget(_barSave);
     _barSpinner = new BusySpinner(20, QColor(), bar);
     _barSpinner->setObjectName(QStringLiteral("companySavingSpinner"));
@@ -132,9 +137,10 @@ QWidget* CompanySettingsScreen::buildLogoSection() {
     auto* box = new TappableFrame(card);
     box->setObjectName(QStringLiteral("logoBox"));
     box->setFixedSize(kLogoSide, kLogoSide);
-    box->setStyleSheet(QStringLiteral("QFrame#logoBox { background: %1; border: 2px solid %2; border-radius: 12px; }")
-                           .arg(cssColor(AppTheme::current().dark ? QColor(0x30, 0x33, 0x38) : QColor(0xEE, 0xEE, 0xEE)),
-                                cssColor(QColor(0x9E, 0x9E, 0x9E))));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#logoBox { background: %1; border: 2px solid %2; border-radius: 12px; }")
+            .arg(cssColor(AppTheme::current().dark ? QColor(0x30, 0x33, 0x38) : QColor(0xEE, 0xEE, 0xEE)),
+                 cssColor(QColor(0x9E, 0x9E, 0x9E))));
     auto* stack = new QGridLayout(box);
     stack->setContentsMargins(2, 2, 2, 2);
     _logoBox = new QLabel(box);
@@ -147,8 +153,8 @@ QWidget* CompanySettingsScreen::buildLogoSection() {
     placeholderColumn->addStretch(1);
     const QColor grey(0x9E, 0x9E, 0x9E);
     placeholderColumn->addWidget(iconLabel(AppIcon::business, 64, grey, placeholder), 0, Qt::AlignHCenter);
-    placeholderColumn->addWidget(styledLabel(QStringLiteral("اضغط لإضافة شعار"), TextStyle::bodySmall, placeholder,
-                                             grey, QStringLiteral("logoPlaceholderText")),
+    placeholderColumn->addWidget(styledLabel(QStringLiteral("اضغط لإضافة شعار"), TextStyle::bodySmall,
+                                             placeholder, grey, QStringLiteral("logoPlaceholderText")),
                                  0, Qt::AlignHCenter);
     placeholderColumn->addStretch(1);
     stack->addWidget(placeholder, 0, 0);
@@ -175,8 +181,8 @@ QWidget* CompanySettingsScreen::buildLogoSection() {
     buttons->addWidget(_removeLogoButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    column->addWidget(styledLabel(QStringLiteral("الحد الأقصى: 512x512 بكسل"), TextStyle::bodySmall, card, grey,
-                                  QStringLiteral("logoLimit")),
+    column->addWidget(styledLabel(QStringLiteral("الحد الأقصى: 512x512 بكسل"), TextStyle::bodySmall, card,
+                                  grey, QStringLiteral("logoLimit")),
                       0, Qt::AlignHCenter);
     card->setFixedWidth(kLogoCardWidth);
     return card;
@@ -191,9 +197,10 @@ QWidget* CompanySettingsScreen::buildFormSection() {
     column->setSpacing(12);
 
     column->addWidget(sectionHeader(QStringLiteral("المعلومات الأساسية"), AppIcon::business, section));
-    addField(section, "companyName", QStringLiteral("اسم الشركة (بالإنجليزية) *"), QStringLiteral("Company Name"));
-    _nameError = styledLabel(QStringLiteral("الرجاء إدخال اسم الشركة"), TextStyle::bodySmall, section, errorColor(),
-                             QStringLiteral("companyNameError"));
+    addField(section, "companyName", QStringLiteral("اسم الشركة (بالإنجليزية) *"),
+             QStringLiteral("Company Name"));
+    _nameError = styledLabel(QStringLiteral("الرجاء إدخال اسم الشركة"), TextStyle::bodySmall, section,
+                             errorColor(), QStringLiteral("companyNameError"));
     _nameError->setVisible(false);
     column->addWidget(_nameError);
     addField(section, "companyNameAr", QStringLiteral("اسم الشركة (بالعربية)"), QStringLiteral("اسم الشركة"))
@@ -206,12 +213,13 @@ QWidget* CompanySettingsScreen::buildFormSection() {
     column->addWidget(labelled(QStringLiteral("العملة الافتراضية"), _currency, section));
     addField(section, "industry", QStringLiteral("قطاع العمل"), QStringLiteral("مثال: تجارة، صناعة، خدمات"));
 
-    column->addWidget(sectionHeader(QStringLiteral("معلومات الاتصال"), settings_icons::contactPhone, section));
-    for (QLineEdit* ltr : {addField(section, "email", QStringLiteral("البريد الإلكتروني"),
-                                    QStringLiteral("info@company.com")),
-                           addField(section, "phone", QStringLiteral("رقم الهاتف"), QStringLiteral("+249 XXX XXX XXX")),
-                           addField(section, "website", QStringLiteral("الموقع الإلكتروني"),
-                                    QStringLiteral("www.company.com"))})
+    column->addWidget(
+        sectionHeader(QStringLiteral("معلومات الاتصال"), settings_icons::contactPhone, section));
+    for (QLineEdit* ltr :
+         {addField(section, "email", QStringLiteral("البريد الإلكتروني"), QStringLiteral("info@company.com")),
+          addField(section, "phone", QStringLiteral("رقم الهاتف"), QStringLiteral("+249 XXX XXX XXX")),
+          addField(section, "website", QStringLiteral("الموقع الإلكتروني"),
+                   QStringLiteral("www.company.com"))})
         ltr->setLayoutDirection(Qt::LeftToRight);
     _fields.at(QStringLiteral("email"))->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     _fields.at(QStringLiteral("phone"))->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -237,8 +245,8 @@ QWidget* CompanySettingsScreen::buildFormSection() {
     addField(section, "commercialRegister", QStringLiteral("السجل التجاري"),
              QStringLiteral("Commercial Register Number"));
 
-    _formSave = filledButton(QStringLiteral("حفظ معلومات الشركة"), QStringLiteral("saveCompanyFormButton"), section,
-                             settings_icons::save);
+    _formSave = filledButton(QStringLiteral("حفظ معلومات الشركة"), QStringLiteral("saveCompanyFormButton"),
+                             section, settings_icons::save);
     _formSave->setMinimumHeight(50);
     connect(_formSave, &QPushButton::clicked, this, [this] { save(); });
     column->addSpacing(8);

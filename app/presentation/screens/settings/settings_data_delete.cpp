@@ -31,7 +31,8 @@ namespace settings_data_delete_detail {
 constexpr int kMessageMs = 4000;
 
 QLabel* boldRed(const QString& text, QWidget* parent) {
-    QLabel* label = styledLabel(text, TextStyle::bodyLarge, parent, errorColor(), QStringLiteral("deleteAllWarning"));
+    QLabel* label =
+        styledLabel(text, TextStyle::bodyLarge, parent, errorColor(), QStringLiteral("deleteAllWarning"));
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
@@ -39,20 +40,11 @@ QLabel* boldRed(const QString& text, QWidget* parent) {
 }
 
 QFuture<int> askToDeleteAll(QWidget* parent) {
-    auto* dialog = new AppDialog(parent, QStringLiteral("deleteAllDataDialog"), QStringLiteral("حذف جميع البيانات"),
-                                 QString());
+    auto* dialog = new AppDialog(parent, QStringLiteral("deleteAllDataDialog"),
+                                 QStringLiteral("حذف جميع البيانات"), QString());
     dialog->setMinimumWidth(400);
     // The title carries the red delete-forever sign.
-    if (auto* title = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))) {
-        auto* column = static_cast<QVBoxLayout*>(dialog->layout());
-        const int at = column->indexOf(title);
-        auto* row = new QHBoxLayout();
-        row->setSpacing(8);
-        column->removeWidget(title);
-        row->addWidget(iconLabel(AppIcon::deleteForever, 24, errorColor(), dialog));
-        row->addWidget(title, 1);
-        column->insertLayout(at, row);
-    }
+    dialog->setTitleSign(iconLabel(AppIcon::deleteForever, 24, errorColor(), dialog));
     QVBoxLayout* body = dialog->body();
     body->addWidget(boldRed(QStringLiteral("تحذير: هذا الإجراء لا يمكن التراجع عنه!"), dialog));
     for (const char* line : {"سيتم حذف جميع البيانات المحلية بما في ذلك:", "• جميع الحسابات والقيود",
@@ -60,8 +52,8 @@ QFuture<int> askToDeleteAll(QWidget* parent) {
                              "• بيانات تسجيل الدخول المحفوظة", "ستحتاج لتسجيل الدخول مرة أخرى."})
         body->addWidget(styledLabel(QString::fromUtf8(line), TextStyle::bodyMedium, dialog));
     dialog->addButton(QStringLiteral("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
-    QPushButton* confirm =
-        dialog->addButton(QStringLiteral("حذف جميع البيانات"), QDialog::Accepted, QStringLiteral("confirmButton"));
+    QPushButton* confirm = dialog->addButton(QStringLiteral("حذف جميع البيانات"), QDialog::Accepted,
+                                             QStringLiteral("confirmButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));
     confirm->setProperty("tone", QStringLiteral("danger"));
     return dialogAnswer(dialog);

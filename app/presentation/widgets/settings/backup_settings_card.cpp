@@ -57,7 +57,8 @@ QFuture<void> restoreAndEnd(QPointer<QWidget> window, QPointer<BackupSettingsCar
     QWidget* host = window ? window.data() : QApplication::activeWindow();
     auto* done = new AppDialog(
         host, QStringLiteral("backupRestoreDoneDialog"), AppText::of(locale, QStringLiteral("تمت الاستعادة")),
-        AppText::of(locale, QStringLiteral("سيُغلق التطبيق الآن. افتحه مرة أخرى لاستخدام البيانات المستعادة.")) +
+        AppText::of(locale,
+                    QStringLiteral("سيُغلق التطبيق الآن. افتحه مرة أخرى لاستخدام البيانات المستعادة.")) +
             QStringLiteral("\n\n") +
             AppText::of(locale, QStringLiteral("نسخة من بياناتك السابقة محفوظة في:")) + u'\n' +
             ltrIsolated(safetyCopy),
@@ -84,7 +85,8 @@ struct BackupCardRun {
             // The card went away in the middle; what it started stands.
         } catch (...) {
             if (card)
-                card->message(card->text(QStringLiteral("خطأ: ")) + friendlyError(std::current_exception()), true);
+                card->message(card->text(QStringLiteral("خطأ: ")) + friendlyError(std::current_exception()),
+                              true);
         }
         if (card)
             card->setBusy(false);
@@ -112,21 +114,24 @@ BackupSettingsCard::BackupSettingsCard(ProviderContainer& container, QWidget* pa
     _reminder = new SettingsListRow(
         {.icon = AppIcon::warning,
          .title = text(QStringLiteral("احفظ نسخة خارج هذا الجهاز")),
-         .subtitle = text(QStringLiteral(
-             "إذا تعطل الجهاز تضيع البيانات. احفظ نسخة على فلاش USB أو اختر مجلداً إضافياً.")),
+         .subtitle = text(
+             QStringLiteral("إذا تعطل الجهاز تضيع البيانات. احفظ نسخة على فلاش USB أو اختر مجلداً إضافياً.")),
          .showTrailing = false},
         QStringLiteral("backupReminderRow"), this);
     _reminder->setIcon(AppIcon::warning, dashboard_colors::orange);
     column->addWidget(_reminder);
-    _backupNow = new SettingsListRow({.icon = settings_icons::backup, .title = text(QStringLiteral("نسخ احتياطي الآن"))},
-                                     QStringLiteral("backupNowRow"), this, [this] { backupNow(); });
+    _backupNow = new SettingsListRow(
+        {.icon = settings_icons::backup, .title = text(QStringLiteral("نسخ احتياطي الآن"))},
+        QStringLiteral("backupNowRow"), this, [this] { backupNow(); });
     column->addWidget(_backupNow);
-    _automatic = new SettingsListRow(
-        {.icon = AppIcon::schedule, .title = text(QStringLiteral("النسخ التلقائي اليومي")), .showTrailing = false},
-        QStringLiteral("autoBackupRow"), this);
+    _automatic = new SettingsListRow({.icon = AppIcon::schedule,
+                                      .title = text(QStringLiteral("النسخ التلقائي اليومي")),
+                                      .showTrailing = false},
+                                     QStringLiteral("autoBackupRow"), this);
     column->addWidget(_automatic);
-    _mirror = new SettingsListRow({.icon = settings_icons::usb, .title = text(QStringLiteral("مجلد إضافي للنسخ التلقائي"))},
-                                  QStringLiteral("mirrorFolderRow"), this, [this] { chooseMirrorFolder(); });
+    _mirror = new SettingsListRow(
+        {.icon = settings_icons::usb, .title = text(QStringLiteral("مجلد إضافي للنسخ التلقائي"))},
+        QStringLiteral("mirrorFolderRow"), this, [this] { chooseMirrorFolder(); });
     _clearMirror = new QToolButton();
     _clearMirror->setObjectName(QStringLiteral("clearMirrorButton"));
     _clearMirror->setAutoRaise(true);
@@ -135,10 +140,13 @@ BackupSettingsCard::BackupSettingsCard(ProviderContainer& container, QWidget* pa
     connect(_clearMirror, &QToolButton::clicked, this, [this] { clearMirrorFolder(); });
     _mirror->setTrailingWidget(_clearMirror);
     column->addWidget(_mirror);
-    _restore = new SettingsListRow({.icon = settings_icons::restore,
-                                    .title = text(QStringLiteral("استعادة من نسخة احتياطية")),
-                                    .subtitle = text(QStringLiteral("اختر ملف .tamvoria"))},
-                                   QStringLiteral("restoreBackupRow"), this, [this] { restore(); });
+    _restore = new SettingsListRow(
+        {.icon = settings_icons::restore,
+         .title = text(QStringLiteral("استعادة من نسخة احتياطية")),
+         // The extension kept whole beside Arabic words.
+         .subtitle = text(QStringLiteral("اختر ملف .tamvoria"))
+                         .replace(QStringLiteral(".tamvoria"), ltrIsolated(QStringLiteral(".tamvoria")))},
+        QStringLiteral("restoreBackupRow"), this, [this] { restore(); });
     column->addWidget(_restore);
 
     showStatus({});
@@ -167,11 +175,13 @@ void BackupSettingsCard::showStatus(const BackupStatus& status) {
     _reminder->setVisible(status.needsExternalBackupReminder);
     _backupNow->setSubtitle(text(QStringLiteral("آخر نسخة خارجية:")) + u' ' +
                             dateText(status.lastExternalBackupAt, _locale));
-    _automatic->setSubtitle(text(QStringLiteral("آخر نسخة:")) + u' ' + dateText(status.lastBackupAt, _locale) +
-                            u'\n' + text(QStringLiteral("يحتفظ التطبيق بآخر 14 نسخة على هذا الجهاز")));
+    _automatic->setSubtitle(text(QStringLiteral("آخر نسخة:")) + u' ' +
+                            dateText(status.lastBackupAt, _locale) + u'\n' +
+                            text(QStringLiteral("يحتفظ التطبيق بآخر 14 نسخة على هذا الجهاز")));
     const bool mirrored = status.mirrorFolder && !status.mirrorFolder->isEmpty();
-    _mirror->setSubtitle(mirrored ? ltrIsolated(*status.mirrorFolder)
-                                  : text(QStringLiteral("فلاش USB أو مجلد Google Drive / OneDrive (اختياري)")));
+    _mirror->setSubtitle(mirrored
+                             ? ltrIsolated(*status.mirrorFolder)
+                             : text(QStringLiteral("فلاش USB أو مجلد Google Drive / OneDrive (اختياري)")));
     _clearMirror->setVisible(mirrored);
 }
 
@@ -183,7 +193,8 @@ void BackupSettingsCard::setBusy(bool busy) {
 }
 
 void BackupSettingsCard::message(const QString& text, bool error) {
-    SnackBar::show(this, {text, error ? MessageTone::error : MessageTone::info, backup_card_detail::kMessageMs});
+    SnackBar::show(this,
+                   {text, error ? MessageTone::error : MessageTone::info, backup_card_detail::kMessageMs});
 }
 
 QFuture<void> BackupSettingsCard::backupNow() {
@@ -210,7 +221,8 @@ QFuture<void> BackupSettingsCard::doBackupNow() {
     auto dialogs = holdValue(_container, fileDialogsProvider);
     auto db = holdValue(_container, databaseProvider);
     auto backups = holdValue(_container, backupServiceProvider);
-    QFuture<std::optional<QString>> choosing = chooseSaveFolder(*dialogs, text(QStringLiteral("حفظ النسخة هنا")));
+    QFuture<std::optional<QString>> choosing =
+        chooseSaveFolder(*dialogs, text(QStringLiteral("حفظ النسخة هنا")));
     const std::optional<QString> folder = co_await choosing;
     if (!folder)
         co_return;
@@ -246,7 +258,8 @@ QFuture<void> BackupSettingsCard::doRestore() {
     const std::optional<QString> file = co_await choosing;
     if (!file)
         co_return;
-    QFuture<BackupInfo> inspecting = QtConcurrent::run([path = *file] { return BackupService::inspect(path); });
+    QFuture<BackupInfo> inspecting =
+        QtConcurrent::run([path = *file] { return BackupService::inspect(path); });
     BackupInfo info;
     try {
         info = co_await inspecting;
@@ -272,22 +285,24 @@ QFuture<int> BackupSettingsCard::confirmRestore(const BackupInfo& info) {
     dialog->setMinimumWidth(420);
     QVBoxLayout* body = dialog->body();
     if (const auto company = info.companyName())
-        body->addWidget(styledLabel(text(QStringLiteral("الشركة:")) + u' ' + *company, TextStyle::bodyMedium, dialog,
-                                    QColor(), QStringLiteral("restoreCompanyLine")));
-    body->addWidget(styledLabel(text(QStringLiteral("تاريخ النسخة:")) + u' ' + formatDate(info.createdAt(), _locale),
-                                TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("restoreDateLine")));
+        body->addWidget(styledLabel(text(QStringLiteral("الشركة:")) + u' ' + *company, TextStyle::bodyMedium,
+                                    dialog, QColor(), QStringLiteral("restoreCompanyLine")));
+    body->addWidget(
+        styledLabel(text(QStringLiteral("تاريخ النسخة:")) + u' ' + formatDate(info.createdAt(), _locale),
+                    TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("restoreDateLine")));
     const QString separator = QStringLiteral("  ·  ");
-    body->addWidget(styledLabel(text(QStringLiteral("الحسابات:")) + u' ' + QString::number(info.accountCount) +
-                                    separator + text(QStringLiteral("الفواتير:")) + u' ' +
-                                    QString::number(info.invoiceCount) + separator +
-                                    text(QStringLiteral("الأصناف:")) + u' ' + QString::number(info.productCount),
-                                TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("restoreCountsLine")));
-    body->addWidget(styledLabel(text(QStringLiteral("ستُستبدل جميع البيانات الحالية بهذه النسخة. ستُحفظ نسخة من "
-                                                    "بياناتك الحالية تلقائياً قبل الاستعادة.")),
-                                TextStyle::bodyMedium, dialog, errorColor(), QStringLiteral("restoreWarningLine")));
+    body->addWidget(styledLabel(
+        text(QStringLiteral("الحسابات:")) + u' ' + QString::number(info.accountCount) + separator +
+            text(QStringLiteral("الفواتير:")) + u' ' + QString::number(info.invoiceCount) + separator +
+            text(QStringLiteral("الأصناف:")) + u' ' + QString::number(info.productCount),
+        TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("restoreCountsLine")));
+    body->addWidget(
+        styledLabel(text(QStringLiteral("ستُستبدل جميع البيانات الحالية بهذه النسخة. ستُحفظ نسخة من "
+                                        "بياناتك الحالية تلقائياً قبل الاستعادة.")),
+                    TextStyle::bodyMedium, dialog, errorColor(), QStringLiteral("restoreWarningLine")));
     dialog->addButton(text(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
-    QPushButton* confirm =
-        dialog->addButton(text(QStringLiteral("استعادة")), QDialog::Accepted, QStringLiteral("confirmButton"));
+    QPushButton* confirm = dialog->addButton(text(QStringLiteral("استعادة")), QDialog::Accepted,
+                                             QStringLiteral("confirmButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));
     confirm->setProperty("tone", QStringLiteral("danger"));
     return dialogAnswer(dialog);
