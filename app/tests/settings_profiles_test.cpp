@@ -139,8 +139,9 @@ TEST_F(SettingsProfilesTest, TheCreateDialogRefusesWithoutAWordAndShowsAFailedWr
     ASSERT_TRUE(waitUntil([&] {
         return stored().size() == 2u && !inPane<ProfileManagementPane>("profileManagement")->isLoading();
     }));
-    settle();
-    EXPECT_NE(cardOf(stored()[0]), nullptr);
+    // The pane's reload after the write may still be on its way.
+    const LocalProfile added = stored()[0];
+    EXPECT_TRUE(waitUntil([&] { return cardOf(added) != nullptr; }));
 }
 
 TEST_F(SettingsProfilesTest, AnOwnersCardOffersOnlyThePinChangeAndTheActiveOneIsMarked) {
