@@ -83,9 +83,11 @@ struct Fixture {
     ~Fixture() { delete router->view(); }
 };
 
+// Left to the process's end: its widgets must not be destroyed after the
+// application object, which static destruction would do.
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    static Fixture* f = new Fixture;
+    return *f;
 }
 
 void BM_CompanySettingsShowsTheRow(benchmark::State& state) {
