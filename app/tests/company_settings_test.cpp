@@ -234,10 +234,11 @@ TEST_F(CompanySettingsTest, TheLogoStandsBesideTheFormAbove800PixelsAndAboveItOt
             << c.width;
         const QRect logo = company()->findChild<QWidget*>(QStringLiteral("logoCard"))->geometry();
         const QRect fields = company()->findChild<QWidget*>(QStringLiteral("companyFields"))->geometry();
-        if (c.wide)
+        if (c.wide) {
             EXPECT_FALSE(logo.bottom() < fields.top()) << c.width << " side by side";
-        else
+        } else {
             EXPECT_LT(logo.bottom(), fields.top()) << c.width << " stacked";
+        }
     }
 }
 

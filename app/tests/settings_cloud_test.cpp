@@ -177,14 +177,17 @@ TEST_F(SettingsCloudTest, ThePrivatePasswordIsCheckedTrimmedAndKeptOnlyAfterASuc
         EXPECT_FALSE(entry.message.contains(QStringLiteral("s3cr"))) << entry.message.toStdString();
         EXPECT_FALSE(entry.error.value_or(QString()).contains(QStringLiteral("s3cr")));
     }
-    for (const auto& [key, value] : prefs.all())
-        if (const auto* text = std::get_if<QString>(&value))
+    for (const auto& [key, value] : prefs.all()) {
+        if (const auto* text = std::get_if<QString>(&value)) {
             EXPECT_FALSE(text->contains(QStringLiteral("s3cr"))) << key.toStdString();
+        }
+    }
     QDirIterator everyFile(home.dir.path(), QDir::Files, QDirIterator::Subdirectories);
     while (everyFile.hasNext()) {
         const QString path = everyFile.next();
-        if (path.endsWith(QStringLiteral(".log")))
+        if (path.endsWith(QStringLiteral(".log"))) {
             EXPECT_FALSE(readBytes(path).contains("s3cr")) << path.toStdString();
+        }
     }
 }
 

@@ -166,18 +166,19 @@ Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& arg
 
 namespace rows_detail {
 
-// The query of a transfer table's rows and its arguments.
-std::pair<QString, QStringList> transferTableQuery(const QString& table) {
+// The query of a transfer table's rows (in `schema` when given) and its arguments.
+std::pair<QString, QStringList> transferTableQuery(const QString& table, const QString& schema = {}) {
+    const QString prefix = schema.isEmpty() ? QString() : quoteIdentifier(schema) + u'.';
     if (table == QStringLiteral("app_settings")) {
         const QStringList& keys = DataTransferService::transferableSettingsKeys();
         QStringList marks;
         for (qsizetype i = 0; i < keys.size(); ++i)
             marks << QStringLiteral("?");
-        return {QStringLiteral("SELECT * FROM \"app_settings\" WHERE \"key\" IN (%1)")
-                    .arg(marks.join(QStringLiteral(", "))),
+        return {QStringLiteral("SELECT * FROM %1\"app_settings\" WHERE \"key\" IN (%2)")
+                    .arg(prefix, marks.join(QStringLiteral(", "))),
                 keys};
     }
-    return {QStringLiteral("SELECT * FROM ") + quoteIdentifier(table), {}};
+    return {QStringLiteral("SELECT * FROM ") + prefix + quoteIdentifier(table), {}};
 }
 
 } // namespace rows_detail
@@ -188,13 +189,13 @@ Json readTransferTableRows(SqliteConnection& conn, const QString& table) {
 }
 
 void forEachTransferTableRow(SqliteConnection& conn, const QString& table,
-                             const std::function<void(const Json&)>& visit) {
-    const auto [sql, args] = rows_detail::transferTableQuery(table);
+                             const std::function<void(const Json&)>& visit, const QString& schema) {
+    const auto [sql, args] = rows_detail::transferTableQuery(table, schema);
     forEachRow(conn, sql, args, visit);
 }
 
-qint64 countTransferTableRows(SqliteConnection& conn, const QString& table) {
-    const auto [sql, args] = rows_detail::transferTableQuery(table);
+qint64 countTransferTableRows(SqliteConnection& conn, const QString& table, const QString& schema) {
+    const auto [sql, args] = rows_detail::transferTableQuery(table, schema);
     const Json count = readRows(conn, QStringLiteral("SELECT COUNT(*) AS n FROM (") + sql + u')', args);
     return count.at(0).at("n").get<qint64>();
 }
