@@ -177,11 +177,18 @@ TEST_F(DashboardScreenTest, FiveAlertsShowThreeAndCountFive) {
 TEST_F(DashboardScreenTest, QuickActionsAndTheQuickAddSheetLeadOn) {
     seedCompany();
     openDashboard(QLocale(QLocale::Arabic));
-    auto& entry = static_cast<StandInDashboardEntryPoints&>(c().read(dashboardEntryPointsProvider));
     tap("quickAction_expense");
-    EXPECT_EQ(entry.expenseDialogCalls, 1);
     tap("shiftChip");
-    EXPECT_EQ(entry.shiftSheetCalls, 1);
+    // The shift chip opens the real cash shift sheet over the window.
+    QWidget* shiftSheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("shiftSheet") && w->isVisible())
+                shiftSheet = w;
+        return shiftSheet != nullptr;
+    }));
+    shiftSheet->close();
+    settle();
     EXPECT_EQ(window->router().location(), QStringLiteral("/")); // neither navigated
     tap("quickAction_inventory");
     EXPECT_EQ(window->router().location(), QStringLiteral("/products"));

@@ -1,7 +1,8 @@
-// The stand-in entry points.
+// The entry points: the real cash-shift sheet, and the stand-ins.
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/widgets/pos/shift_sheet.h"
 #include "presentation/widgets/snack_bar.h"
 
 #include <QLocale>
@@ -29,9 +30,19 @@ void StandInDashboardEntryPoints::showExpenseDialog(QWidget* from) {
     dashboardComesLater(from);
 }
 
+void AppDashboardEntryPoints::showShiftSheet(QWidget* from) {
+    if (from)
+        ::tamvoria::showShiftSheet(_container, from, QLocale());
+}
+
+void AppDashboardEntryPoints::showExpenseDialog(QWidget* from) {
+    dashboardComesLater(from);
+}
+
 const ValueProvider<DashboardEntryPoints> dashboardEntryPointsProvider{
-    "dashboardEntryPointsProvider", [](ProviderRef&) {
-        return std::shared_ptr<DashboardEntryPoints>(std::make_shared<StandInDashboardEntryPoints>());
+    "dashboardEntryPointsProvider", [](ProviderRef& ref) {
+        return std::shared_ptr<DashboardEntryPoints>(
+            std::make_shared<AppDashboardEntryPoints>(ref.container()));
     }};
 
 } // namespace tamvoria
