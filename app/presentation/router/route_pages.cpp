@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/company/company_settings_screen.h"
 #include "presentation/screens/contacts/contact_detail_screen.h"
 #include "presentation/screens/contacts/contact_form_screen.h"
 #include "presentation/screens/contacts/contacts_screen.h"
@@ -98,6 +99,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
              return new ProfilePickerScreen(context.container, goWith(context.router));
          }},
         {QStringLiteral("InvoicesScreen"), &buildInvoicesScreen},
+        {QStringLiteral("CompanySettingsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new CompanySettingsScreen(context);
+         }},
         {QStringLiteral("PosScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new PosScreen(context);
