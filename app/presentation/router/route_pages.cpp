@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/accounts/accounts_routes.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
@@ -48,6 +49,8 @@ const QHash<QString, ScreenFactory>& builtScreens() {
                  context.container, [router = &context.router](const QString& to) { router->push(to); },
                  context.locale);
          }},
+        {QStringLiteral("TransactionFormScreen"), &makeTransactionFormScreen},
+        {QStringLiteral("TransactionDetailScreen"), &makeTransactionDetailScreen},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));

@@ -1,0 +1,29 @@
+// The books screens' factories: the id a route passes, as the screens take it.
+#include "presentation/screens/accounts/accounts_routes.h"
+
+#include "presentation/screens/accounts/transaction_detail_screen.h"
+#include "presentation/screens/accounts/transaction_form_screen.h"
+
+namespace tamvoria {
+
+namespace {
+
+std::optional<QString> idArgument(const ScreenRequest& request, const QString& name) {
+    const QVariant value = request.argument(name);
+    if (!value.isValid() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+QWidget* makeTransactionDetailScreen(const ScreenRequest& request, const RouteState&,
+                                     const ScreenContext& context) {
+    return new TransactionDetailScreen(context, idArgument(request, QStringLiteral("transactionId")).value_or(QString()));
+}
+
+QWidget* makeTransactionFormScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
+    return new TransactionFormScreen(context, idArgument(request, QStringLiteral("transactionId")));
+}
+
+} // namespace tamvoria
