@@ -127,11 +127,19 @@ class BooksScreenFixture : public WindowTest {
         EXPECT_TRUE(waitForView(GuardView::routed));
         window->router().go(location);
         QWidget* screen = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (screen = find<QWidget>(screenName)) != nullptr; })) << screenName;
+        EXPECT_TRUE(waitUntil([&] { return (screen = current(screenName)) != nullptr; })) << screenName;
         settle();
         return screen;
     }
-    QWidget* current(const char* screenName) const { return find<QWidget>(screenName); }
+    // The shown screen of that name (a page just replaced may linger until deleted).
+    QWidget* current(const char* screenName) const {
+        if (!window)
+            return nullptr;
+        for (QWidget* w : window->findChildren<QWidget*>(QString::fromLatin1(screenName)))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
 
     template <class W = QWidget> W* in(QWidget* under, const char* name) const {
         return under ? under->findChild<W*>(QString::fromLatin1(name)) : nullptr;
