@@ -49,6 +49,7 @@ const QHash<QString, ScreenFactory>& builtScreens() {
                  context.container, [router = &context.router](const QString& to) { router->push(to); },
                  context.locale);
          }},
+        {QStringLiteral("TransactionsScreen"), &makeTransactionsScreen},
         {QStringLiteral("TransactionFormScreen"), &makeTransactionFormScreen},
         {QStringLiteral("TransactionDetailScreen"), &makeTransactionDetailScreen},
         {QStringLiteral("ProfilePickerScreen"),

@@ -1,6 +1,7 @@
 # Tests of the books screens: journal entries, the quick expense dialog, the
 # chart of accounts with its forms and statements, and the exchange rates.
 set(QUORVANE_ACCOUNTS_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/journal_entries_list_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_entry_detail_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_entry_form_test.cpp
 )

@@ -8,6 +8,7 @@
 #include "core/widgets/adaptive_layout.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/accounts_providers.h"
+#include "providers/invoice_providers.h"
 #include "providers/platform_providers.h"
 #include "recording_date_picker.h"
 #include "repositories/account_repository.h"

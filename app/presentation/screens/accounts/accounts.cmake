@@ -10,5 +10,6 @@ set(QUORVANE_ACCOUNTS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/transaction_form_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transaction_form_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transaction_line_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transactions_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../../../providers/accounts_providers.cpp
 )

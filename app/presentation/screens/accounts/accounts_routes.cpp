@@ -2,6 +2,7 @@
 #include "presentation/screens/accounts/accounts_routes.h"
 
 #include "presentation/screens/accounts/transaction_detail_screen.h"
+#include "presentation/screens/accounts/transactions_screen.h"
 #include "presentation/screens/accounts/transaction_form_screen.h"
 
 namespace tamvoria {
@@ -16,6 +17,10 @@ std::optional<QString> idArgument(const ScreenRequest& request, const QString& n
 }
 
 } // namespace
+
+QWidget* makeTransactionsScreen(const ScreenRequest&, const RouteState&, const ScreenContext& context) {
+    return new TransactionsScreen(context);
+}
 
 QWidget* makeTransactionDetailScreen(const ScreenRequest& request, const RouteState&,
                                      const ScreenContext& context) {

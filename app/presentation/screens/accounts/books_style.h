@@ -38,6 +38,14 @@ void setTint(QWidget* frame, const QColor& fill, int radius = 12);
 // A card frame of the theme ("card" property), named.
 QFrame* booksCard(const QString& objectName, QWidget* parent);
 
+// The extended floating button of a narrow layout: an icon and a label on
+// the primary colour. Its owner places it.
+class QPushButton;
+QPushButton* booksFab(AppIcon icon, const QString& text, const QString& objectName, QWidget* parent);
+// Puts the button 16 pixels inside the bottom corner at the end of the reading
+// direction of `over` (bottom left in Arabic).
+void placeFab(QPushButton* fab, const QWidget* over);
+
 // The label in bold.
 QLabel* withWeightBold(QLabel* label);
 
