@@ -49,6 +49,9 @@ const QHash<QString, ScreenFactory>& builtScreens() {
                  context.container, [router = &context.router](const QString& to) { router->push(to); },
                  context.locale);
          }},
+        {QStringLiteral("AccountsScreen"), &makeAccountsScreen},
+        {QStringLiteral("NewAccountScreen"), &makeNewAccountScreen},
+        {QStringLiteral("EditAccountScreen"), &makeEditAccountScreen},
         {QStringLiteral("TransactionsScreen"), &makeTransactionsScreen},
         {QStringLiteral("TransactionFormScreen"), &makeTransactionFormScreen},
         {QStringLiteral("TransactionDetailScreen"), &makeTransactionDetailScreen},

@@ -2,8 +2,12 @@
 # expense dialog, the chart of accounts with its forms and statements, and the
 # exchange rates, with the providers and the shared parts they add.
 set(QUORVANE_ACCOUNTS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/account_display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/account_forms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/account_search_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/account_statement_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/accounts_routes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/accounts_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/books_style.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_entry_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transaction_detail_screen.cpp

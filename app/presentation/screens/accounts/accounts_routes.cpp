@@ -1,6 +1,8 @@
 // The books screens' factories: the id a route passes, as the screens take it.
 #include "presentation/screens/accounts/accounts_routes.h"
 
+#include "presentation/screens/accounts/account_forms.h"
+#include "presentation/screens/accounts/accounts_screen.h"
 #include "presentation/screens/accounts/transaction_detail_screen.h"
 #include "presentation/screens/accounts/transactions_screen.h"
 #include "presentation/screens/accounts/transaction_form_screen.h"
@@ -17,6 +19,18 @@ std::optional<QString> idArgument(const ScreenRequest& request, const QString& n
 }
 
 } // namespace
+
+QWidget* makeAccountsScreen(const ScreenRequest&, const RouteState&, const ScreenContext& context) {
+    return new AccountsScreen(context);
+}
+
+QWidget* makeNewAccountScreen(const ScreenRequest&, const RouteState&, const ScreenContext& context) {
+    return new NewAccountScreen(context);
+}
+
+QWidget* makeEditAccountScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
+    return new EditAccountScreen(context, idArgument(request, QStringLiteral("accountId")).value_or(QString()));
+}
 
 QWidget* makeTransactionsScreen(const ScreenRequest&, const RouteState&, const ScreenContext& context) {
     return new TransactionsScreen(context);

@@ -14,6 +14,7 @@
 
 class QFrame;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace tamvoria {
@@ -40,7 +41,6 @@ QFrame* booksCard(const QString& objectName, QWidget* parent);
 
 // The extended floating button of a narrow layout: an icon and a label on
 // the primary colour. Its owner places it.
-class QPushButton;
 QPushButton* booksFab(AppIcon icon, const QString& text, const QString& objectName, QWidget* parent);
 // Puts the button 16 pixels inside the bottom corner at the end of the reading
 // direction of `over` (bottom left in Arabic).
