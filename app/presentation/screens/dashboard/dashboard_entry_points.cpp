@@ -1,7 +1,8 @@
-// The stand-in entry points.
+// The entry points: the real quick expense dialog, and the stand-ins.
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/widgets/expense/expense_dialog.h"
 #include "presentation/widgets/snack_bar.h"
 
 #include <QLocale>
@@ -29,9 +30,18 @@ void StandInDashboardEntryPoints::showExpenseDialog(QWidget* from) {
     dashboardComesLater(from);
 }
 
+void AppDashboardEntryPoints::showShiftSheet(QWidget* from) {
+    dashboardComesLater(from);
+}
+
+void AppDashboardEntryPoints::showExpenseDialog(QWidget* from) {
+    if (from)
+        ::tamvoria::showExpenseDialog(from, _container);
+}
+
 const ValueProvider<DashboardEntryPoints> dashboardEntryPointsProvider{
-    "dashboardEntryPointsProvider", [](ProviderRef&) {
-        return std::shared_ptr<DashboardEntryPoints>(std::make_shared<StandInDashboardEntryPoints>());
+    "dashboardEntryPointsProvider", [](ProviderRef& ref) {
+        return std::shared_ptr<DashboardEntryPoints>(std::make_shared<AppDashboardEntryPoints>(ref.container()));
     }};
 
 } // namespace tamvoria

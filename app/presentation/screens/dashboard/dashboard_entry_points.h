@@ -1,8 +1,9 @@
-// The two dialogs of other screens that the dashboard opens: the cash-shift
-// sheet (from the shift chip) and the quick expense dialog (from the quick
-// actions). They are reached through this small interface; until the screens
-// that own them are built, the container gives a stand-in that records each
-// call and says on screen that the dialog comes later.
+// The two dialogs of other screens that the dashboard (and the counter)
+// opens: the cash-shift sheet (from the shift chip) and the quick expense
+// dialog (from the quick actions). They are reached through this small
+// interface. The container's entry points open the real quick expense dialog;
+// the cash-shift sheet, until its screen is built, says on screen that it
+// comes later. Tests may give the stand-in, which records each call.
 #pragma once
 
 #include "providers/provider_kinds.h"
@@ -10,6 +11,8 @@
 class QWidget;
 
 namespace tamvoria {
+
+class ProviderContainer;
 
 class DashboardEntryPoints {
   public:
@@ -27,6 +30,17 @@ class StandInDashboardEntryPoints final : public DashboardEntryPoints {
 
     int shiftSheetCalls = 0;
     int expenseDialogCalls = 0;
+};
+
+// What the application opens.
+class AppDashboardEntryPoints final : public DashboardEntryPoints {
+  public:
+    explicit AppDashboardEntryPoints(ProviderContainer& container) : _container(container) {}
+    void showShiftSheet(QWidget* from) override;
+    void showExpenseDialog(QWidget* from) override;
+
+  private:
+    ProviderContainer& _container;
 };
 
 extern const ValueProvider<DashboardEntryPoints> dashboardEntryPointsProvider;
