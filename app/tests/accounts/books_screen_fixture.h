@@ -7,6 +7,7 @@
 
 #include "core/widgets/adaptive_layout.h"
 #include "presentation/widgets/snack_bar.h"
+#include "presentation/screens/accounts/books_style.h"
 #include "providers/accounts_providers.h"
 #include "providers/invoice_providers.h"
 #include "providers/platform_providers.h"
@@ -154,6 +155,13 @@ class BooksScreenFixture : public WindowTest {
         ASSERT_NE(b, nullptr) << name;
         ASSERT_TRUE(b->isEnabled()) << name;
         QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+    }
+    // A tappable frame (a row, a card) pressed in its middle.
+    void tap(QWidget* under, const char* name) {
+        QWidget* w = in(under, name);
+        ASSERT_NE(w, nullptr) << name;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         settle();
     }
     QString snackText() const {
