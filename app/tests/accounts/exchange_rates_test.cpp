@@ -20,6 +20,13 @@ class ExchangeRates : public BooksScreenFixture {
   protected:
     ExchangeRatesScreen* rates() const { return static_cast<ExchangeRatesScreen*>(current("exchangeRatesScreen")); }
     QDialog* addDialog() { return dialogNamed("addRateDialog"); }
+    // The current rate without the marks that keep it left to right.
+    QString rateText() const {
+        QString t = text(rates(), "currentRateText");
+        t.remove(QChar(0x2066));
+        t.remove(QChar(0x2069));
+        return t;
+    }
     void record(const QString& rate) {
         QDialog* dialog = addDialog();
         dialog->findChild<QLineEdit*>(QStringLiteral("rateField"))->setText(rate);
@@ -41,7 +48,7 @@ TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
 
     click(rates(), "addRateButton");
     record(QStringLiteral("600"));
-    ASSERT_TRUE(waitUntil([&] { return text(rates(), "currentRateText") == u"1 USD  →  600.00 SDG"; }));
+    ASSERT_TRUE(waitUntil([&] { return rateText() == u"1 USD  →  600.00 SDG"; }));
     EXPECT_EQ(snackText(), QStringLiteral(u"تم تسجيل سعر الصرف"));
     ASSERT_NE(rates()->converter(), nullptr);
     EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("600.00 SDG"));
@@ -73,7 +80,7 @@ TEST_F(ExchangeRates, TheDialogRefusesInOrderAndTheHistoryShowsTheChanges) {
     recordDirectly(QStringLiteral("USD"), QStringLiteral("SDG"), 590, at(2025, 2, 20, 10));
     recordDirectly(QStringLiteral("USD"), QStringLiteral("SDG"), 590, at(2025, 2, 25, 10));
     openAt(QStringLiteral("/exchange-rates"), "exchangeRatesScreen");
-    ASSERT_TRUE(waitUntil([&] { return text(rates(), "currentRateText") == u"1 USD  →  590.00 SDG"; }));
+    ASSERT_TRUE(waitUntil([&] { return rateText() == u"1 USD  →  590.00 SDG"; }));
     EXPECT_TRUE(rates()->todayRates().empty()); // earlier days are not today's
 
     // A bad rate is refused before the two currencies are compared.
@@ -98,7 +105,7 @@ TEST_F(ExchangeRates, TheDialogRefusesInOrderAndTheHistoryShowsTheChanges) {
     emit to->activated(to->currentIndex());
     dialog->findChild<QLineEdit*>(QStringLiteral("rateField"))->setText(QStringLiteral("585.5"));
     pressButton(dialog, "rateSave");
-    ASSERT_TRUE(waitUntil([&] { return text(rates(), "currentRateText") == u"1 USD  →  585.50 SDG"; }));
+    ASSERT_TRUE(waitUntil([&] { return rateText() == u"1 USD  →  585.50 SDG"; }));
 
     click(rates(), "rateHistoryButton");
     QDialog* sheet = dialogNamed("rateHistorySheet");

@@ -190,7 +190,6 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
     const auto red = [] { return readableColor(books_colors::red); };
     AdaptiveDataTableConfig<StatementRow> config;
     const auto amount = [](double v) { return v > 0 ? grouped2(v) : QString(); };
-    const Qt::Alignment number = Qt::AlignTrailing | Qt::AlignVCenter;
     config.columns = {
         {lookedUp(locale, QStringLiteral(u"التاريخ")),
          [](const StatementRow& r) {
@@ -215,29 +214,26 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
          },
          2},
         {lookedUp(locale, QStringLiteral(u"مدين")),
-         [amount, number](const StatementRow& r) {
+         [amount](const StatementRow& r) {
              return AdaptiveCell{.text = r.kind == StatementRow::Kind::opening ? QString()
                                          : r.kind == StatementRow::Kind::closing ? grouped2(r.debit)
                                                                                   : amount(r.debit),
-                                 .alignment = number,
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},
         {lookedUp(locale, QStringLiteral(u"دائن")),
-         [amount, number](const StatementRow& r) {
+         [amount](const StatementRow& r) {
              return AdaptiveCell{.text = r.kind == StatementRow::Kind::opening ? QString()
                                          : r.kind == StatementRow::Kind::closing ? grouped2(r.credit)
                                                                                   : amount(r.credit),
-                                 .alignment = number,
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},
         {lookedUp(locale, QStringLiteral(u"الرصيد")),
-         [red, number](const StatementRow& r) {
+         [red](const StatementRow& r) {
              const QString text = grouped2(r.balance);
              return AdaptiveCell{.text = text,
                                  .color = r.balance < 0 && text != QStringLiteral("0.00") ? red() : QColor(),
-                                 .alignment = number,
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},

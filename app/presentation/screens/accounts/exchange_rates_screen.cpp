@@ -10,6 +10,7 @@
 #include "presentation/screens/accounts/books_async.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/screens/accounts/exchange_rate_dialogs.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/screen_header.h"
@@ -37,8 +38,9 @@ const std::pair<const char*, const char*> kQuickPairs[] = {{"USD", "SDG"}, {"SAR
                                                            {"EUR", "SDG"}, {"EGP", "SDG"}, {"KWD", "SDG"},
                                                            {"USD", "SAR"}};
 
+// Codes and amounts read left to right inside Arabic text too.
 QString arrowPair(const QString& from, const QString& to) {
-    return from + QStringLiteral(" → ") + to;
+    return ltrIsolated(from + QStringLiteral(" → ") + to);
 }
 
 QWidget* centredNote(AppIcon icon, const QString& text, const QString& name, QWidget* parent) {
@@ -169,7 +171,7 @@ void ExchangeRatesScreen::rebuild() {
     _rateSubscriptions.clear();
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 80);
+    column->setContentsMargins(16, 16, 16, 88);
     column->setSpacing(14);
     if (currencies.hasError() && !currencies.hasValue()) {
         column->addStretch(1);
@@ -304,8 +306,8 @@ void ExchangeRatesScreen::refreshCurrent() {
         return;
     }
     const double value = *rate.value();
-    _currentColumn->addWidget(withWeightBold(styledLabel(QStringLiteral("1 ") + _from + QStringLiteral("  →  ") +
-                                                             formatFixedNumber(value, 2) + u' ' + _to,
+    _currentColumn->addWidget(withWeightBold(styledLabel(ltrIsolated(QStringLiteral("1 ") + _from + QStringLiteral("  →  ") +
+                                                                         formatFixedNumber(value, 2) + u' ' + _to),
                                                          TextStyle::headlineSmall, _currentArea,
                                                          readableColor(books_colors::blue), QStringLiteral("currentRateText"))));
     if (!_converter)

@@ -228,13 +228,9 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     grid->setColumnStretch(0, 4);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
-    const auto endAligned = [](QLabel* l) {
-        l->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        return l;
-    };
     grid->addWidget(styledLabel(QStringLiteral(u"الحساب"), TextStyle::labelLarge, table), 0, 0);
-    grid->addWidget(endAligned(styledLabel(QStringLiteral(u"مدين"), TextStyle::labelLarge, table)), 0, 1);
-    grid->addWidget(endAligned(styledLabel(QStringLiteral(u"دائن"), TextStyle::labelLarge, table)), 0, 2);
+    grid->addWidget((styledLabel(QStringLiteral(u"مدين"), TextStyle::labelLarge, table)), 0, 1);
+    grid->addWidget((styledLabel(QStringLiteral(u"دائن"), TextStyle::labelLarge, table)), 0, 2);
     int row = 1;
     for (const TransactionLine& line : data.transaction.lines) {
         auto* cell = new QWidget(table);
@@ -253,19 +249,19 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
             lines->addWidget(styledLabel(*line.description, TextStyle::bodySmall, cell, mutedTextColor(cell),
                                          QStringLiteral("lineNote")));
         grid->addWidget(cell, row, 0);
-        grid->addWidget(endAligned(styledLabel(amountText(line.debit), TextStyle::bodyMedium, table, QColor(),
+        grid->addWidget((styledLabel(amountText(line.debit), TextStyle::bodyMedium, table, QColor(),
                                                QStringLiteral("lineDebit_%1").arg(row))),
                         row, 1);
-        grid->addWidget(endAligned(styledLabel(amountText(line.credit), TextStyle::bodyMedium, table, QColor(),
+        grid->addWidget((styledLabel(amountText(line.credit), TextStyle::bodyMedium, table, QColor(),
                                                QStringLiteral("lineCredit_%1").arg(row))),
                         row, 2);
         ++row;
     }
     grid->addWidget(withWeightBold(styledLabel(QStringLiteral(u"المجموع"), TextStyle::bodyMedium, table)), row, 0);
-    grid->addWidget(endAligned(withWeightBold(styledLabel(fixed2(totalDebit), TextStyle::bodyMedium, table,
+    grid->addWidget((withWeightBold(styledLabel(fixed2(totalDebit), TextStyle::bodyMedium, table,
                                                           QColor(), QStringLiteral("linesTotalDebit")))),
                     row, 1);
-    grid->addWidget(endAligned(withWeightBold(styledLabel(fixed2(totalCredit), TextStyle::bodyMedium, table,
+    grid->addWidget((withWeightBold(styledLabel(fixed2(totalCredit), TextStyle::bodyMedium, table,
                                                           QColor(), QStringLiteral("linesTotalCredit")))),
                     row, 2);
     const bool balanced = std::fabs(totalDebit - totalCredit) <= 0.001;

@@ -58,7 +58,10 @@ QLabel* heading(const QString& text, QWidget* parent) {
 ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent)
     : QDialog(parent), _container(container), _category(SystemAccount::otherExpenses) {
     setObjectName(QStringLiteral("expenseDialog"));
-    setWindowTitle(looked(QStringLiteral(u"مصروف")));
+    // The table's English for "مصروف" is "Paid" (an invoice's state); the title means the expense.
+    const QString title =
+        isEnglishLocale(QLocale()) ? QStringLiteral("Expense") : QStringLiteral(u"مصروف");
+    setWindowTitle(title);
     setModal(true);
     setFixedWidth(460);
     auto* outer = new QVBoxLayout(this);
@@ -73,13 +76,13 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent)
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    auto* title = new QHBoxLayout();
-    title->setSpacing(10);
-    title->addWidget(iconLabel(AppIcon::payments, 26, errorColor(), content));
-    title->addWidget(styledLabel(looked(QStringLiteral(u"مصروف")), TextStyle::titleLarge, content, QColor(),
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setSpacing(10);
+    titleRow->addWidget(iconLabel(AppIcon::payments, 26, errorColor(), content));
+    titleRow->addWidget(styledLabel(title, TextStyle::titleLarge, content, QColor(),
                                  QStringLiteral("expenseTitle")),
                      1);
-    column->addLayout(title);
+    column->addLayout(titleRow);
 
     _amount = new FormField(looked(QStringLiteral(u"المبلغ")), QStringLiteral("expenseAmount"), content);
     _amount->setNumeric(true);
@@ -147,8 +150,19 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent)
     outer->addLayout(buttons);
 
     refreshChips();
+    fitHeight();
     _amount->lineEdit()->setFocus();
     loadCustomAccounts();
+}
+
+void ExpenseDialog::fitHeight() {
+    // As tall as the content, up to what a small screen holds; beyond that it scrolls.
+    auto* scroll = findChild<QScrollArea*>();
+    QWidget* content = scroll->widget();
+    content->adjustSize();
+    scroll->setMinimumHeight(std::min(content->heightForWidth(460) > 0 ? content->heightForWidth(460)
+                                                                       : content->sizeHint().height(),
+                                      560));
 }
 
 QString ExpenseDialog::chosenKey() const {
@@ -177,6 +191,7 @@ void ExpenseDialog::loadCustomAccounts() {
         [this](std::vector<Account> accounts) {
             _customAccounts = std::move(accounts);
             refreshChips();
+            fitHeight();
         },
         [](std::exception_ptr) {}); // only the fixed chips are offered
 }

@@ -38,6 +38,7 @@ class ExpenseDialog final : public QDialog {
   private:
     void loadCustomAccounts();
     void refreshChips();
+    void fitHeight();
     void recorded(const QString& entryId);
 
     ProviderContainer& _container;
