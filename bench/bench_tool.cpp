@@ -3,9 +3,11 @@
 //   journal <file> <out>                      the posted entries as a ledger journal
 //   trial-balance <file>                      Tamvoria's trial balance, one account a line
 //   crash <folder> <rounds> <seed>            the SIGKILL crash test
+//   sale-pages <file> <scratch folder>        the pages a sale writes, by table and index
 #include "crash_test.h"
 #include "database/app_database.h"
 #include "ledger_export.h"
+#include "sale_pages.h"
 #include "shop_generator.h"
 
 #include <QCoreApplication>
@@ -24,7 +26,8 @@ int usage() {
     std::fprintf(stderr, "usage: tamvoria_bench generate <small|large> <seed> <folder>\n"
                          "       tamvoria_bench journal <file> <out>\n"
                          "       tamvoria_bench trial-balance <file>\n"
-                         "       tamvoria_bench crash <folder> <rounds> <seed>\n");
+                         "       tamvoria_bench crash <folder> <rounds> <seed>\n"
+                         "       tamvoria_bench sale-pages <file> <scratch folder>\n");
     return 2;
 }
 
@@ -55,6 +58,8 @@ int runCommand(const QStringList& args) {
     if (command == u"crash" && args.size() == 5)
         return runCrashTest(QCoreApplication::applicationFilePath(), args[2], args[3].toInt(),
                             args[4].toULongLong());
+    if (command == u"sale-pages" && args.size() == 4)
+        return printSalePages(args[2], args[3], 20);
     if (command == u"crash-child" && args.size() == 4)
         return runCrashChild(args[2], args[3].toULongLong());
     return usage();

@@ -1,11 +1,14 @@
 // The parent starts the child with posix_spawn, waits a random time (longer
 // than the child's start, so most kills land while it writes), kills it, and
-// checks the file through a new handle, which rolls back a torn write as the
-// application would on its next start.
+// checks the file through a new handle, which replays the log's committed
+// sales and drops a torn commit as the application would on its next start.
+// The child names each sale on a pipe once it is committed: every one of them
+// must be in the file.
 #include "crash_test.h"
 
 #include "bench_shop.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
+#include "log_frames.h"
 #include "shop_generator.h"
 
 #include <QDir>
@@ -19,6 +22,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -93,15 +97,68 @@ bool crashFileIsWhole(const QString& file, qint64 setupEntries, qint64& invoices
     return whole;
 }
 
-pid_t startChild(const QString& self, const QString& file, std::uint64_t seed) {
+// The sales named in `numbers` that the file does not hold.
+int lostSales(const QString& file, const QStringList& numbers) {
+    auto db = AppDatabase::forPath(file, true);
+    int lost = 0;
+    for (const QString& number : numbers)
+        lost += db->select(QStringLiteral("SELECT 1 FROM invoices WHERE invoice_number = ?"), {number}).empty();
+    return lost;
+}
+
+// The child, its standard output on a pipe whose read end is `output`.
+pid_t startChild(const QString& self, const QString& file, std::uint64_t seed, int& output) {
     const QByteArray program = self.toLocal8Bit(), path = file.toLocal8Bit(),
                      seedText = QByteArray::number(static_cast<qulonglong>(seed));
     char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("crash-child"),
                     const_cast<char*>(path.constData()), const_cast<char*>(seedText.constData()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0)
+    int ends[2];
+    if (pipe(ends) != 0)
         return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (rc != 0) {
+        close(ends[0]);
+        return -1;
+    }
+    output = ends[0];
     return pid;
+}
+
+// Whole lines the dead child wrote: the numbers of the sales it saw committed.
+QStringList committedSales(int output) {
+    QByteArray all;
+    char buffer[4096];
+    for (ssize_t n; (n = read(output, buffer, sizeof buffer)) > 0;)
+        all.append(buffer, n);
+    close(output);
+    QStringList numbers = QString::fromUtf8(all).split(u'\n');
+    numbers.removeLast(); // empty, or a line the kill cut short
+    return numbers;
+}
+
+// How the kill left the file's journal: a torn commit (part of a log commit,
+// or a rollback journal), and whether committed sales were still only in the log.
+struct LeftJournal {
+    bool tornWrite = false;
+    bool salesInLog = false;
+};
+
+LeftJournal leftJournal(const QString& file) {
+    LeftJournal left;
+    left.tornWrite = QFile::exists(file + QStringLiteral("-journal"));
+    const auto frames = readLogFrames(file + QStringLiteral("-wal"));
+    for (const LogFrame& frame : frames)
+        left.salesInLog = left.salesInLog || frame.commitPages != 0;
+    if (!frames.empty() && frames.back().commitPages == 0)
+        left.tornWrite = true;
+    return left;
 }
 
 } // namespace
@@ -118,10 +175,11 @@ int runCrashTest(const QString& self, const QString& folder, int rounds, std::ui
         setupEntries = countOf(*db, QStringLiteral("SELECT count(*) FROM transactions"));
     }
     std::mt19937_64 random(seed);
-    int failures = 0, tornWrites = 0;
+    int failures = 0, tornWrites = 0, fromLog = 0;
     qint64 invoices = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const pid_t child = startChild(self, file, seed + static_cast<std::uint64_t>(round));
+        int output = -1;
+        const pid_t child = startChild(self, file, seed + static_cast<std::uint64_t>(round), output);
         if (child <= 0) {
             std::fprintf(stderr, "cannot start the child\n");
             return 2;
@@ -134,18 +192,25 @@ int runCrashTest(const QString& self, const QString& folder, int rounds, std::ui
             std::fprintf(stderr, "round %d: the child ended by itself (status %d)\n", round, status);
             ++failures;
         }
-        // A journal left behind means the kill landed inside a write.
-        if (QFile::exists(file + QStringLiteral("-journal")))
-            ++tornWrites;
+        const QStringList done = committedSales(output);
+        const LeftJournal left = leftJournal(file);
+        tornWrites += left.tornWrite;
+        fromLog += left.salesInLog;
         const qint64 before = invoices;
         if (!crashFileIsWhole(file, setupEntries, invoices))
             ++failures;
+        if (const int lost = lostSales(file, done)) {
+            std::fprintf(stderr, "  FAIL: %d sales reported done are not in the file\n", lost);
+            ++failures;
+        }
         std::printf("round %2d: %lld invoices (+%lld)\n", round, static_cast<long long>(invoices),
                     static_cast<long long>(invoices - before));
         std::fflush(stdout);
     }
-    std::printf("crash test: %d rounds, %d killed inside a write, %lld invoices, %s\n", rounds, tornWrites,
-                static_cast<long long>(invoices), failures ? "FAILED" : "every invoice whole");
+    std::printf("crash test: %d rounds, %d killed inside a write, %d with committed sales only in the log, "
+                "%lld invoices, %s\n",
+                rounds, tornWrites, fromLog, static_cast<long long>(invoices),
+                failures ? "FAILED" : "every invoice whole, every sale reported done kept");
     return failures ? 1 : 0;
 }
 
@@ -154,8 +219,11 @@ int runCrashChild(const QString& file, std::uint64_t seed) {
     const auto products = shop.productsWithStock(0);
     const QString customer = shop.aCustomer();
     std::mt19937_64 random(seed);
-    for (;;)
-        shop.postQuickSale(products, customer, random, kCrashSaleLines);
+    for (;;) {
+        const Invoice sold = shop.postQuickSale(products, customer, random, kCrashSaleLines);
+        std::printf("%s\n", qPrintable(sold.invoiceNumber));
+        std::fflush(stdout);
+    }
 }
 
 } // namespace tamvoria::bench

@@ -1,9 +1,11 @@
 // The figures of a generated shop year (Google Benchmark): posting a five-line
-// sale durably next to a bare SQLite commit of as many rows on the same disk,
-// the statements and the cash account's ledger from a new handle, a report
-// re-run after one more invoice, the scan-to-price path, global search, the
-// dashboard and a day's summary. TAMVORIA_SHOP_FILE names the set; without it
-// the small set is built (once) in the build folder.
+// sale durably on the write-ahead log and, side by side, on the rollback
+// journal files had before, each next to a bare SQLite commit of as many rows
+// with the same settings; the statements and the cash account's ledger from a
+// new handle, a report re-run after one more invoice, the scan-to-price path,
+// the first global search after start-up with and without the records read
+// ahead, global search, the dashboard and a day's summary. TAMVORIA_SHOP_FILE
+// names the set; without it the small set is built (once) in the build folder.
 #include "bench_shop.h"
 #include "connection/native/sqlite_connection.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <random>
 
 using namespace tamvoria;
@@ -38,12 +41,23 @@ const QString& shopFile() {
     return path;
 }
 
-// Scratch files sit next to the set, so the posting and the floor share its disk.
+// Scratch files sit in TAMVORIA_SCRATCH_DIR, else next to the set, so the
+// posting and the floor share a disk (a shared set may sit in a folder this
+// run must not write to).
 QString scratchFile(const QString& name) {
-    const QString path = QFileInfo(shopFile()).dir().filePath(name);
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    const QString folder = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
+    const QString path = folder.isEmpty() ? QFileInfo(shopFile()).dir().filePath(name) : QDir(folder).filePath(name);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QString::fromLatin1(suffix));
     return path;
+}
+
+// Pages the connection has written since the last call: to the log in
+// write-ahead mode, to the file itself on the rollback journal.
+qint64 pagesWritten(sqlite3* db) {
+    int current = 0, highest = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
+    return current;
 }
 
 const QDateTime kFarEnd(QDate(2999, 12, 31), QTime(23, 59));
@@ -68,66 +82,108 @@ class Latencies {
     std::vector<double> _ms;
 };
 
-// A working copy of the set for the benchmarks that post, and its shop.
+// A working copy of the set for the benchmarks that post, and its shop, open
+// on the write-ahead log (as the application runs) or on the rollback journal.
 struct PostingShop {
     QString path = scratchFile(QStringLiteral("posting-copy.db"));
     std::unique_ptr<BenchShop> shop;
+    bool writeAheadLog = true;
     std::vector<Product> products;
     QString customer;
     std::mt19937_64 random{7};
     qint64 rowsPerSale = 0;
 
-    static PostingShop& instance() {
+    static PostingShop& instance(bool writeAheadLog = true) {
         static PostingShop posting;
+        if (!posting.shop || posting.writeAheadLog != writeAheadLog)
+            posting.open(writeAheadLog);
         return posting;
     }
     Invoice sell() { return shop->postQuickSale(products, customer, random); }
+    // What an idle till does between two sales: the handle's checkpoint.
+    void pause() { shop->db->checkpoint(); }
     qint64 changes() {
         return shop->db->withConnection(
             [](SqliteConnection& c) { return qint64(sqlite3_total_changes64(c.handle())); });
     }
+    qint64 pages() {
+        return shop->db->withConnection([](SqliteConnection& c) { return pagesWritten(c.handle()); });
+    }
+    // Processor time the handle's worker thread has used, in milliseconds.
+    double workerCpuMs() {
+        return shop->db->withConnection([](SqliteConnection&) {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+        });
+    }
 
   private:
-    PostingShop() {
-        QFile::copy(shopFile(), path);
+    PostingShop() { QFile::copy(shopFile(), path); }
+    void open(bool log) {
+        shop.reset(); // the last handle to close leaves the file alone, on the rollback journal
         shop = std::make_unique<BenchShop>(path, shopYearEnd().addSecs(600));
+        shop->db->setJournalSettings({.writeAheadLog = log});
+        writeAheadLog = log;
         products = shop->productsWithStock(100);
         customer = shop->aCustomer();
         // The rows one posting writes, for the floor to write as many.
         const qint64 before = changes();
         sell();
         rowsPerSale = changes() - before;
+        pause();
     }
 };
 
 } // namespace
 
 // One sale of five lines created and posted at once, in its own transaction,
-// committed to disk in the default journal mode.
+// committed to disk; the handle's idle work runs between sales, untimed.
+// log:0 is the rollback journal with synchronous=FULL, as files were written
+// before; log:1 the write-ahead log with synchronous=FULL.
 static void BM_PostFiveLineSale(benchmark::State& state) {
-    auto& posting = PostingShop::instance();
+    auto& posting = PostingShop::instance(state.range(0) == 1);
     Latencies latencies;
+    qint64 pages = 0;
+    double cpuMs = 0;
+    posting.pages();
     for (auto _ : state) {
+        state.PauseTiming();
+        const double cpuBefore = posting.workerCpuMs();
+        state.ResumeTiming();
         const auto start = Latencies::Clock::now();
         const Invoice sold = posting.sell();
         latencies.add(start);
         if (sold.status != u"pending")
             state.SkipWithError("the sale was not posted");
+        state.PauseTiming();
+        cpuMs += posting.workerCpuMs() - cpuBefore;
+        pages += posting.pages();
+        posting.pause();
+        state.ResumeTiming();
     }
     latencies.report(state);
+    const double sales = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["rows"] = double(posting.rowsPerSale);
+    state.counters["pages"] = double(pages) / sales;
+    state.counters["cpu_ms"] = cpuMs / sales;
     state.counters["invoices_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PostFiveLineSale)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_PostFiveLineSale)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// The floor: a bare SQLite file on the same disk, default pragmas, one
-// transaction inserting as many rows as one posting writes, then its commit.
+// The floor: a bare SQLite file on the same disk with the same journal and
+// sync settings, one transaction inserting as many rows as one posting writes,
+// then its commit; on the log, a checkpoint between commits as for the sales.
 static void BM_BareDurableCommit(benchmark::State& state) {
+    const bool log = state.range(0) == 1;
     const qint64 rows = PostingShop::instance().rowsPerSale;
     const QByteArray path = scratchFile(QStringLiteral("bare-floor.db")).toLocal8Bit();
     sqlite3* db = nullptr;
     sqlite3_open(path.constData(), &db);
+    if (log)
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0",
+                     nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "CREATE TABLE r (id TEXT PRIMARY KEY, owner TEXT, code TEXT, amount REAL, quantity REAL, "
                  "note TEXT, created_at INTEGER)",
@@ -152,6 +208,10 @@ static void BM_BareDurableCommit(benchmark::State& state) {
         if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             state.SkipWithError("commit failed");
         latencies.add(start);
+        state.PauseTiming();
+        if (log)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        state.ResumeTiming();
     }
     sqlite3_finalize(insert);
     sqlite3_close(db);
@@ -160,7 +220,7 @@ static void BM_BareDurableCommit(benchmark::State& state) {
     state.counters["commits_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareDurableCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_BareDurableCommit)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 namespace {
 
@@ -235,9 +295,58 @@ static void BM_ScanToPrice(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanToPrice)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The first search after start-up on a new handle of the working copy, the
+// running handle beside it. read_ahead:0 is how it was: the search reads and
+// folds every record. read_ahead:1 is how the application starts: the records
+// are read on their own connection once the first window shows; the search
+// comes once they are in (read_ahead_ms, off the handle's worker), and the
+// worker answers meanwhile (worker_ms: a statement issued right after).
+// again_ms: the same search once more, as every later search runs.
+static void BM_FirstSearchAfterStart(benchmark::State& state) {
+    const bool readAhead = state.range(0) == 1;
+    auto& posting = PostingShop::instance();
+    double readAheadMs = 0, workerMs = 0, againMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<AppDatabase> db = AppDatabase::forPath(posting.path);
+        db->select(QStringLiteral("SELECT 1"));
+        GlobalSearchService search(*db);
+        if (readAhead) {
+            const auto start = Latencies::Clock::now();
+            search.readAhead(kShopTenant);
+            db->select(QStringLiteral("SELECT 1"));
+            workerMs += std::chrono::duration<double, std::milli>(Latencies::Clock::now() - start).count();
+            search.prepare(kShopTenant);
+            readAheadMs += std::chrono::duration<double, std::milli>(Latencies::Clock::now() - start).count();
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
+        state.PauseTiming();
+        const auto again = Latencies::Clock::now();
+        benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
+        againMs += std::chrono::duration<double, std::milli>(Latencies::Clock::now() - again).count();
+        db.reset(); // closing the handle and freeing its records is not the search
+        state.ResumeTiming();
+    }
+    state.counters["again_ms"] = againMs / double(state.iterations());
+    if (readAhead) {
+        state.counters["read_ahead_ms"] = readAheadMs / double(state.iterations());
+        state.counters["worker_ms"] = workerMs / double(state.iterations());
+    }
+}
+BENCHMARK(BM_FirstSearchAfterStart)
+    ->ArgName("read_ahead")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// A search on the running handle, its records read already.
 static void BM_GlobalSearchArabic(benchmark::State& state) {
     auto& posting = PostingShop::instance();
     GlobalSearchService search(*posting.shop->db);
+    search.prepare(kShopTenant);
     for (auto _ : state)
         benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
 }

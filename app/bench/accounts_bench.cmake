@@ -5,6 +5,6 @@
 add_executable(quorvane_accounts_bench ${CMAKE_CURRENT_LIST_DIR}/accounts_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)
 target_link_libraries(quorvane_accounts_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_include_directories(quorvane_accounts_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_include_directories(quorvane_accounts_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 target_compile_definitions(quorvane_accounts_bench PRIVATE
-  TAMVORIA_BENCH_DATA_DIR="${CMAKE_BINARY_DIR}/bench-data")
+  TAMVORIA_BENCH_DATA_DIR="${PROJECT_BINARY_DIR}/bench-data")

@@ -6,6 +6,6 @@
 # Run by hand: ./app/bench/quorvane_dashboard_bench
 add_executable(quorvane_dashboard_bench ${CMAKE_CURRENT_LIST_DIR}/dashboard_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)
 target_link_libraries(quorvane_dashboard_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_include_directories(quorvane_dashboard_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_include_directories(quorvane_dashboard_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 target_compile_definitions(quorvane_dashboard_bench PRIVATE
-  TAMVORIA_BENCH_DATA_DIR="${CMAKE_BINARY_DIR}/bench-data")
+  TAMVORIA_BENCH_DATA_DIR="${PROJECT_BINARY_DIR}/bench-data")

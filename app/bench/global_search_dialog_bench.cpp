@@ -8,7 +8,7 @@
 #include "providers/providers.h"
 #include "search_bench_fixture.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,6 @@
 # ./app/bench/quorvane_pos_bench
 add_executable(quorvane_pos_bench ${CMAKE_CURRENT_LIST_DIR}/pos_sale_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets_bench_main.cpp)
-target_include_directories(quorvane_pos_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_include_directories(quorvane_pos_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 target_link_libraries(quorvane_pos_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_compile_definitions(quorvane_pos_bench PRIVATE TAMVORIA_POS_BENCH_DIR="${CMAKE_BINARY_DIR}/bench-data")
+target_compile_definitions(quorvane_pos_bench PRIVATE TAMVORIA_POS_BENCH_DIR="${PROJECT_BINARY_DIR}/bench-data")

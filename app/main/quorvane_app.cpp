@@ -7,10 +7,12 @@
 #include "core/router/app_router_config.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "database/app_database.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/auth/auth_guard.h"
-#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "presentation/widgets/shell/main_shell.h"
+#include "presentation/widgets/startup/read_only_file_banner.h"
+#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "providers/providers.h"
 
 #include <QApplication>
@@ -96,7 +98,13 @@ MainShell& QuorvaneApp::shell() const {
 void QuorvaneApp::applyAppearance(const AppAppearanceSettings& settings) {
     const QColor accent = accentColorValue(settings.accentColor);
     const bool dark = isDark(quorvane_app_detail::themeModeFor(settings.themePreference));
-    AppTheme::apply(dark ? AppTheme::dark(accent) : AppTheme::light(accent));
+    // A new text size alone keeps the theme: putting the whole style sheet on
+    // again at every step of the size slider would stall the window.
+    const std::pair<bool, QRgb> theme{dark, accent.rgb()};
+    if (_appliedTheme != theme) {
+        AppTheme::apply(dark ? AppTheme::dark(accent) : AppTheme::light(accent));
+        _appliedTheme = theme;
+    }
     _textScale = settings.textScale;
     applyTextScale();
 }
@@ -115,7 +123,7 @@ void QuorvaneApp::buildRouter(const QString& location) {
     ProviderContainer& container = _container;
     ActiveRoleSource roles{
         .activeProfile = [&container] { return container.read(activeProfileProvider); },
-        .viewerMode = [&container] { return container.read(viewerModeProvider); },
+        .viewerMode = [&container] { return container.read(readOnlyDataProvider); },
     };
     RouterConfig config = appRouterConfig(std::move(roles), makeRoutePageFactory(_locale, &container),
                                           makeRouteErrorPageFactory(_locale));
@@ -135,6 +143,14 @@ void QuorvaneApp::placeViewerBanner() {
     }
     if (_banner)
         _banner->setVisible(routed);
+    const DatabaseFileAccess access = _container.read(companyFileAccessProvider);
+    if (!_readOnlyBanner && routed && refusesWrites(access)) {
+        _readOnlyBanner =
+            new ReadOnlyFileBanner(access, _container.read(databaseProvider).path(), _locale, this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, _readOnlyBanner);
+    }
+    if (_readOnlyBanner)
+        _readOnlyBanner->setVisible(routed);
 }
 
 void QuorvaneApp::applyTextScale() {

@@ -8,13 +8,18 @@
 
 #include "core/router/app_router.h"
 
+#include <QColor>
 #include <QLocale>
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace tamvoria {
 
 class AuthGuard;
+class ReadOnlyFileBanner;
 class ViewerBanner;
 class MainShell;
 class ProviderContainer;
@@ -36,6 +41,9 @@ class QuorvaneApp final : public QWidget {
     // The viewer strip above the routed screens; null on a shop device or
     // before the routed application first shows.
     ViewerBanner* viewerBanner() const { return _banner; }
+    // The strip telling that the company file cannot be written; null while
+    // it can, or before the routed application first shows.
+    ReadOnlyFileBanner* readOnlyBanner() const { return _readOnlyBanner; }
     // The frame around the routed pages; built again with the router.
     MainShell& shell() const;
     const QLocale& appLocale() const { return _locale; }
@@ -55,8 +63,11 @@ class QuorvaneApp final : public QWidget {
     ProviderContainer& _container;
     QLocale _locale;
     double _textScale = 1.0;
+    // The theme last put on the application: dark or not, and its accent.
+    std::optional<std::pair<bool, QRgb>> _appliedTheme;
     AuthGuard* _guard = nullptr;
     ViewerBanner* _banner = nullptr;
+    ReadOnlyFileBanner* _readOnlyBanner = nullptr;
     QPointer<AppRouter> _router;
     QPointer<MainShell> _shell;
     std::vector<std::unique_ptr<ProviderSubscription>> _subscriptions;

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/platform/preference_store.h"
+#include "core/services/backup_leftovers.h"
 #include "core/services/cloud_sync_manager.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/tamvoria_cloud_service.h"
@@ -12,7 +13,9 @@
 #include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "main/app_config.h"
+#include "main/app_identity.h"
 #include "main/error_hooks.h"
+#include "main/missing_company_file_step.h"
 #include "main/quorvane_app.h"
 #include "main/startup.h"
 #include "main/startup_services.h"
@@ -61,7 +64,7 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
     const QtMessageHandler previous = qInstallMessageHandler(fatalWhileStarting);
     QuorvaneApplication app(qtArgc, qtArgv.data());
     qInstallMessageHandler(previous);
-    QCoreApplication::setApplicationName(QStringLiteral("Tamvoria"));
+    applyApplicationIdentity();
 
     AnalyticsService::instance().initialize();
     installTerminateHook();
@@ -72,6 +75,7 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
     if (!documents.isEmpty() && !QDir().mkpath(documents))
         AppLogger::e(QStringLiteral("The documents folder could not be created: ") + documents);
 
+    const QString companyFile = getDefaultDatabasePath();
     const StartupServices services{
         .prefs = devicePreferences(),
         .clock = systemClock(),
@@ -79,8 +83,12 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
         .openDatabase = [] { return std::make_unique<AppDatabase>(); },
         .initializeConfig = [] { AppConfig::initialize(); },
         .loadViewerMode = viewerModeStep(ViewerService::instance()),
-        .applyPendingRestore = pendingRestoreStep(getDefaultDatabasePath(), systemClock()),
+        .applyPendingRestore = pendingRestoreStep(companyFile, systemClock()),
         .initializeCloud = cloudCredentialsStep(TamvoriaCloudService::instance(), kCloudCredentialsWait),
+        .companyFile = companyFile,
+        .removeRestoreLeftovers = [companyFile] { removeRestoreLeftovers(companyFile); },
+        .resolveMissingCompanyFile =
+            missingCompanyFileStep(devicePreferences(), systemClock(), OfflineAuthService::instance()),
     };
     StartupOutcome started;
     try {
@@ -89,11 +97,14 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
         reportUncaughtError(QStringLiteral("Start-up failed"), std::current_exception());
         return 1;
     }
+    if (started.quit)
+        return 0;
 
     // The container lives for the run; the root view reads everything from it.
     int exitCode = 0;
     {
-        ProviderContainer container({viewerModeProvider.overrideWithValue(started.viewerMode)});
+        ProviderContainer container({viewerModeProvider.overrideWithValue(started.viewerMode),
+                                     companyFileAccessProvider.overrideWithValue(started.companyFileAccess)});
         {
             QuorvaneApp window(container);
             window.setGeometry(10, 10, 1280, 720);

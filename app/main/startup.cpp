@@ -4,10 +4,13 @@
 #include "core/clock.h"
 #include "core/platform/preference_store.h"
 #include "core/services/offline_auth_service.h"
+#include "core/services/pending_database_restore_service.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "tables/tenants.h"
+
+#include <QFileInfo>
 
 namespace tamvoria {
 
@@ -82,6 +85,48 @@ void syncAuthTenantWithRestoredDatabase(const StartupServices& services) {
         });
 }
 
+bool companyFileIsMissing(const StartupServices& services) {
+    const QString& file = services.companyFile;
+    if (file.isEmpty() || QFileInfo::exists(file) ||
+        QFileInfo::exists(PendingDatabaseRestoreService::pendingPath(file)))
+        return false;
+    return services.accounts.initialize() && services.accounts.isSetupComplete();
+}
+
+namespace startup_detail {
+
+DatabaseFileAccess companyFileAccess(const StartupServices& services) {
+    return services.companyFile.isEmpty() ? DatabaseFileAccess::writable
+                                          : databaseFileAccess(services.companyFile);
+}
+
+// Nothing is made in the place of a company file that is gone: its data may
+// still be in a backup, and an empty file under the old name would hide that.
+// True when start-up goes on.
+bool resolveMissingCompanyFile(const StartupServices& services) {
+    if (!companyFileIsMissing(services))
+        return true;
+    AppLogger::w(QStringLiteral("The company file is missing although the setup is complete: ") +
+                 services.companyFile);
+    const MissingCompanyFileAnswer answer = services.resolveMissingCompanyFile
+                                                ? services.resolveMissingCompanyFile(services.companyFile)
+                                                : MissingCompanyFileAnswer::quit;
+    switch (answer) {
+    case MissingCompanyFileAnswer::restored:
+        AppLogger::i(QStringLiteral("The newest automatic backup took the missing company file's place"));
+        return true;
+    case MissingCompanyFileAnswer::startOver:
+        AppLogger::i(QStringLiteral("The local account of the missing company file was cleared"));
+        return true;
+    case MissingCompanyFileAnswer::quit:
+        break;
+    }
+    AppLogger::i(QStringLiteral("Start-up ended by the user over the missing company file"));
+    return false;
+}
+
+} // namespace startup_detail
+
 StartupOutcome runStartupSteps(const StartupServices& services) {
     using startup_detail::currentError;
     AppLogger::i(QStringLiteral("Tamvoria start-up began"));
@@ -105,9 +150,26 @@ StartupOutcome runStartupSteps(const StartupServices& services) {
         AppLogger::e(QStringLiteral("App configuration failed"), currentError());
     }
 
-    ensureCompanyRecord(services);
+    try {
+        if (!outcome.viewerMode && !startup_detail::resolveMissingCompanyFile(services)) {
+            outcome.quit = true;
+            return outcome;
+        }
+    } catch (...) {
+        // Going on could put an empty file where the company's was: the
+        // application ends instead, and the next start asks again.
+        AppLogger::e(QStringLiteral("The company file check failed; start-up ends"), currentError());
+        outcome.quit = true;
+        return outcome;
+    }
+
+    // A file that cannot be written is only read, from here on too.
+    if (!refusesWrites(startup_detail::companyFileAccess(services)))
+        ensureCompanyRecord(services);
 
     try {
+        if (services.removeRestoreLeftovers)
+            services.removeRestoreLeftovers();
         if (services.applyPendingRestore && services.applyPendingRestore()) {
             AppLogger::i(QStringLiteral("A pending database restore was applied"));
             syncAuthTenantWithRestoredDatabase(services);
@@ -120,6 +182,11 @@ StartupOutcome runStartupSteps(const StartupServices& services) {
     } catch (...) {
         AppLogger::e(QStringLiteral("Pending restore check failed"), currentError());
     }
+
+    outcome.companyFileAccess = startup_detail::companyFileAccess(services);
+    if (refusesWrites(outcome.companyFileAccess))
+        AppLogger::w(QStringLiteral("The company file cannot be written; it opens read-only: ") +
+                     services.companyFile);
 
     try {
         if (services.initializeCloud) {

@@ -4,13 +4,23 @@
 //   2. the viewer flag: a failure to load it is logged as an error entry and
 //      counts as "not a viewer", so the window still opens;
 //   3. the configuration: an error entry on failure, start-up goes on;
-//   4. the company row for a finished local setup (never fails to the caller);
-//   5. one guarded block: a pending restore, then the re-alignment that the
-//      preference "backup_align_tenant_on_start" asks for; a failure skips
-//      the rest of the block with an error entry;
-//   6. the cloud client's stored credentials: a warning entry on failure.
+//   4. a company file that is gone although the local setup is complete: no
+//      new empty file is made in its place; the user is asked (restore the
+//      newest automatic backup, start again with the setup wizard, or quit);
+//   5. the company row for a finished local setup (never fails to the caller),
+//      unless the company file cannot be written;
+//   6. one guarded block: the leftovers of unfinished backups and restores, a
+//      pending restore, then the re-alignment that the preference
+//      "backup_align_tenant_on_start" asks for; a failure skips the rest of
+//      the block with an error entry;
+//   7. whether the company file can be written, for the database handle;
+//   8. the cloud client's stored credentials: a warning entry on failure.
 // Every step runs on the calling thread and waits for the one before.
 #pragma once
+
+#include "database/file_access.h"
+
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -21,6 +31,13 @@ class AppDatabase;
 class Clock;
 class OfflineAuthService;
 class PreferenceStore;
+
+// What the user chose for a company file that is gone.
+enum class MissingCompanyFileAnswer {
+    restored,  // the newest automatic backup is back in its place
+    startOver, // the stale local account is cleared: the setup wizard follows
+    quit,
+};
 
 struct StartupServices {
     PreferenceStore& prefs;
@@ -34,14 +51,27 @@ struct StartupServices {
     std::function<bool()> loadViewerMode;      // true: this device is a paired viewer
     std::function<bool()> applyPendingRestore; // true: a restore was applied
     std::function<void()> initializeCloud;
+    // The company file; empty leaves out the steps about the file itself.
+    QString companyFile{};
+    // Removes what unfinished backups and restores left behind.
+    std::function<void()> removeRestoreLeftovers{};
+    // Asked when the company file is gone although the local setup is
+    // complete; returns once the answer's work is done. None: quit.
+    std::function<MissingCompanyFileAnswer(const QString& companyFile)> resolveMissingCompanyFile{};
 };
 
 struct StartupOutcome {
     bool viewerMode = false;
+    bool quit = false; // the user chose to quit: no window opens
+    DatabaseFileAccess companyFileAccess = DatabaseFileAccess::writable;
 };
 
 // Runs the steps above; nothing leaves it as an exception.
 StartupOutcome runStartupSteps(const StartupServices& services);
+
+// The local setup is complete, yet neither the company file nor a pending
+// restore that would bring it is there.
+bool companyFileIsMissing(const StartupServices& services);
 
 // Writes the stored company into a database that has no current company,
 // when the local setup is complete and the stored name is not blank.

@@ -14,6 +14,7 @@ set(QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/busy_spinner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/form_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/dialog_backdrop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/form_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/message_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/pin_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/screen_parts.cpp
@@ -25,3 +26,4 @@ list(APPEND QUORVANE_PRESENTATION_SOURCES ${QUORVANE_POS_SCREEN_SOURCES})
 list(APPEND QUORVANE_PRESENTATION_SOURCES ${QUORVANE_SHELL_PART_SOURCES})
 include(${CMAKE_CURRENT_LIST_DIR}/widgets/common/common_widgets.cmake)
 list(APPEND QUORVANE_PRESENTATION_SOURCES ${QUORVANE_COMMON_WIDGET_SOURCES})
+include(${CMAKE_CURRENT_LIST_DIR}/screens/products/products.cmake)

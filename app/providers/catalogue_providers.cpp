@@ -175,8 +175,12 @@ const ValueFamily<AsyncValue<double>, std::optional<QString>> inventoryValueForW
         });
     }};
 
-const ValueProvider<AsyncValue<double>> totalInventoryValueProvider{
-    "totalInventoryValueProvider",
-    [](ProviderRef& ref) { return ref.watch(inventoryValueForWarehouseProvider(std::nullopt)); }};
+const FutureProvider<double> totalInventoryValueProvider{
+    "totalInventoryValueProvider", [](ProviderRef& ref) {
+        return queryForTenant(ref, inventoryRepositoryProvider, 0.0,
+                              [](InventoryRepository& inventory, const QString& tenantId) {
+                                  return inventory.getInventoryValue(tenantId);
+                              });
+    }};
 
 } // namespace tamvoria

@@ -48,6 +48,8 @@ extern const FutureFamily<StockCard, StockCardArgs> stockCardProvider;
 // Quantity x unit cost over the current items of one warehouse, or of all for
 // none; loading and error pass through from inventoryItemsProvider.
 extern const ValueFamily<AsyncValue<double>, std::optional<QString>> inventoryValueForWarehouseProvider;
-extern const ValueProvider<AsyncValue<double>> totalInventoryValueProvider;
+// The same over every warehouse as one aggregate read after each write, so a
+// sale does not read every item again.
+extern const FutureProvider<double> totalInventoryValueProvider;
 
 } // namespace tamvoria

@@ -1,5 +1,6 @@
 // Day bounds, filters and sums of the list and report providers.
 #include "providers/derived_values.h"
+#include "core/bounded_json.h"
 
 #include "core/utils/app_logger.h"
 
@@ -26,7 +27,7 @@ std::optional<nlohmann::ordered_json> decodeEntryMetadata(const std::optional<QS
     if (!metadata || metadata->isEmpty())
         return std::nullopt;
     try {
-        auto json = nlohmann::ordered_json::parse(metadata->toStdString());
+        auto json = parseBoundedJsonOrThrow(metadata->toStdString());
         if (json.is_object())
             return json;
         AppLogger::e(QStringLiteral("Journal entry metadata is not a JSON object"), *metadata);

@@ -6,4 +6,7 @@ namespace tamvoria {
 const ValueProvider<DatePicker> datePickerProvider{"datePickerProvider",
                                                    [](ProviderRef&) { return &appDatePicker(); }};
 
+const ValueProvider<PackageInfoSource> packageInfoSourceProvider{
+    "packageInfoSourceProvider", [](ProviderRef&) { return &appPackageInfo(); }};
+
 } // namespace tamvoria

@@ -40,6 +40,14 @@ const ValueProvider<bool> viewerModeProvider{
         return false;
     }};
 
+const ValueProvider<DatabaseFileAccess> companyFileAccessProvider{
+    "companyFileAccessProvider", [](ProviderRef&) { return DatabaseFileAccess::writable; }};
+
+const ValueProvider<bool> readOnlyDataProvider{"readOnlyDataProvider", [](ProviderRef& ref) {
+                                                   return ref.read(viewerModeProvider) ||
+                                                          refusesWrites(ref.read(companyFileAccessProvider));
+                                               }};
+
 const ValueProvider<Clock> clockProvider{"clockProvider", [](ProviderRef&) { return &systemClock(); }};
 
 const ValueProvider<PreferenceStore> preferenceStoreProvider{
@@ -50,9 +58,10 @@ const ValueProvider<OfflineAuthService> offlineAuthServiceProvider{
 
 const ValueProvider<AppDatabase> databaseProvider{
     "databaseProvider", [](ProviderRef& ref) {
-        const bool viewer = ref.read(viewerModeProvider);
+        const bool readOnly = ref.read(readOnlyDataProvider);
         const std::optional<QString> file = ref.read(databaseFileProvider);
-        AppDatabase* made = file ? AppDatabase::forPath(*file, viewer).release() : new AppDatabase(viewer);
+        AppDatabase* made =
+            file ? AppDatabase::forPath(*file, readOnly).release() : new AppDatabase(readOnly);
         std::shared_ptr<AppDatabase> db(made, [](AppDatabase* d) { deleteQObjectLater(d); });
         // Closed on its worker after the statements queued before it, so the UI never
         // waits; a later use of this object would open it again. The job holds no
@@ -78,7 +87,7 @@ const StateProvider<std::optional<LocalProfile>> activeProfileProvider{
     "activeProfileProvider", [](ProviderRef&) { return std::optional<LocalProfile>(); }};
 
 const ValueProvider<AppRole> activeRoleProvider{"activeRoleProvider", [](ProviderRef& ref) {
-                                                    if (ref.read(viewerModeProvider))
+                                                    if (ref.read(readOnlyDataProvider))
                                                         return AppRole::viewer;
                                                     const auto& profile = ref.watch(activeProfileProvider);
                                                     return activeRole(profile ? &*profile : nullptr, false);

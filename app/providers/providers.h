@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/models/role_permissions.h"
+#include "database/file_access.h"
 #include "providers/future_provider.h"
 
 #include <optional>
@@ -43,6 +44,13 @@ extern const ValueProvider<std::optional<QString>> databaseFileProvider;
 // Whether this device is a paired read-only viewer, from the device-wide viewer
 // service. Read once by each provider that depends on it, when it is built.
 extern const ValueProvider<bool> viewerModeProvider;
+// Whether the company file can be written, as the start-up found it (writable
+// unless overridden). A file that cannot be written is opened read-only.
+extern const ValueProvider<DatabaseFileAccess> companyFileAccessProvider;
+// Nothing may be written into the company database: viewer mode, or a company
+// file that cannot be written. The background writers stay away then, and the
+// session has the read-only viewer role.
+extern const ValueProvider<bool> readOnlyDataProvider;
 // Where services take "now" from; the system clock unless overridden.
 extern const ValueProvider<Clock> clockProvider;
 // The device's preference store.
@@ -52,7 +60,7 @@ extern const ValueProvider<PreferenceStore> preferenceStoreProvider;
 extern const ValueProvider<OfflineAuthService> offlineAuthServiceProvider;
 
 // ---- the core graph ----
-// The one long-lived handle, read-only in viewer mode; closed when disposed.
+// The one long-lived handle, read-only with readOnlyDataProvider; closed when disposed.
 extern const ValueProvider<AppDatabase> databaseProvider;
 // The signed-in company's id, none before sign-in, during setup and after the
 // account is deleted. currentTenantIdProvider is the same provider.
@@ -60,7 +68,8 @@ extern const ValueProvider<std::optional<QString>> userTenantIdProvider;
 extern const ValueProvider<std::optional<QString>>& currentTenantIdProvider;
 // The local profile chosen in the profile picker; none until then.
 extern const StateProvider<std::optional<LocalProfile>> activeProfileProvider;
-// Viewer in viewer mode (fixed for the life of the value), else the profile's role.
+// Viewer while the data is read-only (viewer mode or a company file that cannot
+// be written; fixed for the life of the value), else the profile's role.
 extern const ValueProvider<AppRole> activeRoleProvider;
 // Audit rows name the active profile; everything built over it follows a switch.
 extern const ValueProvider<AuditService> auditServiceProvider;

@@ -6,6 +6,7 @@
 #include "providers/database_jobs.h"
 #include "providers/providers.h"
 #include "services/debt_service.h"
+#include "services/global_search.h"
 #include "services/stock_service.h"
 #include "tables/tenants.h"
 
@@ -28,7 +29,7 @@ QString readCompanyCurrency(AppDatabase& db) {
 
 const FutureProvider<int> legacyDebtRepairProvider{
     "legacyDebtRepairProvider", [](ProviderRef& ref) {
-        if (ref.read(viewerModeProvider))
+        if (ref.read(readOnlyDataProvider))
             return readyFuture(0);
         AppDatabase& db = ref.watch(databaseProvider);
         DebtService& debts = ref.read(debtServiceProvider);
@@ -46,8 +47,8 @@ const FutureProvider<int> legacyDebtRepairProvider{
 const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider{
     "inventoryLedgerBootstrapProvider", [](ProviderRef& ref) {
         const auto tenant = ref.watch(currentTenantIdProvider);
-        // A viewer's handle refuses writes: the shop's own device books its stock.
-        if (!tenant || ref.read(viewerModeProvider))
+        // A read-only handle refuses writes: the shop's own device books its stock.
+        if (!tenant || ref.read(readOnlyDataProvider))
             return readyFuture(std::monostate());
         StockService& stock = ref.read(stockServiceProvider);
         return runOnDatabase(ref, ref.read(databaseProvider), [&stock, tenantId = *tenant] {
@@ -56,6 +57,18 @@ const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider{
             } catch (const std::exception& e) {
                 AppLogger::e(QStringLiteral("Inventory ledger bootstrap failed"), e);
             }
+            return std::monostate();
+        });
+    }};
+
+const FutureProvider<std::monostate> searchReadAheadProvider{
+    "searchReadAheadProvider", [](ProviderRef& ref) {
+        const auto tenant = ref.watch(currentTenantIdProvider);
+        if (!tenant)
+            return readyFuture(std::monostate());
+        AppDatabase& db = ref.watch(databaseProvider);
+        return runOnDatabase(ref, db, [&db, tenantId = *tenant] {
+            GlobalSearchService(db).readAhead(tenantId);
             return std::monostate();
         });
     }};

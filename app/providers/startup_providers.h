@@ -1,6 +1,7 @@
 // Values the shell and the dashboard read beside the lists (the fixed sync
 // status, the company currency), and the work started once signed in: the
-// one-time repair of legacy debts and the inventory-ledger bootstrap. Each of
+// one-time repair of legacy debts, the inventory-ledger bootstrap and the read
+// ahead of the search records. Each of
 // those runs once per value of what it watches (the handle, the company); the
 // services it only reads do not start it again, and a viewer runs neither.
 #pragma once
@@ -44,5 +45,9 @@ extern const FutureProvider<int> legacyDebtRepairProvider;
 // Books the company's stock older than the stock ledger, once per company;
 // failures are logged and swallowed.
 extern const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider;
+// Starts reading the company's search records on a connection of their own,
+// so the first search answers as fast as the rest; the shell starts it once
+// the first window shows, and it holds up no other database work.
+extern const FutureProvider<std::monostate> searchReadAheadProvider;
 
 } // namespace tamvoria

@@ -12,5 +12,7 @@ set(QUORVANE_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_feedback_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_company_file_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_screens_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theme_contrast_test.cpp
 )

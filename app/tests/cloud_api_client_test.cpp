@@ -79,7 +79,7 @@ TEST_F(CloudApiClientTest, TheBearerTokenGoesOnlyWhereOneIsSet) {
     client.setToken(server.accountToken);
     EXPECT_EQ(await(client.getBackupKey()), server.accountKey);
     server.addBackup(QStringLiteral("b1"), "bytes");
-    EXPECT_EQ(await(client.downloadBackup(QStringLiteral("b1"))), QByteArray("bytes"));
+    EXPECT_EQ(await(client.downloadBackup(QStringLiteral("b1"))).readAll(), QByteArray("bytes"));
 
     const auto& r = server.requests();
     ASSERT_EQ(r.size(), 3u);
@@ -165,7 +165,7 @@ TEST_F(CloudApiClientTest, NoAnswerGivesStatusZeroWithTheFixedTexts) {
 TEST_F(CloudApiClientTest, AnIdStaysOneSegmentOfThePath) {
     client.setToken(server.accountToken);
     server.addBackup(QStringLiteral("../key"), "odd");
-    EXPECT_EQ(await(client.downloadBackup(QStringLiteral("../key"))), QByteArray("odd"));
+    EXPECT_EQ(await(client.downloadBackup(QStringLiteral("../key"))).readAll(), QByteArray("odd"));
     awaitError<CloudApiException>(client.deleteBackup(QStringLiteral("a b/c?d#e")));
     const auto& r = server.requests();
     ASSERT_EQ(r.size(), 2u);
@@ -190,7 +190,7 @@ TEST_F(CloudApiClientTest, ViewerOperationsReadTheirFields) {
     const auto latest = await(client.getViewerLatest());
     ASSERT_TRUE(latest);
     EXPECT_EQ((*latest)["id"], "v1");
-    EXPECT_EQ(await(client.downloadViewerBackup(QStringLiteral("v1"))), QByteArray("enc"));
+    EXPECT_EQ(await(client.downloadViewerBackup(QStringLiteral("v1"))).readAll(), QByteArray("enc"));
     EXPECT_EQ(await(client.getViewerKey()), server.accountKey);
 
     client.setToken(QStringLiteral("stale"));

@@ -110,6 +110,9 @@ TEST_F(CloudScreensTest, ARestoreAsksForThePasswordUntilItOpensTheBackupThenEnds
                      QStringLiteral("2025-02-27T18:05:00"));
     await(cloud.initialize());
     ASSERT_EQ(deviceTenants(), 0);
+    // Downloads other tests left in the process-wide session folder go first.
+    for (const QString& file : privateTempFiles())
+        QFile::remove(QDir::temp().filePath(file));
     QFuture<void> flow = restoreFromCloud(host.get(), c(), {});
 
     QDialog* confirm = dialog("cloudRestoreConfirmDialog");
@@ -152,8 +155,7 @@ TEST_F(CloudScreensTest, ARestoreAsksForThePasswordUntilItOpensTheBackupThenEnds
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_TRUE(flow.isFinished());
     EXPECT_EQ(deviceTenants(), 1) << "the shop's company replaced the empty file";
-    for (const QString& folder : privateTempFolders())
-        EXPECT_TRUE(QDir(QDir::temp().filePath(folder)).isEmpty()) << "the decrypted download is gone";
+    EXPECT_TRUE(privateTempFiles().isEmpty()) << "the decrypted download is gone";
 }
 
 TEST_F(CloudScreensTest, TheRestoreStopsWithoutChanges) {

@@ -7,6 +7,7 @@
 #include "core/services/cloud_sync_manager.h"
 #include "core/services/monitoring_summary_service.h"
 #include "core/services/tamvoria_cloud_service.h"
+#include "main/startup_services.h"
 #include "tables/invoices.h"
 
 #include <QFile>
@@ -143,6 +144,28 @@ TEST_F(CloudSyncTest, TheFirstCheckAfterStartUploadsWhenNoBackupWasEverMade) {
     EXPECT_TRUE(push.part(QStringLiteral("summary_json")));
     EXPECT_EQ(sync->lastBackupFormatted(), QStringLiteral("آخر نسخة سحابية: اليوم"));
     EXPECT_FALSE(sync->isBackupStale());
+}
+
+TEST_F(CloudSyncTest, WithoutACloudAccountNothingIsSentAndNothingComplains) {
+    await(secrets.remove(QStringLiteral("cloud_api_token")));
+    LogCapture log;
+    makeSync({.summaryPeriod = 30ms, .firstCheckDelay = 10ms});
+    sync->initialize(sources());
+    QTest::qWait(150); // the first check and a few summary ticks
+    EXPECT_FALSE(await(sync->maybeAutoBackup()));
+    EXPECT_FALSE(await(sync->pushFullBackup(std::nullopt)));
+    await(sync->pushSummaryOnly());
+    // Quitting, as many times as the shop closes for the night.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(finishCloudSyncOnQuit(*sync, 5s));
+    EXPECT_TRUE(server.requests().empty());
+    for (const auto& entry : log.entries)
+        EXPECT_LE(int(entry.level), int(LogLevel::Info)) << entry.message.toStdString();
+    EXPECT_FALSE(prefs.contains(QStringLiteral("cloud_last_sync_time")));
+
+    // Linking an account later is seen by the next tick.
+    await(credentials.storeApiToken(server.accountToken));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summaryOnlyPushes() + backupPushes() > 0; }, 20000));
 }
 
 TEST_F(CloudSyncTest, TheDailyCheckFollowsTheFileAndTheClock) {

@@ -262,10 +262,29 @@ void CloudTestServer::respond(QTcpSocket* socket, const RecordedRequest& request
             out += "Content-Type: " + reply.contentType + "\r\n";
         for (const auto& [name, value] : reply.extraHeaders)
             out += name + ": " + value + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-        out += reply.body;
+        if (reply.announceLength)
+            out += "Content-Length: " + QByteArray::number(reply.body.size() * reply.bodyRepeats) + "\r\n";
+        out += "Connection: close\r\n\r\n";
+        if (reply.bodyRepeats == 1) {
+            target->write(out + reply.body);
+            target->disconnectFromHost();
+            return;
+        }
+        // Repeated bodies go out as the peer drains them, a few at a time.
         target->write(out);
-        target->disconnectFromHost();
+        auto left = std::make_shared<qint64>(reply.bodyRepeats);
+        const auto more = [target, body = reply.body, left] {
+            if (!target || target->state() != QAbstractSocket::ConnectedState)
+                return;
+            while (*left > 0 && target->bytesToWrite() < 4 * 1024 * 1024) {
+                target->write(body);
+                --*left;
+            }
+            if (*left == 0)
+                target->disconnectFromHost();
+        };
+        QObject::connect(target.data(), &QTcpSocket::bytesWritten, target.data(), more);
+        more();
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, socket, send);

@@ -48,6 +48,10 @@ struct ScriptedReply {
     int delayMs = 0;                 // answer only after this long
     bool closeWithoutAnswer = false; // drop the connection instead
     std::vector<std::pair<QByteArray, QByteArray>> extraHeaders{};
+    // The body is sent this many times over, written as the peer takes it in,
+    // so that a huge answer never sits in the server's memory.
+    qint64 bodyRepeats = 1;
+    bool announceLength = true; // false: no Content-Length, the end is the closed connection
 
     static ScriptedReply json(const nlohmann::ordered_json& body, int status = 200);
 };

@@ -51,6 +51,16 @@ inline QStringList privateTempFolders() {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("tamvoria-private-*")}, QDir::Dirs);
 }
 
+// The files in those folders now, as "folder/file"; other tests may leave
+// their own downloads in the process-wide session folder.
+inline QStringList privateTempFiles() {
+    QStringList files;
+    for (const QString& folder : privateTempFolders())
+        for (const QString& file : QDir(QDir::temp().filePath(folder)).entryList(QDir::Files))
+            files << folder + u'/' + file;
+    return files;
+}
+
 // A company database file with one row in every transfer table; closed again.
 inline void makeCompanyFile(const QString& path) {
     auto db = AppDatabase::forPath(path);

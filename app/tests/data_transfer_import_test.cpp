@@ -140,7 +140,7 @@ TEST_F(DataImportTest, WholeDatabaseFileWithoutChangingIt) {
     EXPECT_TRUE(preview.canImport) << preview.error.value_or(QString()).toStdString();
     EXPECT_EQ(preview.sourceType, QStringLiteral("database"));
     EXPECT_EQ(preview.schemaVersion, 22);
-    EXPECT_TRUE(preview.warnings.isEmpty());
+    EXPECT_EQ(preview.warnings.size(), 1) << "only what importing the products takes with them";
     // Counting app_settings takes all its rows, unlike the import.
     EXPECT_EQ(preview.sectionCounts.at(QStringLiteral("company")), 2 + 3);
     EXPECT_EQ(preview.sectionCounts.at(QStringLiteral("sales")), 6);
@@ -213,6 +213,49 @@ TEST_F(DataImportTest, CraftedPackagesAreRefusedWithNothingWritten) {
                        "error: الحزمة تحتوي على عمود غير موجود في الجدول contacts: colour\n")));
 }
 
+TEST_F(DataImportTest, UnitsBarcodesAndCountLinesOfProductsThatAreGoneGoWithThem) {
+    // The package holds the second product only; the first is the target's own.
+    Json package = Json::parse(readBytes(exportPackage()).toStdString());
+    Json& products = package["tables"]["products"];
+    products.erase(products.begin());
+    const QString path = packageFile(package);
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
+    for (const char* sql :
+         {"INSERT INTO product_units (id, product_id, unit_name, factor, created_at) VALUES "
+          "('u-own', 'products-id-1', 'box', 12, 1), ('u-kept', 'products-id-2', 'box', 6, 1)",
+          "INSERT INTO product_barcodes (id, tenant_id, product_id, barcode, created_at) VALUES "
+          "('b-own', 't', 'products-id-1', '111', 1)",
+          "INSERT INTO stock_counts (id, tenant_id, count_number, count_date, created_at) VALUES "
+          "('sc-1', 't', 'SC-1', 1, 1)",
+          "INSERT INTO stock_count_lines (id, count_id, product_id, system_quantity) VALUES "
+          "('l-own', 'sc-1', 'products-id-1', 4)"})
+        target->execute(QString::fromLatin1(sql));
+
+    EXPECT_TRUE(DTS::inspectImportSource(path).warnings.contains(QStringLiteral(
+        "الوحدات والباركودات الإضافية وأسطر الجرد المرتبطة بأصناف غير موجودة في الحزمة ستُحذف مع الأصناف "
+        "المستبدلة عند استيراد قسم الأصناف والمخزون.")));
+    QSet<QString> everything;
+    for (const auto& section : DTS::sections())
+        everything.insert(section.id);
+    const DataImportResult result = DTS::importFromSource(everything, path, *target);
+    EXPECT_TRUE(result.warnings.contains(
+        QStringLiteral("حُذف 3 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة.")));
+    EXPECT_EQ(tableRows(*target, QStringLiteral("product_units")).size(), 1u);
+    EXPECT_EQ(target->select(QStringLiteral("SELECT id FROM product_units")).at(0).at(0).toText(),
+              QStringLiteral("u-kept"));
+    EXPECT_TRUE(tableRows(*target, QStringLiteral("product_barcodes")).empty());
+    EXPECT_TRUE(tableRows(*target, QStringLiteral("stock_count_lines")).empty());
+    EXPECT_EQ(tableRows(*target, QStringLiteral("stock_counts")).size(), 1u) << "the count itself stays";
+    EXPECT_TRUE(target->select(QStringLiteral("PRAGMA foreign_key_check")).empty());
+
+    // Without the products section nothing of the kind is touched.
+    target->execute(
+        QStringLiteral("INSERT INTO product_units (id, product_id, unit_name, factor, created_at) "
+                       "VALUES ('u-2', 'products-id-2', 'pack', 2, 1)"));
+    DTS::importFromSource({QStringLiteral("contacts")}, path, *target);
+    EXPECT_EQ(tableRows(*target, QStringLiteral("product_units")).size(), 2u);
+}
+
 TEST_F(DataImportTest, EmptyBlobAndSectionsTheSourceLacks) {
     const Json package = {{"type", "tamvoria-data-package"},
                           {"tables",
@@ -283,8 +326,19 @@ TEST_F(DataImportTest, InspectionOfPackages) {
                                                                 {QStringLiteral("sales"), 3}}));
     EXPECT_EQ(counted.sectionsWithRows, (QSet<QString>{QStringLiteral("contacts"), QStringLiteral("sales")}));
 
-    for (const QByteArray& broken : {QByteArray("[1, 2]"), QByteArray("{not json"),
-                                     QByteArray(R"({"type":"tamvoria-data-package","counts":"many"})")}) {
+    const QByteArray deep = "{\"type\":\"tamvoria-data-package\",\"tables\":" + QByteArray(100000, '[') +
+                            QByteArray(100000, ']') + "}";
+    for (const QByteArray& broken :
+         {QByteArray("[1, 2]"), QByteArray("{not json"),
+          QByteArray(R"({"type":"tamvoria-data-package","counts":"many"})"),
+          // Numbers that are not whole, or out of range, are never cast.
+          QByteArray(R"({"type":"tamvoria-data-package","schemaVersion":1e300})"),
+          QByteArray(R"({"type":"tamvoria-data-package","schemaVersion":2.5})"),
+          QByteArray(R"({"type":"tamvoria-data-package","schemaVersion":-1})"),
+          QByteArray(R"({"type":"tamvoria-data-package","counts":{"contacts":9223372036854775808}})"),
+          QByteArray(R"({"type":"tamvoria-data-package","counts":{"contacts":18446744073709551616}})"),
+          QByteArray(R"({"type":"tamvoria-data-package","counts":{"contacts":-3}})"),
+          QByteArray(R"({"type":"tamvoria-data-package","counts":{"contacts":0.5}})"), deep}) {
         const QString path = home.dir.filePath(QStringLiteral("broken.json"));
         writeBytes(path, broken);
         const DataImportPreview preview = DTS::inspectImportSource(path);
@@ -292,8 +346,13 @@ TEST_F(DataImportTest, InspectionOfPackages) {
         EXPECT_FALSE(preview.canImport);
         EXPECT_TRUE(preview.sectionCounts.empty());
         EXPECT_TRUE(preview.error->startsWith(QStringLiteral("تعذر قراءة ملف التصدير: ")))
-            << broken.toStdString();
+            << broken.left(80).toStdString();
     }
+    // Importing it anyway is refused before anything is written.
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
+    const QString deepPath = home.dir.filePath(QStringLiteral("deep.json"));
+    writeBytes(deepPath, deep);
+    EXPECT_THROW(DTS::importFromSource({QStringLiteral("contacts")}, deepPath, *target), AppException);
 }
 
 TEST_F(DataImportTest, ValidationOfDatabaseFiles) {

@@ -84,6 +84,29 @@ TEST(LocalAccountJsonTest, CreatedAtReadsIsoFormsAndFallsBackToNow) {
     }
 }
 
+TEST(LocalAccountJsonTest, ARewriteGivesBackTheStoredFraction) {
+    // QDateTime holds milliseconds only; the microseconds beyond them are kept
+    // beside it, so saving a record that was read changes nothing.
+    const struct {
+        const char* stored;
+        const char* written;
+    } cases[] = {
+        {"2025-03-01T09:05:09.000001", "2025-03-01T09:05:09.000001"},
+        {"2025-03-01T09:05:09.250123", "2025-03-01T09:05:09.250123"},
+        {"2025-03-01T09:05:09.999999", "2025-03-01T09:05:09.999999"},
+        {"2025-03-01T09:05:09.000000", "2025-03-01T09:05:09.000"},
+        {"2025-03-01T09:05:09.5", "2025-03-01T09:05:09.500"},
+        {"2025-03-01T07:05:09.000001Z", "2025-03-01T09:05:09.000001"},
+    };
+    for (const auto& c : cases) {
+        const Json json = Json{{"created_at", c.stored}};
+        EXPECT_EQ(ApiUser::fromJson(json, kNow).toJson()["created_at"], c.written) << c.stored;
+        EXPECT_EQ(ApiTenant::fromJson(json, kNow).toJson()["created_at"], c.written) << c.stored;
+    }
+    EXPECT_EQ(ApiUser::fromJson(Json{{"created_at", "2025-03-01T09:05:09.000001"}}, kNow).createdAt,
+              at(2025, 3, 1, 9, 5, 9));
+}
+
 TEST(LocalAccountJsonTest, WrongTypesAreRefused) {
     for (const char* text : {R"({"id":5})", R"({"phone":true})", R"({"is_active":"yes"})",
                              R"({"is_verified":1})", R"([])", R"("text")"})

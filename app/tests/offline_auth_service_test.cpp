@@ -101,6 +101,15 @@ TEST_F(OfflineAuthServiceTest, SyncMovesTheAccountToTheDatabaseCompany) {
     EXPECT_TRUE(service.isAuthenticated());
 }
 
+TEST_F(OfflineAuthServiceTest, SyncKeepsTheStoredCreationTimeToTheMicrosecond) {
+    prefs.setString(QString::fromLatin1(account_keys::tenantData),
+                    QStringLiteral(R"({"id":"t1","name":"Old","created_at":"2024-05-06T07:08:09.000001"})"));
+    ASSERT_TRUE(service.initialize());
+    service.syncTenantFromDatabase(QStringLiteral("Restored"), std::nullopt, QStringLiteral("SDG"),
+                                   QStringLiteral("t2"));
+    EXPECT_EQ(stored(account_keys::tenantData)["created_at"], "2024-05-06T07:08:09.000001");
+}
+
 TEST_F(OfflineAuthServiceTest, SyncWithoutAnAccountInitialisesAndWritesOnlyTheTenant) {
     service.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("KWD"),
                                    QStringLiteral("t9"));

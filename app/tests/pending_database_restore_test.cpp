@@ -138,6 +138,46 @@ TEST_F(PendingRestoreTest, SafetyCopyOfALiveFileLeftMidTransaction) {
               0);
 }
 
+TEST_F(PendingRestoreTest, BothFilesLeftWithTheirLogsSwapWithTheirSideFiles) {
+    // What a power cut leaves of a file a handle had open: the file with its
+    // log and shared-memory index, the last writes only in the log.
+    const auto crashImage = [&](const QString& target, const QString& who, const QString& lastSale) {
+        const QString scratch = home.dir.filePath(QStringLiteral("open/") + who + QStringLiteral(".db"));
+        auto db = AppDatabase::forPath(scratch);
+        db->setJournalSettings({.idleDelay = std::chrono::hours(1)});
+        db->setSetting(QStringLiteral("who"), who);
+        db->checkpoint();
+        db->setSetting(lastSale, QStringLiteral("in the log only"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(target + QString::fromLatin1(suffix));
+            ASSERT_TRUE(QFile::copy(scratch + QString::fromLatin1(suffix), target + QString::fromLatin1(suffix)))
+                << suffix;
+        }
+    };
+    crashImage(live(), QStringLiteral("live"), QStringLiteral("live-sale"));
+    crashImage(PDRS::pendingPath(live()), QStringLiteral("pending"), QStringLiteral("pending-sale"));
+
+    EXPECT_TRUE(PDRS::applyPendingRestoreIfAny(live(), clock));
+
+    for (const QString& path : {live(), PDRS::pendingPath(live())})
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(path + QString::fromLatin1(suffix))) << path.toStdString() << suffix;
+    EXPECT_FALSE(QFileInfo::exists(PDRS::pendingPath(live())));
+    {
+        // The file alone, as the swap left it, carries the pending file's logged sale.
+        SqliteConnection alone(live(), SqliteConnection::Mode::ReadOnly);
+        EXPECT_EQ(alone.select(QStringLiteral("SELECT value FROM app_settings WHERE key = 'pending-sale'")).size(),
+                  1u);
+    }
+    EXPECT_EQ(who(live()), QStringLiteral("pending"));
+    const QString safety = PDRS::createStartupSafetyBackupPath(live(), clock);
+    auto kept = AppDatabase::forPath(safety, /*readOnly=*/true);
+    EXPECT_EQ(kept->getSetting(QStringLiteral("who")), QStringLiteral("live"));
+    EXPECT_EQ(kept->getSetting(QStringLiteral("live-sale")), QStringLiteral("in the log only"))
+        << "the replaced file's logged sale is in its safety copy";
+}
+
 TEST_F(PendingRestoreTest, ALiveFileSQLiteCannotReadIsKeptByteForByte) {
     // Restoring is what a damaged database needs most; its bytes are still kept.
     ASSERT_TRUE(QDir().mkpath(QFileInfo(live()).absolutePath()));

@@ -5,6 +5,7 @@
 #include "core/platform/share_platform.h"
 #include "core/services/sharing_service.h"
 #include "core/widgets/share_options_sheet.h"
+#include "recording_share_platform.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,21 +23,6 @@ const QString kFooter = QStringLiteral("📱 _بيلويك - نظام المحا
 QString lines(const QStringList& all) {
     return all.join(u'\n') + u'\n';
 }
-
-class RecordingSharePlatform final : public SharePlatform {
-  public:
-    bool canOpen = true;
-    std::vector<QUrl> opened;
-    std::vector<std::pair<QString, std::optional<QString>>> shared;
-
-    bool openLink(const QUrl& url) override {
-        opened.push_back(url);
-        return canOpen;
-    }
-    void shareText(const QString& text, const std::optional<QString>& subject) override {
-        shared.emplace_back(text, subject);
-    }
-};
 
 class SharingServiceTest : public ::testing::Test {
   protected:

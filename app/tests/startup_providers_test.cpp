@@ -7,6 +7,8 @@
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
 #include "providers/startup_providers.h"
+#include "services/global_search.h"
+#include "services/global_search_records.h"
 #include "services/fiscal_period_service.h"
 #include "services/pin_hasher.h"
 #include "services/stock_service.h"
@@ -120,6 +122,17 @@ TEST_F(StartupProvidersTest, AFailedRepairLeavesNoMarkerAndIsTriedOnTheNextHandl
     c().invalidate(databaseProvider);
     EXPECT_EQ(settled(c(), legacyDebtRepairProvider).value(), 1);
     EXPECT_TRUE(setting(kRepairMarker).has_value());
+}
+
+TEST_F(StartupProvidersTest, TheSearchRecordsReadAheadServeTheFirstSearch) {
+    unbookedStock(database(), QStringLiteral("t1"), 5, 2);
+    EXPECT_FALSE(settled(c(), searchReadAheadProvider).hasError());
+    unbookedStock(database(), QStringLiteral("t1"), 1, 1); // written while the records are read
+    const auto hits = GlobalSearchService(database()).search(QStringLiteral("t1"), QStringLiteral("tea"));
+    EXPECT_EQ(hits.size(), 2u);
+    EXPECT_EQ(database().withConnection([&](SqliteConnection&) { return database().searchRecords().fullReads; }),
+              0)
+        << "the first search read nothing of its own";
 }
 
 TEST_F(StartupProvidersTest, TheBootstrapRunsOncePerCompany) {

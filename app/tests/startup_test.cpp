@@ -53,6 +53,7 @@ class StartupTest : public ::testing::Test {
                     return restoreApplied;
                 },
             .initializeCloud = [step] { step(QStringLiteral("cloud")); },
+            .companyFile = dbPath(),
         };
     }
 
@@ -143,6 +144,7 @@ TEST_F(StartupTest, AFreshDeviceWritesNoCompanyAndRunsNoRealignment) {
 
 TEST_F(StartupTest, AFinishedSetupOverAnEmptyDatabaseGetsItsCompanyRow) {
     const ApiTenant stored = setUpAccount(QStringLiteral("  صيدلية الأمل "));
+    EXPECT_TRUE(tenants().empty()); // the company file is there, without a company
     LogCapture log;
     runStartupSteps(services());
     const auto rows = tenants();

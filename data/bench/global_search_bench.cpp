@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 using namespace tamvoria;
 using tamvoria::bench::SearchBenchCompany;
 
@@ -40,19 +42,41 @@ BENCHMARK_CAPTURE(BM_GlobalSearchAtScale, InvoiceNumber, u"INV-150000", 1)
 // Nothing matches: every candidate of every kind is read and folded.
 BENCHMARK_CAPTURE(BM_GlobalSearchAtScale, NoMatch, u"zzzz", 0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first search of a handle: every record of the company read and folded.
+// The first search of a handle. read_ahead:0: every record of the company
+// read and folded by the search itself. read_ahead:1: as the application
+// starts, the records read ahead on their own connection (untimed; the
+// read_ahead_ms counter) before the search comes.
 static void BM_GlobalSearchFirstOnHandle(benchmark::State& state) {
     auto& company = SearchBenchCompany::instance();
+    double readAheadMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto db = AppDatabase::forPath(company.db->path());
+        std::unique_ptr<AppDatabase> db = AppDatabase::forPath(company.db->path());
         db->select(QStringLiteral("SELECT 1"));
+        GlobalSearchService search(*db);
+        if (state.range(0) == 1) {
+            const auto start = std::chrono::steady_clock::now();
+            search.readAhead(company.tenant);
+            search.prepare(company.tenant);
+            readAheadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
         state.ResumeTiming();
-        auto hits = GlobalSearchService(*db).search(company.tenant, QStringLiteral("zzzz"));
+        auto hits = search.search(company.tenant, QStringLiteral("zzzz"));
         benchmark::DoNotOptimize(hits);
+        state.PauseTiming();
+        db.reset(); // closing the handle is not the search
+        state.ResumeTiming();
     }
+    if (state.range(0) == 1)
+        state.counters["read_ahead_ms"] = readAheadMs / double(state.iterations());
 }
-BENCHMARK(BM_GlobalSearchFirstOnHandle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GlobalSearchFirstOnHandle)
+    ->ArgName("read_ahead")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // A search right after a sale was saved on the same handle: the new invoice
 // is read and placed among the kept ones, and found.

@@ -205,3 +205,16 @@ TEST_F(DbTest, WatchQueryRerunsAfterCommitsToItsTables) {
     EXPECT_FALSE(updated.wait(200));
     EXPECT_EQ(updated.count(), before);
 }
+
+// A statement kept between calls reads its column names again once the
+// schema it reads has changed.
+TEST_F(DbTest, AKeptSelectSeesColumnsAddedSinceItsLastRun) {
+    db->execute(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)"));
+    db->execute(QStringLiteral("INSERT INTO notes (body) VALUES ('a')"));
+    EXPECT_EQ(db->select(QStringLiteral("SELECT * FROM notes")).at(0).names().size(), 2u);
+    db->execute(QStringLiteral("ALTER TABLE notes ADD COLUMN mood TEXT DEFAULT 'calm'"));
+    db->select(QStringLiteral("SELECT * FROM notes")); // compiled again on this run
+    const auto rows = db->select(QStringLiteral("SELECT * FROM notes"));
+    ASSERT_EQ(rows.at(0).names().size(), 3u);
+    EXPECT_EQ(rows.at(0)[QStringLiteral("mood")].toText(), QStringLiteral("calm"));
+}

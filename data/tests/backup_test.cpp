@@ -1,5 +1,6 @@
 // Backup copy, inspection of offered files, and the swap of the live file.
 #include "backup/database_backup/database_backup.h"
+#include "core/bounded_json.h"
 #include "ledger_fixture.h"
 #include "test_support.h"
 
@@ -109,6 +110,13 @@ TEST_F(DbTest, InspectionRefusesWhatCannotBeRestored) {
                                     QStringLiteral("UPDATE app_settings SET value = '{not json' "
                                                    "WHERE key = '__tamvoria_backup_meta'"))),
               QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+    // A meta record nested a hundred thousand levels deep is refused, not followed down.
+    const QString deep = QString(100000, u'[') + QString(100000, u']');
+    EXPECT_EQ(inspectError(
+                  copyWith(QStringLiteral("deepmeta"), QStringLiteral("UPDATE app_settings SET value = '%1' "
+                                                                      "WHERE key = '__tamvoria_backup_meta'")
+                                                           .arg(deep))),
+              QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
 
     // Pages 2 and 3 overwritten: the header and schema still read, the data does not.
     const QString damaged = dir.filePath(QStringLiteral("damaged"));
@@ -157,4 +165,26 @@ TEST_F(DbTest, ReplaceDatabaseFileSwapsAndDropsStaleSideFiles) {
     EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral(".restoring")));
     EXPECT_TRUE(QFileInfo::exists(copy));
     EXPECT_EQ(*db->getSetting(QStringLiteral("who")), QStringLiteral("backup"));
+}
+
+TEST(BoundedJsonTest, NestingIsCountedOutsideStringsOnly) {
+    const struct {
+        const char* text;
+        int depth; // the least bound it passes
+    } cases[] = {
+        {R"({"a":[1,{"b":[]}]})", 4},    {R"("[[[[[[")", 0}, // brackets inside a string
+        {R"(["\"[[[", "\\", [[]]])", 3},                     // escaped quotes and backslashes
+        {R"({"k":"]]]]"},[[[]]])", 3},   {"", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(tamvoria::jsonNestingWithin(c.text, c.depth)) << c.text;
+        if (c.depth > 0) {
+            EXPECT_FALSE(tamvoria::jsonNestingWithin(c.text, c.depth - 1)) << c.text;
+        }
+    }
+    const std::string deep = std::string(65, '[') + std::string(65, ']');
+    EXPECT_TRUE(tamvoria::parseBoundedJson(deep).is_discarded());
+    EXPECT_THROW(tamvoria::parseBoundedJsonOrThrow(deep), tamvoria::AppException);
+    EXPECT_TRUE(tamvoria::parseBoundedJson(deep.substr(1, 128)).is_array());
+    EXPECT_TRUE(tamvoria::parseBoundedJson("{oops").is_discarded());
 }

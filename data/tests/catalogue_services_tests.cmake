@@ -8,4 +8,5 @@ set(TAMVORIA_CATALOGUE_SERVICE_TESTS
   warehouses_test.cpp
   stock_service_test.cpp
   stock_counts_test.cpp
+  product_saving_test.cpp
 )

@@ -2,10 +2,12 @@
 // inside a transaction, shutting down from inside its own jobs, watches that go
 // away with work queued, read-only opening and files it must refuse.
 #include "database/database_errors.h"
+#include "database/file_access.h"
 #include "database/watch_query.h"
 #include "ledger_posting_fixture.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -172,5 +174,78 @@ TEST_F(DbTest, ACompanyFileWithANegativeVersionIsRefusedUntouched) {
     }
     again.reset();
     EXPECT_EQ(fileBytes(dbPath()), before);
+    checkIntegrityAtEnd = false;
+}
+
+TEST_F(DbTest, AFileMarkedReadOnlyIsReadAsItIsAndNeverWritten) {
+    db->setSetting(QStringLiteral("k"), QStringLiteral("v"));
+    db->close();
+    db.reset();
+    const QString folder = dir.path();
+    const auto restoreRights = [&] {
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    const struct {
+        const char* what;
+        bool fileReadOnly;
+        bool writeAheadLog; // no -wal or -shm file is left once the last writer closed
+        DatabaseFileAccess expected;
+    } cases[] = {{"file", true, false, DatabaseFileAccess::readOnlyFile},
+                 {"folder", false, false, DatabaseFileAccess::readOnlyFolder},
+                 {"file, write-ahead log", true, true, DatabaseFileAccess::readOnlyFile},
+                 {"folder, write-ahead log", false, true, DatabaseFileAccess::readOnlyFolder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SqliteConnection(dbPath(), SqliteConnection::Mode::ReadWriteCreate)
+            .executeScript(c.writeAheadLog ? QStringLiteral("PRAGMA journal_mode = WAL")
+                                           : QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (c.fileReadOnly)
+            QFile::setPermissions(dbPath(), QFileDevice::ReadOwner);
+        else
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(databaseFileAccess(dbPath()), c.expected);
+        const QByteArray before = fileBytes(dbPath());
+        {
+            auto reader = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+            EXPECT_EQ(reader->getSetting(QStringLiteral("k")), QStringLiteral("v"));
+            EXPECT_THROW(reader->setSetting(QStringLiteral("k"), QStringLiteral("w")), std::exception);
+            reader->close();
+        }
+        EXPECT_EQ(fileBytes(dbPath()), before);
+        EXPECT_EQ(
+            QDir(folder)
+                .entryList({QStringLiteral("*-journal"), QStringLiteral("*-wal"), QStringLiteral("*-shm")})
+                .size(),
+            0);
+        restoreRights();
+    }
+    EXPECT_EQ(databaseFileAccess(dbPath()), DatabaseFileAccess::writable);
+    EXPECT_EQ(databaseFileAccess(dir.filePath(QStringLiteral("none.db"))), DatabaseFileAccess::missing);
+
+    // A folder name with a blank, Arabic letters and URL signs reads the same.
+    const QString odd = dir.filePath(QStringLiteral("ملف الشركة #1?%20/pellwick.db"));
+    QDir().mkpath(QFileInfo(odd).absolutePath());
+    QFile::copy(dbPath(), odd);
+    QFile::setPermissions(odd, QFileDevice::ReadOwner);
+    {
+        auto reader = AppDatabase::forPath(odd, /*readOnly=*/true);
+        EXPECT_EQ(reader->getSetting(QStringLiteral("k")), QStringLiteral("v"));
+    }
+
+    // An older file cannot be brought up to date without writing: refused, untouched.
+    {
+        auto writer = AppDatabase::forPath(dbPath());
+        writer->execute(QStringLiteral("PRAGMA user_version = 21"));
+        writer->close();
+    }
+    QFile::setPermissions(dbPath(), QFileDevice::ReadOwner);
+    const QByteArray before = fileBytes(dbPath());
+    auto reader = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+    EXPECT_THROW(reader->getSetting(QStringLiteral("k")), AppException);
+    reader.reset();
+    EXPECT_EQ(fileBytes(dbPath()), before);
+    restoreRights();
     checkIntegrityAtEnd = false;
 }

@@ -332,3 +332,52 @@ TEST_F(MigrationTest, IndexesForGrowingListsExist) {
     EXPECT_TRUE(rows.at(0)[QStringLiteral("detail")].toText().contains(
         QStringLiteral("idx_transaction_lines_account")));
 }
+
+// The indexes a sale no longer writes: an earlier version's index on a link or
+// on the stock goes when the file is opened for writing, and the lookups and
+// counts those indexes served are still read off an index.
+TEST_F(MigrationTest, RetiredIndexesGoAndTheirReadersStillUseAnIndex) {
+    db->execute(QStringLiteral("CREATE INDEX idx_products_tenant_stats ON products (tenant_id, deleted_at, "
+                               "product_type, is_active, track_inventory, reorder_level, stock_quantity)"));
+    db->execute(QStringLiteral("CREATE INDEX idx_invoices_return_of ON invoices (return_of_invoice_id)"));
+    db.reset();
+    {
+        auto viewer = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+        viewer->select(QStringLiteral("SELECT 1"));
+        EXPECT_EQ(viewer->select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = "
+                                                "'idx_products_tenant_stats'"))
+                      .size(),
+                  1u)
+            << "a read-only handle changes nothing";
+    }
+    db = AppDatabase::forPath(dbPath());
+    QStringList left;
+    for (const QString& name : retiredSchemaIndexes())
+        if (!db->select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {name}).empty())
+            left << name;
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+
+    const auto plan = [&](const QString& sql) {
+        QString text;
+        for (const auto& row : db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {QStringLiteral("x")}))
+            text += row[QStringLiteral("detail")].toText() + u'\n';
+        return text.toStdString();
+    };
+    const std::pair<const char*, const char*> lookups[] = {
+        {"SELECT 1 FROM invoices WHERE return_of_invoice_id = ?1", "idx_invoices_return_of_linked"},
+        {"SELECT 1 FROM inventory_movements WHERE transaction_id = ?1 LIMIT 1",
+         "idx_inventory_movements_transaction_linked"},
+        {"SELECT 1 FROM debts WHERE transaction_id = ?1 LIMIT 1", "idx_debts_transaction_linked"},
+        {"SELECT 1 FROM transactions WHERE original_transaction_id = ?1", "idx_transactions_original_linked"},
+        {"SELECT * FROM invoices WHERE deleted_at IS NULL AND (debt_id = ?1 OR insurer_debt_id = ?1)",
+         "idx_invoices_insurer_debt_linked"},
+        {"SELECT count(*) FROM products WHERE tenant_id = ?1 AND deleted_at IS NULL AND reorder_level IS NOT "
+         "NULL AND product_type = 'product' AND track_inventory = 1 AND stock_quantity <= reorder_level",
+         "COVERING INDEX idx_products_tenant_reorder"},
+        {"SELECT COUNT(CASE WHEN is_active = 1 THEN 1 END) FROM products WHERE tenant_id = ?1 AND deleted_at "
+         "IS NULL",
+         "COVERING INDEX idx_products_tenant_kind"},
+    };
+    for (const auto& [sql, index] : lookups)
+        EXPECT_NE(plan(QString::fromLatin1(sql)).find(index), std::string::npos) << plan(QString::fromLatin1(sql));
+}

@@ -22,6 +22,43 @@ class ProductQueries : public CatalogueTest {
     }
 };
 
+TEST_F(ProductQueries, TheProductListRowsByRowidAndTheirOrderOffTheIndex) {
+    const Product cola = createGood(QStringLiteral("Cola"));
+    const Product bread = createGood(QStringLiteral("Bread"));
+    const Product apple = createGood(QStringLiteral("Apple"));
+    service(QStringLiteral("Delivery"));
+    auto other = good(QStringLiteral("Other company"));
+    other.tenantId = QStringLiteral("t2");
+    products->createProduct(other);
+    const auto all = products->getProductListRows(tenant);
+    QStringList names;
+    for (const auto& r : all)
+        names << r.product.name;
+    EXPECT_EQ(names, (QStringList{"Apple", "Bread", "Cola", "Delivery"}));
+    std::vector<qint64> order;
+    for (const auto& r : all)
+        order.push_back(r.rowid);
+    EXPECT_EQ(products->getProductListOrder(tenant), order);
+
+    // Rows asked for by rowid: those that left the list (inactive, deleted) are absent.
+    products->toggleActive(bread.id);
+    products->deleteProduct(apple.id);
+    const std::vector<qint64> asked = {all[0].rowid, all[1].rowid, all[2].rowid};
+    const auto some = products->getProductListRows(tenant, &asked);
+    ASSERT_EQ(some.size(), 1u);
+    EXPECT_EQ(some[0].product.id, cola.id);
+    EXPECT_EQ(some[0].rowid, all[2].rowid);
+
+    QString plan;
+    for (const auto& row :
+         db->select(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM products WHERE tenant_id = 't1' "
+                                   "AND deleted_at IS NULL AND is_active = 1 ORDER BY name, rowid")))
+        plan += row.at(3).toText() + u'\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX idx_products_tenant_list_order")))
+        << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+}
+
 TEST_F(ProductQueries, ListsLeaveOutDeletedAndByDefaultInactiveProducts) {
     createGood(QStringLiteral("Cola"));
     const Product inactive = createGood(QStringLiteral("Bread"));

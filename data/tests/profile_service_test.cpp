@@ -6,6 +6,7 @@
 #include "services/pin_hasher.h"
 #include "services/profile_service.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 using namespace tamvoria;
@@ -83,6 +84,22 @@ TEST(PinHasherTest, StoredCountsAreHonouredUpToTheCap) {
     for (const QString& count : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("ten"), QString(),
                                  QStringLiteral("10000001"), QStringLiteral("99999999999")})
         EXPECT_FALSE(PinHasher::verify(QStringLiteral("1234"), withCount(count))) << count.toStdString();
+}
+
+TEST(PinHasherTest, AKeyOfAnotherLengthIsRefusedBeforeAnyRound) {
+    // At the highest count a derivation takes seconds; a key that is not 32
+    // bytes could never match it, so the answer must come at once.
+    const QByteArray salt(16, 's');
+    for (const int keyBytes : {0, 31, 33}) {
+        const QString stored = QStringLiteral("p2$%1$%2$%3")
+                                   .arg(PinHasher::kMaxIterations)
+                                   .arg(QString::fromLatin1(salt.toBase64()),
+                                        QString::fromLatin1(QByteArray(keyBytes, 'k').toBase64()));
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(PinHasher::verify(QStringLiteral("1234"), stored)) << keyBytes;
+        EXPECT_LT(timer.elapsed(), 500) << keyBytes << " bytes: the rounds were run";
+    }
 }
 
 TEST(PinHasherTest, MalformedTextsGiveFalseWithoutAnError) {

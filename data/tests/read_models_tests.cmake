@@ -4,4 +4,5 @@ set(TAMVORIA_READ_MODELS_TESTS
   daily_summary_service_test.cpp
   global_search_test.cpp
   global_search_kept_test.cpp
+  global_search_read_ahead_test.cpp
 )

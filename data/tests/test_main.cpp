@@ -1,5 +1,8 @@
-// Test entry: a core application for queued signals, Qt's test-mode folders so
-// nothing touches the real home folder, and a pinned time zone and locale.
+// Test entry: a core application for queued signals, a private home folder
+// (documents, configuration and the temporary folder inside it) with Qt's
+// test-mode folders on top, and a pinned time zone and locale.
+#include "private_test_home.h"
+
 #include <QCoreApplication>
 #include <QStandardPaths>
 
@@ -9,6 +12,7 @@
 #include <ctime>
 
 int main(int argc, char** argv) {
+    static const tamvoria::testing::PrivateTestHome home("tamvoria-data-tests");
     setenv("TZ", "Africa/Khartoum", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     tzset();

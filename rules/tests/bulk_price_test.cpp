@@ -51,3 +51,28 @@ TEST(BulkPrice, EveryPriceEndsWithAtMostTwoDecimalsHalvesAwayFromZero) {
     EXPECT_EQ((BulkPriceChange{.mode = BulkPriceMode::set, .value = 1.1, .roundingStep = 0.25}.apply(0.0)),
               1.0);
 }
+
+TEST(BulkPrice, CasesOfTheBulkEditDialog) {
+    const struct {
+        BulkPriceMode mode;
+        double value;
+        double step;
+        double price;
+        double expected;
+    } cases[] = {
+        {BulkPriceMode::increasePercent, 10, 0, 12.34, 13.57},
+        {BulkPriceMode::increasePercent, 10, 1, 12.34, 14},
+        {BulkPriceMode::set, 1224, 50, 0, 1200},
+        {BulkPriceMode::set, 1225, 50, 0, 1250}, // the half goes away from zero
+        {BulkPriceMode::set, 1230, 50, 0, 1250},
+        {BulkPriceMode::decreasePercent, 150, 0, 80, 0},
+        {BulkPriceMode::decreaseAmount, 50, 0, 30, 0},
+        {BulkPriceMode::increasePercent, 25, 0, 0, 0},
+        {BulkPriceMode::decreasePercent, 25, 0, 0, 0},
+        {BulkPriceMode::set, 0, 0, 99.5, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ((BulkPriceChange{.mode = c.mode, .value = c.value, .roundingStep = c.step}.apply(c.price)),
+                  c.expected)
+            << static_cast<int>(c.mode) << " " << c.value << " step " << c.step << " on " << c.price;
+}

@@ -38,12 +38,12 @@ std::optional<bool> readBool(const Json& json, const char* key) {
 }
 
 // The value's text form parsed as a date; a number or other value is read by its text too.
-QDateTime readCreatedAt(const Json& json, const QDateTime& now) {
+PreciseDateTime readCreatedAt(const Json& json, const QDateTime& now) {
     const auto it = json.find("created_at");
     if (it == json.end() || it->is_null())
-        return now;
+        return {now};
     const QString text = QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
-    return parseAccountDateTime(text).value_or(now);
+    return parsePreciseAccountDateTime(text).value_or(PreciseDateTime{now});
 }
 
 void requireObject(const Json& json) {
@@ -53,24 +53,34 @@ void requireObject(const Json& json) {
 
 } // namespace local_account_detail
 
-QString accountDateTimeText(const QDateTime& at) {
-    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+QString accountDateTimeText(const QDateTime& at, int extraMicros) {
+    const QString text = at.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (extraMicros <= 0 || extraMicros > 999)
+        return text;
+    return text + QStringLiteral("%1").arg(extraMicros, 3, 10, QChar(u'0'));
 }
 
 std::optional<QDateTime> parseAccountDateTime(const QString& text) {
+    const auto precise = parsePreciseAccountDateTime(text);
+    return precise ? std::optional<QDateTime>(precise->at) : std::nullopt;
+}
+
+std::optional<PreciseDateTime> parsePreciseAccountDateTime(const QString& text) {
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-(\d\d)-(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d\d(?::?\d\d)?)?)?$)"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const int ms = m.captured(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+    const QString fraction = m.captured(7) + QStringLiteral("000000");
+    const int ms = fraction.left(3).toInt();
+    const int extraMicros = fraction.mid(3, 3).toInt();
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     const QString zone = m.captured(8);
     if (zone.isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
+        return PreciseDateTime{QDateTime(date, time, Qt::LocalTime), extraMicros};
     int offsetSecs = 0;
     if (zone != QStringLiteral("Z") && zone != QStringLiteral("z")) {
         const QString digits = zone.mid(1).remove(u':');
@@ -78,7 +88,7 @@ std::optional<QDateTime> parseAccountDateTime(const QString& text) {
         if (zone.startsWith(u'-'))
             offsetSecs = -offsetSecs;
     }
-    return QDateTime(date, time, QTimeZone(offsetSecs)).toLocalTime();
+    return PreciseDateTime{QDateTime(date, time, QTimeZone(offsetSecs)).toLocalTime(), extraMicros};
 }
 
 nlohmann::ordered_json ApiUser::toJson() const {
@@ -92,7 +102,7 @@ nlohmann::ordered_json ApiUser::toJson() const {
     j["role"] = role.toStdString();
     j["is_active"] = isActive;
     j["is_verified"] = isVerified;
-    j["created_at"] = accountDateTimeText(createdAt).toStdString();
+    j["created_at"] = accountDateTimeText(createdAt, createdAtMicros).toStdString();
     return j;
 }
 
@@ -108,7 +118,9 @@ ApiUser ApiUser::fromJson(const nlohmann::ordered_json& json, const QDateTime& n
     u.role = readText(json, "role").value_or(QStringLiteral("user"));
     u.isActive = readBool(json, "is_active").value_or(true);
     u.isVerified = readBool(json, "is_verified").value_or(false);
-    u.createdAt = readCreatedAt(json, now);
+    const PreciseDateTime created = readCreatedAt(json, now);
+    u.createdAt = created.at;
+    u.createdAtMicros = created.extraMicros;
     return u;
 }
 
@@ -120,7 +132,7 @@ nlohmann::ordered_json ApiTenant::toJson() const {
     j["name_ar"] = optionalText(nameAr);
     j["currency_code"] = currencyCode.toStdString();
     j["is_active"] = isActive;
-    j["created_at"] = accountDateTimeText(createdAt).toStdString();
+    j["created_at"] = accountDateTimeText(createdAt, createdAtMicros).toStdString();
     return j;
 }
 
@@ -133,7 +145,9 @@ ApiTenant ApiTenant::fromJson(const nlohmann::ordered_json& json, const QDateTim
     t.nameAr = readText(json, "name_ar");
     t.currencyCode = readText(json, "currency_code").value_or(QStringLiteral("SDG"));
     t.isActive = readBool(json, "is_active").value_or(true);
-    t.createdAt = readCreatedAt(json, now);
+    const PreciseDateTime created = readCreatedAt(json, now);
+    t.createdAt = created.at;
+    t.createdAtMicros = created.extraMicros;
     return t;
 }
 

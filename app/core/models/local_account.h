@@ -23,6 +23,7 @@ struct ApiUser {
     bool isActive = true;
     bool isVerified = false;
     QDateTime createdAt;
+    int createdAtMicros = 0; // the microseconds beyond createdAt's milliseconds (0-999)
 
     bool operator==(const ApiUser&) const = default;
 
@@ -38,6 +39,7 @@ struct ApiTenant {
     QString currencyCode = QStringLiteral("SDG");
     bool isActive = true;
     QDateTime createdAt;
+    int createdAtMicros = 0; // the microseconds beyond createdAt's milliseconds (0-999)
 
     bool operator==(const ApiTenant&) const = default;
 
@@ -46,10 +48,20 @@ struct ApiTenant {
 };
 
 // A local date-time as the account JSON writes it: ISO-8601 without a zone,
-// with three fractional digits ("2025-03-01T09:05:00.250").
-QString accountDateTimeText(const QDateTime& at);
+// with three fractional digits ("2025-03-01T09:05:00.250"), or six when
+// extraMicros (the microseconds beyond the milliseconds, which QDateTime
+// cannot hold) is not zero ("2025-03-01T09:05:00.250001").
+QString accountDateTimeText(const QDateTime& at, int extraMicros = 0);
 // ISO-8601 date or date-time text, with "T" or a blank between date and time,
 // any number of fractional digits and an optional "Z" or offset; as local time.
 std::optional<QDateTime> parseAccountDateTime(const QString& text);
+
+// A parsed date-time with the microseconds beyond its milliseconds, so that
+// writing it again gives back the text that was read.
+struct PreciseDateTime {
+    QDateTime at;
+    int extraMicros = 0;
+};
+std::optional<PreciseDateTime> parsePreciseAccountDateTime(const QString& text);
 
 } // namespace tamvoria

@@ -1,5 +1,6 @@
 // QSettings behind the preference store, with each value's kind in its text.
 #include "core/platform/ini_preference_store.h"
+#include "core/bounded_json.h"
 
 #include "core/utils/app_errors.h"
 #include "decimal_utils/double_text.h"
@@ -25,7 +26,7 @@ QString stringListText(const QStringList& list) {
 }
 
 std::optional<QStringList> stringListFrom(const QString& text) {
-    const auto arr = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    const auto arr = parseBoundedJson(text.toStdString());
     if (!arr.is_array())
         return std::nullopt;
     QStringList out;

@@ -1,5 +1,6 @@
 // Stored names, JSON form and loading rules of the appearance settings.
 #include "core/providers/app_appearance_provider.h"
+#include "core/bounded_json.h"
 
 #include "database/database_errors.h"
 #include "providers/providers.h"
@@ -110,7 +111,7 @@ QFuture<void> AppAppearanceNotifier::onStored(const std::optional<QString>& stor
     if (!stored || stored->isEmpty())
         return persist(_state);
     try {
-        const auto json = nlohmann::ordered_json::parse(stored->toStdString());
+        const auto json = parseBoundedJsonOrThrow(stored->toStdString());
         if (!json.is_object())
             throw AppException(QStringLiteral("The appearance setting is not an object"));
         publish(AppAppearanceSettings::fromJson(json));
@@ -142,12 +143,21 @@ QFuture<void> AppAppearanceNotifier::setAccentColor(AppAccentColor accent) {
     return persist(_state);
 }
 
-QFuture<void> AppAppearanceNotifier::setTextScale(double scale) {
+double AppAppearanceNotifier::normalisedTextScale(double scale) {
     // A slider never gives NaN; should anything else, the scale stays readable.
     const double clamped = std::isfinite(scale) ? std::clamp(scale, 0.85, 1.3) : 1.0;
-    const double twoDecimals = QString::number(clamped, 'f', 2).toDouble();
-    publish(_state.copyWith(std::nullopt, std::nullopt, twoDecimals));
+    return QString::number(clamped, 'f', 2).toDouble();
+}
+
+QFuture<void> AppAppearanceNotifier::setTextScale(double scale) {
+    publish(_state.copyWith(std::nullopt, std::nullopt, normalisedTextScale(scale)));
     return persist(_state);
+}
+
+void AppAppearanceNotifier::previewTextScale(double scale) {
+    const double shown = normalisedTextScale(scale);
+    if (shown != _state.textScale)
+        publish(_state.copyWith(std::nullopt, std::nullopt, shown));
 }
 
 const NotifierProvider<AppAppearanceNotifier> appAppearanceProvider{

@@ -55,6 +55,10 @@ class AppAppearanceNotifier : public PreferenceNotifier {
     QFuture<void> setAccentColor(AppAccentColor accent);
     // Clamped to 0.85..1.3, then reduced to two decimals.
     QFuture<void> setTextScale(double scale);
+    // Publishes the scale as setTextScale would, without storing it: a slider
+    // being dragged shows each step and stores only where it is let go.
+    void previewTextScale(double scale);
+    static double normalisedTextScale(double scale);
 
   private:
     QFuture<void> onStored(const std::optional<QString>& stored);

@@ -1,5 +1,6 @@
 // Loading, changing and storing a company's workspace preferences.
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/bounded_json.h"
 
 #include "database/database_errors.h"
 #include "providers/providers.h"
@@ -25,7 +26,7 @@ QFuture<void> WorkspacePreferencesNotifier::onStored(const std::optional<QString
     if (!stored || stored->isEmpty())
         return persist();
     try {
-        const auto json = nlohmann::ordered_json::parse(stored->toStdString());
+        const auto json = parseBoundedJsonOrThrow(stored->toStdString());
         if (!json.is_object())
             throw AppException(QStringLiteral("The workspace preferences are not an object"));
         publish(WorkspacePreferences::fromJson(json));

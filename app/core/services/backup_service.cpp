@@ -2,9 +2,11 @@
 // order of a restore. The copy, the inspection and the file swap themselves
 // belong to the database layer.
 #include "core/services/backup_service.h"
+#include "core/bounded_json.h"
 
 #include "core/models/local_account.h"
 #include "core/platform/preference_store.h"
+#include "core/services/backup_leftovers.h"
 #include "core/services/offline_auth_service.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
@@ -98,7 +100,7 @@ std::pair<Json, Json> tenantIdAndName(const PreferenceStore& prefs) {
         const auto stored = prefs.getString(QString::fromLatin1(account_keys::tenantData));
         if (!stored)
             return {nullptr, nullptr};
-        const Json tenant = Json::parse(utf8(*stored));
+        const Json tenant = parseBoundedJsonOrThrow(utf8(*stored));
         if (!tenant.is_object())
             throw AppException(QStringLiteral("The company record is not a JSON object"));
         const auto field = [&](const char* key) -> Json {
@@ -138,11 +140,16 @@ std::optional<QString> applicationVersionText() {
 BackupService::BackupService(AppDatabase& database, PreferenceStore& prefs, const Clock& clock)
     : _database(database), _prefs(prefs), _clock(clock) {}
 
-QString BackupService::autoBackupDirectory() {
+QString BackupService::autoBackupDirectoryPath() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
+    return documents.isEmpty() ? QString()
+                               : backup_service_detail::join(documents, QStringLiteral("tamvoria_backups"));
+}
+
+QString BackupService::autoBackupDirectory() {
+    const QString folder = autoBackupDirectoryPath();
+    if (folder.isEmpty())
         throw FileAccessError(QStringLiteral("No documents folder on this system"));
-    const QString folder = backup_service_detail::join(documents, QStringLiteral("tamvoria_backups"));
     if (!QDir().mkpath(folder))
         throw FileAccessError(QStringLiteral("Cannot create the folder %1").arg(folder), folder);
     return folder;
@@ -255,6 +262,7 @@ QString BackupService::restore(const BackupInfo& info, const RestoreOptions& opt
     // The file may have changed since it was inspected; what is restored is
     // what passes the inspection now, with its own meta record.
     const BackupInfo current = readBackupInfo(info.path);
+    removeRestoreLeftovers(_database.path());
     QString safetyPath;
     if (options.keepSafetyCopy) {
         safetyPath = backup_service_detail::join(autoBackupDirectory(),

@@ -57,6 +57,8 @@ class BackupService {
 
     // "tamvoria_backups" in the documents folder, created when missing.
     static QString autoBackupDirectory();
+    // The same folder, not created; empty without a documents folder.
+    static QString autoBackupDirectoryPath();
     // "tamvoria_" + yyyy-MM-dd_HH-mm-ss + tag + ".tamvoria".
     static QString fileName(const QDateTime& at, const QString& tag = {});
 

@@ -3,6 +3,7 @@
 # data package export and import, with their file and crypto helpers.
 set(QUORVANE_BACKUP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/backup_encryption_service.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/backup_leftovers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/backup_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/backup_trace_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_transfer_import.cpp

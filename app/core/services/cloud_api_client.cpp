@@ -2,9 +2,13 @@
 // upload, the time-out over a whole exchange, and how an answer becomes a
 // result or a CloudApiException. Everything runs on the UI thread's event loop.
 #include "core/services/cloud_api_client.h"
+#include "core/bounded_json.h"
 
 #include "core/utils/future_coro.h"
 
+#include "core/utils/private_temp_folder.h"
+
+#include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +18,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace tamvoria {
 
@@ -32,11 +39,12 @@ struct PendingRequest {
         if (!settled)
             fail(CloudApiException::unreachable(NetworkError::Kind::Client));
     }
-    void fail(const CloudApiException& error) {
+    void fail(const CloudApiException& error) { failWith(std::make_exception_ptr(error)); }
+    void failWith(std::exception_ptr error) {
         if (settled)
             return;
         settled = true;
-        promise.setException(std::make_exception_ptr(error));
+        promise.setException(error);
         promise.finish();
     }
     void answer(CloudApiClient::Answer a) {
@@ -62,8 +70,53 @@ bool isSocketFailure(QNetworkReply::NetworkError error) {
     return code >= 1 && code <= 199 && error != QNetworkReply::OperationCanceledError;
 }
 
+// Takes an answer's body in as it arrives, never more than its cap: a success
+// answer into the file when there is one, anything else into memory.
+struct Receiver {
+    std::shared_ptr<QFile> file;
+    qint64 maxSuccessBytes = CloudApiClient::kMaxAnswerBytes;
+    QByteArray body;
+    qint64 received = 0;
+
+    static bool isSuccess(QNetworkReply* reply) {
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    }
+    qint64 cap(QNetworkReply* reply) const {
+        return file && isSuccess(reply) ? maxSuccessBytes : CloudApiClient::kMaxAnswerBytes;
+    }
+    static std::exception_ptr tooLarge(qint64 cap) {
+        return std::make_exception_ptr(
+            CloudResponseError(QStringLiteral("The answer is larger than the %1 bytes taken").arg(cap)));
+    }
+    // What the server says it will send; none when it does not say.
+    std::exception_ptr checkAnnounced(QNetworkReply* reply) const {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > cap(reply))
+            return tooLarge(cap(reply));
+        return nullptr;
+    }
+    // Takes what has arrived; an error once the cap is passed or the file refuses it.
+    std::exception_ptr take(QNetworkReply* reply) {
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty())
+            return nullptr;
+        received += chunk.size();
+        if (received > cap(reply))
+            return tooLarge(cap(reply));
+        if (file && isSuccess(reply)) {
+            if (file->write(chunk) != chunk.size())
+                return std::make_exception_ptr(FileAccessError(
+                    QStringLiteral("Cannot write %1: %2").arg(file->fileName(), file->errorString()),
+                    file->fileName()));
+        } else {
+            body += chunk;
+        }
+        return nullptr;
+    }
+};
+
 Json parseObject(const QString& text, const char* what) {
-    Json parsed = Json::parse(text.toStdString(), nullptr, false);
+    Json parsed = parseBoundedJson(text.toStdString());
     if (parsed.is_discarded())
         throw CloudResponseError(
             QStringLiteral("The answer of %1 is not valid JSON").arg(QLatin1String(what)));
@@ -85,6 +138,18 @@ void refuseUnlessOk(const CloudApiClient::Answer& answer) {
     if (answer.status != 200)
         throw CloudApiException::refused(answer.status,
                                          CloudApiClient::extractError(answer.body, answer.contentType));
+}
+
+// The status check, the error text and the JSON of an answer, read on a
+// worker: a body of a few megabytes is no work for the UI thread.
+QFuture<Json> evaluateInBackground(CloudApiClient::Answer answer, const char* what, bool emptyIsObject) {
+    return QtConcurrent::run([answer = std::move(answer), what, emptyIsObject] {
+        refuseUnlessOk(answer);
+        const QString text = CloudApiClient::decodeBody(answer.body, answer.contentType);
+        if (emptyIsObject && (text.isEmpty() || text == QStringLiteral("null")))
+            return Json::object();
+        return parseObject(text, what);
+    });
 }
 
 QHttpPart formField(const QString& name, const QByteArray& value) {
@@ -130,6 +195,13 @@ QString CloudApiException::unreachableMessage() {
 
 // ---- helpers ---------------------------------------------------------------------
 
+QByteArray DownloadedFile::readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
+    return file.readAll();
+}
+
 QString CloudApiClient::pathSegment(const QString& id) {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
@@ -160,7 +232,7 @@ QString CloudApiClient::decodeBody(const QByteArray& body, const QString& conten
 
 QString CloudApiClient::extractError(const QByteArray& body, const QString& contentType) {
     const QString text = decodeBody(body, contentType);
-    const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+    const Json parsed = parseBoundedJson(text.toStdString());
     if (parsed.is_discarded() || !parsed.is_object())
         return text;
     const auto it = parsed.find("detail");
@@ -204,8 +276,12 @@ QNetworkRequest CloudApiClient::request(const QString& path, bool jsonHeaders) c
 
 QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteArray verb, QByteArray body,
                                                      QHttpMultiPart* multipart,
-                                                     std::chrono::milliseconds timeout) {
+                                                     std::chrono::milliseconds timeout,
+                                                     std::shared_ptr<QFile> file, qint64 maxBytes) {
     auto pending = std::make_shared<cloud_api_detail::PendingRequest>();
+    auto receiver = std::make_shared<cloud_api_detail::Receiver>();
+    receiver->file = std::move(file);
+    receiver->maxSuccessBytes = maxBytes;
     QFuture<Answer> future = pending->promise.future();
 
     QNetworkReply* reply = multipart       ? _network->post(req, multipart)
@@ -220,8 +296,23 @@ QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteA
         pending->fail(CloudApiException::timedOut());
         reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [pending, reply] {
+    // An answer over its cap is refused as soon as that is known; the rest is never read.
+    const auto refuse = [pending, reply](std::exception_ptr error) {
+        pending->failWith(error);
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [receiver, reply, refuse] {
+        if (auto error = receiver->checkAnnounced(reply))
+            refuse(error);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [receiver, reply, refuse] {
+        if (auto error = receiver->take(reply))
+            refuse(error);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [pending, receiver, reply] {
         reply->deleteLater();
+        if (pending->settled)
+            return;
         const QNetworkReply::NetworkError error = reply->error();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (cloud_api_detail::isTransportFailure(error) || !status.isValid()) {
@@ -230,8 +321,18 @@ QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteA
                                                              : NetworkError::Kind::Client));
             return;
         }
+        if (auto tooMuch = receiver->take(reply)) {
+            pending->failWith(tooMuch);
+            return;
+        }
+        if (receiver->file && !receiver->file->flush()) {
+            pending->failWith(std::make_exception_ptr(
+                FileAccessError(QStringLiteral("Cannot write %1").arg(receiver->file->fileName()),
+                                receiver->file->fileName())));
+            return;
+        }
         pending->answer(Answer{.status = status.toInt(),
-                               .body = reply->readAll(),
+                               .body = std::move(receiver->body),
                                .contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString()});
     });
     timer->start(timeout);
@@ -241,34 +342,54 @@ QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteA
 QFuture<Json> CloudApiClient::_get(QString path) {
     QFuture<Answer> sent = send(request(path, true), "GET", QByteArray(), nullptr, _settings.requestTimeout);
     const Answer answer = co_await sent;
-    cloud_api_detail::refuseUnlessOk(answer);
-    const QString text = decodeBody(answer.body, answer.contentType);
-    if (text.isEmpty() || text == QStringLiteral("null"))
-        co_return Json::object();
-    co_return cloud_api_detail::parseObject(text, "GET");
+    QFuture<Json> reading = cloud_api_detail::evaluateInBackground(answer, "GET", /*emptyIsObject=*/true);
+    co_return co_await reading;
 }
 
 QFuture<Json> CloudApiClient::_post(QString path, std::optional<Json> body) {
     const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
     QFuture<Answer> sent = send(request(path, true), "POST", payload, nullptr, _settings.requestTimeout);
     const Answer answer = co_await sent;
-    cloud_api_detail::refuseUnlessOk(answer);
-    co_return cloud_api_detail::parseObject(decodeBody(answer.body, answer.contentType), "POST");
+    QFuture<Json> reading = cloud_api_detail::evaluateInBackground(answer, "POST", /*emptyIsObject=*/false);
+    co_return co_await reading;
 }
 
 QFuture<void> CloudApiClient::_delete(QString path) {
     QFuture<Answer> sent =
         send(request(path, true), "DELETE", QByteArray(), nullptr, _settings.requestTimeout);
     const Answer answer = co_await sent;
-    cloud_api_detail::refuseUnlessOk(answer);
+    QFuture<void> checking = QtConcurrent::run([answer] { cloud_api_detail::refuseUnlessOk(answer); });
+    co_await checking;
 }
 
-QFuture<QByteArray> CloudApiClient::download(QString path) {
-    QFuture<Answer> sent =
-        send(request(path, false), "GET", QByteArray(), nullptr, _settings.transferTimeout);
-    const Answer answer = co_await sent;
-    cloud_api_detail::refuseUnlessOk(answer);
-    co_return answer.body;
+qint64 CloudApiClient::downloadCap(std::optional<qint64> listedSize) {
+    if (!listedSize || *listedSize < 0)
+        return kMaxUnlistedDownloadBytes;
+    return std::min(*listedSize, kMaxUnlistedDownloadBytes) + kDownloadMarginBytes;
+}
+
+QFuture<DownloadedFile> CloudApiClient::download(QString path, std::optional<qint64> listedSize) {
+    DownloadedFile downloaded{.folder = std::make_shared<PrivateTempFolder>()};
+    downloaded.path = downloaded.folder->createEmptyFile(QStringLiteral("download.enc"));
+    auto file = std::make_shared<QFile>(downloaded.path);
+    if (!file->open(QIODevice::WriteOnly))
+        throw FileAccessError(QStringLiteral("Cannot write %1: %2").arg(downloaded.path, file->errorString()),
+                              downloaded.path);
+    QFuture<Answer> sent = send(request(path, false), "GET", QByteArray(), nullptr, _settings.transferTimeout,
+                                file, downloadCap(listedSize));
+    // Closed on every way out: an open file would keep its folder from going on some systems.
+    Answer answer;
+    try {
+        answer = co_await sent;
+    } catch (...) {
+        file->close();
+        throw;
+    }
+    downloaded.size = file->size();
+    file->close();
+    QFuture<void> checking = QtConcurrent::run([answer] { cloud_api_detail::refuseUnlessOk(answer); });
+    co_await checking;
+    co_return downloaded;
 }
 
 QFuture<QString> CloudApiClient::textField(QFuture<Json> answer, const char* field) {
@@ -298,16 +419,16 @@ QFuture<Json> CloudApiClient::pushSync(std::optional<Json> summary, PushSyncPayl
     QFuture<Answer> sent =
         send(request(QStringLiteral("/sync/push"), false), "POST", QByteArray(), form, timeout);
     const Answer answer = co_await sent;
-    cloud_api_detail::refuseUnlessOk(answer);
-    co_return cloud_api_detail::parseObject(decodeBody(answer.body, answer.contentType), "POST");
+    QFuture<Json> reading = cloud_api_detail::evaluateInBackground(answer, "POST", /*emptyIsObject=*/false);
+    co_return co_await reading;
 }
 
 QFuture<Json> CloudApiClient::listBackups() {
     return _get(QStringLiteral("/backups/"));
 }
 
-QFuture<QByteArray> CloudApiClient::downloadBackup(QString id) {
-    return download(QStringLiteral("/backups/") + pathSegment(id));
+QFuture<DownloadedFile> CloudApiClient::downloadBackup(QString id, std::optional<qint64> listedSize) {
+    return download(QStringLiteral("/backups/") + pathSegment(id), listedSize);
 }
 
 QFuture<void> CloudApiClient::deleteBackup(QString id) {
@@ -353,8 +474,8 @@ QFuture<std::optional<Json>> CloudApiClient::getViewerLatest() {
     co_return std::optional<Json>(*backup);
 }
 
-QFuture<QByteArray> CloudApiClient::downloadViewerBackup(QString id) {
-    return download(QStringLiteral("/viewer/backups/") + pathSegment(id));
+QFuture<DownloadedFile> CloudApiClient::downloadViewerBackup(QString id, std::optional<qint64> listedSize) {
+    return download(QStringLiteral("/viewer/backups/") + pathSegment(id), listedSize);
 }
 
 QFuture<QString> CloudApiClient::getViewerKey() {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class QFile;
 class QNetworkAccessManager;
 class QNetworkRequest;
 class QHttpMultiPart;
@@ -49,10 +50,26 @@ class CloudApiException : public NetworkError {
 };
 
 // A success answer that is not what the operation reads: a body that is not a
-// JSON object, or a required text field that is missing or not text.
+// JSON object (or nests too deeply, or is larger than the client takes), or a
+// required text field that is missing or not text.
 class CloudResponseError : public AppException {
   public:
     using AppException::AppException;
+};
+
+class PrivateTempFolder;
+
+// A downloaded backup, kept in a private temporary folder that goes away with
+// the last copy of this record.
+struct DownloadedFile {
+    std::shared_ptr<PrivateTempFolder> folder;
+    QString path;
+    qint64 size = 0;
+
+    // The whole file; for a worker thread.
+    QByteArray readAll() const { return readFile(path); }
+    // The same for a path alone, so that a worker holds no copy of the folder.
+    static QByteArray readFile(const QString& path);
 };
 
 struct CloudApiSettings {
@@ -90,20 +107,30 @@ class CloudApiClient {
     const std::optional<QString>& token() const { return _token; }
     const CloudApiSettings& settings() const { return _settings; }
 
+    // The most a JSON answer or an error body may hold; larger ones are refused.
+    static constexpr qint64 kMaxAnswerBytes = 4LL * 1024 * 1024;
+    // A download may exceed its listed size by this much; one without a listed
+    // size may reach kMaxUnlistedDownloadBytes.
+    static constexpr qint64 kDownloadMarginBytes = 1024LL * 1024;
+    static constexpr qint64 kMaxUnlistedDownloadBytes = 2048LL * 1024 * 1024;
+    static qint64 downloadCap(std::optional<qint64> listedSize);
+
     // POST "/sync/push" as a multipart form: "schema_version" and "checksum"
     // (with a backup), "summary_json" (with a summary), then the file part
     // "backup_file" (with a backup). The transfer time-out applies with a backup.
     QFuture<Json> pushSync(std::optional<Json> summary, PushSyncPayload payload = {});
-    QFuture<Json> listBackups();                          // GET "/backups/"
-    QFuture<QByteArray> downloadBackup(QString id);       // GET "/backups/" + id
-    QFuture<void> deleteBackup(QString id);               // DELETE "/backups/" + id
-    QFuture<QString> getBackupKey();                      // GET "/backups/key" -> "key"
-    QFuture<QString> createDashboardLink();               // POST "/web/dashboard-link" -> "url"
-    QFuture<QString> createViewerPairingCode();           // POST "/viewer/pairing-code" -> "code"
-    QFuture<ViewerPairing> pairViewer(QString code);      // POST "/viewer/pair" {"code"}
-    QFuture<std::optional<Json>> getViewerLatest();       // GET "/viewer/latest" -> "backup"
-    QFuture<QByteArray> downloadViewerBackup(QString id); // GET "/viewer/backups/" + id
-    QFuture<QString> getViewerKey();                      // GET "/viewer/key" -> "key"
+    QFuture<Json> listBackups(); // GET "/backups/"
+    // GET "/backups/" + id, streamed into a private file; listedSize sets the cap.
+    QFuture<DownloadedFile> downloadBackup(QString id, std::optional<qint64> listedSize = std::nullopt);
+    QFuture<void> deleteBackup(QString id);          // DELETE "/backups/" + id
+    QFuture<QString> getBackupKey();                 // GET "/backups/key" -> "key"
+    QFuture<QString> createDashboardLink();          // POST "/web/dashboard-link" -> "url"
+    QFuture<QString> createViewerPairingCode();      // POST "/viewer/pairing-code" -> "code"
+    QFuture<ViewerPairing> pairViewer(QString code); // POST "/viewer/pair" {"code"}
+    QFuture<std::optional<Json>> getViewerLatest();  // GET "/viewer/latest" -> "backup"
+    // GET "/viewer/backups/" + id, as downloadBackup.
+    QFuture<DownloadedFile> downloadViewerBackup(QString id, std::optional<qint64> listedSize = std::nullopt);
+    QFuture<QString> getViewerKey(); // GET "/viewer/key" -> "key"
 
     // An id as one path segment: every character outside the unreserved set
     // is percent-encoded, so "/" or ".." cannot change the route.
@@ -117,19 +144,22 @@ class CloudApiClient {
 
     struct Answer {
         int status = 0;
-        QByteArray body;
+        QByteArray body; // empty when a success answer went into a file
         QString contentType;
     };
 
   private:
     QNetworkRequest request(const QString& path, bool jsonHeaders) const;
-    // Sends one request and waits for the whole answer, at most `timeout`.
+    // Sends one request and waits for the whole answer, at most `timeout`. A
+    // success answer goes into `file` when one is given, at most `maxBytes`;
+    // any other answer into memory, at most kMaxAnswerBytes.
     QFuture<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray body, QHttpMultiPart* multipart,
-                         std::chrono::milliseconds timeout);
+                         std::chrono::milliseconds timeout, std::shared_ptr<QFile> file = nullptr,
+                         qint64 maxBytes = kMaxAnswerBytes);
     QFuture<Json> _get(QString path);
     QFuture<Json> _post(QString path, std::optional<Json> body = std::nullopt);
     QFuture<void> _delete(QString path);
-    QFuture<QByteArray> download(QString path);
+    QFuture<DownloadedFile> download(QString path, std::optional<qint64> listedSize);
     QFuture<QString> textField(QFuture<Json> answer, const char* field);
 
     CloudApiSettings _settings;

@@ -60,4 +60,24 @@ QFuture<bool> CloudCredentialsManager::storeApiToken(QString token) {
     co_return co_await storing;
 }
 
+QFuture<void> CloudCredentialsManager::forget() {
+    _apiToken.reset();
+    _initialized = true; // nothing stored is left to load
+    if (_api)
+        _api->setToken(std::nullopt);
+    std::exception_ptr failure;
+    for (const char* key : {cloud_keys::apiToken, cloud_keys::backupKey}) {
+        const QString name = QString::fromLatin1(key);
+        _prefs.remove(name);
+        try {
+            QFuture<void> removing = _secrets.remove(name);
+            co_await removing;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace tamvoria

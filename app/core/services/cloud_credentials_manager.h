@@ -27,6 +27,9 @@ class CloudCredentialsManager {
     // Loads the API token once; later calls do nothing.
     QFuture<void> initialize();
     bool isInitialized() const { return _initialized; }
+    // Whether the device is linked with an account: a token is loaded. False
+    // before initialize() has ended.
+    bool hasApiToken() const { return _apiToken && !_apiToken->isEmpty(); }
 
     // The account's client, made on first use; carries the loaded token.
     CloudApiClient& apiClient();
@@ -39,6 +42,12 @@ class CloudCredentialsManager {
     // request. False when the secure store refused it; the token then serves
     // this process only.
     QFuture<bool> storeApiToken(QString token);
+
+    // Unlinks the device from the account: the token and the account backup
+    // key leave memory at once, then the secure store and any preference copy.
+    // Later requests carry no token. Fails when the secure store cannot remove
+    // a key (the memory is cleared all the same).
+    QFuture<void> forget();
 
   private:
     SecureStore& _secrets;

@@ -48,9 +48,24 @@ void CloudSyncManager::initialize(CloudSyncSources sources) {
     AppLogger::i(QStringLiteral("CloudSyncManager: initialized for tenant ") + tenant.value_or(QString()));
 }
 
+void CloudSyncManager::stop() {
+    if (!_initialized)
+        return;
+    _summaryTimer.stop();
+    _initialized = false;
+    _sources = {};
+    AppLogger::i(QStringLiteral("CloudSyncManager: stopped"));
+}
+
+QFuture<void> CloudSyncManager::forgetPrivatePassword() const {
+    return _passwords.clear();
+}
+
 void CloudSyncManager::_observeApplication() {
     // Desktop systems report no background state; the window that closes calls
     // didChangeAppLifecycleState(detached) itself and waits for the hook.
+    if (std::exchange(_observing, true))
+        return;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationSuspended)
@@ -76,6 +91,17 @@ void CloudSyncManager::_markSynced(bool backupToo) {
     if (backupToo)
         _prefs.setInt(QString::fromLatin1(backup_keys::cloudLastBackupTime), now);
     emit changed();
+}
+
+QFuture<bool> CloudSyncManager::_hasAccount() {
+    try {
+        QFuture<void> loading = _cloud.initialize();
+        co_await loading;
+    } catch (const std::exception& e) {
+        AppLogger::i(QStringLiteral("CloudSyncManager: no cloud credentials could be read"), e);
+        co_return false;
+    }
+    co_return _cloud.hasAccount();
 }
 
 QFuture<void> CloudSyncManager::_summaryTick() {
@@ -105,6 +131,9 @@ QFuture<std::optional<CloudSyncManager::Json>> CloudSyncManager::_collectSummary
 QFuture<void> CloudSyncManager::pushSummaryOnly() {
     if (!_canSync())
         co_return;
+    QFuture<bool> asking = _hasAccount();
+    if (!co_await asking || !_canSync())
+        co_return;
     _setBusy(true);
     try {
         QFuture<std::optional<Json>> collecting = _collectSummary();
@@ -127,6 +156,9 @@ QFuture<void> CloudSyncManager::pushSummaryOnly() {
 QFuture<bool> CloudSyncManager::maybeAutoBackup(std::optional<std::chrono::milliseconds> minInterval) {
     if (!_canSync())
         co_return false;
+    QFuture<bool> asking = _hasAccount();
+    if (!co_await asking)
+        co_return false;
     QFuture<std::optional<QDateTime>> reading =
         AutoBackupPolicy::lastDatabaseChangeInBackground(_databasePath());
     const std::optional<QDateTime> lastChange = co_await reading;
@@ -143,6 +175,9 @@ QFuture<bool> CloudSyncManager::maybeAutoBackup(std::optional<std::chrono::milli
 QFuture<bool> CloudSyncManager::pushFullBackup(std::optional<QString> password) {
     // Checked again here: maybeAutoBackup awaited since its own check.
     if (!_canSync())
+        co_return false;
+    QFuture<bool> asking = _hasAccount();
+    if (!co_await asking || !_canSync())
         co_return false;
     _setBusy(true);
     bool uploaded = false;
@@ -171,6 +206,9 @@ QFuture<void> CloudSyncManager::didChangeAppLifecycleState(AppLifecycleState sta
 
 QFuture<void> CloudSyncManager::_pushBackupOnClose() {
     if (!_canSync())
+        co_return;
+    QFuture<bool> asking = _hasAccount();
+    if (!co_await asking)
         co_return;
     try {
         QFuture<bool> backingUp = maybeAutoBackup(_timings.closeInterval);

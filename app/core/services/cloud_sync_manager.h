@@ -6,6 +6,8 @@
 // States: 1. not started: every operation does nothing; 2. started: the timers
 // run until the process ends; 3. busy: an upload of its own is running, and
 // every entry point that finds it busy skips its work (nothing is queued).
+// In every state, a device without a cloud account (no stored token) sends
+// nothing and logs nothing above info: there is no one to send it to.
 // Everything runs on the UI thread; the busy flag, not a lock, keeps uploads apart.
 #pragma once
 
@@ -66,6 +68,12 @@ class CloudSyncManager : public QObject {
     // with other sources) changes nothing.
     void initialize(CloudSyncSources sources);
     bool isInitialized() const { return _initialized; }
+    // Back to not started, for a device that leaves its cloud account: the
+    // timers stop and every entry point does nothing until initialize. An
+    // upload already running finishes.
+    void stop();
+    // Removes the private password that automatic backups are encrypted with.
+    QFuture<void> forgetPrivatePassword() const;
 
     QFuture<void> pushSummaryOnly();
     // True when a backup was uploaded. Default interval: the daily one.
@@ -90,6 +98,9 @@ class CloudSyncManager : public QObject {
 
   private:
     bool _canSync() const { return _initialized && !_busy; }
+    // The stored credentials loaded, whether they name an account; a store
+    // that cannot be read names none.
+    QFuture<bool> _hasAccount();
     void _setBusy(bool busy);
     void _startSummaryTimer();
     QFuture<void> _summaryTick();
@@ -107,6 +118,7 @@ class CloudSyncManager : public QObject {
     CloudSyncSources _sources;
     QTimer _summaryTimer;
     bool _initialized = false;
+    bool _observing = false;
     bool _busy = false;
 };
 

@@ -2,6 +2,7 @@
 // of a database file, and the one-transaction replacement of chosen sections.
 // A database file is only ever opened read-only and hardened; its rows are
 // read from a private working copy, so the user's file is never changed.
+#include "core/bounded_json.h"
 #include "core/services/data_transfer_service.h"
 
 #include "connection/native/sqlite_connection.h"
@@ -15,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace tamvoria {
 
@@ -45,19 +48,57 @@ QString suffixOf(const QString& path) {
     return QFileInfo(path).suffix().toLower();
 }
 
-qint64 asCount(const Json& value, const char* what) {
+// Counts stay below 2^53, so that their sums stay exact and in range.
+constexpr qint64 kMaxCount = qint64(1) << 53;
+
+// A whole number from 0 to `max` (null: 0). A fraction, a negative number or
+// one past `max` is refused, never cast.
+qint64 wholeNumber(const Json& value, const char* what, qint64 max) {
+    const auto refuse = [&]() -> AppException {
+        return AppException(
+            QStringLiteral("%1 is not a whole number from 0 to %2").arg(QString::fromLatin1(what)).arg(max));
+    };
     if (value.is_null())
         return 0;
-    if (!value.is_number())
-        throw AppException(QStringLiteral("%1 is not a number").arg(QString::fromLatin1(what)));
-    return value.is_number_float() ? static_cast<qint64>(value.get<double>()) : value.get<qint64>();
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(max))
+            throw refuse();
+        return static_cast<qint64>(n);
+    }
+    if (value.is_number_integer()) {
+        const auto n = value.get<std::int64_t>();
+        if (n < 0 || n > max)
+            throw refuse();
+        return n;
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d) || d < 0 || d > static_cast<double>(max))
+            throw refuse();
+        return static_cast<qint64>(d);
+    }
+    throw AppException(QStringLiteral("%1 is not a number").arg(QString::fromLatin1(what)));
 }
+
+qint64 asCount(const Json& value, const char* what) {
+    return wholeNumber(value, what, kMaxCount);
+}
+
+// Rows of tables a package does not carry that point at products; when the
+// products are replaced, those of products that are gone go with them, or
+// the reference check would refuse every import of another company.
+const char* const kProductSideTables[] = {"product_units", "product_barcodes", "stock_count_lines"};
+
+const QString kProductSideTablesWarning =
+    QStringLiteral("الوحدات والباركودات الإضافية وأسطر الجرد المرتبطة بأصناف غير موجودة في الحزمة ستُحذف "
+                   "مع الأصناف المستبدلة عند استيراد قسم الأصناف والمخزون.");
 
 Json readJsonObject(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
-    Json parsed = Json::parse(file.readAll().toStdString());
+    Json parsed = parseBoundedJsonOrThrow(file.readAll().toStdString());
     if (!parsed.is_object())
         throw AppException(QStringLiteral("The package is not a JSON object"));
     return parsed;
@@ -66,7 +107,9 @@ Json readJsonObject(const QString& path) {
 // "schemaVersion" as a number (absent or null: 0).
 int packageVersion(const Json& package) {
     const auto it = package.find("schemaVersion");
-    return it == package.end() ? 0 : static_cast<int>(asCount(*it, "schemaVersion"));
+    return it == package.end()
+               ? 0
+               : static_cast<int>(wholeNumber(*it, "schemaVersion", std::numeric_limits<int>::max()));
 }
 
 // "counts" as table -> count (absent or null: none).
@@ -111,6 +154,8 @@ DataImportPreview inspectJsonPackage(const QString& path) {
             return preview;
         }
         preview.canImport = true;
+        if (packageCounts(package).count(QStringLiteral("products")))
+            preview.warnings << kProductSideTablesWarning;
     } catch (const std::exception& e) {
         preview = DataImportPreview{
             .path = path, .sourceType = QStringLiteral("json"), .error = kJsonReadError + errorText(e)};
@@ -157,6 +202,8 @@ DataImportPreview inspectDatabaseFile(const QString& path) {
         preview.sectionCounts = DataTransferService::computeSectionCounts(tableCounts);
         preview.sectionsWithRows = sectionsWithRows(preview.sectionCounts);
         preview.canImport = true;
+        if (validation.tables.contains(QStringLiteral("products")))
+            preview.warnings << kProductSideTablesWarning;
     } catch (const std::exception& e) {
         preview.error = QStringLiteral("تعذر فحص قاعدة البيانات: ") + errorText(e);
     }
@@ -240,10 +287,25 @@ Json textList(const QStringList& list) {
     return out;
 }
 
+// Removes the rows of the product side tables whose product is gone; how many.
+qint64 dropRowsOfMissingProducts(AppDatabase& target, SqliteConnection& conn) {
+    qint64 removed = 0;
+    for (const char* table : kProductSideTables) {
+        const QString name = QString::fromLatin1(table);
+        removed +=
+            conn.execute(QStringLiteral("DELETE FROM %1 WHERE product_id NOT IN (SELECT id FROM products)")
+                             .arg(data_transfer::quoteIdentifier(name)));
+        target.markChanged(name);
+    }
+    return removed;
+}
+
 // Replaces the chosen tables of `target` inside its current transaction and
-// records, per table, how many rows the package held for it.
-void replaceTables(AppDatabase& target, const TransferPackage& package, const QSet<QString>& tables,
-                   Json& importedCounts) {
+// records, per table, how many rows the package held for it. Returns how many
+// rows of the product side tables went with products that are gone.
+qint64 replaceTables(AppDatabase& target, const TransferPackage& package, const QSet<QString>& tables,
+                     Json& importedCounts) {
+    qint64 droppedSideRows = 0;
     target.withConnection([&](SqliteConnection& conn) {
         const QStringList& order = DataTransferService::transferTables();
         for (auto it = order.crbegin(); it != order.crend(); ++it) {
@@ -266,9 +328,12 @@ void replaceTables(AppDatabase& target, const TransferPackage& package, const QS
             for (const Json& row : list)
                 inserter.insert(table, row);
         }
+        if (tables.contains(QStringLiteral("products")))
+            droppedSideRows = dropRowsOfMissingProducts(target, conn);
         if (!conn.select(QStringLiteral("PRAGMA foreign_key_check")).empty())
             throw AppException(QStringLiteral("فشل التحقق من العلاقات المرجعية بعد الاستيراد."));
     });
+    return droppedSideRows;
 }
 
 } // namespace data_transfer_import_detail
@@ -373,8 +438,9 @@ DataImportResult DataTransferService::importFromSource(const QSet<QString>& sect
     const TransferPackage package = loadPackageFromSource(path);
 
     Json importedCounts = Json::object();
+    qint64 droppedSideRows = 0;
     try {
-        target.transaction([&] { replaceTables(target, package, tables, importedCounts); });
+        target.transaction([&] { droppedSideRows = replaceTables(target, package, tables, importedCounts); });
     } catch (...) {
         BackupTraceService::recordError(trace_events::importFailed, std::current_exception(),
                                         Json{{"sourcePath", path.toStdString()},
@@ -387,6 +453,9 @@ DataImportResult DataTransferService::importFromSource(const QSet<QString>& sect
     for (const auto& [table, count] : importedCounts.items())
         result.importedRows += count.get<qint64>();
     result.warnings = package.warnings;
+    if (droppedSideRows > 0)
+        result.warnings << QStringLiteral("حُذف %1 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة.")
+                               .arg(droppedSideRows);
     if (selected.size() < static_cast<qsizetype>(sections().size()))
         result.warnings << QStringLiteral(
             "تم استيراد أقسام محددة فقط. تأكد أن البيانات المرجعية المطلوبة موجودة مسبقاً.");

@@ -1,5 +1,6 @@
 // The local account store over the preference store.
 #include "core/services/offline_auth_service.h"
+#include "core/bounded_json.h"
 
 #include "core/clock.h"
 #include "core/platform/preference_store.h"
@@ -17,7 +18,7 @@ QString key(const char* k) {
 }
 
 nlohmann::ordered_json parseRecord(const QString& text) {
-    return nlohmann::ordered_json::parse(text.toStdString());
+    return parseBoundedJsonOrThrow(text.toStdString());
 }
 
 QString recordText(const nlohmann::ordered_json& json) {
@@ -125,7 +126,8 @@ void OfflineAuthService::syncTenantFromDatabase(const QString& name, const std::
                      .nameAr = nameAr,
                      .currencyCode = currencyCode,
                      .isActive = _tenant ? _tenant->isActive : true,
-                     .createdAt = _tenant ? _tenant->createdAt : _clock.now()};
+                     .createdAt = _tenant ? _tenant->createdAt : _clock.now(),
+                     .createdAtMicros = _tenant ? _tenant->createdAtMicros : 0};
     if (_user) {
         ApiUser user = *_user;
         user.tenantId = id;

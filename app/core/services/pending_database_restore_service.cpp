@@ -2,6 +2,7 @@
 // inspection, and the live file is replaced in one rename, so a failure at
 // any step leaves either the old database or the new one in place.
 #include "core/services/pending_database_restore_service.h"
+#include "core/bounded_json.h"
 
 #include "backup/database_backup/database_backup.h"
 #include "connection/native/sqlite_connection.h"
@@ -30,7 +31,7 @@ Json readMetadata(const QString& path) {
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return nullptr;
-    Json parsed = Json::parse(file.readAll().toStdString(), nullptr, /*allow_exceptions=*/false);
+    Json parsed = parseBoundedJson(file.readAll().toStdString());
     return parsed.is_object() ? parsed : Json(nullptr);
 }
 
@@ -62,6 +63,20 @@ void keepSafetyCopy(const QString& livePath, const QString& safetyPath) {
     copyReplacing(livePath, safetyPath);
     for (const auto& [held, final] : sides)
         moveReplacing(held, final);
+}
+
+// A pending file left with a write-ahead log beside it holds part of its rows
+// there: SQLite folds the log into the file when its last connection closes,
+// so the file alone is what gets inspected and moved.
+void foldSideFiles(const QString& path) {
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")))
+        return;
+    try {
+        auto conn = openOwnDatabaseFile(path);
+        conn->select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const std::exception& e) {
+        AppLogger::w(QStringLiteral("The pending file's log could not be read"), e);
+    }
 }
 
 void removeOrThrow(const QString& path) {
@@ -110,6 +125,7 @@ bool PendingDatabaseRestoreService::applyPendingRestoreIfAny(const QString& live
         BackupTraceService::record(
             trace_events::pendingRestoreApplying,
             Json{{"livePath", utf8(livePath)}, {"pendingPath", utf8(pending)}, {"metadata", metadata}});
+        foldSideFiles(pending);
         // Refused before anything is touched: a file that is not one of our
         // databases, or one from a newer version, never becomes the live file.
         readBackupInfo(pending);
@@ -119,6 +135,8 @@ bool PendingDatabaseRestoreService::applyPendingRestoreIfAny(const QString& live
         // applied to the new one.
         replaceDatabaseFile(pending, livePath);
         removeOrThrow(pending);
+        for (const char* suffix : {"-wal", "-shm"})
+            removeOrThrow(pending + QString::fromLatin1(suffix));
         removeOrThrow(metaPath);
         BackupTraceService::record(trace_events::pendingRestoreApplied,
                                    Json{{"livePath", utf8(livePath)},

@@ -154,17 +154,17 @@ SpreadsheetImportResult SpreadsheetImportService::_importProducts(const std::vec
                                    .arg(productDisplayName(*current));
         const Product updated = products.updateProduct(
             *existingId, {
-                             .barcode = barcode,
-                             .category = category,
+                             .barcode = keepWhenNone(barcode),
+                             .category = keepWhenNone(category),
                              .code = code,
                              .costPrice = costChanges && !hasStock ? costPrice : std::nullopt,
                              .currency = currency,
-                             .description = description,
+                             .description = keepWhenNone(description),
                              .name = name,
-                             .nameAr = nameAr,
-                             .notes = notes,
+                             .nameAr = keepWhenNone(nameAr),
+                             .notes = keepWhenNone(notes),
                              .productType = type,
-                             .reorderLevel = reorderLevel,
+                             .reorderLevel = keepWhenNone(reorderLevel),
                              .shelfLocation = shelf,
                              .taxRate = taxRate,
                              .trackInventory = track,

@@ -178,6 +178,16 @@ QFuture<void> TamvoriaCloudService::initialize() {
     return _credentials.initialize();
 }
 
+QFuture<void> TamvoriaCloudService::forgetAccount() {
+    _prefs.remove(QString::fromLatin1(cloud_keys::lastSyncTime));
+    _prefs.remove(QString::fromLatin1(backup_keys::cloudLastBackupTime));
+    return _credentials.forget();
+}
+
+bool TamvoriaCloudService::hasAccount() const {
+    return _credentials.hasApiToken();
+}
+
 QFuture<CloudBackupResult> TamvoriaCloudService::pushBackup(std::optional<QString> privatePassword,
                                                             std::optional<Json> monitoringSummary) {
     if (privatePassword && privatePassword->isEmpty())
@@ -293,8 +303,16 @@ QFuture<CloudRestoreResult> TamvoriaCloudService::downloadBackup(QString backupI
     try {
         QFuture<void> initializing = _credentials.initialize();
         co_await initializing;
-        QFuture<QByteArray> downloading = _credentials.apiClient().downloadBackup(backupId);
-        const QByteArray encrypted = co_await downloading;
+        QByteArray encrypted;
+        {
+            // The encrypted file goes as soon as its bytes are read.
+            QFuture<DownloadedFile> downloading =
+                _credentials.apiClient().downloadBackup(backupId, options.expectedSize);
+            const DownloadedFile downloaded = co_await downloading;
+            QFuture<QByteArray> reading =
+                QtConcurrent::run([path = downloaded.path] { return DownloadedFile::readFile(path); });
+            encrypted = co_await reading;
+        }
         if (options.expectedChecksum) {
             QFuture<QString> summing = QtConcurrent::run(
                 [encrypted] { return BackupEncryptionService::computeChecksum(encrypted); });

@@ -62,6 +62,8 @@ struct CloudDownloadOptions {
     std::optional<QString> backupPassword{};
     // The listing's checksum: a download whose SHA-256 differs is refused as damaged.
     std::optional<QString> expectedChecksum{};
+    // The listing's size: a download much larger is cut off and refused.
+    std::optional<qint64> expectedSize{};
 };
 
 class TamvoriaCloudService {
@@ -78,6 +80,9 @@ class TamvoriaCloudService {
 
     // Loads the account's credentials; safe to repeat.
     QFuture<void> initialize();
+    // Whether this device is linked with a cloud account, after initialize():
+    // without one nothing may be sent on the user's behalf unasked.
+    bool hasAccount() const;
 
     // Encrypts a fresh copy of the live database with the private password, or
     // the account backup key when none (or an empty one) is given, and uploads
@@ -93,6 +98,11 @@ class TamvoriaCloudService {
     QFuture<std::vector<CloudBackupInfo>> fetchBackups();
     QFuture<CloudRestoreResult> downloadBackup(QString backupId, CloudDownloadOptions options = {});
     QFuture<bool> deleteBackup(QString backupId);
+    // Unlinks this device from the shop's account: the credentials are
+    // forgotten (CloudCredentialsManager::forget) and the times of the last
+    // upload and sync removed. Fails as forget fails.
+    QFuture<void> forgetAccount();
+
     // Removes a file when it exists; a failure is logged and swallowed.
     static void _deleteQuietly(const QString& path);
     // Both raise what the client raises (a CloudApiException carries the text to show).

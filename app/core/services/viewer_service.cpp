@@ -31,6 +31,14 @@ QString requiredText(const Json& object, const char* field) {
     return QString::fromStdString(it->get<std::string>());
 }
 
+// The latest backup's "size_bytes" when the service lists it.
+std::optional<qint64> listedSize(const Json& latest) {
+    const auto it = latest.find("size_bytes");
+    if (it == latest.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
 // Writes the backup into a private folder and restores it over the live file.
 void installBackup(BackupService& backups, const QString& backupId, const QByteArray& plain) {
     PrivateTempFolder folder;
@@ -158,8 +166,16 @@ QFuture<ViewerRefresh> ViewerService::refresh(BackupService& backupService, bool
         const QString createdAt = viewer_service_detail::requiredText(*latest, "created_at");
         if (!force && _prefs.getString(QString::fromLatin1(viewer_keys::backupId)) == id)
             co_return ViewerRefresh::upToDate;
-        QFuture<QByteArray> downloading = client->downloadViewerBackup(id);
-        const QByteArray encrypted = co_await downloading;
+        QByteArray encrypted;
+        {
+            // The encrypted file goes as soon as its bytes are read.
+            QFuture<DownloadedFile> downloading =
+                client->downloadViewerBackup(id, viewer_service_detail::listedSize(*latest));
+            const DownloadedFile downloaded = co_await downloading;
+            QFuture<QByteArray> reading =
+                QtConcurrent::run([path = downloaded.path] { return DownloadedFile::readFile(path); });
+            encrypted = co_await reading;
+        }
         QFuture<QString> keyAsked = client->getViewerKey();
         const QString key = co_await keyAsked;
         QFuture<QByteArray> decrypting = BackupEncryptionService::decryptInBackground(encrypted, key);

@@ -63,4 +63,8 @@ AppIcon AppIcons::forwardChevron(Qt::LayoutDirection direction) {
     return direction == Qt::RightToLeft ? AppIcon::chevronLeft : AppIcon::chevronRight;
 }
 
+AppIcon AppIcons::backArrow(Qt::LayoutDirection direction) {
+    return direction == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack;
+}
+
 } // namespace tamvoria

@@ -143,6 +143,16 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
     s += QStringLiteral("QPushButton[variant=\"fab\"] { background: %1; color: white; border-radius: 16px;"
                         " min-width: 56px; min-height: 56px; padding: 0; }\n")
              .arg(primary);
+    // An action that removes or ends something wears the error colour.
+    s +=
+        QStringLiteral("QPushButton[variant=\"filled\"][tone=\"danger\"] { background: %1; color: white; }\n")
+            .arg(css(c.error));
+    s += QStringLiteral("QPushButton[variant=\"filled\"][tone=\"danger\"]:hover { background: %1; }\n")
+             .arg(css(blendOver(c.error, Qt::white, c.hoverOpacity)));
+    s += QStringLiteral(
+             "QPushButton[variant=\"filled\"][tone=\"danger\"]:disabled { background: %1; color: %2; }\n")
+             .arg(css(withOpacity(c.onSurface, 0.12)), disabled);
+    s += QStringLiteral("QPushButton[variant=\"text\"][tone=\"danger\"] { color: %1; }\n").arg(css(c.error));
 
     // Choice chips and segments: outlined, filled with the primary tint when chosen.
     s += QStringLiteral(

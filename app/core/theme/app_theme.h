@@ -4,6 +4,8 @@
 // properties the style sheet knows:
 //   - QPushButton property "variant": "filled", "outlined", "text", "fab" or
 //     "chip" (checkable choice; none: the flat elevated button);
+//   - QPushButton property "tone" "danger" with a "filled" or "text" variant:
+//     the error colour, for actions that remove or end something;
 //   - QFrame property "card" true: a card; QFrame property "divider" true: a divider line;
 //   - QLineEdit and the other inputs property "error" true: the error border;
 //   - objectName "appBar" on the bar at the top of a page, "appBarTitle" on its title;

@@ -78,6 +78,10 @@ class DataTableView::Model final : public QAbstractTableModel {
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(_table.cellAt(row, column).alignment);
+        case DataTableView::kSubtitleRole: {
+            const QString subtitle = _table.cellAt(row, column).subtitle;
+            return subtitle.isEmpty() ? QVariant() : QVariant(subtitle);
+        }
         case Qt::FontRole: {
             if (!_table.cellAt(row, column).bold)
                 return {};
@@ -141,11 +145,47 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         }
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
-        QStyledItemDelegate::paint(painter, opt, index);
+        const QString subtitle = index.data(DataTableView::kSubtitleRole).toString();
+        if (subtitle.isEmpty())
+            QStyledItemDelegate::paint(painter, opt, index);
+        else
+            paintTwoLines(painter, opt, index, subtitle);
         painter->fillRect(QRect(opt.rect.left(), opt.rect.bottom(), opt.rect.width(), 1),
                           DesktopSurfaces::current().outline);
     }
 
+  private:
+    // The text and under it the subtitle, small and muted, the pair centred in the row.
+    void paintTwoLines(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
+                       const QString& subtitle) const {
+        painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        QStyleOptionViewItem top(opt);
+        initStyleOption(&top, index);
+        top.backgroundBrush = Qt::NoBrush;
+        QFont small = top.font;
+        if (small.pixelSize() > 0)
+            small.setPixelSize(std::max(1, int(small.pixelSize() * 0.85)));
+        else
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+        small.setWeight(QFont::Normal);
+        const int titleHeight = QFontMetrics(top.font).height();
+        const int smallHeight = QFontMetrics(small).height();
+        const int pad = std::max(0, (opt.rect.height() - titleHeight - smallHeight) / 2);
+        top.rect = QRect(opt.rect.left(), opt.rect.top() + pad, opt.rect.width(), titleHeight);
+        top.displayAlignment = (top.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &top, painter, widget);
+        painter->save();
+        painter->setFont(small);
+        painter->setPen(DesktopSurfaces::current().muted);
+        const QRect below(opt.rect.left() + 8, top.rect.bottom() + 1, opt.rect.width() - 16, smallHeight);
+        painter->drawText(below, int(Qt::AlignLeading | Qt::AlignVCenter),
+                          QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, below.width()));
+        painter->restore();
+    }
+
+  public:
   private:
     // The row's checkbox, centred in its cell.
     void paintCheckCell(QPainter* painter, const QStyleOptionViewItem& option,
@@ -194,6 +234,9 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
     _view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     QHeaderView* header = _view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
+    // The columns share the width by their flex; the style's minimum would
+    // widen narrow ones (the check column) past it.
+    header->setMinimumSectionSize(24);
     header->setStretchLastSection(false);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
@@ -306,6 +349,7 @@ void DataTableView::replaceItems(const std::function<void()>& swap) {
         swap();
         _hasItems = true;
     });
+    layoutColumns(); // a reset takes the header back to its default sections
     pruneSelection();
 }
 
@@ -326,7 +370,10 @@ void DataTableView::followRows(QAbstractItemModel* rows) {
         pruneSelection();
     };
     connect(rows, &QAbstractItemModel::rowsRemoved, this, afterStructure);
-    connect(rows, &QAbstractItemModel::modelReset, this, afterStructure);
+    connect(rows, &QAbstractItemModel::modelReset, this, [this, afterStructure] {
+        layoutColumns(); // a reset takes the header back to its default sections
+        afterStructure();
+    });
     connect(rows, &QAbstractItemModel::layoutChanged, this, afterStructure);
     connect(rows, &QAbstractItemModel::rowsInserted, this, [this] {
         forgetRowNumbers();
@@ -354,6 +401,25 @@ void DataTableView::pruneSelection() {
     selectionChanged();
     if (pruned)
         selectionReported();
+}
+
+void DataTableView::clearSelection() {
+    if (_selected.isEmpty())
+        return;
+    _selected.clear();
+    _model->rowsChanged(0, itemCount() - 1);
+    selectionChanged();
+    selectionReported();
+}
+
+void DataTableView::setColumnShown(int column, bool shown) {
+    if (shown == !_hiddenColumns.contains(column))
+        return;
+    if (shown)
+        _hiddenColumns.remove(column);
+    else
+        _hiddenColumns.insert(column);
+    layoutColumns();
 }
 
 void DataTableView::releaseItems() {
@@ -413,12 +479,22 @@ void DataTableView::layoutColumns() {
     if (_selectable)
         header->resizeSection(0, kCheckColumnWidth);
     int flexSum = 0;
-    for (int f : _flex)
-        flexSum += std::max(1, f);
+    int lastShown = -1;
+    for (size_t i = 0; i < _flex.size(); ++i) {
+        // A reset shows every section again: the hidden ones are hidden anew.
+        const bool hidden = _hiddenColumns.contains(int(i));
+        _view->setColumnHidden(firstDataColumn() + int(i), hidden);
+        if (hidden)
+            continue;
+        flexSum += std::max(1, _flex[i]);
+        lastShown = int(i);
+    }
     // The last column takes what rounding leaves, so the columns fill the width exactly.
     int rest = available;
     for (size_t i = 0; i < _flex.size(); ++i) {
-        const int width = i + 1 == _flex.size() ? rest : available * std::max(1, _flex[i]) / flexSum;
+        if (_hiddenColumns.contains(int(i)))
+            continue;
+        const int width = int(i) == lastShown ? rest : available * std::max(1, _flex[i]) / flexSum;
         header->resizeSection(firstDataColumn() + int(i), width);
         rest -= width;
     }

@@ -37,6 +37,8 @@ struct DesktopSurfaces;
 // What a cell shows; an invalid colour keeps the text colour.
 struct AdaptiveCell {
     QString text;
+    // A second, smaller line under the text in the muted colour (none when empty).
+    QString subtitle = {};
     QColor color;
     std::optional<AppIcon> icon;
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
@@ -64,10 +66,17 @@ class DataTableView : public QWidget {
 
     // Whether a row's background is still fading to its new colour.
     bool isFading() const { return !_fades.isEmpty(); }
+    // A hidden column gives its share of the width to the others.
+    void setColumnShown(int column, bool shown);
+    bool isColumnShown(int column) const { return !_hiddenColumns.contains(column); }
+    // Clears every check box (and reports the empty selection).
+    void clearSelection();
 
     static constexpr int kFadeMs = 200;
     static constexpr int kCheckColumnWidth = 56;
     static constexpr int kRowHeight = 40;
+    // The model role that carries a cell's subtitle.
+    static constexpr int kSubtitleRole = Qt::UserRole + 1;
 
   protected:
     DataTableView(const QStringList& labels, std::vector<int> flex, bool selectable, QWidget* parent);
@@ -125,6 +134,7 @@ class DataTableView : public QWidget {
     bool _selectable = false;
     bool _hasItems = false; // the typed table is there to answer
     QSet<QString> _selected;
+    QSet<int> _hiddenColumns;
     QPointer<QAbstractItemModel> _followed;
     QTableView* _view = nullptr;
     Model* _model = nullptr;

@@ -205,7 +205,7 @@ const NotifierProvider<WorkspaceNotifier> workspaceProvider{
         ProviderContainer& container = ref.container();
         RouteRedirect redirect = makeRoleRedirect({
             .activeProfile = [&container] { return container.read(activeProfileProvider); },
-            .viewerMode = [&container] { return container.read(viewerModeProvider); },
+            .viewerMode = [&container] { return container.read(readOnlyDataProvider); },
         });
         return std::make_unique<WorkspaceNotifier>(std::move(redirect));
     }};

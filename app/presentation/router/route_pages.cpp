@@ -7,7 +7,9 @@
 #include "presentation/screens/accounts/accounts_routes.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/placeholder_screens.h"
+#include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
+#include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>
@@ -61,6 +63,12 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
          }},
+        {QStringLiteral("SettingsScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new SettingsScreen(context, request.argument(QStringLiteral("openCloud")).toBool());
+         }},
+        {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
+        {QStringLiteral("ProductsScreen"), &buildProductsScreen},
     };
     return screens;
 }

@@ -2,6 +2,7 @@
 #include "database/app_database.h"
 
 #include "database/database_errors.h"
+#include "database/file_access.h"
 #include "database/migrations.h"
 #include "database/posted_totals.h"
 #include "database/row_changes.h"
@@ -25,6 +26,7 @@ AppDatabase::AppDatabase(bool readOnly, QObject* parent)
     : QObject(parent), _readOnly(readOnly), _createParent(false),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
+    installIdleWork();
     _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
 }
 
@@ -32,6 +34,7 @@ AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
     : QObject(nullptr), _readOnly(readOnly), _explicitPath(path), _createParent(createParent),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
+    installIdleWork();
     _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
 }
 
@@ -64,6 +67,22 @@ void AppDatabase::close() {
     });
 }
 
+void AppDatabase::setJournalSettings(const JournalSettings& settings) {
+    onWorker([&] {
+        _journal = settings;
+        installIdleWork();
+    });
+}
+
+void AppDatabase::installIdleWork() {
+    _worker->setIdleWork(
+        _journal.idleDelay, [this] { idleCheckpoint(); },
+        [this] {
+            if (SqliteConnection* c = _checkpointing.load())
+                c->interrupt();
+        });
+}
+
 void AppDatabase::dropConnection() {
     if (_conn && !_conn->inAutocommit()) {
         try {
@@ -73,6 +92,9 @@ void AppDatabase::dropConnection() {
         }
     }
     _versionProbe.reset();
+    if (_conn && _journalMode == JournalMode::writeAheadLog)
+        leaveWriteAheadLog(*_conn);
+    _journalMode = JournalMode::rollback;
     _conn.reset();
     _txDepth = 0;
     _pending.clear();
@@ -100,19 +122,27 @@ void AppDatabase::open() {
         throw AppException(QStringLiteral("ملف قاعدة البيانات غير موجود: %1").arg(file));
     SqliteConnection::setTemporaryDirectory(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
 
-    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWriteCreate);
-    try {
-        migrateDatabase(*this);
-    } catch (...) {
-        dropConnection();
-        throw;
-    }
-    _pending.clear(); // schema work is not a data change anyone watches
-    _pendingRows = {};
-    if (_readOnly) {
-        // The version is recorded by now; from here on the file itself refuses writes.
-        _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
-        _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
+    if (!_readOnly || !openUnchanged(file)) {
+        _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWriteCreate);
+        try {
+            migrateDatabase(*this);
+            // After the version checks: a file refused there is left exactly as it was.
+            if (!_readOnly) {
+                _journalMode = applyJournalSettings(*_conn, _journal);
+                if (_journalMode == JournalMode::writeAheadLog)
+                    _conn->setWalHook([this](int logPages) { noteCommit(logPages); });
+            }
+        } catch (...) {
+            dropConnection();
+            throw;
+        }
+        _pending.clear(); // schema work is not a data change anyone watches
+        _pendingRows = {};
+        if (_readOnly) {
+            // The version is recorded by now; from here on the file itself refuses writes.
+            _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnly);
+            _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
+        }
     }
     _conn->setUpdateHook(
         [this](const QString& table, std::optional<qint64> rowid) { noteWrite(table, rowid); });
@@ -138,6 +168,26 @@ void AppDatabase::noteEverythingChanged() {
         _pending.insert(schema->tableName);
     _pendingRows.everything = true;
     flushChanges();
+}
+
+bool AppDatabase::openUnchanged(const QString& file) {
+    if (!refusesWrites(databaseFileAccess(file)))
+        return false;
+    // A file marked read-only is only ever read: not even an upgrade of its
+    // schema may touch it, so one of another version cannot be opened.
+    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::Unchanging);
+    try {
+        const qint64 version = _conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt();
+        if (version > schemaVersion)
+            throw AppException(newerVersionMessage());
+        if (version != schemaVersion)
+            throw AppException(readOnlyOlderVersionMessage());
+        _conn->executeScript(QStringLiteral("PRAGMA query_only = ON"));
+    } catch (...) {
+        dropConnection();
+        throw;
+    }
+    return true;
 }
 
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {
@@ -173,6 +223,34 @@ void AppDatabase::noteWrite(const QString& table, std::optional<qint64> rowid) {
     _pendingRows.note(table, rowid);
     _postedTotals->noteTableWritten(table);
     _searchRecords->noteWrite(table, rowid);
+}
+
+void AppDatabase::noteCommit(int logPages) {
+    if (logPages >= _journal.forcedCheckpointPages)
+        checkpointPassively(*_conn);
+    else if (logPages >= _journal.idleCheckpointPages)
+        _worker->armIdle();
+}
+
+void AppDatabase::idleCheckpoint() {
+    if (!_conn || _txDepth > 0 || _journalMode != JournalMode::writeAheadLog || !_conn->inAutocommit())
+        return;
+    _checkpointing = _conn.get();
+    const CheckpointResult done = checkpointPassively(*_conn);
+    _checkpointing = nullptr;
+    // Cut short by a job, or part done: the next quiet spell goes on. A log held
+    // by another connection's reader waits for the next commit to ask again.
+    if (done.interrupted || (!done.complete && done.copiedPages > 0))
+        _worker->armIdle();
+}
+
+CheckpointResult AppDatabase::checkpoint() {
+    return onWorker([this] {
+        auto& conn = connection();
+        if (_journalMode != JournalMode::writeAheadLog || !conn.inAutocommit())
+            return CheckpointResult{.complete = true};
+        return checkpointPassively(conn);
+    });
 }
 
 void AppDatabase::flushChanges() {
@@ -214,11 +292,12 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth
     auto& conn = db.connection();
     // A write takes the write lock at once, so two writers wait for each other
     // instead of failing half-way with "database is locked".
+    // Prepared once and kept: a sale opens dozens of savepoints.
     if (_depth == 1)
-        conn.executeScript(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN")
-                                                              : QStringLiteral("BEGIN IMMEDIATE"));
+        conn.execute(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN")
+                                                        : QStringLiteral("BEGIN IMMEDIATE"));
     else
-        conn.executeScript(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
+        conn.execute(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
     db._txDepth = _depth;
     db._postedTotals->openLevel(_depth);
 }
@@ -226,9 +305,9 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth
 void TransactionScope::commit() {
     auto& conn = *_db._conn;
     if (_depth == 1)
-        conn.executeScript(QStringLiteral("COMMIT"));
+        conn.execute(QStringLiteral("COMMIT"));
     else
-        conn.executeScript(QStringLiteral("RELEASE tx_%1").arg(_depth));
+        conn.execute(QStringLiteral("RELEASE tx_%1").arg(_depth));
     _done = true;
     _db._txDepth = _depth - 1;
     _db._postedTotals->closeLevel(_depth, true);

@@ -21,6 +21,7 @@
 #include "database/row_changes.h"
 #include "database/sync_call_check.h"
 #include "database/table_list.h"
+#include "database/write_ahead_log.h"
 #include "tables/table.h"
 
 #include <QFuture>
@@ -89,8 +90,16 @@ class AppDatabase : public QObject {
     template <class F> auto withConnection(F&& f) -> std::invoke_result_t<F&, SqliteConnection&>;
 
     // Ends the connection; waits for queued statements first. Refused (DatabaseError)
-    // inside a transaction, which then ends as it would have.
+    // inside a transaction, which then ends as it would have. The last handle on
+    // the file to close leaves it whole, without side files (write_ahead_log.h).
     void close();
+
+    // How the file is journaled; takes effect when the connection next opens.
+    void setJournalSettings(const JournalSettings& settings);
+    // The journal in force (the rollback journal until the connection opens).
+    JournalMode journalMode() const { return _journalMode.load(); }
+    // Copies the log into the file now, as an idle spell would; waits for its turn.
+    CheckpointResult checkpoint();
 
     // ---- settings ----
     std::optional<QString> getSetting(const QString& key);
@@ -149,10 +158,16 @@ class AppDatabase : public QObject {
     template <class F> auto inTransaction(bool readOnly, F&& f) -> std::invoke_result_t<F&>;
     SqliteConnection& connection(); // opens lazily; worker thread only
     void open();
+    // A read-only handle on a file marked read-only: opened as it is, without
+    // the upgrade; false (nothing done) for any other file.
+    bool openUnchanged(const QString& file);
     void dropConnection(); // worker thread (or no thread left) only
     void flushChanges();
     void discardChanges();
     void noteWrite(const QString& table, std::optional<qint64> rowid = std::nullopt);
+    void noteCommit(int logPages);
+    void idleCheckpoint();
+    void installIdleWork(); // the worker's idle work: a checkpoint, on the current settings
     // Before each job: another connection's commit since the last look is a change of everything.
     void lookForOtherWriters();
     void noteEverythingChanged();
@@ -164,6 +179,10 @@ class AppDatabase : public QObject {
     QString _explicitPath; // empty: the default file
     bool _createParent;
     std::unique_ptr<SqliteConnection> _conn;
+    JournalSettings _journal;
+    std::atomic<JournalMode> _journalMode{JournalMode::rollback};
+    // The connection while an idle checkpoint runs on it, for a new job to cut short.
+    std::atomic<SqliteConnection*> _checkpointing{nullptr};
     int _txDepth = 0;
     QSet<QString> _pending;
     DatabaseChanges _pendingRows;

@@ -25,6 +25,32 @@ struct DbWorker::State {
     bool stopping = false;
     bool abandonQueued = false;
     std::function<void()> beforeEachJob;
+    // Idle work (guarded by mutex): asked for, running, and what it is.
+    bool idleArmed = false;
+    bool idleRunning = false;
+    std::chrono::milliseconds idleDelay{0};
+    std::function<void()> idleWork;
+    std::function<void()> idleInterrupt;
+
+    bool hasWork() const { return stopping || !jobs.empty(); }
+
+    // Waits out the idle delay; runs the idle work when nothing came meanwhile.
+    // Called and returns with the lock held.
+    void idleTurn(std::unique_lock<std::mutex>& lock) {
+        if (wake.wait_for(lock, idleDelay, [this] { return hasWork(); }))
+            return; // a job came first: the work waits for the next quiet spell
+        idleArmed = false;
+        idleRunning = true;
+        const auto work = idleWork;
+        lock.unlock();
+        try {
+            work();
+        } catch (...) {
+            // Housekeeping that fails is tried again when next asked for.
+        }
+        lock.lock();
+        idleRunning = false;
+    }
 
     void loop() {
         for (;;) {
@@ -32,7 +58,12 @@ struct DbWorker::State {
             std::function<void()> before;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                for (;;) {
+                    wake.wait(lock, [this] { return hasWork() || (idleArmed && idleWork); });
+                    if (hasWork())
+                        break;
+                    idleTurn(lock);
+                }
                 if (abandonQueued) {
                     std::deque<QueuedJob> left;
                     left.swap(jobs);
@@ -70,6 +101,9 @@ void DbWorker::stop() {
         _state->stopping = true;
         if (isCurrentThread())
             _state->abandonQueued = true;
+        // Closing does not wait for housekeeping to finish.
+        if (_state->idleRunning && _state->idleInterrupt)
+            _state->idleInterrupt();
     }
     _state->wake.notify_all();
     if (!_thread.joinable())
@@ -91,9 +125,27 @@ bool DbWorker::post(std::function<void()> job, std::function<void()> abandon) {
         if (_state->stopping)
             return false;
         _state->jobs.push_back({std::move(job), std::move(abandon)});
+        if (_state->idleRunning && _state->idleInterrupt)
+            _state->idleInterrupt();
     }
     _state->wake.notify_one();
     return true;
+}
+
+void DbWorker::setIdleWork(std::chrono::milliseconds delay, std::function<void()> work,
+                           std::function<void()> interrupt) {
+    std::lock_guard lock(_state->mutex);
+    _state->idleDelay = delay;
+    _state->idleWork = std::move(work);
+    _state->idleInterrupt = std::move(interrupt);
+}
+
+void DbWorker::armIdle() {
+    {
+        std::lock_guard lock(_state->mutex);
+        _state->idleArmed = true;
+    }
+    _state->wake.notify_one();
 }
 
 void DbWorker::postAndWait(const std::function<void()>& job) {

@@ -3,12 +3,16 @@
 // UI event loop and statements of one handle never interleave.
 //
 // 1. Running: jobs are taken in posting order.
-// 2. Stopping: no job is accepted any more. Stopped from another thread, the
-//    queued jobs still run and the thread is joined; stopped from inside one of
-//    its own jobs, the queued jobs are abandoned and the thread ends by itself
-//    after that job (a thread cannot join itself).
+// 2. Idle: no job queued. When the handle has asked for idle work (armIdle),
+//    it runs once the queue has stayed empty for the idle delay; a job posted
+//    while it runs calls its interrupt, so housekeeping never holds up a sale.
+// 3. Stopping: no job is accepted any more and idle work is skipped. Stopped
+//    from another thread, the queued jobs still run and the thread is joined;
+//    stopped from inside one of its own jobs, the queued jobs are abandoned and
+//    the thread ends by itself after that job (a thread cannot join itself).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -34,6 +38,13 @@ class DbWorker {
     void setBeforeEachJob(std::function<void()> hook);
     // Refuses new jobs and ends the thread as the states above say. Idempotent.
     void stop();
+
+    // The work done when idle, and how to cut it short. `interrupt` is called
+    // from the posting thread, only while `work` runs. Set before arming.
+    void setIdleWork(std::chrono::milliseconds delay, std::function<void()> work,
+                     std::function<void()> interrupt);
+    // Asks for the idle work once (again); safe from any thread.
+    void armIdle();
 
   private:
     struct State;

@@ -222,6 +222,12 @@ QString newerVersionMessage() {
     return QStringLiteral("هذه النسخة من إصدار أحدث من التطبيق. حدّث التطبيق ثم أعد المحاولة.");
 }
 
+QString readOnlyOlderVersionMessage() {
+    return QStringLiteral(
+        "ملف الشركة من إصدار أقدم وهو للقراءة فقط، فلا يمكن تحديثه. اسمح بالكتابة فيه ثم أعد "
+        "تشغيل التطبيق.");
+}
+
 QString unreadableVersionMessage() {
     return QStringLiteral("ملف قاعدة البيانات تالف أو ليس من هذا التطبيق، ولا يمكن فتحه.");
 }
@@ -323,7 +329,10 @@ void migrateDatabase(AppDatabase& db) {
                 setVersion(db, AppDatabase::schemaVersion);
         });
     }
-    createSchemaIndexes(db);
+    // A read-only handle never writes: a file lacking an index of this version
+    // is read without it (a viewer's folder may not be writable at all).
+    if (!db.readOnly())
+        createSchemaIndexes(db);
 }
 
 } // namespace tamvoria

@@ -24,6 +24,8 @@ void migrateDatabase(AppDatabase& db);
 QString newerVersionMessage();
 // Refusal of a file whose schema version is negative.
 QString unreadableVersionMessage();
+// Refusal of a read-only file that an older version wrote: it cannot be upgraded.
+QString readOnlyOlderVersionMessage();
 
 // The seed rows, also written again after all data is deleted.
 void insertDefaultAccountTypes(AppDatabase& db);

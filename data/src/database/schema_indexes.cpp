@@ -43,15 +43,27 @@ const std::vector<QString>& schemaIndexStatements() {
         // global search, which stops at the sixth match.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name\" ON \"products\" "
                        "(\"tenant_id\", \"name\");"),
+        // The order of the product list (current products by name), read off the
+        // index alone whenever a product is added or renamed.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_list_order\" ON \"products\" "
+                       "(\"tenant_id\", \"deleted_at\", \"is_active\", \"name\");"),
         // The distinct categories of a company's products, read off the index in
         // order after every write (the category filter of the product screens).
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_category\" ON \"products\" "
                        "(\"tenant_id\", \"category\", \"deleted_at\", \"is_active\");"),
         // The product counts above the product list, after every write, without
-        // reading the product rows.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_stats\" ON \"products\" "
-                       "(\"tenant_id\", \"deleted_at\", \"product_type\", \"is_active\", "
-                       "\"track_inventory\", \"reorder_level\", \"stock_quantity\");"),
+        // reading the product rows. No stock column: a sale would rewrite it.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_kind\" ON \"products\" "
+                       "(\"tenant_id\", \"deleted_at\", \"product_type\", \"is_active\");"),
+        // The low-stock count: only products with a reorder level are watched,
+        // so only their sales move an entry here.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_reorder\" ON \"products\" "
+                       "(\"tenant_id\", \"deleted_at\", \"product_type\", \"track_inventory\", "
+                       "\"reorder_level\", \"stock_quantity\") WHERE \"reorder_level\" IS NOT NULL;"),
+        // The next generated product code: the highest digits-only code of each
+        // length, without reading the company's codes (repositories/product_repository.cpp).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_code_length\" ON \"products\" "
+                       "(\"tenant_id\", length(\"code\"), \"code\");"),
         // A product's extra barcodes, read and replaced with its units.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_product_barcodes_product\" ON \"product_barcodes\" "
                        "(\"product_id\");"),
@@ -68,17 +80,20 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_counts_tenant_number\" ON \"stock_counts\" "
                        "(\"tenant_id\", \"count_number\");"),
         // Whether an entry was reversed already, and which document owns an entry.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_original\" ON \"transactions\" "
-                       "(\"original_transaction_id\");"),
+        // Readers look a link up by value, so rows without one (most of them: a
+        // sale's debt and stock movements have no entry of their own) stay out.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_original_linked\" ON \"transactions\" "
+                       "(\"original_transaction_id\") WHERE \"original_transaction_id\" IS NOT NULL;"),
+        // Every posted invoice has its entry (and nearly every one its debt,
+        // below): an index of the linked rows alone would hold nearly as many.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"idx_invoices_transaction\" ON \"invoices\" (\"transaction_id\");"),
-        QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"idx_debts_transaction\" ON \"debts\" (\"transaction_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_transaction_linked\" ON \"debts\" "
+                       "(\"transaction_id\") WHERE \"transaction_id\" IS NOT NULL;"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debt_payments_transaction\" ON \"debt_payments\" "
                        "(\"transaction_id\");"),
-        QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_transaction\" ON \"inventory_movements\" "
-            "(\"transaction_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_transaction_linked\" ON "
+                       "\"inventory_movements\" (\"transaction_id\") WHERE \"transaction_id\" IS NOT NULL;"),
         // The invoice list of a company by date.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"invoice_date\");"),
@@ -92,8 +107,8 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_number_length\" ON \"invoices\" "
                        "(\"tenant_id\", length(\"invoice_number\"), \"invoice_number\");"),
         // Returns of a sold invoice.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_return_of\" ON \"invoices\" "
-                       "(\"return_of_invoice_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_return_of_linked\" ON \"invoices\" "
+                       "(\"return_of_invoice_id\") WHERE \"return_of_invoice_id\" IS NOT NULL;"),
         // The stock an invoice moved, by type: the costs a return and a
         // correction put goods back at.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_inventory_movements_invoice\" ON "
@@ -119,8 +134,8 @@ const std::vector<QString>& schemaIndexStatements() {
                        "(\"tenant_id\", \"debt_date\");"),
         // The invoice that owns a debt: collections and the debt repair.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_debt\" ON \"invoices\" (\"debt_id\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_insurer_debt\" ON \"invoices\" "
-                       "(\"insurer_debt_id\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_insurer_debt_linked\" ON \"invoices\" "
+                       "(\"insurer_debt_id\") WHERE \"insurer_debt_id\" IS NOT NULL;"),
         // The transfer register of a company, newest first.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_bank_transactions_tenant_created\" ON "
                        "\"bank_transactions\" (\"tenant_id\", \"created_at\");"),
@@ -152,6 +167,15 @@ const std::vector<QString>& schemaIndexStatements() {
     return statements;
 }
 
+const std::vector<QString>& retiredSchemaIndexes() {
+    static const std::vector<QString> names = {
+        QStringLiteral("idx_products_tenant_stats"),     QStringLiteral("idx_transactions_original"),
+        QStringLiteral("idx_debts_transaction"),         QStringLiteral("idx_inventory_movements_transaction"),
+        QStringLiteral("idx_invoices_return_of"),        QStringLiteral("idx_invoices_insurer_debt"),
+    };
+    return names;
+}
+
 void createSchemaIndexes(AppDatabase& db) {
     // Opening a file that has them all is a plain read: it must not queue behind,
     // or block, another connection's write.
@@ -167,6 +191,10 @@ void createSchemaIndexes(AppDatabase& db) {
         if (!indexes.contains(match.captured(1)) && tables.contains(match.captured(2)))
             missing.push_back(sql);
     }
+    // An index of an earlier version that every sale still had to write.
+    for (const QString& name : retiredSchemaIndexes())
+        if (indexes.contains(name))
+            missing.push_back(QStringLiteral("DROP INDEX IF EXISTS \"%1\";").arg(name));
     if (missing.empty())
         return;
     db.transaction([&] {

@@ -39,6 +39,22 @@ void setProductExtras(InventoryItemsCompanion& c, const Product& product) {
         .set(&InventoryItem::extraField3, product.extraField3);
 }
 
+// Leaves out of an update the columns that already hold the new value. SQLite
+// rewrites every index on a column an UPDATE names, even to the same value, so
+// a sync that names them all would move the item's name and code index
+// entries on every sale. The stamps are always written.
+void leaveOutUnchanged(InventoryItemsCompanion& row, const InventoryItem& existing) {
+    const auto current = InventoryItemsCompanion::fromRow(existing);
+    const auto& columns = row.schema().columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto& next = row.entries()[i];
+        if (!next || columns[i].sqlName == u"updated_at" || columns[i].sqlName == u"is_synced")
+            continue;
+        if (current.entries()[i] && *current.entries()[i] == *next)
+            row.setEntry(int(i), std::nullopt);
+    }
+}
+
 std::vector<InventoryItemWithCategory> itemsWithCategory(AppDatabase& db, const QString& tenantId,
                                                          const QString& extraCondition) {
     const auto rows = db.select(
@@ -100,6 +116,7 @@ InventoryRepository::syncProductInventoryItem(const Product& product,
                 .set(&InventoryItem::trackStock, product.trackInventory)
                 .set(&InventoryItem::deletedAt, std::nullopt)
                 .set(&InventoryItem::isSynced, false);
+            leaveOutUnchanged(row, *existing);
             _db.inventoryItems().update(row, QStringLiteral("id = ?"), {product.id});
         } else {
             // A new item starts active and tracking whatever the product says:
@@ -177,6 +194,21 @@ std::vector<InventoryItem> InventoryRepository::getLowStockItems(const QString& 
         QStringLiteral("WHERE tenant_id = ? AND deleted_at IS NULL AND track_stock = 1 "
                        "AND reorder_level IS NOT NULL AND quantity <= reorder_level"),
         {tenantId});
+}
+
+} // namespace tamvoria
+
+namespace tamvoria {
+
+double InventoryRepository::getInventoryValue(const QString& tenantId) {
+    // The current items of the list above, summed off their covering index.
+    return _db
+        .select(QStringLiteral("SELECT TOTAL(quantity * unit_cost) FROM inventory_items "
+                               "WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1"),
+                {tenantId})
+        .at(0)
+        .at(0)
+        .toReal();
 }
 
 } // namespace tamvoria

@@ -109,6 +109,9 @@ class InventoryRepository {
     // reorder level.
     std::unique_ptr<ItemsWatch> watchItems(const QString& tenantId);
     std::unique_ptr<ItemsWatch> watchLowStockItems(const QString& tenantId);
+    // Quantity x unit cost summed over the current (active, undeleted) items,
+    // in one aggregate read.
+    double getInventoryValue(const QString& tenantId);
     // Undeleted, stock-tracking items at or below their reorder level, active or not.
     std::vector<InventoryItem> getLowStockItems(const QString& tenantId);
 

@@ -1,6 +1,7 @@
 // The bulk edit of the product list: one transaction over the selected
 // products, the price of each computed from its stored price at that moment,
-// then one audit row per changed product once the change has committed.
+// with one audit row per changed product in the same commit (each row in a
+// savepoint of its own, so a failing audit row never undoes the edit).
 #include "repositories/product_repository.h"
 
 #include "database/app_database.h"
@@ -37,8 +38,8 @@ int ProductRepository::bulkUpdateProducts(const BulkProductUpdate& u) {
     if (u.shelfLocation)
         shelf = trimmedOrNone(*u.shelfLocation);
 
-    const std::vector<BulkChanged> changed = _db.transaction([&] {
-        std::vector<BulkChanged> done;
+    return _db.transaction([&] {
+        std::vector<BulkChanged> changed;
         QSet<QString> seen;
         for (const QString& id : u.productIds) {
             if (seen.contains(id))
@@ -62,44 +63,48 @@ int ProductRepository::bulkUpdateProducts(const BulkProductUpdate& u) {
                 changes.set(&Product::isActive, *u.isActive);
             changes.set(&Product::updatedAt, now).set(&Product::isSynced, false);
             _db.products().update(changes, QStringLiteral("id = ?"), {id});
-            done.push_back({std::move(*product), newPrice});
+            changed.push_back({std::move(*product), newPrice});
         }
-        return done;
+        for (const auto& [before, newPrice] : changed)
+            _auditBulkEdit(u, category, shelf, before, newPrice);
+        return static_cast<int>(changed.size());
     });
+}
 
-    for (const auto& [before, newPrice] : changed) {
-        nlohmann::ordered_json oldValue = nlohmann::ordered_json::object();
-        nlohmann::ordered_json newValue;
-        newValue["bulkEdit"] = true;
-        if (category) {
-            oldValue["category"] = jsonOrNull(before.category);
-            newValue["category"] = jsonOrNull(*category);
-        }
-        if (shelf) {
-            oldValue["shelfLocation"] = jsonOrNull(before.shelfLocation);
-            newValue["shelfLocation"] = jsonOrNull(*shelf);
-        }
-        if (u.priceChange) {
-            oldValue["unitPrice"] = before.unitPrice;
-            newValue["unitPrice"] = newPrice;
-        }
-        if (u.reorderLevel) {
-            oldValue["reorderLevel"] = jsonOrNull(before.reorderLevel);
-            newValue["reorderLevel"] = *u.reorderLevel;
-        }
-        if (u.isActive) {
-            oldValue["isActive"] = before.isActive;
-            newValue["isActive"] = *u.isActive;
-        }
-        _auditQuietly({.action = QStringLiteral("update"),
-                       .entityDescription = before.name,
-                       .entityId = before.id,
-                       .entityType = QStringLiteral("product"),
-                       .tenantId = before.tenantId,
-                       .newValue = std::move(newValue),
-                       .oldValue = std::move(oldValue)});
+void ProductRepository::_auditBulkEdit(const BulkProductUpdate& u,
+                                       const std::optional<std::optional<QString>>& category,
+                                       const std::optional<std::optional<QString>>& shelf,
+                                       const Product& before, double newPrice) {
+    nlohmann::ordered_json oldValue = nlohmann::ordered_json::object();
+    nlohmann::ordered_json newValue;
+    newValue["bulkEdit"] = true;
+    if (category) {
+        oldValue["category"] = jsonOrNull(before.category);
+        newValue["category"] = jsonOrNull(*category);
     }
-    return static_cast<int>(changed.size());
+    if (shelf) {
+        oldValue["shelfLocation"] = jsonOrNull(before.shelfLocation);
+        newValue["shelfLocation"] = jsonOrNull(*shelf);
+    }
+    if (u.priceChange) {
+        oldValue["unitPrice"] = before.unitPrice;
+        newValue["unitPrice"] = newPrice;
+    }
+    if (u.reorderLevel) {
+        oldValue["reorderLevel"] = jsonOrNull(before.reorderLevel);
+        newValue["reorderLevel"] = *u.reorderLevel;
+    }
+    if (u.isActive) {
+        oldValue["isActive"] = before.isActive;
+        newValue["isActive"] = *u.isActive;
+    }
+    _auditQuietly({.action = QStringLiteral("update"),
+                   .entityDescription = before.name,
+                   .entityId = before.id,
+                   .entityType = QStringLiteral("product"),
+                   .tenantId = before.tenantId,
+                   .newValue = std::move(newValue),
+                   .oldValue = std::move(oldValue)});
 }
 
 } // namespace tamvoria

@@ -41,6 +41,102 @@ ProductRepository::watchProducts(const QString& tenantId, const std::optional<QS
     });
 }
 
+std::vector<ProductListRow> ProductRepository::getProductListRows(const QString& tenantId,
+                                                                  const std::vector<qint64>* rowids,
+                                                                  std::optional<int> limit) {
+    // Only the columns the list and the actions on its rows read, streamed
+    // straight into the rows: at 50,000 products the full rows (and the
+    // creation and update times turned into local time) would cost several
+    // times as much.
+    const QString base = QStringLiteral(
+        "SELECT rowid, id, tenant_id, product_type, code, name, name_ar, generic_name, generic_name_ar, "
+        "category, unit_price, cost_price, currency, unit, track_inventory, stock_quantity, reorder_level, "
+        "barcode, expiry_date, batch_number, shelf_location, extra_field1, extra_field2, is_active, tax_rate "
+        "FROM products WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1");
+    std::vector<ProductListRow> out;
+    const auto text = [](const Value& v) {
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toText());
+    };
+    const auto number = [](const Value& v) {
+        return v.isNull() ? std::nullopt : std::optional<double>(v.toReal());
+    };
+    const auto readAll = [&](const QString& sql, const SqlArgs& args) {
+        _db.withConnection([&](SqliteConnection& connection) {
+            connection.selectEach(sql, args, [&](ResultRow& r) {
+                auto& entry = out.emplace_back();
+                entry.rowid = r.at(0).toInt();
+                Product& p = entry.product;
+                p.id = r.at(1).toText();
+                p.tenantId = r.at(2).toText();
+                p.productType = r.at(3).toText();
+                p.code = text(r.at(4));
+                p.name = r.at(5).toText();
+                p.nameAr = text(r.at(6));
+                p.genericName = text(r.at(7));
+                p.genericNameAr = text(r.at(8));
+                p.category = text(r.at(9));
+                p.unitPrice = r.at(10).toReal();
+                p.costPrice = r.at(11).toReal();
+                p.currency = r.at(12).toText();
+                p.unit = r.at(13).toText();
+                p.trackInventory = r.at(14).toBool();
+                p.stockQuantity = r.at(15).toReal();
+                p.reorderLevel = number(r.at(16));
+                p.barcode = text(r.at(17));
+                if (!r.at(18).isNull())
+                    p.expiryDate = r.at(18).toDateTime();
+                p.batchNumber = text(r.at(19));
+                p.shelfLocation = text(r.at(20));
+                p.extraField1 = text(r.at(21));
+                p.extraField2 = text(r.at(22));
+                p.isActive = r.at(23).toBool();
+                p.taxRate = r.at(24).toReal();
+                return true;
+            });
+        });
+    };
+    if (!rowids && limit) {
+        readAll(base + QStringLiteral(" ORDER BY name, rowid LIMIT ?"), {tenantId, qint64(*limit)});
+        return out;
+    }
+    if (!rowids) {
+        // Room for every row at once (off the list's index): growing the vector would copy them.
+        out.reserve(size_t(_db.select(QStringLiteral("SELECT COUNT(*) FROM products WHERE tenant_id = ? "
+                                                     "AND deleted_at IS NULL AND is_active = 1"),
+                                      {tenantId})
+                               .at(0)
+                               .at(0)
+                               .toInt()));
+        readAll(base + QStringLiteral(" ORDER BY name, rowid"), {tenantId});
+        return out;
+    }
+    // The rows asked for, a few hundred bound values at a time.
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < rowids->size(); from += kChunk) {
+        const size_t to = std::min(rowids->size(), from + kChunk);
+        SqlArgs args{tenantId};
+        QStringList marks;
+        for (size_t i = from; i < to; ++i) {
+            args.emplace_back((*rowids)[i]);
+            marks << QStringLiteral("?");
+        }
+        readAll(base + QStringLiteral(" AND rowid IN (") + marks.join(u',') + u')', args);
+    }
+    return out;
+}
+
+std::vector<qint64> ProductRepository::getProductListOrder(const QString& tenantId) {
+    const auto rows =
+        _db.select(QStringLiteral("SELECT rowid FROM products WHERE tenant_id = ? "
+                                  "AND deleted_at IS NULL AND is_active = 1 ORDER BY name, rowid"),
+                   {tenantId});
+    std::vector<qint64> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows)
+        out.push_back(row.at(0).toInt());
+    return out;
+}
+
 std::unique_ptr<ProductRepository::ProductWatch> ProductRepository::watchProduct(const QString& productId) {
     AppDatabase* db = &_db;
     return std::make_unique<ProductWatch>(_db, QSet<QString>{kProductsTable}, [db, productId] {
@@ -85,13 +181,15 @@ QStringList ProductRepository::getCategories(const QString& tenantId) {
 }
 
 ProductStats ProductRepository::getProductStats(const QString& tenantId) {
+    // One statement, one snapshot; each half is read off its own index.
     const auto rows = _db.select(
         QStringLiteral("SELECT COUNT(CASE WHEN product_type = 'product' THEN 1 END), "
                        "COUNT(CASE WHEN product_type = 'service' THEN 1 END), "
                        "COUNT(CASE WHEN is_active = 1 THEN 1 END), "
-                       "COUNT(CASE WHEN product_type = 'product' AND track_inventory = 1 "
-                       "AND reorder_level IS NOT NULL AND stock_quantity <= reorder_level THEN 1 END) "
-                       "FROM products WHERE tenant_id = ? AND deleted_at IS NULL"),
+                       "(SELECT COUNT(*) FROM products WHERE tenant_id = ?1 AND deleted_at IS NULL "
+                       "AND reorder_level IS NOT NULL AND product_type = 'product' AND track_inventory = 1 "
+                       "AND stock_quantity <= reorder_level) "
+                       "FROM products WHERE tenant_id = ?1 AND deleted_at IS NULL"),
         {tenantId});
     const auto& r = rows.at(0);
     return {.productCount = static_cast<int>(r.at(0).toInt()),

@@ -73,21 +73,19 @@ void ProductRepository::_auditQuietly(const AuditLogEntry& entry) {
 
 QString ProductRepository::_generateProductCode(const QString& tenantId, const QString& productType) {
     const QString prefix = productType == kProductStockGood ? QStringLiteral("PRD") : QStringLiteral("SRV");
-    // A range on the (tenant, code) unique key: exactly the codes that begin with the prefix.
-    QString upper = prefix;
-    upper.back() = QChar(upper.back().unicode() + 1);
-    const auto rows =
-        _db.select(QStringLiteral("SELECT code FROM products WHERE tenant_id = ? AND code >= ? AND code < ?"),
-                   {tenantId, prefix, upper});
-    qint64 next = 1;
-    for (const auto& row : rows) {
-        QString rest = row.at(0).toText();
-        rest.remove(prefix);
-        bool ok = false;
-        const qint64 value = rest.toLongLong(&ok, 10);
-        if (ok && value >= next)
-            next = value + 1;
-    }
+    // One more than the largest number among the codes that are the prefix and
+    // digits only, deleted products included. Per suffix length the greatest
+    // text is the greatest number, and the (tenant, length, code) index hands
+    // over each length's greatest at once, so the cost does not grow with the
+    // catalogue. [prefix + "0", prefix + ":") holds the suffixes that start with a digit.
+    const auto rows = _db.select(
+        QStringLiteral("WITH RECURSIVE len(l) AS (SELECT 1 UNION ALL SELECT l + 1 FROM len WHERE l < 18) "
+                       "SELECT MAX((SELECT CAST(substr(code, ?1 + 1) AS INTEGER) FROM products "
+                       "WHERE tenant_id = ?2 AND length(code) = ?1 + l AND code >= ?3 AND code < ?4 "
+                       "AND substr(code, ?1 + 1) NOT GLOB '*[^0-9]*' ORDER BY code DESC LIMIT 1)) FROM len"),
+        {static_cast<qint64>(prefix.size()), tenantId, prefix + u'0', prefix + u':'});
+    const Value& highest = rows.at(0).at(0);
+    const qint64 next = highest.isNull() ? 1 : highest.toInt() + 1;
     return prefix + QString::number(next).rightJustified(kProductCodeDigits, u'0');
 }
 

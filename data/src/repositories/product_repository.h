@@ -63,47 +63,57 @@ struct NewProduct {
     std::optional<double> wholesalePrice{};
 };
 
-// Arguments of updateProduct: an absent field keeps its column. A given value
-// is written, and cannot clear a column, except: wholesalePrice and
-// minSalePrice are three-state (absent; a price; std::optional<double>{} to
-// clear), a blank shelfLocation clears it, and a blank code keeps the stored code.
+// A column of ProductUpdate that an edit may also empty: absent keeps the
+// column, a value writes it, an empty inner value (std::nullopt inside) clears it.
+template <class T> using ClearableField = std::optional<std::optional<T>>;
+
+// The ClearableField of a value that keeps the column when it is none (for a
+// source where a missing value means "no change", such as an empty cell).
+template <class T> ClearableField<T> keepWhenNone(const std::optional<T>& value) {
+    return value ? ClearableField<T>(*value) : ClearableField<T>();
+}
+
+// Arguments of updateProduct: an absent field keeps its column. A ClearableField
+// can also clear its column; a plain one is written when given and cannot clear
+// it, except that a blank shelfLocation clears it and a blank code keeps the
+// stored code (a second empty code would break the company's code key).
 struct ProductUpdate {
-    std::optional<QString> barcode{};
-    std::optional<QString> batchNumber{};
-    std::optional<QString> category{};
+    ClearableField<QString> barcode{};
+    ClearableField<QString> batchNumber{};
+    ClearableField<QString> category{};
     std::optional<QString> code{};
     std::optional<double> costPrice{};
     std::optional<QString> currency{};
-    std::optional<QString> description{};
+    ClearableField<QString> description{};
     std::optional<QString> dispensingUnit{};
     std::optional<double> dispensingUnitFactor{};
     std::optional<double> dispensingUnitPrice{};
-    std::optional<QString> expenseAccountId{};
-    std::optional<QDateTime> expiryDate{};
-    std::optional<QString> extraField1{};
-    std::optional<QString> extraField2{};
-    std::optional<QString> extraField3{};
-    std::optional<QString> genericName{};
-    std::optional<QString> genericNameAr{};
-    std::optional<QString> inventoryAccountId{};
+    ClearableField<QString> expenseAccountId{};
+    ClearableField<QDateTime> expiryDate{};
+    ClearableField<QString> extraField1{};
+    ClearableField<QString> extraField2{};
+    ClearableField<QString> extraField3{};
+    ClearableField<QString> genericName{};
+    ClearableField<QString> genericNameAr{};
+    ClearableField<QString> inventoryAccountId{};
     std::optional<bool> isActive{};
-    std::optional<std::optional<double>> minSalePrice{};
+    ClearableField<double> minSalePrice{};
     std::optional<QString> name{};
-    std::optional<QString> nameAr{};
-    std::optional<QString> notes{};
+    ClearableField<QString> nameAr{};
+    ClearableField<QString> notes{};
     std::optional<QString> packUnit{};
     std::optional<double> packUnitFactor{};
     std::optional<double> packUnitPrice{};
     std::optional<QString> productType{};
-    std::optional<double> reorderLevel{};
-    std::optional<QString> revenueAccountId{};
+    ClearableField<double> reorderLevel{};
+    ClearableField<QString> revenueAccountId{};
     std::optional<QString> shelfLocation{};
     std::optional<double> stockQuantity{};
     std::optional<double> taxRate{};
     std::optional<bool> trackInventory{};
     std::optional<QString> unit{};
     std::optional<double> unitPrice{};
-    std::optional<std::optional<double>> wholesalePrice{};
+    ClearableField<double> wholesalePrice{};
 };
 
 // One extra sale unit as the product form gives it; a missing price means the
@@ -134,6 +144,18 @@ struct ProductStats {
     int lowStockCount = 0;
 
     bool operator==(const ProductStats&) const = default;
+};
+
+// A row of the product list with SQLite's rowid, by which the list follows it.
+// The product carries the columns a list shows and its actions read (ids,
+// type, codes, names, category, prices, currency, unit, stock and tracking,
+// reorder level, barcode, expiry, batch, shelf, extra fields 1 and 2, the
+// active flag and tax rate); the others keep their defaults.
+struct ProductListRow {
+    qint64 rowid = 0;
+    Product product;
+
+    bool operator==(const ProductListRow&) const = default;
 };
 
 // Arguments of bulkUpdateProducts; an absent field leaves that column of every product.
@@ -188,6 +210,15 @@ class ProductRepository {
     // getProducts without inactive products, again after every commit to products.
     std::unique_ptr<ProductsWatch> watchProducts(const QString& tenantId,
                                                  const std::optional<QString>& productType = std::nullopt);
+    // The rows of the product list (the company's active, undeleted products,
+    // every type) by name then rowid, the first `limit` of them when given;
+    // with `rowids`, only those of them that still belong to the list (in no
+    // particular order).
+    std::vector<ProductListRow> getProductListRows(const QString& tenantId,
+                                                   const std::vector<qint64>* rowids = nullptr,
+                                                   std::optional<int> limit = std::nullopt);
+    // The rowids of the product list in its order, read off an index alone.
+    std::vector<qint64> getProductListOrder(const QString& tenantId);
     // The row by id whatever its state; none while no row has the id.
     std::unique_ptr<ProductWatch> watchProduct(const QString& productId);
     // Active stock goods with an expiry date before now + days (expired ones
@@ -199,8 +230,9 @@ class ProductRepository {
     QStringList getCategories(const QString& tenantId);
 
     // ---- bulk edit ----
-    // One transaction over the distinct ids in order; unknown and deleted ids
-    // are skipped. Returns how many products changed.
+    // One transaction over the distinct ids in order, with an audit row per
+    // changed product; unknown and deleted ids are skipped. Returns how many
+    // products changed.
     int bulkUpdateProducts(const BulkProductUpdate& update);
 
   private:
@@ -214,6 +246,11 @@ class ProductRepository {
                                                       const std::optional<QString>& excludeProductId);
     // Audit rows of product edits never fail the edit.
     void _auditQuietly(const AuditLogEntry& entry);
+    // The audit row of one product of a bulk edit: the changed fields before and after.
+    void _auditBulkEdit(const BulkProductUpdate& update,
+                        const std::optional<std::optional<QString>>& category,
+                        const std::optional<std::optional<QString>>& shelf, const Product& before,
+                        double newPrice);
     Product _readBack(const QString& productId);
 
     AppDatabase& _db;

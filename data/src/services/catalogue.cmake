@@ -11,4 +11,5 @@ set(TAMVORIA_CATALOGUE_SOURCES
   src/services/stock_reasons.cpp
   src/services/stock_service.cpp
   src/services/stock_count_posting.cpp
+  src/services/product_saving.cpp
 )

@@ -10,6 +10,7 @@
 #include "database/app_database.h"
 #include "database/posted_ledger_reader.h"
 #include "search_text/search_text.h"
+#include "services/global_search_build.h"
 #include "services/global_search_records.h"
 
 #include <algorithm>
@@ -191,7 +192,9 @@ QString searchRowidList(const std::vector<qint64>& rowids) {
 
 GlobalSearchRecords::Record searchRecordOf(const SearchKind& kind, const ResultRow& r) {
     const int n = r.size();
-    return {r.at(n - 2).toInt(), searchSortKey(r.at(n - 1)), foldSearchRecord(kind.fields(r))};
+    QString folded = foldSearchRecord(kind.fields(r));
+    const SearchFeatures features = searchFeaturesOf(folded);
+    return {r.at(n - 2).toInt(), searchSortKey(r.at(n - 1)), std::move(folded), features};
 }
 
 bool searchRecordBefore(const GlobalSearchRecords::Record& a, const GlobalSearchRecords::Record& b,
@@ -206,8 +209,11 @@ bool searchRecordBefore(const GlobalSearchRecords::Record& a, const GlobalSearch
 // wrote since they were read, or reads them all when it cannot.
 class SearchRecordsRefresh {
   public:
-    SearchRecordsRefresh(SqliteConnection& connection, GlobalSearchRecords& records, const QString& tenant)
-        : _conn(connection), _records(records), _tenant(tenant) {}
+    // `calledOff`, when given, stops a full read at the next row (the records
+    // are then left unready).
+    SearchRecordsRefresh(SqliteConnection& connection, GlobalSearchRecords& records, const QString& tenant,
+                         const std::atomic<bool>* calledOff = nullptr)
+        : _conn(connection), _records(records), _tenant(tenant), _calledOff(calledOff) {}
 
     void run() {
         using R = GlobalSearchRecords;
@@ -218,6 +224,9 @@ class SearchRecordsRefresh {
                 readKind(k);
             readBarcodeProducts();
             readContactIds();
+            if (calledOff())
+                return;
+            ++_records.fullReads;
             _records.tenant = _tenant;
             _records.dataVersion = version;
             _records.ready = true;
@@ -262,7 +271,7 @@ class SearchRecordsRefresh {
         records.records.clear();
         _conn.selectEach(kind.sql(), {_tenant}, [&](ResultRow& r) {
             records.records.push_back(searchRecordOf(kind, r));
-            return true;
+            return !calledOff();
         });
         records.records.shrink_to_fit();
     }
@@ -287,7 +296,7 @@ class SearchRecordsRefresh {
         _records.contactIds.clear();
         _conn.selectEach(QStringLiteral("SELECT rowid, id FROM contacts"), {}, [&](ResultRow& r) {
             _records.contactIds.insert(r.at(0).toInt(), r.at(1).toText());
-            return true;
+            return !calledOff();
         });
     }
 
@@ -330,7 +339,7 @@ class SearchRecordsRefresh {
                                         "WHERE b.tenant_id = ?"),
                          {_tenant}, [&](ResultRow& r) {
                              _records.barcodeProducts.insert(r.at(0).toInt(), r.at(1).toInt());
-                             return true;
+                             return !calledOff();
                          });
     }
 
@@ -355,10 +364,27 @@ class SearchRecordsRefresh {
                          });
     }
 
+    bool calledOff() const { return _calledOff && _calledOff->load(std::memory_order_relaxed); }
+
     SqliteConnection& _conn;
     GlobalSearchRecords& _records;
     const QString& _tenant;
+    const std::atomic<bool>* _calledOff;
 };
+
+// Takes over the records read ahead (waiting for them when still being read)
+// when they are the company's and no other connection has written since the
+// reading was asked for; the rows this handle wrote meanwhile were collected.
+void adoptReadAheadRecords(SqliteConnection& connection, GlobalSearchRecords& records, const QString& tenantId) {
+    if (!records.build)
+        return;
+    const std::unique_ptr<BackgroundSearchBuild> build = std::move(records.build);
+    std::unique_ptr<GlobalSearchRecords> read = build->take();
+    if (read && build->tenant() == tenantId && build->dataVersion() == readDataVersion(connection.handle()))
+        records.takeOver(std::move(*read), tenantId, build->dataVersion());
+    else
+        records.clearChanges();
+}
 
 // The first GlobalSearchService::kPerKind rows of the kind, streamed from SQL.
 std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, const SearchKind& kind,
@@ -377,8 +403,9 @@ std::vector<SearchResult> keptSearchMatches(SqliteConnection& connection, const 
                                             const GlobalSearchRecords::Kind& records, const QString& tenantId,
                                             const QString& foldedQuery) {
     std::vector<qint64> rowids;
+    const SearchFeatures wanted = searchQueryFeatures(foldedQuery);
     for (const auto& r : records.records) {
-        if (foldedRecordMatches(r.folded, foldedQuery)) {
+        if (r.features.covers(wanted) && foldedRecordMatches(r.folded, foldedQuery)) {
             rowids.push_back(r.rowid);
             if (rowids.size() == size_t(GlobalSearchService::kPerKind))
                 break;
@@ -422,8 +449,10 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
     _db.withConnection([&](SqliteConnection& connection) {
         const bool kept = connection.inAutocommit();
         GlobalSearchRecords& records = _db.searchRecords();
-        if (kept)
+        if (kept) {
+            adoptReadAheadRecords(connection, records, tenantId);
             SearchRecordsRefresh(connection, records, tenantId).run();
+        }
         for (size_t k = 0; k < searchKinds().size(); ++k) {
             auto hits =
                 kept ? keptSearchMatches(connection, searchKinds()[k], records.kinds[k], tenantId, folded)
@@ -436,8 +465,28 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
 
 void GlobalSearchService::prepare(const QString& tenantId) const {
     _db.withConnection([&](SqliteConnection& connection) {
-        if (connection.inAutocommit())
-            SearchRecordsRefresh(connection, _db.searchRecords(), tenantId).run();
+        if (!connection.inAutocommit())
+            return;
+        adoptReadAheadRecords(connection, _db.searchRecords(), tenantId);
+        SearchRecordsRefresh(connection, _db.searchRecords(), tenantId).run();
+    });
+}
+
+void GlobalSearchService::readAhead(const QString& tenantId) const {
+    _db.withConnection([&](SqliteConnection& connection) {
+        GlobalSearchRecords& records = _db.searchRecords();
+        if (!connection.inAutocommit() || records.build || (records.ready && records.tenant == tenantId))
+            return;
+        // On the rollback journal a reader would hold the handle's writes off
+        // for as long as it reads; there the records wait for the first search.
+        if (_db.journalMode() != JournalMode::writeAheadLog && !_db.readOnly())
+            return;
+        records.reset();
+        records.build = std::make_unique<BackgroundSearchBuild>(
+            connection.path(), tenantId, readDataVersion(connection.handle()),
+            [tenantId](SqliteConnection& reader, GlobalSearchRecords& into, const std::atomic<bool>& calledOff) {
+                SearchRecordsRefresh(reader, into, tenantId, &calledOff).run();
+            });
     });
 }
 

@@ -30,12 +30,16 @@ class GlobalSearchService {
     explicit GlobalSearchService(AppDatabase& db);
 
     // A query that folds to nothing gives no hits and reads nothing. The first
-    // search of a company on a handle reads and folds all its records (about a
-    // second at 200,000 invoices); later ones read only the rows written since.
+    // search of a company on a handle takes over the records read ahead, or
+    // reads and folds them all (seconds at 200,000 invoices); later ones read
+    // only the rows written since.
     std::vector<SearchResult> search(const QString& tenantId, const QString& query) const;
-    // Reads the company's records ahead of the first search (a screen calls it
-    // through AppDatabase::run when the search box opens).
+    // Reads the company's records now, ahead of the first search.
     void prepare(const QString& tenantId) const;
+    // Starts reading the company's records on a thread and connection of their
+    // own and returns at once (start-up calls it through AppDatabase::run once
+    // the first window shows); the handle goes on writing meanwhile.
+    void readAhead(const QString& tenantId) const;
     // Roughly what the handle keeps for the search, in bytes.
     size_t keptBytes() const;
 

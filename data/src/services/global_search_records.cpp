@@ -3,6 +3,8 @@
 // wipe) is not followed row by row; its table is read again as a whole.
 #include "services/global_search_records.h"
 
+#include "services/global_search_build.h"
+
 namespace tamvoria {
 
 namespace {
@@ -55,8 +57,11 @@ int compareSearchSortKeys(const SearchSortKey& a, const SearchSortKey& b) {
     return 0;
 }
 
+GlobalSearchRecords::GlobalSearchRecords() = default;
+GlobalSearchRecords::~GlobalSearchRecords() = default;
+
 void GlobalSearchRecords::noteWrite(const QString& table, std::optional<qint64> rowid) {
-    if (!ready)
+    if (!ready && !build)
         return;
     const auto which = searchTableOf(table);
     if (!which)
@@ -77,7 +82,17 @@ void GlobalSearchRecords::clearChanges() {
         c = Changes{};
 }
 
+void GlobalSearchRecords::takeOver(GlobalSearchRecords&& read, const QString& tenantId, qint64 version) {
+    kinds = std::move(read.kinds);
+    barcodeProducts = std::move(read.barcodeProducts);
+    contactIds = std::move(read.contactIds);
+    tenant = tenantId;
+    dataVersion = version;
+    ready = true;
+}
+
 void GlobalSearchRecords::reset() {
+    build.reset();
     ready = false;
     tenant.clear();
     dataVersion = 0;

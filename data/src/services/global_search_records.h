@@ -6,15 +6,20 @@
 // Everything runs on the handle's worker thread.
 #pragma once
 
+#include "search_text/search_features.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tamvoria {
+
+class BackgroundSearchBuild;
 
 // One value of an ORDER BY column, compared as SQLite compares it under the
 // BINARY collation: NULL, then numbers, then text by code point.
@@ -34,6 +39,7 @@ class GlobalSearchRecords {
         qint64 rowid = 0;
         SearchSortKey key;
         QString folded;
+        SearchFeatures features; // of `folded`
     };
     struct Kind {
         std::vector<Record> records; // in display order
@@ -48,10 +54,17 @@ class GlobalSearchRecords {
     // refreshing each row.
     static constexpr qsizetype kRowsFollowed = 2000;
 
+    GlobalSearchRecords();
+    ~GlobalSearchRecords();
+
     void noteWrite(const QString& table, std::optional<qint64> rowid);
-    // The connection was dropped: the next file may be another one.
+    // The connection was dropped: the next file may be another one. Calls off
+    // a build under way.
     void reset();
     void clearChanges();
+    // Records read ahead on another connection become these, with the rows
+    // written since collected here; the caller checks they are still current.
+    void takeOver(GlobalSearchRecords&& read, const QString& tenantId, qint64 version);
 
     bool ready = false;
     QString tenant;
@@ -62,6 +75,10 @@ class GlobalSearchRecords {
     // Every contact row's id, to find the invoices that show a changed contact.
     QHash<qint64, QString> contactIds;
     std::array<Changes, tableCount> changes;
+    // The records being read ahead; while it runs, written rows are collected.
+    std::unique_ptr<BackgroundSearchBuild> build;
+    // How often every record was read on this handle's own connection.
+    int fullReads = 0;
 
     // Roughly what the kept records take, in bytes.
     size_t memoryBytes() const;

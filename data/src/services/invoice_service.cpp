@@ -151,7 +151,7 @@ double InvoiceService::_postingRate(Invoice& invoice, std::optional<double> pref
 
 double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
                                                      const std::vector<InvoiceLineInput>& lines, bool isSale,
-                                                     double rate) {
+                                                     double rate, _ItemsInStep itemsInStep) {
     double sum = 0.0;
     for (const InvoiceLineInput& line : lines) {
         // Read again for every line: an earlier line of the same product has
@@ -162,7 +162,10 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
         const double baseQuantity = line.baseQuantity();
         const double net = bookedBaseAmount(line.amounts().net(), rate);
         const double unitCost = isSale ? product->costPrice : (baseQuantity > 0.0 ? net / baseQuantity : 0.0);
-        _inventory.syncProductInventoryItem(*product);
+        // Items the same transaction has just brought in line stay so: each
+        // movement writes its balance to the item and the product together.
+        if (itemsInStep == _ItemsInStep::no)
+            _inventory.syncProductInventoryItem(*product);
         const InventoryMovement movement =
             _inventory.recordMovement({.itemId = product->id,
                                        .date = invoice.invoiceDate,

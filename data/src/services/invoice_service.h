@@ -116,9 +116,12 @@ class InvoiceService final : public InvoicePaymentRecorder {
     // Writes the rate on the invoice (and on `invoice`) when it differs from the stored one.
     double _postingRate(Invoice& invoice, std::optional<double> preferredRate);
     void _setInvoiceRate(const QString& invoiceId, std::optional<double> rate);
+    // Whether the lines' inventory items were brought in line with their
+    // products earlier in the same transaction (the lines were just normalised).
+    enum class _ItemsInStep { no, yes };
     // Cost of goods sold, or stock value bought, in the base currency.
     double _applyProductStockAdjustments(const Invoice& invoice, const std::vector<InvoiceLineInput>& lines,
-                                         bool isSale, double rate = 1.0);
+                                         bool isSale, double rate, _ItemsInStep itemsInStep);
     std::optional<Product> _trackedProduct(const std::optional<QString>& productId);
     std::optional<Contact> _contactOf(const std::optional<QString>& contactId);
     QString _insertInvoiceDebt(const QString& debtType, const QString& contactId, const QString& description,
@@ -127,7 +130,7 @@ class InvoiceService final : public InvoicePaymentRecorder {
 
     // -- sales --
     Invoice _postSalesInvoice(Invoice invoice, const std::vector<InvoiceLineInput>& lines,
-                              std::optional<double> preferredRate);
+                              std::optional<double> preferredRate, _ItemsInStep itemsInStep);
     QString _createSalesAccountingEntry(const std::optional<Contact>& customer, const Invoice& invoice,
                                         const QString& tenantId, double costOfGoods, double rate);
     QString _createReceivableDebt(const QString& customerId, const Invoice& invoice, const QString& tenantId,
@@ -139,7 +142,7 @@ class InvoiceService final : public InvoicePaymentRecorder {
 
     // -- purchases and drafts --
     Invoice _postPurchaseInvoice(Invoice invoice, const std::vector<InvoiceLineInput>& lines,
-                                 std::optional<double> preferredRate);
+                                 std::optional<double> preferredRate, _ItemsInStep itemsInStep);
     QString _createPurchaseAccountingEntry(const std::optional<Contact>& supplier, const Invoice& invoice,
                                            const QString& tenantId, double rate, double stockValue);
     QString _createPayableDebt(const QString& supplierId, const Invoice& invoice, const QString& tenantId,

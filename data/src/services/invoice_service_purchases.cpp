@@ -72,7 +72,7 @@ Invoice InvoiceService::createPurchaseInvoice(const NewPurchaseInvoice& purchase
                 return invoice;
 
             stage = QStringLiteral("post-invoice");
-            const Invoice posted = _postPurchaseInvoice(std::move(invoice), lines, purchase.exchangeRate);
+            const Invoice posted = _postPurchaseInvoice(std::move(invoice), lines, purchase.exchangeRate, _ItemsInStep::yes);
             _audit({.action = QStringLiteral("create"),
                     .entityDescription = QStringLiteral("Purchase invoice ") + posted.invoiceNumber,
                     .entityId = posted.id,
@@ -95,13 +95,13 @@ Invoice InvoiceService::createPurchaseInvoice(const NewPurchaseInvoice& purchase
 }
 
 Invoice InvoiceService::_postPurchaseInvoice(Invoice invoice, const std::vector<InvoiceLineInput>& lines,
-                                             std::optional<double> preferredRate) {
+                                             std::optional<double> preferredRate, _ItemsInStep itemsInStep) {
     if (!steps::givenContact(invoice.contactId))
         throw AppException(QStringLiteral("يجب اختيار مورد قبل ترحيل فاتورة الشراء"));
     const QString& tenantId = invoice.tenantId;
     const double rate = _postingRate(invoice, preferredRate);
     ensureInventoryLedgerInitialized(_db, *_ledger, _clock, tenantId);
-    const double stockValue = _applyProductStockAdjustments(invoice, lines, false, rate);
+    const double stockValue = _applyProductStockAdjustments(invoice, lines, false, rate, itemsInStep);
 
     // A purchase of nothing to pay books no entry, even when goods came in at cost 0.
     if (invoice.totalAmount > 0.0) {

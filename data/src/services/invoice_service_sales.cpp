@@ -45,7 +45,7 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
         if (!sale.createAccountingEntry)
             return invoice;
 
-        const Invoice posted = _postSalesInvoice(std::move(invoice), lines, sale.exchangeRate);
+        const Invoice posted = _postSalesInvoice(std::move(invoice), lines, sale.exchangeRate, _ItemsInStep::yes);
         _audit({.action = QStringLiteral("create"),
                 .entityDescription = QStringLiteral("Sales invoice ") + posted.invoiceNumber,
                 .entityId = posted.id,
@@ -59,11 +59,11 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
 }
 
 Invoice InvoiceService::_postSalesInvoice(Invoice invoice, const std::vector<InvoiceLineInput>& lines,
-                                          std::optional<double> preferredRate) {
+                                          std::optional<double> preferredRate, _ItemsInStep itemsInStep) {
     const QString& tenantId = invoice.tenantId;
     const double rate = _postingRate(invoice, preferredRate);
     ensureInventoryLedgerInitialized(_db, *_ledger, _clock, tenantId);
-    const double costOfGoods = _applyProductStockAdjustments(invoice, lines, true);
+    const double costOfGoods = _applyProductStockAdjustments(invoice, lines, true, 1.0, itemsInStep);
 
     if (invoice.totalAmount > 0.0 || costOfGoods > 0.0) {
         const QString entryId =
@@ -162,11 +162,11 @@ Invoice InvoiceService::postDraftInvoice(const QString& invoiceId, const QString
             _ensureStockAvailable(lines);
             // A sale is dated at its posting, whatever the draft said.
             Invoice redated = _invoices.setInvoiceDate(invoiceId, _clock.now());
-            return _postSalesInvoice(std::move(redated), lines, std::nullopt);
+            return _postSalesInvoice(std::move(redated), lines, std::nullopt, _ItemsInStep::no);
         }
         if (!steps::givenContact(found->invoice.contactId))
             throw AppException(QStringLiteral("يجب اختيار مورد قبل ترحيل فاتورة الشراء"));
-        return _postPurchaseInvoice(std::move(found->invoice), lines, std::nullopt);
+        return _postPurchaseInvoice(std::move(found->invoice), lines, std::nullopt, _ItemsInStep::no);
     });
 }
 

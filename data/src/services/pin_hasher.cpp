@@ -75,7 +75,9 @@ bool PinHasher::verify(const QString& pin, const QString& stored) {
             return false;
         const auto salt = pinBase64(parts[2]);
         const auto expected = pinBase64(parts[3]);
-        if (!salt || !expected)
+        // A stored key of any other length can never match a derived one:
+        // refusing it first spares up to kMaxIterations rounds for nothing.
+        if (!salt || !expected || expected->size() != kPinKeyBytes)
             return false;
         return pinBytesEqual(_pbkdf2(pin.toUtf8(), *salt, static_cast<int>(iterations)), *expected);
     }

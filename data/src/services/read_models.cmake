@@ -5,4 +5,5 @@ set(TAMVORIA_READ_MODELS_SOURCES
   src/services/daily_summary_service.cpp
   src/services/global_search.cpp
   src/services/global_search_records.cpp
+  src/services/global_search_build.cpp
 )

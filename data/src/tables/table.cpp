@@ -15,28 +15,56 @@ QString placeholders(size_t n) {
     return marks.join(QStringLiteral(", "));
 }
 
+// The statement text of a write, by table, kind and the columns it names: a
+// sale composes the same few dozen statements over and over. Per thread, so
+// no lock is needed; the text depends on the declaration alone.
+class WriteTextCache {
+  public:
+    template <class Compose>
+    const QString& text(const TableSchema* schema, char kind, const Entries& entries, Compose&& compose) {
+        QByteArray key(reinterpret_cast<const char*>(&schema), sizeof(schema));
+        key.append(kind);
+        for (const auto& e : entries)
+            key.append(e ? '1' : '0');
+        auto it = _texts.find(key);
+        if (it == _texts.end())
+            it = _texts.insert(key, compose());
+        return *it;
+    }
+
+  private:
+    QHash<QByteArray, QString> _texts;
+};
+
+WriteTextCache& writeTexts() {
+    thread_local WriteTextCache cache;
+    return cache;
+}
+
 } // namespace
 
 qint64 TableBase::insertChangeSet(const ChangeSet& cs, InsertMode mode) const {
     _schema->checkIntegrity(cs.entries(), true, [&] { return cs.toText(); });
-    QStringList names;
     SqlArgs args;
-    for (size_t i = 0; i < _schema->columns.size(); ++i) {
-        if (!cs.entries()[i])
-            continue;
-        names << quotedIdentifier(_schema->columns[i].sqlName);
-        args.push_back(*cs.entries()[i]);
-    }
-    QString verb = QStringLiteral("INSERT");
-    if (mode == InsertMode::InsertOrIgnore)
-        verb = QStringLiteral("INSERT OR IGNORE");
-    if (mode == InsertMode::InsertOrReplace)
-        verb = QStringLiteral("INSERT OR REPLACE");
-    const QString sql = names.isEmpty() ? verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
-                                              QStringLiteral(" DEFAULT VALUES")
-                                        : verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
-                                              QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                              QStringLiteral(") VALUES (") + placeholders(args.size()) + u')';
+    for (const auto& entry : cs.entries())
+        if (entry)
+            args.push_back(*entry);
+    const QString& sql = writeTexts().text(_schema, char('0' + int(mode)), cs.entries(), [&] {
+        QStringList names;
+        for (size_t i = 0; i < _schema->columns.size(); ++i)
+            if (cs.entries()[i])
+                names << quotedIdentifier(_schema->columns[i].sqlName);
+        QString verb = QStringLiteral("INSERT");
+        if (mode == InsertMode::InsertOrIgnore)
+            verb = QStringLiteral("INSERT OR IGNORE");
+        if (mode == InsertMode::InsertOrReplace)
+            verb = QStringLiteral("INSERT OR REPLACE");
+        return names.isEmpty() ? verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
+                                     QStringLiteral(" DEFAULT VALUES")
+                               : verb + QStringLiteral(" INTO ") + quotedIdentifier(actualTableName()) +
+                                     QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                                     QStringLiteral(") VALUES (") + placeholders(args.size()) + u')';
+    });
     return _db->insertReturningId(sql, args);
 }
 
@@ -64,16 +92,21 @@ qint64 TableBase::upsertChangeSet(const ChangeSet& cs) const {
 
 int TableBase::updateChangeSet(const ChangeSet& cs, const QString& where, const SqlArgs& whereArgs) const {
     _schema->checkIntegrity(cs.entries(), false, [&] { return cs.toText(); });
-    QStringList sets;
     SqlArgs args;
-    for (const auto& [name, value] : cs.columnsForWriting()) {
-        sets << quotedIdentifier(name) + QStringLiteral(" = ?");
-        args.push_back(value);
-    }
-    if (sets.isEmpty())
+    for (const auto& entry : cs.entries())
+        if (entry)
+            args.push_back(*entry);
+    if (cs.rowid())
+        args.push_back(*cs.rowid());
+    if (args.empty())
         return 0;
-    QString sql = QStringLiteral("UPDATE ") + quotedIdentifier(actualTableName()) + QStringLiteral(" SET ") +
-                  sets.join(QStringLiteral(", "));
+    QString sql = writeTexts().text(_schema, cs.rowid() ? 'R' : 'U', cs.entries(), [&] {
+        QStringList sets;
+        for (const auto& [name, value] : cs.columnsForWriting())
+            sets << quotedIdentifier(name) + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE ") + quotedIdentifier(actualTableName()) + QStringLiteral(" SET ") +
+               sets.join(QStringLiteral(", "));
+    });
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     args.insert(args.end(), whereArgs.begin(), whereArgs.end());

@@ -197,6 +197,14 @@ void TableSchema::readInto(void* row, const ResultRow& result, const QString& pr
 std::vector<int> TableSchema::resultIndices(const std::vector<QString>& names, const QString& prefix) const {
     std::vector<int> indices;
     indices.reserve(columns.size());
+    // The usual case, a SELECT * of the table: the columns in declaration order.
+    if (prefix.isEmpty() && names.size() == columns.size() &&
+        std::equal(columns.begin(), columns.end(), names.begin(),
+                   [](const ColumnDef& c, const QString& name) { return c.sqlName == name; })) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            indices.push_back(int(i));
+        return indices;
+    }
     for (const auto& c : columns) {
         const QString key = prefix.isEmpty() ? c.sqlName : prefix + u'.' + c.sqlName;
         const auto it = std::find(names.begin(), names.end(), key);

@@ -23,24 +23,6 @@ namespace tamvoria {
 
 namespace setup_wizard_pages_detail {
 
-AppIcon businessIcon(BusinessType type) {
-    switch (businessTypeIcon(type)) {
-    case BusinessTypeIcon::shopFront:
-        return AppIcon::storefront;
-    case BusinessTypeIcon::pharmacy:
-        return AppIcon::localPharmacy;
-    case BusinessTypeIcon::shoppingCart:
-        return AppIcon::shoppingCart;
-    case BusinessTypeIcon::restaurant:
-        return AppIcon::restaurant;
-    case BusinessTypeIcon::clothesHanger:
-        return AppIcon::checkroom;
-    case BusinessTypeIcon::wrench:
-        return AppIcon::build;
-    }
-    return AppIcon::storefront;
-}
-
 // A column of the page's content, scrolling when taller than the window.
 QWidget* scrollingPage(QWidget* content, const QString& objectName) {
     auto* scroll = new QScrollArea();
@@ -140,7 +122,7 @@ QWidget* SetupWizardScreen::buildShopStep() {
     for (BusinessType type : kAllBusinessTypes) {
         auto* c =
             chip(businessTypeLabel(type), QStringLiteral("businessTypeChip_") + storageString(type), content);
-        c->setIcon(AppIcons::icon(businessIcon(type), 18, primaryColor(content)));
+        c->setIcon(AppIcons::icon(businessTypeAppIcon(type), 18, primaryColor(content)));
         c->setChecked(type == _type);
         connect(c, &QPushButton::clicked, this, [this, type] { _type = type; });
         typeChips.push_back(c);

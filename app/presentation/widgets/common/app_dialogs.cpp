@@ -56,6 +56,12 @@ AppDialog::AppDialog(QWidget* parent, const QString& objectName, const QString& 
 }
 
 QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {
+    return addActionButton(
+        text, objectName, [this, answer] { done(answer); }, primary);
+}
+
+QPushButton* AppDialog::addActionButton(const QString& text, const QString& objectName,
+                                        std::function<void()> onPressed, bool primary) {
     auto* button = new QPushButton(text, _buttons);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
@@ -63,7 +69,7 @@ QPushButton* AppDialog::addButton(const QString& text, int answer, const QString
         button->setDefault(true);
         button->setProperty("primary", true);
     }
-    connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
+    connect(button, &QPushButton::clicked, this, std::move(onPressed));
     _buttons->layout()->addWidget(button);
     return button;
 }

@@ -26,6 +26,10 @@ class AppDialog final : public QDialog {
     QVBoxLayout* body() const { return _body; }
     // A button that ends the dialog with `answer`; the primary one is the default.
     QPushButton* addButton(const QString& text, int answer, const QString& objectName, bool primary = false);
+    // A button that runs `onPressed` and leaves the dialog open (a form that
+    // checks its fields, then ends the dialog itself with done()).
+    QPushButton* addActionButton(const QString& text, const QString& objectName,
+                                 std::function<void()> onPressed, bool primary = false);
 
   public slots:
     void reject() override;

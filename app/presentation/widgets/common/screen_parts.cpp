@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cmath>
+
 namespace tamvoria {
 
 QLabel* styledLabel(const QString& text, TextStyle style, QWidget* parent, const QColor& color,
@@ -68,6 +70,48 @@ QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent) {
     row->addWidget(content, 100);
     row->addStretch(1);
     return outer;
+}
+
+AppIcon businessTypeAppIcon(BusinessType type) {
+    switch (businessTypeIcon(type)) {
+    case BusinessTypeIcon::shopFront:
+        return AppIcon::storefront;
+    case BusinessTypeIcon::pharmacy:
+        return AppIcon::localPharmacy;
+    case BusinessTypeIcon::shoppingCart:
+        return AppIcon::shoppingCart;
+    case BusinessTypeIcon::restaurant:
+        return AppIcon::restaurant;
+    case BusinessTypeIcon::clothesHanger:
+        return AppIcon::checkroom;
+    case BusinessTypeIcon::wrench:
+        return AppIcon::build;
+    }
+    return AppIcon::storefront;
+}
+
+void applyTextScale(QWidget* root, double scale) {
+    static const char* const basePixels = "textScaleBasePixels";
+    static const char* const basePoints = "textScaleBasePoints";
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (!w->testAttribute(Qt::WA_SetFont))
+            continue;
+        QFont font = w->font();
+        if (!w->property(basePixels).isValid() && !w->property(basePoints).isValid()) {
+            if (font.pixelSize() > 0)
+                w->setProperty(basePixels, font.pixelSize());
+            else
+                w->setProperty(basePoints, font.pointSizeF());
+        }
+        if (const QVariant px = w->property(basePixels); px.isValid())
+            font.setPixelSize(std::max(1, int(std::lround(px.toInt() * scale))));
+        else
+            font.setPointSizeF(w->property(basePoints).toDouble() * scale);
+        if (font != w->font())
+            w->setFont(font);
+    }
 }
 
 QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent) {

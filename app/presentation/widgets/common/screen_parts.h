@@ -4,6 +4,7 @@
 // navigates to.
 #pragma once
 
+#include "core/business/business_type.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "providers/provider_kinds.h"
@@ -33,6 +34,13 @@ QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectNam
 QWidget* appBar(const QString& title, QWidget* parent);
 // `content` at most maxWidth wide, centred between stretches, with margins around.
 QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent = nullptr);
+// The icon every screen shows beside a business type's label.
+AppIcon businessTypeAppIcon(BusinessType type);
+// Scales by `scale` the fonts that `root` and the widgets under it set for
+// themselves (their text styles), from the size each had when first scaled,
+// so a screen follows the text size whatever style its labels use. Widgets
+// that inherit their font follow the routed view's font on their own.
+void applyTextScale(QWidget* root, double scale);
 // `content` with room around it. A label's own contents margins do not
 // survive the style sheet that colours it, a holder's layout margins do.
 QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent);

@@ -150,8 +150,8 @@ QFuture<void> CloudRestoreRun::run(CloudRestoreRequest request) {
     CloudRestoreResult result;
     for (;;) {
         showBusy(text("جاري تحميل بياناتك من السحابة..."));
-        QFuture<CloudRestoreResult> downloading =
-            cloud.downloadBackup(backup->id, CloudDownloadOptions{.backupPassword = password});
+        QFuture<CloudRestoreResult> downloading = cloud.downloadBackup(
+            backup->id, CloudDownloadOptions{.backupPassword = password, .expectedSize = backup->sizeBytes});
         result = co_await downloading;
         closeBusy();
         if (!result.needsPassword)

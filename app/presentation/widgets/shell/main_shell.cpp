@@ -233,6 +233,7 @@ void MainShell::showEvent(QShowEvent* event) {
         _startedSideJobs = true;
         _subscriptions.push_back(_container.listen(cloudSyncInitProvider, [](const auto&) {}));
         _subscriptions.push_back(_container.listen(legacyDebtRepairProvider, [](const auto&) {}));
+        _subscriptions.push_back(_container.listen(searchReadAheadProvider, [](const auto&) {}));
     }
 }
 

@@ -1,5 +1,6 @@
 // Backup copy, inspection and file swap.
 #include "backup/database_backup/database_backup.h"
+#include "core/bounded_json.h"
 
 #include "connection/native/sqlite_connection.h"
 #include "database/app_database.h"
@@ -143,8 +144,7 @@ BackupInfo readBackupInfo(const QString& path) {
     const auto metaRows = conn->select(QStringLiteral("SELECT value FROM app_settings WHERE key = ?"),
                                        {QString::fromLatin1(kBackupMetaKey)});
     if (!metaRows.empty()) {
-        auto parsed = nlohmann::ordered_json::parse(metaRows.front().at(0).toText().toStdString(), nullptr,
-                                                    /*allow_exceptions=*/false);
+        auto parsed = parseBoundedJson(metaRows.front().at(0).toText().toStdString());
         if (!parsed.is_object())
             throw BackupFormatError(kInvalid);
         info.meta = std::move(parsed);

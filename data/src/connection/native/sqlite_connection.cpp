@@ -4,6 +4,8 @@
 
 #include "database/database_errors.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <mutex>
@@ -59,6 +61,11 @@ void updateHookTrampoline(void* self, int, const char*, const char* table, sqlit
     static_cast<SqliteConnection*>(self)->reportRowWritten(QString::fromUtf8(table), rowid);
 }
 
+int walHookTrampoline(void* self, sqlite3*, const char*, int logPages) {
+    static_cast<SqliteConnection*>(self)->reportCommit(logPages);
+    return SQLITE_OK;
+}
+
 } // namespace
 
 // Gives the statement back (reset, or finalized when not cached) on every path,
@@ -85,10 +92,15 @@ Value ResultRow::operator[](const QString& name) const {
 }
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path) {
-    const int flags =
-        (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+    int flags =
+        (mode == Mode::ReadWriteCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
         SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &_db, flags, nullptr);
+    QByteArray name = path.toUtf8();
+    if (mode == Mode::Unchanging) {
+        flags |= SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(_db);
@@ -97,7 +109,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path)
     }
     sqlite3_extended_result_codes(_db, 1);
     // Another handle on the same file may hold the write lock for a moment.
-    sqlite3_busy_timeout(_db, 10000);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -126,14 +138,15 @@ void SqliteConnection::reportRowWritten(const QString& table, qint64 rowid) {
 }
 
 sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args, bool& cached) {
-    _mayReplace = sql.contains(QLatin1String("REPLACE"), Qt::CaseInsensitive);
     sqlite3_stmt* stmt = nullptr;
     auto it = _statements.find(sql);
     if (it != _statements.end() && !it->inUse) {
         stmt = it->stmt;
         it->inUse = true;
         cached = true;
+        _mayReplace = it->mayReplace;
     } else {
+        _mayReplace = sql.contains(QLatin1String("REPLACE"), Qt::CaseInsensitive);
         const QByteArray utf8 = sql.toUtf8();
         const bool keep = it == _statements.end();
         const int rc = sqlite3_prepare_v3(_db, utf8.constData(), static_cast<int>(utf8.size()),
@@ -155,7 +168,7 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const SqlArgs& args,
                     i = _statements.erase(i);
                 }
             }
-            _statements.insert(sql, CachedStatement{stmt, true});
+            _statements.insert(sql, CachedStatement{stmt, true, _mayReplace});
         }
     }
     for (size_t i = 0; i < args.size(); ++i)
@@ -217,11 +230,7 @@ void SqliteConnection::selectEach(const QString& sql, const SqlArgs& args,
     if (!guard.stmt)
         return;
     const int n = sqlite3_column_count(guard.stmt);
-    auto names = std::make_shared<std::vector<QString>>();
-    names->reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        names->push_back(QString::fromUtf8(sqlite3_column_name(guard.stmt, i)));
-    std::shared_ptr<const std::vector<QString>> shared = names;
+    const std::shared_ptr<const std::vector<QString>> shared = columnNames(guard.stmt, n, cached ? &sql : nullptr);
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
         std::vector<Value> values;
@@ -236,6 +245,31 @@ void SqliteConnection::selectEach(const QString& sql, const SqlArgs& args,
         fail(rc, sql);
 }
 
+std::shared_ptr<const std::vector<QString>> SqliteConnection::columnNames(sqlite3_stmt* stmt, int n,
+                                                                        const QString* cachedSql) {
+    // A kept statement keeps its names: a SELECT * of a wide table would
+    // otherwise build dozens of strings on every call. SQLite compiles the
+    // statement again when the schema changes, and then they are read again.
+    CachedStatement* entry = nullptr;
+    if (cachedSql) {
+        const auto it = _statements.find(*cachedSql);
+        if (it != _statements.end() && it->stmt == stmt)
+            entry = &*it;
+    }
+    const int compiled = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (entry && entry->names && entry->namesCompiled == compiled)
+        return entry->names;
+    auto names = std::make_shared<std::vector<QString>>();
+    names->reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        names->push_back(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    if (entry) {
+        entry->names = names;
+        entry->namesCompiled = compiled;
+    }
+    return names;
+}
+
 qint64 SqliteConnection::lastInsertRowId() const {
     return sqlite3_last_insert_rowid(_db);
 }
@@ -247,6 +281,24 @@ bool SqliteConnection::inAutocommit() const {
 void SqliteConnection::setUpdateHook(std::function<void(const QString&, std::optional<qint64>)> hook) {
     _updateHook = std::move(hook);
     sqlite3_update_hook(_db, _updateHook ? &updateHookTrampoline : nullptr, this);
+}
+
+void SqliteConnection::setWalHook(std::function<void(int)> hook) {
+    _walHook = std::move(hook);
+    sqlite3_wal_hook(_db, _walHook ? &walHookTrampoline : nullptr, this);
+}
+
+void SqliteConnection::reportCommit(int logPages) {
+    if (_walHook)
+        _walHook(logPages);
+}
+
+void SqliteConnection::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(_db, milliseconds);
+}
+
+void SqliteConnection::interrupt() {
+    sqlite3_interrupt(_db);
 }
 
 void SqliteConnection::setTemporaryDirectory(const QString& folder) {

@@ -43,7 +43,10 @@ using SqlArgs = std::vector<Value>;
 
 class SqliteConnection {
   public:
-    enum class Mode { ReadWriteCreate, ReadOnly };
+    // Unchanging: read-only, and the file is taken as one nothing changes while
+    // it is open, so no journal, log or shared-memory file is read or made
+    // beside it (for a file marked read-only, also in a read-only folder).
+    enum class Mode { ReadWriteCreate, ReadOnly, Unchanging };
 
     // Throws DatabaseError when the file cannot be opened.
     SqliteConnection(const QString& path, Mode mode);
@@ -68,6 +71,17 @@ class SqliteConnection {
     // rows SQLite does not report (a REPLACE).
     void setUpdateHook(std::function<void(const QString& table, std::optional<qint64> rowid)> hook);
     void reportRowWritten(const QString& table, qint64 rowid); // from SQLite's hook
+    void reportCommit(int logPages);                            // from SQLite's hook
+
+    // Called after each commit in write-ahead-log mode with the pages the log
+    // now holds; may checkpoint. Empty: no hook (and no automatic checkpoint).
+    void setWalHook(std::function<void(int logPages)> hook);
+    // How long a statement waits for another connection's lock before failing.
+    void setBusyTimeout(int milliseconds);
+    static constexpr int kBusyTimeoutMs = 10000;
+    // Makes the running statement or checkpoint stop with SQLITE_INTERRUPT;
+    // the one call that is safe from another thread.
+    void interrupt();
 
     sqlite3* handle() const { return _db; }
     const QString& path() const { return _path; }
@@ -86,12 +100,17 @@ class SqliteConnection {
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;
+        bool mayReplace = false;
+        std::shared_ptr<const std::vector<QString>> names; // of its result columns, once read
+        int namesCompiled = 0;                              // SQLite's recompile count when read
     };
+    std::shared_ptr<const std::vector<QString>> columnNames(sqlite3_stmt* stmt, int n, const QString* cachedSql);
     QHash<QString, CachedStatement> _statements;
 
     sqlite3* _db = nullptr;
     QString _path;
     std::function<void(const QString&, std::optional<qint64>)> _updateHook;
+    std::function<void(int)> _walHook;
     bool _mayReplace = false; // the running statement may REPLACE rows
 };
 

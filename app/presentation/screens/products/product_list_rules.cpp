@@ -1,0 +1,74 @@
+// The products list's rules.
+#include "presentation/screens/products/product_list_rules.h"
+
+namespace tamvoria {
+
+std::optional<QString> productTypeOfTab(ProductListTab tab) {
+    switch (tab) {
+    case ProductListTab::products:
+        return QStringLiteral("product");
+    case ProductListTab::services:
+        return QStringLiteral("service");
+    case ProductListTab::all:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool productInTab(const Product& product, ProductListTab tab) {
+    const auto type = productTypeOfTab(tab);
+    return !type || product.productType == *type;
+}
+
+bool productIsLowStock(const Product& p) {
+    return p.productType == QStringLiteral("product") && p.trackInventory && p.reorderLevel &&
+           p.stockQuantity <= *p.reorderLevel;
+}
+
+ExpiryTone expiryToneOf(const QDateTime& expiry, const QDateTime& now) {
+    // Integer division truncates toward zero: less than a day either way is day 0.
+    const qint64 days = now.secsTo(expiry) / 86400;
+    if (days < 0)
+        return ExpiryTone::expired;
+    if (days < 30)
+        return ExpiryTone::soon;
+    if (days < 90)
+        return ExpiryTone::approaching;
+    return ExpiryTone::fresh;
+}
+
+QColor expiryToneColor(ExpiryTone tone) {
+    switch (tone) {
+    case ExpiryTone::expired:
+        return QColor(0xE5, 0x39, 0x35);
+    case ExpiryTone::soon:
+        return QColor(0xFB, 0x8C, 0x00);
+    case ExpiryTone::approaching:
+        return QColor(0xFF, 0xB3, 0x00);
+    case ExpiryTone::fresh:
+        break;
+    }
+    return QColor(0x43, 0xA0, 0x47);
+}
+
+SearchIndex::Fields productSearchFields(const Product& p) {
+    return {p.name, p.nameAr, p.genericName, p.genericNameAr, p.code, p.barcode, p.category, p.shelfLocation};
+}
+
+QString productListEmptyText(ProductListTab tab, bool narrow, bool searching) {
+    if (!narrow)
+        return QStringLiteral("لا توجد أصناف أو خدمات");
+    if (searching)
+        return QStringLiteral("لا توجد نتائج");
+    switch (tab) {
+    case ProductListTab::products:
+        return QStringLiteral("لا توجد أصناف");
+    case ProductListTab::services:
+        return QStringLiteral("لا توجد خدمات");
+    case ProductListTab::all:
+        break;
+    }
+    return QStringLiteral("لا توجد أصناف أو خدمات");
+}
+
+} // namespace tamvoria

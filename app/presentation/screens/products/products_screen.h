@@ -1,0 +1,160 @@
+// ProductsScreen: the catalogue at "/products" in three tabs (all, products,
+// services), filtered by a search text. From 1200 px a toolbar, the figures,
+// the tab bar, a table and a status bar; narrower, a title bar with the tab
+// bar and one card per product. Both layouts show one state: the tab, the
+// search text and the checked rows survive a change of width.
+//
+// The list is read once on the database worker and then followed row by row:
+// a sale elsewhere re-reads only the rows it changed and the table changes
+// them in place. The tab and the search filter it in memory (the search text
+// of each row is folded once per version of the row).
+//
+// Invariants:
+//   1. the table's check boxes clear whenever the tab or (in the wide layout)
+//      the search changes, or the selection is cleared: the table generation
+//      counts these;
+//   2. the status count is the tab's rows before the search;
+//   3. the location column shows only while a filtered row has a shelf.
+#pragma once
+
+#include "presentation/router/route_pages.h"
+#include "presentation/screens/products/product_list_rules.h"
+#include "providers/provider_container.h"
+#include "repositories/product_repository.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace tamvoria {
+
+class DataTableView;
+class FilteredListModel;
+template <class Row> class FollowedList;
+struct BusinessProfile;
+
+class ProductsScreen final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ProductsScreen(const ScreenContext& context, QWidget* parent = nullptr);
+    ~ProductsScreen() override;
+
+    ProductListTab tab() const { return _tab; }
+    QString searchText() const { return _search; }
+    bool isDesktop() const { return _desktop; }
+    // The whole list has been read.
+    bool isLoaded() const;
+    // Rows can be shown: the first screenful or the whole list.
+    bool hasRowsToShow() const;
+
+    // Rows read ahead of the whole list, so the first of them paint at once.
+    static constexpr int kFirstScreenRows = 60;
+    // The ids of the checked rows, in no particular order.
+    QSet<QString> selectedIds() const { return _selected; }
+    int tableGeneration() const { return _generation; }
+    // The rows shown now (tab and search applied), in list order.
+    std::vector<Product> shownProducts() const;
+    // The tab's rows before the search.
+    int tabCount() const;
+
+    void setTab(ProductListTab tab);
+    void setSearchText(const QString& text);
+    // Empties the selection and clears every check box.
+    void clearSelection();
+    // Reads the list and the figures again.
+    void refresh();
+
+    // How long the list and its figures took to arrive, for the benchmarks.
+    FilteredListModel* filteredModel() const { return _filtered; }
+
+  signals:
+    // The list's rows arrived or changed.
+    void listChanged();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // ---- the list (products_screen.cpp) ----
+    void follow(const std::optional<QString>& tenantId);
+    // The first screenful read ahead of the list, shown until the list is in.
+    void showFirstScreen(std::vector<ProductListRow> rows);
+    const ProductListRow& shownRow(int row) const;
+    void onListChanged();
+    void applyLayout();
+    void openProduct(const Product& product);
+    void openNewProduct();
+    QString tr(const QString& text) const;
+    bool isEditor() const;
+    // The loading page and the error page of a layout's body; returns the error's label.
+    QLabel* addLoadingAndErrorPages(QStackedWidget* body, const QString& errorName);
+
+    // ---- the wide layout (products_screen_desktop.cpp) ----
+    QWidget* buildDesktop();
+    QWidget* buildFigures();
+    void buildTable();
+    void showFigures();
+    void refreshDesktop();
+
+    // ---- the narrow layout (products_screen_narrow.cpp) ----
+    QWidget* buildNarrow();
+    void refreshNarrow();
+    void setSearchOpen(bool open);
+    void placeFab();
+
+    ScreenContext _context;
+    ProductListTab _tab = ProductListTab::all;
+    QString _search;
+    bool _searchOpen = false;
+    bool _desktop = true;
+    bool _failed = false;
+    bool _firstScreenShown = false;
+    std::optional<std::vector<ProductListRow>> _pendingFirstScreen;
+    QString _failure;
+    QSet<QString> _selected;
+    int _generation = 0;
+    std::vector<ProviderSubscription> _subscriptions;
+    FollowedList<ProductListRow>* _list = nullptr;
+    FilteredListModel* _filtered = nullptr;
+    QStackedWidget* _layouts = nullptr;
+
+    // Wide layout.
+    QWidget* _addButton = nullptr;
+    QWidget* _addSeparator = nullptr;
+    QLineEdit* _desktopSearch = nullptr;
+    QWidget* _figures = nullptr;
+    QTabBar* _desktopTabs = nullptr;
+    QStackedWidget* _desktopBody = nullptr;
+    QWidget* _tableHost = nullptr;
+    DataTableView* _table = nullptr;
+    int _locationColumn = -1;
+    QLabel* _desktopError = nullptr;
+    QPushButton* _emptyAdd = nullptr;
+    QLabel* _statusCount = nullptr;
+    QLabel* _statusView = nullptr;
+
+    // Narrow layout.
+    QLabel* _narrowTitle = nullptr;
+    QLineEdit* _narrowSearch = nullptr;
+    QToolButton* _searchToggle = nullptr;
+    QTabBar* _narrowTabs = nullptr;
+    QLabel* _hint = nullptr;
+    QStackedWidget* _narrowBody = nullptr;
+    QListView* _cards = nullptr;
+    QLabel* _narrowEmptyIcon = nullptr;
+    QLabel* _narrowEmptyText = nullptr;
+    QLabel* _narrowError = nullptr;
+    QPushButton* _fab = nullptr;
+};
+
+} // namespace tamvoria

@@ -1,0 +1,318 @@
+// The products list below 1200 px: a title bar that turns into the search
+// field, the tab bar, the editors' hint line, one card a product painted by a
+// delegate over the same filtered list, and the floating add button.
+#include "core/localization/app_text.h"
+#include "core/models/filtered_list_model.h"
+#include "core/models/followed_list.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/theme_colors.h"
+#include "core/utils/friendly_error.h"
+#include "core/widgets/desktop_widgets.h"
+#include "database/database_errors.h"
+#include "decimal_utils/display_number.h"
+#include "presentation/screens/products/products_screen.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace products_narrow_detail {
+
+enum BodyPage { loadingPage, errorPage, cardsPage, emptyPage };
+
+constexpr int kCardHeight = 72;
+constexpr int kFabRoom = 80;
+
+// One card a product: a round badge, the name, then price, code and shelf,
+// and a warning for low stock. The last card leaves room for the add button.
+class ProductCardDelegate final : public QStyledItemDelegate {
+  public:
+    ProductCardDelegate(std::function<const Product&(int)> productAt, QObject* parent)
+        : QStyledItemDelegate(parent), _productAt(std::move(productAt)) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        // As wide as the list shows: a card never runs past its edge.
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const int width = view ? view->viewport()->width() : option.rect.width();
+        return {width, kCardHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const Product& p = _productAt(index.row());
+        const DesktopSurfaces s = DesktopSurfaces::current();
+        const bool rtl = option.direction == Qt::RightToLeft;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect card =
+            QRect(option.rect.left() + 12, option.rect.top() + 4, option.rect.width() - 24, kCardHeight - 8);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option.state & QStyle::State_MouseOver ? s.highest : s.surface);
+        painter->drawRoundedRect(card, 12, 12);
+
+        const bool good = p.productType == QStringLiteral("product");
+        const QColor accent = good ? QColor(0x21, 0x96, 0xF3) : QColor(0x9C, 0x27, 0xB0);
+        const int badgeSize = 40;
+        const QRect badge(rtl ? card.right() - 12 - badgeSize : card.left() + 12,
+                          card.center().y() - badgeSize / 2, badgeSize, badgeSize);
+        painter->setBrush(withOpacity(accent, 0.15));
+        painter->drawEllipse(badge);
+        painter->drawPixmap(badge.adjusted(10, 10, -10, -10),
+                            AppIcons::pixmap(good ? AppIcon::inventory2 : AppIcon::handyman, 20, accent));
+
+        // The trailing marks: low stock, then inactive.
+        int trailingEdge = rtl ? card.left() + 12 : card.right() - 12;
+        const auto placeTrailing = [&](int width) {
+            const QRect r(rtl ? trailingEdge : trailingEdge - width, card.center().y() - 10, width, 20);
+            trailingEdge += rtl ? width + 6 : -(width + 6);
+            return r;
+        };
+        if (productIsLowStock(p))
+            painter->drawPixmap(placeTrailing(20),
+                                AppIcons::pixmap(AppIcon::warning, 20, QColor(0xFB, 0x8C, 0x00)));
+        QFont small = AppFonts::font(TextStyle::bodySmall);
+        if (!p.isActive) {
+            painter->setFont(small);
+            const QString inactive = _inactiveText;
+            const QRect r = placeTrailing(QFontMetrics(small).horizontalAdvance(inactive) + 12);
+            painter->setBrush(withOpacity(s.muted, 0.15));
+            painter->drawRoundedRect(r, 6, 6);
+            painter->setPen(s.muted);
+            painter->drawText(r, Qt::AlignCenter, inactive);
+        }
+
+        const int textStart = rtl ? badge.left() - 12 : badge.right() + 12;
+        const int textEnd = rtl ? trailingEdge : trailingEdge;
+        const QRect text = rtl ? QRect(textEnd, card.top() + 10, textStart - textEnd, card.height() - 20)
+                               : QRect(textStart, card.top() + 10, textEnd - textStart, card.height() - 20);
+        QFont title = AppFonts::font(TextStyle::bodyLarge);
+        title.setWeight(QFont::Medium);
+        painter->setFont(title);
+        painter->setPen(p.isActive ? option.palette.color(QPalette::Text) : s.muted);
+        const Qt::Alignment lead = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+        painter->drawText(
+            QRect(text.left(), text.top(), text.width(), text.height() / 2), int(lead | Qt::AlignVCenter),
+            QFontMetrics(title).elidedText(productDisplayName(p), Qt::ElideRight, text.width()));
+        // Price and code each keep their own left-to-right order in a right-to-left line.
+        QStringList details = {ltrIsolated(formatDisplayCurrency(p.currency, p.unitPrice))};
+        if (p.code && !p.code->isEmpty())
+            details << ltrIsolated(*p.code);
+        painter->setFont(small);
+        painter->setPen(s.muted);
+        const QFontMetrics fm(small);
+        const QRect line(text.left(), text.center().y(), text.width(), text.height() / 2);
+        const QString first = details.join(QStringLiteral("  ·  "));
+        const int firstWidth = std::min(line.width(), fm.horizontalAdvance(first));
+        painter->drawText(line, int(lead | Qt::AlignVCenter),
+                          fm.elidedText(first, Qt::ElideRight, line.width()));
+        // Then the shelf, after a place mark, cut to what is left.
+        if (p.shelfLocation && !p.shelfLocation->isEmpty() && line.width() - firstWidth > 40) {
+            const int gap = 12;
+            const int room = line.width() - firstWidth - gap - 16;
+            const int iconX = rtl ? line.right() - firstWidth - gap - 14 : line.left() + firstWidth + gap;
+            painter->drawPixmap(QRect(iconX, line.center().y() - 7, 14, 14),
+                                AppIcons::pixmap(AppIcon::place, 14, s.muted));
+            const QRect shelf = rtl ? QRect(line.left(), line.top(), room, line.height())
+                                    : QRect(iconX + 16, line.top(), room, line.height());
+            painter->drawText(shelf, int(lead | Qt::AlignVCenter),
+                              fm.elidedText(*p.shelfLocation, Qt::ElideRight, room));
+        }
+        painter->restore();
+    }
+
+    QString _inactiveText;
+
+  private:
+    std::function<const Product&(int)> _productAt;
+};
+
+// The cards in one column of equal rows (laid out without measuring 50,000
+// of them), with room under the last one for the floating add button.
+class ProductCardList final : public QListView {
+  public:
+    ProductCardList() { setViewportMargins(0, 0, 0, kFabRoom); }
+};
+
+QToolButton* barButton(AppIcon icon, const QString& tooltip, const QString& objectName, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setIcon(AppIcons::icon(icon, 24, onSurfaceColor(parent)));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    return b;
+}
+
+} // namespace products_narrow_detail
+
+QWidget* ProductsScreen::buildNarrow() {
+    using namespace products_narrow_detail;
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("productsNarrow"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(page);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 8, 8, 8);
+    const bool english = languageCode(_context.locale) == QStringLiteral("en");
+    _narrowTitle =
+        new QLabel(english ? QStringLiteral("Products & Services") : QStringLiteral("الأصناف والخدمات"), bar);
+    _narrowTitle->setObjectName(QStringLiteral("appBarTitle"));
+    barRow->addWidget(_narrowTitle, 1);
+    _narrowSearch = new QLineEdit(bar);
+    _narrowSearch->setObjectName(QStringLiteral("productsNarrowSearch"));
+    _narrowSearch->setPlaceholderText(tr(QStringLiteral("بحث بالاسم أو الكود أو الرف...")));
+    _narrowSearch->setFrame(false);
+    _narrowSearch->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; }"));
+    _narrowSearch->hide();
+    connect(_narrowSearch, &QLineEdit::textEdited, this, &ProductsScreen::setSearchText);
+    barRow->addWidget(_narrowSearch, 1);
+    auto* counts =
+        barButton(AppIcon::factCheck, tr(QStringLiteral("الجرد")), QStringLiteral("narrowStockCounts"), bar);
+    connect(counts, &QToolButton::clicked, this,
+            [this] { _context.router.push(QStringLiteral("/stock-counts")); });
+    barRow->addWidget(counts);
+    _searchToggle =
+        barButton(AppIcon::search, tr(QStringLiteral("بحث")), QStringLiteral("narrowSearchToggle"), bar);
+    connect(_searchToggle, &QToolButton::clicked, this, [this] { setSearchOpen(!_searchOpen); });
+    barRow->addWidget(_searchToggle);
+    layout->addWidget(bar);
+
+    _narrowTabs = new QTabBar(page);
+    _narrowTabs->setObjectName(QStringLiteral("productsNarrowTabs"));
+    for (const char* label : {"الكل", "أصناف", "خدمات"})
+        _narrowTabs->addTab(tr(QString::fromUtf8(label)));
+    _narrowTabs->setExpanding(true);
+    connect(_narrowTabs, &QTabBar::currentChanged, this,
+            [this](int index) { setTab(ProductListTab(index)); });
+    layout->addWidget(_narrowTabs);
+    _hint =
+        styledLabel(tr(QStringLiteral("اضغط مطولاً على صنف لتحديد عدة أصناف وتعديلها معاً")),
+                    TextStyle::bodySmall, page, mutedTextColor(page), QStringLiteral("productsNarrowHint"));
+    _hint->setContentsMargins(16, 6, 16, 2);
+    layout->addWidget(_hint);
+
+    _narrowBody = new QStackedWidget(page);
+    _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"));
+    _cards = new ProductCardList();
+    _cards->setObjectName(QStringLiteral("productCards"));
+    _cards->setModel(_filtered);
+    _cards->setFrameShape(QFrame::NoFrame);
+    _cards->setUniformItemSizes(true);
+    _cards->setMouseTracking(true);
+    _cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _cards->setResizeMode(QListView::Adjust);
+    _cards->setSelectionMode(QAbstractItemView::NoSelection);
+    _cards->setStyleSheet(
+        QStringLiteral("QListView { background: transparent; } QListView::item { padding: 0; }"));
+    auto* delegate =
+        new ProductCardDelegate([this](int row) -> const Product& { return shownRow(row).product; }, _cards);
+    delegate->_inactiveText = tr(QStringLiteral("غير نشط"));
+    _cards->setItemDelegate(delegate);
+    connect(_cards, &QListView::clicked, this,
+            [this](const QModelIndex& index) { openProduct(shownRow(index.row()).product); });
+    _narrowBody->addWidget(_cards);
+    auto* empty = new QWidget();
+    auto* emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    _narrowEmptyIcon = new QLabel(empty);
+    _narrowEmptyIcon->setObjectName(QStringLiteral("productsNarrowEmptyIcon"));
+    emptyLayout->addWidget(_narrowEmptyIcon, 0, Qt::AlignHCenter);
+    _narrowEmptyText = styledLabel(QString(), TextStyle::titleMedium, empty, mutedTextColor(empty),
+                                   QStringLiteral("productsNarrowEmptyText"));
+    _narrowEmptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(_narrowEmptyText);
+    emptyLayout->addStretch(1);
+    _narrowBody->addWidget(empty);
+    layout->addWidget(_narrowBody, 1);
+
+    _fab = new QPushButton(AppIcons::icon(AppIcon::add, 22, Qt::white), tr(QStringLiteral("إضافة")), page);
+    _fab->setObjectName(QStringLiteral("productsAddFab"));
+    _fab->setProperty("variant", QStringLiteral("fab"));
+    _fab->setStyleSheet(QStringLiteral("QPushButton { padding: 0 18px; }"));
+    connect(_fab, &QPushButton::clicked, this, &ProductsScreen::openNewProduct);
+    // The floating button keeps to the bottom corner at the reading end.
+    page->installEventFilter(this);
+    return page;
+}
+
+bool ProductsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (_fab && watched == _fab->parentWidget() && event->type() == QEvent::Resize)
+        placeFab();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProductsScreen::placeFab() {
+    QWidget* narrow = _fab->parentWidget();
+    const QSize size = _fab->sizeHint();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    _fab->setGeometry(rtl ? 16 : narrow->width() - size.width() - 16, narrow->height() - size.height() - 16,
+                      size.width(), size.height());
+    _fab->raise();
+}
+
+void ProductsScreen::setSearchOpen(bool open) {
+    _searchOpen = open;
+    _narrowTitle->setVisible(!open);
+    _narrowSearch->setVisible(open);
+    _searchToggle->setIcon(AppIcons::icon(open ? AppIcon::close : AppIcon::search, 24, onSurfaceColor(this)));
+    _searchToggle->setToolTip(tr(open ? QStringLiteral("إغلاق البحث") : QStringLiteral("بحث")));
+    if (open) {
+        _narrowSearch->setText(_search);
+        _narrowSearch->setFocus();
+    } else {
+        // Closing the search empties it.
+        _narrowSearch->clear();
+        setSearchText(QString());
+    }
+}
+
+void ProductsScreen::refreshNarrow() {
+    using namespace products_narrow_detail;
+    const bool editor = isEditor();
+    _hint->setVisible(editor && _selected.isEmpty());
+    _fab->setVisible(editor && _selected.isEmpty());
+    {
+        const QSignalBlocker quiet(_narrowTabs);
+        _narrowTabs->setCurrentIndex(int(_tab));
+    }
+    BodyPage page = cardsPage;
+    if (_failed) {
+        page = errorPage;
+        _narrowError->setText(friendlyError(AppException(_failure)));
+    } else if (!hasRowsToShow()) {
+        page = loadingPage;
+    } else if (_filtered->rowCount() == 0) {
+        page = emptyPage;
+        const bool searching = !_search.isEmpty();
+        _narrowEmptyText->setText(tr(productListEmptyText(_tab, true, searching)));
+        _narrowEmptyIcon->setVisible(!searching);
+        _narrowEmptyIcon->setPixmap(
+            AppIcons::pixmap(_tab == ProductListTab::services ? AppIcon::handyman : AppIcon::inventory2, 64,
+                             QColor(0x9E, 0x9E, 0x9E)));
+    }
+    _narrowBody->setCurrentIndex(page);
+    placeFab();
+}
+
+} // namespace tamvoria

@@ -1,0 +1,141 @@
+// The cloud client against a hostile peer on 127.0.0.1: answers nested a
+// hundred thousand levels deep, answers far larger than any the service
+// sends (announced or not), and downloads larger than their listing. Each
+// is refused with the client's usual errors, promptly and without the
+// process's memory growing by the size of what was sent.
+#include "cloud_test_support.h"
+#include "core/services/cloud_credentials_manager.h"
+#include "core/services/tamvoria_cloud_service.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+namespace tamvoria::test {
+namespace cloud_hostile_peer_tests {
+
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+// The resident memory of this process, in bytes.
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+// The highest resident memory seen while the future runs, above the start.
+template <class T> qint64 peakGrowthWhile(QFuture<T> future) {
+    const qint64 start = residentBytes();
+    qint64 peak = start;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
+    sampler.start(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 60000));
+    peak = std::max(peak, residentBytes());
+    return peak - start;
+}
+
+QByteArray nested(int levels) {
+    return QByteArray(levels, '[') + QByteArray(levels, ']');
+}
+
+class CloudHostilePeerTest : public CloudTest {
+  protected:
+    void SetUp() override { client.setToken(server.accountToken); }
+    CloudApiClient client{apiSettings(10s, 20s)};
+};
+
+TEST_F(CloudHostilePeerTest, DeeplyNestedAnswersAreRefusedNotFollowedDown) {
+    const QByteArray deep = "{\"key\":" + nested(100000) + "}";
+    ASSERT_GT(deep.size(), 200000);
+    server.script("GET", QStringLiteral("/backups/key"), ScriptedReply{.body = deep});
+    server.script("GET", QStringLiteral("/backups/"), ScriptedReply{.body = deep});
+    server.script("GET", QStringLiteral("/viewer/latest"), ScriptedReply{.body = deep});
+    server.script("POST", QStringLiteral("/viewer/pair"), ScriptedReply{.body = deep});
+    server.script("POST", QStringLiteral("/sync/push"), ScriptedReply{.body = deep});
+    awaitError<CloudResponseError>(client.getBackupKey());
+    awaitError<CloudResponseError>(client.listBackups());
+    awaitError<CloudResponseError>(client.getViewerLatest());
+    awaitError<CloudResponseError>(client.pairViewer(QStringLiteral("PAIR")));
+    awaitError<CloudResponseError>(client.pushSync(Json{{"a", 1}}));
+
+    // A refusal with such a body still carries its status.
+    server.script("DELETE", QStringLiteral("/backups/b1"), ScriptedReply{.status = 403, .body = deep});
+    EXPECT_EQ(awaitError<CloudApiException>(client.deleteBackup(QStringLiteral("b1"))).status(), 403);
+
+    // Nesting the formats use is read as before.
+    server.script("GET", QStringLiteral("/backups/key"),
+                  ScriptedReply{.body = "{\"key\":\"k\",\"x\":" + nested(60) + "}"});
+    EXPECT_EQ(await(client.getBackupKey()), QStringLiteral("k"));
+}
+
+TEST_F(CloudHostilePeerTest, AHundredMegabytesOfJsonAreRefusedPromptly) {
+    // One mebibyte of blanks, a hundred times over: nothing the service sends is near it.
+    const ScriptedReply huge{.body = QByteArray(1024 * 1024, ' '), .bodyRepeats = 100};
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "with its length announced" : "without a length");
+        ScriptedReply reply = huge;
+        reply.announceLength = announced;
+        server.script("GET", QStringLiteral("/backups/key"), reply);
+        QElapsedTimer timer;
+        timer.start();
+        QFuture<QString> asking = client.getBackupKey();
+        const qint64 growth = peakGrowthWhile(asking);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(growth, 200LL * 1024 * 1024) << growth;
+        awaitError<CloudResponseError>(asking);
+    }
+    // An error body is held to the same bound.
+    ScriptedReply refused = huge;
+    refused.status = 500;
+    server.script("GET", QStringLiteral("/backups/"), refused);
+    QFuture<Json> listing = client.listBackups();
+    EXPECT_LT(peakGrowthWhile(listing), 200LL * 1024 * 1024);
+    awaitError<CloudResponseError>(listing);
+}
+
+TEST_F(CloudHostilePeerTest, ADownloadGoesToAPrivateFileAndStopsPastItsListedSize) {
+    const QByteArray chunk(256 * 1024, 'e');
+    server.script("GET", QStringLiteral("/backups/b1"), ScriptedReply{.body = chunk, .bodyRepeats = 12});
+    const QStringList before = privateTempFolders();
+    {
+        const DownloadedFile file = await(client.downloadBackup(QStringLiteral("b1"), 3 * 1024 * 1024));
+        EXPECT_EQ(file.size, 3 * 1024 * 1024);
+        EXPECT_TRUE(QFile::exists(file.path));
+        EXPECT_EQ(QFile(file.path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+        EXPECT_EQ(file.readAll().left(4), "eeee");
+    }
+    EXPECT_EQ(privateTempFolders(), before) << "the file went with the last copy of its record";
+
+    // Listed at 1 MiB, sending 30 MiB: cut off after the margin, nothing kept.
+    server.script("GET", QStringLiteral("/backups/b2"),
+                  ScriptedReply{.body = chunk, .bodyRepeats = 120, .announceLength = false});
+    QElapsedTimer timer;
+    timer.start();
+    awaitError<CloudResponseError>(client.downloadBackup(QStringLiteral("b2"), 1024 * 1024));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(privateTempFolders(), before);
+    EXPECT_EQ(CloudApiClient::downloadCap(1000), 1000 + CloudApiClient::kDownloadMarginBytes);
+    EXPECT_EQ(CloudApiClient::downloadCap(std::nullopt), CloudApiClient::kMaxUnlistedDownloadBytes);
+}
+
+TEST_F(CloudHostilePeerTest, TheFacadeTurnsAnOversizedDownloadIntoItsFailureText) {
+    MemorySecureStore store;
+    store.put(QStringLiteral("cloud_api_token"), server.accountToken);
+    store.put(QStringLiteral("cloud_backup_key"), server.accountKey);
+    CloudCredentialsManager credentials{store, prefs, apiSettings(10s, 20s)};
+    TamvoriaCloudService cloud{credentials, prefs, clock};
+    server.script("GET", QStringLiteral("/backups/b3"),
+                  ScriptedReply{.body = QByteArray(1024 * 1024, 'x'), .bodyRepeats = 50});
+    const CloudRestoreResult result =
+        await(cloud.downloadBackup(QStringLiteral("b3"), CloudDownloadOptions{.expectedSize = 2048}));
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, TamvoriaCloudService::downloadFailedMessage());
+    EXPECT_FALSE(result.needsPassword);
+}
+
+} // namespace cloud_hostile_peer_tests
+} // namespace tamvoria::test

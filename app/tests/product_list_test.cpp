@@ -1,0 +1,258 @@
+// The products list over a scratch company: tabs, search and the status count
+// taken before it, the location column, the figures with the company's
+// currency, writes elsewhere followed row by row without a reset, the expiry
+// colours against the company's clock, both layouts at 1199 and 1200 px
+// keeping the tab, the search and the checked rows, and what a cashier sees.
+#include "core/models/filtered_list_model.h"
+#include "core/widgets/desktop_data_widgets.h"
+#include "presentation/screens/products/products_screen.h"
+#include "product_screens_test_support.h"
+#include "repositories/inventory_repository.h"
+#include "repositories/product_repository.h"
+#include "services/stock_service.h"
+#include "tables/local_profiles.h"
+#include "tables/tenants.h"
+
+#include <QHeaderView>
+#include <QListView>
+#include <QMenu>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+
+namespace tamvoria::test {
+namespace product_list_tests {
+
+class ProductListTest : public ProductScreensTest {
+  protected:
+    ProductRepository& products() { return c().read(productRepositoryProvider); }
+    Product make(const QString& name, const QString& type = QStringLiteral("product"),
+                 std::optional<QString> shelf = std::nullopt, double price = 10) {
+        return products().createProduct({.name = name,
+                                         .productType = type,
+                                         .shelfLocation = std::move(shelf),
+                                         .tenantId = QStringLiteral("t1"),
+                                         .trackInventory = type == QStringLiteral("product"),
+                                         .costPrice = 2,
+                                         .unitPrice = price});
+    }
+    ProductsScreen* openList(BusinessType type = BusinessType::general, int width = 1280) {
+        auto* screen = qobject_cast<ProductsScreen*>(
+            openAt(QStringLiteral("/products"), type, QLocale(QLocale::Arabic), width));
+        EXPECT_TRUE(screen);
+        if (screen)
+            EXPECT_TRUE(waitUntil([&] { return screen->isLoaded(); }));
+        settle();
+        return screen;
+    }
+    DataTableView* table() { return named<DataTableView>(QStringLiteral("productsTable")); }
+    QAbstractItemModel* tableModel() { return table()->view()->model(); }
+    // The text of a data column (after the check-box column when there is one).
+    QString cell(int row, int column) {
+        const int first = table()->isSelectable() ? 1 : 0;
+        return tableModel()->index(row, first + column).data().toString();
+    }
+    QStringList names(ProductsScreen* s) {
+        QStringList out;
+        for (const Product& p : s->shownProducts())
+            out << p.name;
+        return out;
+    }
+    QString status() { return named<QLabel>(QStringLiteral("productsStatusCount"))->text(); }
+};
+
+TEST_F(ProductListTest, TabsSearchTheStatusCountAndTheLocationColumn) {
+    make(QStringLiteral("Tea"), QStringLiteral("product"), QStringLiteral("A-1"));
+    make(QStringLiteral("Rice"));
+    make(QStringLiteral("Repair"), QStringLiteral("service"));
+    const Product hidden = make(QStringLiteral("Old"));
+    products().toggleActive(hidden.id); // inactive products never reach the list
+    ProductsScreen* s = openList();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(names(s), (QStringList{"Repair", "Rice", "Tea"}));
+    EXPECT_EQ(status(), QStringLiteral("3 عنصر"));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("productsStatusView"))->text(), QStringLiteral("عرض: الكل"));
+    EXPECT_TRUE(table()->isColumnShown(6)); // the location column: Tea has a shelf
+
+    named<QTabBar>(QStringLiteral("productsDesktopTabs"))->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(s->tab(), ProductListTab::products);
+    EXPECT_EQ(names(s), (QStringList{"Rice", "Tea"}));
+    // The search narrows the rows, not the count.
+    type(QStringLiteral("productsSearchField"), QStringLiteral("ri"));
+    settle();
+    EXPECT_EQ(names(s), (QStringList{"Rice"}));
+    EXPECT_EQ(status(), QStringLiteral("2 عنصر"));
+    EXPECT_FALSE(table()->isColumnShown(6)); // no shown row has a shelf
+    type(QStringLiteral("productsSearchField"), QStringLiteral("zzz"));
+    settle();
+    EXPECT_EQ(named<QLabel>(QStringLiteral("productsDesktopEmptyText"))->text(),
+              QStringLiteral("لا توجد أصناف أو خدمات"));
+    EXPECT_TRUE(shown(QStringLiteral("productsDesktopEmptyText")));
+
+    // The filter menu moves the tab bar; the search stays.
+    named<QToolButton>(QStringLiteral("productsFilterButton"))
+        ->menu()
+        ->findChild<QAction*>(QStringLiteral("productsFilter2"))
+        ->trigger();
+    settle();
+    EXPECT_EQ(named<QTabBar>(QStringLiteral("productsDesktopTabs"))->currentIndex(), 2);
+    EXPECT_EQ(s->searchText(), QStringLiteral("zzz"));
+    EXPECT_EQ(status(), QStringLiteral("1 عنصر"));
+}
+
+TEST_F(ProductListTest, WritesElsewhereChangeTheirRowsInPlaceWithoutAReset) {
+    const Product tea = make(QStringLiteral("Tea"));
+    make(QStringLiteral("Rice"));
+    ProductsScreen* s = openList();
+    ASSERT_TRUE(s);
+    QSignalSpy resets(tableModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(tableModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(tableModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(tableModel(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy listChanged(s, &ProductsScreen::listChanged);
+
+    c().read(stockServiceProvider).recordOpeningStock(tea, 7, 2);
+    ASSERT_TRUE(waitUntil([&] { return cell(1, 5) == QStringLiteral("7"); }));
+    EXPECT_FALSE(changed.isEmpty());
+    make(QStringLiteral("Milk"));
+    ASSERT_TRUE(waitUntil([&] { return names(s) == QStringList({"Milk", "Rice", "Tea"}); }));
+    EXPECT_EQ(inserted.size(), 1);
+    products().toggleActive(tea.id);
+    ASSERT_TRUE(waitUntil([&] { return names(s) == QStringList({"Milk", "Rice"}); }));
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_TRUE(waitUntil([&] { return status() == QStringLiteral("2 عنصر"); }));
+}
+
+TEST_F(ProductListTest, TheFiguresCountEveryProductAndTheStockValueIsInTheCompanysCurrency) {
+    const Product tea = make(QStringLiteral("Tea"));
+    c().read(stockServiceProvider).recordOpeningStock(tea, 4, 2.5);
+    const Product low = make(QStringLiteral("Rice"));
+    products().updateProduct(low.id, {.reorderLevel = 3.0});
+    make(QStringLiteral("Repair"), QStringLiteral("service"));
+    products().toggleActive(make(QStringLiteral("Old")).id);
+    database().saveTenant(TenantsCompanion()
+                              .set(&Tenant::id, QStringLiteral("t1"))
+                              .set(&Tenant::companyName, QStringLiteral("Shop"))
+                              .set(&Tenant::currency, QStringLiteral("KWD"))
+                              .set(&Tenant::createdAt, clock.now())
+                              .set(&Tenant::updatedAt, clock.now()));
+    ProductsScreen* s = openList();
+    ASSERT_TRUE(s);
+    const auto figure = [&](const char* name) {
+        return named<QLabel>(QString::fromLatin1(name) + QStringLiteral("Text"))->text();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("figureStockValue")); }));
+    EXPECT_EQ(figure("figureProducts"), QStringLiteral("الأصناف: <b>3</b>"));
+    EXPECT_EQ(figure("figureServices"), QStringLiteral("الخدمات: <b>1</b>"));
+    EXPECT_EQ(figure("figureActive"), QStringLiteral("نشط: <b>3</b>"));
+    EXPECT_EQ(figure("figureLowStock"), QStringLiteral("مخزون منخفض: <b>1</b>"));
+    EXPECT_EQ(figure("figureStockValue"), QStringLiteral("قيمة المخزون: <b>10 KWD</b>"));
+}
+
+TEST_F(ProductListTest, ExpiryColoursCountWholeDaysFromTheCompanysClock) {
+    const QDateTime now = clock.now(); // 2025-03-01 09:00
+    const struct {
+        const char* name;
+        QDateTime expiry;
+        QColor colour;
+    } cases[] = {
+        {"A day ago", now.addSecs(-86400), expiryToneColor(ExpiryTone::expired)},
+        {"An hour ago", now.addSecs(-3600), expiryToneColor(ExpiryTone::soon)},
+        {"In a month", now.addDays(45), expiryToneColor(ExpiryTone::approaching)},
+        {"In a year", now.addDays(365), expiryToneColor(ExpiryTone::fresh)},
+    };
+    for (const auto& k : cases)
+        products().updateProduct(make(QString::fromLatin1(k.name)).id, {.expiryDate = k.expiry});
+    ProductsScreen* s = openList(BusinessType::pharmacy);
+    ASSERT_TRUE(s);
+    const int first = table()->isSelectable() ? 1 : 0;
+    for (int row = 0; row < 4; ++row) {
+        const QString name = s->shownProducts()[size_t(row)].name;
+        const auto& k = *std::find_if(std::begin(cases), std::end(cases),
+                                      [&](const auto& c) { return name == QString::fromLatin1(c.name); });
+        const QModelIndex expiry = tableModel()->index(row, first + 6);
+        EXPECT_EQ(expiry.data().toString(), k.expiry.toString(QStringLiteral("yyyy-MM-dd"))) << k.name;
+        EXPECT_EQ(expiry.data(Qt::ForegroundRole).value<QColor>(), k.colour) << k.name;
+    }
+}
+
+TEST_F(ProductListTest, BothLayoutsKeepTheTabTheSearchAndTheCheckedRows) {
+    make(QStringLiteral("Repair"), QStringLiteral("service"));
+    make(QStringLiteral("Rewire"), QStringLiteral("service"));
+    make(QStringLiteral("Rice"));
+    ProductsScreen* s = openList(BusinessType::general, 1200);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isDesktop());
+    named<QTabBar>(QStringLiteral("productsDesktopTabs"))->setCurrentIndex(2);
+    type(QStringLiteral("productsSearchField"), QStringLiteral("re"));
+    settle();
+    ASSERT_EQ(names(s), (QStringList{"Repair", "Rewire"}));
+    table()->view()->clicked(tableModel()->index(1, 0)); // the check box of "Rewire"
+    ASSERT_EQ(s->selectedIds().size(), 1);
+    const int generation = s->tableGeneration();
+
+    window->resize(1199, 860);
+    settle();
+    EXPECT_FALSE(s->isDesktop());
+    EXPECT_TRUE(shown(QStringLiteral("productCards")));
+    EXPECT_EQ(named<QTabBar>(QStringLiteral("productsNarrowTabs"))->currentIndex(), 2);
+    EXPECT_EQ(s->selectedIds().size(), 1);
+    click(QStringLiteral("narrowSearchToggle"));
+    EXPECT_EQ(named<QLineEdit>(QStringLiteral("productsNarrowSearch"))->text(), QStringLiteral("re"));
+    EXPECT_EQ(named<QListView>(QStringLiteral("productCards"))->model()->rowCount(), 2);
+
+    window->resize(1200, 860);
+    settle();
+    EXPECT_TRUE(s->isDesktop());
+    EXPECT_EQ(named<QLineEdit>(QStringLiteral("productsSearchField"))->text(), QStringLiteral("re"));
+    EXPECT_TRUE(table()->isRowSelected(1));
+    EXPECT_EQ(s->tableGeneration(), generation);
+
+    // A new tab, and in the wide layout a new search, start the table afresh.
+    named<QTabBar>(QStringLiteral("productsDesktopTabs"))->setCurrentIndex(0);
+    settle();
+    EXPECT_TRUE(s->selectedIds().isEmpty());
+    EXPECT_EQ(table()->selectedCount(), 0);
+    EXPECT_GT(s->tableGeneration(), generation);
+}
+
+TEST_F(ProductListTest, NarrowEmptyTextsPerTabAndSearch) {
+    make(QStringLiteral("Rice"));
+    ProductsScreen* s = openList(BusinessType::general, 600);
+    ASSERT_TRUE(s);
+    named<QTabBar>(QStringLiteral("productsNarrowTabs"))->setCurrentIndex(2);
+    settle();
+    EXPECT_EQ(named<QLabel>(QStringLiteral("productsNarrowEmptyText"))->text(),
+              QStringLiteral("لا توجد خدمات"));
+    named<QTabBar>(QStringLiteral("productsNarrowTabs"))->setCurrentIndex(1);
+    click(QStringLiteral("narrowSearchToggle"));
+    type(QStringLiteral("productsNarrowSearch"), QStringLiteral("zzz"));
+    settle();
+    EXPECT_EQ(named<QLabel>(QStringLiteral("productsNarrowEmptyText"))->text(),
+              QStringLiteral("لا توجد نتائج"));
+    click(QStringLiteral("narrowSearchToggle")); // closing the search empties it
+    EXPECT_EQ(s->searchText(), QString());
+    EXPECT_EQ(named<QListView>(QStringLiteral("productCards"))->model()->rowCount(), 1);
+}
+
+TEST_F(ProductListTest, ACashierSeesNoAddButtonsNoCheckBoxesAndNoHint) {
+    make(QStringLiteral("Rice"));
+    setState(c(), activeProfileProvider,
+             std::optional<LocalProfile>(LocalProfile{.id = QStringLiteral("p1"),
+                                                      .tenantId = QStringLiteral("t1"),
+                                                      .name = QStringLiteral("Sara"),
+                                                      .role = QStringLiteral("cashier")}));
+    ProductsScreen* s = openList();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(shown(QStringLiteral("addProductButton")));
+    EXPECT_FALSE(table()->isSelectable());
+    window->resize(800, 860);
+    settle();
+    EXPECT_FALSE(shown(QStringLiteral("productsAddFab")));
+    EXPECT_FALSE(shown(QStringLiteral("productsNarrowHint")));
+}
+
+} // namespace product_list_tests
+} // namespace tamvoria::test

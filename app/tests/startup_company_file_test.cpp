@@ -1,0 +1,306 @@
+// Start-up over the company file itself, against real files in a temporary
+// home: a file that is gone while the account says set-up is done (each of
+// the three answers), a file or folder that cannot be written, the leftovers
+// of a killed backup or restore, and the version the backups record.
+#include "app_test_support.h"
+#include "core/clock.h"
+#include "core/platform/memory_preference_store.h"
+#include "core/services/backup_leftovers.h"
+#include "core/services/backup_service.h"
+#include "core/services/company_file_recovery.h"
+#include "core/services/offline_auth_service.h"
+#include "core/services/pending_database_restore_service.h"
+#include "database/app_database.h"
+#include "main/app_identity.h"
+#include "main/startup.h"
+#include "tables/tenants.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace tamvoria::test {
+namespace startup_company_file_tests {
+
+class StartupCompanyFileTest : public ::testing::Test {
+  protected:
+    QString dbPath() const { return QDir(ScopedHome::documents()).filePath(QStringLiteral("pellwick.db")); }
+
+    StartupServices services() {
+        return StartupServices{
+            .prefs = prefs,
+            .clock = clock,
+            .accounts = accounts,
+            .openDatabase =
+                [this] {
+                    calls << QStringLiteral("database");
+                    return AppDatabase::forPath(dbPath());
+                },
+            .initializeConfig = {},
+            .loadViewerMode = [this] { return viewer; },
+            .applyPendingRestore =
+                [this] {
+                    calls << QStringLiteral("restore");
+                    return false;
+                },
+            .initializeCloud = [this] { calls << QStringLiteral("cloud"); },
+            .companyFile = dbPath(),
+            .removeRestoreLeftovers = [this] { removeRestoreLeftovers(dbPath()); },
+            .resolveMissingCompanyFile =
+                [this](const QString& file) {
+                    asked << file;
+                    return answer(file);
+                },
+        };
+    }
+
+    // A finished set-up of the company "Noor".
+    QString setUpAccount() {
+        EXPECT_TRUE(accounts.initialize());
+        accounts.completeSetup(
+            SetupRequest{.companyName = QStringLiteral("Noor"), .ownerName = QStringLiteral("أحمد")});
+        return accounts.currentTenant()->id;
+    }
+
+    // A company file of `tenantId` with its row, at `path`.
+    void makeCompanyFile(const QString& path, const QString& tenantId, const QString& name) {
+        auto db = AppDatabase::forPath(path);
+        db->saveTenant(TenantsCompanion()
+                           .set(&Tenant::id, tenantId)
+                           .set(&Tenant::companyName, name)
+                           .set(&Tenant::createdAt, clock.now())
+                           .set(&Tenant::updatedAt, clock.now()));
+        db->close();
+    }
+
+    // The automatic backup of a company file holding `tenantId`, written by a
+    // device whose account names that company (this device's for its own id).
+    QString autoBackupOf(const QString& tenantId, const QString& name) {
+        const QString source = home.dir.filePath(QStringLiteral("source-") + name + QStringLiteral(".db"));
+        makeCompanyFile(source, tenantId, name);
+        MemoryPreferenceStore devicePrefs;
+        for (const QString& key : prefs.keys())
+            devicePrefs.setValue(key, *prefs.value(key));
+        if (!accounts.currentTenant() || accounts.currentTenant()->id != tenantId)
+            devicePrefs.setString(QString::fromLatin1(account_keys::tenantData),
+                                  QStringLiteral(R"({"id":"%1","name":"%2"})").arg(tenantId, name));
+        auto db = AppDatabase::forPath(source);
+        const auto path =
+            BackupService(*db, devicePrefs, clock).runAutoBackupIfDue(AutoBackupOptions{.force = true});
+        db->close();
+        clock.advanceSecs(60);
+        return path.value_or(QString());
+    }
+
+    std::vector<Tenant> tenants() {
+        auto db = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+        auto rows = db->tenants().select();
+        db->close();
+        return rows;
+    }
+
+    ScopedHome home;
+    MemoryPreferenceStore prefs;
+    FixedClock clock{at(2025, 5, 4, 10, 30)};
+    PlainPinHashing hashing;
+    OfflineAuthService accounts{prefs, clock, hashing};
+    bool viewer = false;
+    QStringList calls;
+    QStringList asked;
+    std::function<MissingCompanyFileAnswer(const QString&)> answer = [](const QString&) {
+        return MissingCompanyFileAnswer::quit;
+    };
+};
+
+TEST_F(StartupCompanyFileTest, AMissingFileIsNeverReplacedByAnEmptyOne) {
+    setUpAccount();
+    LogCapture log;
+    const StartupOutcome outcome = runStartupSteps(services());
+    EXPECT_EQ(asked, QStringList{dbPath()});
+    EXPECT_TRUE(outcome.quit);
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u',').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+    EXPECT_TRUE(accounts.isSetupComplete()) << "quitting keeps the account for the next start";
+
+    // A question that cannot be asked ends the start-up the same way.
+    answer = [](const QString&) -> MissingCompanyFileAnswer {
+        throw AppException(QStringLiteral("no screen"));
+    };
+    EXPECT_TRUE(runStartupSteps(services()).quit);
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+}
+
+TEST_F(StartupCompanyFileTest, StartingOverClearsTheAccountAndGoesOn) {
+    setUpAccount();
+    answer = [this](const QString&) {
+        accounts.deleteAccount();
+        return MissingCompanyFileAnswer::startOver;
+    };
+    const StartupOutcome outcome = runStartupSteps(services());
+    EXPECT_FALSE(outcome.quit);
+    EXPECT_EQ(calls, (QStringList{"database", "restore", "cloud"}));
+    EXPECT_FALSE(prefs.contains(QString::fromLatin1(account_keys::setupComplete)));
+    EXPECT_FALSE(QFileInfo::exists(dbPath())) << "the setup wizard makes the new company";
+}
+
+TEST_F(StartupCompanyFileTest, TheNewestBackupOfTheCompanyComesBack) {
+    const QString id = setUpAccount();
+    autoBackupOf(QStringLiteral("another-company"), QStringLiteral("Other"));
+    const QString older = autoBackupOf(id, QStringLiteral("Noor-old"));
+    const QString newest = autoBackupOf(id, QStringLiteral("Noor"));
+    autoBackupOf(QStringLiteral("another-company"), QStringLiteral("Other-new"));
+    // The file times decide "newest": the copies of one test run share a second.
+    QFile(older).setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime);
+
+    const auto found = findNewestCompanyBackup(BackupService::autoBackupDirectoryPath(), id);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->path, newest);
+    prefs.setString(QStringLiteral("app_locale"), QStringLiteral("en")); // replaced by the backup's own
+
+    answer = [this](const QString& file) {
+        const auto backup =
+            findNewestCompanyBackup(BackupService::autoBackupDirectoryPath(), accounts.currentTenant()->id);
+        restoreMissingCompanyFile(file, backup->path, prefs, clock);
+        return MissingCompanyFileAnswer::restored;
+    };
+    const StartupOutcome outcome = runStartupSteps(services());
+    EXPECT_FALSE(outcome.quit);
+    EXPECT_EQ(calls, (QStringList{"database", "restore", "cloud"}));
+    const auto rows = tenants();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].companyName, QStringLiteral("Noor"));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("app_locale")));
+    EXPECT_TRUE(QFileInfo::exists(newest)) << "the backup itself stays";
+    EXPECT_EQ(QDir(QFileInfo(dbPath()).absolutePath()).entryList({QStringLiteral("*.restoring")}).size(), 0);
+}
+
+TEST_F(StartupCompanyFileTest, OnlyAFinishedSetupWithoutFileOrPendingRestoreAsks) {
+    // A new device: nothing to ask about.
+    runStartupSteps(services());
+    EXPECT_TRUE(asked.isEmpty());
+
+    // A pending restore brings the file back by itself.
+    setUpAccount();
+    QDir().mkpath(QFileInfo(dbPath()).absolutePath());
+    QFile pending(PendingDatabaseRestoreService::pendingPath(dbPath()));
+    ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+    pending.close();
+    runStartupSteps(services());
+    EXPECT_TRUE(asked.isEmpty());
+    QFile::remove(pending.fileName());
+
+    // A viewer's file comes from the shop's backups: its own banner deals with it.
+    viewer = true;
+    runStartupSteps(services());
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(StartupCompanyFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndIsNotTouched) {
+    const QString id = setUpAccount();
+    QDir().mkpath(QFileInfo(dbPath()).absolutePath());
+    const struct {
+        const char* what;
+        QFileDevice::Permissions file;
+        QFileDevice::Permissions folder;
+        DatabaseFileAccess expected;
+    } cases[] = {
+        {"file", QFileDevice::ReadOwner,
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
+         DatabaseFileAccess::readOnlyFile},
+        {"folder", QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+         QFileDevice::ReadOwner | QFileDevice::ExeOwner, DatabaseFileAccess::readOnlyFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QFileInfo(dbPath()).absolutePath();
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(dbPath());
+        // A company file without its row: a writable one would get the row now.
+        auto made = AppDatabase::forPath(dbPath());
+        made->select(QStringLiteral("SELECT 1"));
+        made->close();
+        QFile::setPermissions(dbPath(), c.file);
+        QFile::setPermissions(folder, c.folder);
+        const QDateTime modified = QFileInfo(dbPath()).lastModified();
+        calls.clear();
+        const StartupOutcome outcome = runStartupSteps(services());
+        EXPECT_EQ(outcome.companyFileAccess, c.expected);
+        EXPECT_FALSE(calls.contains(QStringLiteral("database"))) << "no company row is written";
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(QFileInfo(dbPath()).lastModified(), modified);
+        EXPECT_TRUE(tenants().empty());
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    Q_UNUSED(id);
+}
+
+TEST_F(StartupCompanyFileTest, LeftoversOfAKilledBackupOrRestoreGoAtTheNextStartAndRestore) {
+    const QString id = setUpAccount();
+    makeCompanyFile(dbPath(), id, QStringLiteral("Noor"));
+    const QString backup = autoBackupOf(id, QStringLiteral("Noor"));
+    const QString autoFolder = BackupService::autoBackupDirectoryPath();
+    const QString safetyFolder = QDir(QFileInfo(dbPath()).absolutePath()).filePath(QStringLiteral("backups"));
+    QDir().mkpath(safetyFolder);
+    const auto touch = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("x");
+    };
+    const auto plantLeftovers = [&] {
+        const QString partial =
+            QDir(autoFolder)
+                .filePath(
+                    QStringLiteral("tamvoria_2025-05-04_10-30-00_before_restore.tamvoria.partial-1a2b3c4d"));
+        touch(partial);
+        touch(partial + QStringLiteral("-journal"));
+        touch(QDir(safetyFolder)
+                  .filePath(QStringLiteral("tamvoria_pre_restore_startup_2025.db.partial-9f8e7d6c")));
+        touch(dbPath() + QStringLiteral(".restoring"));
+    };
+    const QString notOurs = QDir(autoFolder).filePath(QStringLiteral("notes.partial.txt"));
+    touch(notOurs);
+    const auto leftovers = [&] {
+        return QDir(autoFolder).entryList({QStringLiteral("*partial-*")}).size() +
+               QDir(safetyFolder).entryList({QStringLiteral("*partial-*")}).size() +
+               int(QFileInfo::exists(dbPath() + QStringLiteral(".restoring")));
+    };
+
+    plantLeftovers();
+    ASSERT_EQ(leftovers(), 4);
+    runStartupSteps(services());
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+    EXPECT_EQ(tenants().size(), 1u);
+
+    plantLeftovers();
+    auto db = AppDatabase::forPath(dbPath());
+    BackupService(*db, prefs, clock).restore(BackupService::inspect(backup));
+    EXPECT_EQ(leftovers(), 0);
+}
+
+TEST(ApplicationIdentityTest, BackupsRecordTheVersionAndBuild) {
+    const QString name = QCoreApplication::applicationName();
+    const QString version = QCoreApplication::applicationVersion();
+    applyApplicationIdentity();
+    const QString applied = QCoreApplication::applicationVersion();
+    const QString appliedName = QCoreApplication::applicationName();
+    MemoryPreferenceStore prefs;
+    const auto db = AppDatabase::forPath(QStringLiteral(":memory:"));
+    const auto meta = BackupService(*db, prefs).buildMeta();
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setApplicationVersion(version);
+
+    EXPECT_EQ(appliedName, QStringLiteral("Tamvoria"));
+    EXPECT_EQ(applied, projectVersion() + u'+' + projectBuildNumber());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d+\.\d+\.\d+\+\d+$)")).match(applied).hasMatch())
+        << applied.toStdString();
+    EXPECT_EQ(meta["appVersion"], applied.toStdString());
+}
+
+} // namespace startup_company_file_tests
+} // namespace tamvoria::test

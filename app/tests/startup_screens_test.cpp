@@ -1,0 +1,298 @@
+// The start-up's own screens, against real files in a temporary home: the
+// missing company file page with each of its answers (through the same wait
+// the start-up uses), and the read-only banner above the routed window over a
+// company file made read-only, which the running application must not change.
+// Both are shot in Arabic and English, light and dark, wide and narrow.
+#include "core/localization/app_text.h"
+#include "core/services/backup_service.h"
+#include "core/theme/app_theme.h"
+#include "main/missing_company_file_step.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/startup/missing_company_file_page.h"
+#include "presentation/widgets/startup/read_only_file_banner.h"
+#include "tables/tenants.h"
+#include "window_test_support.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace tamvoria::test {
+namespace startup_screens_tests {
+
+// Once `ready` finds its widget among the windows, `act` runs on it, from
+// inside whatever wait the code under test is turning.
+template <class W> void whenShown(std::function<W*()> ready, std::function<void(W&)> act) {
+    auto* timer = new QTimer();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+        if (W* widget = ready()) {
+            timer->stop();
+            timer->deleteLater();
+            act(*widget);
+        }
+    });
+    timer->start();
+}
+
+template <class W> W* shownWindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible())
+            return qobject_cast<W*>(w);
+    return nullptr;
+}
+
+// The page once its search for a backup has ended.
+MissingCompanyFilePage* searchedPage() {
+    auto* page = shownWindow<MissingCompanyFilePage>("missingCompanyFilePage");
+    if (!page || page->findChild<BusySpinner*>(QStringLiteral("missingFileSpinner"))->isVisible())
+        return nullptr;
+    return page;
+}
+
+void click(QWidget& under, const char* button) {
+    auto* b = under.findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+class MissingCompanyFilePageTest : public ::testing::Test {
+  protected:
+    QString dbPath() const { return QDir(ScopedHome::documents()).filePath(QStringLiteral("pellwick.db")); }
+
+    QString setUpAccount() {
+        EXPECT_TRUE(accounts.initialize());
+        accounts.completeSetup(
+            SetupRequest{.companyName = QStringLiteral("بقالة النيل"), .ownerName = QStringLiteral("أحمد")});
+        return accounts.currentTenant()->id;
+    }
+
+    // This device's automatic backup of its company.
+    QString autoBackup() {
+        const QString source = home.dir.filePath(QStringLiteral("source.db"));
+        auto db = AppDatabase::forPath(source);
+        db->saveTenant(TenantsCompanion()
+                           .set(&Tenant::id, accounts.currentTenant()->id)
+                           .set(&Tenant::companyName, QStringLiteral("بقالة النيل"))
+                           .set(&Tenant::createdAt, clock.now())
+                           .set(&Tenant::updatedAt, clock.now()));
+        const auto path = BackupService(*db, prefs, clock).runAutoBackupIfDue();
+        db->close();
+        return path.value_or(QString());
+    }
+
+    MissingCompanyFileAnswer ask() { return askAboutMissingCompanyFile(dbPath(), prefs, clock, accounts); }
+
+    ScopedHome home;
+    MemoryPreferenceStore prefs;
+    FixedClock clock{at(2025, 3, 1, 9)};
+    PlainPinHashing hashing;
+    OfflineAuthService accounts{prefs, clock, hashing};
+};
+
+TEST_F(MissingCompanyFilePageTest, RestoringPutsTheNewestBackupInPlace) {
+    setUpAccount();
+    const QString backup = autoBackup();
+    ASSERT_FALSE(backup.isEmpty());
+    QString shownPath;
+    QString status;
+    whenShown<MissingCompanyFilePage>(searchedPage, [&](MissingCompanyFilePage& page) {
+        shownPath = page.findChild<QLabel*>(QStringLiteral("missingFilePath"))->text();
+        status = page.findChild<QLabel*>(QStringLiteral("missingFileStatus"))->text();
+        click(page, "restoreNewestBackupButton");
+    });
+    EXPECT_EQ(ask(), MissingCompanyFileAnswer::restored);
+    EXPECT_TRUE(shownPath.contains(dbPath()));
+    EXPECT_TRUE(status.contains(QStringLiteral("2025-03-01 09:00"))) << status.toStdString();
+    auto db = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+    EXPECT_EQ(db->getCurrentTenant()->companyName, QStringLiteral("بقالة النيل"));
+    EXPECT_TRUE(accounts.isSetupComplete());
+}
+
+TEST_F(MissingCompanyFilePageTest, StartingOverAsksFirstThenClearsTheAccount) {
+    setUpAccount();
+    autoBackup();
+    // Cancelled first: nothing changes and the page stays.
+    whenShown<MissingCompanyFilePage>(searchedPage, [&](MissingCompanyFilePage& page) {
+        click(page, "startOverButton");
+        whenShown<QDialog>([] { return shownWindow<QDialog>("startOverDialog"); },
+                           [&](QDialog& dialog) {
+                               click(dialog, "cancelButton");
+                               EXPECT_TRUE(accounts.isSetupComplete());
+                               click(page, "startOverButton");
+                               whenShown<QDialog>(
+                                   [] { return shownWindow<QDialog>("startOverDialog"); },
+                                   [](QDialog& again) { click(again, "confirmStartOverButton"); });
+                           });
+    });
+    EXPECT_EQ(ask(), MissingCompanyFileAnswer::startOver);
+    EXPECT_FALSE(prefs.contains(QString::fromLatin1(account_keys::setupComplete)));
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+}
+
+TEST_F(MissingCompanyFilePageTest, QuittingOrClosingKeepsEverythingForTheNextStart) {
+    setUpAccount();
+    // Without a backup of this company the restore is not offered.
+    bool restoreOffered = true;
+    whenShown<MissingCompanyFilePage>(searchedPage, [&](MissingCompanyFilePage& page) {
+        restoreOffered =
+            page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isVisible();
+        click(page, "quitButton");
+    });
+    EXPECT_EQ(ask(), MissingCompanyFileAnswer::quit);
+    EXPECT_FALSE(restoreOffered);
+
+    whenShown<MissingCompanyFilePage>(searchedPage, [](MissingCompanyFilePage& page) { page.close(); });
+    EXPECT_EQ(ask(), MissingCompanyFileAnswer::quit);
+    EXPECT_TRUE(prefs.contains(QString::fromLatin1(account_keys::setupComplete)));
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+}
+
+TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers) {
+    setUpAccount();
+    FoundCompanyBackup found{.path = QStringLiteral("/nowhere/x_auto.tamvoria"),
+                             .createdAt = at(2025, 2, 28, 21, 40)};
+    MissingCompanyFilePage page(
+        dbPath(), QStringLiteral("بقالة النيل"), BackupService::autoBackupDirectoryPath(),
+        QLocale(QLocale::Arabic),
+        MissingCompanyFileActions{
+            .newestBackup = QtFuture::makeReadyFuture(std::optional<FoundCompanyBackup>(found)),
+            .restore = [](const QString&) -> QFuture<void> {
+                return QtFuture::makeExceptionalFuture(
+                    std::make_exception_ptr(AppException(QStringLiteral("ملف النسخة الاحتياطية غير موجود"))));
+            },
+            .clearAccount = {}});
+    bool restored = false;
+    QObject::connect(&page, &MissingCompanyFilePage::restored, [&] { restored = true; });
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
+    click(page, "restoreNewestBackupButton");
+    ASSERT_TRUE(
+        waitUntil([&] { return page.findChild<QPushButton*>(QStringLiteral("quitButton"))->isEnabled(); }));
+    EXPECT_FALSE(restored);
+    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("missingFileStatus"))
+                    ->text()
+                    .contains(QStringLiteral("ملف النسخة الاحتياطية غير موجود")));
+    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isEnabled());
+}
+
+// The page in each language and theme: with a backup at a desktop width,
+// without one at a phone width.
+TEST_F(MissingCompanyFilePageTest, Screenshots) {
+    const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        for (const bool dark : {false, true}) {
+            for (const bool phone : {false, true}) {
+                const QString lang = languageCode(locale);
+                AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
+                                     : AppTheme::light(AppTheme::defaultAccent()));
+                QApplication::setLayoutDirection(lang == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                              : Qt::LeftToRight);
+                std::optional<FoundCompanyBackup> found;
+                if (!phone)
+                    found = FoundCompanyBackup{.path = QStringLiteral("x_auto.tamvoria"),
+                                               .createdAt = at(2025, 2, 28, 21, 40)};
+                MissingCompanyFilePage page(
+                    QStringLiteral("/home/shop/Documents/pellwick.db"), QStringLiteral("بقالة النيل"),
+                    QStringLiteral("/home/shop/Documents/tamvoria_backups"), locale,
+                    MissingCompanyFileActions{
+                        .newestBackup = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
+                page.resize(phone ? QSize(390, 780) : QSize(1280, 720));
+                page.show();
+                ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
+                QApplication::processEvents();
+                EXPECT_EQ(page.layoutDirection(), QApplication::layoutDirection());
+                for (QLabel* l : page.findChildren<QLabel*>()) {
+                    if (l->isVisible() && !l->text().isEmpty() && l->wordWrap()) {
+                        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+                    }
+                }
+                for (QPushButton* b : page.findChildren<QPushButton*>()) {
+                    if (b->isVisible()) {
+                        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+                    }
+                }
+                EXPECT_EQ(
+                    page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isVisible(),
+                    found.has_value());
+                if (lang == QStringLiteral("en")) {
+                    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("missingFileTitle"))->text(),
+                              QStringLiteral("Company file not found"));
+                }
+                const QString scene = QStringLiteral("missing_company_file_%1_%2_%3")
+                                          .arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                               phone ? QStringLiteral("phone") : QStringLiteral("desktop"));
+                EXPECT_TRUE(page.grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
+            }
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
+}
+
+class ReadOnlyBannerTest : public WindowTest {
+  protected:
+    void makeReadOnlyCompanyFile() {
+        auto db = AppDatabase::forPath(dbPath());
+        db->saveTenant(TenantsCompanion()
+                           .set(&Tenant::id, QStringLiteral("t1"))
+                           .set(&Tenant::companyName, QStringLiteral("Shop"))
+                           .set(&Tenant::createdAt, clock.now())
+                           .set(&Tenant::updatedAt, clock.now()));
+        db->close();
+        QFile::setPermissions(dbPath(), QFileDevice::ReadOwner);
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QByteArray fileBytes() const {
+        QFile f(dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        for (const bool dark : {false, true}) {
+            const QString lang = languageCode(locale);
+            SCOPED_TRACE(lang.toStdString() + (dark ? " dark" : " light"));
+            window.reset();
+            container.reset();
+            QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::remove(dbPath());
+            makeReadOnlyCompanyFile();
+            const QByteArray before = fileBytes();
+            make({companyFileAccessProvider.overrideWithValue(databaseFileAccess(dbPath()))});
+            open(locale, dark ? AppThemePreference::dark : AppThemePreference::light);
+            ASSERT_TRUE(waitForView(GuardView::routed));
+            ReadOnlyFileBanner* banner = window->readOnlyBanner();
+            ASSERT_NE(banner, nullptr);
+            EXPECT_TRUE(banner->isVisible());
+            EXPECT_EQ(labelText("readOnlyFileBannerText"),
+                      AppText::of(locale, ReadOnlyFileBanner::reasonText(DatabaseFileAccess::readOnlyFile)));
+            EXPECT_TRUE(c().read(databaseProvider).readOnly());
+            // Screens offer no writing: the session has the read-only role, as a viewer's.
+            EXPECT_EQ(c().read(activeRoleProvider), AppRole::viewer);
+            for (const int width : {1280, 390}) {
+                window->resize(width, 720);
+                settle();
+                expectNothingClipped(QStringLiteral("read-only banner"));
+                shoot(QStringLiteral("read_only_banner_%1_%2_%3")
+                          .arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                               width > 600 ? QStringLiteral("desktop") : QStringLiteral("phone")));
+            }
+            // The signed-in jobs have run by now: the company file is as it was.
+            settle();
+            EXPECT_EQ(fileBytes(), before);
+        }
+    }
+    EXPECT_EQ(labelText("readOnlyFileBannerText"),
+              QStringLiteral("No change can be saved: the company file is read-only."));
+}
+
+} // namespace startup_screens_tests
+} // namespace tamvoria::test

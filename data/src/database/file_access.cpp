@@ -1,0 +1,41 @@
+// The write check of a database file and of its folder.
+#include "database/file_access.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace tamvoria {
+
+namespace {
+
+// Writable for the system (a read-only mount or a missing right says no) and,
+// when the process owns the entry or has every right, by the owner's own mark.
+bool acceptsWrites(const QFileInfo& info) {
+    if (!info.isWritable())
+        return false;
+#ifdef Q_OS_UNIX
+    const uid_t me = ::geteuid();
+    if (me == 0 || info.ownerId() == me)
+        return info.permissions().testFlag(QFileDevice::WriteOwner);
+#endif
+    return true;
+}
+
+} // namespace
+
+DatabaseFileAccess databaseFileAccess(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists())
+        return DatabaseFileAccess::missing;
+    if (!acceptsWrites(file))
+        return DatabaseFileAccess::readOnlyFile;
+    if (!acceptsWrites(QFileInfo(file.absolutePath())))
+        return DatabaseFileAccess::readOnlyFolder;
+    return DatabaseFileAccess::writable;
+}
+
+} // namespace tamvoria

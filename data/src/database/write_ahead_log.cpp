@@ -1,0 +1,83 @@
+// Journal pragmas, passive checkpoints and the return to the rollback journal.
+#include "database/write_ahead_log.h"
+
+#include "connection/native/sqlite_connection.h"
+#include "core/logger.h"
+#include "database/database_errors.h"
+
+#include <sqlite3.h>
+
+namespace tamvoria {
+
+namespace {
+
+// Large enough for a day's idle checkpoints to reuse the log file rather than
+// grow and shrink it; past it the file is cut back after a checkpoint.
+constexpr qint64 kLogSizeLimitBytes = 16 * 1024 * 1024;
+
+QString journalModeOf(SqliteConnection& connection, const QString& pragma) {
+    return connection.select(pragma).at(0).at(0).toText().toLower();
+}
+
+// Runs f without waiting for other connections' locks.
+template <class F> void withoutWaiting(SqliteConnection& connection, F&& f) {
+    connection.setBusyTimeout(0);
+    try {
+        f();
+    } catch (...) {
+        connection.setBusyTimeout(SqliteConnection::kBusyTimeoutMs);
+        throw;
+    }
+    connection.setBusyTimeout(SqliteConnection::kBusyTimeoutMs);
+}
+
+} // namespace
+
+JournalMode applyJournalSettings(SqliteConnection& connection, const JournalSettings& settings) {
+    if (!settings.writeAheadLog) {
+        connection.executeScript(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL"));
+        return JournalMode::rollback;
+    }
+    QString mode;
+    try {
+        // Taking the log rewrites the file header: a write, which must not wait
+        // behind (or fail half-way in) another connection's open write.
+        withoutWaiting(connection, [&] { mode = journalModeOf(connection, QStringLiteral("PRAGMA journal_mode = WAL")); });
+    } catch (const DatabaseError& e) {
+        Logger::info(QStringLiteral("The company file stays on its rollback journal"), QString::fromUtf8(e.what()));
+    }
+    if (mode == u"wal") {
+        connection.executeScript(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA journal_size_limit = %1")
+                                     .arg(kLogSizeLimitBytes));
+        return JournalMode::writeAheadLog;
+    }
+    connection.executeScript(QStringLiteral("PRAGMA synchronous = EXTRA"));
+    return JournalMode::rollback;
+}
+
+CheckpointResult checkpointPassively(SqliteConnection& connection) {
+    CheckpointResult result;
+    int logPages = -1, copied = -1;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(connection.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+    result.interrupted = (rc & 0xff) == SQLITE_INTERRUPT;
+    if (rc == SQLITE_OK) {
+        result.logPages = std::max(logPages, 0);
+        result.copiedPages = std::max(copied, 0);
+        result.complete = result.copiedPages >= result.logPages;
+    }
+    return result;
+}
+
+void leaveWriteAheadLog(SqliteConnection& connection) {
+    try {
+        if (!connection.inAutocommit() || journalModeOf(connection, QStringLiteral("PRAGMA journal_mode")) != u"wal")
+            return;
+        // Refused at once while another connection has the file open.
+        withoutWaiting(connection, [&] { connection.select(QStringLiteral("PRAGMA journal_mode = DELETE")); });
+    } catch (const std::exception&) {
+        // Another connection has the file open: the log stays for the last one to close.
+    }
+}
+
+} // namespace tamvoria

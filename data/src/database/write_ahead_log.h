@@ -1,0 +1,59 @@
+// How a company file is journaled while a handle writes to it, and how it is
+// left when the handle closes.
+//
+// Open for writing, the file runs with a write-ahead log and synchronous=FULL:
+// a commit appends its pages to the "-wal" file and syncs that one file, so a
+// sale the screen called done survives a power cut (SQLite syncs the log on
+// every commit in this mode). The log is copied back into the file
+// (checkpointed) when the handle is idle, not inside a sale. The last handle
+// to close returns the file to the rollback journal, which checkpoints and
+// removes the log: a company file that is not open is whole on its own, opens
+// in a read-only folder and can be copied as one file.
+// Where the log cannot be used (a file system without shared memory, or
+// another connection holding the file at that moment) the rollback journal
+// runs with synchronous=EXTRA, which also syncs the folder after the journal
+// is removed, the commit point of that mode.
+#pragma once
+
+#include <chrono>
+
+namespace tamvoria {
+
+class SqliteConnection;
+
+struct JournalSettings {
+    // Off: the rollback journal with synchronous=FULL, as files were written
+    // before the log (kept for measuring against).
+    bool writeAheadLog = true;
+    // Past this many pages in the log, the handle checkpoints once it has been
+    // idle for idleDelay.
+    int idleCheckpointPages = 512;
+    // Past this many, the commit itself checkpoints: writes with no pause
+    // between them (an import) still keep the log bounded.
+    int forcedCheckpointPages = 8192;
+    std::chrono::milliseconds idleDelay{300};
+};
+
+enum class JournalMode { writeAheadLog, rollback };
+
+// Sets the journal of a connection that writes; returns the mode in force.
+JournalMode applyJournalSettings(SqliteConnection& connection, const JournalSettings& settings);
+
+struct CheckpointResult {
+    bool complete = false;    // every page of the log is in the file
+    bool interrupted = false; // cut short by sqlite3_interrupt
+    int logPages = 0;
+    int copiedPages = 0;
+};
+
+// Copies what it can of the log into the file without waiting for readers or
+// writers of other connections.
+CheckpointResult checkpointPassively(SqliteConnection& connection);
+
+// On closing: returns the file to the rollback journal when no other
+// connection has it open (the log is checkpointed and removed). Never waits
+// and never throws; another connection still open leaves the log to the last
+// one that closes.
+void leaveWriteAheadLog(SqliteConnection& connection);
+
+} // namespace tamvoria
