@@ -332,7 +332,7 @@ void AccountDetailScreen::showStatementState() {
     while (_statementArea->count() > 1) {
         QWidget* w = _statementArea->widget(1);
         _statementArea->removeWidget(w);
-        w->deleteLater();
+        retireWidget(w);
     }
     const bool loaded = _statement->isLoaded() && !_statementFailed;
     _excelButton->setVisible(loaded);

@@ -370,7 +370,7 @@ void AccountsScreen::refreshTable() {
     while (_tableArea->count() > 1) {
         QWidget* w = _tableArea->widget(1);
         _tableArea->removeWidget(w);
-        w->deleteLater();
+        retireWidget(w);
     }
     QWidget* state = nullptr;
     if (_accounts.hasError() && !_accounts.hasValue()) {

@@ -64,6 +64,12 @@ QLabel* withWeightBold(QLabel* label) {
     return label;
 }
 
+void retireWidget(QWidget* widget) {
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 QString fixed2(double value) {
     return formatFixedNumber(value, 2);
 }

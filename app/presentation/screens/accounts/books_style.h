@@ -46,6 +46,10 @@ QPushButton* booksFab(AppIcon icon, const QString& text, const QString& objectNa
 // direction of `over` (bottom left in Arabic).
 void placeFab(QPushButton* fab, const QWidget* over);
 
+// Takes a replaced widget out of the screen at once (a lookup by name no
+// longer finds it) and deletes it once the event loop turns.
+void retireWidget(QWidget* widget);
+
 // The label in bold.
 QLabel* withWeightBold(QLabel* label);
 

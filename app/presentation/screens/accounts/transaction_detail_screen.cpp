@@ -91,7 +91,7 @@ void TransactionDetailScreen::show(const Detail& detail) {
     while (_pages->count() > 0) {
         QWidget* w = _pages->widget(0);
         _pages->removeWidget(w);
-        w->deleteLater();
+        retireWidget(w);
     }
     _content = nullptr;
     if (detail.isLoading() && !detail.hasValue()) {

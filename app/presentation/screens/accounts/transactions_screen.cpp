@@ -317,7 +317,7 @@ void TransactionsScreen::refreshTable() {
     while (_tableArea->count() > 1) {
         QWidget* w = _tableArea->widget(1);
         _tableArea->removeWidget(w);
-        w->deleteLater();
+        retireWidget(w);
     }
     const Entries& list = listOf(_tab);
     if (list.hasError() && !list.hasValue()) {

@@ -83,8 +83,12 @@ void ScreenHeader::addWidget(QWidget* widget) {
 
 void ScreenHeader::clearActions() {
     while (QLayoutItem* item = _actionRow->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            // Out of the header at once, so a lookup by name finds only the new actions.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
 }
