@@ -5,6 +5,7 @@
 // the shift chip and the expiry list have followed it and the window is
 // painted. The sale is made as the counter makes it, on the handle's worker.
 // Offscreen platform; the set is copied into the build folder for the run.
+#include "bench_event_loop.h"
 #include "bench_shop.h"
 #include "core/business/business_type.h"
 #include "core/clock.h"
@@ -104,17 +105,6 @@ struct DashboardShop {
     }
 };
 
-template <class Done> bool turnUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 bool settledData(ProviderContainer& c) {
     return c.read(todaySummaryProvider).status() == AsyncStatus::data &&
            c.read(openShiftProvider).status() == AsyncStatus::data &&
@@ -127,22 +117,6 @@ bool everyFigure(ProviderContainer& c, DashboardScreen& screen) {
     const DashboardNotifier& n = screen.notifier();
     return n.loadsStarted() >= 2 && !n.state().isLoading && n.state().stats && settledData(c);
 }
-
-// The longest the UI thread went without turning its event loop, while alive.
-struct UiGaps {
-    QTimer timer;
-    QElapsedTimer since;
-    double longestMs = 0;
-    UiGaps() {
-        timer.setInterval(2);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longestMs = std::max(longestMs, since.nsecsElapsed() / 1e6);
-            since.restart();
-        });
-        since.start();
-        timer.start();
-    }
-};
 
 struct Window {
     QWidget frame;
@@ -164,7 +138,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
             *shop->container, [](const QString&) {}, QLocale(QLocale::Arabic), &first.frame);
         screen->resize(first.frame.size());
         screen->show();
-        turnUntil([&] { return everyFigure(*shop->container, *screen); });
+        turnUntil([&] { return everyFigure(*shop->container, *screen); }, 120000);
     }
     double longestGap = 0;
     for (auto _ : state) {
@@ -179,7 +153,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
         screen->resize(window.frame.size());
         screen->show();
         UiGaps gaps; // from the first frame on: building the screen is one step of its own
-        if (!turnUntil([&] { return everyFigure(*shop->container, *screen); })) {
+        if (!turnUntil([&] { return everyFigure(*shop->container, *screen); }, 120000)) {
             state.SkipWithError("the figures never came");
             break;
         }
@@ -226,7 +200,7 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         c, [](const QString&) {}, QLocale(QLocale::Arabic), &window.frame);
     screen->resize(window.frame.size());
     screen->show();
-    if (products.empty() || !turnUntil([&] { return everyFigure(c, *screen); })) {
+    if (products.empty() || !turnUntil([&] { return everyFigure(c, *screen); }, 120000)) {
         state.SkipWithError("no dashboard to follow");
         return;
     }
@@ -257,7 +231,8 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         QElapsedTimer followed;
         followed.start();
         UiGaps gaps;
-        const bool shown = turnUntil([&] { return count->text().toInt() == before + 1 && settledData(c); });
+        const bool shown =
+            turnUntil([&] { return count->text().toInt() == before + 1 && settledData(c); }, 120000);
         window.frame.repaint();
         state.SetIterationTime(followed.nsecsElapsed() / 1e9);
         longestGap = std::max(longestGap, gaps.longestMs);

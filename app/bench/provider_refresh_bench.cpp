@@ -4,6 +4,7 @@
 // container's invoice service, and the time from its commit until every figure
 // has its new value. The history is written with bulk SQL once into a file kept
 // in the build folder; each run works on a copy in /dev/shm (or TMPDIR).
+#include "bench_event_loop.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/services/offline_auth_service.h"
@@ -146,18 +147,6 @@ class PinsUnused final : public PinHashing {
     bool verify(const QString&, const QString&) const override { return false; }
 };
 
-// Turns the event loop until done() holds; false after 60 s.
-template <class Done> bool turnUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 // A container over a fresh copy of the history, signed in to its company.
 struct Shop {
     QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists()
@@ -224,7 +213,7 @@ static void BM_SaleToRefreshedDashboard(benchmark::State& state) {
     const auto allSettled = [&] {
         return std::all_of(observed.begin(), observed.end(), [](const auto& o) { return o->settled; });
     };
-    if (!turnUntil(allSettled)) {
+    if (!bench::turnUntil(allSettled, 60000, 50)) {
         state.SkipWithError("the figures never settled");
         return;
     }
@@ -263,8 +252,9 @@ static void BM_SaleToRefreshedDashboard(benchmark::State& state) {
         saleMs += sale.nsecsElapsed() / 1e6;
         QElapsedTimer refresh;
         refresh.start();
-        const bool refreshed = turnUntil(
-            [&] { return allSettled() && c.read(invoiceStatsProvider).value().salesTotal > salesBefore; });
+        const bool refreshed = bench::turnUntil(
+            [&] { return allSettled() && c.read(invoiceStatsProvider).value().salesTotal > salesBefore; },
+            60000, 50);
         state.SetIterationTime(refresh.nsecsElapsed() / 1e9);
         if (!refreshed) {
             state.SkipWithError("the figures did not follow the sale");

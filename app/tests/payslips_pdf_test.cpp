@@ -61,6 +61,28 @@ TEST(PayslipsPdfTest, LinesAndAmounts) {
     EXPECT_NEAR(signature->rect.bottom(), page.size.height() - 24, 0.001) << "signatures at the foot";
 }
 
+TEST(PayslipsPdfTest, TheFullestPayslipKeepsToItsOnePage) {
+    // Every earning and deduction row, a job title and a long company name:
+    // the signatures still close the same page.
+    PayslipPdfData p = payslipOf(QStringLiteral("فاطمة عبد الرحيم محمد الأمين"));
+    p.earnings = {{QStringLiteral("الراتب الأساسي"), QStringLiteral("150,000.00")},
+                  {QStringLiteral("البدلات"), QStringLiteral("20,000.00")},
+                  {QStringLiteral("إضافي"), QStringLiteral("5,000.00")},
+                  {QStringLiteral("استحقاقات أخرى"), QStringLiteral("2,500.00")}};
+    p.deductions = {{QStringLiteral("خصم غياب"), QStringLiteral("5,000.00")},
+                    {QStringLiteral("خصومات أخرى"), QStringLiteral("1,000.00")},
+                    {QStringLiteral("خصم سلفة"), QStringLiteral("10,000.00")}};
+    const PdfDisplayList document =
+        layoutPayslipsPdf(QStringLiteral("صيدلية النور للأدوية والمستلزمات الطبية"), {p, p});
+    ASSERT_EQ(document.pages.size(), 2u);
+    for (const PdfPage& page : document.pages) {
+        EXPECT_TRUE(findText(page, QStringLiteral("خصم سلفة")));
+        const auto signature = findText(page, QStringLiteral("توقيع الموظف: ................"));
+        ASSERT_TRUE(signature);
+        EXPECT_NEAR(signature->rect.bottom(), page.size.height() - 24, 0.001);
+    }
+}
+
 TEST(PayslipsPdfTest, NoPayslipsGiveOneBlankPage) {
     const PdfReadBack pdf(PdfService::generatePayslipsPdf(std::nullopt, {}));
     EXPECT_EQ(pdf.pageCount(), 1);

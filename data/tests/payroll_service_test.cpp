@@ -177,6 +177,33 @@ TEST_F(PayrollRunTest, ApprovalChecksEachLineInOrderAndWritesNothingOnRefusal) {
     EXPECT_EQ(payroll->approveRun(run.id).run.status, QStringLiteral("approved"));
 }
 
+TEST_F(PayrollRunTest, OneAmountAtATimeKeepsTheOtherAmountsAndTheNotes) {
+    hire(QStringLiteral("Ali"), at(2020, 1, 1), 1000);
+    const PayrollRun run = payroll->createRun(QStringLiteral("t1"), 3, 2025);
+    const QString line = payroll->getRun(run.id)->lines.at(0).line.id;
+    payroll->updateLine(line, {.overtime = 10, .notes = QStringLiteral("ملاحظة")});
+
+    payroll->updateLineAmount(line, PayrollAmount::absenceDeduction, 25);
+    payroll->updateLineAmount(line, PayrollAmount::otherEarnings, 40);
+    payroll->updateLineAmount(line, PayrollAmount::overtime, 15);
+    const PayrollLine stored = payroll->getRun(run.id)->lines.at(0).line;
+    EXPECT_EQ(stored.overtime, 15.0);
+    EXPECT_EQ(stored.otherEarnings, 40.0);
+    EXPECT_EQ(stored.absenceDeduction, 25.0);
+    EXPECT_EQ(stored.notes, QStringLiteral("ملاحظة"));
+
+    EXPECT_EQ(
+        messageOf<AppException>([&] { payroll->updateLineAmount(line, PayrollAmount::otherDeductions, -1); }),
+        QStringLiteral("المبالغ لا يمكن أن تكون سالبة"));
+    EXPECT_EQ(messageOf<AppException>(
+                  [&] { payroll->updateLineAmount(QStringLiteral("nope"), PayrollAmount::overtime, 1); }),
+              QStringLiteral("سطر الراتب غير موجود"));
+    payroll->approveRun(run.id);
+    EXPECT_EQ(messageOf<AppException>([&] { payroll->updateLineAmount(line, PayrollAmount::overtime, 1); }),
+              QStringLiteral("مسير الرواتب معتمد ولا يمكن تعديله"));
+    EXPECT_EQ(payroll->getRun(run.id)->lines.at(0).line.overtime, 15.0);
+}
+
 TEST_F(PayrollRunTest, StatusGuardsEveryStep) {
     hire(QStringLiteral("Ali"), at(2020, 1, 1), 100);
     const PayrollRun run = payroll->createRun(QStringLiteral("t1"), 3, 2025);

@@ -6,6 +6,7 @@
 #include "core/localization/app_text.h"
 #include "presentation/screens/accounts/accounts_routes.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
+#include "presentation/screens/employees/employee_routes.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
@@ -63,6 +64,11 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
          }},
+        {QStringLiteral("EmployeesScreen"), &buildEmployeesScreen},
+        {QStringLiteral("EmployeeFormScreen"), &buildEmployeeFormScreen},
+        {QStringLiteral("EmployeeDetailScreen"), &buildEmployeeDetailScreen},
+        {QStringLiteral("PayrollRunsScreen"), &buildPayrollRunsScreen},
+        {QStringLiteral("PayrollRunDetailScreen"), &buildPayrollRunDetailScreen},
         {QStringLiteral("SettingsScreen"),
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new SettingsScreen(context, request.argument(QStringLiteral("openCloud")).toBool());

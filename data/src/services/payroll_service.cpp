@@ -135,6 +135,38 @@ void PayrollService::updateLine(const QString& lineId, const PayrollLineInput& i
     });
 }
 
+void PayrollService::updateLineAmount(const QString& lineId, PayrollAmount amount, double value) {
+    _db.transaction([&] {
+        const auto line = _db.payrollLines().selectOne(QStringLiteral("WHERE id = ?"), {lineId});
+        if (!line)
+            throw AppException(QStringLiteral(u"سطر الراتب غير موجود"));
+        PayrollLineInput input{.overtime = line->overtime,
+                               .otherEarnings = line->otherEarnings,
+                               .absenceDeduction = line->absenceDeduction,
+                               .otherDeductions = line->otherDeductions,
+                               .advanceDeduction = line->advanceDeduction,
+                               .notes = line->notes};
+        switch (amount) {
+        case PayrollAmount::overtime:
+            input.overtime = value;
+            break;
+        case PayrollAmount::otherEarnings:
+            input.otherEarnings = value;
+            break;
+        case PayrollAmount::absenceDeduction:
+            input.absenceDeduction = value;
+            break;
+        case PayrollAmount::otherDeductions:
+            input.otherDeductions = value;
+            break;
+        case PayrollAmount::advanceDeduction:
+            input.advanceDeduction = value;
+            break;
+        }
+        updateLine(lineId, input);
+    });
+}
+
 PayrollRunView PayrollService::approveRun(const QString& runId) {
     return _db.transaction([&] {
         _ensureStatus(runId, kRunDraft);

@@ -47,6 +47,9 @@ struct PayrollLineInput {
     std::optional<QString> notes{};
 };
 
+// One of the five amounts of a draft line that the user types.
+enum class PayrollAmount { overtime, otherEarnings, absenceDeduction, otherDeductions, advanceDeduction };
+
 struct NewAdvance {
     QString paymentMethod = QStringLiteral("cash"); // "bank" pays from 1110, anything else from 1100
     double amount = 0.0;
@@ -75,6 +78,9 @@ class PayrollService {
     // Refused when the company already has a run for that month, whatever its status.
     PayrollRun createRun(const QString& tenantId, int month, int year);
     void updateLine(const QString& lineId, const PayrollLineInput& input);
+    // One amount of a draft line, the other four and the notes as stored: edits
+    // of several amounts of one line, queued one after the other, all stay.
+    void updateLineAmount(const QString& lineId, PayrollAmount amount, double value);
     PayrollRunView approveRun(const QString& runId);
     // paymentDate: the entry's date and the run's paidAt; now when none.
     PayrollRunView payRun(const QString& runId, const std::optional<QDateTime>& paymentDate = std::nullopt);

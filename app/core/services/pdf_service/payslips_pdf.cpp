@@ -15,32 +15,33 @@ using namespace pdf;
 
 BlockPtr amountRow(const QString& label, const QString& value, bool bold = false) {
     const PdfTextStyle style{kPdfDefaultTextSize, bold};
-    return padded(labelValueRow(label, style, value, style), 3, 3);
+    return padded(labelValueRow(label, style, value, style), 1, 1);
 }
 
 BlockPtr section(const QString& heading, const std::vector<std::pair<QString, QString>>& pairs,
                  const QString& currency) {
     std::vector<ColumnChild> lines{
-        {text(heading, {13, true})}, {gap(4)}, {rule(pdf_colours::kGrid, 1, 1)}, {gap(4)}};
+        {text(heading, {13, true})}, {gap(3)}, {rule(pdf_colours::kGrid, 1, 1)}, {gap(3)}};
     for (const auto& [label, amount] : pairs)
         lines.push_back({amountRow(label, amount + u' ' + currency)});
     return box(column(std::move(lines)),
-               {.border = pdf_colours::kGrid, .radius = 6, .padding = QMarginsF(10, 10, 10, 10)});
+               {.border = pdf_colours::kGrid, .radius = 6, .padding = QMarginsF(10, 8, 10, 8)});
 }
 
 std::vector<BlockPtr> body(const std::optional<QString>& companyName, const PayslipPdfData& p) {
     std::vector<BlockPtr> out{
         text(pdfGiven(companyName) ? *companyName : QStringLiteral("TAMVORIA"), {16, true}, Align::Center),
-        text(QStringLiteral("قسيمة راتب — ") + p.period, {13, true}, Align::Center), gap(12),
+        text(QStringLiteral("قسيمة راتب — ") + p.period, {13, true}, Align::Center), gap(8),
         amountRow(QStringLiteral("الموظف"), p.employeeName, true),
         amountRow(QStringLiteral("الكود"), p.employeeCode)};
     if (pdfGiven(p.jobTitle))
         out.push_back(amountRow(QStringLiteral("الوظيفة"), *p.jobTitle));
     out.push_back(amountRow(QStringLiteral("طريقة الصرف"), p.paymentMethodLabel));
-    out.insert(out.end(), {gap(10), section(QStringLiteral("الاستحقاقات"), p.earnings, p.currency), gap(8),
-                           section(QStringLiteral("الخصومات"), p.deductions, p.currency), gap(10)});
+    // Spaced so that a payslip with every row still ends on its one page.
+    out.insert(out.end(), {gap(8), section(QStringLiteral("الاستحقاقات"), p.earnings, p.currency), gap(6),
+                           section(QStringLiteral("الخصومات"), p.deductions, p.currency), gap(8)});
     out.push_back(box(amountRow(QStringLiteral("صافي الراتب"), p.netPay + u' ' + p.currency, true),
-                      {.fill = QColor(0xE8, 0xF5, 0xE9), .padding = QMarginsF(10, 10, 10, 10)}));
+                      {.fill = QColor(0xE8, 0xF5, 0xE9), .padding = QMarginsF(10, 8, 10, 8)}));
     return out;
 }
 
@@ -48,7 +49,7 @@ BlockPtr signatures() {
     const PdfTextStyle style{kPdfDefaultTextSize};
     return padded(labelValueRow(QStringLiteral("توقيع الموظف: ................"), style,
                                 QStringLiteral("توقيع المحاسب: ................"), style),
-                  12, 0);
+                  8, 0);
 }
 
 } // namespace payslips_pdf_detail
