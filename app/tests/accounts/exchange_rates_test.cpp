@@ -59,7 +59,8 @@ TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
     EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("0.00 SDG"));
     amount->setText(QStringLiteral("2.5"));
     EXPECT_TRUE(waitUntil([&] { return text(in(rates(), "quickRate_USDSDG"), "quickRateValue") == u"600.00"; }));
-    ASSERT_EQ(rates()->todayRates().size(), 1u);
+    // Today's card reads on its own; it may answer after the quick cards.
+    ASSERT_TRUE(waitUntil([&] { return rates()->todayRates().size() == 1u; }));
 
     // A later rate of the same day replaces it; the converter keeps its amount.
     recordDirectly(QStringLiteral("USD"), QStringLiteral("SDG"), 610, clock.now().addSecs(3600));

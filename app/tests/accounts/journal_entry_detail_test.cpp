@@ -25,11 +25,16 @@ class JournalEntryDetail : public BooksScreenFixture {
                 names << a->objectName();
         return names;
     }
+    // The entry may still be loading: its menu comes with it.
     void choose(const char* action) {
-        auto* button = in<QToolButton>(detail(), "entryMenuButton");
-        ASSERT_TRUE(button && button->menu());
-        QAction* item = button->menu()->findChild<QAction*>(QString::fromLatin1(action));
-        ASSERT_NE(item, nullptr) << action;
+        QAction* item = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            auto* button = in<QToolButton>(detail(), "entryMenuButton");
+            item = button && button->menu()
+                       ? button->menu()->findChild<QAction*>(QString::fromLatin1(action))
+                       : nullptr;
+            return item != nullptr;
+        })) << action;
         item->trigger();
         settle();
     }
@@ -49,7 +54,7 @@ TEST_F(JournalEntryDetail, TheMenuFollowsTheStatusThroughPostAndVoid) {
     seedChart();
     const auto first = draft(120);
     openAt(QStringLiteral("/transactions/") + first.transaction.id, "transactionDetailScreen");
-    EXPECT_EQ(text(detail(), "entryStatusText"), QStringLiteral(u"مسودة"));
+    ASSERT_TRUE(statusIs(QStringLiteral(u"مسودة")));
     EXPECT_NE(in<QWidget>(detail(), "editEntryButton"), nullptr);
     EXPECT_EQ(menuItems(), QStringList({"postAction", "voidAction"}));
     EXPECT_EQ(in<QWidget>(detail(), "factPostedAt"), nullptr);

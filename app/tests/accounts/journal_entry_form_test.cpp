@@ -203,6 +203,7 @@ TEST_F(JournalEntryForm, ADraftOpenedForEditingIsSavedInPlaceWithItsNumber) {
     seedChart();
     const auto original = draft(150);
     openAt(QStringLiteral("/transactions/") + original.transaction.id, "transactionDetailScreen");
+    ASSERT_TRUE(waitUntil([&] { return in<QWidget>(current("transactionDetailScreen"), "editEntryButton"); }));
     click(current("transactionDetailScreen"), "editEntryButton");
     ASSERT_TRUE(waitUntil([&] { return form() && form()->lines().size() == 2 && form()->lines()[0].accountId; }));
     EXPECT_EQ(in<ScreenHeader>(form(), "appBar")->title(), QStringLiteral(u"تعديل القيد"));
