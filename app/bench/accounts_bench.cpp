@@ -118,6 +118,17 @@ BENCHMARK(BM_StatementFirstScreenNewHandle)
     ->UseRealTime()
     ->Iterations(2);
 
+// Opening a handle and reading its kept totals once, which the new-handle
+// figures above include and the running application has done at start.
+static void BM_NewHandleWithItsTotals(benchmark::State& state) {
+    for (auto _ : state) {
+        auto db = AppDatabase::forPath(shopFile(), true);
+        benchmark::DoNotOptimize(
+            db->getPostedAccountTotals(kTenant, std::nullopt, QDateTime(kToday.addYears(50), QTime(0, 0))));
+    }
+}
+BENCHMARK(BM_NewHandleWithItsTotals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 // The whole year's statement as the workbook takes it.
 static void BM_StatementWholeYearForTheWorkbook(benchmark::State& state) {
     auto db = AppDatabase::forPath(shopFile(), true);
