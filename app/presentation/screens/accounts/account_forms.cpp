@@ -101,7 +101,8 @@ void AccountClassificationPicker::relabel() {
 
 // ---- the shared frame --------------------------------------------------------
 
-AccountFormBase::AccountFormBase(const ScreenContext& context, const QString& objectName, const QString& title)
+AccountFormBase::AccountFormBase(const ScreenContext& context, const QString& objectName,
+                                 const QString& title)
     : _context(context) {
     setObjectName(objectName);
     auto* root = new QVBoxLayout(this);
@@ -128,14 +129,7 @@ AccountFormBase::AccountFormBase(const ScreenContext& context, const QString& ob
 }
 
 void AccountFormBase::showLoading() {
-    auto* page = new QWidget();
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    auto* spinner = new BusySpinner(32, QColor(), page);
-    spinner->setObjectName(QStringLiteral("accountFormLoading"));
-    column->addWidget(spinner, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    _pages->setCurrentIndex(_pages->addWidget(page));
+    _pages->setCurrentIndex(_pages->addWidget(spinnerPage(32, QStringLiteral("accountFormLoading"))));
 }
 
 void AccountFormBase::showFailure(const QString& text, const QString& name) {
@@ -162,7 +156,8 @@ QComboBox* AccountFormBase::typeChoice(const QString& label) {
     auto* choice = new QComboBox(box);
     choice->setObjectName(QStringLiteral("accountTypeField"));
     column->addWidget(choice);
-    _typeError = styledLabel(QString(), TextStyle::bodySmall, box, errorColor(), QStringLiteral("accountTypeError"));
+    _typeError =
+        styledLabel(QString(), TextStyle::bodySmall, box, errorColor(), QStringLiteral("accountTypeError"));
     _typeError->hide();
     column->addWidget(_typeError);
     _column->addWidget(box);
@@ -220,7 +215,8 @@ void NewAccountScreen::build(const std::vector<AccountType>& types) {
     });
     _column->addWidget(_picker);
 
-    _nameAr = new FormField(looked(QStringLiteral(u"اسم الحساب (عربي)")), QStringLiteral("accountNameAr"), _fields);
+    _nameAr =
+        new FormField(looked(QStringLiteral(u"اسم الحساب (عربي)")), QStringLiteral("accountNameAr"), _fields);
     _nameAr->setHint(QStringLiteral(u"مثال: النقدية"));
     _nameAr->setValidator(required(looked(QStringLiteral(u"أدخل اسم الحساب بالعربي"))));
     _column->addWidget(_nameAr);
@@ -230,12 +226,12 @@ void NewAccountScreen::build(const std::vector<AccountType>& types) {
     _code->setValidator(required(looked(QStringLiteral(u"أدخل رقم الحساب"))));
     connect(_code, &FormField::textEdited, this, [this] { _codeEdited = true; });
     _column->addWidget(_code);
-    _nameEn = new FormField(looked(QStringLiteral(u"اسم الحساب (إنجليزي - اختياري)")), QStringLiteral("accountNameEn"),
-                            _fields);
+    _nameEn = new FormField(looked(QStringLiteral(u"اسم الحساب (إنجليزي - اختياري)")),
+                            QStringLiteral("accountNameEn"), _fields);
     _nameEn->setHint(QStringLiteral("Example: Cash"));
     _column->addWidget(_nameEn);
-    _description =
-        new FormField(looked(QStringLiteral(u"الوصف (اختياري)")), QStringLiteral("accountDescription"), _fields, 3);
+    _description = new FormField(looked(QStringLiteral(u"الوصف (اختياري)")),
+                                 QStringLiteral("accountDescription"), _fields, 3);
     _column->addWidget(_description);
     _saveButton = new BusyButton(looked(QStringLiteral(u"حفظ الحساب")), _fields);
     _saveButton->setObjectName(QStringLiteral("saveAccountButton"));
@@ -266,8 +262,7 @@ void NewAccountScreen::suggestCode() {
     auto repo = holdValue(_context.container, accountRepositoryProvider);
     auto db = holdValue(_context.container, databaseProvider);
     whenSettled(
-        this,
-        db->run([repo, tenantId = *tenant, typeCode = _type->code, classification = _classification] {
+        this, db->run([repo, tenantId = *tenant, typeCode = _type->code, classification = _classification] {
             return repo->suggestNextCode(tenantId, typeCode, classification);
         }),
         [this](const QString& code) {
@@ -332,9 +327,10 @@ EditAccountScreen::EditAccountScreen(const ScreenContext& context, const QString
     : AccountFormBase(context, QStringLiteral("editAccountScreen"),
                       lookedUp(context.locale, QStringLiteral(u"تعديل الحساب"))),
       _id(accountId) {
-    _subscriptions.push_back(
-        _context.container.listen(accountProvider(_id), [this](const auto&) { refresh(); }, true));
-    _subscriptions.push_back(_context.container.listen(accountTypesProvider, [this](const auto&) { refresh(); }, true));
+    _subscriptions.push_back(_context.container.listen(
+        accountProvider(_id), [this](const auto&) { refresh(); }, true));
+    _subscriptions.push_back(_context.container.listen(
+        accountTypesProvider, [this](const auto&) { refresh(); }, true));
 }
 
 EditAccountScreen::~EditAccountScreen() = default;
@@ -344,8 +340,8 @@ void EditAccountScreen::refresh() {
         return;
     const auto& account = _context.container.read(accountProvider(_id));
     const auto& types = _context.container.read(accountTypesProvider);
-    for (const std::exception_ptr* error : {account.hasError() ? &account.error() : nullptr,
-                                            types.hasError() ? &types.error() : nullptr})
+    for (const std::exception_ptr* error :
+         {account.hasError() ? &account.error() : nullptr, types.hasError() ? &types.error() : nullptr})
         if (error) {
             showFailure(friendlyError(*error), QStringLiteral("accountFormError"));
             return;
@@ -395,11 +391,13 @@ void EditAccountScreen::fill(const Account& account, const std::vector<AccountTy
     _nameAr->setText(account.nameAr.value_or(QString()));
     _nameAr->setValidator(required(QStringLiteral(u"أدخل اسم الحساب بالعربي")));
     _column->addWidget(_nameAr);
-    _nameEn = new FormField(QStringLiteral(u"اسم الحساب (إنجليزي)"), QStringLiteral("accountNameEn"), _fields);
+    _nameEn =
+        new FormField(QStringLiteral(u"اسم الحساب (إنجليزي)"), QStringLiteral("accountNameEn"), _fields);
     _nameEn->setText(account.nameEn);
     _nameEn->setValidator(required(QStringLiteral(u"أدخل اسم الحساب بالإنجليزي")));
     _column->addWidget(_nameEn);
-    _description = new FormField(QStringLiteral(u"الوصف (اختياري)"), QStringLiteral("accountDescription"), _fields, 3);
+    _description =
+        new FormField(QStringLiteral(u"الوصف (اختياري)"), QStringLiteral("accountDescription"), _fields, 3);
     _description->setText(account.description.value_or(QString()));
     _column->addWidget(_description);
     _saveButton = new BusyButton(QStringLiteral(u"حفظ التغييرات"), _fields);

@@ -7,11 +7,13 @@
 #include "core/utils/friendly_error.h"
 #include "database/database_errors.h"
 #include "decimal_utils/display_number.h"
+#include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tamvoria {
 
@@ -62,6 +64,27 @@ QLabel* withWeightBold(QLabel* label) {
     font.setBold(true);
     label->setFont(font);
     return label;
+}
+
+QWidget* spinnerPage(int size, const QString& spinnerName) {
+    auto* page = new QWidget();
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto* spinner = new BusySpinner(size, QColor(), page);
+    spinner->setObjectName(spinnerName);
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* captionedField(const QString& caption, QWidget* field, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(styledLabel(caption, TextStyle::labelLarge, box));
+    column->addWidget(field);
+    return box;
 }
 
 void retireWidget(QWidget* widget) {

@@ -1,7 +1,7 @@
 // What the books screens share in look and wording: the named colours of
 // statuses, account types and amounts made readable on the theme's surfaces,
-// tinted rounded frames, amounts with exactly two decimals (grouped or not),
-// the text lookup, and the message an error carries.
+// tinted rounded frames, a busy page and a captioned field, amounts with exactly two decimals (grouped or
+// not), the text lookup, and the message an error carries.
 #pragma once
 
 #include "core/theme/app_icons.h"
@@ -49,6 +49,11 @@ void placeFab(QPushButton* fab, const QWidget* over);
 // Takes a replaced widget out of the screen at once (a lookup by name no
 // longer finds it) and deletes it once the event loop turns.
 void retireWidget(QWidget* widget);
+
+// A page holding only a centred busy ring of `size` pixels, the ring named.
+QWidget* spinnerPage(int size, const QString& spinnerName);
+// The field under its caption, as the books forms lay them out.
+QWidget* captionedField(const QString& caption, QWidget* field, QWidget* parent);
 
 // The label in bold.
 QLabel* withWeightBold(QLabel* label);

@@ -36,21 +36,11 @@ QString dayText(const QDateTime& date) {
     return QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("yyyy/MM/dd"));
 }
 
-QWidget* captionedField(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(styledLabel(caption, TextStyle::labelLarge, box));
-    column->addWidget(field);
-    return box;
-}
-
 } // namespace
 
 const std::vector<FixedCurrency>& fixedCurrencies() {
     static const std::vector<FixedCurrency> list = {
-        {"SDG", u"جنيه سوداني"}, {"USD", u"دولار أمريكي"}, {"SAR", u"ريال سعودي"}, {"AED", u"درهم إماراتي"},
+        {"SDG", u"جنيه سوداني"}, {"USD", u"دولار أمريكي"}, {"SAR", u"ريال سعودي"},  {"AED", u"درهم إماراتي"},
         {"EUR", u"يورو"},        {"EGP", u"جنيه مصري"},    {"KWD", u"دينار كويتي"},
     };
     return list;
@@ -68,8 +58,10 @@ QStringList offeredCurrencyCodes(const std::vector<Currency>& listed) {
 
 // ---- recording a rate --------------------------------------------------------
 
-AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, const QString& to, QWidget* parent)
-    : QDialog(parent), _context(context), _from(from), _to(to), _date(context.container.read(clockProvider).now()) {
+AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, const QString& to,
+                             QWidget* parent)
+    : QDialog(parent), _context(context), _from(from), _to(to),
+      _date(context.container.read(clockProvider).now()) {
     setObjectName(QStringLiteral("addRateDialog"));
     setWindowTitle(lookedUp(context.locale, QStringLiteral(u"تسجيل سعر صرف")));
     setModal(true);
@@ -77,8 +69,8 @@ AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
-    column->addWidget(styledLabel(lookedUp(context.locale, QStringLiteral(u"تسجيل سعر صرف")), TextStyle::titleMedium,
-                                  this));
+    column->addWidget(styledLabel(lookedUp(context.locale, QStringLiteral(u"تسجيل سعر صرف")),
+                                  TextStyle::titleMedium, this));
 
     auto* pair = new QHBoxLayout();
     _fromChoice = new QComboBox(this);
@@ -86,12 +78,14 @@ AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, 
     _toChoice = new QComboBox(this);
     _toChoice->setObjectName(QStringLiteral("rateToChoice"));
     pair->addWidget(captionedField(QStringLiteral(u"من"), _fromChoice, this), 1);
-    pair->addWidget(iconLabel(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowBack : AppIcon::arrowForward, 20,
-                              mutedTextColor(this), this),
-                    0, Qt::AlignBottom);
+    pair->addWidget(
+        iconLabel(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowBack : AppIcon::arrowForward, 20,
+                  mutedTextColor(this), this),
+        0, Qt::AlignBottom);
     pair->addWidget(captionedField(QStringLiteral(u"إلى"), _toChoice, this), 1);
     column->addLayout(pair);
-    _pickersState = styledLabel(QString(), TextStyle::bodySmall, this, QColor(), QStringLiteral("ratePickersState"));
+    _pickersState =
+        styledLabel(QString(), TextStyle::bodySmall, this, QColor(), QStringLiteral("ratePickersState"));
     _pickersState->hide();
     column->addWidget(_pickersState);
     connect(_fromChoice, &QComboBox::activated, this, [this](int i) {
@@ -107,7 +101,8 @@ AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, 
     _rate->setObjectName(QStringLiteral("rateField"));
     _rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     column->addWidget(captionedField(QStringLiteral(u"السعر *"), _rate, this));
-    _hint = styledLabel(QString(), TextStyle::bodySmall, this, mutedTextColor(this), QStringLiteral("rateHint"));
+    _hint =
+        styledLabel(QString(), TextStyle::bodySmall, this, mutedTextColor(this), QStringLiteral("rateHint"));
     column->addWidget(_hint);
 
     _dateButton = new QPushButton(this);
@@ -155,7 +150,8 @@ AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, 
     buttons->addWidget(save);
     column->addLayout(buttons);
 
-    _subscriptions.push_back(_context.container.listen(currenciesProvider, [this](const auto&) { fillPickers(); }, true));
+    _subscriptions.push_back(_context.container.listen(
+        currenciesProvider, [this](const auto&) { fillPickers(); }, true));
     refreshHint();
 }
 
@@ -240,9 +236,11 @@ void showRateDetails(const ExchangeRate& rate, QWidget* parent) {
         dialog->body()->addLayout(line);
     };
     row(QStringLiteral(u"السعر"), formatFixedNumber(rate.rate, 4), QStringLiteral("detailRate"));
-    row(QStringLiteral(u"التاريخ"), QLocale::c().toString(rate.effectiveDate.toLocalTime(), QStringLiteral("yyyy/MM/dd HH:mm")),
+    row(QStringLiteral(u"التاريخ"),
+        QLocale::c().toString(rate.effectiveDate.toLocalTime(), QStringLiteral("yyyy/MM/dd HH:mm")),
         QStringLiteral("detailDate"));
-    row(QStringLiteral(u"المصدر"), rate.source.value_or(QStringLiteral(u"يدوي")), QStringLiteral("detailSource"));
+    row(QStringLiteral(u"المصدر"), rate.source.value_or(QStringLiteral(u"يدوي")),
+        QStringLiteral("detailSource"));
     if (rate.notes && !rate.notes->isEmpty())
         row(QStringLiteral(u"ملاحظات"), *rate.notes, QStringLiteral("detailNotes"));
     dialog->addButton(QStringLiteral(u"إغلاق"), 0, QStringLiteral("dialogClose"), true);
@@ -253,9 +251,11 @@ void showRateDetails(const ExchangeRate& rate, QWidget* parent) {
 // ---- a pair's history ------------------------------------------------------------
 
 void showRateHistory(const ScreenContext& context, const QString& from, const QString& to, QWidget* parent) {
-    auto* sheet = new BottomSheet(parent, QStringLiteral("rateHistorySheet"), {.initial = 0.7, .lowest = 0.5, .highest = 0.95});
+    auto* sheet = new BottomSheet(parent, QStringLiteral("rateHistorySheet"),
+                                  {.initial = 0.7, .lowest = 0.5, .highest = 0.95});
     sheet->body()->addWidget(styledLabel(QStringLiteral(u"سجل أسعار ") + from + QStringLiteral(" → ") + to,
-                                         TextStyle::titleMedium, sheet, QColor(), QStringLiteral("historyTitle")));
+                                         TextStyle::titleMedium, sheet, QColor(),
+                                         QStringLiteral("historyTitle")));
     auto* holder = new QWidget(sheet);
     auto* rows = new QVBoxLayout(holder);
     rows->setContentsMargins(0, 8, 0, 8);
@@ -277,11 +277,14 @@ void showRateHistory(const ScreenContext& context, const QString& from, const QS
         auto repo = holdValue(context.container, currencyRepositoryProvider);
         auto db = holdValue(context.container, databaseProvider);
         whenSettled(
-            holder, db->run([repo, from, to, tenantId = *tenant] { return repo->getRateHistory(from, to, tenantId); }),
+            holder, db->run([repo, from, to, tenantId = *tenant] {
+                return repo->getRateHistory(from, to, tenantId);
+            }),
             [rows, holder, spinner, note](std::vector<ExchangeRate> history) {
                 spinner->deleteLater();
                 if (history.empty()) {
-                    note(AppIcon::history, QStringLiteral(u"لا يوجد سجل لهذه العملات"), QStringLiteral("historyEmpty"));
+                    note(AppIcon::history, QStringLiteral(u"لا يوجد سجل لهذه العملات"),
+                         QStringLiteral("historyEmpty"));
                     return;
                 }
                 for (size_t i = 0; i < history.size(); ++i) {
@@ -292,23 +295,26 @@ void showRateHistory(const ScreenContext& context, const QString& from, const QS
                     texts->addWidget(withWeightBold(styledLabel(formatFixedNumber(history[i].rate, 4),
                                                                 TextStyle::titleMedium, card, QColor(),
                                                                 QStringLiteral("historyRate"))));
-                    texts->addWidget(styledLabel(dayText(history[i].effectiveDate), TextStyle::bodySmall, card,
-                                                 mutedTextColor(card), QStringLiteral("historyDate")));
+                    texts->addWidget(styledLabel(dayText(history[i].effectiveDate), TextStyle::bodySmall,
+                                                 card, mutedTextColor(card), QStringLiteral("historyDate")));
                     line->addLayout(texts, 1);
                     if (i + 1 < history.size()) {
                         const double change = history[i].rate - history[i + 1].rate;
                         const bool up = change >= 0;
                         const QColor tone = readableColor(up ? books_colors::green : books_colors::red);
-                        line->addWidget(iconLabel(up ? AppIcon::arrowUpward : AppIcon::arrowDownward, 18, tone, card));
-                        line->addWidget(styledLabel((up ? QStringLiteral("+") : QString()) + formatFixedNumber(change, 2),
-                                                    TextStyle::bodyMedium, card, tone, QStringLiteral("historyChange")));
+                        line->addWidget(
+                            iconLabel(up ? AppIcon::arrowUpward : AppIcon::arrowDownward, 18, tone, card));
+                        line->addWidget(
+                            styledLabel((up ? QStringLiteral("+") : QString()) + formatFixedNumber(change, 2),
+                                        TextStyle::bodyMedium, card, tone, QStringLiteral("historyChange")));
                     }
                     rows->addWidget(card);
                 }
             },
             [rows, holder, spinner](std::exception_ptr error) {
                 spinner->deleteLater();
-                rows->addWidget(styledLabel(friendlyError(error), TextStyle::bodyMedium, holder, errorColor()));
+                rows->addWidget(
+                    styledLabel(friendlyError(error), TextStyle::bodyMedium, holder, errorColor()));
             });
     }
     sheet->open();

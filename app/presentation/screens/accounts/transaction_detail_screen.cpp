@@ -69,10 +69,11 @@ TransactionDetailScreen::TransactionDetailScreen(const ScreenContext& context, c
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    _header = new ScreenHeader(QStringLiteral(u"تفاصيل القيد"),
-                               _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
-                                                        : std::function<void()>(),
-                               this);
+    _header =
+        new ScreenHeader(QStringLiteral(u"تفاصيل القيد"),
+                         _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
+                                                  : std::function<void()>(),
+                         this);
     root->addWidget(_header);
     _pages = new QStackedWidget(this);
     root->addWidget(_pages, 1);
@@ -95,19 +96,13 @@ void TransactionDetailScreen::show(const Detail& detail) {
     }
     _content = nullptr;
     if (detail.isLoading() && !detail.hasValue()) {
-        auto* page = new QWidget();
-        auto* column = new QVBoxLayout(page);
-        column->addStretch(1);
-        auto* spinner = new BusySpinner(36, QColor(), page);
-        spinner->setObjectName(QStringLiteral("detailLoading"));
-        column->addWidget(spinner, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-        _pages->addWidget(page);
+        _pages->addWidget(spinnerPage(36, QStringLiteral("detailLoading")));
         return;
     }
     if (detail.hasError() && !detail.hasValue()) {
-        _pages->addWidget(centredText(QStringLiteral(u"تعذر تحميل تفاصيل القيد: ") + friendlyError(detail.error()),
-                                      QStringLiteral("detailError")));
+        _pages->addWidget(
+            centredText(QStringLiteral(u"تعذر تحميل تفاصيل القيد: ") + friendlyError(detail.error()),
+                        QStringLiteral("detailError")));
         return;
     }
     if (!detail.hasValue() || !*detail.valueOrNull()) {
@@ -126,9 +121,10 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
 
     // Title bar actions: edit for a draft, the menu for every status.
     if (entry.status == u"draft")
-        _header->addAction(AppIcon::edit, QStringLiteral(u"تعديل"), QStringLiteral("editEntryButton"), [this] {
-            _context.router.push(QStringLiteral("/transactions/") + _id + QStringLiteral("/edit"));
-        });
+        _header->addAction(
+            AppIcon::edit, QStringLiteral(u"تعديل"), QStringLiteral("editEntryButton"), [this] {
+                _context.router.push(QStringLiteral("/transactions/") + _id + QStringLiteral("/edit"));
+            });
     auto* menuButton = new QToolButton();
     menuButton->setObjectName(QStringLiteral("entryMenuButton"));
     menuButton->setAutoRaise(true);
@@ -143,7 +139,8 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         connect(item, &QAction::triggered, this, [this, action] { runAction(action); });
     };
     if (entry.status == u"draft") {
-        addItem(AppIcon::checkCircle, books_colors::green, QStringLiteral(u"ترحيل القيد"), QStringLiteral("post"));
+        addItem(AppIcon::checkCircle, books_colors::green, QStringLiteral(u"ترحيل القيد"),
+                QStringLiteral("post"));
         addItem(AppIcon::cancel, books_colors::red, QStringLiteral(u"إلغاء القيد"), QStringLiteral("void"));
     } else if (entry.status == u"posted") {
         addItem(AppIcon::undo, books_colors::orange, QStringLiteral(u"عكس القيد"), QStringLiteral("reverse"));
@@ -175,8 +172,8 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     auto* titles = new QVBoxLayout();
     titles->addWidget(styledLabel(entryTitle(entry), TextStyle::headlineSmall, head, QColor(),
                                   QStringLiteral("entryTitleText")));
-    titles->addWidget(withWeightBold(styledLabel(look.label, TextStyle::titleSmall, head, tone,
-                                                 QStringLiteral("entryStatusText"))));
+    titles->addWidget(withWeightBold(
+        styledLabel(look.label, TextStyle::titleSmall, head, tone, QStringLiteral("entryStatusText"))));
     headRow->addLayout(titles, 1);
     column->addWidget(head);
 
@@ -204,7 +201,8 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         journal = data.journal->nameAr && !data.journal->nameAr->isEmpty() ? *data.journal->nameAr
                                                                            : data.journal->nameEn;
     fact(QStringLiteral(u"اليومية"), journal, QStringLiteral("factJournal"));
-    fact(QStringLiteral(u"عدد السطور"), QString::number(data.transaction.lines.size()), QStringLiteral("factLines"));
+    fact(QStringLiteral(u"عدد السطور"), QString::number(data.transaction.lines.size()),
+         QStringLiteral("factLines"));
     fact(QStringLiteral(u"المجموع"), fixed2(totalDebit) + QStringLiteral(" / ") + fixed2(totalCredit),
          QStringLiteral("factTotal"));
     if (entry.description && !entry.description->isEmpty())
@@ -212,7 +210,8 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     if (entry.reference && !entry.reference->isEmpty())
         fact(QStringLiteral(u"المرجع"), *entry.reference, QStringLiteral("factReference"));
     if (entry.postedAt)
-        fact(QStringLiteral(u"تاريخ الترحيل"), entryDateTime(*entry.postedAt), QStringLiteral("factPostedAt"));
+        fact(QStringLiteral(u"تاريخ الترحيل"), entryDateTime(*entry.postedAt),
+             QStringLiteral("factPostedAt"));
     if (data.metadata && !data.metadata->empty())
         fact(QStringLiteral(u"بيانات إضافية"), QString::fromStdString(data.metadata->dump(2)),
              QStringLiteral("factMetadata"));
@@ -240,29 +239,31 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         lines->setSpacing(2);
         const auto account = data.accountsById.constFind(line.accountId);
         const bool known = account != data.accountsById.cend();
-        lines->addWidget(styledLabel(known ? accountName(*account) : line.accountId, TextStyle::bodyMedium, cell,
-                                     QColor(), QStringLiteral("lineAccount")));
+        lines->addWidget(styledLabel(known ? accountName(*account) : line.accountId, TextStyle::bodyMedium,
+                                     cell, QColor(), QStringLiteral("lineAccount")));
         if (known)
-            lines->addWidget(styledLabel(QStringLiteral(u"رمز الحساب: ") + account->code, TextStyle::bodySmall, cell,
-                                         mutedTextColor(cell), QStringLiteral("lineCode")));
+            lines->addWidget(styledLabel(QStringLiteral(u"رمز الحساب: ") + account->code,
+                                         TextStyle::bodySmall, cell, mutedTextColor(cell),
+                                         QStringLiteral("lineCode")));
         if (line.description && !line.description->isEmpty())
             lines->addWidget(styledLabel(*line.description, TextStyle::bodySmall, cell, mutedTextColor(cell),
                                          QStringLiteral("lineNote")));
         grid->addWidget(cell, row, 0);
         grid->addWidget((styledLabel(amountText(line.debit), TextStyle::bodyMedium, table, QColor(),
-                                               QStringLiteral("lineDebit_%1").arg(row))),
+                                     QStringLiteral("lineDebit_%1").arg(row))),
                         row, 1);
         grid->addWidget((styledLabel(amountText(line.credit), TextStyle::bodyMedium, table, QColor(),
-                                               QStringLiteral("lineCredit_%1").arg(row))),
+                                     QStringLiteral("lineCredit_%1").arg(row))),
                         row, 2);
         ++row;
     }
-    grid->addWidget(withWeightBold(styledLabel(QStringLiteral(u"المجموع"), TextStyle::bodyMedium, table)), row, 0);
-    grid->addWidget((withWeightBold(styledLabel(fixed2(totalDebit), TextStyle::bodyMedium, table,
-                                                          QColor(), QStringLiteral("linesTotalDebit")))),
+    grid->addWidget(withWeightBold(styledLabel(QStringLiteral(u"المجموع"), TextStyle::bodyMedium, table)),
+                    row, 0);
+    grid->addWidget((withWeightBold(styledLabel(fixed2(totalDebit), TextStyle::bodyMedium, table, QColor(),
+                                                QStringLiteral("linesTotalDebit")))),
                     row, 1);
-    grid->addWidget((withWeightBold(styledLabel(fixed2(totalCredit), TextStyle::bodyMedium, table,
-                                                          QColor(), QStringLiteral("linesTotalCredit")))),
+    grid->addWidget((withWeightBold(styledLabel(fixed2(totalCredit), TextStyle::bodyMedium, table, QColor(),
+                                                QStringLiteral("linesTotalCredit")))),
                     row, 2);
     const bool balanced = std::fabs(totalDebit - totalCredit) <= 0.001;
     const QColor strip = balanced ? books_colors::green : books_colors::red;
@@ -273,10 +274,10 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     balanceRow->setContentsMargins(10, 6, 10, 6);
     balanceRow->addWidget(
         iconLabel(balanced ? AppIcon::checkCircle : AppIcon::warning, 18, readableColor(strip), balance));
-    balanceRow->addWidget(styledLabel(balanced ? QStringLiteral(u"القيد متوازن") : QStringLiteral(u"القيد غير متوازن"),
-                                      TextStyle::bodyMedium, balance, readableColor(strip),
-                                      QStringLiteral("entryBalanceText")),
-                          1);
+    balanceRow->addWidget(
+        styledLabel(balanced ? QStringLiteral(u"القيد متوازن") : QStringLiteral(u"القيد غير متوازن"),
+                    TextStyle::bodyMedium, balance, readableColor(strip), QStringLiteral("entryBalanceText")),
+        1);
     grid->addWidget(balance, row + 1, 0, 1, 3);
     column->addWidget(table);
 
@@ -287,11 +288,12 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         setTint(notice, tintOf(books_colors::amber, 0.18));
         auto* noticeRow = new QHBoxLayout(notice);
         noticeRow->setContentsMargins(14, 12, 14, 12);
-        noticeRow->addWidget(iconLabel(AppIcon::lockOutline, 20, readableColor(books_colors::orange), notice), 0,
-                             Qt::AlignTop);
+        noticeRow->addWidget(iconLabel(AppIcon::lockOutline, 20, readableColor(books_colors::orange), notice),
+                             0, Qt::AlignTop);
         noticeRow->addWidget(
-            styledLabel(QStringLiteral(u"هذا القيد مرحّل ولا يمكن تعديله مباشرة. استخدم عكس القيد عند الحاجة."),
-                        TextStyle::bodyMedium, notice, QColor(), QStringLiteral("postedNoticeText")),
+            styledLabel(
+                QStringLiteral(u"هذا القيد مرحّل ولا يمكن تعديله مباشرة. استخدم عكس القيد عند الحاجة."),
+                TextStyle::bodyMedium, notice, QColor(), QStringLiteral("postedNoticeText")),
             1);
         column->addWidget(notice);
     }
@@ -301,7 +303,8 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
 void TransactionDetailScreen::runAction(const QString& action) {
     if (action == u"post")
         confirmThen(QStringLiteral("postConfirmDialog"), QStringLiteral(u"ترحيل القيد؟"),
-                    QStringLiteral(u"بعد الترحيل لا يمكن تعديل القيد. هل تريد المتابعة؟"), [this] { post(); });
+                    QStringLiteral(u"بعد الترحيل لا يمكن تعديل القيد. هل تريد المتابعة؟"),
+                    [this] { post(); });
     else if (action == u"void")
         confirmThen(QStringLiteral("voidConfirmDialog"), QStringLiteral(u"إلغاء القيد؟"),
                     QStringLiteral(u"هل أنت متأكد من إلغاء هذا القيد؟"), [this] { voidEntry(); });
@@ -322,7 +325,8 @@ void TransactionDetailScreen::confirmThen(const QString& name, const QString& ti
 }
 
 void TransactionDetailScreen::refused(std::exception_ptr error, bool ownMessage) {
-    SnackBar::show(window(), {ownMessage ? errorMessage(error) : friendlyError(error), MessageTone::error, 4000});
+    SnackBar::show(window(),
+                   {ownMessage ? errorMessage(error) : friendlyError(error), MessageTone::error, 4000});
 }
 
 void TransactionDetailScreen::post() {
@@ -342,8 +346,8 @@ void TransactionDetailScreen::voidEntry() {
 }
 
 void TransactionDetailScreen::reverse() {
-    auto* dialog = new AppDialog(window(), QStringLiteral("reverseReasonDialog"), QStringLiteral(u"سبب عكس القيد"),
-                                 QString());
+    auto* dialog = new AppDialog(window(), QStringLiteral("reverseReasonDialog"),
+                                 QStringLiteral(u"سبب عكس القيد"), QString());
     auto* reason = new QPlainTextEdit(dialog);
     reason->setObjectName(QStringLiteral("reverseReason"));
     reason->setPlaceholderText(QStringLiteral(u"أدخل السبب"));
@@ -356,7 +360,8 @@ void TransactionDetailScreen::reverse() {
     attachDialogBackdrop(dialog);
     // The text is taken as the dialog closes, before it is deleted.
     auto typed = std::make_shared<QString>();
-    connect(dialog, &QDialog::finished, dialog, [typed, reason] { *typed = reason->toPlainText().trimmed(); });
+    connect(dialog, &QDialog::finished, dialog,
+            [typed, reason] { *typed = reason->toPlainText().trimmed(); });
     dialogAnswer(dialog).then(this, [this, typed](int answer) {
         if (answer != 1)
             return;
@@ -366,7 +371,8 @@ void TransactionDetailScreen::reverse() {
             this, db->run([repo, id = _id, why = *typed] { return repo->reverseManualEntry(id, why); }),
             [this](const TransactionWithLines&) {
                 reload();
-                SnackBar::show(window(), {QStringLiteral(u"تم عكس القيد وترحيله"), MessageTone::success, 4000});
+                SnackBar::show(window(),
+                               {QStringLiteral(u"تم عكس القيد وترحيله"), MessageTone::success, 4000});
             },
             [this](std::exception_ptr e) { refused(e, false); });
     });

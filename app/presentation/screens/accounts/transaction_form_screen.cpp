@@ -3,9 +3,9 @@
 #include "presentation/screens/accounts/transaction_form_screen.h"
 
 #include "core/platform/date_picker.h"
+#include "core/theme/app_theme.h"
 #include "database/app_database.h"
 #include "presentation/screens/accounts/books_async.h"
-#include "core/theme/app_theme.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/screens/accounts/transaction_line_card.h"
@@ -35,32 +35,23 @@ namespace {
 
 const QString kOnlyDrafts = QStringLiteral("Only draft transactions can be edited");
 
-QWidget* fieldWithCaption(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(styledLabel(caption, TextStyle::labelLarge, box));
-    column->addWidget(field);
-    return box;
-}
-
 } // namespace
 
-TransactionFormScreen::TransactionFormScreen(const ScreenContext& context, std::optional<QString> transactionId,
-                                             QWidget* parent)
+TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
+                                             std::optional<QString> transactionId, QWidget* parent)
     : QWidget(parent), _context(context), _editId(std::move(transactionId)),
       _date(context.container.read(clockProvider).now()), _lines(2) {
     setObjectName(QStringLiteral("transactionFormScreen"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    _header = new ScreenHeader(_editId ? QStringLiteral(u"تعديل القيد") : QStringLiteral(u"قيد جديد"),
-                               _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
-                                                        : std::function<void()>(),
-                               this);
-    _headerSave = _header->addAction(AppIcon::save, QStringLiteral(u"حفظ"), QStringLiteral("transactionFormSave"),
-                                     [this] { save(true); });
+    _header =
+        new ScreenHeader(_editId ? QStringLiteral(u"تعديل القيد") : QStringLiteral(u"قيد جديد"),
+                         _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
+                                                  : std::function<void()>(),
+                         this);
+    _headerSave = _header->addAction(AppIcon::save, QStringLiteral(u"حفظ"),
+                                     QStringLiteral("transactionFormSave"), [this] { save(true); });
     root->addWidget(_header);
 
     auto* scroll = new QScrollArea(this);
@@ -107,7 +98,7 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context, std::
     _dateButton->setIcon(AppIcons::icon(AppIcon::calendarToday, 18, primaryColor(this)));
     _dateButton->setCursor(Qt::PointingHandCursor);
     connect(_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
-    dataColumn->addWidget(fieldWithCaption(QStringLiteral(u"تاريخ القيد"), _dateButton, data));
+    dataColumn->addWidget(captionedField(QStringLiteral(u"تاريخ القيد"), _dateButton, data));
     _descriptionField = new QPlainTextEdit(data);
     _descriptionField->setObjectName(QStringLiteral("entryDescription"));
     _descriptionField->setPlaceholderText(QStringLiteral(u"وصف القيد المحاسبي"));
@@ -115,12 +106,12 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context, std::
     _descriptionField->setFixedHeight(64);
     connect(_descriptionField, &QPlainTextEdit::textChanged, this,
             [this] { _description = _descriptionField->toPlainText(); });
-    dataColumn->addWidget(fieldWithCaption(QStringLiteral(u"البيان"), _descriptionField, data));
+    dataColumn->addWidget(captionedField(QStringLiteral(u"البيان"), _descriptionField, data));
     _referenceField = new QLineEdit(data);
     _referenceField->setObjectName(QStringLiteral("entryReference"));
     _referenceField->setPlaceholderText(QStringLiteral(u"رقم الفاتورة، المستند، إلخ"));
     connect(_referenceField, &QLineEdit::textChanged, this, [this](const QString& t) { _reference = t; });
-    dataColumn->addWidget(fieldWithCaption(QStringLiteral(u"المرجع"), _referenceField, data));
+    dataColumn->addWidget(captionedField(QStringLiteral(u"المرجع"), _referenceField, data));
     column->addWidget(data);
 
     // 3. The lines' heading and 4. the lines.
@@ -162,10 +153,12 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context, std::
     auto* balanceRow = new QHBoxLayout();
     _balanceIcon = new QLabel(_totals);
     balanceRow->addWidget(_balanceIcon);
-    _balance = styledLabel(QString(), TextStyle::titleSmall, _totals, QColor(), QStringLiteral("balanceText"));
+    _balance =
+        styledLabel(QString(), TextStyle::titleSmall, _totals, QColor(), QStringLiteral("balanceText"));
     balanceRow->addWidget(_balance, 1);
     totalsColumn->addLayout(balanceRow);
-    _difference = styledLabel(QString(), TextStyle::bodyMedium, _totals, QColor(), QStringLiteral("differenceText"));
+    _difference =
+        styledLabel(QString(), TextStyle::bodyMedium, _totals, QColor(), QStringLiteral("differenceText"));
     totalsColumn->addWidget(_difference);
     column->addWidget(_totals);
 
@@ -190,7 +183,8 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context, std::
     _subscriptions.push_back(_context.container.listen(
         accountsProvider,
         [this](const AsyncValue<std::vector<Account>>& accounts) {
-            const bool same = accounts.status() == _accounts.status() && accounts.hasValue() == _accounts.hasValue() &&
+            const bool same = accounts.status() == _accounts.status() &&
+                              accounts.hasValue() == _accounts.hasValue() &&
                               (!accounts.hasValue() || accounts.value() == _accounts.value());
             _accounts = accounts;
             if (!same)
@@ -362,14 +356,14 @@ void TransactionFormScreen::save(bool asDraft) {
     const ManualEntry entry{.tenantId = *tenant,
                             .transactionDate = _date,
                             .lines = effective,
-                            .description = _description.isEmpty() ? std::nullopt : std::optional(_description),
+                            .description =
+                                _description.isEmpty() ? std::nullopt : std::optional(_description),
                             .reference = _reference.isEmpty() ? std::nullopt : std::optional(_reference)};
     auto service = holdValue(_context.container, manualEntryServiceProvider);
     auto db = holdValue(_context.container, databaseProvider);
     const std::optional<QString> editId = _editId;
     whenSettled(
-        this,
-        db->run([service, entry, editId, post = !asDraft] {
+        this, db->run([service, entry, editId, post = !asDraft] {
             return editId ? service->updateDraft(*editId, entry, post) : service->create(entry, post);
         }),
         [this, asDraft](TransactionWithLines stored) { saved(stored.transaction.id, asDraft); },
@@ -383,8 +377,9 @@ void TransactionFormScreen::save(bool asDraft) {
 void TransactionFormScreen::saved(const QString& id, bool asDraft) {
     _saving = false;
     refreshSaveControls();
-    SnackBar::show(window(), {asDraft ? QStringLiteral(u"تم حفظ القيد كمسودة") : QStringLiteral(u"تم حفظ وترحيل القيد"),
-                              MessageTone::success, 4000});
+    SnackBar::show(window(),
+                   {asDraft ? QStringLiteral(u"تم حفظ القيد كمسودة") : QStringLiteral(u"تم حفظ وترحيل القيد"),
+                    MessageTone::success, 4000});
     // A detail page kept under the form shows the entry as saved.
     _context.container.invalidate(transactionDetailProvider);
     _context.router.go(QStringLiteral("/transactions/") + id);
