@@ -46,7 +46,10 @@ TEST_F(CatalogueProvidersTest, StockValuesFollowAStockChangeAndNotAnUnrelatedWri
             ++published;
     });
     auto total = c().listen(totalInventoryValueProvider, [](const AsyncValue<double>&) {});
-    ASSERT_TRUE(waitUntil([&] { return c().read(totalInventoryValueProvider).hasValue(); }));
+    // The warehouse values come from the items list, a read of its own.
+    ASSERT_TRUE(waitUntil([&] {
+        return c().read(totalInventoryValueProvider).hasValue() && c().read(inventoryItemsProvider).hasValue();
+    }));
     EXPECT_DOUBLE_EQ(c().read(totalInventoryValueProvider).value(), 25);
     EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(main.id)).value(), 10);
     EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(spare.id)).value(), 15);

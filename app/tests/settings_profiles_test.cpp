@@ -136,11 +136,12 @@ TEST_F(SettingsProfilesTest, TheCreateDialogRefusesWithoutAWordAndShowsAFailedWr
     fill(d, QStringLiteral("بدر"), QStringLiteral("cashier"), QStringLiteral("1234"));
     pressButton(d, "addButton");
     ASSERT_TRUE(waitUntil([&] { return openDialog("createProfileDialog") == nullptr; }));
-    ASSERT_TRUE(waitUntil([&] {
-        return stored().size() == 2u && !inPane<ProfileManagementPane>("profileManagement")->isLoading();
+    // The pane reads again when the row feed reports the write, which may come
+    // after the row is already readable: wait for the cards, not the loading flag.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto all = stored();
+        return all.size() == 2u && cardOf(all[0]) != nullptr && cardOf(all[1]) != nullptr;
     }));
-    settle();
-    EXPECT_NE(cardOf(stored()[0]), nullptr);
 }
 
 TEST_F(SettingsProfilesTest, AnOwnersCardOffersOnlyThePinChangeAndTheActiveOneIsMarked) {
