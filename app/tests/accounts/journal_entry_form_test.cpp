@@ -6,7 +6,7 @@
 #include "books_screen_fixture.h"
 
 #include "presentation/screens/accounts/transaction_form_screen.h"
-#include "presentation/widgets/common/screen_header.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "repositories/transaction_repository.h"
 
 #include <QLineEdit>
@@ -20,7 +20,9 @@ class JournalEntryForm : public BooksScreenFixture {
     TransactionFormScreen* form() const {
         return static_cast<TransactionFormScreen*>(current("transactionFormScreen"));
     }
-    QWidget* card(int i) const { return in(form(), QStringLiteral("lineCard_%1").arg(i).toLatin1().constData()); }
+    QWidget* card(int i) const {
+        return in(form(), QStringLiteral("lineCard_%1").arg(i).toLatin1().constData());
+    }
     void chooseAccount(int line, const QString& accountId) {
         auto* combo = in<QComboBox>(card(line), "accountChoice");
         ASSERT_NE(combo, nullptr);
@@ -67,11 +69,28 @@ TEST_F(JournalEntryForm, BalanceCasesShowTheirTotalsAndStoreTheirLines) {
     } cases[] = {
         {"a new form", {{"", ""}, {"", ""}}, "0.00", "0.00", false, "0.00", {}},
         {"100 against 100", {{"100", ""}, {"", "100"}}, "100.00", "100.00", true, "", {{100, 0}, {0, 100}}},
-        {"within a thousandth", {{"100", ""}, {"", "99.9995"}}, "100.00", "100.00", true, "", {{100, 0}, {0, 100}}},
+        {"within a thousandth",
+         {{"100", ""}, {"", "99.9995"}},
+         "100.00",
+         "100.00",
+         true,
+         "",
+         {{100, 0}, {0, 100}}},
         {"a hundredth off", {{"100", ""}, {"", "99.99"}}, "100.00", "99.99", false, "0.01", {}},
         {"credits only", {{"", "50"}, {"", "0"}}, "0.00", "50.00", false, "50.00", {}},
-        {"Arabic-Indic digits count as 0", {{"\xd9\xa1\xd9\xa0\xd9\xa0", ""}, {"", "100"}}, "0.00", "100.00", false, "100.00", {}},
-        {"a third line without an amount", {{"70", ""}, {"", "70"}, {"", ""}}, "70.00", "70.00", true, "",
+        {"Arabic-Indic digits count as 0",
+         {{"\xd9\xa1\xd9\xa0\xd9\xa0", ""}, {"", "100"}},
+         "0.00",
+         "100.00",
+         false,
+         "100.00",
+         {}},
+        {"a third line without an amount",
+         {{"70", ""}, {"", "70"}, {"", ""}},
+         "70.00",
+         "70.00",
+         true,
+         "",
          {{70, 0}, {0, 70}}},
     };
     for (const auto& c : cases) {
@@ -93,7 +112,8 @@ TEST_F(JournalEntryForm, BalanceCasesShowTheirTotalsAndStoreTheirLines) {
                   c.balanced ? QStringLiteral(u"القيد متوازن ✓") : QStringLiteral(u"القيد غير متوازن!"));
         EXPECT_EQ(in<QLabel>(form(), "differenceText")->isVisibleTo(form()), !c.balanced);
         if (!c.balanced)
-            EXPECT_EQ(text(form(), "differenceText"), QStringLiteral(u"الفرق: ") + QString::fromLatin1(c.difference));
+            EXPECT_EQ(text(form(), "differenceText"),
+                      QStringLiteral(u"الفرق: ") + QString::fromLatin1(c.difference));
         EXPECT_EQ(in<QPushButton>(form(), "savePostButton")->isEnabled(), c.balanced);
         if (!c.balanced)
             continue;
@@ -109,7 +129,8 @@ TEST_F(JournalEntryForm, BalanceCasesShowTheirTotalsAndStoreTheirLines) {
         EXPECT_EQ(entry->transaction.status, QStringLiteral("posted"));
         EXPECT_EQ(entry->transaction.description, std::nullopt); // left empty: none
         EXPECT_EQ(entry->transaction.reference, std::nullopt);
-        EXPECT_EQ(stored(QStringLiteral("SELECT code FROM journals WHERE id = '%1'").arg(entry->transaction.journalId)),
+        EXPECT_EQ(stored(QStringLiteral("SELECT code FROM journals WHERE id = '%1'")
+                             .arg(entry->transaction.journalId)),
                   QStringLiteral("GJ"));
         ASSERT_EQ(entry->lines.size(), c.storedLines.size());
         for (size_t i = 0; i < c.storedLines.size(); ++i) {
@@ -203,23 +224,29 @@ TEST_F(JournalEntryForm, ADraftOpenedForEditingIsSavedInPlaceWithItsNumber) {
     seedChart();
     const auto original = draft(150);
     openAt(QStringLiteral("/transactions/") + original.transaction.id, "transactionDetailScreen");
-    ASSERT_TRUE(waitUntil([&] { return in<QWidget>(current("transactionDetailScreen"), "editEntryButton"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return in<QWidget>(current("transactionDetailScreen"), "editEntryButton"); }));
     click(current("transactionDetailScreen"), "editEntryButton");
-    ASSERT_TRUE(waitUntil([&] { return form() && form()->lines().size() == 2 && form()->lines()[0].accountId; }));
-    EXPECT_EQ(in<ScreenHeader>(form(), "appBar")->title(), QStringLiteral(u"تعديل القيد"));
+    ASSERT_TRUE(
+        waitUntil([&] { return form() && form()->lines().size() == 2 && form()->lines()[0].accountId; }));
+    EXPECT_EQ(in<ScreenAppBar>(form(), "appBar")->titleLabel()->text(), QStringLiteral(u"تعديل القيد"));
     EXPECT_EQ(in<QLineEdit>(card(0), "debitField")->text(), QStringLiteral("150.0"));
     type(0, "debitField", QStringLiteral("175"));
     type(1, "creditField", QStringLiteral("175"));
     click(form(), "saveDraftButton");
-    ASSERT_TRUE(waitUntil([&] { return window->router().location() == QStringLiteral("/transactions/") + original.transaction.id; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return window->router().location() == QStringLiteral("/transactions/") + original.transaction.id;
+    }));
     settle();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE status = 'draft'")), 1);
     AllowDatabaseOnUiThread reading;
-    const auto saved = books().read(transactionRepositoryProvider).getTransactionById(original.transaction.id);
+    const auto saved =
+        books().read(transactionRepositoryProvider).getTransactionById(original.transaction.id);
     EXPECT_EQ(saved->transaction.transactionNumber, original.transaction.transactionNumber);
     EXPECT_DOUBLE_EQ(saved->lines[0].debit, 175);
     // The detail kept under the form shows the new amounts.
-    EXPECT_TRUE(waitUntil([&] { return text(current("transactionDetailScreen"), "factTotal") == u"175.00 / 175.00"; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return text(current("transactionDetailScreen"), "factTotal") == u"175.00 / 175.00"; }));
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
-#include "presentation/widgets/common/screen_header.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/ledger_providers.h"
@@ -33,7 +33,8 @@ namespace tamvoria {
 namespace {
 
 QString slashDate(const QDateTime& date) {
-    return date.isValid() ? QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("yyyy/MM/dd")) : QString();
+    return date.isValid() ? QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("yyyy/MM/dd"))
+                          : QString();
 }
 
 QString slashDay(const QDate& day) {
@@ -65,27 +66,32 @@ QWidget* centred(QWidget* content) {
 
 } // namespace
 
-AccountDetailScreen::AccountDetailScreen(const ScreenContext& context, const QString& accountId, QWidget* parent)
-    : QWidget(parent), _context(context), _id(accountId), _tenant(context.container.read(currentTenantIdProvider)) {
+AccountDetailScreen::AccountDetailScreen(const ScreenContext& context, const QString& accountId,
+                                         QWidget* parent)
+    : QWidget(parent), _context(context), _id(accountId),
+      _tenant(context.container.read(currentTenantIdProvider)) {
     setObjectName(QStringLiteral("accountDetailScreen"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    _header = new ScreenHeader(QString(),
-                               _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
-                                                        : std::function<void()>(),
-                               this);
-    _excelButton = _header->addAction(AppIcon::tableChart, lookedUp(_context.locale, QStringLiteral(u"تصدير Excel")),
-                                      QStringLiteral("exportExcelButton"), [this] { exportExcel(); });
+    _header =
+        new ScreenAppBar(QString(),
+                         _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
+                                                  : std::function<void()>(),
+                         this);
+    _excelButton =
+        _header->addIconAction(AppIcon::tableChart, lookedUp(_context.locale, QStringLiteral(u"تصدير Excel")),
+                               QStringLiteral("exportExcelButton"), [this] { exportExcel(); });
     _excelButton->hide();
-    _header->addAction(AppIcon::edit, lookedUp(_context.locale, QStringLiteral(u"تعديل")),
-                       QStringLiteral("editAccountButton"),
-                       [this] { _context.router.push(QStringLiteral("/accounts/") + _id + QStringLiteral("/edit")); });
+    _header->addIconAction(
+        AppIcon::edit, lookedUp(_context.locale, QStringLiteral(u"تعديل")),
+        QStringLiteral("editAccountButton"),
+        [this] { _context.router.push(QStringLiteral("/accounts/") + _id + QStringLiteral("/edit")); });
     root->addWidget(_header);
     _pages = new QStackedWidget(this);
     root->addWidget(_pages, 1);
-    _subscriptions.push_back(
-        _context.container.listen(accountProvider(_id), [this](const auto&) { showAccount(); }, true));
+    _subscriptions.push_back(_context.container.listen(
+        accountProvider(_id), [this](const auto&) { showAccount(); }, true));
 }
 
 AccountDetailScreen::~AccountDetailScreen() = default;
@@ -108,16 +114,16 @@ void AccountDetailScreen::showAccount() {
     QWidget* state = nullptr;
     if (account.hasError() && !account.hasValue()) {
         _header->setTitle(QString());
-        state = centred(styledLabel(friendlyError(account.error()), TextStyle::bodyLarge, nullptr, errorColor(),
-                                    QStringLiteral("accountError")));
+        state = centred(styledLabel(friendlyError(account.error()), TextStyle::bodyLarge, nullptr,
+                                    errorColor(), QStringLiteral("accountError")));
     } else if (!account.hasValue()) {
         auto* spinner = new BusySpinner(32);
         spinner->setObjectName(QStringLiteral("accountLoading"));
         state = centred(spinner);
     } else {
         _header->setTitle(QStringLiteral(u"الحساب"));
-        state = centred(styledLabel(QStringLiteral(u"الحساب غير موجود"), TextStyle::bodyLarge, nullptr, QColor(),
-                                    QStringLiteral("accountNotFound")));
+        state = centred(styledLabel(QStringLiteral(u"الحساب غير موجود"), TextStyle::bodyLarge, nullptr,
+                                    QColor(), QStringLiteral("accountNotFound")));
     }
     _pages->setCurrentIndex(_pages->addWidget(state));
 }
@@ -136,7 +142,8 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
     balanceColumn->setContentsMargins(16, 12, 16, 12);
     balanceColumn->addWidget(styledLabel(QStringLiteral(u"الرصيد الحالي"), TextStyle::bodyMedium, balanceCard,
                                          mutedTextColor(balanceCard)));
-    _balance = styledLabel(QString(), TextStyle::headlineMedium, balanceCard, QColor(), QStringLiteral("currentBalance"));
+    _balance = styledLabel(QString(), TextStyle::headlineMedium, balanceCard, QColor(),
+                           QStringLiteral("currentBalance"));
     withWeightBold(_balance);
     balanceColumn->addWidget(_balance);
     top->addWidget(balanceCard, 1);
@@ -148,7 +155,8 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
                 setTextColor(_balance, errorColor());
             } else if (balance.hasValue()) {
                 _balance->setText(fixed2(balance.value()));
-                const bool negative = balance.value() < 0 && fixed2(balance.value()) != QStringLiteral("0.00");
+                const bool negative =
+                    balance.value() < 0 && fixed2(balance.value()) != QStringLiteral("0.00");
                 setTextColor(_balance, readableColor(negative ? books_colors::red : books_colors::green));
             } else {
                 _balance->setText(QStringLiteral("..."));
@@ -165,7 +173,8 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
     column->addLayout(top);
 
     // 3. and 4. The heading and the period.
-    column->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"كشف الحساب")), TextStyle::titleMedium, body));
+    column->addWidget(
+        styledLabel(lookedUp(_context.locale, QStringLiteral(u"كشف الحساب")), TextStyle::titleMedium, body));
     _periods = new ChipGroup(ChipGroup::Mode::single, body);
     _periods->setObjectName(QStringLiteral("statementPeriods"));
     connect(_periods, &ChipGroup::chipActivated, this, [this](const QString& key) {
@@ -193,7 +202,8 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
     config.columns = {
         {lookedUp(locale, QStringLiteral(u"التاريخ")),
          [](const StatementRow& r) {
-             return AdaptiveCell{.text = r.kind == StatementRow::Kind::closing ? QString() : slashDate(r.date),
+             return AdaptiveCell{.text =
+                                     r.kind == StatementRow::Kind::closing ? QString() : slashDate(r.date),
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},
@@ -209,23 +219,24 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
          4},
         {lookedUp(locale, QStringLiteral(u"المرجع")),
          [](const StatementRow& r) {
-             return AdaptiveCell{.text = r.kind == StatementRow::Kind::line ? r.reference.value_or(r.entryNumber)
-                                                                              : QString()};
+             return AdaptiveCell{.text = r.kind == StatementRow::Kind::line
+                                             ? r.reference.value_or(r.entryNumber)
+                                             : QString()};
          },
          2},
         {lookedUp(locale, QStringLiteral(u"مدين")),
          [amount](const StatementRow& r) {
-             return AdaptiveCell{.text = r.kind == StatementRow::Kind::opening ? QString()
+             return AdaptiveCell{.text = r.kind == StatementRow::Kind::opening   ? QString()
                                          : r.kind == StatementRow::Kind::closing ? grouped2(r.debit)
-                                                                                  : amount(r.debit),
+                                                                                 : amount(r.debit),
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},
         {lookedUp(locale, QStringLiteral(u"دائن")),
          [amount](const StatementRow& r) {
-             return AdaptiveCell{.text = r.kind == StatementRow::Kind::opening ? QString()
+             return AdaptiveCell{.text = r.kind == StatementRow::Kind::opening   ? QString()
                                          : r.kind == StatementRow::Kind::closing ? grouped2(r.credit)
-                                                                                  : amount(r.credit),
+                                                                                 : amount(r.credit),
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},
@@ -238,9 +249,8 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
          },
          2},
     };
-    _statement = new PagedList<StatementRow>(*db,
-                                             statementQueries(*db, _tenant.value_or(QString()), _id, bounds()),
-                                             {}, this);
+    _statement = new PagedList<StatementRow>(
+        *db, statementQueries(*db, _tenant.value_or(QString()), _id, bounds()), {}, this);
     _table = new ModelDataTable<StatementRow, qint64>(config, _statement->model(), nullptr, nullptr);
     _table->setObjectName(QStringLiteral("statementTable"));
     auto* card = booksCard(QStringLiteral("statementCard"), nullptr);
@@ -342,8 +352,9 @@ void AccountDetailScreen::showStatementState() {
     }
     QWidget* state = nullptr;
     if (_statementFailed) {
-        state = centred(styledLabel(QStringLiteral(u"لا توجد بيانات كشف متاحة لهذا الحساب"), TextStyle::bodyLarge,
-                                    nullptr, mutedTextColor(this), QStringLiteral("statementNoData")));
+        state =
+            centred(styledLabel(QStringLiteral(u"لا توجد بيانات كشف متاحة لهذا الحساب"), TextStyle::bodyLarge,
+                                nullptr, mutedTextColor(this), QStringLiteral("statementNoData")));
     } else {
         auto* spinner = new BusySpinner(28);
         spinner->setObjectName(QStringLiteral("statementLoading"));
@@ -356,12 +367,14 @@ void AccountDetailScreen::pickRange() {
     const QDate today = _context.container.read(clockProvider).now().date();
     DatePicker& picker = _context.container.read(datePickerProvider);
     picker
-        .pickDateRange({.initial = _range ? _range : std::optional(DateRange{QDate(today.year(), today.month(), 1), today}),
-                        .first = QDate(2020, 1, 1),
-                        .last = today,
-                        .title = lookedUp(_context.locale, QStringLiteral(u"فترة محددة")),
-                        .locale = _context.locale,
-                        .parent = window()})
+        .pickDateRange(
+            {.initial =
+                 _range ? _range : std::optional(DateRange{QDate(today.year(), today.month(), 1), today}),
+             .first = QDate(2020, 1, 1),
+             .last = today,
+             .title = lookedUp(_context.locale, QStringLiteral(u"فترة محددة")),
+             .locale = _context.locale,
+             .parent = window()})
         .then(this, [this](std::optional<DateRange> range) {
             if (!range)
                 return;
@@ -393,17 +406,17 @@ void AccountDetailScreen::exportExcel() {
     QFuture<Sheet> built =
         db->run([db, tenant = *_tenant, id = _id, period] {
               AccountStatementPages pages(*db);
-              const AccountLedger ledger = pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)));
+              const AccountLedger ledger =
+                  pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)));
               const auto company = db->getCurrentTenant();
               return std::make_pair(ledger, company);
-          })
-            .then(QtFuture::Launch::Async, [](std::pair<AccountLedger, std::optional<Tenant>> read) {
-                const auto& [ledger, company] = read;
-                return Sheet{ExcelService::generateAccountStatementExcel(
-                                 company ? company->companyName : QStringLiteral("TAMVORIA"),
-                                 company ? company->companyNameAr : std::nullopt, ledger),
-                             ledger.accountCode};
-            });
+          }).then(QtFuture::Launch::Async, [](std::pair<AccountLedger, std::optional<Tenant>> read) {
+            const auto& [ledger, company] = read;
+            return Sheet{ExcelService::generateAccountStatementExcel(
+                             company ? company->companyName : QStringLiteral("TAMVORIA"),
+                             company ? company->companyNameAr : std::nullopt, ledger),
+                         ledger.accountCode};
+        });
     whenSettled(
         this, built,
         [this, delivery](Sheet sheet) {
@@ -411,17 +424,20 @@ void AccountDetailScreen::exportExcel() {
             try {
                 ExcelService::shareExcel(
                     sheet.bytes, QStringLiteral("account_statement_") + sheet.code,
-                    [delivery](const QString& path, const QString& subject) { delivery->shareFile(path, subject); },
+                    [delivery](const QString& path, const QString& subject) {
+                        delivery->shareFile(path, subject);
+                    },
                     delivery->documentsFolder());
             } catch (...) {
-                SnackBar::show(window(), {QStringLiteral(u"خطأ في التصدير: ") + friendlyError(std::current_exception()),
-                                          MessageTone::error, 4000});
+                SnackBar::show(window(),
+                               {QStringLiteral(u"خطأ في التصدير: ") + friendlyError(std::current_exception()),
+                                MessageTone::error, 4000});
             }
         },
         [this](std::exception_ptr error) {
             _exporting = false;
-            SnackBar::show(window(),
-                           {QStringLiteral(u"خطأ في التصدير: ") + friendlyError(error), MessageTone::error, 4000});
+            SnackBar::show(window(), {QStringLiteral(u"خطأ في التصدير: ") + friendlyError(error),
+                                      MessageTone::error, 4000});
         });
 }
 

@@ -7,8 +7,8 @@
 // shared. It writes nothing to the books.
 #pragma once
 
-#include "presentation/router/route_pages.h"
 #include "core/platform/date_picker.h"
+#include "presentation/router/route_pages.h"
 #include "presentation/screens/accounts/account_statement_list.h"
 #include "providers/async_value.h"
 #include "providers/provider_container.h"
@@ -24,7 +24,7 @@ class QVBoxLayout;
 namespace tamvoria {
 
 class ChipGroup;
-class ScreenHeader;
+class ScreenAppBar;
 template <class Row> class PagedList;
 template <class Row, class Key> class ModelDataTable;
 
@@ -62,7 +62,7 @@ class AccountDetailScreen final : public QWidget {
     bool _exporting = false;
     std::vector<ProviderSubscription> _subscriptions;
 
-    ScreenHeader* _header = nullptr;
+    ScreenAppBar* _header = nullptr;
     QStackedWidget* _pages = nullptr;
     QWidget* _body = nullptr;
     QLabel* _balance = nullptr;

@@ -40,7 +40,8 @@ AppIcon accountTypeIcon(const QString& typeCode) {
 QString accountClassificationLabel(const QString& typeCode, const std::optional<QString>& classification) {
     const bool nonCurrent = classification == QStringLiteral("non_current");
     if (typeCode == u"liability")
-        return nonCurrent ? QStringLiteral(u"التزامات طويلة الأجل (ثابتة)") : QStringLiteral(u"التزامات متداولة (قصيرة الأجل)");
+        return nonCurrent ? QStringLiteral(u"التزامات طويلة الأجل (ثابتة)")
+                          : QStringLiteral(u"التزامات متداولة (قصيرة الأجل)");
     return nonCurrent ? QStringLiteral(u"أصول ثابتة (غير متداولة)") : QStringLiteral(u"أصول متداولة");
 }
 

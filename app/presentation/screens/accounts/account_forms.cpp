@@ -9,7 +9,7 @@
 #include "presentation/widgets/common/busy_button.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/form_field.h"
-#include "presentation/widgets/common/screen_header.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/ledger_providers.h"
@@ -108,7 +108,7 @@ AccountFormBase::AccountFormBase(const ScreenContext& context, const QString& ob
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(new ScreenHeader(title,
+    root->addWidget(new ScreenAppBar(title,
                                      _context.router.canPop()
                                          ? std::function<void()>([this] { _context.router.pop(); })
                                          : std::function<void()>(),

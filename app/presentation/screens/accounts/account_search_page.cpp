@@ -29,7 +29,8 @@ QWidget* centredNote(AppIcon icon, const QString& text, const QString& name) {
     column->addStretch(1);
     if (icon != AppIcon::error)
         column->addWidget(iconLabel(icon, 56, mutedTextColor(page), page), 0, Qt::AlignHCenter);
-    QLabel* label = styledLabel(text, TextStyle::bodyLarge, page, mutedTextColor(page), name + QStringLiteral("Text"));
+    QLabel* label =
+        styledLabel(text, TextStyle::bodyLarge, page, mutedTextColor(page), name + QStringLiteral("Text"));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     column->addStretch(2);
@@ -52,8 +53,9 @@ AccountSearchPage::AccountSearchPage(const ScreenContext& context, QWidget* pare
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("searchBackButton"));
     back->setAutoRaise(true);
-    back->setIcon(AppIcons::icon(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack,
-                                 22, onSurfaceColor(this)));
+    back->setIcon(
+        AppIcons::icon(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack, 22,
+                       onSurfaceColor(this)));
     connect(back, &QToolButton::clicked, this, &AccountSearchPage::closed);
     row->addWidget(back);
     _field = new QLineEdit(bar);
@@ -93,12 +95,14 @@ void AccountSearchPage::ask(const QString& query) {
     _results.clear();
     _searching = false;
     if (query.isEmpty()) {
-        showBody(centredNote(AppIcon::search, QStringLiteral(u"ابحث برقم الحساب أو اسمه"), QStringLiteral("searchHint")));
+        showBody(centredNote(AppIcon::search, QStringLiteral(u"ابحث برقم الحساب أو اسمه"),
+                             QStringLiteral("searchHint")));
         return;
     }
     const auto tenant = _context.container.read(currentTenantIdProvider);
     if (!tenant) {
-        showBody(centredNote(AppIcon::error, QStringLiteral("No tenant selected"), QStringLiteral("searchNoTenant")));
+        showBody(centredNote(AppIcon::error, QStringLiteral("No tenant selected"),
+                             QStringLiteral("searchNoTenant")));
         return;
     }
     _searching = true;
@@ -116,7 +120,8 @@ void AccountSearchPage::ask(const QString& query) {
             _searching = false;
             _results = std::move(found);
             if (_results.empty()) {
-                showBody(centredNote(AppIcon::search, QStringLiteral(u"لا توجد نتائج لـ ") + u'"' + query + u'"',
+                showBody(centredNote(AppIcon::search,
+                                     QStringLiteral(u"لا توجد نتائج لـ ") + u'"' + query + u'"',
                                      QStringLiteral("searchEmpty")));
                 return;
             }

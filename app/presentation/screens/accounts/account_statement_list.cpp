@@ -17,8 +17,8 @@ std::optional<QDateTime> boundsTo(const DateBounds& bounds) {
     return QDateTime(*bounds.to, QTime(23, 59, 59, 999));
 }
 
-PagedQueries<StatementRow> statementQueries(AppDatabase& db, const QString& tenantId, const QString& accountId,
-                                            const DateBounds& bounds) {
+PagedQueries<StatementRow> statementQueries(AppDatabase& db, const QString& tenantId,
+                                            const QString& accountId, const DateBounds& bounds) {
     auto pages = std::make_shared<AccountStatementPages>(db);
     // Read and written on the worker only, one read at a time.
     auto head = std::make_shared<StatementHead>();

@@ -24,7 +24,7 @@ std::optional<QDateTime> boundsTo(const DateBounds& bounds);
 // The statement has no table of its own, and a line posted anywhere in the
 // period moves every balance after it: any write to the ledger re-reads the
 // loaded rows from the top (with the count), never single rows.
-PagedQueries<StatementRow> statementQueries(AppDatabase& db, const QString& tenantId, const QString& accountId,
-                                            const DateBounds& bounds);
+PagedQueries<StatementRow> statementQueries(AppDatabase& db, const QString& tenantId,
+                                            const QString& accountId, const DateBounds& bounds);
 
 } // namespace tamvoria

@@ -6,8 +6,8 @@
 #include "presentation/screens/accounts/accounts_screen.h"
 #include "presentation/screens/accounts/exchange_rates_screen.h"
 #include "presentation/screens/accounts/transaction_detail_screen.h"
-#include "presentation/screens/accounts/transactions_screen.h"
 #include "presentation/screens/accounts/transaction_form_screen.h"
+#include "presentation/screens/accounts/transactions_screen.h"
 
 namespace tamvoria {
 
@@ -26,16 +26,20 @@ QWidget* makeAccountsScreen(const ScreenRequest&, const RouteState&, const Scree
     return new AccountsScreen(context);
 }
 
-QWidget* makeAccountDetailScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
-    return new AccountDetailScreen(context, idArgument(request, QStringLiteral("accountId")).value_or(QString()));
+QWidget* makeAccountDetailScreen(const ScreenRequest& request, const RouteState&,
+                                 const ScreenContext& context) {
+    return new AccountDetailScreen(context,
+                                   idArgument(request, QStringLiteral("accountId")).value_or(QString()));
 }
 
 QWidget* makeNewAccountScreen(const ScreenRequest&, const RouteState&, const ScreenContext& context) {
     return new NewAccountScreen(context);
 }
 
-QWidget* makeEditAccountScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
-    return new EditAccountScreen(context, idArgument(request, QStringLiteral("accountId")).value_or(QString()));
+QWidget* makeEditAccountScreen(const ScreenRequest& request, const RouteState&,
+                               const ScreenContext& context) {
+    return new EditAccountScreen(context,
+                                 idArgument(request, QStringLiteral("accountId")).value_or(QString()));
 }
 
 QWidget* makeExchangeRatesScreen(const ScreenRequest&, const RouteState&, const ScreenContext& context) {
@@ -48,10 +52,12 @@ QWidget* makeTransactionsScreen(const ScreenRequest&, const RouteState&, const S
 
 QWidget* makeTransactionDetailScreen(const ScreenRequest& request, const RouteState&,
                                      const ScreenContext& context) {
-    return new TransactionDetailScreen(context, idArgument(request, QStringLiteral("transactionId")).value_or(QString()));
+    return new TransactionDetailScreen(
+        context, idArgument(request, QStringLiteral("transactionId")).value_or(QString()));
 }
 
-QWidget* makeTransactionFormScreen(const ScreenRequest& request, const RouteState&, const ScreenContext& context) {
+QWidget* makeTransactionFormScreen(const ScreenRequest& request, const RouteState&,
+                                   const ScreenContext& context) {
     return new TransactionFormScreen(context, idArgument(request, QStringLiteral("transactionId")));
 }
 

@@ -9,14 +9,18 @@ namespace tamvoria {
 struct RouteState;
 struct ScreenRequest;
 
-QWidget* makeTransactionsScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
+QWidget* makeTransactionsScreen(const ScreenRequest& request, const RouteState& state,
+                                const ScreenContext& context);
 QWidget* makeTransactionFormScreen(const ScreenRequest& request, const RouteState& state,
                                    const ScreenContext& context);
 QWidget* makeTransactionDetailScreen(const ScreenRequest& request, const RouteState& state,
                                      const ScreenContext& context);
-QWidget* makeAccountsScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
-QWidget* makeNewAccountScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
-QWidget* makeEditAccountScreen(const ScreenRequest& request, const RouteState& state, const ScreenContext& context);
+QWidget* makeAccountsScreen(const ScreenRequest& request, const RouteState& state,
+                            const ScreenContext& context);
+QWidget* makeNewAccountScreen(const ScreenRequest& request, const RouteState& state,
+                              const ScreenContext& context);
+QWidget* makeEditAccountScreen(const ScreenRequest& request, const RouteState& state,
+                               const ScreenContext& context);
 QWidget* makeAccountDetailScreen(const ScreenRequest& request, const RouteState& state,
                                  const ScreenContext& context);
 QWidget* makeExchangeRatesScreen(const ScreenRequest& request, const RouteState& state,

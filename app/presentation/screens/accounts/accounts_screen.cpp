@@ -11,7 +11,7 @@
 #include "presentation/screens/accounts/account_search_page.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/busy_spinner.h"
-#include "presentation/widgets/common/screen_header.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
 #include "providers/accounts_providers.h"
@@ -60,7 +60,8 @@ QWidget* errorView(const std::exception_ptr& error, const QString& name) {
 
 } // namespace
 
-AccountsScreen::AccountsScreen(const ScreenContext& context, QWidget* parent) : QWidget(parent), _context(context) {
+AccountsScreen::AccountsScreen(const ScreenContext& context, QWidget* parent)
+    : QWidget(parent), _context(context) {
     setObjectName(QStringLiteral("accountsScreen"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -105,8 +106,9 @@ QWidget* AccountsScreen::buildDesktop() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* add = new ToolbarButton(AppIcon::add, lookedUp(l, QStringLiteral(u"حساب جديد")), [this] { openNew(); },
-                                  QStringLiteral("Ctrl+N"));
+    auto* add = new ToolbarButton(
+        AppIcon::add, lookedUp(l, QStringLiteral(u"حساب جديد")), [this] { openNew(); },
+        QStringLiteral("Ctrl+N"));
     add->setObjectName(QStringLiteral("toolbarNewAccount"));
     auto* refresh = new ToolbarButton(
         AppIcon::refresh, lookedUp(l, QStringLiteral(u"تحديث")),
@@ -149,10 +151,9 @@ QWidget* AccountsScreen::buildDesktop() {
     _tableArea = new QStackedWidget(page);
     AdaptiveDataTableConfig<Account> config;
     config.columns = {
-        {QStringLiteral(u"رقم الحساب"),
-         [](const Account& a) { return AdaptiveCell{.text = a.code}; }, 1},
-        {QStringLiteral(u"اسم الحساب"), [](const Account& a) { return AdaptiveCell{.text = accountDisplayName(a)}; },
-         2},
+        {QStringLiteral(u"رقم الحساب"), [](const Account& a) { return AdaptiveCell{.text = a.code}; }, 1},
+        {QStringLiteral(u"اسم الحساب"),
+         [](const Account& a) { return AdaptiveCell{.text = accountDisplayName(a)}; }, 2},
         {QStringLiteral(u"النوع"),
          [this](const Account& a) {
              const AccountType* type = typeOf(a);
@@ -163,8 +164,8 @@ QWidget* AccountsScreen::buildDesktop() {
         {QStringLiteral(u"الرصيد"),
          [this](const Account& a) {
              const auto text = balanceText(a.id);
-             const bool negative = _balances.hasValue() && _balances.value().value(a.id) < 0 &&
-                                   text != QStringLiteral("0.00");
+             const bool negative =
+                 _balances.hasValue() && _balances.value().value(a.id) < 0 && text != QStringLiteral("0.00");
              return AdaptiveCell{.text = text.value_or(QStringLiteral("...")),
                                  .color = negative ? readableColor(books_colors::red) : QColor(),
                                  .bold = true};
@@ -195,15 +196,17 @@ QWidget* AccountsScreen::buildNarrow() {
     auto* column = new QVBoxLayout(_narrowList);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new ScreenHeader(lookedUp(_context.locale, QStringLiteral(u"الحسابات")),
-                                    _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
-                                                             : std::function<void()>(),
-                                    _narrowList);
-    header->addAction(AppIcon::search, QStringLiteral(u"بحث"), QStringLiteral("accountsSearchButton"), [this] {
-        _searchPage->setQuery(QString());
-        _narrow->setCurrentWidget(_searchPage);
-        _fab->hide();
-    });
+    auto* header =
+        new ScreenAppBar(lookedUp(_context.locale, QStringLiteral(u"الحسابات")),
+                         _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
+                                                  : std::function<void()>(),
+                         _narrowList);
+    header->addIconAction(AppIcon::search, QStringLiteral(u"بحث"), QStringLiteral("accountsSearchButton"),
+                          [this] {
+                              _searchPage->setQuery(QString());
+                              _narrow->setCurrentWidget(_searchPage);
+                              _fab->hide();
+                          });
     column->addWidget(header);
     _groups = new QScrollArea(_narrowList);
     _groups->setObjectName(QStringLiteral("accountGroups"));
@@ -321,7 +324,8 @@ void AccountsScreen::refreshPanel() {
     column->setSpacing(2);
     column->addWidget(styledLabel(QStringLiteral(u"أنواع الحسابات"), TextStyle::titleSmall, content));
     if (_types.hasError() && !_types.hasValue()) {
-        column->addWidget(styledLabel(friendlyError(_types.error()), TextStyle::bodyMedium, content, errorColor()));
+        column->addWidget(
+            styledLabel(friendlyError(_types.error()), TextStyle::bodyMedium, content, errorColor()));
     } else if (!_types.hasValue()) {
         column->addWidget(new BusySpinner(24, QColor(), content), 0, Qt::AlignHCenter);
     } else {
@@ -345,19 +349,18 @@ void AccountsScreen::refreshPanel() {
                                         QStringLiteral("typeCount_") + key);
             badge->setWordWrap(false);
             line->addWidget(badge);
-            connect(row, &TappableFrame::tapped, this, [this, key] {
-                setTypeFilter(key == u"all" ? std::nullopt : std::optional(key));
-            });
+            connect(row, &TappableFrame::tapped, this,
+                    [this, key] { setTypeFilter(key == u"all" ? std::nullopt : std::optional(key)); });
             column->addWidget(row);
         };
-        addRow(QStringLiteral("all"), QStringLiteral(u"جميع الحسابات"), std::nullopt, QColor(), int(all.size()),
-               !_typeCode);
+        addRow(QStringLiteral("all"), QStringLiteral(u"جميع الحسابات"), std::nullopt, QColor(),
+               int(all.size()), !_typeCode);
         auto* line = new QFrame(content);
         line->setProperty("line", QStringLiteral("horizontal"));
         column->addWidget(line);
         for (const AccountType& type : _types.value()) {
-            const int count = int(std::count_if(all.begin(), all.end(),
-                                                [&](const Account& a) { return a.accountTypeId == type.id; }));
+            const int count = int(std::count_if(
+                all.begin(), all.end(), [&](const Account& a) { return a.accountTypeId == type.id; }));
             addRow(type.code, type.nameAr, accountTypeIcon(type.code), accountTypeColor(type.code), count,
                    _typeCode == type.code);
         }
@@ -383,8 +386,10 @@ void AccountsScreen::refreshTable() {
             auto* box = new QWidget();
             box->setObjectName(QStringLiteral("accountsEmpty"));
             auto* column = new QVBoxLayout(box);
-            column->addWidget(iconLabel(AppIcon::accountTree, 56, mutedTextColor(box), box), 0, Qt::AlignHCenter);
-            column->addWidget(styledLabel(_search.isEmpty() ? QStringLiteral(u"لا توجد حسابات") : QStringLiteral(u"لا توجد نتائج"),
+            column->addWidget(iconLabel(AppIcon::accountTree, 56, mutedTextColor(box), box), 0,
+                              Qt::AlignHCenter);
+            column->addWidget(styledLabel(_search.isEmpty() ? QStringLiteral(u"لا توجد حسابات")
+                                                            : QStringLiteral(u"لا توجد نتائج"),
                                           TextStyle::titleMedium, box, mutedTextColor(box),
                                           QStringLiteral("accountsEmptyText")),
                               0, Qt::AlignHCenter);
@@ -418,10 +423,11 @@ void AccountsScreen::refreshGroups() {
         auto* box = new QWidget(content);
         box->setObjectName(QStringLiteral("accountsEmpty"));
         auto* boxColumn = new QVBoxLayout(box);
-        boxColumn->addWidget(iconLabel(AppIcon::accountTree, 56, mutedTextColor(box), box), 0, Qt::AlignHCenter);
-        boxColumn->addWidget(styledLabel(QStringLiteral(u"لا توجد حسابات"), TextStyle::titleMedium, box,
-                                         mutedTextColor(box)),
-                             0, Qt::AlignHCenter);
+        boxColumn->addWidget(iconLabel(AppIcon::accountTree, 56, mutedTextColor(box), box), 0,
+                             Qt::AlignHCenter);
+        boxColumn->addWidget(
+            styledLabel(QStringLiteral(u"لا توجد حسابات"), TextStyle::titleMedium, box, mutedTextColor(box)),
+            0, Qt::AlignHCenter);
         auto* add = new QPushButton(QStringLiteral(u"إضافة حساب جديد"), box);
         add->setProperty("variant", QStringLiteral("filled"));
         connect(add, &QPushButton::clicked, this, [this] { openNew(); });
@@ -476,17 +482,19 @@ void AccountsScreen::refreshGroups() {
                 texts->addWidget(styledLabel(accountDisplayName(*a), TextStyle::bodyLarge, row));
                 QString sub = a->code;
                 if (accountTypeHasClassification(type.code))
-                    sub += QStringLiteral(" · ") +
-                           lookedUp(_context.locale, accountClassificationLabel(type.code, a->classification));
+                    sub +=
+                        QStringLiteral(" · ") +
+                        lookedUp(_context.locale, accountClassificationLabel(type.code, a->classification));
                 texts->addWidget(styledLabel(sub, TextStyle::bodySmall, row, mutedTextColor(row)));
                 line->addLayout(texts, 1);
                 const auto balance = balanceText(a->id);
                 if (balance) {
                     const bool negative = _balances.hasValue() && _balances.value().value(a->id) < 0 &&
                                           *balance != QStringLiteral("0.00");
-                    QLabel* amount = withWeightBold(styledLabel(*balance, TextStyle::bodyLarge, row,
-                                                                negative ? readableColor(books_colors::red) : QColor(),
-                                                                QStringLiteral("rowBalance")));
+                    QLabel* amount =
+                        withWeightBold(styledLabel(*balance, TextStyle::bodyLarge, row,
+                                                   negative ? readableColor(books_colors::red) : QColor(),
+                                                   QStringLiteral("rowBalance")));
                     amount->setWordWrap(false);
                     line->addWidget(amount);
                 } else {
@@ -498,8 +506,9 @@ void AccountsScreen::refreshGroups() {
             groupColumn->addWidget(rows);
             connect(head, &TappableFrame::tapped, rows, [rows, chevron, head] {
                 rows->setVisible(!rows->isVisible());
-                chevron->setPixmap(AppIcons::pixmap(rows->isVisible() ? AppIcon::expandMore : AppIcon::chevronLeft, 22,
-                                                    mutedTextColor(head), 2.0));
+                chevron->setPixmap(
+                    AppIcons::pixmap(rows->isVisible() ? AppIcon::expandMore : AppIcon::chevronLeft, 22,
+                                     mutedTextColor(head), 2.0));
             });
             column->addWidget(group);
         }

@@ -12,26 +12,27 @@ namespace tamvoria {
 
 template <class T, class Done, class Failed>
 void whenSettled(QObject* context, const QFuture<T>& future, Done onDone, Failed onFailed) {
-    whenFinished(context, future, [onDone = std::move(onDone), onFailed = std::move(onFailed)](QFuture<T> f) mutable {
-        if constexpr (std::is_void_v<T>) {
-            try {
-                f.waitForFinished(); // finished already; raises the job's error
-            } catch (...) {
-                onFailed(std::current_exception());
-                return;
-            }
-            onDone();
-        } else {
-            std::optional<T> result;
-            try {
-                result.emplace(takeFutureResult(f));
-            } catch (...) {
-                onFailed(std::current_exception());
-                return;
-            }
-            onDone(std::move(*result));
-        }
-    });
+    whenFinished(context, future,
+                 [onDone = std::move(onDone), onFailed = std::move(onFailed)](QFuture<T> f) mutable {
+                     if constexpr (std::is_void_v<T>) {
+                         try {
+                             f.waitForFinished(); // finished already; raises the job's error
+                         } catch (...) {
+                             onFailed(std::current_exception());
+                             return;
+                         }
+                         onDone();
+                     } else {
+                         std::optional<T> result;
+                         try {
+                             result.emplace(takeFutureResult(f));
+                         } catch (...) {
+                             onFailed(std::current_exception());
+                             return;
+                         }
+                         onDone(std::move(*result));
+                     }
+                 });
 }
 
 } // namespace tamvoria

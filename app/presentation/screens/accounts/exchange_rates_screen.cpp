@@ -13,7 +13,7 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
-#include "presentation/widgets/common/screen_header.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
 #include "providers/ledger_providers.h"
@@ -48,7 +48,8 @@ QWidget* centredNote(AppIcon icon, const QString& text, const QString& name, QWi
     box->setObjectName(name);
     auto* column = new QVBoxLayout(box);
     column->addWidget(iconLabel(icon, 40, mutedTextColor(box), box), 0, Qt::AlignHCenter);
-    QLabel* label = styledLabel(text, TextStyle::bodyLarge, box, mutedTextColor(box), name + QStringLiteral("Text"));
+    QLabel* label =
+        styledLabel(text, TextStyle::bodyLarge, box, mutedTextColor(box), name + QStringLiteral("Text"));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     return box;
@@ -72,9 +73,11 @@ RateConverter::RateConverter(const QString& from, const QString& to, double rate
     auto* suffix = new QLabel(from, this);
     row->addWidget(_amount, 1);
     row->addWidget(suffix);
-    row->addWidget(iconLabel(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowBack : AppIcon::arrowForward, 20,
-                             mutedTextColor(this), this));
-    _result = withWeightBold(styledLabel(QString(), TextStyle::titleMedium, this, QColor(), QStringLiteral("converterResult")));
+    row->addWidget(
+        iconLabel(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowBack : AppIcon::arrowForward, 20,
+                  mutedTextColor(this), this));
+    _result = withWeightBold(
+        styledLabel(QString(), TextStyle::titleMedium, this, QColor(), QStringLiteral("converterResult")));
     _result->setWordWrap(false);
     auto* framed = booksCard(QStringLiteral("converterResultFrame"), this);
     auto* framedRow = new QHBoxLayout(framed);
@@ -110,12 +113,13 @@ ExchangeRatesScreen::ExchangeRatesScreen(const ScreenContext& context, QWidget* 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    auto* header = new ScreenHeader(lookedUp(_context.locale, QStringLiteral(u"أسعار الصرف")),
-                                    _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
-                                                             : std::function<void()>(),
-                                    this);
-    header->addAction(AppIcon::history, QStringLiteral(u"سجل الأسعار"), QStringLiteral("rateHistoryButton"),
-                      [this] { openHistory(); });
+    auto* header =
+        new ScreenAppBar(lookedUp(_context.locale, QStringLiteral(u"أسعار الصرف")),
+                         _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
+                                                  : std::function<void()>(),
+                         this);
+    header->addIconAction(AppIcon::history, QStringLiteral(u"سجل الأسعار"),
+                          QStringLiteral("rateHistoryButton"), [this] { openHistory(); });
     root->addWidget(header);
     _scroll = new QScrollArea(this);
     _scroll->setFrameShape(QFrame::NoFrame);
@@ -124,8 +128,10 @@ ExchangeRatesScreen::ExchangeRatesScreen(const ScreenContext& context, QWidget* 
     _fab = booksFab(AppIcon::add, QStringLiteral(u"تسجيل سعر"), QStringLiteral("recordRateFab"), this);
     connect(_fab, &QPushButton::clicked, this, [this] { openAddRate(); });
 
-    _subscriptions.push_back(_context.container.listen(currenciesProvider, [this](const auto&) { rebuild(); }, true));
-    _subscriptions.push_back(_context.container.listen(dataRevisionProvider, [this](const auto&) { readToday(); }));
+    _subscriptions.push_back(_context.container.listen(
+        currenciesProvider, [this](const auto&) { rebuild(); }, true));
+    _subscriptions.push_back(
+        _context.container.listen(dataRevisionProvider, [this](const auto&) { readToday(); }));
 }
 
 ExchangeRatesScreen::~ExchangeRatesScreen() = default;
@@ -175,8 +181,9 @@ void ExchangeRatesScreen::rebuild() {
     column->setSpacing(14);
     if (currencies.hasError() && !currencies.hasValue()) {
         column->addStretch(1);
-        QLabel* error = styledLabel(QStringLiteral(u"خطأ: ") + friendlyError(currencies.error()), TextStyle::bodyLarge,
-                                    content, errorColor(), QStringLiteral("currenciesError"));
+        QLabel* error =
+            styledLabel(QStringLiteral(u"خطأ: ") + friendlyError(currencies.error()), TextStyle::bodyLarge,
+                        content, errorColor(), QStringLiteral("currenciesError"));
         error->setAlignment(Qt::AlignCenter);
         column->addWidget(error);
         column->addStretch(1);
@@ -192,8 +199,8 @@ void ExchangeRatesScreen::rebuild() {
     }
     if (currencies.value().empty()) {
         column->addStretch(1);
-        QLabel* none = styledLabel(QStringLiteral(u"لا توجد عملات مسجلة"), TextStyle::bodyLarge, content, QColor(),
-                                   QStringLiteral("noCurrencies"));
+        QLabel* none = styledLabel(QStringLiteral(u"لا توجد عملات مسجلة"), TextStyle::bodyLarge, content,
+                                   QColor(), QStringLiteral("noCurrencies"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
         column->addStretch(1);
@@ -234,9 +241,10 @@ void ExchangeRatesScreen::rebuild() {
         card->setProperty("card", true);
         auto* cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(14, 10, 14, 10);
-        cardColumn->addWidget(styledLabel(arrowPair(from, to), TextStyle::bodySmall, card, mutedTextColor(card)));
-        QLabel* value = withWeightBold(styledLabel(QStringLiteral("--"), TextStyle::titleLarge, card, QColor(),
-                                                   QStringLiteral("quickRateValue")));
+        cardColumn->addWidget(
+            styledLabel(arrowPair(from, to), TextStyle::bodySmall, card, mutedTextColor(card)));
+        QLabel* value = withWeightBold(styledLabel(QStringLiteral("--"), TextStyle::titleLarge, card,
+                                                   QColor(), QStringLiteral("quickRateValue")));
         cardColumn->addWidget(value);
         _quickValues.push_back(value);
         connect(card, &TappableFrame::tapped, this, [this, from, to] { setPair(from, to); });
@@ -279,8 +287,9 @@ void ExchangeRatesScreen::refreshCurrent() {
         delete item;
     }
     if (rate.hasError() && !rate.hasValue()) {
-        _currentColumn->addWidget(styledLabel(QStringLiteral(u"خطأ في تحميل السعر"), TextStyle::bodyMedium, _currentArea,
-                                              errorColor(), QStringLiteral("currentRateError")));
+        _currentColumn->addWidget(styledLabel(QStringLiteral(u"خطأ في تحميل السعر"), TextStyle::bodyMedium,
+                                              _currentArea, errorColor(),
+                                              QStringLiteral("currentRateError")));
         return;
     }
     if (!rate.hasValue()) {
@@ -306,10 +315,11 @@ void ExchangeRatesScreen::refreshCurrent() {
         return;
     }
     const double value = *rate.value();
-    _currentColumn->addWidget(withWeightBold(styledLabel(ltrIsolated(QStringLiteral("1 ") + _from + QStringLiteral("  →  ") +
-                                                                         formatFixedNumber(value, 2) + u' ' + _to),
-                                                         TextStyle::headlineSmall, _currentArea,
-                                                         readableColor(books_colors::blue), QStringLiteral("currentRateText"))));
+    _currentColumn->addWidget(
+        withWeightBold(styledLabel(ltrIsolated(QStringLiteral("1 ") + _from + QStringLiteral("  →  ") +
+                                               formatFixedNumber(value, 2) + u' ' + _to),
+                                   TextStyle::headlineSmall, _currentArea, readableColor(books_colors::blue),
+                                   QStringLiteral("currentRateText"))));
     if (!_converter)
         _converter = new RateConverter(_from, _to, value, _currentArea);
     else
@@ -320,8 +330,8 @@ void ExchangeRatesScreen::refreshCurrent() {
 void ExchangeRatesScreen::refreshQuickCard(int index) {
     if (index >= int(_quickValues.size()))
         return;
-    const auto& rate = _context.container.read(
-        exchangeRateProvider(QString::fromLatin1(kQuickPairs[index].first), QString::fromLatin1(kQuickPairs[index].second)));
+    const auto& rate = _context.container.read(exchangeRateProvider(
+        QString::fromLatin1(kQuickPairs[index].first), QString::fromLatin1(kQuickPairs[index].second)));
     QLabel* value = _quickValues[size_t(index)];
     if (rate.hasValue() && !rate.hasError())
         value->setText(rate.value() ? formatFixedNumber(*rate.value(), 2) : QStringLiteral("--"));
@@ -344,7 +354,8 @@ void ExchangeRatesScreen::readToday() {
         layout->addWidget(content);
     };
     if (!tenant) {
-        fill(centredNote(AppIcon::person, QStringLiteral(u"لا يوجد مستخدم"), QStringLiteral("todayNoUser"), _todayCard));
+        fill(centredNote(AppIcon::person, QStringLiteral(u"لا يوجد مستخدم"), QStringLiteral("todayNoUser"),
+                         _todayCard));
         return;
     }
     auto repo = holdValue(_context.container, currencyRepositoryProvider);
@@ -360,7 +371,8 @@ void ExchangeRatesScreen::readToday() {
             auto* column = new QVBoxLayout(content);
             column->setContentsMargins(8, 8, 8, 8);
             if (_today.empty()) {
-                column->addWidget(centredNote(AppIcon::currencyExchange, QStringLiteral(u"لم يتم تسجيل أسعار اليوم"),
+                column->addWidget(centredNote(AppIcon::currencyExchange,
+                                              QStringLiteral(u"لم يتم تسجيل أسعار اليوم"),
                                               QStringLiteral("todayEmpty"), content));
                 auto* add = new QPushButton(QStringLiteral(u"تسجيل سعر جديد"), content);
                 add->setObjectName(QStringLiteral("todayAddRate"));
@@ -381,11 +393,14 @@ void ExchangeRatesScreen::readToday() {
                 rowLine->setContentsMargins(8, 6, 8, 6);
                 rowLine->addWidget(iconLabel(AppIcon::currencyExchange, 22, primaryColor(row), row));
                 auto* texts = new QVBoxLayout();
-                texts->addWidget(styledLabel(arrowPair(rate.fromCurrency, rate.toCurrency), TextStyle::bodyLarge, row));
-                texts->addWidget(styledLabel(QLocale::c().toString(rate.createdAt.toLocalTime(), QStringLiteral("HH:mm")),
-                                             TextStyle::bodySmall, row, mutedTextColor(row)));
+                texts->addWidget(
+                    styledLabel(arrowPair(rate.fromCurrency, rate.toCurrency), TextStyle::bodyLarge, row));
+                texts->addWidget(
+                    styledLabel(QLocale::c().toString(rate.createdAt.toLocalTime(), QStringLiteral("HH:mm")),
+                                TextStyle::bodySmall, row, mutedTextColor(row)));
                 rowLine->addLayout(texts, 1);
-                rowLine->addWidget(withWeightBold(styledLabel(formatFixedNumber(rate.rate, 2), TextStyle::bodyLarge, row)));
+                rowLine->addWidget(
+                    withWeightBold(styledLabel(formatFixedNumber(rate.rate, 2), TextStyle::bodyLarge, row)));
                 connect(row, &TappableFrame::tapped, this, [this, rate] { showRateDetails(rate, window()); });
                 column->addWidget(row);
             }

@@ -50,7 +50,8 @@ class ExchangeRatesScreen final : public QWidget {
     QString to() const { return _to; }
     void setPair(const QString& from, const QString& to);
     RateConverter* converter() const { return _converter; }
-    void openAddRate(const std::optional<QString>& from = std::nullopt, const std::optional<QString>& to = std::nullopt);
+    void openAddRate(const std::optional<QString>& from = std::nullopt,
+                     const std::optional<QString>& to = std::nullopt);
     void openHistory();
     // The rates of today's card as last read.
     const std::vector<ExchangeRate>& todayRates() const { return _today; }

@@ -10,7 +10,7 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
-#include "presentation/widgets/common/screen_header.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/providers.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -70,7 +69,7 @@ TransactionDetailScreen::TransactionDetailScreen(const ScreenContext& context, c
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     _header =
-        new ScreenHeader(QStringLiteral(u"تفاصيل القيد"),
+        new ScreenAppBar(QStringLiteral(u"تفاصيل القيد"),
                          _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
                                                   : std::function<void()>(),
                          this);
@@ -121,17 +120,11 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
 
     // Title bar actions: edit for a draft, the menu for every status.
     if (entry.status == u"draft")
-        _header->addAction(
+        _header->addIconAction(
             AppIcon::edit, QStringLiteral(u"تعديل"), QStringLiteral("editEntryButton"), [this] {
                 _context.router.push(QStringLiteral("/transactions/") + _id + QStringLiteral("/edit"));
             });
-    auto* menuButton = new QToolButton();
-    menuButton->setObjectName(QStringLiteral("entryMenuButton"));
-    menuButton->setAutoRaise(true);
-    menuButton->setFixedSize(40, 40);
-    menuButton->setIcon(AppIcons::icon(AppIcon::moreVert, 22, onSurfaceColor(this)));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(menuButton);
+    auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("entryMenu"));
     const auto addItem = [&](AppIcon icon, const QColor& color, const QString& text, const QString& action) {
         QAction* item = menu->addAction(AppIcons::icon(icon, 18, color), text);
@@ -145,10 +138,13 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     } else if (entry.status == u"posted") {
         addItem(AppIcon::undo, books_colors::orange, QStringLiteral(u"عكس القيد"), QStringLiteral("reverse"));
     }
-    // An empty menu opens nothing.
-    if (!menu->isEmpty())
-        menuButton->setMenu(menu);
-    _header->addWidget(menuButton);
+    // An empty menu opens nothing: the button stays, without a menu.
+    if (!menu->isEmpty()) {
+        _header->addMenuAction(AppIcon::moreVert, QString(), QStringLiteral("entryMenuButton"), menu);
+    } else {
+        delete menu;
+        _header->addIconAction(AppIcon::moreVert, QString(), QStringLiteral("entryMenuButton"), {});
+    }
 
     auto* scroll = new QScrollArea();
     scroll->setFrameShape(QFrame::NoFrame);

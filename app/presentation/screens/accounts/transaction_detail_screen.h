@@ -18,12 +18,13 @@ class QVBoxLayout;
 
 namespace tamvoria {
 
-class ScreenHeader;
+class ScreenAppBar;
 
 class TransactionDetailScreen final : public QWidget {
     Q_OBJECT
   public:
-    TransactionDetailScreen(const ScreenContext& context, const QString& transactionId, QWidget* parent = nullptr);
+    TransactionDetailScreen(const ScreenContext& context, const QString& transactionId,
+                            QWidget* parent = nullptr);
     ~TransactionDetailScreen() override;
 
     // "post", "void" or "reverse", as the menu offers them.
@@ -34,7 +35,8 @@ class TransactionDetailScreen final : public QWidget {
     void show(const Detail& detail);
     void showEntry(const TransactionDetailData& data);
     void reload();
-    void confirmThen(const QString& name, const QString& title, const QString& text, std::function<void()> then);
+    void confirmThen(const QString& name, const QString& title, const QString& text,
+                     std::function<void()> then);
     void post();
     void voidEntry();
     void reverse();
@@ -44,7 +46,7 @@ class TransactionDetailScreen final : public QWidget {
     QString _id;
     std::optional<QString> _status;
     std::vector<ProviderSubscription> _subscriptions;
-    ScreenHeader* _header = nullptr;
+    ScreenAppBar* _header = nullptr;
     QStackedWidget* _pages = nullptr;
     QWidget* _content = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/screens/accounts/transaction_line_card.h"
 #include "presentation/widgets/common/busy_button.h"
-#include "presentation/widgets/common/screen_header.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/accounts_providers.h"
@@ -46,12 +46,12 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     _header =
-        new ScreenHeader(_editId ? QStringLiteral(u"تعديل القيد") : QStringLiteral(u"قيد جديد"),
+        new ScreenAppBar(_editId ? QStringLiteral(u"تعديل القيد") : QStringLiteral(u"قيد جديد"),
                          _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
                                                   : std::function<void()>(),
                          this);
-    _headerSave = _header->addAction(AppIcon::save, QStringLiteral(u"حفظ"),
-                                     QStringLiteral("transactionFormSave"), [this] { save(true); });
+    _headerSave = _header->addIconAction(AppIcon::save, QStringLiteral(u"حفظ"),
+                                         QStringLiteral("transactionFormSave"), [this] { save(true); });
     root->addWidget(_header);
 
     auto* scroll = new QScrollArea(this);

@@ -29,7 +29,7 @@ class QVBoxLayout;
 namespace tamvoria {
 
 class BusyButton;
-class ScreenHeader;
+class ScreenAppBar;
 class TransactionLineCard;
 
 class TransactionFormScreen final : public QWidget {
@@ -68,7 +68,7 @@ class TransactionFormScreen final : public QWidget {
     std::optional<QString> _error;
     AsyncValue<std::vector<Account>> _accounts;
 
-    ScreenHeader* _header = nullptr;
+    ScreenAppBar* _header = nullptr;
     QToolButton* _headerSave = nullptr;
     QWidget* _errorCard = nullptr;
     QLabel* _errorText = nullptr;

@@ -53,8 +53,8 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     column->setSpacing(10);
 
     auto* top = new QHBoxLayout();
-    top->addWidget(styledLabel(QStringLiteral(u"سطر ") + QString::number(index + 1), TextStyle::titleSmall, this,
-                               QColor(), QStringLiteral("lineTitle")));
+    top->addWidget(styledLabel(QStringLiteral(u"سطر ") + QString::number(index + 1), TextStyle::titleSmall,
+                               this, QColor(), QStringLiteral("lineTitle")));
     top->addStretch(1);
     if (removable) {
         auto* remove = new QToolButton(this);
@@ -85,8 +85,10 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     amounts->addWidget(captioned(QStringLiteral(u"مدين"), _debit, this), 1);
     amounts->addWidget(captioned(QStringLiteral(u"دائن"), _credit, this), 1);
     column->addLayout(amounts);
-    connect(_debit, &QLineEdit::textChanged, this, [this](const QString& t) { emit debitTyped(formAmount(t)); });
-    connect(_credit, &QLineEdit::textChanged, this, [this](const QString& t) { emit creditTyped(formAmount(t)); });
+    connect(_debit, &QLineEdit::textChanged, this,
+            [this](const QString& t) { emit debitTyped(formAmount(t)); });
+    connect(_credit, &QLineEdit::textChanged, this,
+            [this](const QString& t) { emit creditTyped(formAmount(t)); });
 
     auto* description = new QLineEdit(line.description.value_or(QString()), this);
     description->setObjectName(QStringLiteral("lineDescription"));

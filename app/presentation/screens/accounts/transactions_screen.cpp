@@ -10,7 +10,7 @@
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/widgets/common/busy_spinner.h"
-#include "presentation/widgets/common/screen_header.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
 #include "providers/ledger_providers.h"
@@ -53,8 +53,8 @@ QWidget* emptyView(const QString& text, const QString& name, QPushButton* button
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
     column->addWidget(iconLabel(AppIcon::receiptLong, 64, mutedTextColor(page), page), 0, Qt::AlignHCenter);
-    QLabel* label = styledLabel(text, TextStyle::titleMedium, page, mutedTextColor(page),
-                                QStringLiteral("emptyText"));
+    QLabel* label =
+        styledLabel(text, TextStyle::titleMedium, page, mutedTextColor(page), QStringLiteral("emptyText"));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     if (button) {
@@ -107,7 +107,8 @@ QWidget* entryTile(const Transaction& entry, std::function<void()> onTap) {
     row->addWidget(avatar);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(styledLabel(entryTitle(entry), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
+    texts->addWidget(
+        styledLabel(entryTitle(entry), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
     if (entry.description && !entry.description->isEmpty()) {
         QLabel* description = styledLabel(*entry.description, TextStyle::bodyMedium, tile, QColor(),
                                           QStringLiteral("tileDescription"));
@@ -115,8 +116,8 @@ QWidget* entryTile(const Transaction& entry, std::function<void()> onTap) {
         description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(description);
     }
-    texts->addWidget(styledLabel(entryDate(entry.transactionDate), TextStyle::bodySmall, tile, mutedTextColor(tile),
-                                 QStringLiteral("tileDate")));
+    texts->addWidget(styledLabel(entryDate(entry.transactionDate), TextStyle::bodySmall, tile,
+                                 mutedTextColor(tile), QStringLiteral("tileDate")));
     row->addLayout(texts, 1);
     row->addWidget(entryStatusBadge(entry.status, tile));
     return tile;
@@ -164,8 +165,9 @@ QWidget* TransactionsScreen::buildDesktop() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const QLocale& l = _context.locale;
-    auto* add = new ToolbarButton(AppIcon::add, lookedUp(l, QStringLiteral(u"قيد جديد")), [this] { openNew(); },
-                                  QStringLiteral("Ctrl+N"));
+    auto* add = new ToolbarButton(
+        AppIcon::add, lookedUp(l, QStringLiteral(u"قيد جديد")), [this] { openNew(); },
+        QStringLiteral("Ctrl+N"));
     add->setObjectName(QStringLiteral("toolbarNewEntry"));
     auto* refresh = new ToolbarButton(
         AppIcon::refresh, lookedUp(l, QStringLiteral(u"تحديث")),
@@ -176,8 +178,8 @@ QWidget* TransactionsScreen::buildDesktop() {
     auto* centreRow = new QHBoxLayout(centre);
     centreRow->setContentsMargins(0, 0, 0, 0);
     centreRow->setSpacing(16);
-    QLabel* title = styledLabel(lookedUp(l, QStringLiteral(u"القيود المحاسبية")), TextStyle::titleMedium, centre,
-                                QColor(), QStringLiteral("entriesTitle"));
+    QLabel* title = styledLabel(lookedUp(l, QStringLiteral(u"القيود المحاسبية")), TextStyle::titleMedium,
+                                centre, QColor(), QStringLiteral("entriesTitle"));
     title->setWordWrap(false);
     centreRow->addWidget(title);
     _searchField = iconField(lookedUp(l, QStringLiteral(u"بحث في القيود...")), AppIcon::search,
@@ -213,13 +215,14 @@ QWidget* TransactionsScreen::buildDesktop() {
     column->addWidget(_tableArea, 1);
     AdaptiveDataTableConfig<Transaction> config;
     config.columns = {
-        {QStringLiteral(u"رقم القيد"), [](const Transaction& t) { return AdaptiveCell{.text = entryTitle(t)}; }, 2},
+        {QStringLiteral(u"رقم القيد"),
+         [](const Transaction& t) { return AdaptiveCell{.text = entryTitle(t)}; }, 2},
         {QStringLiteral(u"التاريخ"),
          [](const Transaction& t) { return AdaptiveCell{.text = entryDate(t.transactionDate)}; }, 2},
         {QStringLiteral(u"الوصف"),
          [](const Transaction& t) {
              return AdaptiveCell{.text = t.description && !t.description->isEmpty() ? *t.description
-                                                                                     : QStringLiteral("-")};
+                                                                                    : QStringLiteral("-")};
          },
          3},
         {QStringLiteral(u"الحالة"),
@@ -249,8 +252,8 @@ QWidget* TransactionsScreen::buildDesktop() {
 
     _countText = DesktopStatusBar::item(QStringLiteral("..."), QStringLiteral("entriesCount"));
     column->addWidget(new DesktopStatusBar(
-        {_countText}, {DesktopStatusBar::item(QStringLiteral(u"ترتيب تنازلي"), QStringLiteral("entriesOrder"))},
-        page));
+        {_countText},
+        {DesktopStatusBar::item(QStringLiteral(u"ترتيب تنازلي"), QStringLiteral("entriesOrder"))}, page));
     return page;
 }
 
@@ -259,7 +262,7 @@ QWidget* TransactionsScreen::buildNarrow() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ScreenHeader(lookedUp(_context.locale, QStringLiteral(u"القيود المحاسبية")),
+    column->addWidget(new ScreenAppBar(lookedUp(_context.locale, QStringLiteral(u"القيود المحاسبية")),
                                        _context.router.canPop()
                                            ? std::function<void()>([this] { _context.router.pop(); })
                                            : std::function<void()>(),
@@ -304,8 +307,7 @@ std::vector<Transaction> TransactionsScreen::tableEntries() const {
         return {};
     std::vector<Transaction> out;
     for (const Transaction& t : list.value())
-        if (_search.isEmpty() ||
-            searchMatches(_search, {t.transactionNumber, t.reference, t.description}))
+        if (_search.isEmpty() || searchMatches(_search, {t.transactionNumber, t.reference, t.description}))
             out.push_back(t);
     std::stable_sort(out.begin(), out.end(), [](const Transaction& a, const Transaction& b) {
         return a.transactionDate > b.transactionDate;
@@ -334,8 +336,8 @@ void TransactionsScreen::refreshTable() {
         add->setObjectName(QStringLiteral("emptyAddEntry"));
         add->setProperty("variant", QStringLiteral("filled"));
         connect(add, &QPushButton::clicked, this, [this] { openNew(); });
-        _tableArea->setCurrentIndex(
-            _tableArea->addWidget(emptyView(QStringLiteral(u"لا توجد قيود"), QStringLiteral("entriesEmpty"), add)));
+        _tableArea->setCurrentIndex(_tableArea->addWidget(
+            emptyView(QStringLiteral(u"لا توجد قيود"), QStringLiteral("entriesEmpty"), add)));
         _table->setItems({});
         return;
     }

@@ -25,7 +25,7 @@ class QVBoxLayout;
 namespace tamvoria {
 
 template <class T> class AdaptiveDataTable;
-class ScreenHeader;
+class ScreenAppBar;
 
 class TransactionsScreen final : public QWidget {
     Q_OBJECT

@@ -4,6 +4,5 @@ set(QUORVANE_COMMON_WIDGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/busy_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chip_group.cpp
   ${CMAKE_CURRENT_LIST_DIR}/date_picker_dialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen_header.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../../../providers/platform_providers.cpp
 )
