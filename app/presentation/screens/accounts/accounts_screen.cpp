@@ -11,6 +11,7 @@
 #include "presentation/screens/accounts/account_search_page.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
@@ -225,7 +226,8 @@ QWidget* AccountsScreen::buildNarrow() {
         openAccount(id);
     });
     _narrow->addWidget(_searchPage);
-    _fab = booksFab(AppIcon::add, QStringLiteral(u"حساب جديد"), QStringLiteral("newAccountFab"), this);
+    _fab = new FloatingActionButton(AppIcon::add, QStringLiteral(u"حساب جديد"), this);
+    _fab->setObjectName(QStringLiteral("newAccountFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openNew(); });
     return _narrow;
 }
@@ -540,8 +542,6 @@ void AccountsScreen::followLayout() {
     _layouts->setCurrentIndex(_desktop ? 0 : 1);
     const bool fab = !_desktop && _narrow->currentWidget() == _narrowList;
     _fab->setVisible(fab);
-    if (fab)
-        placeFab(_fab, this);
 }
 
 void AccountsScreen::resizeEvent(QResizeEvent* event) {

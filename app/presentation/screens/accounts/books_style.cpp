@@ -12,7 +12,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -38,25 +37,6 @@ QFrame* booksCard(const QString& objectName, QWidget* parent) {
     card->setObjectName(objectName);
     card->setProperty("card", true);
     return card;
-}
-
-QPushButton* booksFab(AppIcon icon, const QString& text, const QString& objectName, QWidget* parent) {
-    auto* fab = new QPushButton(text, parent);
-    fab->setObjectName(objectName);
-    fab->setProperty("variant", QStringLiteral("fab"));
-    fab->setCursor(Qt::PointingHandCursor);
-    const QColor on = AppTheme::current().colors.onPrimary;
-    fab->setIcon(AppIcons::icon(icon, 22, on));
-    fab->setStyleSheet(QStringLiteral("#%1 { padding: 0 20px; font-weight: 700; color: %2; }")
-                           .arg(objectName, cssColor(on)));
-    return fab;
-}
-
-void placeFab(QPushButton* fab, const QWidget* over) {
-    fab->resize(fab->sizeHint());
-    const int x = over->layoutDirection() == Qt::RightToLeft ? 16 : over->width() - fab->width() - 16;
-    fab->move(x, over->height() - fab->height() - 16);
-    fab->raise();
 }
 
 QLabel* withWeightBold(QLabel* label) {

@@ -1,7 +1,6 @@
-// What the books screens share in look and wording: the named colours of
-// statuses, account types and amounts made readable on the theme's surfaces,
-// tinted rounded frames, a busy page and a captioned field, amounts with exactly two decimals (grouped or
-// not), the text lookup, and the message an error carries.
+// What the books screens share in look and wording: the named colours of statuses, account types and
+// amounts made readable on the theme's surfaces, tinted rounded frames, a busy page and a captioned field,
+// amounts with exactly two decimals (grouped or not), the text lookup, and the message an error carries.
 #pragma once
 
 #include "core/theme/app_icons.h"
@@ -14,7 +13,6 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace tamvoria {
@@ -38,13 +36,6 @@ QColor tintOf(const QColor& color, double opacity);
 void setTint(QWidget* frame, const QColor& fill, int radius = 12);
 // A card frame of the theme ("card" property), named.
 QFrame* booksCard(const QString& objectName, QWidget* parent);
-
-// The extended floating button of a narrow layout: an icon and a label on
-// the primary colour. Its owner places it.
-QPushButton* booksFab(AppIcon icon, const QString& text, const QString& objectName, QWidget* parent);
-// Puts the button 16 pixels inside the bottom corner at the end of the reading
-// direction of `over` (bottom left in Arabic).
-void placeFab(QPushButton* fab, const QWidget* over);
 
 // Takes a replaced widget out of the screen at once (a lookup by name no
 // longer finds it) and deletes it once the event loop turns.

@@ -13,6 +13,7 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
+#include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
@@ -125,7 +126,8 @@ ExchangeRatesScreen::ExchangeRatesScreen(const ScreenContext& context, QWidget* 
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     root->addWidget(_scroll, 1);
-    _fab = booksFab(AppIcon::add, QStringLiteral(u"تسجيل سعر"), QStringLiteral("recordRateFab"), this);
+    _fab = new FloatingActionButton(AppIcon::add, QStringLiteral(u"تسجيل سعر"), this);
+    _fab->setObjectName(QStringLiteral("recordRateFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openAddRate(); });
 
     _subscriptions.push_back(_context.container.listen(
@@ -135,11 +137,6 @@ ExchangeRatesScreen::ExchangeRatesScreen(const ScreenContext& context, QWidget* 
 }
 
 ExchangeRatesScreen::~ExchangeRatesScreen() = default;
-
-void ExchangeRatesScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeFab(_fab, this);
-}
 
 QWidget* ExchangeRatesScreen::currencySelector(const QString& caption, const QString& name, bool source) {
     auto* box = new QWidget();

@@ -56,9 +56,6 @@ class ExchangeRatesScreen final : public QWidget {
     // The rates of today's card as last read.
     const std::vector<ExchangeRate>& todayRates() const { return _today; }
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void rebuild();
     void refreshCurrent();

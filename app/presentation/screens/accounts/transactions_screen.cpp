@@ -10,6 +10,7 @@
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
@@ -279,7 +280,8 @@ QWidget* TransactionsScreen::buildNarrow() {
         _narrowPages->addWidget(_pageScrolls[i]);
     }
     column->addWidget(_narrowPages, 1);
-    _fab = booksFab(AppIcon::add, QStringLiteral(u"قيد جديد"), QStringLiteral("newEntryFab"), page);
+    _fab = new FloatingActionButton(AppIcon::add, QStringLiteral(u"قيد جديد"), page);
+    _fab->setObjectName(QStringLiteral("newEntryFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openNew(); });
     return page;
 }
@@ -386,8 +388,6 @@ void TransactionsScreen::followLayout() {
     _desktop = desktop;
     _layouts->setCurrentWidget(desktop ? _desktopPage : _narrowPage);
     _fab->setVisible(!desktop);
-    if (!desktop)
-        placeFab(_fab, this);
 }
 
 void TransactionsScreen::resizeEvent(QResizeEvent* event) {
