@@ -3,6 +3,7 @@
 #include "presentation/screens/accounts/transaction_line_card.h"
 
 #include "core/utils/friendly_error.h"
+#include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QComboBox>
@@ -24,16 +25,6 @@ QLineEdit* amountField(const QString& hint, const QString& name, double amount, 
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
     return field;
-}
-
-QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(styledLabel(caption, TextStyle::labelLarge, box));
-    column->addWidget(field);
-    return box;
 }
 
 // "1100 - الصندوق": the Arabic name, else the English one.
@@ -72,7 +63,7 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     _accountLayout = new QVBoxLayout(_accountHolder);
     _accountLayout->setContentsMargins(0, 0, 0, 0);
     _accountLayout->setSpacing(4);
-    column->addWidget(captioned(QStringLiteral(u"الحساب"), _accountHolder, this));
+    column->addWidget(captionedField(QStringLiteral(u"الحساب"), _accountHolder, this));
     _accountMissing = styledLabel(QStringLiteral(u"اختر الحساب"), TextStyle::bodySmall, this, errorColor(),
                                   QStringLiteral("accountMissing"));
     _accountMissing->hide();
@@ -82,8 +73,8 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     amounts->setSpacing(12);
     _debit = amountField(QStringLiteral("0.00"), QStringLiteral("debitField"), line.debit, this);
     _credit = amountField(QStringLiteral("0.00"), QStringLiteral("creditField"), line.credit, this);
-    amounts->addWidget(captioned(QStringLiteral(u"مدين"), _debit, this), 1);
-    amounts->addWidget(captioned(QStringLiteral(u"دائن"), _credit, this), 1);
+    amounts->addWidget(captionedField(QStringLiteral(u"مدين"), _debit, this), 1);
+    amounts->addWidget(captionedField(QStringLiteral(u"دائن"), _credit, this), 1);
     column->addLayout(amounts);
     connect(_debit, &QLineEdit::textChanged, this,
             [this](const QString& t) { emit debitTyped(formAmount(t)); });
@@ -95,7 +86,7 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     connect(description, &QLineEdit::textChanged, this, [this](const QString& t) {
         emit descriptionTyped(t.isEmpty() ? std::nullopt : std::optional<QString>(t));
     });
-    column->addWidget(captioned(QStringLiteral(u"البيان (اختياري)"), description, this));
+    column->addWidget(captionedField(QStringLiteral(u"البيان (اختياري)"), description, this));
     lockSides(line);
 }
 
