@@ -12,7 +12,7 @@ set(QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/guard_screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/auth/pin_entry_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/busy_spinner.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/form_field.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/busy_wait_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/dialog_backdrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/form_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/message_bar.cpp

@@ -58,13 +58,13 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(app.router().location(), QStringLiteral("/"));
     EXPECT_EQ(page()->objectName(), QStringLiteral("dashboardScreen"));
-    app.router().go(QStringLiteral("/reports"));
+    app.router().go(QStringLiteral("/insurance-claims"));
     settle();
     EXPECT_EQ(page()->objectName(), QStringLiteral("routePendingPage"));
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("التقارير"));
-    EXPECT_TRUE(text("routeNameLabel").contains(QStringLiteral("reports")));
-    shootRouted(QStringLiteral("reports_ar"));
-    expectNothingClipped(QStringLiteral("reports_ar"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("مطالبات التأمين"));
+    EXPECT_TRUE(text("routeNameLabel").contains(QStringLiteral("insurance-claims")));
+    shootRouted(QStringLiteral("insurance_claims_ar"));
+    expectNothingClipped(QStringLiteral("insurance_claims_ar"));
 
     app.router().go(QStringLiteral("/invoices?type=sales&open=inv-1"));
     settle();
@@ -80,10 +80,10 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
 TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
     QuorvaneApp& app = openRouted(QLocale(QLocale::English));
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
-    app.router().go(QStringLiteral("/reports"));
+    app.router().go(QStringLiteral("/insurance-claims"));
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Reports"));
-    shootRouted(QStringLiteral("reports_en"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Insurance Claims"));
+    shootRouted(QStringLiteral("insurance_claims_en"));
     app.router().go(QStringLiteral("/invoices?type=sales&open=inv-1"));
     settle();
     EXPECT_EQ(text("appBarTitle"), QStringLiteral("Invoices"));

@@ -163,12 +163,31 @@ TEST_F(LedgerTablesAuditLog, PagesNeverRepeatOrSkipRowsOfTheSameSecond) {
         paged.insert(paged.end(), page.begin(), page.end());
     }
     EXPECT_EQ(paged, newestFirst);
+    // The same pages, each found after the last row of the one before.
+    std::vector<qint64> keyed;
+    for (std::optional<AuditLog> last;;) {
+        AuditLogQuery q = forTenant("t1", 3, 0);
+        if (last)
+            q.before = std::pair(last->createdAt, last->id);
+        const auto page = readAuditLogs(*db, q);
+        if (page.empty())
+            break;
+        for (const AuditLog& row : page)
+            keyed.push_back(row.id);
+        last = page.back();
+    }
+    EXPECT_EQ(keyed, newestFirst);
     EXPECT_TRUE(ids(forTenant("t1", 3, 7)).empty());
     EXPECT_TRUE(ids(forTenant("t1", 3, 100)).empty());
     EXPECT_TRUE(ids(forTenant("t9")).empty());
 
     EXPECT_EQ(countAuditLogs(*db, QStringLiteral("t1")), 7);
     EXPECT_EQ(countAuditLogs(*db, QStringLiteral("t2")), 1);
+    EXPECT_EQ(countAuditLogs(*db, QStringLiteral("t9")), 0);
+    // Once the other company's row is gone, the whole table is t1's (counted
+    // without reading the rows), and t9 still has none.
+    db->execute(QStringLiteral("DELETE FROM audit_logs WHERE tenant_id = 't2'"));
+    EXPECT_EQ(countAuditLogs(*db, QStringLiteral("t1")), 7);
     EXPECT_EQ(countAuditLogs(*db, QStringLiteral("t9")), 0);
 }
 
@@ -201,6 +220,15 @@ TEST_F(LedgerTablesAuditLog, FiltersNarrowThePage) {
     EXPECT_EQ(query(std::nullopt, std::nullopt, "create", "contact"), (Ids{4, 1}));
     EXPECT_EQ(query(t, std::nullopt, nullptr, "contact"), (Ids{4}));
     EXPECT_EQ(countAuditLogs(*db, QStringLiteral("t1")), 4); // filters never narrow the count
+    // Rows asked again by id keep to the company and the filters.
+    AuditLogQuery creates;
+    creates.tenantId = QStringLiteral("t1");
+    creates.action = QStringLiteral("create");
+    std::vector<qint64> again;
+    for (const AuditLog& row : readAuditLogsById(*db, creates, {1, 2, 3, 5}))
+        again.push_back(row.id);
+    EXPECT_EQ(again, (std::vector<qint64>{3, 1}));
+    EXPECT_TRUE(readAuditLogsById(*db, creates, {}).empty());
 
     const AuditLog first = readAuditLogs(*db,
                                          [] {
@@ -222,21 +250,36 @@ TEST_F(LedgerTablesAuditLog, FullPagesOfALargeLogComeFromTheIndex) {
         db->execute(statement);
         db->execute(statement); // safe to run at every opening
     }
-    AuditLogQuery q;
-    q.tenantId = QStringLiteral("t1");
-    q.from = local(2025, 1, 1);
-    q.to = local(2025, 2, 1);
-    q.action = QStringLiteral("create");
-    q.entityType = QStringLiteral("invoice");
-    q.offset = 50;
-    for (const auto& query : {forTenant("t1", 50, 50), q}) {
-        const AuditLogSelect select = auditLogSelect(query);
-        QString plan;
-        for (const auto& row : db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + select.sql, select.args))
-            plan += row[QStringLiteral("detail")].toText() + u'\n';
-        EXPECT_TRUE(plan.contains(QStringLiteral("idx_audit_logs_tenant_created"))) << plan.toStdString();
-        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
-    }
+    // Every filter the screen offers, alone and together, with and without a
+    // period, from the start and after a row: an index gives the rows in order.
+    for (const bool entity : {false, true})
+        for (const bool action : {false, true})
+            for (const bool period : {false, true})
+                for (const bool after : {false, true}) {
+                    AuditLogQuery q = forTenant("t1", 50, after ? 0 : 50);
+                    if (entity)
+                        q.entityType = QStringLiteral("invoice");
+                    if (action)
+                        q.action = QStringLiteral("create");
+                    if (period) {
+                        q.from = local(2025, 1, 1);
+                        q.to = local(2025, 2, 1);
+                    }
+                    if (after)
+                        q.before = std::pair(local(2025, 1, 20), qint64(77));
+                    const AuditLogSelect select = auditLogSelect(q);
+                    QString plan;
+                    for (const auto& row :
+                         db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + select.sql, select.args))
+                        plan += row[QStringLiteral("detail")].toText() + u'\n';
+                    const QString wanted = entity && action ? QStringLiteral("tenant_entity_action_created")
+                                           : entity         ? QStringLiteral("tenant_entity_created")
+                                           : action         ? QStringLiteral("tenant_action_created")
+                                                            : QStringLiteral("tenant_created");
+                    EXPECT_TRUE(plan.contains(QStringLiteral("idx_audit_logs_") + wanted))
+                        << plan.toStdString();
+                    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+                }
 
     // 120 rows, several per second: a page of 50 after 50 is rows 51 to 100.
     db->transaction([&] {

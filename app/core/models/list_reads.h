@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <exception>
+#include <type_traits>
 
 namespace tamvoria {
 
@@ -20,13 +21,20 @@ void receiveRead(QObject* context, const QFuture<T>& future, Done onDone, Failed
                          watcher->deleteLater();
                          QFuture<T> done = watcher->future();
                          T result;
+                         // onFailed takes the message, and the error itself when it asks for it.
+                         const auto fail = [&](const QString& message) {
+                             if constexpr (std::is_invocable_v<Failed&, const QString&, std::exception_ptr>)
+                                 onFailed(message, std::current_exception());
+                             else
+                                 onFailed(message);
+                         };
                          try {
                              result = done.result(); // raises the read's error
                          } catch (const std::exception& e) {
-                             onFailed(QString::fromUtf8(e.what()));
+                             fail(QString::fromUtf8(e.what()));
                              return;
                          } catch (...) {
-                             onFailed(QString());
+                             fail(QString());
                              return;
                          }
                          onDone(std::move(result));

@@ -104,8 +104,9 @@ void PagedListBase::next() {
     startRead(kind, std::move(rowids), extra);
 }
 
-void PagedListBase::finished(Read kind, bool ok, int total, const QString& error) {
+void PagedListBase::finished(Read kind, bool ok, int total, const QString& error, std::exception_ptr cause) {
     _reading = false;
+    _lastError = ok ? std::exception_ptr() : std::move(cause);
     if (!ok) {
         emit failed(error);
         next();

@@ -15,6 +15,8 @@
 //    cannot name, re-reads the loaded window from the top (as many rows as
 //    were loaded, and one more per row named that was not), applied as a diff
 //    by rowid (the view keeps its place); the count is read again each time.
+// With fetchOnScroll off, the view never asks for pages itself: the screen
+// offers more rows (a button) and calls loadMore().
 //
 //   PagedQueries<InvoiceRow> q;
 //   q.table = "invoices";
@@ -47,6 +49,7 @@ template <class Row> struct PagedQueries {
     std::function<SearchIndex::Fields(const Row&)> searchFields = {};
     QStringList relatedTables = {}; // a change there re-reads the window
     int pageSize = 100;
+    bool fetchOnScroll = true;
 };
 
 class PagedListBase : public QObject {
@@ -56,6 +59,12 @@ class PagedListBase : public QObject {
     int totalCount() const { return _total; }
     bool isLoaded() const { return _loaded; }
     bool isReading() const { return _reading; }
+    // Fewer rows loaded than counted (the count may hold rows no page gives).
+    bool canLoadMore() const { return canFetch(); }
+    // The next page, as scrolling to the end asks for it.
+    void loadMore() { request(Read::more); }
+    // The error of the last read that failed; none once a read succeeds.
+    const std::exception_ptr& lastError() const { return _lastError; }
 
   signals:
     void loaded();                // the first page of (new) queries is in
@@ -72,7 +81,7 @@ class PagedListBase : public QObject {
     virtual void startRead(Read kind, std::vector<qint64> rowids, int extra) = 0;
     virtual int loadedCount() const = 0;
     virtual bool isLoadedRow(qint64 rowid) const = 0;
-    void finished(Read kind, bool ok, int total, const QString& error = {});
+    void finished(Read kind, bool ok, int total, const QString& error = {}, std::exception_ptr cause = {});
     void request(Read kind);
     bool canFetch() const { return _loaded && _total > loadedCount(); }
 
@@ -93,6 +102,7 @@ class PagedListBase : public QObject {
     Read _readingKind = Read::start;
     bool _loaded = false;
     int _total = -1;
+    std::exception_ptr _lastError;
 };
 
 template <class Row> class PagedList final : public PagedListBase {
@@ -104,7 +114,8 @@ template <class Row> class PagedList final : public PagedListBase {
               QObject* parent = nullptr)
         : PagedListBase(db, parent), _model(new Model(queries.rowidOf, std::move(columns), this)) {
         _model->setSearchFields(queries.searchFields);
-        _model->setFetchMore([this] { return canFetch(); }, [this] { request(Read::more); });
+        if (queries.fetchOnScroll)
+            _model->setFetchMore([this] { return canFetch(); }, [this] { request(Read::more); });
         setQueries(std::move(queries));
     }
 
@@ -166,7 +177,13 @@ template <class Row> class PagedList final : public PagedListBase {
                 apply(kind, std::move(*r));
                 finished(kind, true, total);
             },
-            [this, kind](const QString& error) { finished(kind, false, totalCount(), error); });
+            [this, generation, kind](const QString& error, std::exception_ptr cause) {
+                // A read overtaken by new queries fails for queries no longer shown.
+                if (generation != _generation)
+                    finished(kind, true, totalCount());
+                else
+                    finished(kind, false, totalCount(), error, std::move(cause));
+            });
     }
 
     void apply(Read kind, Result r) {

@@ -10,6 +10,9 @@
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
+#include "presentation/screens/reports/audit_log_screen.h"
+#include "presentation/screens/reports/daily_summary_screen.h"
+#include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -63,6 +66,18 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+        {QStringLiteral("AuditLogScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new AuditLogScreen(context);
+         }},
+        {QStringLiteral("DailySummaryScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new DailySummaryScreen(context);
+         }},
+        {QStringLiteral("ReportsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ReportsScreen(context);
          }},
         {QStringLiteral("EmployeesScreen"), &buildEmployeesScreen},
         {QStringLiteral("EmployeeFormScreen"), &buildEmployeeFormScreen},

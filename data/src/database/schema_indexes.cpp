@@ -36,6 +36,18 @@ const std::vector<QString>& schemaIndexStatements() {
         // Pages of the audit log, newest first; the row id ends every index row.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_audit_logs_tenant_created\" ON \"audit_logs\" "
                        "(\"tenant_id\", \"created_at\");"),
+        // The same pages filtered by entity type, by action, or by both: a filter
+        // that matches few rows (2,000 contact rows among 1.6 million) would
+        // otherwise read the whole log to fill one page.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_audit_logs_tenant_entity_created\" ON \"audit_logs\" "
+            "(\"tenant_id\", \"entity_type\", \"created_at\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_audit_logs_tenant_action_created\" ON \"audit_logs\" "
+            "(\"tenant_id\", \"action\", \"created_at\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_audit_logs_tenant_entity_action_created\" ON \"audit_logs\" "
+            "(\"tenant_id\", \"entity_type\", \"action\", \"created_at\");"),
         // A scanned code against the products' main barcodes.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_barcode\" ON \"products\" "
                        "(\"tenant_id\", \"barcode\");"),
@@ -169,9 +181,9 @@ const std::vector<QString>& schemaIndexStatements() {
 
 const std::vector<QString>& retiredSchemaIndexes() {
     static const std::vector<QString> names = {
-        QStringLiteral("idx_products_tenant_stats"),     QStringLiteral("idx_transactions_original"),
-        QStringLiteral("idx_debts_transaction"),         QStringLiteral("idx_inventory_movements_transaction"),
-        QStringLiteral("idx_invoices_return_of"),        QStringLiteral("idx_invoices_insurer_debt"),
+        QStringLiteral("idx_products_tenant_stats"), QStringLiteral("idx_transactions_original"),
+        QStringLiteral("idx_debts_transaction"),     QStringLiteral("idx_inventory_movements_transaction"),
+        QStringLiteral("idx_invoices_return_of"),    QStringLiteral("idx_invoices_insurer_debt"),
     };
     return names;
 }

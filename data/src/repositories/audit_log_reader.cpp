@@ -1,22 +1,42 @@
-// SQL of the audit-log pages. The conditions and the order match the index
-// (tenant_id, created_at) of database/schema_indexes.h, whose rows end in the row id, so
-// a page is read without sorting the company's whole log.
+// SQL of the audit-log pages. The conditions and the order match an index of
+// database/schema_indexes.h (the company and time, with the entity type, the
+// action or both in between), whose rows end in the row id, so a page is read
+// without sorting the company's whole log, whatever the filters.
 #include "repositories/audit_log_reader.h"
 
 #include "database/app_database.h"
 
 namespace tamvoria {
 
-AuditLogSelect auditLogSelect(const AuditLogQuery& query) {
+AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint64>* ids) {
     QString sql = QStringLiteral("SELECT * FROM \"audit_logs\" WHERE tenant_id = ?");
     SqlArgs args{query.tenantId};
+    if (ids) {
+        QStringList marks;
+        for (const qint64 id : *ids) {
+            marks << QStringLiteral("?");
+            args.emplace_back(id);
+        }
+        sql += QStringLiteral(" AND id IN (") + marks.join(u',') + u')';
+    }
     if (query.from) {
         sql += QStringLiteral(" AND created_at >= ?");
         args.emplace_back(*query.from);
     }
-    if (query.to) {
+    // A page after a row ends at that row's second: one upper bound on the
+    // time (a row value would hide it from the planner, which then prefers the
+    // time index to the filter's own).
+    std::optional<QDateTime> to = query.to;
+    if (query.before && (!to || query.before->first < *to))
+        to = query.before->first;
+    if (to) {
         sql += QStringLiteral(" AND created_at <= ?");
-        args.emplace_back(*query.to);
+        args.emplace_back(*to);
+    }
+    if (query.before) {
+        sql += QStringLiteral(" AND (created_at < ? OR id < ?)");
+        args.emplace_back(query.before->first);
+        args.emplace_back(query.before->second);
     }
     if (query.action) {
         sql += QStringLiteral(" AND action = ?");
@@ -37,7 +57,32 @@ std::vector<AuditLog> readAuditLogs(AppDatabase& db, const AuditLogQuery& query)
     return readRows<AuditLog>(db.select(select.sql, select.args));
 }
 
+std::vector<AuditLog> readAuditLogsById(AppDatabase& db, const AuditLogQuery& query,
+                                        const std::vector<qint64>& ids) {
+    if (ids.empty())
+        return {};
+    AuditLogQuery filters = query;
+    filters.before.reset();
+    filters.offset = 0;
+    filters.limit = qint64(ids.size());
+    const AuditLogSelect select = auditLogSelect(filters, &ids);
+    return readRows<AuditLog>(db.select(select.sql, select.args));
+}
+
 qint64 countAuditLogs(AppDatabase& db, const QString& tenantId) {
+    // Counting a company's entries decodes every one of them (87 ms for 1.6
+    // million rows); a plain count only walks the pages (20 ms). Whether
+    // another company has rows is two probes at the ends of its range; without
+    // any, every row is this company's.
+    const bool others =
+        db.select(QStringLiteral("SELECT EXISTS(SELECT 1 FROM \"audit_logs\" WHERE tenant_id < ?) "
+                                 "OR EXISTS(SELECT 1 FROM \"audit_logs\" WHERE tenant_id > ?)"),
+                  {tenantId, tenantId})
+            .at(0)
+            .at(0)
+            .toInt() != 0;
+    if (!others)
+        return db.select(QStringLiteral("SELECT COUNT(*) FROM \"audit_logs\"")).at(0).at(0).toInt();
     return db.select(QStringLiteral("SELECT COUNT(*) FROM \"audit_logs\" WHERE tenant_id = ?"), {tenantId})
         .at(0)
         .at(0)

@@ -17,6 +17,9 @@ struct AuditLogQuery {
     std::optional<QString> entityType;
     qint64 limit = 50;
     qint64 offset = 0;
+    // Rows after this one in the order (its created_at and id): the next page
+    // found through the index instead of stepping over `offset` rows.
+    std::optional<std::pair<QDateTime, qint64>> before;
 };
 
 // The select that readAuditLogs runs, with its bound values.
@@ -24,11 +27,17 @@ struct AuditLogSelect {
     QString sql;
     SqlArgs args;
 };
-AuditLogSelect auditLogSelect(const AuditLogQuery& query);
+// With `ids`, only those rows.
+AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint64>* ids = nullptr);
 
 std::vector<AuditLog> readAuditLogs(AppDatabase& db, const AuditLogQuery& query);
+// Those of the rows `ids` that match the query's company and filters (its
+// limit, offset and `before` aside), newest first.
+std::vector<AuditLog> readAuditLogsById(AppDatabase& db, const AuditLogQuery& query,
+                                        const std::vector<qint64>& ids);
 
-// Every row of the company; the filters of a page do not apply.
+// Every row of the company; the filters of a page do not apply. A file that
+// holds one company's rows only is counted off the table's smallest B-tree.
 qint64 countAuditLogs(AppDatabase& db, const QString& tenantId);
 
 } // namespace tamvoria

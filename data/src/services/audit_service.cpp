@@ -50,7 +50,8 @@ std::vector<AuditLog> AuditService::getLogs(const AuditLogFilter& filter) const 
                                             .action = filter.action,
                                             .entityType = filter.entityType,
                                             .limit = filter.limit,
-                                            .offset = filter.offset});
+                                            .offset = filter.offset,
+                                            .before = filter.before});
 }
 
 qint64 AuditService::getLogCount(const QString& tenantId) const {

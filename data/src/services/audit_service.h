@@ -33,6 +33,8 @@ struct AuditLogFilter {
     std::optional<QString> action{};
     std::optional<QString> entityType{};
     qint64 offset = 0;
+    // The rows after this one (its created_at and id), as the next page.
+    std::optional<std::pair<QDateTime, qint64>> before{};
 };
 
 class AuditService {

@@ -6,6 +6,7 @@
 #include "database/app_database.h"
 #include "database/database_errors.h"
 #include "database/shared_queries.h"
+#include "date_format/date_pattern.h"
 #include "tables/account_types.h"
 #include "tables/accounts.h"
 #include "tables/transactions.h"
@@ -112,10 +113,7 @@ class DashboardChart {
 } // namespace
 
 QString MonthlyChartData::monthLabel() const {
-    static const char16_t* const names[] = {u"يناير", u"فبراير", u"مارس",   u"أبريل",  u"مايو",   u"يونيو",
-                                            u"يوليو", u"أغسطس",  u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
-    const int m = month.date().month();
-    return m >= 1 && m <= 12 ? QString::fromUtf16(names[m - 1]) : QString();
+    return arabicMonthName(month.date().month());
 }
 
 DashboardService::DashboardService(AppDatabase& db, Clock& clock) : _db(db), _clock(clock) {}

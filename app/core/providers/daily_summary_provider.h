@@ -1,0 +1,52 @@
+// The daily summary screen's view of one calendar day: the day's figures of
+// DailySummaryService with each entry's kind in words, the exchange rates
+// recorded that day and the company currency. One member per calendar date,
+// dropped when no screen shows it, computed again after every committed write.
+#pragma once
+
+#include "providers/future_provider.h"
+#include "services/daily_summary_service.h"
+#include "tables/exchange_rates.h"
+
+#include <QDate>
+
+namespace tamvoria {
+
+struct TransactionSummary {
+    QString label;
+    double amount = 0.0;
+    bool isSale = false;
+    QString kindText; // Arabic
+
+    bool operator==(const TransactionSummary&) const = default;
+};
+
+struct ExchangeRateSummary {
+    QString fromCurrency;
+    QString toCurrency;
+    double rate = 0.0;
+
+    bool operator==(const ExchangeRateSummary&) const = default;
+};
+
+struct DailySummaryData {
+    double revenue = 0.0;
+    double expenses = 0.0; // both in the company currency
+    std::vector<TransactionSummary> transactions;
+    std::vector<ExchangeRateSummary> rates; // latest first
+    double debtsCollected = 0.0;
+    double debtsPaid = 0.0;
+    std::vector<StockAdjustmentLine> stockLines;
+    QString currency;
+};
+
+// "بيع", "مصروف", "تحصيل أو سداد", else "مخزون أو مشتريات".
+QString dailyEntryKindText(const QString& kind);
+DailySummaryData dailySummaryDataFrom(const DailySummary& day, const std::vector<ExchangeRate>& rates,
+                                      const QString& currency);
+
+// Keyed by the calendar date alone: every moment of one day is one member.
+// Without a company: zero figures, no rows, and the company currency.
+extern const FutureFamily<DailySummaryData, QDate> dailySummaryProvider;
+
+} // namespace tamvoria

@@ -1,0 +1,256 @@
+// Each part of the body is a small function; the body puts them in one column
+// at a readable width.
+#include "presentation/screens/reports/daily_summary_content.h"
+
+#include "core/config/currencies.h"
+#include "decimal_utils/display_number.h"
+#include "presentation/screens/reports/report_style.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "services/stock_reasons.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tamvoria {
+
+namespace {
+
+constexpr int kDailyBodyWidth = 760;
+
+QFrame* plainCard(const QString& name, QWidget* parent) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(name);
+    card->setProperty("card", true);
+    return card;
+}
+
+// A round tinted badge holding an icon.
+QLabel* badge(AppIcon icon, const QColor& color, int size, QWidget* parent) {
+    QLabel* label = iconLabel(icon, size / 2 + 4, color, parent);
+    label->setFixedSize(size, size);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                             .arg(cssColor(report_colors::tint(color, 0.15)))
+                             .arg(size / 2));
+    return label;
+}
+
+// A list row: leading widget, title over subtitle, trailing text.
+QWidget* tile(QWidget* leading, const QString& title, const QString& subtitle, QLabel* trailing,
+              const QString& name, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(name);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(12);
+    if (leading) {
+        leading->setParent(row);
+        layout->addWidget(leading, 0, Qt::AlignVCenter);
+    }
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    QLabel* titleLabel = styledLabel(title, TextStyle::bodyLarge, row, QColor(), QStringLiteral("tileTitle"));
+    texts->addWidget(titleLabel);
+    if (!subtitle.isEmpty())
+        texts->addWidget(styledLabel(subtitle, TextStyle::bodySmall, row, mutedTextColor(row),
+                                     QStringLiteral("tileSubtitle")));
+    layout->addLayout(texts, 1);
+    if (trailing) {
+        trailing->setParent(row);
+        trailing->setObjectName(QStringLiteral("tileTrailing"));
+        layout->addWidget(trailing, 0, Qt::AlignVCenter);
+    }
+    return row;
+}
+
+QLabel* heading(const QString& text, const QString& name, QWidget* parent) {
+    return reportLabel(text, 16, QFont::Bold, QColor(), name, parent);
+}
+
+QWidget* summaryCard(const QString& label, double amount, AppIcon icon, const QColor& color,
+                     const QString& currency, const QString& name, QWidget* parent) {
+    QFrame* card = plainCard(name, parent);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(8);
+    top->addWidget(iconLabel(icon, 20, color, card));
+    top->addWidget(styledLabel(label, TextStyle::titleSmall, card, mutedTextColor(card)), 1);
+    column->addLayout(top);
+    column->addWidget(reportLabel(moneyWithSymbol(currency, amount), 20, QFont::Bold, color,
+                                  QStringLiteral("summaryAmount"), card));
+    return card;
+}
+
+QWidget* netCard(double revenue, double expenses, const QString& currency, QWidget* parent) {
+    const double net = revenue - expenses;
+    const bool profit = net >= 0;
+    const QColor color = profit ? report_colors::gain() : report_colors::loss();
+    QFrame* card = reportCard(QStringLiteral("netCard"),
+                              profit ? report_colors::gainCard() : report_colors::lossCard(), parent);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(profit ? AppIcon::trendingUp : AppIcon::trendingDown, 28, color, card));
+    row->addWidget(reportLabel(profit ? QStringLiteral("صافي الربح") : QStringLiteral("صافي الخسارة"), 16,
+                               QFont::Medium, QColor(), QStringLiteral("netTitle"), card),
+                   1);
+    row->addWidget(reportLabel(moneyWithSymbol(currency, std::abs(net)), 22, QFont::Bold, color,
+                               QStringLiteral("netAmount"), card));
+    return card;
+}
+
+QWidget* debtRow(const QString& label, double amount, bool positive, const QString& currency,
+                 const QString& name, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(name);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->addWidget(styledLabel(label, TextStyle::bodyLarge, row), 1);
+    layout->addWidget(reportLabel(moneyWithSymbol(currency, amount), 15, QFont::Bold,
+                                  positive ? report_colors::gain() : report_colors::loss(),
+                                  QStringLiteral("debtAmount"), row));
+    return row;
+}
+
+QWidget* transactionTile(const TransactionSummary& t, const QString& currency, QWidget* parent) {
+    const QColor color = t.isSale ? report_colors::gain() : report_colors::loss();
+    return tile(badge(t.isSale ? AppIcon::arrowDownward : AppIcon::arrowUpward, color, 40, nullptr), t.label,
+                t.kindText,
+                reportLabel(moneyWithSymbol(currency, t.amount), 15, QFont::Bold, color, {}, nullptr),
+                QStringLiteral("transactionTile"), parent);
+}
+
+QWidget* emptyState(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("transactionsEmpty"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 32, 0, 32);
+    column->setSpacing(12);
+    column->addWidget(iconLabel(AppIcon::inbox, 64, report_colors::neutral(), box), 0, Qt::AlignHCenter);
+    QLabel* text = styledLabel(QStringLiteral("لا توجد معاملات في هذا اليوم"), TextStyle::bodyLarge, box,
+                               mutedTextColor(box));
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    return box;
+}
+
+QWidget* stockCard(const DailySummaryData& data, QWidget* parent) {
+    QFrame* card = plainCard(QStringLiteral("stockCard"), parent);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(0);
+    for (const StockAdjustmentLine& line : data.stockLines) {
+        const QColor color = line.isIn ? report_colors::gain() : report_colors::loss();
+        column->addWidget(
+            tile(iconLabel(line.isIn ? AppIcon::addCircle : AppIcon::removeCircle, 24, color, nullptr),
+                 stockLineTitle(line), stockLineSubtitle(line),
+                 reportLabel(moneyWithSymbol(data.currency, line.value), 14, QFont::Bold, color, {}, nullptr),
+                 QStringLiteral("stockLine"), card));
+    }
+    if (std::any_of(data.stockLines.begin(), data.stockLines.end(), [](const auto& l) { return !l.isIn; }))
+        column->addWidget(debtRow(QStringLiteral("قيمة المسحوب يدوياً"), withdrawnStockValue(data.stockLines),
+                                  false, data.currency, QStringLiteral("withdrawnRow"), card));
+    return card;
+}
+
+QWidget* rateTile(const ExchangeRateSummary& rate, QWidget* parent) {
+    return tile(iconLabel(AppIcon::currencyExchange, 24, primaryColor(parent), nullptr),
+                rate.fromCurrency + QStringLiteral(" → ") + rate.toCurrency, QString(),
+                reportLabel(formatDisplayNumber(rate.rate), 15, QFont::Bold, QColor(), {}, nullptr),
+                QStringLiteral("rateTile"), parent);
+}
+
+} // namespace
+
+double withdrawnStockValue(const std::vector<StockAdjustmentLine>& lines) {
+    double sum = 0.0;
+    for (const StockAdjustmentLine& line : lines)
+        if (!line.isIn)
+            sum += line.value;
+    return sum;
+}
+
+QString stockLineTitle(const StockAdjustmentLine& line) {
+    return line.itemName + QStringLiteral(": ") + (line.isIn ? u'+' : u'-') +
+           formatDisplayNumber(line.quantity, 4);
+}
+
+QString stockLineSubtitle(const StockAdjustmentLine& line) {
+    QString text = StockReasons::labelAr(line.reason.value_or(QString()), line.isIn);
+    if (line.notes && !line.notes->isEmpty())
+        text += QStringLiteral(" - ") + *line.notes;
+    return text;
+}
+
+QWidget* dailySummaryContent(const DailySummaryData& data, QWidget* parent) {
+    auto* body = new QWidget(parent);
+    body->setObjectName(QStringLiteral("dailySummaryContent"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto* cards = new QHBoxLayout();
+    cards->setSpacing(12);
+    cards->addWidget(summaryCard(QStringLiteral("الإيرادات"), data.revenue, AppIcon::arrowDownward,
+                                 report_colors::gain(), data.currency, QStringLiteral("revenueCard"), body),
+                     1);
+    cards->addWidget(summaryCard(QStringLiteral("المصروفات"), data.expenses, AppIcon::arrowUpward,
+                                 report_colors::loss(), data.currency, QStringLiteral("expenseCard"), body),
+                     1);
+    column->addLayout(cards);
+    column->addWidget(netCard(data.revenue, data.expenses, data.currency, body));
+
+    if (data.transactions.empty()) {
+        column->addWidget(emptyState(body));
+    } else {
+        column->addWidget(
+            heading(QStringLiteral("المعاملات (") + QString::number(data.transactions.size()) + u')',
+                    QStringLiteral("transactionsHeading"), body));
+        QFrame* list = plainCard(QStringLiteral("transactionsCard"), body);
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 6, 0, 6);
+        rows->setSpacing(0);
+        for (const TransactionSummary& t : data.transactions)
+            rows->addWidget(transactionTile(t, data.currency, list));
+        column->addWidget(list);
+    }
+    if (!data.stockLines.empty()) {
+        column->addWidget(
+            heading(QStringLiteral("تعديلات مخزون يدوية"), QStringLiteral("stockHeading"), body));
+        column->addWidget(stockCard(data, body));
+    }
+    if (!data.rates.empty()) {
+        column->addWidget(heading(QStringLiteral("أسعار الصرف"), QStringLiteral("ratesHeading"), body));
+        QFrame* list = plainCard(QStringLiteral("ratesCard"), body);
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 6, 0, 6);
+        rows->setSpacing(0);
+        for (const ExchangeRateSummary& rate : data.rates)
+            rows->addWidget(rateTile(rate, list));
+        column->addWidget(list);
+    }
+    if (data.debtsCollected > 0 || data.debtsPaid > 0) {
+        column->addWidget(heading(QStringLiteral("حركة الديون"), QStringLiteral("debtsHeading"), body));
+        QFrame* card = plainCard(QStringLiteral("debtsCard"), body);
+        auto* rows = new QVBoxLayout(card);
+        rows->setContentsMargins(0, 6, 0, 6);
+        rows->setSpacing(0);
+        if (data.debtsCollected > 0)
+            rows->addWidget(debtRow(QStringLiteral("تم تحصيله"), data.debtsCollected, true, data.currency,
+                                    QStringLiteral("collectedRow"), card));
+        if (data.debtsPaid > 0)
+            rows->addWidget(debtRow(QStringLiteral("تم سداده"), data.debtsPaid, false, data.currency,
+                                    QStringLiteral("paidRow"), card));
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    return centredColumn(body, kDailyBodyWidth);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,59 @@
+// Group totals are the plain sums of the shown balances; section totals come
+// from the records and are never worked out here.
+#include "presentation/screens/reports/report_items.h"
+
+namespace tamvoria {
+
+QString reportAccountName(const QString& nameAr, const QString& name) {
+    return nameAr.isEmpty() ? name : nameAr;
+}
+
+QString reportLineLabel(const ReportLine& line) {
+    return line.accountCode + QStringLiteral(" - ") + reportAccountName(line.accountNameAr, line.accountName);
+}
+
+std::vector<IncomeStatementItem> reportItems(const std::vector<ReportLine>& lines) {
+    std::vector<IncomeStatementItem> items;
+    items.reserve(lines.size());
+    for (const ReportLine& line : lines)
+        items.push_back({reportLineLabel(line), line.balance});
+    return items;
+}
+
+std::vector<BalanceSheetItem> balanceItems(const std::vector<ReportLine>& lines) {
+    std::vector<BalanceSheetItem> items;
+    items.reserve(lines.size());
+    for (const ReportLine& line : lines)
+        items.push_back({reportLineLabel(line), line.accountName, line.balance, false});
+    return items;
+}
+
+double plainSum(const std::vector<ReportLine>& lines) {
+    double sum = 0.0;
+    for (const ReportLine& line : lines)
+        sum += line.balance;
+    return sum;
+}
+
+std::vector<BalanceSheetItem> classifiedItems(const std::vector<ReportLine>& current,
+                                              const std::vector<ReportLine>& nonCurrent,
+                                              const QString& kind) {
+    const bool liability = kind == QLatin1String("liability");
+    std::vector<BalanceSheetItem> items = balanceItems(current);
+    items.push_back(
+        liability ? BalanceSheetItem{QStringLiteral("إجمالي الالتزامات المتداولة"),
+                                     QStringLiteral("Total current liabilities"), plainSum(current), true}
+                  : BalanceSheetItem{QStringLiteral("إجمالي الأصول المتداولة"),
+                                     QStringLiteral("Total current assets"), plainSum(current), true});
+    for (BalanceSheetItem& item : balanceItems(nonCurrent))
+        items.push_back(std::move(item));
+    items.push_back(
+        liability
+            ? BalanceSheetItem{QStringLiteral("إجمالي الالتزامات طويلة الأجل"),
+                               QStringLiteral("Total non-current liabilities"), plainSum(nonCurrent), true}
+            : BalanceSheetItem{QStringLiteral("إجمالي الأصول الثابتة (غير المتداولة)"),
+                               QStringLiteral("Total non-current assets"), plainSum(nonCurrent), true});
+    return items;
+}
+
+} // namespace tamvoria

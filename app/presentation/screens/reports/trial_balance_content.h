@@ -1,0 +1,42 @@
+// The trial balance tab: the card with both totals and whether they agree,
+// the column heading, one row per account (drawn only as rows scroll into
+// view: a company may hold hundreds of accounts with balances) and the totals
+// row fixed under the list.
+#pragma once
+
+#include "accounting_reports/trial_balance.h"
+
+#include <QAbstractListModel>
+#include <QWidget>
+
+class QListView;
+
+namespace tamvoria {
+
+// A debit or credit cell: the amount when above 0, else "-".
+QString trialBalanceCellText(double amount);
+// "الميزان متوازن ✓" when the record says balanced, else "فرق: " and the gap.
+QString trialBalanceStatusText(const TrialBalance& trialBalance);
+
+class TrialBalanceModel final : public QAbstractListModel {
+  public:
+    explicit TrialBalanceModel(std::vector<TrialBalanceEntry> entries, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    const TrialBalanceEntry& entryAt(int row) const { return _entries[size_t(row)]; }
+
+  private:
+    std::vector<TrialBalanceEntry> _entries;
+};
+
+class TrialBalanceContent final : public QWidget {
+  public:
+    explicit TrialBalanceContent(const TrialBalance& trialBalance, QWidget* parent = nullptr);
+    // The rows' list; null for a trial balance without entries.
+    QListView* list() const { return _list; }
+
+  private:
+    QListView* _list = nullptr;
+};
+
+} // namespace tamvoria
