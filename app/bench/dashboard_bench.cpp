@@ -5,8 +5,7 @@
 // the shift chip and the expiry list have followed it and the window is
 // painted. The sale is made as the counter makes it, on the handle's worker.
 // Offscreen platform; the set is copied into the build folder for the run.
-#include "bench_event_loop.h"
-#include "bench_shop.h"
+#include "screen_bench_support.h"
 #include "core/business/business_type.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
@@ -42,67 +41,10 @@ using namespace tamvoria::bench;
 
 namespace {
 
-// The last busy day of the set.
-const QDateTime kDashboardNow(QDate(2025, 12, 30), QTime(18, 0));
-
-class UnusedPins final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
-
-// The set, copied once per run into the build folder; removed at exit.
-struct ShopCopy {
-    QString path;
-    ShopCopy() {
-        const QString dir = QStringLiteral(TAMVORIA_BENCH_DATA_DIR);
-        QDir().mkpath(dir);
-        const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
-        const QString source =
-            given.isEmpty() ? ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1) : given;
-        path = dir + QStringLiteral("/dashboard-bench-copy.db");
-        QFile::remove(path);
-        QFile::copy(source, path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    ~ShopCopy() {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(path + QString::fromLatin1(suffix));
-    }
-    static ShopCopy& instance() {
-        static ShopCopy copy;
-        return copy;
-    }
-};
-
-// A container signed in to the shop, as the application builds it.
-struct DashboardShop {
-    MemoryPreferenceStore prefs;
-    FixedClock clock{kDashboardNow};
-    UnusedPins pins;
-    OfflineAuthService accounts{prefs, clock, pins};
-    std::unique_ptr<ProviderContainer> container;
-
-    DashboardShop() {
-        accounts.initialize();
-        accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
-                                        kShopTenant);
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            databaseFileProvider.overrideWithValue(std::optional<QString>(ShopCopy::instance().path)),
-            viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-            preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-            offlineAuthServiceProvider.overrideWithValue(&accounts),
-            // The daily copy of the whole file is not the dashboard's to time.
-            autoBackupProvider.overrideWith(
-                [](ProviderRef&) { return readyFuture(std::optional<QString>()); })});
-        // A shop type whose dashboard shows the expiry alert.
-        setState(*container, businessTypeProvider, BusinessType::supermarket);
-    }
-    ~DashboardShop() {
-        container.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+// A shop type whose dashboard shows the expiry alert.
+struct DashboardShop : ShopContainer {
+    DashboardShop()
+        : ShopContainer(shopCopyNamed(QStringLiteral("dashboard-bench-copy.db")).path, BusinessType::supermarket) {}
 };
 
 bool settledData(ProviderContainer& c) {
@@ -118,14 +60,6 @@ bool everyFigure(ProviderContainer& c, DashboardScreen& screen) {
     return n.loadsStarted() >= 2 && !n.state().isLoading && n.state().stats && settledData(c);
 }
 
-struct Window {
-    QWidget frame;
-    Window() {
-        frame.resize(1400, 1000);
-        frame.show();
-    }
-};
-
 } // namespace
 
 // arg 0: the first screen on a fresh handle; arg 1: opened again on a running one.
@@ -133,7 +67,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
     const bool warm = state.range(0) == 1;
     std::unique_ptr<DashboardShop> shop = warm ? std::make_unique<DashboardShop>() : nullptr;
     if (warm) {
-        Window first;
+        BenchWindow first;
         auto* screen = new DashboardScreen(
             *shop->container, [](const QString&) {}, QLocale(QLocale::Arabic), &first.frame);
         screen->resize(first.frame.size());
@@ -145,7 +79,7 @@ static void BM_DashboardOpen(benchmark::State& state) {
         state.PauseTiming();
         if (!warm)
             shop = std::make_unique<DashboardShop>();
-        Window window;
+        BenchWindow window;
         QCoreApplication::processEvents();
         state.ResumeTiming();
         auto* screen = new DashboardScreen(
@@ -195,7 +129,7 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
             .at(0)
             .at(0)
             .toText();
-    Window window;
+    BenchWindow window;
     auto* screen = new DashboardScreen(
         c, [](const QString&) {}, QLocale(QLocale::Arabic), &window.frame);
     screen->resize(window.frame.size());
@@ -205,7 +139,6 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         return;
     }
     auto* count = screen->findChild<QLabel*>(QStringLiteral("todaySalesCount"));
-    InvoiceService& invoices = c.read(invoiceServiceProvider);
     std::mt19937 random(11);
     std::uniform_int_distribution<size_t> pick(0, products.size() - 1);
     double saleMs = 0;
@@ -220,13 +153,7 @@ static void BM_SaleToTodayCard(benchmark::State& state) {
         const int before = count->text().toInt();
         QElapsedTimer sale;
         sale.start();
-        db.run([&invoices, lines = std::move(lines), customer, now = shop.clock.now()] {
-              return invoices.createSalesInvoice({.customerId = customer,
-                                                  .currency = QStringLiteral("SDG"),
-                                                  .invoiceDate = now,
-                                                  .lines = lines,
-                                                  .tenantId = kShopTenant});
-          }).waitForFinished();
+        sellOnCredit(c, shop.clock, customer, std::move(lines));
         saleMs += sale.nsecsElapsed() / 1e6;
         QElapsedTimer followed;
         followed.start();

@@ -15,4 +15,5 @@ set(QUORVANE_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/startup_company_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_screens_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theme_contrast_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wheel_guard_test.cpp
 )

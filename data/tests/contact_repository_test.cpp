@@ -216,11 +216,11 @@ TEST_F(PartiesContacts, BalancesAndStatementAcrossTwoCurrencies) {
     const DebtPayment undone = pay(sdg.id, 5);
     debts->reversePayment(undone.id);
 
-    // Each debt's remaining amount as stored, in its own currency: 75 SDG + 40 USD.
+    // Each debt's remaining amount at its booked rate: 75 SDG + 40 USD x 600.
     const auto withBalance = contacts->getContactWithBalance(c.id);
     ASSERT_TRUE(withBalance.has_value());
     EXPECT_EQ(withBalance->contact.id, c.id);
-    EXPECT_DOUBLE_EQ(withBalance->receivableBalance, 115);
+    EXPECT_DOUBLE_EQ(withBalance->receivableBalance, 24075);
     EXPECT_DOUBLE_EQ(withBalance->payableBalance, 30);
     EXPECT_EQ(contacts->getContactWithBalance(QStringLiteral("nobody")), std::nullopt);
 
@@ -231,10 +231,10 @@ TEST_F(PartiesContacts, BalancesAndStatementAcrossTwoCurrencies) {
         QString reference;
     } expected[] = {
         {at(2026, 3, 1, 9), "Opening", 100, 0, 100, sdg.id.left(8)},
-        {at(2026, 3, 2, 9), "دين", 40, 0, 140, {}},
-        {at(2026, 3, 3, 9), "دين", 0, 30, 110, {}},
-        {at(2026, 3, 4, 9), "دين", 10, 0, 120, cancelled.id.left(8)}, // cancelled: listed, not in the balance
-        {clock.now(), "سداد", 0, 25, 95, paid.id.left(8)},            // the reversed 5 is not listed
+        {at(2026, 3, 2, 9), "دين", 24000, 0, 24100, {}}, // 40 USD at the debt's 600
+        {at(2026, 3, 3, 9), "دين", 0, 30, 24070, {}},
+        {at(2026, 3, 4, 9), "دين", 10, 0, 24080, cancelled.id.left(8)}, // cancelled: listed, not in the balance
+        {clock.now(), "سداد", 0, 25, 24055, paid.id.left(8)},            // the reversed 5 is not listed
     };
     const auto statement = contacts->getContactStatement(c.id);
     ASSERT_EQ(statement.size(), std::size(expected));
@@ -318,4 +318,44 @@ TEST_F(PartiesContacts, BalancesOfAWholeListAreThoseOfEachContact) {
     EXPECT_EQ(std::make_tuple(all[2].receivableBalance, all[2].payableBalance), std::make_tuple(40.0, 30.0));
     EXPECT_EQ(std::make_tuple(all[0].receivableBalance, all[0].payableBalance), std::make_tuple(0.0, 0.0));
     EXPECT_TRUE(contacts->getContactsWithBalance(QStringLiteral("t9")).empty());
+}
+
+TEST_F(PartiesContacts, AnEditEmptiesOnlyTheTextsItNames) {
+    const Contact before = contacts->createContact({.tenantId = QStringLiteral("t1"),
+                                                    .name = QStringLiteral("Amna"),
+                                                    .contactType = QStringLiteral("customer"),
+                                                    .phone = QStringLiteral("0911"),
+                                                    .mobile = QStringLiteral("0922"),
+                                                    .email = QStringLiteral("a@example.com"),
+                                                    .address = QStringLiteral("Street 1"),
+                                                    .city = QStringLiteral("Omdurman"),
+                                                    .country = QStringLiteral("Sudan"),
+                                                    .taxNumber = QStringLiteral("TX"),
+                                                    .notes = QStringLiteral("Note")});
+    const Contact after = contacts->updateContact(
+        before.id, {.mobile = QStringLiteral("0933"),
+                    .clear = {.phone = true, .mobile = true, .email = true, .address = true, .city = true,
+                              .taxNumber = true, .notes = true}});
+    EXPECT_EQ(after.phone, std::nullopt);
+    EXPECT_EQ(after.mobile, QStringLiteral("0933")); // a value given wins over its clear
+    EXPECT_EQ(after.email, std::nullopt);
+    EXPECT_EQ(after.address, std::nullopt);
+    EXPECT_EQ(after.city, std::nullopt);
+    EXPECT_EQ(after.taxNumber, std::nullopt);
+    EXPECT_EQ(after.notes, std::nullopt);
+    EXPECT_EQ(after.country, QStringLiteral("Sudan")); // untouched
+    EXPECT_EQ(after.name, QStringLiteral("Amna"));
+}
+
+TEST_F(PartiesContacts, AListBalanceConvertsEachDebtAtItsOwnRate) {
+    recordRate(QStringLiteral("USD"), 600, at(2026, 1, 1));
+    const Contact c = contact(QStringLiteral("Mixed"));
+    manualDebt(c.id, 100, at(2026, 3, 2, 9), QStringLiteral("receivable"), QStringLiteral("USD"));
+    manualDebt(c.id, 1000, at(2026, 3, 2, 9), QStringLiteral("receivable"), QStringLiteral("SDG"));
+    manualDebt(c.id, 20, at(2026, 3, 2, 9), QStringLiteral("payable"), QStringLiteral("USD"));
+    const auto list = contacts->getContactsWithBalance(QStringLiteral("t1"));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_DOUBLE_EQ(list[0].receivableBalance, 61000); // not 1,100
+    EXPECT_DOUBLE_EQ(list[0].payableBalance, 12000);
+    EXPECT_EQ(list[0], *contacts->getContactWithBalance(c.id));
 }

@@ -7,6 +7,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_style_sheet.h"
 #include "core/theme/focus_ring.h"
+#include "core/theme/wheel_guard.h"
 #include "core/theme/theme_colors.h"
 
 #include <QApplication>
@@ -171,6 +172,7 @@ void AppTheme::apply(const AppThemeData& theme) {
     QApplication::setFont(theme.font);
     qApp->setStyleSheet(theme.styleSheet);
     FocusRing::install();
+    WheelGuard::install();
 }
 
 } // namespace tamvoria

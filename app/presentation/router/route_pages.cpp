@@ -5,6 +5,10 @@
 
 #include "core/localization/app_text.h"
 #include "presentation/screens/accounts/accounts_routes.h"
+#include "presentation/screens/contacts/contact_detail_screen.h"
+#include "presentation/screens/contacts/contact_form_screen.h"
+#include "presentation/screens/contacts/contacts_screen.h"
+#include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/employees/employee_routes.h"
 #include "presentation/screens/placeholder_screens.h"
@@ -32,6 +36,14 @@ using ScreenFactory = std::function<QWidget*(const ScreenRequest&, const RouteSt
 // Where a routed screen navigates: the router of the place it lives in.
 Navigate goWith(AppRouter& router) {
     return [router = &router](const QString& location) { router->go(location); };
+}
+
+// A text argument of the request, none when absent or empty.
+std::optional<QString> optionalArgument(const ScreenRequest& request, const char* name) {
+    const QVariant v = request.argument(QString::fromLatin1(name));
+    if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+        return std::nullopt;
+    return v.toString();
 }
 
 // The screens built so far, by class name.
@@ -63,6 +75,23 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ExchangeRatesScreen"), &makeExchangeRatesScreen},
         {QStringLiteral("TransactionFormScreen"), &makeTransactionFormScreen},
         {QStringLiteral("TransactionDetailScreen"), &makeTransactionDetailScreen},
+        {QStringLiteral("ContactsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactsScreen(context);
+         }},
+        {QStringLiteral("ContactFormScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactFormScreen(context, optionalArgument(request, "contactId"),
+                                          optionalArgument(request, "type"));
+         }},
+        {QStringLiteral("ContactDetailScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ContactDetailScreen(context, optionalArgument(request, "contactId").value_or(QString()));
+         }},
+        {QStringLiteral("DebtsScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new DebtsScreen(context, optionalArgument(request, "type").value_or(QStringLiteral("receivable")));
+         }},
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));

@@ -144,6 +144,16 @@ const std::vector<QString>& schemaIndexStatements() {
         // The debt list of a company, newest debt date first.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_tenant_date\" ON \"debts\" "
                        "(\"tenant_id\", \"debt_date\");"),
+        // The debts screen's pages of one type, newest first, and their count.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_tenant_type_date\" ON \"debts\" "
+                       "(\"tenant_id\", \"debt_type\", \"deleted_at\", \"debt_date\");"),
+        // What is still open, per contact and type: the contact list's balances
+        // (grouped in index order) and the receivables and payables totals
+        // after every write. Only open debts are in it (a busy shop's debts are
+        // mostly paid), and it covers those readers, so they never read a debt row.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_open_balances\" ON \"debts\" "
+                       "(\"tenant_id\", \"contact_id\", \"debt_type\", \"remaining_amount\", "
+                       "\"exchange_rate\") WHERE \"status\" IN ('open', 'partial') AND \"deleted_at\" IS NULL;"),
         // The invoice that owns a debt: collections and the debt repair.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_debt\" ON \"invoices\" (\"debt_id\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_insurer_debt_linked\" ON \"invoices\" "

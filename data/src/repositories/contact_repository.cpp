@@ -6,6 +6,7 @@
 #include "database/app_database.h"
 #include "repositories/parties_queries.h"
 #include "services/audit_service.h"
+#include "tables/base_amount.h"
 #include "tables/contact_rules.h"
 #include "tables/debt_payments.h"
 #include "tables/debt_rules.h"
@@ -65,6 +66,19 @@ void setContactFieldIfGiven(ContactsCompanion& cs, std::optional<T> Contact::*me
     if (value)
         cs.set(member, value);
 }
+
+// A given text wins over a clear of the same field.
+void setOrClearContactText(ContactsCompanion& cs, std::optional<QString> Contact::*member,
+                           const std::optional<QString>& value, bool clear) {
+    if (value)
+        cs.set(member, value);
+    else if (clear)
+        cs.set(member, std::optional<QString>());
+}
+
+// The open remaining amounts in the base currency. The statuses stand in the
+// text (not as parameters) so that the partial index of open debts serves it.
+const QString kOpenBaseRemaining = QStringLiteral("remaining_amount * COALESCE(exchange_rate, 1.0)");
 
 } // namespace
 
@@ -131,18 +145,18 @@ Contact ContactRepository::updateContact(const QString& id, const ContactChanges
         setContactFieldIfGiven(cs, &Contact::nameAr, changes.nameAr);
         setContactFieldIfGiven(cs, &Contact::contactType, changes.contactType);
         setContactFieldIfGiven(cs, &Contact::code, changes.code);
-        setContactFieldIfGiven(cs, &Contact::phone, changes.phone);
-        setContactFieldIfGiven(cs, &Contact::mobile, changes.mobile);
-        setContactFieldIfGiven(cs, &Contact::email, changes.email);
-        setContactFieldIfGiven(cs, &Contact::address, changes.address);
-        setContactFieldIfGiven(cs, &Contact::city, changes.city);
+        setOrClearContactText(cs, &Contact::phone, changes.phone, changes.clear.phone);
+        setOrClearContactText(cs, &Contact::mobile, changes.mobile, changes.clear.mobile);
+        setOrClearContactText(cs, &Contact::email, changes.email, changes.clear.email);
+        setOrClearContactText(cs, &Contact::address, changes.address, changes.clear.address);
+        setOrClearContactText(cs, &Contact::city, changes.city, changes.clear.city);
         setContactFieldIfGiven(cs, &Contact::country, changes.country);
-        setContactFieldIfGiven(cs, &Contact::taxNumber, changes.taxNumber);
+        setOrClearContactText(cs, &Contact::taxNumber, changes.taxNumber, changes.clear.taxNumber);
         setContactFieldIfGiven(cs, &Contact::creditLimit, changes.creditLimit);
         setContactFieldIfGiven(cs, &Contact::paymentTermDays, changes.paymentTermDays);
         setContactFieldIfGiven(cs, &Contact::defaultCoveragePercent, changes.defaultCoveragePercent);
         setContactFieldIfGiven(cs, &Contact::priceLevel, changes.priceLevel);
-        setContactFieldIfGiven(cs, &Contact::notes, changes.notes);
+        setOrClearContactText(cs, &Contact::notes, changes.notes, changes.clear.notes);
         setContactFieldIfGiven(cs, &Contact::isActive, changes.isActive);
         cs.set(&Contact::updatedAt, _clock.now()).set(&Contact::isSynced, false);
         if (_db.contacts().update(cs, QStringLiteral("id = ?"), {id}) == 0)
@@ -198,31 +212,36 @@ std::optional<ContactWithBalance> ContactRepository::getContactWithBalance(const
         auto contact = getContact(contactId);
         if (!contact)
             return std::nullopt;
-        const auto sums =
-            _db.select(QStringLiteral("SELECT TOTAL(CASE WHEN debt_type = ? THEN remaining_amount END), "
-                                      "TOTAL(CASE WHEN debt_type = ? THEN remaining_amount END) FROM debts "
-                                      "WHERE contact_id = ? AND status IN (?, ?) AND deleted_at IS NULL"),
-                       {debt_type::receivable.toString(), debt_type::payable.toString(), contactId,
-                        debt_status::open.toString(), debt_status::partial.toString()});
+        const auto sums = _db.select(
+            QStringLiteral("SELECT TOTAL(CASE WHEN debt_type = ? THEN %1 END), "
+                           "TOTAL(CASE WHEN debt_type = ? THEN %1 END) FROM debts "
+                           "WHERE contact_id = ? AND status IN ('open', 'partial') AND deleted_at IS NULL")
+                .arg(kOpenBaseRemaining),
+            {debt_type::receivable.toString(), debt_type::payable.toString(), contactId});
         return ContactWithBalance{std::move(*contact), sums.at(0).at(0).toReal(), sums.at(0).at(1).toReal()};
     });
 }
 
 std::vector<ContactWithBalance> ContactRepository::getContactsWithBalance(const QString& tenantId,
                                                                           const ContactFilter& filter) const {
-    // The balances of getContactWithBalance for a whole list at once: one pass
-    // over the listed contacts, each joined to its open debts by idx_debts_contact.
+    // The balances of getContactWithBalance for a whole list at once: the
+    // company's open debts summed per contact from the small partial index of
+    // open debts (paid ones, most of a busy shop's, are never read), then
+    // joined to the listed contacts.
     const auto q = contactListSql(tenantId, filter, QStringLiteral("c"));
-    SqlArgs args{debt_type::receivable.toString(), debt_type::payable.toString(),
-                 debt_status::open.toString(), debt_status::partial.toString()};
+    SqlArgs args{debt_type::receivable.toString(), debt_type::payable.toString(), tenantId};
     args.insert(args.end(), q.args.begin(), q.args.end());
     const auto rows = _db.select(
         QStringLiteral("SELECT ") + Contact::schema().selectList(QStringLiteral("c")) +
-            QStringLiteral(", TOTAL(CASE WHEN d.debt_type = ? THEN d.remaining_amount END) AS receivable, "
-                           "TOTAL(CASE WHEN d.debt_type = ? THEN d.remaining_amount END) AS payable "
-                           "FROM contacts c LEFT JOIN debts d ON d.contact_id = c.id "
-                           "AND d.status IN (?, ?) AND d.deleted_at IS NULL ") +
-            q.where + QStringLiteral(" GROUP BY c.id") + q.order,
+            QStringLiteral(", COALESCE(b.receivable, 0.0) AS receivable, COALESCE(b.payable, 0.0) AS payable "
+                           "FROM contacts c LEFT JOIN (SELECT contact_id, "
+                           "TOTAL(CASE WHEN debt_type = ? THEN %1 END) AS receivable, "
+                           "TOTAL(CASE WHEN debt_type = ? THEN %1 END) AS payable "
+                           "FROM debts %2WHERE tenant_id = ? "
+                           "AND status IN ('open', 'partial') AND deleted_at IS NULL GROUP BY contact_id) b "
+                           "ON b.contact_id = c.id ")
+                .arg(kOpenBaseRemaining, openBalancesIndexHint(_db)) +
+            q.where + q.order,
         args);
     std::vector<ContactWithBalance> out;
     if (rows.empty())
@@ -248,7 +267,8 @@ std::vector<ContactStatementEntry> ContactRepository::getContactStatement(const 
         const auto payments = _db.select(
             QStringLiteral("SELECT ") + DebtPayment::schema().selectList(QStringLiteral("p")) +
                 QStringLiteral(
-                    ", d.debt_type AS debt_type FROM debt_payments p JOIN debts d ON d.id = p.debt_id "
+                    ", d.debt_type AS debt_type, d.exchange_rate AS debt_rate FROM debt_payments p "
+                    "JOIN debts d ON d.id = p.debt_id "
                     "WHERE d.contact_id = ? AND d.deleted_at IS NULL AND p.deleted_at IS NULL "
                     "ORDER BY p.payment_date, p.created_at"),
             {contactId});
@@ -259,22 +279,26 @@ std::vector<ContactStatementEntry> ContactRepository::getContactStatement(const 
             ContactStatementEntry& e = entries.emplace_back();
             e.date = d.debtDate;
             e.description = d.description.value_or(QStringLiteral("دين"));
+            const double amount = baseAmount(d.originalAmount, d.exchangeRate);
             if (d.debtType == debt_type::receivable)
-                e.debit = d.originalAmount;
+                e.debit = amount;
             else if (d.debtType == debt_type::payable)
-                e.credit = d.originalAmount;
+                e.credit = amount;
             e.reference = d.id.left(8);
         }
         for (const auto& row : payments) {
             const auto p = readRow<DebtPayment>(row, QStringLiteral("p"));
             const QString debtType = row[QStringLiteral("debt_type")].toText();
+            const auto& rate = row[QStringLiteral("debt_rate")];
+            const double amount =
+                baseAmount(p.amount, rate.isNull() ? std::nullopt : std::optional<double>(rate.toReal()));
             ContactStatementEntry& e = entries.emplace_back();
             e.date = p.paymentDate;
             e.description = p.notes.value_or(QStringLiteral("سداد"));
             if (debtType == debt_type::payable)
-                e.debit = p.amount;
+                e.debit = amount;
             else if (debtType == debt_type::receivable)
-                e.credit = p.amount;
+                e.credit = amount;
             e.reference = p.id.left(8);
         }
         std::stable_sort(

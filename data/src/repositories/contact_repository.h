@@ -37,8 +37,20 @@ struct NewContact {
     std::optional<double> defaultCoveragePercent{};
 };
 
+// The optional texts an edit may empty (stored as none).
+struct ContactTextClears {
+    bool phone = false;
+    bool mobile = false;
+    bool email = false;
+    bool address = false;
+    bool city = false;
+    bool taxNumber = false;
+    bool notes = false;
+};
+
 // Arguments of ContactRepository::updateContact: only the given fields are
-// written, so an edit can never clear a column.
+// written; an optional text is emptied only when `clear` names it (and no
+// value is given for it), so an edit never loses a column by accident.
 struct ContactChanges {
     std::optional<QString> name{};
     std::optional<QString> nameAr{};
@@ -57,6 +69,7 @@ struct ContactChanges {
     std::optional<QString> priceLevel{};
     std::optional<QString> notes{};
     std::optional<bool> isActive{};
+    ContactTextClears clear{};
 };
 
 // Filters of ContactRepository::getContacts. A type of "customer" or "vendor"
@@ -66,15 +79,18 @@ struct ContactFilter {
     std::optional<QString> type{};
 };
 
-// Open receivable and payable balances: remaining amounts of the contact's
-// live "open" and "partial" debts, each added in its own currency.
+// Open receivable and payable balances in the base currency: remaining amounts
+// of the contact's live "open" and "partial" debts, each at its debt's booked
+// rate (1 without one), as the debt totals count them.
 struct ContactWithBalance {
     Contact contact;
     double receivableBalance = 0.0;
     double payableBalance = 0.0;
+    bool operator==(const ContactWithBalance&) const = default;
 };
 
-// One line of a contact's statement. A receivable debt and a payment on a
+// One line of a contact's statement in the base currency: a debt and its
+// payments at the debt's booked rate. A receivable debt and a payment on a
 // payable are debits; runningBalance is debit minus credit up to this line.
 struct ContactStatementEntry {
     QDateTime date;

@@ -66,8 +66,9 @@ void DebtRepository::_log(const AuditLogEntry& entry) const {
         _audit->log(entry);
 }
 
-std::vector<DebtWithContact> DebtRepository::getDebts(const QString& tenantId) const {
-    return debtsWithContacts(_db, tenantId, std::nullopt);
+std::vector<DebtWithContact> DebtRepository::getDebts(const QString& tenantId,
+                                                     const std::optional<QString>& debtType) const {
+    return debtsWithContacts(_db, tenantId, debtType);
 }
 
 std::unique_ptr<DebtRepository::DebtsWatch> DebtRepository::watchDebts(const QString& tenantId,

@@ -73,8 +73,10 @@ class DebtRepository {
     DebtRepository(AppDatabase& db, Clock& clock, const AuditService* audit = nullptr,
                    IdGenerator newIdFn = &newId);
 
-    // Live debts of the company, every status, newest debt date first.
-    std::vector<DebtWithContact> getDebts(const QString& tenantId) const;
+    // Live debts of the company (of one type when given), every status, newest
+    // debt date first.
+    std::vector<DebtWithContact> getDebts(const QString& tenantId,
+                                          const std::optional<QString>& debtType = std::nullopt) const;
     // getDebts of one type, re-read after every change of debts or contacts.
     std::unique_ptr<DebtsWatch> watchDebts(const QString& tenantId, const QString& debtType) const;
     // By id alone, deleted rows too.

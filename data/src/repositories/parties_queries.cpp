@@ -40,11 +40,22 @@ bool contactHasOpenDebts(AppDatabase& db, const QString& contactId) {
                 .empty();
 }
 
+QString openBalancesIndexHint(AppDatabase& db) {
+    const bool present = !db.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
+                                                   "'idx_debts_open_balances'"))
+                              .empty();
+    return present ? QStringLiteral("INDEXED BY idx_debts_open_balances ") : QString();
+}
+
 double openDebtTotal(AppDatabase& db, const QString& tenantId, const QString& debtType) {
-    const auto rows = db.select(
-        QStringLiteral("SELECT TOTAL(remaining_amount * COALESCE(exchange_rate, 1.0)) FROM debts "
-                       "WHERE tenant_id = ? AND debt_type = ? AND status IN (?, ?) AND deleted_at IS NULL"),
-        {tenantId, debtType, debt_status::open.toString(), debt_status::partial.toString()});
+    // Read off the partial index of open debts alone; the statuses stand in the
+    // text so that the index's condition is seen to hold.
+    const auto rows =
+        db.select(QStringLiteral("SELECT TOTAL(remaining_amount * COALESCE(exchange_rate, 1.0)) FROM debts ") +
+                      openBalancesIndexHint(db) +
+                      QStringLiteral("WHERE tenant_id = ? AND debt_type = ? AND status IN ('open', 'partial') "
+                                     "AND deleted_at IS NULL"),
+                  {tenantId, debtType});
     return rows.at(0).at(0).toReal();
 }
 

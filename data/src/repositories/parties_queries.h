@@ -23,6 +23,12 @@ QString generateContactCode(AppDatabase& db, const QString& tenantId, const QStr
 // remaining, which keeps it from being deleted.
 bool contactHasOpenDebts(AppDatabase& db, const QString& contactId);
 
+// "INDEXED BY idx_debts_open_balances " where the file has that index, else
+// nothing: a file opened read-only from before the index answers the same,
+// only slower. The planner, without statistics, would not pick the partial
+// index by itself.
+QString openBalancesIndexHint(AppDatabase& db);
+
 // Sum over the tenant's live "open" and "partial" debts of this type of
 // remaining x rate (an empty rate counting as 1), unrounded; 0 when none.
 double openDebtTotal(AppDatabase& db, const QString& tenantId, const QString& debtType);

@@ -9,8 +9,8 @@
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/screens/pos/pos_receipt.h"
 #include "presentation/widgets/common/app_dialogs.h"
-#include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/waiting_dialog.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/catalogue_providers.h"
 #include "providers/invoice_providers.h"
@@ -32,24 +32,6 @@ void notice(QWidget* screen, const QString& text, int durationMs) {
     SnackBar::show(screen, {.text = text, .tone = MessageTone::error, .durationMs = durationMs});
 }
 
-// The spinner shown while the receipt is made; only the job closes it.
-class ReceiptWaitDialog final : public QDialog {
-  public:
-    explicit ReceiptWaitDialog(QWidget* screen) : QDialog(screen->window()) {
-        setObjectName(QStringLiteral("receiptWaitDialog"));
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(28, 28, 28, 28);
-        layout->addWidget(new BusySpinner(40, QColor(), this), 0, Qt::AlignCenter);
-    }
-    void reject() override {}
-    void finish() {
-        QDialog::reject();
-        deleteLater();
-    }
-};
-
 struct LoadedSale {
     std::optional<InvoiceWithLines> sale;
     std::optional<Tenant> company;
@@ -68,7 +50,7 @@ class ReceiptJob final : public QObject {
             deleteLater();
             co_return;
         }
-        QPointer<ReceiptWaitDialog> waiting = new ReceiptWaitDialog(_screen);
+        QPointer<WaitingDialog> waiting = new WaitingDialog(_screen, QStringLiteral("receiptWaitDialog"));
         waiting->open();
         try {
             ProviderContainer& container = _context.container;

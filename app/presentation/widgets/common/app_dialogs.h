@@ -30,6 +30,8 @@ class AppDialog final : public QDialog {
     // checks its fields, then ends the dialog itself with done()).
     QPushButton* addActionButton(const QString& text, const QString& objectName,
                                  std::function<void()> onPressed, bool primary = false);
+    // Off while a write runs: Escape and the close button do nothing.
+    void setDismissible(bool dismissible) { _dismissible = dismissible; }
 
   public slots:
     void reject() override;

@@ -1,0 +1,135 @@
+// Share text, delete guard and the printed statement.
+#include "presentation/screens/contacts/contact_detail_actions.h"
+
+#include "core/services/pdf_service/pdf_service.h"
+#include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
+#include "database/app_database.h"
+#include "tables/tenants.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/waiting_dialog.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/pdf_delivery_provider.h"
+#include "providers/providers.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tamvoria {
+
+namespace {
+
+struct StatementRead {
+    std::optional<ContactWithBalance> contact;
+    std::vector<ContactStatementEntry> entries;
+    std::optional<Tenant> company;
+};
+
+// Owned by the screen: gone with it, it stops at its next wait.
+class StatementJob final : public QObject {
+  public:
+    StatementJob(const ScreenContext& context, QWidget* screen, QString contactId)
+        : QObject(screen), _context(context), _screen(screen), _contactId(std::move(contactId)) {}
+
+    QFuture<void> run() {
+        QPointer<WaitingDialog> waiting = new WaitingDialog(_screen, QStringLiteral("statementWaitDialog"));
+        waiting->open();
+        try {
+            ProviderContainer& c = _context.container;
+            AppDatabase& db = c.read(databaseProvider);
+            const std::shared_ptr<ContactRepository> contacts = holdValue(c, contactRepositoryProvider);
+            const std::optional<QString> tenant = c.read(currentTenantIdProvider);
+            QFuture<StatementRead> read = db.run([&db, contacts, id = _contactId, tenant] {
+                StatementRead r;
+                r.contact = contacts->getContactWithBalance(id);
+                if (r.contact && (!tenant || r.contact->contact.tenantId != *tenant))
+                    r.contact.reset();
+                if (r.contact)
+                    r.entries = contacts->getContactStatement(id);
+                r.company = db.getCurrentTenant();
+                return r;
+            });
+            const StatementRead loaded = co_await read;
+            if (!loaded.contact)
+                throw AppException(QStringLiteral("جهة الاتصال غير موجودة"));
+            const Contact& contact = loaded.contact->contact;
+            ContactStatementPdfInput input;
+            if (loaded.company) {
+                input.companyName = loaded.company->companyName;
+                input.companyNameAr = loaded.company->companyNameAr;
+            }
+            input.contactName = contact.name;
+            input.contactPhone = contact.phone ? contact.phone : contact.mobile;
+            input.currency = loaded.company && !loaded.company->currency.isEmpty() ? loaded.company->currency
+                                                                                   : QStringLiteral("SDG");
+            for (const ContactStatementEntry& e : loaded.entries)
+                input.entries.push_back({e.date, e.description, e.debit, e.credit, e.runningBalance, e.reference});
+            input.receivableBalance = loaded.contact->receivableBalance;
+            input.payableBalance = loaded.contact->payableBalance;
+            QFuture<QByteArray> pdf =
+                PdfService::inBackground([input] { return PdfService::generateContactStatementPdf(input); });
+            const QByteArray bytes = co_await pdf;
+            if (_screen) {
+                if (waiting)
+                    waiting->finish();
+                const PdfActionsContext actions{.screen = _screen,
+                                                .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
+                QFuture<void> offered = PdfService::showPdfActions(actions, statementFileName(contact), bytes);
+                co_await offered;
+            }
+        } catch (...) {
+            if (_screen) {
+                if (waiting)
+                    waiting->finish();
+                SnackBar::show(_screen, {.text = QStringLiteral("فشل إعداد كشف الحساب: ") +
+                                                 friendlyError(std::current_exception()),
+                                         .tone = MessageTone::error,
+                                         .durationMs = 4000});
+            }
+        }
+        deleteLater();
+    }
+
+  private:
+    ScreenContext _context;
+    QPointer<QWidget> _screen;
+    QString _contactId;
+};
+
+} // namespace
+
+QString contactShareText(const Contact& c) {
+    const auto line = [](const char16_t* label, const std::optional<QString>& value) {
+        return value ? QString::fromUtf16(label) + *value : QString();
+    };
+    const QStringList lines{c.name,
+                            line(u"كود: ", c.code),
+                            line(u"هاتف: ", c.phone),
+                            line(u"جوال: ", c.mobile),
+                            line(u"بريد: ", c.email),
+                            line(u"عنوان: ", c.address)};
+    return lines.join(u'\n').trimmed();
+}
+
+double openTotalsForDeletion(const std::vector<CurrencyTotal>& receivable, const std::vector<CurrencyTotal>& payable) {
+    double sum = 0;
+    for (const auto* side : {&receivable, &payable})
+        for (const CurrencyTotal& t : *side)
+            sum += std::abs(t.total);
+    return sum;
+}
+
+QString statementFileName(const Contact& contact) {
+    const QString tag = contact.code && !contact.code->trimmed().isEmpty() ? *contact.code : contact.id.left(8);
+    return QStringLiteral("كشف_حساب_") + contact.name + u'_' + tag + QStringLiteral(".pdf");
+}
+
+QFuture<void> printContactStatement(const ScreenContext& context, QWidget* screen, const QString& contactId) {
+    auto* job = new StatementJob(context, screen, contactId);
+    return job->run();
+}
+
+} // namespace tamvoria

@@ -1,0 +1,43 @@
+// The parts of the contact detail screen: the desktop info panel (balances,
+// contact, address, financial data, notes), the phone info panel (the net
+// balance card, the type badge and the contact rows), and the statement tab,
+// which follows the contact's statement by itself (header, one row per line
+// with its running balance, the totals footer; "لا توجد حركات" when empty).
+#pragma once
+
+#include "presentation/router/route_pages.h"
+#include "providers/provider_container.h"
+#include "repositories/contact_repository.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace tamvoria {
+
+// Money with the company currency's symbol.
+QWidget* contactInfoPanel(const ContactWithBalance& contact, const QString& currency, QWidget* parent);
+QWidget* contactInfoMobile(const ContactWithBalance& contact, const QString& currency, QWidget* parent);
+
+class ContactStatementTab final : public QWidget {
+    Q_OBJECT
+  public:
+    ContactStatementTab(ProviderContainer& container, QString contactId, QWidget* parent = nullptr);
+
+    // The entries shown (empty while loading).
+    const std::vector<ContactStatementEntry>& entries() const { return _entries; }
+    bool isLoaded() const { return _loaded; }
+
+  private:
+    void refresh();
+
+    ProviderContainer& _container;
+    QString _contactId;
+    ProviderSubscription _subscription;
+    std::vector<ContactStatementEntry> _entries;
+    bool _loaded = false;
+    QStackedWidget* _states = nullptr;
+    QWidget* _tablePage = nullptr;
+};
+
+} // namespace tamvoria

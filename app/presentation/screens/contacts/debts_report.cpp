@@ -1,0 +1,131 @@
+// The debts report flow.
+#include "presentation/screens/contacts/debts_report.h"
+
+#include "core/config/currencies.h"
+#include "core/localization/app_text.h"
+#include "core/services/pdf_service/pdf_service.h"
+#include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
+#include "database/app_database.h"
+#include "presentation/screens/contacts/contact_visuals.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/waiting_dialog.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/pdf_delivery_provider.h"
+#include "providers/providers.h"
+#include "providers/startup_providers.h"
+#include "tables/base_amount.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace {
+
+// Owned by the screen: gone with it, it stops at its next wait.
+class DebtsReportJob final : public QObject {
+  public:
+    DebtsReportJob(const ScreenContext& context, QWidget* screen) : QObject(screen), _context(context), _screen(screen) {}
+
+    QFuture<void> run() {
+        const QLocale l = _context.locale;
+        auto* ask = new AppDialog(_screen, QStringLiteral("debtsReportDialog"), AppText::of(l, QStringLiteral("تصدير تقرير الديون")),
+                                  QStringLiteral("اختر نوع التقرير للتصدير"));
+        ask->addButton(QStringLiteral("إلغاء"), 0, QStringLiteral("reportCancel"));
+        ask->addButton(QStringLiteral("ديون عليك (دائنون)"), 2, QStringLiteral("reportPayable"))
+            ->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(contact_colors::red())));
+        ask->addButton(QStringLiteral("ديون لك (مدينون)"), 1, QStringLiteral("reportReceivable"))
+            ->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(contact_colors::green())));
+        QFuture<int> answer = dialogAnswer(ask);
+        int chosen = 0;
+        try {
+            chosen = co_await answer;
+        } catch (...) {
+        }
+        if (chosen == 0 || !_screen) {
+            deleteLater();
+            co_return;
+        }
+        const QString type = chosen == 1 ? QStringLiteral("receivable") : QStringLiteral("payable");
+        QPointer<WaitingDialog> waiting = new WaitingDialog(_screen, QStringLiteral("reportWaitDialog"));
+        waiting->open();
+        try {
+            ProviderContainer& c = _context.container;
+            QFuture<QByteArray> pdf = buildDebtsReportPdf(&c.read(databaseProvider), holdValue(c, debtRepositoryProvider),
+                                                          c.read(currentTenantIdProvider), type);
+            const QByteArray bytes = co_await pdf;
+            if (_screen) {
+                if (waiting)
+                    waiting->finish();
+                const PdfActionsContext actions{.screen = _screen, .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
+                QFuture<void> offered = PdfService::showPdfActions(actions, debtsReportFileName(type), bytes);
+                co_await offered;
+            }
+        } catch (...) {
+            if (_screen) {
+                if (waiting)
+                    waiting->finish();
+                SnackBar::show(_screen, {.text = QStringLiteral("فشل في إنشاء PDF: ") + friendlyError(std::current_exception()),
+                                         .tone = MessageTone::error,
+                                         .durationMs = 4000});
+            }
+        }
+        deleteLater();
+    }
+
+  private:
+    ScreenContext _context;
+    QPointer<QWidget> _screen;
+};
+
+} // namespace
+
+DebtsReportPdfInput debtsReportInput(const std::vector<DebtWithContact>& debts, const QString& type,
+                                     const QString& currencySymbol) {
+    DebtsReportPdfInput input;
+    input.currencySymbol = currencySymbol;
+    input.type = type;
+    input.debts.reserve(debts.size());
+    for (const DebtWithContact& d : debts) {
+        input.debts.push_back({.contactName = d.contact ? d.contact->name : QStringLiteral("غير معروف"),
+                               .debtAmount = d.debt.originalAmount,
+                               .remainingAmount = d.debt.remainingAmount,
+                               .dueDate = d.debt.dueDate ? std::optional<QDate>(d.debt.dueDate->date()) : std::nullopt,
+                               .status = d.debt.status});
+        input.total += baseAmount(d.debt.remainingAmount, d.debt.exchangeRate);
+    }
+    return input;
+}
+
+QString debtsReportFileName(const QString& type) {
+    return type == u"receivable" ? QStringLiteral("تقرير_الديون_المستحقة_لك.pdf") : QStringLiteral("تقرير_الديون_المستحقة_عليك.pdf");
+}
+
+QFuture<QByteArray> buildDebtsReportPdf(AppDatabase* db, std::shared_ptr<DebtRepository> debts,
+                                        std::optional<QString> tenantId, QString type) {
+    using Input = std::shared_ptr<DebtsReportPdfInput>;
+    QFuture<Input> read = db->run([db, debts, tenantId, type] {
+        const QString symbol = currencyFor(readCompanyCurrency(*db)).symbol;
+        return std::make_shared<DebtsReportPdfInput>(debtsReportInput(
+            tenantId ? debts->getDebts(*tenantId, type) : std::vector<DebtWithContact>(), type, symbol));
+    });
+    Input input = co_await read;
+    read = QFuture<Input>(); // the rows are the layout's alone from here
+    QFuture<QByteArray> pdf = PdfService::inBackground([input = std::move(input)]() mutable {
+        const QByteArray bytes = PdfService::generateDebtsReportPdf(*input);
+        input.reset(); // freed on the pool's thread, not the UI's
+        return bytes;
+    });
+    const QByteArray bytes = co_await pdf;
+    co_return bytes;
+}
+
+QFuture<void> exportDebtsReport(const ScreenContext& context, QWidget* screen) {
+    auto* job = new DebtsReportJob(context, screen);
+    return job->run();
+}
+
+} // namespace tamvoria
