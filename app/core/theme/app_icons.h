@@ -172,11 +172,10 @@ enum class AppIcon : char16_t {
     addCircle = 0xe147,
     removeCircle = 0xe15c,
     check = 0xe5ca,
-    // The contacts and debts screens.
+    // The contacts and debts screens (share and pictureAsPdf are with the reports').
     personOutline = 0xe7ff,
     trash = 0xe872,
     block = 0xe14b,
-    share = 0xe80d,
     smartphone = 0xe32c,
     locationOn = 0xe0c8,
     locationCity = 0xe7f1,
@@ -184,7 +183,6 @@ enum class AppIcon : char16_t {
     accessTime = 0xe192,
     callReceived = 0xe0b5,
     callMade = 0xe0b2,
-    pictureAsPdf = 0xe415,
     event = 0xe878,
     highlightOff = 0xe888,
 };
