@@ -8,7 +8,7 @@
 // TAMVORIA_SHOP_FILE names the set (the large one for the figures); without it
 // the small set is built once in the build folder. The sales are written into
 // a copy in the build folder, removed at the end. Offscreen platform.
-#include "bench_shop.h"
+#include "pos_bench_support.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/router/app_routes.h"
@@ -41,18 +41,9 @@ namespace pos_sale_bench {
 
 constexpr int kLines = 20;
 
-QString shopFile() {
-    const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
-    return given.isEmpty() ? bench::ensureShopFile(QStringLiteral(TAMVORIA_POS_BENCH_DIR),
-                                                   bench::shopSizeNamed(QStringLiteral("small")), 1)
-                           : given;
-}
-
-class PinsUnused final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
+using pos_bench_support::PinsUnused;
+using pos_bench_support::shopFile;
+using pos_bench_support::turnUntil;
 
 QWidget* visibleTopLevel(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -61,21 +52,6 @@ QWidget* visibleTopLevel(const QString& name) {
     return nullptr;
 }
 
-// Turns the event loop until done() (at most `limitMs`); returns the longest
-// single turn in ms.
-template <class Done> double turnUntil(Done done, qint64 limitMs = 60000) {
-    double longest = 0.0;
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs) {
-        const auto start = std::chrono::steady_clock::now();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        longest = std::max(
-            longest,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return longest;
-}
 
 // The counter: a container over a copy of the shop, signed in to its company,
 // and a window with a router whose pages are plain labels.
@@ -100,15 +76,7 @@ struct Counter {
             for (const Product& p : shop.productsWithStock(100))
                 products.push_back(std::make_shared<const Product>(p));
         }
-        accounts.initialize();
-        accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
-                                        bench::kShopTenant);
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            databaseFileProvider.overrideWithValue(std::optional<QString>(path)),
-            viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-            preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-            offlineAuthServiceProvider.overrideWithValue(&accounts)});
+        container = pos_bench_support::signedInShop(path, prefs, clock, accounts);
         window = std::make_unique<QWidget>();
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/pos")};
         config.pageFactory = [](const ScreenRequest& r, const RouteState&, AppRouter&) -> QWidget* {

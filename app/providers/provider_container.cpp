@@ -331,7 +331,10 @@ void ProviderContainer::dispose(ProviderNode& node) {
     const auto keep = node.shared_from_this();
     cancelBuild(node);
     dropEdges(node);
-    node.listeners.clear();
+    // A listener may own its own subscription (a one-time wait for a value):
+    // destroying it closes that subscription, which must not find the list
+    // it is being destroyed from. The listeners go last, off the node.
+    auto listeners = std::exchange(node.listeners, {});
     node.status = ProviderNode::Status::unbuilt;
     _nodes.erase(node.key);
     // Dependants (a long-lived node's stale edge) lose the value they were built on.
@@ -342,6 +345,7 @@ void ProviderContainer::dispose(ProviderNode& node) {
         markDirty(*d);
     }
     node.value.reset();
+    listeners.clear();
 }
 
 void ProviderContainer::setNodeValue(ProviderNode& node, std::shared_ptr<void> value, ValueEquality equal) {

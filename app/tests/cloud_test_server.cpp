@@ -161,7 +161,11 @@ CloudTestServer::CloudTestServer() : _server(std::make_unique<QTcpServer>()) {
     _port = _server->serverPort();
 }
 
-CloudTestServer::~CloudTestServer() = default;
+CloudTestServer::~CloudTestServer() {
+    // The server first: its sockets, deleted with it, say they disconnected and
+    // are taken out of the buffers, which must still be there.
+    _server.reset();
+}
 
 QString CloudTestServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(_port);

@@ -21,30 +21,7 @@ class PosCheckoutScreensTest : public PosScreenTest {
         cart().addProduct(stocked(QStringLiteral("سكر كنانة ١ كجم"), 150));
         cart().addProduct(stocked(QStringLiteral("Nido Milk Powder 400g"), 100));
     }
-    // The window with its top-level sheet or dialog drawn where it stands.
-    void shootWith(QWidget* over, const QString& scene) {
-        QImage image = host->grab().toImage();
-        if (over) {
-            QPainter painter(&image);
-            const QPoint at = host->mapFromGlobal(over->mapToGlobal(QPoint(0, 0)));
-            painter.drawPixmap(at, over->grab());
-        }
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(dir + u'/' + scene + QStringLiteral(".png"))) << scene.toStdString();
-    }
-    static void expectWhole(QWidget* root, const QString& scene) {
-        for (QLabel* l : root->findChildren<QLabel*>()) {
-            if (!l->isVisibleTo(root) || l->text().isEmpty())
-                continue;
-            if (l->wordWrap())
-                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
-                    << scene.toStdString() << " " << l->text().toStdString();
-            else
-                EXPECT_GE(l->width(), l->sizeHint().width())
-                    << scene.toStdString() << " " << l->text().toStdString();
-        }
-    }
+    void shootWith(QWidget* over, const QString& scene) { shootOver(host.get(), over, scene); }
     struct Look {
         bool arabic;
         QSize size;

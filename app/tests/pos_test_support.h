@@ -23,6 +23,9 @@
 #include "tables/tenants.h"
 #include "window_test_support.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,6 +34,31 @@ namespace tamvoria::test {
 
 class PosTest : public WindowTest {
   protected:
+    // `base` grabbed with a top-level sheet or dialog drawn where it stands.
+    static void shootOver(QWidget* base, QWidget* over, const QString& scene) {
+        QImage image = base->grab().toImage();
+        if (over) {
+            QPainter painter(&image);
+            painter.drawPixmap(base->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
+        }
+        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(dir + u'/' + scene + QStringLiteral(".png"))) << scene.toStdString();
+    }
+    // No label under `root` is cut off: a wrapped one is as tall as its text
+    // needs, any other as wide.
+    static void expectWhole(QWidget* root, const QString& scene) {
+        for (QLabel* l : root->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(root) || l->text().isEmpty())
+                continue;
+            if (l->wordWrap())
+                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+                    << scene.toStdString() << " " << l->text().toStdString();
+            else
+                EXPECT_GE(l->width(), l->sizeHint().width())
+                    << scene.toStdString() << " " << l->text().toStdString();
+        }
+    }
     const QString tenant = QStringLiteral("t1");
 
     // A stock good with `quantity` on hand, its opening booked at `cost`.

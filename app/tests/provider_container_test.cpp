@@ -4,6 +4,7 @@
 // dropped, one recomputation per burst, lazy recomputation of unobserved values.
 #include "provider_test_support.h"
 #include "providers/future_provider.h"
+#include "providers/provider_await.h"
 
 #include <QPromise>
 
@@ -298,6 +299,17 @@ TEST_F(ProviderContainerTest, DisposalRunsEveryActionWhenTheContainerEnds) {
     EXPECT_EQ(probe.disposed.size(), 3u);
     EXPECT_LT(std::find(probe.disposed.begin(), probe.disposed.end(), "text"),
               std::find(probe.disposed.begin(), probe.disposed.end(), "parity"));
+}
+
+TEST_F(ProviderContainerTest, AWaitForAValueStillPendingWhenTheContainerEndsIsDroppedCleanly) {
+    QFuture<int> waited;
+    {
+        ProviderContainer shortLived;
+        // The wait's listener owns its own subscription until the value comes.
+        waited = loadedValue(shortLived, pendingFuture);
+        EXPECT_FALSE(waited.isFinished());
+    }
+    EXPECT_FALSE(waited.isFinished() && waited.resultCount() > 0);
 }
 
 } // namespace provider_container_tests

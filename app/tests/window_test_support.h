@@ -98,6 +98,9 @@ class WindowTest : public ContainerTest {
 
     // Every visible label shows its whole text at the size it was given.
     void expectNothingClipped(const QString& scene) const {
+        // A text that changed since the last pass has asked for a layout that
+        // runs before the next paint; measure what the user would see.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (QLabel* l : window->findChildren<QLabel*>()) {
             if (!l->isVisibleTo(window.get()) || l->text().isEmpty())
                 continue;

@@ -158,6 +158,9 @@ void FilteredListModel::onRowsMoved(int first, int last, int destination) {
 
 void FilteredListModel::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
     const int first = topLeft.row(), last = bottomRight.row();
+    // A range that names no rows of the source (invalid indexes) changes nothing here.
+    if (first < 0 || last < first || last >= int(_accepted.size()))
+        return;
     std::vector<int> flips;
     std::vector<char> stayed; // passing before and after, by source row from `first`
     for (int r = first; r <= last; ++r) {

@@ -172,6 +172,19 @@ enum class AppIcon : char16_t {
     addCircle = 0xe147,
     removeCircle = 0xe15c,
     check = 0xe5ca,
+    // The counter, its cart and the cash shifts.
+    removeCircleOutline = 0xe15d,
+    priceChange = 0xf04a,
+    discount = 0xebc9,
+    addShoppingCart = 0xe854,
+    playArrow = 0xe037,
+    // The invoice form.
+    lockClock = 0xef57,
+    addBusiness = 0xe729,
+    list = 0xe896,
+    playlistAddCheck = 0xe065,
+    notes = 0xe26c,
+    shop = 0xe8c9,
     // The contacts and debts screens (share and pictureAsPdf are with the reports').
     personOutline = 0xe7ff,
     trash = 0xe872,

@@ -11,13 +11,16 @@
 #include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/employees/employee_routes.h"
+#include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/placeholder_screens.h"
+#include "presentation/screens/pos_screen.h"
 #include "presentation/screens/products/product_screens.h"
 #include "presentation/screens/profile_picker_screen.h"
 #include "presentation/screens/reports/audit_log_screen.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
+#include "presentation/screens/shifts_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>
@@ -75,6 +78,11 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ExchangeRatesScreen"), &makeExchangeRatesScreen},
         {QStringLiteral("TransactionFormScreen"), &makeTransactionFormScreen},
         {QStringLiteral("TransactionDetailScreen"), &makeTransactionDetailScreen},
+        {QStringLiteral("InvoiceFormScreen"),
+         [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new InvoiceFormScreen(context, optionalArgument(request, "invoiceId"),
+                                          optionalArgument(request, "type"));
+         }},
         {QStringLiteral("ContactsScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ContactsScreen(context);
@@ -95,6 +103,14 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+        {QStringLiteral("PosScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new PosScreen(context);
+         }},
+        {QStringLiteral("ShiftsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new ShiftsScreen(context.container, context.locale);
          }},
         {QStringLiteral("AuditLogScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {

@@ -7,6 +7,7 @@
 #include "contacts_fixture.h"
 
 #include "presentation/screens/contacts/contact_detail_screen.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/contacts/collect_dialog.h"
 

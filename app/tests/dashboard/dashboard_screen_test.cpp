@@ -184,6 +184,16 @@ TEST_F(DashboardScreenTest, QuickActionsAndTheQuickAddSheetLeadOn) {
     expense->reject();
     settle();
     tap("shiftChip");
+    // The shift chip opens the real cash shift sheet over the window.
+    QWidget* shiftSheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("shiftSheet") && w->isVisible())
+                shiftSheet = w;
+        return shiftSheet != nullptr;
+    }));
+    shiftSheet->close();
+    settle();
     EXPECT_EQ(window->router().location(), QStringLiteral("/")); // neither navigated
     tap("quickAction_inventory");
     EXPECT_EQ(window->router().location(), QStringLiteral("/products"));

@@ -266,6 +266,7 @@ TEST_F(AuditLogTest, Screenshots) {
         SCOPED_TRACE(s.name.toStdString());
         openAt(QStringLiteral("/settings/audit-log"), s.locale, s.width, s.theme);
         ASSERT_TRUE(settledLoad());
+        settle(); // the total's text and the layout it asks for may come a turn after the rows
         shoot(s.name);
         expectNothingClipped(s.name);
         // The end of the first page, with its button.

@@ -164,11 +164,21 @@ std::vector<Product> ProductRepository::getNearExpiryProducts(const QString& ten
 
 QStringList ProductRepository::getCategories(const QString& tenantId) {
     // SQLite hands over each distinct stored text once; blanks (any Unicode
-    // space) and the order of UTF-16 code units are Qt's to judge.
-    const auto rows = _db.select(QStringLiteral("SELECT DISTINCT category FROM products WHERE tenant_id = ? "
-                                                "AND deleted_at IS NULL AND is_active = 1 "
-                                                "AND category IS NOT NULL"),
-                                 {tenantId});
+    // space) and the order of UTF-16 code units are Qt's to judge. The names
+    // are walked on the category index one seek per distinct name (the next
+    // name above the last), not one step per product: the counter asks again
+    // after every sale, with 50,000 products and a few dozen categories.
+    const auto rows = _db.select(
+        QStringLiteral("WITH RECURSIVE next_category(category) AS ("
+                       " SELECT (SELECT category FROM products WHERE tenant_id = ?1 AND category IS NOT NULL"
+                       " AND deleted_at IS NULL AND is_active = 1 ORDER BY category LIMIT 1)"
+                       " UNION ALL"
+                       " SELECT (SELECT p.category FROM products p WHERE p.tenant_id = ?1"
+                       " AND p.category > n.category AND p.deleted_at IS NULL AND p.is_active = 1"
+                       " ORDER BY p.category LIMIT 1)"
+                       " FROM next_category n WHERE n.category IS NOT NULL)"
+                       " SELECT category FROM next_category WHERE category IS NOT NULL"),
+        {tenantId});
     QStringList categories;
     categories.reserve(qsizetype(rows.size()));
     for (const auto& row : rows) {

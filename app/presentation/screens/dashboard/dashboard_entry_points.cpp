@@ -1,8 +1,9 @@
-// The entry points: the real quick expense dialog, and the stand-ins.
+// The entry points: the real quick expense dialog and cash-shift sheet, and the stand-ins.
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
 
 #include "core/localization/app_text.h"
 #include "presentation/widgets/expense/expense_dialog.h"
+#include "presentation/widgets/pos/shift_sheet.h"
 #include "presentation/widgets/snack_bar.h"
 
 #include <QLocale>
@@ -31,7 +32,8 @@ void StandInDashboardEntryPoints::showExpenseDialog(QWidget* from) {
 }
 
 void AppDashboardEntryPoints::showShiftSheet(QWidget* from) {
-    dashboardComesLater(from);
+    if (from)
+        ::tamvoria::showShiftSheet(_container, from, QLocale());
 }
 
 void AppDashboardEntryPoints::showExpenseDialog(QWidget* from) {
@@ -41,7 +43,8 @@ void AppDashboardEntryPoints::showExpenseDialog(QWidget* from) {
 
 const ValueProvider<DashboardEntryPoints> dashboardEntryPointsProvider{
     "dashboardEntryPointsProvider", [](ProviderRef& ref) {
-        return std::shared_ptr<DashboardEntryPoints>(std::make_shared<AppDashboardEntryPoints>(ref.container()));
+        return std::shared_ptr<DashboardEntryPoints>(
+            std::make_shared<AppDashboardEntryPoints>(ref.container()));
     }};
 
 } // namespace tamvoria

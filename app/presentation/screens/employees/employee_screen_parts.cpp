@@ -1,6 +1,7 @@
 // The shared pieces of the employee and payroll screens.
 #include "presentation/screens/employees/employee_screen_parts.h"
 
+#include "core/clock.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/widgets/common/app_dialogs.h"

@@ -6,7 +6,8 @@
 
 namespace tamvoria {
 
-ChipFlowLayout::ChipFlowLayout(QWidget* parent, int spacing) : QLayout(parent), _gap(spacing) {
+ChipFlowLayout::ChipFlowLayout(QWidget* parent, int spacing, int rowSpacing)
+    : QLayout(parent), _gap(spacing), _rowGap(rowSpacing < 0 ? spacing : rowSpacing) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -52,7 +53,7 @@ int ChipFlowLayout::arrange(const QRect& rect, bool place) const {
         const QSize hint = item->sizeHint();
         if (x > 0 && x + hint.width() > rect.width()) {
             x = 0;
-            y += rowHeight + _gap;
+            y += rowHeight + _rowGap;
             rowHeight = 0;
         }
         if (place) {

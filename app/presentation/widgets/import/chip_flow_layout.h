@@ -11,7 +11,8 @@ namespace tamvoria {
 
 class ChipFlowLayout final : public QLayout {
   public:
-    explicit ChipFlowLayout(QWidget* parent, int spacing = 8);
+    // rowSpacing below 0: the same as spacing.
+    explicit ChipFlowLayout(QWidget* parent, int spacing = 8, int rowSpacing = -1);
     ~ChipFlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
@@ -31,6 +32,7 @@ class ChipFlowLayout final : public QLayout {
 
     std::vector<QLayoutItem*> _items;
     int _gap;
+    int _rowGap;
 };
 
 } // namespace tamvoria

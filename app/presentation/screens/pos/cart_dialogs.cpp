@@ -1,0 +1,342 @@
+// The counter's one-field dialogs, the sale-unit list, the options sheet,
+// emptying the cart and the product details.
+#include "presentation/screens/pos/cart_dialogs.h"
+
+#include "core/config/currencies.h"
+#include "core/utils/product_packaging_utils.h"
+#include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/display_number.h"
+#include "presentation/screens/pos/cart_line_list.h"
+#include "presentation/screens/pos/pos_texts.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/bottom_sheet.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/pos/pos_stock_guard.h"
+#include "providers/pos_provider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tamvoria::pos {
+
+namespace cart_dialogs_detail {
+
+// A dialog of one field: the label above it, an optional note under it and
+// a suffix beside it; "إلغاء" closes it, the confirm button runs `confirm`,
+// which closes it by returning true.
+struct FieldDialog {
+    AppDialog* dialog = nullptr;
+    QLineEdit* field = nullptr;
+    QHBoxLayout* buttons = nullptr;
+};
+
+FieldDialog fieldDialog(const CounterDialogs& d, const QString& name, const char* title, const char* label,
+                        const QString& note, const QString& suffix, const QString& text) {
+    FieldDialog f;
+    f.dialog =
+        new AppDialog(d.screen ? d.screen->window() : nullptr, name, looked(d.locale, title), QString());
+    f.dialog->body()->addWidget(styledLabel(looked(d.locale, label), TextStyle::labelLarge, f.dialog,
+                                            QColor(), QStringLiteral("fieldLabel")));
+    auto* row = new QHBoxLayout();
+    f.field = new QLineEdit(text, f.dialog);
+    f.field->setObjectName(QStringLiteral("dialogField"));
+    f.field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    f.field->setMinimumWidth(240);
+    row->addWidget(f.field, 1);
+    if (!suffix.isEmpty())
+        row->addWidget(styledLabel(suffix, TextStyle::bodyMedium, f.dialog, mutedTextColor(f.dialog),
+                                   QStringLiteral("fieldSuffix")));
+    f.dialog->body()->addLayout(row);
+    if (!note.isEmpty())
+        f.dialog->body()->addWidget(styledLabel(note, TextStyle::bodySmall, f.dialog,
+                                                mutedTextColor(f.dialog), QStringLiteral("fieldNote")));
+    f.dialog->addButton(looked(d.locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
+    return f;
+}
+
+// The confirm button: runs `confirm` and closes the dialog only when it says so.
+QPushButton* confirmButton(const FieldDialog& f, const QString& text, std::function<bool()> confirm) {
+    QPushButton* button = f.dialog->addButton(text, QDialog::Accepted, QStringLiteral("dialogConfirm"), true);
+    QObject::disconnect(button, &QPushButton::clicked, f.dialog, nullptr);
+    QObject::connect(button, &QPushButton::clicked, f.dialog,
+                     [dialog = f.dialog, confirm = std::move(confirm)] {
+                         if (confirm())
+                             dialog->accept();
+                     });
+    return button;
+}
+
+void open(const FieldDialog& f) {
+    QFuture<int> answer = dialogAnswer(f.dialog);
+    Q_UNUSED(answer);
+    f.field->setFocus();
+    f.field->selectAll();
+}
+
+// The line as it is now in the cart, or none when it has gone.
+std::optional<PosCartItem> lineNow(PosCartNotifier& cart, const QString& key) {
+    for (const PosCartItem& line : cart.state().items())
+        if (line.key() == key)
+            return line;
+    return std::nullopt;
+}
+
+} // namespace cart_dialogs_detail
+
+PosCartNotifier& CounterDialogs::cart() const {
+    return container.read(posCartProvider);
+}
+
+void CounterDialogs::notice(const QString& text, bool refusal, int durationMs) const {
+    if (!screen)
+        return;
+    SnackBar::show(screen, {.text = text,
+                            .tone = refusal ? MessageTone::warning : MessageTone::info,
+                            .durationMs = durationMs,
+                            .maxLines = 2});
+}
+
+QString CounterDialogs::moneyInput(double amount) const {
+    return QString::number(amount, 'f', currencyFor(currency).decimals);
+}
+
+void CounterDialogs::showQuantityDialog(const PosCartItem& line) const {
+    using namespace cart_dialogs_detail;
+    const FieldDialog f = fieldDialog(*this, QStringLiteral("quantityDialog"), "تعديل الكمية", "الكمية",
+                                      QString(), QString(), formatDisplayNumber(line.quantity(), 4));
+    const CounterDialogs self = *this;
+    confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
+        const double value = tryParsePlainDecimal(field->text()).value_or(line.quantity());
+        if (quantityExceedsStock(line, value)) {
+            self.notice(QStringLiteral("الكمية المطلوبة من ") + productDisplayName(line.product()) +
+                            QStringLiteral(" أكبر من المخزون المتاح"),
+                        true);
+            return false;
+        }
+        self.cart().updateQuantity(line.key(), value);
+        return true;
+    });
+    open(f);
+}
+
+void CounterDialogs::showPriceDialog(const PosCartItem& line) const {
+    using namespace cart_dialogs_detail;
+    const FieldDialog f = fieldDialog(*this, QStringLiteral("priceDialog"), "تغيير السعر", "السعر", QString(),
+                                      line.product().currency, formatDisplayNumber(line.unitPrice()));
+    const CounterDialogs self = *this;
+    confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
+        const double value = tryParsePlainDecimal(field->text()).value_or(line.unitPrice());
+        if (!(value > 0)) {
+            self.notice(looked(self.locale, "أدخل سعراً أكبر من صفر"), true);
+            return false;
+        }
+        self.cart().updateItemPrice(line.key(), value);
+        return true;
+    });
+    open(f);
+}
+
+void CounterDialogs::showDiscountDialog(const PosCartItem& line) const {
+    using namespace cart_dialogs_detail;
+    const QString note = looked(locale, "قيمة البند") + QStringLiteral(": ") +
+                         ltrText(formatMoney(currency, line.unitPrice() * line.quantity()));
+    const FieldDialog f =
+        fieldDialog(*this, QStringLiteral("lineDiscountDialog"), "إضافة خصم", "مبلغ الخصم", note, currency,
+                    line.discount() > 0 ? moneyInput(line.discount()) : QString());
+    const CounterDialogs self = *this;
+    confirmButton(f, looked(locale, "تطبيق"), [self, line, field = f.field] {
+        self.cart().updateItemDiscount(line.key(), tryParsePlainDecimal(field->text()).value_or(0.0));
+        return true;
+    });
+    open(f);
+}
+
+void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
+    using namespace cart_dialogs_detail;
+    const double maximum = cart.subtotal() - cart.itemDiscounts();
+    const QString note =
+        looked(locale, "الحد الأقصى") + QStringLiteral(": ") + ltrText(formatMoney(currency, maximum));
+    const FieldDialog f =
+        fieldDialog(*this, QStringLiteral("cartDiscountDialog"), "خصم على الفاتورة", "مبلغ الخصم", note,
+                    currency, cart.globalDiscount() > 0 ? moneyInput(cart.globalDiscount()) : QString());
+    const CounterDialogs self = *this;
+    if (cart.globalDiscount() > 0) {
+        // In front of the other two buttons.
+        QPushButton* remove = f.dialog->addButton(looked(locale, "إزالة الخصم"), QDialog::Accepted,
+                                                  QStringLiteral("removeDiscountButton"));
+        remove->parentWidget()->layout()->removeWidget(remove);
+        static_cast<QHBoxLayout*>(remove->parentWidget()->layout())->insertWidget(1, remove);
+        QObject::disconnect(remove, &QPushButton::clicked, f.dialog, nullptr);
+        QObject::connect(remove, &QPushButton::clicked, f.dialog, [self, dialog = f.dialog] {
+            self.cart().setGlobalDiscount(0);
+            dialog->accept();
+        });
+    }
+    confirmButton(f, looked(locale, "تطبيق"), [self, maximum, field = f.field] {
+        const double value = tryParsePlainDecimal(field->text().trimmed()).value_or(0.0);
+        self.cart().setGlobalDiscount(std::min(value, maximum));
+        return true;
+    });
+    open(f);
+}
+
+void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
+    auto* dialog = new AppDialog(screen ? screen->window() : nullptr, QStringLiteral("saleUnitDialog"),
+                                 looked(locale, "اختر وحدة البيع"), QString());
+    const CounterDialogs self = *this;
+    const Product& product = line.product();
+    const std::vector<ProductSaleUnitOption> options = buildProductSaleUnitOptions(product);
+    for (size_t i = 0; i < options.size(); ++i) {
+        const ProductSaleUnitOption& option = options[i];
+        auto* row = new QRadioButton(dialog);
+        row->setObjectName(QStringLiteral("saleUnitOption_") + QString::number(i));
+        const QString label = unitLabel ? unitLabel(option.unit) : option.unit;
+        row->setText(label + QStringLiteral("  —  ") +
+                     ltrText(formatDisplayCurrency(product.currency, option.price)));
+        row->setChecked(option.unit == line.saleUnit());
+        QObject::connect(row, &QRadioButton::clicked, dialog, [self, line, option, dialog, row] {
+            if (saleUnitExceedsStock(line, option)) {
+                self.notice(QStringLiteral("الوحدة المختارة تتجاوز المخزون المتاح"), true);
+                row->setChecked(option.unit == line.saleUnit());
+                return;
+            }
+            self.cart().updateSaleUnit(line.product().id, option);
+            dialog->accept();
+        });
+        dialog->body()->addWidget(row);
+    }
+    QFuture<int> answer = dialogAnswer(dialog);
+    Q_UNUSED(answer);
+}
+
+void CounterDialogs::showItemOptions(const PosCartItem& line) const {
+    auto* sheet = new BottomSheet(screen.data(), cartLineName(line));
+    sheet->setObjectName(QStringLiteral("itemOptionsSheet"));
+    const CounterDialogs self = *this;
+    const auto add = [&](const char* name, const char* title, AppIcon icon, std::function<void()> action,
+                         bool danger = false) {
+        auto* row = new QPushButton(
+            AppIcons::icon(icon, 22, danger ? QColor(0xEF, 0x53, 0x50) : mutedTextColor(sheet)),
+            looked(locale, title), sheet);
+        row->setObjectName(QString::fromLatin1(name));
+        row->setProperty("variant", QStringLiteral("text"));
+        row->setFocusPolicy(Qt::NoFocus);
+        row->setStyleSheet(QStringLiteral("text-align: start; padding: 10px 12px;") +
+                           (danger ? QStringLiteral(" color: #EF5350;") : QString()));
+        QObject::connect(row, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
+            sheet->close();
+            action();
+        });
+        sheet->body()->addWidget(row);
+    };
+    const QString key = line.key();
+    add("optionQuantity", "تعديل الكمية", AppIcon::edit, [self, line] { self.showQuantityDialog(line); });
+    // A line scanned through a barcode unit keeps that unit.
+    if (productHasPackagedUnits(line.product()) && !line.unitName())
+        add("optionSaleUnit", "تغيير وحدة البيع", AppIcon::straighten,
+            [self, line] { self.showSaleUnitDialog(line); });
+    add("optionDiscount", "إضافة خصم", AppIcon::discount, [self, line] { self.showDiscountDialog(line); });
+    add("optionPrice", "تغيير السعر", AppIcon::priceChange, [self, line] { self.showPriceDialog(line); });
+    add(
+        "optionDelete", "حذف", AppIcon::trash, [self, key] { self.cart().removeProduct(key); }, true);
+    sheet->show();
+}
+
+void CounterDialogs::confirmClearCart() const {
+    auto* dialog =
+        new AppDialog(screen ? screen->window() : nullptr, QStringLiteral("clearCartDialog"),
+                      looked(locale, "إفراغ السلة"), looked(locale, "هل تريد حذف جميع العناصر من السلة؟"));
+    dialog->addButton(looked(locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
+    QPushButton* empty =
+        dialog->addButton(looked(locale, "إفراغ"), QDialog::Accepted, QStringLiteral("dialogConfirm"), true);
+    empty->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(cssColor(errorColor())));
+    const CounterDialogs self = *this;
+    QFuture<int> answer = dialogAnswer(dialog);
+    answer.then(dialog, [self](int result) {
+        if (result == QDialog::Accepted)
+            self.cart().clearCart();
+    });
+}
+
+void CounterDialogs::showProductDetails(const Product& product, std::function<void()> add) const {
+    auto* sheet = new BottomSheet(screen.data(), productDisplayName(product));
+    sheet->setObjectName(QStringLiteral("productDetailsSheet"));
+    QVBoxLayout* body = sheet->body();
+    const ProductSaleUnitOption unit = resolveDefaultProductSaleUnit(product);
+    if (product.description && !product.description->isEmpty())
+        body->addWidget(styledLabel(*product.description, TextStyle::bodyMedium, sheet));
+    const auto item = [&](const char* label, const QString& value, const QString& name) {
+        auto* box = new QWidget(sheet);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(styledLabel(looked(locale, label), TextStyle::bodySmall, box, mutedTextColor(box)));
+        column->addWidget(styledLabel(value, TextStyle::titleMedium, box, QColor(), name));
+        return box;
+    };
+    auto* figures = new QHBoxLayout();
+    figures->addWidget(item("السعر",
+                            ltrText(formatMoney(product.currency, unit.price) + u' ' + product.currency),
+                            QStringLiteral("detailsPrice")),
+                       1);
+    if (product.trackInventory)
+        figures->addWidget(item("المخزون", ltrText(formatDisplayNumber(product.stockQuantity, 4)),
+                                QStringLiteral("detailsStock")),
+                           1);
+    body->addSpacing(8);
+    body->addLayout(figures);
+    if (product.code || product.barcode) {
+        auto* codes = new QHBoxLayout();
+        if (product.code)
+            codes->addWidget(item("الكود", ltrText(*product.code), QStringLiteral("detailsCode")), 1);
+        if (product.barcode)
+            codes->addWidget(item("الباركود", ltrText(*product.barcode), QStringLiteral("detailsBarcode")),
+                             1);
+        body->addLayout(codes);
+    }
+    if (product.trackInventory) {
+        const bool available = product.stockQuantity > 0;
+        QLabel* now = styledLabel(
+            available ? looked(locale, "المتاح الآن: ") + formatDisplayNumber(product.stockQuantity, 4)
+                      : looked(locale, "نفد المخزون"),
+            TextStyle::bodyMedium, sheet, available ? QColor(0x2E, 0x7D, 0x32) : QColor(0xC6, 0x28, 0x28),
+            QStringLiteral("detailsAvailable"));
+        QFont semi = now->font();
+        semi.setWeight(QFont::DemiBold);
+        now->setFont(semi);
+        body->addWidget(now);
+    }
+    if (productHasPackagedUnits(product)) {
+        QStringList parts;
+        const auto part = [&](const std::optional<QString>& name, const std::optional<double>& factor) {
+            if (name && factor.value_or(0) > 1)
+                parts << QStringLiteral("1 ") + (unitLabel ? unitLabel(*name) : *name) +
+                             QStringLiteral(" = ") + formatDisplayNumber(*factor, 4) + u' ' +
+                             (unitLabel ? unitLabel(product.unit) : product.unit);
+        };
+        part(product.dispensingUnit, product.dispensingUnitFactor);
+        part(product.packUnit, product.packUnitFactor);
+        body->addWidget(styledLabel(parts.join(QStringLiteral(" | ")), TextStyle::bodySmall, sheet,
+                                    QColor(0x54, 0x6E, 0x7A), QStringLiteral("detailsPackaging")));
+    }
+    body->addSpacing(16);
+    auto* button = new QPushButton(AppIcons::icon(AppIcon::addShoppingCart, 20, QColor(Qt::white)),
+                                   looked(locale, "إضافة للسلة"), sheet);
+    button->setObjectName(QStringLiteral("detailsAddButton"));
+    button->setProperty("variant", QStringLiteral("filled"));
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QPushButton::clicked, sheet, [sheet, add = std::move(add)] {
+        sheet->close();
+        add();
+    });
+    body->addWidget(button);
+    sheet->show();
+}
+
+} // namespace tamvoria::pos

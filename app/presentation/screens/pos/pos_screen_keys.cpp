@@ -1,0 +1,257 @@
+// The counter's scanner field, focus rules, key map and the adding of
+// products (by tap, key or barcode) behind the stock guard.
+#include "presentation/screens/pos_screen.h"
+
+#include "core/localization/app_text.h"
+#include "decimal_utils/display_number.h"
+#include "main/error_hooks.h"
+#include "presentation/screens/pos/cart_panel.h"
+#include "presentation/screens/pos/pos_texts.h"
+#include "presentation/screens/pos/product_panel.h"
+#include "presentation/screens/pos/sale_completion.h"
+#include "providers/pos/pos_stock_guard.h"
+#include "providers/pos/product_catalogue.h"
+#include "providers/pos_provider.h"
+#include "providers/providers.h"
+#include "repositories/product_repository.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tamvoria {
+
+namespace pos_screen_keys_detail {
+
+bool isPlusKey(const QKeyEvent* e) {
+    if ((e->modifiers() & Qt::KeypadModifier) && e->key() == Qt::Key_Plus)
+        return true;
+    return e->text() == QStringLiteral("+") || e->text() == QStringLiteral("=");
+}
+
+bool isMinusKey(const QKeyEvent* e) {
+    if ((e->modifiers() & Qt::KeypadModifier) && e->key() == Qt::Key_Minus)
+        return true;
+    return e->text() == QStringLiteral("-");
+}
+
+bool isCheckoutOrFocusKey(int key) {
+    return key == Qt::Key_F2 || key == Qt::Key_F10 || key == Qt::Key_F11 || key == Qt::Key_F12;
+}
+
+} // namespace pos_screen_keys_detail
+
+// ---- the scanner field ----
+
+void PosScreen::queueScannerValue(const QString& value) {
+    _scannerDebounce.stop();
+    if (!value.trimmed().isEmpty())
+        _scannerDebounce.start();
+}
+
+void PosScreen::consumeScannerValue() {
+    const QString code = _scanner->text().trimmed();
+    if (code.isEmpty())
+        return; // white space stays in the field and is never looked up
+    _scannerDebounce.stop();
+    _scanner->clear();
+    _scannerDebounce.stop();
+    QFuture<void> lookup = handleBarcodeSearch(code);
+    lookup.then(this, [this] { requestScannerFocus(); }).onFailed(this, [] {});
+}
+
+void PosScreen::requestScannerFocus() {
+    if (!isVisible() || !_desktop.value_or(false) || !_scanner->isVisible())
+        return;
+    if (_products->searchField()->hasFocus() || _scanner->hasFocus())
+        return;
+    _scanner->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- the key map ----
+
+bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate && watched == window()) {
+        // Back from a dialog or another window: the scanner listens again.
+        QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    if (!_desktop.value_or(false) || !watched->isWidgetType() || !isVisible())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    // Once per key: the first delivery, to the focused widget inside the counter.
+    if (widget != QApplication::focusWidget() || !isAncestorOf(widget))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // The counter's F-keys and Esc win over any shortcut of the window;
+        // the key press that follows does the work.
+        const bool escape = key->key() == Qt::Key_Escape &&
+                            (_products->searchField()->hasFocus() || _products->selectedIndex() >= 0);
+        if (pos_screen_keys_detail::isCheckoutOrFocusKey(key->key()) || escape) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+    return handleKey(key);
+}
+
+bool PosScreen::handleKey(QKeyEvent* e) {
+    using namespace pos_screen_keys_detail;
+    QLineEdit* search = _products->searchField();
+    const bool scannerIdle = _scanner->hasFocus() && _scanner->text().isEmpty();
+    const bool searchFocused = search->hasFocus();
+    const PosCartState& cart = _cart.state();
+    const int key = e->key();
+    switch (key) {
+    case Qt::Key_F2:
+        search->setFocus(Qt::ShortcutFocusReason);
+        search->selectAll();
+        return true;
+    case Qt::Key_Escape:
+        if (!searchFocused && _products->selectedIndex() < 0)
+            return false;
+        if (searchFocused)
+            search->clear();
+        _products->setSelectedIndex(-1);
+        _scanner->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case Qt::Key_F12:
+        checkoutWith(pos_payment::cash);
+        return true;
+    case Qt::Key_F11:
+        checkoutWith(pos_payment::bankak);
+        return true;
+    case Qt::Key_F10:
+        checkoutWith(pos_payment::credit);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (!scannerIdle)
+            return false;
+        const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+        moveSelection(key == Qt::Key_Right ? forward : -forward);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!scannerIdle && !searchFocused)
+            return false;
+        moveSelection(key == Qt::Key_Down ? _products->gridColumns() : -_products->gridColumns());
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const std::shared_ptr<const Product> selected = _products->visibleProduct(_products->selectedIndex());
+        if ((!scannerIdle && !searchFocused) || !selected)
+            return false;
+        addToCart(selected);
+        return true;
+    }
+    case Qt::Key_Delete:
+        if (!scannerIdle || cart.isEmpty())
+            return false;
+        _cart.removeProduct(cart.items().back().key());
+        return true;
+    default:
+        break;
+    }
+    if (isPlusKey(e)) {
+        if (!scannerIdle || cart.isEmpty())
+            return false;
+        const PosCartItem last = cart.items().back();
+        addToCart(last.sharedProduct(), last.unitFactor(), last.unitName(), last.unitRetailPrice());
+        return true;
+    }
+    if (isMinusKey(e)) {
+        if (!scannerIdle || cart.isEmpty())
+            return false;
+        _cart.decrementQuantity(cart.items().back().key());
+        return true;
+    }
+    return false;
+}
+
+void PosScreen::moveSelection(int step) {
+    _products->moveSelection(step);
+}
+
+void PosScreen::checkoutWith(const QString& method) {
+    const PosCartState& cart = _cart.state();
+    if (cart.isEmpty()) {
+        dialogs().notice(pos::looked(_context.locale, "السلة فارغة"));
+        return;
+    }
+    if (cart.isProcessing())
+        return;
+    _cart.setPaymentMethod(method);
+    showCheckout();
+}
+
+// ---- adding products ----
+
+void PosScreen::addToCart(const std::shared_ptr<const Product>& given, double unitFactor,
+                          const std::optional<QString>& unitName, std::optional<double> unitRetailPrice) {
+    if (!given)
+        return;
+    // The catalogue's row is the freshest the screen knows (a cart line's may
+    // be older); a product the catalogue does not hold (an inactive one found
+    // by its barcode) is taken as given.
+    std::shared_ptr<const Product> product = given;
+    if (const auto& catalogue = _products->catalogue())
+        if (std::shared_ptr<const Product> current = catalogue->productById(given->id);
+            current && current->updatedAt > given->updatedAt)
+            product = current;
+    const QString name = productDisplayName(*product);
+    const pos::InCart in = pos::inCartOf(_cart.state(), product->id);
+    if (!pos::stockAllows(*product, in.baseQuantity, pos::addStep(*product, unitName, unitFactor))) {
+        dialogs().notice(QStringLiteral("لا يمكن إضافة ") + name + QStringLiteral(". الكمية المتاحة ") +
+                             formatDisplayNumber(product->stockQuantity, 4) + QStringLiteral(" فقط"),
+                         true, 3000);
+        return;
+    }
+    _cart.addProduct(product, unitName, unitRetailPrice, unitFactor);
+    dialogs().notice(QStringLiteral("تمت إضافة: ") + name, false, 1500);
+}
+
+QFuture<void> PosScreen::handleBarcodeSearch(const QString& code) {
+    if (code.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const std::optional<QString> tenant = _context.container.read(currentTenantIdProvider);
+    if (!tenant)
+        return QtFuture::makeReadyFuture();
+    ++_lookups;
+    const std::shared_ptr<ProductRepository> products =
+        holdValue(_context.container, productRepositoryProvider);
+    QFuture<std::optional<ProductBarcodeMatch>> found =
+        _context.container.read(databaseProvider).run([products, tenant = *tenant, code] {
+            return products->findByBarcode(tenant, code);
+        });
+    return found
+        .then(this,
+              [this, code](const std::optional<ProductBarcodeMatch>& match) {
+                  if (!match) {
+                      if (isVisible())
+                          dialogs().notice(QStringLiteral("لم يتم العثور على صنف بالباركود: ") + code, true,
+                                           3000);
+                      return;
+                  }
+                  const std::optional<QString> unitName =
+                      match->unit ? std::optional<QString>(match->unit->unitName) : std::nullopt;
+                  addToCart(std::make_shared<const Product>(match->product),
+                            match->unit ? match->unit->factor : 1.0, unitName,
+                            match->unit ? match->unit->salePrice : std::nullopt);
+                  _products->clearSearchQuietly();
+              })
+        .onFailed(this, [] {
+            // The scan ends silently (and the focus stays where it is); the
+            // error goes where every uncaught one goes.
+            reportUncaughtError(QStringLiteral("pos barcode lookup"), std::current_exception());
+            throw;
+        });
+}
+
+} // namespace tamvoria

@@ -1,0 +1,38 @@
+// The counter's text helpers.
+#include "presentation/screens/pos/pos_texts.h"
+
+#include "core/localization/app_text.h"
+
+#include <QTextBoundaryFinder>
+
+namespace tamvoria::pos {
+
+QString firstGrapheme(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+    const qsizetype end = finder.toNextBoundary();
+    return trimmed.left(end > 0 ? end : 1);
+}
+
+QString unitLabel(const BusinessProfile& profile, const QString& unit) {
+    for (const UnitPreset& preset : profile.unitPresets)
+        if (preset.code == unit)
+            return preset.label;
+    return unit;
+}
+
+QString looked(const QLocale& locale, const char* arabic) {
+    return AppText::of(locale, QString::fromUtf8(arabic));
+}
+
+QString ltrText(const QString& text) {
+    return QChar(0x202A) + text + QChar(0x202C); // LEFT-TO-RIGHT EMBEDDING ... POP DIRECTIONAL FORMATTING
+}
+
+QString ltrForced(const QString& text) {
+    return QChar(0x202D) + text + QChar(0x202C); // LEFT-TO-RIGHT OVERRIDE ... POP DIRECTIONAL FORMATTING
+}
+
+} // namespace tamvoria::pos

@@ -1,0 +1,28 @@
+// Small text helpers of the counter (with the product's display name of the
+// repository): the first
+// letter of a name for a placeholder, a unit's label from the business
+// profile, and the looked-up text of an Arabic literal.
+#pragma once
+
+#include "core/business/business_profile.h"
+#include "repositories/product_repository.h"
+
+#include <QLocale>
+
+namespace tamvoria::pos {
+
+// The first grapheme of the trimmed text, or an empty text.
+QString firstGrapheme(const QString& text);
+// The label of the profile's first unit preset with that code, else the code itself.
+QString unitLabel(const BusinessProfile& profile, const QString& unit);
+// AppText::of for a UTF-8 literal.
+QString looked(const QLocale& locale, const char* arabic);
+// Amounts, codes and times inside text of either direction, kept in their own
+// left-to-right order (a left-to-right embedding, which the text engine
+// applies to signs and neutrals around the digits as well).
+QString ltrText(const QString& text);
+// Characters shown exactly in the order written, whatever the direction
+// around them (a key's label such as "+ / −").
+QString ltrForced(const QString& text);
+
+} // namespace tamvoria::pos

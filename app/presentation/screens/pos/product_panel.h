@@ -1,0 +1,100 @@
+// pos::ProductPanel: the product side of the counter, the same in both
+// layouts: the search bar (field, clear button, scan button), the category
+// chips on one sideways-scrolling strip, and the grid of the catalogue's
+// products filtered by every word of the search and by the chosen category;
+// or, in the grid's place, a progress indicator while the catalogue loads,
+// its failure, or the empty texts. The panel holds the keyboard selection
+// (an index into the cards shown, -1 for none): typing in the search field
+// and choosing a chip clear it; emptying the field by its clear button or
+// after a scan does not. Nothing here but the search field takes the focus.
+#pragma once
+
+#include "core/models/filtered_list_model.h"
+#include "presentation/screens/pos/product_grid_view.h"
+#include "providers/provider_container.h"
+
+#include <QLocale>
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class QScrollArea;
+class QStackedWidget;
+class QLabel;
+
+namespace tamvoria {
+
+class ChipGroup;
+
+namespace pos {
+
+class ProductPanel final : public QWidget {
+    Q_OBJECT
+  public:
+    enum class State { loading, failed, empty, products };
+
+    ProductPanel(ProviderContainer& container, const QLocale& locale, QWidget* parent = nullptr);
+    ~ProductPanel() override;
+
+    QLineEdit* searchField() const { return _search; }
+    ProductGridView* grid() const { return _grid; }
+    ChipGroup* categoryChips() const { return _chips; }
+    const QString& selectedCategory() const { return _category; }
+    State state() const;
+    const std::shared_ptr<ProductCatalogue>& catalogue() const { return _catalogue; }
+
+    // The cards shown (none while loading or failed), in grid order.
+    int visibleCount() const;
+    std::shared_ptr<const Product> visibleProduct(int index) const;
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+    // The arrow keys' move: the first card when none is selected, else the
+    // index moved by `step`, held to the cards shown; then scrolled into view.
+    void moveSelection(int step);
+    int gridColumns() const;
+
+    // Empties the search field without clearing the selection.
+    void clearSearchQuietly();
+    void chooseCategory(const QString& category);
+    void setDesktop(bool desktop);
+    void setScreenCurrency(const QString& currency);
+    void setCartFigures(QHash<QString, InCart> figures);
+
+  signals:
+    void productTapped(const std::shared_ptr<const Product>& product);
+    void detailsRequested(const std::shared_ptr<const Product>& product);
+    // Enter in the search field that the key map passed on: the text as typed.
+    void searchSubmitted(const QString& text);
+    void scanPressed();
+
+  private:
+    QWidget* buildSearchBar();
+    QWidget* buildChipStrip();
+    void followCatalogue();
+    void refreshState();
+    void refreshCategories();
+    void refreshLook();
+
+    ProviderContainer& _container;
+    QLocale _locale;
+    std::vector<ProviderSubscription> _subscriptions;
+    std::shared_ptr<ProductCatalogue> _catalogue;
+    FilteredListModel* _filter = nullptr;
+    QString _category = QStringLiteral("all");
+    QString _screenCurrency = QStringLiteral("SDG");
+    bool _desktop = true;
+    bool _quiet = false;
+
+    QLineEdit* _search = nullptr;
+    QScrollArea* _chipStrip = nullptr;
+    ChipGroup* _chips = nullptr;
+    QWidget* _chipsLoading = nullptr;
+    QStackedWidget* _body = nullptr;
+    QLabel* _failure = nullptr;
+    QLabel* _emptyText = nullptr;
+    ProductGridView* _grid = nullptr;
+};
+
+} // namespace pos
+} // namespace tamvoria

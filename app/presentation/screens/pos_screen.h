@@ -1,0 +1,137 @@
+// PosScreen: the point-of-sale counter of route "/pos". A cashier sells from
+// it with a USB barcode scanner, the keyboard and the mouse.
+//
+// Layouts, chosen by the window's width and switched without losing anything
+// (the product side and the cart panel move between them):
+//   - desktop (1200 pixels and wider): the toolbar, the products card beside
+//     the 400-pixel cart card (following the reading direction), and the strip
+//     of keyboard hints; a hidden scanner field and the key map;
+//   - mobile: an app bar with the shift, drawer-expense and invoices buttons,
+//     the product side and, while the cart has lines, the summary bar that
+//     opens the cart sheet or the checkout.
+//
+// The scanner field, off screen, takes what a USB scanner types: a code is
+// looked up 180 ms after its last character, or at once on Enter; the field
+// is emptied before the lookup, white space alone is never looked up. The
+// key map sees every key pressed inside the counter before the focused field
+// (F2 search, Esc back to the scanner, F12/F11/F10 checkout, arrows, Enter,
+// + / = / -, Delete); a key it does not take goes on to the field. Only the
+// scanner and the search fields take the focus; after the first frame and
+// after every lookup the scanner gets it back unless the search field holds it.
+// After every wait the screen acts only while it is still there.
+#pragma once
+
+#include "presentation/router/route_pages.h"
+#include "presentation/screens/pos/cart_dialogs.h"
+#include "providers/pos/pos_cart_state.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace tamvoria {
+
+class BottomSheet;
+class PosCartNotifier;
+
+namespace pos {
+class CartPanel;
+class ProductPanel;
+} // namespace pos
+
+class PosScreen final : public QWidget {
+    Q_OBJECT
+  public:
+    PosScreen(const ScreenContext& context, QWidget* parent = nullptr);
+    ~PosScreen() override;
+
+    // none before the screen first had a size
+    std::optional<bool> isDesktopLayout() const { return _desktop; }
+    QLineEdit* scannerField() const { return _scanner; }
+    pos::ProductPanel* products() const { return _products; }
+    pos::CartPanel* cartPanel() const { return _cartPanel; }
+    // Barcode lookups started (tests count the scanner's bursts by it).
+    int lookupCount() const { return _lookups; }
+
+    static constexpr int kScannerDebounceMs = 180;
+
+    // The one way the screen adds a product: behind the stock guard, with the
+    // confirming message. The unit name and factor are a barcode unit's.
+    void addToCart(const std::shared_ptr<const Product>& product, double unitFactor = 1.0,
+                   const std::optional<QString>& unitName = std::nullopt,
+                   std::optional<double> unitRetailPrice = std::nullopt);
+    // Looks the code up and adds its product; a miss shows an orange message.
+    QFuture<void> handleBarcodeSearch(const QString& code);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QWidget* buildDesktopPage();
+    QWidget* buildMobilePage();
+    QWidget* buildSummaryBar();
+    void followLayout();
+    void onCartChanged();
+    void onShiftChanged();
+    void onCurrencyChanged();
+    void refreshSummaryBar();
+
+    // Scanner and key map (pos_screen_keys.cpp).
+    void queueScannerValue(const QString& value);
+    void consumeScannerValue();
+    void requestScannerFocus();
+    bool handleKey(QKeyEvent* event);
+    void checkoutWith(const QString& method);
+    void moveSelection(int step);
+
+    // Toolbar and cart actions.
+    void showCheckout();
+    void openShiftSheet();
+    void openExpenseDialog();
+    void showUsbScannerNotice();
+    void goBack();
+    void showCartSheet();
+    pos::CounterDialogs dialogs() const;
+    std::optional<PosCartItem> lineByKey(const QString& key) const;
+
+    ScreenContext _context;
+    PosCartNotifier& _cart;
+    std::vector<ProviderSubscription> _subscriptions;
+    std::optional<bool> _desktop;
+    bool _firstFrameSeen = false;
+    int _lookups = 0;
+    QString _currency = QStringLiteral("SDG");
+    bool _shiftOpen = false;
+
+    QStackedWidget* _pages = nullptr;
+    QWidget* _desktopPage = nullptr;
+    QWidget* _mobilePage = nullptr;
+    QWidget* _productsHomeDesktop = nullptr;
+    QWidget* _cartHomeDesktop = nullptr;
+    QWidget* _productsHomeMobile = nullptr;
+    QWidget* _parking = nullptr;
+    pos::ProductPanel* _products = nullptr;
+    pos::CartPanel* _cartPanel = nullptr;
+    QLineEdit* _scanner = nullptr;
+    QTimer _scannerDebounce;
+    QPushButton* _shiftButton = nullptr;
+    QToolButton* _shiftButtonMobile = nullptr;
+    QWidget* _summaryBar = nullptr;
+    QLabel* _summaryCount = nullptr;
+    QPushButton* _summaryPay = nullptr;
+    QLabel* _summaryTotal = nullptr;
+    QPointer<BottomSheet> _cartSheet;
+};
+
+} // namespace tamvoria

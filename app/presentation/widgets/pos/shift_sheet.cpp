@@ -1,0 +1,430 @@
+// The cash shift sheet's views, its reads and writes.
+#include "presentation/widgets/pos/shift_sheet.h"
+
+#include "core/config/currencies.h"
+#include "core/localization/app_text.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/friendly_error.h"
+#include "decimal_utils/decimal_parse.h"
+#include "presentation/screens/pos/pos_texts.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/people_providers.h"
+#include "providers/providers.h"
+#include "providers/startup_providers.h"
+#include "tables/local_profiles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tamvoria {
+
+namespace shift_sheet_detail {
+
+const QColor kSurplus(0xEF, 0x6C, 0x00); // dark orange
+const QColor kDone(0x2E, 0x7D, 0x32);
+constexpr double kTolerance = 0.001;
+
+QString looked(const QLocale& locale, const char* text) {
+    return AppText::of(locale, QString::fromUtf8(text));
+}
+
+// A label and an amount on one line: the label at the start, the amount at
+// the end and always left to right.
+QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& label, const QString& valueName,
+                  bool bold = false) {
+    auto* row = new QHBoxLayout();
+    QLabel* caption = styledLabel(label, TextStyle::bodyMedium, parent);
+    caption->setWordWrap(false);
+    QLabel* value = styledLabel(QString(), TextStyle::bodyMedium, parent, QColor(), valueName);
+    value->setWordWrap(false);
+    if (bold) {
+        QFont f = caption->font();
+        f.setBold(true);
+        caption->setFont(f);
+        value->setFont(f);
+    }
+    row->addWidget(caption, 1);
+    row->addWidget(value);
+    into->addLayout(row);
+    return value;
+}
+
+QPushButton* actionButton(const QString& text, AppIcon icon, const QString& name, QWidget* parent) {
+    auto* button =
+        new QPushButton(AppIcons::icon(icon, 20, AppTheme::current().colors.onPrimary), text, parent);
+    button->setObjectName(name);
+    button->setProperty("variant", QStringLiteral("filled"));
+    return button;
+}
+
+struct Loaded {
+    std::optional<ShiftSummary> summary;
+    std::optional<double> cashBalance;
+};
+
+} // namespace shift_sheet_detail
+
+ShiftSheet::ShiftSheet(ProviderContainer& container, QWidget* over, const QLocale& locale)
+    : BottomSheet(over, QStringLiteral("shiftSheet"), {0.75, 0.5, 0.95}), _container(container), _over(over),
+      _locale(locale) {
+    _views = new QStackedWidget(this);
+    auto* loading = new QWidget(_views);
+    loading->setObjectName(QStringLiteral("shiftLoading"));
+    loading->setFixedHeight(160);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
+    _views->addWidget(loading);
+    _views->addWidget(buildStartView());
+    _views->addWidget(buildCloseView());
+    _views->addWidget(buildClosedView());
+    body()->addWidget(_views);
+    _errorLabel = styledLabel(QString(), TextStyle::bodyMedium, this, AppTheme::current().colors.errorText,
+                              QStringLiteral("shiftError"));
+    body()->addWidget(_errorLabel);
+    body()->addStretch(1);
+    refresh();
+    load();
+}
+
+QString ShiftSheet::currency() const {
+    const auto& value = _container.read(companyCurrencyProvider);
+    return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+}
+
+QString ShiftSheet::money(double amount) const {
+    const QString code = currency();
+    return pos::ltrText(formatMoney(code, amount) + u' ' + currencyFor(code).symbol);
+}
+
+QWidget* ShiftSheet::buildStartView() {
+    using namespace shift_sheet_detail;
+    auto* view = new QWidget(_views);
+    view->setObjectName(QStringLiteral("shiftStartView"));
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(styledLabel(looked(_locale, "لا توجد وردية مفتوحة"), TextStyle::titleLarge, view));
+    column->addWidget(styledLabel(
+        looked(_locale,
+               "عند بدء الوردية يُسجَّل رصيد الصندوق الحالي، وفي آخرها تعدّ الصندوق ويظهر أي عجز أو زيادة."),
+        TextStyle::bodyMedium, view, mutedTextColor(view)));
+    _cashNow =
+        amountRow(column, view, looked(_locale, "رصيد الصندوق الآن"), QStringLiteral("cashNowValue"), true);
+    _startButton = actionButton(looked(_locale, "بدء الوردية"), AppIcon::playArrow,
+                                QStringLiteral("startShiftButton"), view);
+    connect(_startButton, &QPushButton::clicked, this, [this] { startShift(); });
+    column->addWidget(_startButton);
+    return view;
+}
+
+QWidget* ShiftSheet::buildCloseView() {
+    using namespace shift_sheet_detail;
+    auto* view = new QWidget(_views);
+    view->setObjectName(QStringLiteral("shiftCloseView"));
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(styledLabel(looked(_locale, "إغلاق الوردية"), TextStyle::titleLarge, view));
+    _shiftLine =
+        styledLabel(QString(), TextStyle::bodySmall, view, mutedTextColor(view), QStringLiteral("shiftLine"));
+    column->addWidget(_shiftLine);
+    _opening = amountRow(column, view, looked(_locale, "رصيد البداية"), QStringLiteral("openingValue"));
+    _cashIn = amountRow(column, view, looked(_locale, "مقبوضات نقدية"), QStringLiteral("cashInValue"));
+    _cashOut = amountRow(column, view, looked(_locale, "مدفوعات نقدية"), QStringLiteral("cashOutValue"));
+    auto* line = new QFrame(view);
+    line->setFrameShape(QFrame::HLine);
+    column->addWidget(line);
+    _expected =
+        amountRow(column, view, looked(_locale, "المتوقع في الصندوق"), QStringLiteral("expectedValue"), true);
+    column->addSpacing(8);
+    column->addWidget(
+        styledLabel(looked(_locale, "المبلغ الموجود في الصندوق (عدّه)"), TextStyle::labelLarge, view));
+    auto* countedRow = new QHBoxLayout();
+    _counted = new QLineEdit(view);
+    _counted->setObjectName(QStringLiteral("countedField"));
+    _counted->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _counted));
+    _counted->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _counted->setLayoutDirection(Qt::LeftToRight);
+    QFont large = AppFonts::font(TextStyle::titleLarge);
+    _counted->setFont(large);
+    _counted->setMinimumHeight(48);
+    countedRow->addWidget(_counted, 1);
+    _countedSuffix = styledLabel(QString(), TextStyle::bodyLarge, view, mutedTextColor(view),
+                                 QStringLiteral("countedSuffix"));
+    _countedSuffix->setWordWrap(false);
+    countedRow->addWidget(_countedSuffix);
+    column->addLayout(countedRow);
+    connect(_counted, &QLineEdit::textChanged, this, [this] {
+        _error.reset();
+        refresh();
+    });
+    connect(_counted, &QLineEdit::returnPressed, this, [this] { closeShift(); });
+    _liveDifference =
+        styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("liveDifference"));
+    QFont bold = _liveDifference->font();
+    bold.setBold(true);
+    _liveDifference->setFont(bold);
+    column->addWidget(_liveDifference);
+    _notes = new QLineEdit(view);
+    _notes->setObjectName(QStringLiteral("shiftNotesField"));
+    _notes->setPlaceholderText(looked(_locale, "ملاحظات (اختياري)"));
+    column->addWidget(_notes);
+    _closeButton = actionButton(looked(_locale, "إغلاق الوردية"), AppIcon::lock,
+                                QStringLiteral("closeShiftButton"), view);
+    connect(_closeButton, &QPushButton::clicked, this, [this] { closeShift(); });
+    column->addWidget(_closeButton);
+    return view;
+}
+
+QWidget* ShiftSheet::buildClosedView() {
+    using namespace shift_sheet_detail;
+    auto* view = new QWidget(_views);
+    view->setObjectName(QStringLiteral("shiftClosedView"));
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(iconLabel(AppIcon::checkCircle, 48, kDone, view), 0, Qt::AlignHCenter);
+    QLabel* title = styledLabel(looked(_locale, "أُغلقت الوردية"), TextStyle::titleLarge, view);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    _closedExpected =
+        amountRow(column, view, looked(_locale, "المتوقع في الصندوق"), QStringLiteral("closedExpectedValue"));
+    _closedCounted =
+        amountRow(column, view, looked(_locale, "المعدود"), QStringLiteral("closedCountedValue"));
+    auto* result = new QHBoxLayout();
+    _resultLabel =
+        styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("closedResultLabel"));
+    _resultValue =
+        styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("closedResultValue"));
+    _resultLabel->setWordWrap(false);
+    _resultValue->setWordWrap(false);
+    result->addWidget(_resultLabel, 1);
+    result->addWidget(_resultValue);
+    column->addLayout(result);
+    auto* done = new QPushButton(looked(_locale, "تم"), view);
+    done->setObjectName(QStringLiteral("shiftDoneButton"));
+    done->setProperty("variant", QStringLiteral("filled"));
+    connect(done, &QPushButton::clicked, this, [this] { accept(); });
+    column->addWidget(done);
+    return view;
+}
+
+ShiftSheet::View ShiftSheet::view() const {
+    if (_loading)
+        return View::loading;
+    if (_closed)
+        return View::closed;
+    return _summary ? View::close : View::start;
+}
+
+std::optional<double> ShiftSheet::countedValue() const {
+    return tryParsePlainDecimal(_counted->text().trimmed().remove(u','));
+}
+
+void ShiftSheet::showEvent(QShowEvent* event) {
+    BottomSheet::showEvent(event);
+    if (!std::exchange(_shownOnce, true) && view() == View::close)
+        _counted->setFocus();
+}
+
+void ShiftSheet::load() {
+    using namespace shift_sheet_detail;
+    const std::optional<QString> tenant = _container.read(currentTenantIdProvider);
+    if (!tenant)
+        return; // no company: the sheet keeps its loading indicator
+    const std::shared_ptr<ShiftService> shifts = holdValue(_container, shiftServiceProvider);
+    QFuture<Loaded> read = _container.read(databaseProvider).run([shifts, tenant = *tenant] {
+        Loaded loaded;
+        if (const std::optional<CashShift> open = shifts->openShift(tenant))
+            loaded.summary = shifts->summary(*open);
+        else
+            loaded.cashBalance = shifts->currentCashBalance(tenant);
+        return loaded;
+    });
+    read.then(this,
+              [this](const Loaded& loaded) {
+                  _summary = loaded.summary;
+                  _cashBalance = loaded.cashBalance;
+                  _loading = false;
+                  refresh();
+                  if (view() == View::close && isVisible())
+                      _counted->setFocus();
+              })
+        .onFailed(this, [this](const std::exception& e) {
+            _error = friendlyError(e);
+            _loading = false;
+            refresh();
+        });
+}
+
+void ShiftSheet::startShift() {
+    using namespace shift_sheet_detail;
+    const std::optional<QString> tenant = _container.read(currentTenantIdProvider);
+    if (!tenant || _busy)
+        return;
+    const std::optional<LocalProfile> profile = _container.read(activeProfileProvider);
+    const NewShift shift{.tenantId = *tenant,
+                         .profileId = profile ? std::optional<QString>(profile->id) : std::nullopt,
+                         .profileName = profile ? profile->name : QStringLiteral("المالك")};
+    _busy = true;
+    setHeldOpen(true);
+    refresh();
+    const std::shared_ptr<ShiftService> shifts = holdValue(_container, shiftServiceProvider);
+    QPointer<ShiftSheet> self(this);
+    ProviderContainer* container = &_container;
+    QFuture<CashShift> started =
+        _container.read(databaseProvider).run([shifts, shift] { return shifts->startShift(shift); });
+    started
+        .then(container,
+              [self, container](const CashShift&) {
+                  container->invalidate(openShiftProvider);
+                  if (!self)
+                      return;
+                  self->setHeldOpen(false);
+                  QPointer<QWidget> over = self->_over;
+                  const QString done = looked(self->_locale, "بدأت الوردية ✓");
+                  self->accept();
+                  if (over)
+                      SnackBar::show(over, {.text = done, .tone = MessageTone::success});
+              })
+        .onFailed(container, [self](const std::exception& e) {
+            if (!self)
+                return;
+            self->_busy = false;
+            self->setHeldOpen(false);
+            self->_error = friendlyError(e);
+            self->refresh();
+        });
+}
+
+void ShiftSheet::closeShift() {
+    using namespace shift_sheet_detail;
+    if (!_summary || _busy)
+        return;
+    const std::optional<double> counted = countedValue();
+    if (!counted || *counted < 0) {
+        _error = looked(_locale, "أدخل المبلغ الموجود في الصندوق");
+        refresh();
+        return;
+    }
+    const double d = *counted - _summary->expectedBalance;
+    if (std::abs(d) < kTolerance) {
+        finishClose();
+        return;
+    }
+    const QString message = looked(_locale, "الفرق") + QStringLiteral(": ") + money(std::abs(d)) + u'\n' +
+                            looked(_locale, "سيُسجَّل في الدفاتر باسم هذه الوردية. هل عددت الصندوق جيداً؟");
+    auto* dialog =
+        new AppDialog(this, QStringLiteral("shiftDifferenceDialog"),
+                      looked(_locale, d >= 0 ? "توجد زيادة في الصندوق" : "يوجد عجز في الصندوق"), message);
+    dialog->addButton(looked(_locale, "أعد العد"), 0, QStringLiteral("recountButton"));
+    dialog->addButton(looked(_locale, "إغلاق الوردية"), 1, QStringLiteral("confirmCloseButton"), true);
+    QFuture<int> answer = dialogAnswer(dialog);
+    answer.then(this, [this](int yes) {
+        if (yes == 1 && isVisible())
+            finishClose();
+    });
+}
+
+void ShiftSheet::finishClose() {
+    _busy = true;
+    _error.reset();
+    setHeldOpen(true);
+    refresh();
+    const QString notes = _notes->text().trimmed();
+    const ShiftClosing closing{.shiftId = _summary->shift.id,
+                               .countedBalance = countedValue().value_or(0.0),
+                               .notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes)};
+    const std::shared_ptr<ShiftService> shifts = holdValue(_container, shiftServiceProvider);
+    QPointer<ShiftSheet> self(this);
+    ProviderContainer* container = &_container;
+    QFuture<CashShift> closed =
+        _container.read(databaseProvider).run([shifts, closing] { return shifts->closeShift(closing); });
+    closed
+        .then(container,
+              [self, container](const CashShift& row) {
+                  container->invalidate(openShiftProvider);
+                  if (!self)
+                      return;
+                  self->_closed = row;
+                  self->_busy = false;
+                  self->setHeldOpen(false);
+                  self->refresh();
+              })
+        .onFailed(container, [self](const std::exception& e) {
+            if (!self)
+                return;
+            self->_busy = false;
+            self->setHeldOpen(false);
+            self->_error = friendlyError(e);
+            self->refresh();
+        });
+}
+
+void ShiftSheet::refresh() {
+    using namespace shift_sheet_detail;
+    const View v = view();
+    _views->setCurrentIndex(int(v));
+    _errorLabel->setVisible(_error.has_value());
+    _errorLabel->setText(_error.value_or(QString()));
+    _startButton->setEnabled(!_busy);
+    _closeButton->setEnabled(!_busy);
+    _countedSuffix->setText(currencyFor(currency()).symbol);
+    const ThemeColors& c = AppTheme::current().colors;
+    if (v == View::start)
+        _cashNow->setText(money(_cashBalance.value_or(0.0)));
+    if (v == View::close) {
+        const CashShift& shift = _summary->shift;
+        _shiftLine->setText(shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
+                            looked(_locale, "بدأت") + u' ' +
+                            pos::ltrText(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
+        _opening->setText(money(_summary->openingBalance));
+        _cashIn->setText(pos::ltrText(QStringLiteral("+ ") + money(_summary->cashIn)));
+        _cashOut->setText(pos::ltrText(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
+        _expected->setText(money(_summary->expectedBalance));
+        const std::optional<double> counted = countedValue();
+        const std::optional<double> d =
+            counted ? std::optional<double>(*counted - _summary->expectedBalance) : std::nullopt;
+        const bool show = d && std::abs(*d) >= kTolerance;
+        _liveDifference->setVisible(show);
+        if (show) {
+            _liveDifference->setText(looked(_locale, *d >= 0 ? "زيادة" : "عجز") + QStringLiteral(": ") +
+                                     money(std::abs(*d)));
+            setTextColor(_liveDifference, *d >= 0 ? kSurplus : c.errorText);
+        }
+    }
+    if (v == View::closed) {
+        _closedExpected->setText(money(_closed->expectedBalance.value_or(0.0)));
+        _closedCounted->setText(money(_closed->countedBalance.value_or(0.0)));
+        const double d = _closed->difference.value_or(0.0);
+        const bool differs = std::abs(d) >= kTolerance;
+        const QColor color = !differs ? c.onSurface : (d >= 0 ? kSurplus : c.errorText);
+        _resultLabel->setText(looked(_locale, !differs ? "الفرق" : (d >= 0 ? "زيادة" : "عجز")));
+        _resultValue->setText(differs ? money(std::abs(d)) : QStringLiteral("—"));
+        setTextColor(_resultLabel, color);
+        setTextColor(_resultValue, color);
+    }
+}
+
+QFuture<void> showShiftSheet(ProviderContainer& container, QWidget* over, const QLocale& locale) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto* sheet = new ShiftSheet(container, over, locale);
+    QObject::connect(sheet, &QObject::destroyed, [promise] { promise->finish(); });
+    sheet->open();
+    return promise->future();
+}
+
+} // namespace tamvoria

@@ -1,0 +1,100 @@
+// The cash shift sheet: where a cashier starts the till's shift and closes it
+// against the counted cash. The counter's toolbar and the dashboard's today
+// card open it. It shows one of four views, in this order of precedence:
+//   1. loading: while the open shift (or, without one, the cash balance) is
+//      read; without a company it stays here;
+//   2. start: no open shift; the cash in the till now and "بدء الوردية";
+//   3. close: the open shift's figures, the counted amount (digits, "." and
+//      "," only) with the live surplus or shortage, notes, "إغلاق الوردية";
+//   4. closed: the stored expected, counted and difference.
+// A failure shows its text under the view and keeps it; a failed load shows
+// the start view, from which starting is still possible. Start and close
+// disable their buttons and hold the sheet open while they write. A close
+// whose difference (as typed, unrounded) is 0.001 or more asks first; the
+// service rounds and books it. After every wait the sheet acts only while it
+// is still there; the service's work stands either way.
+#pragma once
+
+#include "presentation/widgets/common/bottom_sheet.h"
+#include "providers/provider_container.h"
+#include "services/shift_service.h"
+
+#include <QFuture>
+#include <QLocale>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace tamvoria {
+
+class ShiftSheet final : public BottomSheet {
+    Q_OBJECT
+  public:
+    enum class View { loading, start, close, closed };
+
+    ShiftSheet(ProviderContainer& container, QWidget* over, const QLocale& locale);
+
+    View view() const;
+    bool isBusy() const { return _busy; }
+    const std::optional<QString>& error() const { return _error; }
+    // The counted field's text, trimmed and without ",", as a number; none when it is not one.
+    std::optional<double> countedValue() const;
+
+    // The start and close buttons' actions.
+    void startShift();
+    void closeShift();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QWidget* buildStartView();
+    QWidget* buildCloseView();
+    QWidget* buildClosedView();
+    void load();
+    void finishClose();
+    void refresh();
+    QString money(double amount) const;
+    QString currency() const;
+
+    ProviderContainer& _container;
+    QPointer<QWidget> _over;
+    QLocale _locale;
+    bool _loading = true;
+    bool _busy = false;
+    bool _shownOnce = false;
+    std::optional<QString> _error;
+    std::optional<ShiftSummary> _summary;
+    std::optional<double> _cashBalance;
+    std::optional<CashShift> _closed;
+
+    QStackedWidget* _views = nullptr;
+    QLabel* _errorLabel = nullptr;
+    QLabel* _cashNow = nullptr;
+    QPushButton* _startButton = nullptr;
+    QLabel* _shiftLine = nullptr;
+    QLabel* _opening = nullptr;
+    QLabel* _cashIn = nullptr;
+    QLabel* _cashOut = nullptr;
+    QLabel* _expected = nullptr;
+    QLineEdit* _counted = nullptr;
+    QLabel* _countedSuffix = nullptr;
+    QLabel* _liveDifference = nullptr;
+    QLineEdit* _notes = nullptr;
+    QPushButton* _closeButton = nullptr;
+    QLabel* _closedExpected = nullptr;
+    QLabel* _closedCounted = nullptr;
+    QLabel* _resultLabel = nullptr;
+    QLabel* _resultValue = nullptr;
+};
+
+// Opens the sheet over the window of `over`; ends when the sheet is closed.
+// Callers learn of a change through openShiftProvider, which the sheet
+// invalidates after a start and after a close.
+QFuture<void> showShiftSheet(ProviderContainer& container, QWidget* over, const QLocale& locale);
+
+} // namespace tamvoria

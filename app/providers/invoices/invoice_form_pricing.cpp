@@ -1,0 +1,185 @@
+// The form's money: the rate, the price level, the totals, repricing when the
+// customer changes, converting when the currency changes, and the low-price
+// question before a sale is posted.
+#include "providers/invoices/invoice_form_controller.h"
+
+#include "core/utils/future_coro.h"
+#include "decimal_utils/decimal_parse.h"
+#include "providers/catalogue_providers.h"
+#include "providers/providers.h"
+#include "repositories/product_repository.h"
+#include "services/currency_rates.h"
+#include "tables/invoice_rules.h"
+
+namespace tamvoria {
+
+double InvoiceFormController::rate() const {
+    if (!isForeign())
+        return 1.0;
+    return tryParsePlainDecimal(_rateText.trimmed()).value_or(0.0);
+}
+
+QString InvoiceFormController::priceLevel() const {
+    if (!isSales() || !_contactId || !_contacts.hasValue())
+        return QStringLiteral("retail");
+    for (const Contact& c : _contacts.value())
+        if (c.id == *_contactId)
+            return c.priceLevel.isEmpty() ? QStringLiteral("retail") : c.priceLevel;
+    return QStringLiteral("retail");
+}
+
+InvoicePricing InvoiceFormController::pricing() const {
+    return {.isSales = isSales(),
+            .priceLevel = priceLevel(),
+            .currency = _currency,
+            .companyCurrency = _companyCurrency,
+            .rate = rate()};
+}
+
+double InvoiceFormController::subtotal() const {
+    double sum = 0.0;
+    for (const InvoiceLineItem& l : _lines->lines())
+        sum += l.quantity * l.unitPrice;
+    return sum;
+}
+
+double InvoiceFormController::totalDiscount() const {
+    double sum = 0.0;
+    for (const InvoiceLineItem& l : _lines->lines())
+        sum += l.discountAmount;
+    return sum;
+}
+
+double InvoiceFormController::totalTax() const {
+    double sum = 0.0;
+    for (const InvoiceLineItem& l : _lines->lines())
+        sum += l.lineTax();
+    return sum;
+}
+
+double InvoiceFormController::total() const {
+    return subtotal() - totalDiscount() + totalTax();
+}
+
+double InvoiceFormController::coverageAmount() const {
+    const auto split = insuranceSplit(coveragePercentOf(_coverageText), total());
+    return split ? split->coverageAmount : 0.0;
+}
+
+double InvoiceFormController::patientShare() const {
+    const auto split = insuranceSplit(coveragePercentOf(_coverageText), total());
+    return split ? split->patientCopayAmount : std::max(total(), 0.0);
+}
+
+void InvoiceFormController::repriceForContact() {
+    if (!isSales())
+        return;
+    const InvoicePricing prices = pricing(); // reads the new contact's level
+    for (int r = 0; r < _lines->size(); ++r) {
+        const InvoiceLineItem& line = _lines->at(r);
+        if (!line.productId || line.manualPrice)
+            continue;
+        const auto product = productOf(line);
+        if (!product)
+            continue;
+        double price = 0.0;
+        if (productHasPackagedUnits(*product)) {
+            price = prices.saleUnitPrice(*product, resolveProductSaleUnit(*product, line.saleUnit));
+        } else {
+            std::optional<ProductUnit> unit;
+            for (const ProductUnit& u : unitsOf(product->id))
+                if (line.unitName && u.unitName == *line.unitName) {
+                    unit = u;
+                    break;
+                }
+            price = prices.defaultPrice(*product, unit);
+        }
+        _lines->updateLine(r, [price](InvoiceLineItem& l) {
+            l.unitPrice = price;
+            InvoiceLinesModel::bumpRevision(l);
+        });
+    }
+}
+
+QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
+    if (code == _currency)
+        co_return;
+    _currencyChosen = true;
+    const double oldRate = rate();
+    std::optional<double> stored;
+    const std::optional<QString> tenant = _container.read(currentTenantIdProvider);
+    if (code != _companyCurrency && tenant) {
+        AppDatabase& db = _container.read(databaseProvider);
+        const QDateTime on = _invoiceDate;
+        QFuture<double> lookup = db.run(
+            [&db, tenantId = *tenant, code, on] { return CurrencyRates(db).rateFor(tenantId, code, on); });
+        try {
+            stored = co_await lookup;
+        } catch (const std::exception&) {
+            stored.reset(); // no stored rate of the pair, or the lookup failed
+        }
+    }
+    _currency = code;
+    _rateText = stored ? formatExchangeRate(*stored) : QString();
+    const double newRate = rate();
+    if (oldRate > 0.0 && newRate > 0.0) {
+        for (int r = 0; r < _lines->size(); ++r) {
+            if (_lines->at(r).unitPrice == 0.0)
+                continue;
+            _lines->updateLine(r, [&](InvoiceLineItem& l) {
+                l.unitPrice = convertAmount(l.unitPrice, oldRate, newRate, code);
+                l.discountAmount = convertAmount(l.discountAmount, oldRate, newRate, code);
+                InvoiceLinesModel::bumpRevision(l);
+            });
+        }
+    }
+    _lines->refreshAll();
+    emitChanged();
+    if (!stored && code != _companyCurrency)
+        emit message(
+            {looked("لا يوجد سعر صرف محفوظ لهذه العملة، أدخله في الحقل"), InvoiceFormMessage::Tone::warning});
+}
+
+QFuture<bool> InvoiceFormController::_confirmSalePrices() {
+    if (!isSales())
+        co_return true;
+    struct Asked {
+        QString productId;
+        double baseQuantity;
+        double netAmount;
+    };
+    const double r = rate();
+    std::vector<Asked> asked;
+    for (const InvoiceLineItem& line : _lines->lines())
+        if (line.productId)
+            asked.push_back({*line.productId, line.baseQuantity(),
+                             (line.quantity * line.unitPrice - line.discountAmount) * r});
+    if (asked.empty())
+        co_return true;
+    AppDatabase& db = _container.read(databaseProvider);
+    const auto repository =
+        std::static_pointer_cast<ProductRepository>(_container.readKey(productRepositoryProvider.key()));
+    // Each product read afresh, as the lines stood when the check began.
+    QFuture<std::vector<PriceWarning>> check = db.run([repository, asked] {
+        std::vector<PriceWarning> warnings;
+        for (const Asked& a : asked) {
+            const std::optional<Product> product = repository->getProduct(a.productId);
+            if (!product)
+                continue;
+            if (auto warning = checkSalePrice(*product, a.baseQuantity, a.netAmount))
+                warnings.push_back(std::move(*warning));
+        }
+        return warnings;
+    });
+    const std::vector<PriceWarning> warnings = co_await check;
+    if (warnings.empty() || !_priceQuestion)
+        co_return true;
+    QFuture<bool> answer = _priceQuestion(warnings);
+    try {
+        co_return co_await answer;
+    } catch (const std::exception&) {
+        co_return false; // closed without a button
+    }
+}
+
+} // namespace tamvoria

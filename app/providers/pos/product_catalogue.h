@@ -1,0 +1,72 @@
+// ProductCatalogue: the current company's active products held in memory for
+// the screens that sell (the counter's grid and search, the invoice form's
+// product choice). It is read once, then follows the rows each commit names:
+// a sale re-reads only the products whose stock it changed, a price change
+// the one product, a deleted or deactivated product leaves; everything is
+// read again only when the handle cannot name the rows (another connection's
+// commit, a bulk change). Each row carries its search text, folded once per
+// version of the row, for every-word searches over name, Arabic name, generic
+// names, code, barcode and category. The product rows are shared, never copied,
+// with the cart lines made from them. UI thread; the reads run on the worker.
+#pragma once
+
+#include "core/models/followed_list.h"
+#include "providers/provider_kinds.h"
+#include "tables/products.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace tamvoria {
+
+struct CatalogueProduct {
+    qint64 rowid = 0;
+    std::shared_ptr<const Product> product;
+
+    bool operator==(const CatalogueProduct& other) const;
+};
+
+class ProductCatalogue final : public QObject {
+    Q_OBJECT
+  public:
+    using Model = KeyedListModel<CatalogueProduct, qint64>;
+
+    // Without a company the catalogue is empty (and loads at once).
+    ProductCatalogue(AppDatabase& db, std::optional<QString> tenantId, QObject* parent = nullptr);
+
+    const std::optional<QString>& tenantId() const { return _tenantId; }
+    // The products by name (then rowid), keyed by rowid.
+    Model* model() const;
+    bool isLoaded() const;
+    // The failure of the last read, none once a read succeeded.
+    const std::optional<QString>& error() const { return _error; }
+    // The row as held now, or null when the product is not (or no longer) in the catalogue.
+    std::shared_ptr<const Product> productById(const QString& id) const;
+    void reload();
+    // How many times every product was read (the first load, another
+    // connection's commit, a bulk change); what benchmarks and tests watch.
+    int fullReads() const { return _fullReads->load(); }
+
+    static SearchIndex::Fields searchFieldsOf(const Product& product);
+
+  signals:
+    void loaded();
+    void updated();
+    void failed(const QString& message);
+
+  private:
+    void indexRows(int first, int last);
+
+    std::optional<QString> _tenantId;
+    std::shared_ptr<std::atomic<int>> _fullReads = std::make_shared<std::atomic<int>>(0);
+    FollowedList<CatalogueProduct>* _list = nullptr;
+    std::optional<QString> _error;
+    QHash<QString, qint64> _rowidById;
+};
+
+// The catalogue of the current company over the current handle; built again
+// when either changes, and kept while the container lives.
+extern const ValueProvider<ProductCatalogue> productCatalogueProvider;
+
+} // namespace tamvoria

@@ -1,0 +1,335 @@
+// The invoice form's screen offscreen: the search fields typed into, Enter on
+// the best-ranked candidate, leaving and clearing them; a quantity typed
+// while the form redraws; the bulk add; crossing 1200 pixels; the date
+// pickers on stored dates outside their range; the edit banner, the locked
+// page and the save commands.
+#include "invoices/invoice_screen_test_support.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tamvoria::test {
+namespace {
+
+class InvoiceFormScreenTest : public InvoiceScreenTest {
+  protected:
+    static void typeInto(QLineEdit* field, const QString& text) {
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    // The table's editor of one cell, opened as a click would.
+    template <class W> W* editCell(int row, int column) {
+        auto* table = part<QTableView>("linesTable");
+        EXPECT_NE(table, nullptr);
+        const QModelIndex index = table->model()->index(row, column);
+        table->setFocus();
+        table->setCurrentIndex(index); // opens the cell's editor, as a click does
+        settle();
+        return qobject_cast<W*>(table->indexWidget(index) ? table->indexWidget(index)
+                                                          : table->viewport()->focusWidget());
+    }
+};
+
+TEST_F(InvoiceFormScreenTest, TheContactFieldOffersByNameTakesTheBestOnEnterAndRestoresItsLabel) {
+    const QString omar = contact(QStringLiteral("Omar 0912"));
+    const QString yasir = [&] {
+        AllowDatabaseOnUiThread seeding;
+        return c()
+            .read(contactRepositoryProvider)
+            .createContact({.tenantId = tenant,
+                            .name = QStringLiteral("Yasir"),
+                            .contactType = QStringLiteral("customer"),
+                            .mobile = QStringLiteral("0912")})
+            .id;
+    }();
+    {
+        AllowDatabaseOnUiThread seeding;
+        c().read(contactRepositoryProvider)
+            .createContact({.tenantId = tenant,
+                            .name = QStringLiteral("Zain"),
+                            .contactType = QStringLiteral("both"),
+                            .code = QStringLiteral("09120")});
+        c().read(contactRepositoryProvider)
+            .createContact({.tenantId = tenant,
+                            .name = QStringLiteral("0912 Insurance"),
+                            .contactType = QStringLiteral("insurer")});
+    }
+    openAt(QStringLiteral("/invoices/new?type=sales"));
+    auto* field = part<AutocompleteField>("contactField");
+    ASSERT_NE(field, nullptr);
+    typeInto(field->lineEdit(), QStringLiteral("0912"));
+    settle();
+    ASSERT_TRUE(field->panelShown());
+    QAbstractItemModel* options = field->optionsView()->model();
+    ASSERT_EQ(options->rowCount(), 3); // the insurer is never offered here
+    EXPECT_EQ(options->index(0, 0).data().toString(), QStringLiteral("Omar 0912"));
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(formOf().contactId(), yasir);
+    EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("Yasir (CUS0002)"));
+    EXPECT_FALSE(field->lineEdit()->hasFocus());
+    EXPECT_FALSE(field->panelShown());
+
+    // A half-typed search is dropped on leaving; the choice stands.
+    typeInto(field->lineEdit(), QStringLiteral("zz"));
+    part<QComboBox>("currencyCombo")->setFocus();
+    settle();
+    EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("Yasir (CUS0002)"));
+    EXPECT_EQ(formOf().contactId(), yasir);
+
+    // A click on the label selects it all, so typing replaces it.
+    QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(field->lineEdit()->selectedText(), QStringLiteral("Yasir (CUS0002)"));
+
+    // A click on an option chooses it.
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("omar"));
+    settle();
+    QListView* view = field->optionsView();
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 0)).center());
+    settle();
+    EXPECT_EQ(formOf().contactId(), omar);
+
+    // Editing the text away leaves the invoice without a customer.
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(formOf().contactId());
+    typeInto(field->lineEdit(), QStringLiteral("nobody"));
+    settle();
+    EXPECT_TRUE(part<QLabel>("autocompleteNoResults") != nullptr);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(formOf().contactId());
+}
+
+TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCaret) {
+    const auto tabs = stocked(QStringLiteral("Tabs"), 10);
+    openAt(QStringLiteral("/invoices/new"));
+    InvoiceFormController& f = formOf();
+    f.addBlankLine();
+    auto* quantity = editCell<QLineEdit>(0, InvoiceLinesModel::quantityColumn);
+    ASSERT_NE(quantity, nullptr);
+    quantity->selectAll();
+    QTest::keyClick(quantity, Qt::Key_1);
+    // Redraws between the keys: the totals, another line, the whole list.
+    f.editTax(1, QStringLiteral("5"));
+    f.lines()->refreshAll();
+    settle();
+    EXPECT_EQ(quantity->text(), QStringLiteral("1"));
+    EXPECT_EQ(quantity->cursorPosition(), 1);
+    QTest::keyClick(quantity, Qt::Key_2);
+    settle();
+    EXPECT_EQ(quantity->text(), QStringLiteral("12"));
+    EXPECT_EQ(quantity->cursorPosition(), 2);
+    EXPECT_EQ(f.lines()->at(0).quantity, 12.0);
+    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("0.00 SDG"));
+
+    // A product chosen by the program refreshes the open fields at once.
+    auto* price = editCell<QLineEdit>(0, InvoiceLinesModel::unitPriceColumn);
+    ASSERT_NE(price, nullptr);
+    QTest::keyClicks(price, QStringLiteral("7"));
+    f.chooseProduct(0, f.products().productById(tabs->id));
+    settle();
+    EXPECT_EQ(price->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("120.00 SDG"));
+}
+
+TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) {
+    NewProduct coded;
+    coded.code = QStringLiteral("P-2");
+    stocked(QStringLiteral("Syrup"), 5, 10, 0, 0, coded);
+    coded.code = QStringLiteral("P-10");
+    stocked(QStringLiteral("Syrup"), 6, 10, 0, 0, coded);
+    coded.code = QStringLiteral("X");
+    coded.barcode = QStringLiteral("p-1");
+    const auto barcoded = stocked(QStringLiteral("Bandage"), 7, 10, 0, 0, coded);
+    openAt(QStringLiteral("/invoices/new"));
+    auto* picker = editCell<AutocompleteField>(0, InvoiceLinesModel::productColumn);
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClicks(picker->lineEdit(), QStringLiteral("syr"));
+    settle();
+    QAbstractItemModel* options = picker->optionsView()->model();
+    ASSERT_EQ(options->rowCount(), 2);
+    EXPECT_EQ(options->index(0, 0).data().toString(), QStringLiteral("Syrup"));
+    EXPECT_EQ(options->index(0, 0).data(Qt::UserRole).toString(), QStringLiteral("الكود: P-10"));
+    picker->lineEdit()->selectAll();
+    QTest::keyClicks(picker->lineEdit(), QStringLiteral("P-1"));
+    QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(formOf().lines()->at(0).productId, barcoded->id);
+    EXPECT_EQ(formOf().lines()->at(0).unitPrice, 7.0);
+}
+
+TEST_F(InvoiceFormScreenTest, BulkAddKeepsTheTicksAQueryHidesAndAddsInCatalogueOrder) {
+    const auto a = stocked(QStringLiteral("Aspirin"), 1);
+    const auto b = stocked(QStringLiteral("Bandage"), 2);
+    const auto d = stocked(QStringLiteral("Dressing"), 3);
+    openAt(QStringLiteral("/invoices/new"));
+    tap(part<QPushButton>("bulkAddButton"));
+    QDialog* dialog = dialogNamed("bulkAddDialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("bulkAddList"));
+    auto* add = dialog->findChild<QPushButton*>(QStringLiteral("addSelectedButton"));
+    EXPECT_FALSE(add->isEnabled());
+    QAbstractItemModel* m = list->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    for (const int row : {2, 0}) // ticked out of order
+        m->setData(m->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("bulkAddSearch")), QStringLiteral("band"));
+    settle();
+    ASSERT_EQ(m->rowCount(), 1);
+    tap(dialog->findChild<QPushButton*>(QStringLiteral("selectResultsButton")));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("bulkSelectedCount"))->text(),
+              QStringLiteral("المحدد: 3"));
+    tap(add);
+    settle();
+    QStringList added;
+    for (const InvoiceLineItem& l : formOf().lines()->lines())
+        added << l.description;
+    EXPECT_EQ(added, (QStringList{QStringLiteral("Aspirin"), QStringLiteral("Bandage"),
+                                  QStringLiteral("Dressing")}));
+    (void)a, (void)b, (void)d;
+}
+
+TEST_F(InvoiceFormScreenTest, CrossingTwelveHundredPixelsKeepsEverythingTyped) {
+    openAt(QStringLiteral("/invoices/new"), {1199, 900});
+    EXPECT_EQ(screen()->isDesktopLayout(), false);
+    EXPECT_EQ(part<QWidget>("saveDraftButton"), nullptr);
+    EXPECT_EQ(part<QWidget>("currencyCombo"), nullptr);
+    EXPECT_EQ(part<QWidget>("dueDateRow"), nullptr);
+    typeInto(part<QLineEdit>("quantityField"), QStringLiteral("3.50"));
+    part<QPlainTextEdit>("notesField")->setPlainText(QStringLiteral("تسليم غداً"));
+    settle();
+    resizeTo(1200);
+    EXPECT_EQ(screen()->isDesktopLayout(), true);
+    ASSERT_NE(part<QWidget>("saveDraftButton"), nullptr);
+    EXPECT_NE(part<QWidget>("currencyCombo"), nullptr);
+    auto* table = part<QTableView>("linesTable");
+    EXPECT_EQ(table->model()->index(0, InvoiceLinesModel::quantityColumn).data().toString(),
+              QStringLiteral("3.50"));
+    EXPECT_EQ(part<QPlainTextEdit>("notesField")->toPlainText(), QStringLiteral("تسليم غداً"));
+    resizeTo(1199);
+    EXPECT_EQ(part<QLineEdit>("quantityField")->text(), QStringLiteral("3.50"));
+}
+
+TEST_F(InvoiceFormScreenTest, DatePickersOpenOnStoredDatesOutsideTheirRange) {
+    const QString supplier = contact(QStringLiteral("Nile"), QStringLiteral("vendor"));
+    QString id;
+    {
+        AllowDatabaseOnUiThread seeding;
+        id = c().read(invoiceServiceProvider)
+                 .createPurchaseInvoice({.supplierId = supplier,
+                                         .createAccountingEntry = false,
+                                         .currency = QStringLiteral("SDG"),
+                                         .dueDate = at(2019, 1, 1),
+                                         .invoiceDate = at(2019, 6, 1),
+                                         .lines = {{.description = QStringLiteral("x"), .quantity = 1}},
+                                         .tenantId = tenant})
+                 .id;
+    }
+    dates.dateAnswers = {QDate(2024, 5, 5), std::nullopt};
+    openAt(QStringLiteral("/invoices/") + id + QStringLiteral("/edit"));
+    tap(part<QWidget>("invoiceDateRow"));
+    settle();
+    ASSERT_EQ(dates.dateRequests.size(), 1u);
+    EXPECT_EQ(dates.dateRequests[0].first, QDate(2020, 1, 1));
+    EXPECT_EQ(dates.dateRequests[0].last, QDate(2025, 3, 1));
+    EXPECT_EQ(dates.dateRequests[0].initial, QDate(2020, 1, 1));
+    EXPECT_EQ(formOf().invoiceDate().date(), QDate(2024, 5, 5));
+    tap(part<QWidget>("dueDateRow"));
+    settle();
+    ASSERT_EQ(dates.dateRequests.size(), 2u);
+    EXPECT_EQ(dates.dateRequests[1].first, QDate(2024, 5, 5));
+    EXPECT_EQ(dates.dateRequests[1].last, QDate(2026, 3, 1));
+    EXPECT_EQ(dates.dateRequests[1].initial, QDate(2024, 5, 5));
+    EXPECT_EQ(formOf().dueDate()->date(), QDate(2019, 1, 1)); // cancelled: unchanged
+    tap(part<QWidget>("dueDateClear"));
+    EXPECT_FALSE(formOf().dueDate());
+}
+
+TEST_F(InvoiceFormScreenTest, ALockedDraftShowsTheBannerTakesNoInputAndAPostedOneOnlyItsPage) {
+    const QString customer = contact(QStringLiteral("Ali"));
+    const QString paid = draftSale(customer);
+    setInvoiceColumn(paid, QStringLiteral("paid_amount"), 0.0001);
+    openAt(QStringLiteral("/invoices/") + paid + QStringLiteral("/edit"));
+    EXPECT_NE(part<QWidget>("editBanner"), nullptr);
+    EXPECT_FALSE(part<QWidget>("savePostButton")->isEnabled());
+    EXPECT_FALSE(part<QWidget>("saveDraftButton")->isEnabled());
+    EXPECT_FALSE(part<QWidget>("linesTable")->isEnabled());
+    EXPECT_FALSE(part<QWidget>("addLineButton")->isEnabled());
+    EXPECT_TRUE(part<QWidget>("closeButton")->isEnabled());
+    tap(part<QWidget>("addLineButton"));
+    EXPECT_EQ(formOf().lines()->size(), 1);
+
+    const QString posted = draftSale(customer);
+    setInvoiceColumn(posted, QStringLiteral("status"), QStringLiteral("pending"));
+    openAt(QStringLiteral("/invoices/") + posted);
+    ASSERT_NE(part<QWidget>("invoiceLockedPage"), nullptr);
+    EXPECT_EQ(part<QWidget>("linesTable"), nullptr);
+    EXPECT_EQ(part<QLabel>("invoiceLockedText")->text(),
+              QStringLiteral("الفاتورة مرحّلة ولا يمكن تعديلها. لتصحيحها استخدم قيد عكسي أو فاتورة جديدة."));
+}
+
+TEST_F(InvoiceFormScreenTest, TwoQuickPressesPostOneInvoiceAndTheOpenerShowsTheMessage) {
+    const auto tabs = stocked(QStringLiteral("Tabs"), 10, 100, 2);
+    openAt(QStringLiteral("/invoices/new"));
+    InvoiceFormController& f = formOf();
+    f.onContactChanged(contact(QStringLiteral("Ali")));
+    f.chooseProduct(0, f.products().productById(tabs->id));
+    settle();
+    QSemaphore gate;
+    QFuture<void> held = db().run([&gate] { gate.acquire(); });
+    auto* post = part<QPushButton>("savePostButton");
+    tap(post);
+    EXPECT_FALSE(post->isEnabled());
+    tap(post);
+    gate.release();
+    EXPECT_TRUE(waitUntil([&] { return !screen(); }));
+    settle();
+    EXPECT_EQ(count(QStringLiteral("invoices")), 1);
+    EXPECT_EQ(stockOf(tabs->id), 99.0);
+    EXPECT_EQ(router->location(), QStringLiteral("/invoices"));
+    ASSERT_NE(SnackBar::current(host.get()), nullptr);
+    EXPECT_EQ(SnackBar::current(host.get())->text(), QStringLiteral("تم حفظ الفاتورة وإنشاء القيد المحاسبي"));
+}
+
+TEST_F(InvoiceFormScreenTest, TheInsurerIsChosenClearedAndAddedThroughTheContactForm) {
+    setState(c(), businessTypeProvider, BusinessType::pharmacy);
+    const QString shiekan = PosTest::insurer(QStringLiteral("Shiekan"), 80);
+    openAt(QStringLiteral("/invoices/new"));
+    auto* field = part<AutocompleteField>("insurerField");
+    ASSERT_NE(field, nullptr);
+    typeInto(field->lineEdit(), QStringLiteral("shie"));
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(formOf().insurerContactId(), shiekan);
+    EXPECT_EQ(part<QLineEdit>("coverageField")->text(), QStringLiteral("80"));
+    auto* clear = part<QToolButton>("autocompleteClear");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->toolTip(), QStringLiteral("بدون تأمين"));
+    tap(clear);
+    settle();
+    EXPECT_FALSE(formOf().insurerContactId());
+    EXPECT_EQ(formOf().coverageText(), QStringLiteral("80"));
+
+    newContact = NewContact{.name = QStringLiteral("Blue Nile Care"),
+                            .contactType = QStringLiteral("insurer"),
+                            .defaultCoveragePercent = 65};
+    tap(part<QPushButton>("addInsurerButton"));
+    EXPECT_TRUE(waitUntil([&] { return formOf().insurerContactId().has_value(); }));
+    settle();
+    EXPECT_EQ(formOf().coverageText(), QStringLiteral("65"));
+    EXPECT_EQ(SnackBar::current(host.get())->text(), QStringLiteral("تمت إضافة شركة التأمين"));
+    EXPECT_TRUE(
+        waitUntil([&] { return field->lineEdit()->text() == QStringLiteral("Blue Nile Care (CON0002)"); }));
+}
+
+} // namespace
+} // namespace tamvoria::test

@@ -1,0 +1,284 @@
+// The counter's cart panel and its dialogs, offscreen over the real cart:
+// what the panel shows for an empty cart, a customer and lines; the pay
+// button; the quantity, price, line discount, sale discount and sale-unit
+// dialogs with their refusals; the line options; emptying the cart; the
+// customer choice with its price level; and a product's details.
+#include "pos_counter_support.h"
+
+#include <QContextMenuEvent>
+#include <QListView>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace tamvoria::test {
+namespace pos_counter_cart_tests {
+
+class CounterCartTest : public CounterTest {
+  protected:
+    QDialog* dialog(const char* name) {
+        QDialog* d = nullptr;
+        waitUntil([&] { return (d = qobject_cast<QDialog*>(shown(QString::fromLatin1(name)))) != nullptr; },
+                  2000);
+        return d;
+    }
+    // Types into the open dialog's field and presses its confirm button.
+    void answer(const char* name, const QString& text, const char* button = "dialogConfirm") {
+        QDialog* d = dialog(name);
+        ASSERT_NE(d, nullptr) << name;
+        auto* field = d->findChild<QLineEdit*>(QStringLiteral("dialogField"));
+        if (field)
+            field->setText(text);
+        QTest::mouseClick(d->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        settle();
+    }
+    bool visible(const char* name) {
+        QWidget* w = find(name);
+        return w && w->isVisibleTo(window.get());
+    }
+    QString label(const char* name) { return labelText(name); }
+    void rightClickLine(int row) {
+        const QRect r = lines()->visualRect(lines()->model()->index(row, 0));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(),
+                                lines()->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(lines()->viewport(), &event);
+        settle();
+    }
+    void tapOption(const char* option) {
+        QWidget* sheet = shown(QStringLiteral("itemOptionsSheet"));
+        ASSERT_NE(sheet, nullptr);
+        auto* row = sheet->findChild<QPushButton*>(QString::fromLatin1(option));
+        ASSERT_NE(row, nullptr) << option;
+        QTest::mouseClick(row, Qt::LeftButton);
+        settle();
+    }
+};
+
+TEST_F(CounterCartTest, ThePanelShowsWhatTheCartHolds) {
+    auto oil = stocked(QStringLiteral("Oil"), 50, 20, 0, 15);
+    const QString customer = contact(QStringLiteral("Karim"));
+    openCounter();
+    EXPECT_FALSE(visible("cartFooter"));
+    EXPECT_FALSE(visible("clearCartButton"));
+    EXPECT_FALSE(visible("customerRow"));
+    EXPECT_TRUE(visible("cartEmpty"));
+    // A customer alone shows the row with its cross.
+    cart().setCustomer(customer, QStringLiteral("Karim"));
+    settle();
+    EXPECT_TRUE(visible("customerRow"));
+    EXPECT_TRUE(visible("clearCustomerButton"));
+    EXPECT_EQ(label("customerName"), QStringLiteral("Karim"));
+    QTest::mouseClick(find<QToolButton>("clearCustomerButton"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(cartState().customerId().has_value());
+    EXPECT_FALSE(visible("customerRow"));
+
+    cart().addProduct(oil);
+    cart().addProduct(oil);
+    settle();
+    EXPECT_TRUE(visible("cartFooter"));
+    EXPECT_TRUE(visible("clearCartButton"));
+    EXPECT_EQ(label("customerName"), QStringLiteral("عميل عادي"));
+    EXPECT_FALSE(visible("clearCustomerButton"));
+    EXPECT_FALSE(visible("itemDiscountsValue"));
+    EXPECT_TRUE(visible("taxValue"));
+    EXPECT_EQ(label("cartDiscountValue"), QStringLiteral("إضافة"));
+    EXPECT_EQ(counter()->cartPanel()->payText(), QStringLiteral("الدفع (115.00)  · F12"));
+    cart().updateItemDiscount(oil->id + u'|', 10);
+    cart().setGlobalDiscount(5);
+    settle();
+    EXPECT_TRUE(visible("itemDiscountsValue"));
+    EXPECT_TRUE(label("cartDiscountValue").contains(QStringLiteral("-5.00 SDG")));
+    cart().setProcessing(true);
+    settle();
+    EXPECT_EQ(counter()->cartPanel()->payText(), QStringLiteral("جاري المعالجة..."));
+    EXPECT_FALSE(find<QPushButton>("payButton")->isEnabled());
+    cart().setProcessing(false);
+}
+
+TEST_F(CounterCartTest, TheSaleDiscountIsHeldToTheLinesAfterTheirOwnDiscounts) {
+    auto jar = stocked(QStringLiteral("Jar"), 50, 20);
+    openCounter();
+    cart().addProduct(jar);
+    cart().addProduct(jar);
+    cart().updateItemDiscount(jar->id + u'|', 10);
+    settle();
+    QTest::mouseClick(find<QWidget>("cartDiscountRow"), Qt::LeftButton);
+    settle();
+    QDialog* d = dialog("cartDiscountDialog");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->findChild<QLabel*>(QStringLiteral("fieldNote"))->text().contains(QStringLiteral("90.00")));
+    EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("removeDiscountButton")), nullptr);
+    answer("cartDiscountDialog", QStringLiteral("150"));
+    EXPECT_DOUBLE_EQ(cartState().globalDiscount(), 90.0);
+    // Open again: filled with the discount, with the remove button.
+    QTest::mouseClick(find<QWidget>("cartDiscountRow"), Qt::LeftButton);
+    settle();
+    d = dialog("cartDiscountDialog");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("dialogField"))->text(), QStringLiteral("90.00"));
+    answer("cartDiscountDialog", QStringLiteral("-20"));
+    EXPECT_DOUBLE_EQ(cartState().globalDiscount(), 0.0);
+    cart().setGlobalDiscount(12);
+    QTest::mouseClick(find<QWidget>("cartDiscountRow"), Qt::LeftButton);
+    settle();
+    answer("cartDiscountDialog", QString(), "removeDiscountButton");
+    EXPECT_DOUBLE_EQ(cartState().globalDiscount(), 0.0);
+}
+
+TEST_F(CounterCartTest, TheLineDialogsRefuseWhatTheyMustAndKeepTheirDialogOpen) {
+    auto soap = stocked(QStringLiteral("Soap"), 30, 5);
+    openCounter();
+    cart().addProduct(soap);
+    settle();
+    const QString key = soap->id + u'|';
+    // The price button opens the price dialog; 0 and below are refused.
+    clickControl(0, pos::CartLineList::Control::price);
+    for (const char* refused : {"0", "-3"}) {
+        answer("priceDialog", QString::fromLatin1(refused));
+        EXPECT_NE(dialog("priceDialog"), nullptr) << refused;
+        EXPECT_EQ(snack(), QStringLiteral("أدخل سعراً أكبر من صفر"));
+        EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 30.0);
+    }
+    answer("priceDialog", QStringLiteral("27.5"));
+    EXPECT_EQ(shown(QStringLiteral("priceDialog")), nullptr);
+    EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 27.5);
+    EXPECT_TRUE(cartState().items().front().manualPrice());
+
+    // The options: quantity above the stock is refused; the discount is held to the line.
+    rightClickLine(0);
+    EXPECT_EQ(
+        shown(QStringLiteral("itemOptionsSheet"))->findChild<QPushButton*>(QStringLiteral("optionSaleUnit")),
+        nullptr);
+    tapOption("optionQuantity");
+    answer("quantityDialog", QStringLiteral("6"));
+    EXPECT_NE(dialog("quantityDialog"), nullptr);
+    EXPECT_EQ(snack(), QStringLiteral("الكمية المطلوبة من Soap أكبر من المخزون المتاح"));
+    answer("quantityDialog", QStringLiteral("2"));
+    EXPECT_EQ(quantityOf(key), 2.0);
+    rightClickLine(0);
+    tapOption("optionDiscount");
+    answer("lineDiscountDialog", QStringLiteral("500"));
+    EXPECT_DOUBLE_EQ(cartState().items().front().discount(), 55.0);
+    // A quantity of 0 removes the line.
+    rightClickLine(0);
+    tapOption("optionQuantity");
+    answer("quantityDialog", QStringLiteral("0"));
+    EXPECT_TRUE(cartState().isEmpty());
+}
+
+TEST_F(CounterCartTest, TheSaleUnitDialogOffersThePackagingsWithinTheStock) {
+    auto tablets = stocked(QStringLiteral("Tablets"), 1, 25, 0, 0,
+                           {.dispensingUnit = QStringLiteral("strip"),
+                            .dispensingUnitFactor = 10,
+                            .packUnit = QStringLiteral("box"),
+                            .packUnitFactor = 30,
+                            .packUnitPrice = 28});
+    openCounter();
+    cart().addProduct(tablets); // a strip of 10
+    settle();
+    ASSERT_EQ(cartState().items().front().saleUnit(), QStringLiteral("strip"));
+    rightClickLine(0);
+    tapOption("optionSaleUnit");
+    QDialog* d = dialog("saleUnitDialog");
+    ASSERT_NE(d, nullptr);
+    const auto options = d->findChildren<QRadioButton*>();
+    ASSERT_EQ(options.size(), 3);
+    EXPECT_TRUE(d->findChild<QRadioButton*>(QStringLiteral("saleUnitOption_1"))->isChecked());
+    // A box is 30 of 25: refused, the dialog stays.
+    QTest::mouseClick(d->findChild<QRadioButton*>(QStringLiteral("saleUnitOption_2")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(snack(), QStringLiteral("الوحدة المختارة تتجاوز المخزون المتاح"));
+    EXPECT_NE(shown(QStringLiteral("saleUnitDialog")), nullptr);
+    QTest::mouseClick(d->findChild<QRadioButton*>(QStringLiteral("saleUnitOption_0")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shown(QStringLiteral("saleUnitDialog")), nullptr);
+    EXPECT_EQ(cartState().items().front().saleUnitFactor(), 1.0);
+    EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 1.0);
+}
+
+TEST_F(CounterCartTest, EmptyingTheCartAsksFirst) {
+    auto soap = stocked(QStringLiteral("Soap"), 30, 5);
+    openCounter();
+    cart().addProduct(soap);
+    settle();
+    QTest::mouseClick(find<QPushButton>("clearCartButton"), Qt::LeftButton);
+    settle();
+    answer("clearCartDialog", QString(), "dialogCancel");
+    EXPECT_FALSE(cartState().isEmpty());
+    QTest::mouseClick(find<QPushButton>("clearCartButton"), Qt::LeftButton);
+    settle();
+    answer("clearCartDialog", QString());
+    EXPECT_TRUE(cartState().isEmpty());
+}
+
+TEST_F(CounterCartTest, TheCustomerChoiceSetsThePriceLevel) {
+    auto flour = stocked(QStringLiteral("Flour"), 20, 50, 0, 0, {.wholesalePrice = 16});
+    {
+        AllowDatabaseOnUiThread seeding;
+        c().read(contactRepositoryProvider)
+            .createContact({.tenantId = tenant,
+                            .name = QStringLiteral("Trader"),
+                            .contactType = QStringLiteral("customer"),
+                            .nameAr = QStringLiteral("تاجر الجملة"),
+                            .phone = QStringLiteral("0912"),
+                            .priceLevel = QStringLiteral("wholesale")});
+    }
+    openCounter();
+    cart().addProduct(flour);
+    settle();
+    QTest::mouseClick(find<QWidget>("customerRow"), Qt::LeftButton);
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("customerSheet"))) != nullptr; }));
+    auto* list = sheet->findChild<QListView*>(QStringLiteral("customerList"));
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    settle();
+    EXPECT_EQ(cartState().customerName(), QStringLiteral("تاجر الجملة"));
+    EXPECT_EQ(cartState().priceLevel(), QStringLiteral("wholesale"));
+    EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 16.0);
+    // The walk-in button: no customer, retail prices.
+    QTest::mouseClick(find<QWidget>("customerRow"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("customerSheet"))) != nullptr; }));
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("walkInCustomerButton")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(cartState().customerId().has_value());
+    EXPECT_EQ(cartState().customerName(), QStringLiteral("عميل عادي"));
+    EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 20.0);
+}
+
+TEST_F(CounterCartTest, TheDetailsSheetShowsTheStoredStockAndAddsBehindTheGuard) {
+    auto last = stocked(QStringLiteral("Last one"), 9, 1, 0, 0,
+                        {.barcode = QStringLiteral("42"), .code = QStringLiteral("P-42")});
+    openCounter();
+    const QRect card = grid()->cardRect(0);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, card.center(),
+                           grid()->viewport()->mapToGlobal(card.center()));
+    QApplication::sendEvent(grid()->viewport(), &menu);
+    settle();
+    QWidget* sheet = shown(QStringLiteral("productDetailsSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detailsAvailable"))->text(),
+              QStringLiteral("المتاح الآن: 1"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("detailsAddButton")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(quantityOf(last->id + u'|'), 1.0);
+    // Out of stock now: the card ignores a click; the sheet still shows 1 and its button is refused.
+    clickCard(0);
+    EXPECT_EQ(quantityOf(last->id + u'|'), 1.0);
+    QContextMenuEvent again(QContextMenuEvent::Mouse, card.center(),
+                            grid()->viewport()->mapToGlobal(card.center()));
+    QApplication::sendEvent(grid()->viewport(), &again);
+    settle();
+    sheet = shown(QStringLiteral("productDetailsSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detailsAvailable"))->text(),
+              QStringLiteral("المتاح الآن: 1"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("detailsAddButton")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(quantityOf(last->id + u'|'), 1.0);
+    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Last one. الكمية المتاحة 1 فقط"));
+}
+
+} // namespace pos_counter_cart_tests
+} // namespace tamvoria::test

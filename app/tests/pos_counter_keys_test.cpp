@@ -1,0 +1,250 @@
+// The counter driven from the keyboard and a USB scanner, offscreen: the
+// scanner field's debounce and Enter, white space, the cart keys typed into
+// the empty scanner field, the arrows in both reading directions, F2 and Esc,
+// the checkout keys from anywhere, Enter with and without a selection,
+// Delete and minus on the last line, and the focus after a card click.
+#include "pos_counter_support.h"
+
+namespace tamvoria::test {
+namespace pos_counter_keys_tests {
+
+class CounterKeysTest : public CounterTest {
+  protected:
+    void SetUp() override {
+        CounterTest::SetUp();
+        tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
+        sugar = stocked(QStringLiteral("Sugar"), 4, 50, 0, 0, {.barcode = QStringLiteral("6002")});
+        for (int i = 0; i < 10; ++i)
+            stocked(QStringLiteral("Zz item %1").arg(i), 1, 5);
+    }
+    std::shared_ptr<const Product> tea;
+    std::shared_ptr<const Product> sugar;
+};
+
+TEST_F(CounterKeysTest, AScannerBurstIsLookedUpOnceAfterItsPauseOrAtOnceOnEnter) {
+    openCounter();
+    ASSERT_TRUE(scanner()->hasFocus()); // after the first frame
+    // Without Enter: nothing until 180 ms after the last character, then one lookup.
+    scan(QStringLiteral("6001"), false);
+    EXPECT_EQ(counter()->lookupCount(), 0);
+    QTest::qWait(200);
+    drain();
+    EXPECT_EQ(counter()->lookupCount(), 1);
+    EXPECT_EQ(quantityOf(tea->id + u'|'), 1.0);
+    EXPECT_TRUE(scanner()->text().isEmpty());
+    EXPECT_TRUE(scanner()->hasFocus());
+    EXPECT_EQ(snack(), QStringLiteral("تمت إضافة: Tea"));
+    EXPECT_EQ(SnackBar::current(window.get())->durationMs(), 1500);
+
+    // With Enter: at once, and the pending timer does not fire a second lookup.
+    scan(QStringLiteral("6002"));
+    EXPECT_EQ(counter()->lookupCount(), 2);
+    EXPECT_TRUE(scanner()->text().isEmpty()); // emptied before the lookup answers
+    QTest::qWait(250);
+    drain();
+    EXPECT_EQ(counter()->lookupCount(), 2);
+    EXPECT_EQ(quantityOf(sugar->id + u'|'), 1.0);
+
+    // A code nobody has: an orange message, nothing added.
+    scan(QStringLiteral("999"));
+    drain();
+    EXPECT_EQ(snack(), QStringLiteral("لم يتم العثور على صنف بالباركود: 999"));
+    EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::warning);
+    EXPECT_EQ(cartState().items().size(), 2u);
+}
+
+TEST_F(CounterKeysTest, WhiteSpaceIsNeverLookedUpAndKeepsTheScannerBusy) {
+    openCounter();
+    cart().addProduct(tea);
+    settle();
+    QTest::keyClicks(scanner(), QStringLiteral("  "));
+    QTest::qWait(220);
+    drain();
+    EXPECT_EQ(counter()->lookupCount(), 0);
+    EXPECT_EQ(scanner()->text(), QStringLiteral("  "));
+    // Not idle: the arrows and + reach the field.
+    press(Qt::Key_Left);
+    EXPECT_EQ(products()->selectedIndex(), -1);
+    type('+');
+    EXPECT_EQ(quantityOf(tea->id + u'|'), 1.0);
+    EXPECT_EQ(scanner()->text(), QStringLiteral(" + ")); // the left arrow moved the cursor
+    // Enter on white space and "+" looks up "+" only (the trimmed code).
+    QTest::keyClick(scanner(), Qt::Key_Return);
+    drain();
+    EXPECT_EQ(counter()->lookupCount(), 1);
+    EXPECT_TRUE(scanner()->text().isEmpty());
+}
+
+TEST_F(CounterKeysTest, CartKeysInTheEmptyScannerFieldWorkOnTheLastLine) {
+    openCounter();
+    // With an empty cart "+" is typed into the field (and looked up like any code).
+    type('+');
+    EXPECT_EQ(scanner()->text(), QStringLiteral("+"));
+    scanner()->clear();
+
+    cart().addProduct(sugar);
+    cart().addProduct(tea);
+    settle();
+    type('+');
+    type('=');
+    EXPECT_TRUE(scanner()->text().isEmpty());
+    EXPECT_EQ(quantityOf(tea->id + u'|'), 3.0);
+    QTest::keyClick(scanner(), Qt::Key_Plus, Qt::KeypadModifier);
+    settle();
+    EXPECT_EQ(quantityOf(tea->id + u'|'), 4.0);
+    type('-');
+    QTest::keyClick(scanner(), Qt::Key_Minus, Qt::KeypadModifier);
+    settle();
+    EXPECT_EQ(quantityOf(tea->id + u'|'), 2.0);
+    EXPECT_TRUE(scanner()->text().isEmpty());
+    // Delete takes the last line whatever its quantity; minus at 1 removes it.
+    press(Qt::Key_Delete);
+    ASSERT_EQ(cartState().items().size(), 1u);
+    EXPECT_EQ(cartState().items().back().product().id, sugar->id);
+    type('-');
+    EXPECT_TRUE(cartState().isEmpty());
+}
+
+TEST_F(CounterKeysTest, PlusStopsAtTheStockOfTheLastLine) {
+    auto scarce = stocked(QStringLiteral("Saffron"), 30, 2);
+    openCounter();
+    cart().addProduct(scarce);
+    settle();
+    type('+');
+    EXPECT_EQ(quantityOf(scarce->id + u'|'), 2.0); // 2 = 2 is allowed
+    type('+');
+    EXPECT_EQ(quantityOf(scarce->id + u'|'), 2.0);
+    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Saffron. الكمية المتاحة 2 فقط"));
+    EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::warning);
+}
+
+TEST_F(CounterKeysTest, ArrowsFollowTheReadingDirectionAndStayInsideTheGrid) {
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        openCounter(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+        const int n = products()->visibleCount();
+        ASSERT_EQ(n, 12);
+        const int columns = products()->gridColumns();
+        ASSERT_GT(columns, 1);
+        // Any arrow with nothing selected selects the first card.
+        press(Qt::Key_Up);
+        EXPECT_EQ(products()->selectedIndex(), 0);
+        // Left goes forward in Arabic and back (held at 0) in English.
+        press(Qt::Key_Left);
+        EXPECT_EQ(products()->selectedIndex(), arabic ? 1 : 0);
+        press(Qt::Key_Right);
+        EXPECT_EQ(products()->selectedIndex(), arabic ? 0 : 1);
+        const int before = products()->selectedIndex();
+        press(Qt::Key_Down);
+        EXPECT_EQ(products()->selectedIndex(), before + columns);
+        for (int i = 0; i < 10; ++i)
+            press(Qt::Key_Down);
+        EXPECT_EQ(products()->selectedIndex(), n - 1);
+        press(Qt::Key_Up);
+        EXPECT_EQ(products()->selectedIndex(), n - 1 - columns);
+        // The selected card is scrolled into view after its animation.
+        press(Qt::Key_Down);
+        QTest::qWait(pos::ProductGridView::kScrollMs + 60);
+        EXPECT_TRUE(grid()->viewport()->rect().contains(grid()->cardRect(n - 1)));
+        window.reset();
+        settle();
+    }
+}
+
+TEST_F(CounterKeysTest, F2AndEscMoveTheFocusBetweenSearchAndScanner) {
+    openCounter();
+    search()->setText(QStringLiteral("te"));
+    scanner()->setFocus();
+    settle();
+    press(Qt::Key_F2);
+    EXPECT_TRUE(search()->hasFocus());
+    EXPECT_EQ(search()->selectedText(), QStringLiteral("te"));
+    // Up and down work from the search field; left and right move its cursor.
+    press(Qt::Key_Down);
+    EXPECT_EQ(products()->selectedIndex(), 0);
+    search()->setCursorPosition(2);
+    press(Qt::Key_Left);
+    EXPECT_EQ(search()->cursorPosition(), 1);
+    EXPECT_EQ(products()->selectedIndex(), 0);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(scanner()->hasFocus());
+    EXPECT_TRUE(search()->text().isEmpty());
+    EXPECT_EQ(products()->selectedIndex(), -1);
+    // Nothing to cancel: Esc passes on.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(scanner(), &esc);
+    EXPECT_TRUE(scanner()->hasFocus());
+}
+
+TEST_F(CounterKeysTest, CheckoutKeysWorkFromAnywhereAndNeedLines) {
+    openCounter();
+    press(Qt::Key_F12);
+    EXPECT_EQ(snack(), QStringLiteral("السلة فارغة"));
+    EXPECT_EQ(shown(QStringLiteral("checkoutSheet")), nullptr);
+
+    cart().addProduct(tea);
+    settle();
+    const std::vector<std::pair<Qt::Key, QString>> keys = {{Qt::Key_F12, pos_payment::cash},
+                                                           {Qt::Key_F11, pos_payment::bankak},
+                                                           {Qt::Key_F10, pos_payment::credit}};
+    for (const auto& [key, method] : keys) {
+        search()->setFocus();
+        settle();
+        press(key);
+        QWidget* sheet = shown(QStringLiteral("checkoutSheet"));
+        ASSERT_NE(sheet, nullptr) << method.toStdString();
+        EXPECT_EQ(qobject_cast<pos::CheckoutSheet*>(sheet)->paymentMethod(), method);
+        sheet->close();
+        QApplication::setActiveWindow(window.get());
+        settle();
+    }
+    // While a sale is written the keys do nothing.
+    cart().setProcessing(true);
+    press(Qt::Key_F12);
+    EXPECT_EQ(shown(QStringLiteral("checkoutSheet")), nullptr);
+    cart().setProcessing(false);
+}
+
+TEST_F(CounterKeysTest, EnterAddsTheSelectionOrPassesOnToTheField) {
+    openCounter();
+    // No selection in the scanner field: nothing happens.
+    press(Qt::Key_Return);
+    EXPECT_TRUE(cartState().isEmpty());
+    press(Qt::Key_Down);
+    ASSERT_EQ(products()->selectedIndex(), 0);
+    const auto first = products()->visibleProduct(0);
+    press(Qt::Key_Return);
+    QTest::keyClick(scanner(), Qt::Key_Enter, Qt::KeypadModifier);
+    settle();
+    EXPECT_EQ(quantityOf(first->id + u'|'), 2.0);
+    // In the search field without a selection Enter looks the text up as a barcode.
+    press(Qt::Key_Escape);
+    press(Qt::Key_F2);
+    QTest::keyClicks(search(), QStringLiteral("6002"));
+    EXPECT_EQ(products()->selectedIndex(), -1);
+    press(Qt::Key_Return);
+    drain();
+    EXPECT_EQ(quantityOf(sugar->id + u'|'), 3.0);
+    EXPECT_TRUE(search()->text().isEmpty());
+}
+
+TEST_F(CounterKeysTest, AClickOnACardLeavesTheFocusInTheScanner) {
+    openCounter();
+    ASSERT_TRUE(scanner()->hasFocus());
+    clickCard(1);
+    EXPECT_EQ(cartState().items().size(), 1u);
+    EXPECT_TRUE(scanner()->hasFocus());
+    // So does a click on the cart's controls and the toolbar's buttons.
+    clickControl(0, pos::CartLineList::Control::plus);
+    EXPECT_EQ(cartState().items().front().quantity(), 2.0);
+    EXPECT_TRUE(scanner()->hasFocus());
+    // A click into the search field takes it; a click on a card then leaves it there.
+    QTest::mouseClick(search(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(search()->hasFocus());
+    clickCard(0);
+    EXPECT_TRUE(search()->hasFocus());
+}
+
+} // namespace pos_counter_keys_tests
+} // namespace tamvoria::test

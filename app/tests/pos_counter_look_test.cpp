@@ -1,0 +1,165 @@
+// Screenshots of the counter for a person to look at (build/screenshots):
+// the desktop counter with a card selected and a cart of three lines, one of
+// them a packaging unit, with the hints strip; the phone layout; the cash
+// shift sheet closing short; the shift history; in Arabic and English, light
+// and dark. Each scene also checks that no label is cut off.
+#include "pos_counter_support.h"
+#include "presentation/screens/shifts_screen.h"
+#include "presentation/widgets/pos/shift_sheet.h"
+#include "services/shift_service.h"
+
+#include <QPainter>
+
+namespace tamvoria::test {
+namespace pos_counter_look_tests {
+
+class CounterLookTest : public CounterTest {
+  protected:
+    void SetUp() override {
+        CounterTest::SetUp();
+        AllowDatabaseOnUiThread seeding;
+        shampoo = stocked(QStringLiteral("Argan shampoo"), 45, 40, 20, 0,
+                          {.category = QStringLiteral("عناية"), .nameAr = QStringLiteral("شامبو الأعشاب")});
+        water = withPack(QStringLiteral("Aqua water 500ml"), 2.5, 300, QStringLiteral("7001"),
+                         QStringLiteral("7012"));
+        stocked(
+            QStringLiteral("Rice"), 12, 3, 8, 0,
+            {.category = QStringLiteral("بقالة"), .nameAr = QStringLiteral("أرز بسمتي"), .reorderLevel = 5});
+        stocked(QStringLiteral("Dates"), 30, 0, 0, 0,
+                {.category = QStringLiteral("بقالة"), .nameAr = QStringLiteral("تمر سكري فاخر معبأ")});
+        stocked(QStringLiteral("Honey"), 18, 25, 0, 0,
+                {.category = QStringLiteral("بقالة"),
+                 .currency = QStringLiteral("USD"),
+                 .nameAr = QStringLiteral("عسل")});
+        c().read(productRepositoryProvider)
+            .createProduct({.name = QStringLiteral("Delivery"),
+                            .nameAr = QStringLiteral("توصيل"),
+                            .productType = QStringLiteral("service"),
+                            .tenantId = tenant,
+                            .trackInventory = false,
+                            .unitPrice = 15});
+        for (int i = 0; i < 14; ++i)
+            stocked(
+                QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0')), 5 + i, 20, 0, 0,
+                {.category = QStringLiteral("متفرقات"), .nameAr = QStringLiteral("صنف رقم %1").arg(i + 1)});
+    }
+    void fillCart() {
+        cart().addProduct(shampoo);
+        cart().addProduct(shampoo);
+        cart().addProduct(water, QStringLiteral("carton"), std::nullopt, 12);
+        cart().addProduct(water);
+        cart().updateItemDiscount(shampoo->id + u'|', 5);
+        settle();
+    }
+    void shootWith(QWidget* over, const QString& scene) { shootOver(window.get(), over, scene); }
+    void shiftWithSales() {
+        AllowDatabaseOnUiThread seeding;
+        clock.set(at(2025, 3, 1, 8));
+        auto& shifts = c().read(shiftServiceProvider);
+        for (int day = 0; day < 4; ++day) {
+            const CashShift s = shifts.startShift({.tenantId = tenant, .profileName = QStringLiteral("هدى")});
+            clock.advanceSecs(8 * 3600);
+            const double e = shifts.summary(s).expectedBalance;
+            shifts.closeShift(
+                {.shiftId = s.id,
+                 .countedBalance = e + (day == 1 ? 12.5 : (day == 2 ? -2.5 : 0)),
+                 .notes = day == 2 ? std::optional<QString>(QStringLiteral("نقص فكة")) : std::nullopt});
+            clock.advanceSecs(16 * 3600);
+        }
+        shifts.startShift({.tenantId = tenant, .profileName = QStringLiteral("سامي")});
+        clock.advanceSecs(3600);
+    }
+
+    std::shared_ptr<const Product> shampoo;
+    std::shared_ptr<const Product> water;
+};
+
+TEST_F(CounterLookTest, DesktopCounterInBothLanguagesAndThemes) {
+    for (const bool arabic : {true, false})
+        for (const bool dark : {false, true}) {
+            const QString scene = QStringLiteral("pos_desktop_%1_%2")
+                                      .arg(arabic ? QStringLiteral("ar") : QStringLiteral("en"),
+                                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            SCOPED_TRACE(scene.toStdString());
+            cart().clearCart();
+            openCounter(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English), {1440, 900},
+                        dark ? AppThemePreference::dark : AppThemePreference::light);
+            fillCart();
+            press(Qt::Key_Down);
+            press(Qt::Key_Left);
+            EXPECT_EQ(counter()->isDesktopLayout(), true);
+            ASSERT_NE(find("keyboardHints"), nullptr);
+            settle();
+            expectNothingClipped(scene);
+            shoot(scene);
+            window.reset();
+            settle();
+        }
+}
+
+TEST_F(CounterLookTest, PhoneLayout) {
+    for (const bool arabic : {true, false}) {
+        const QString scene = arabic ? QStringLiteral("pos_phone_ar") : QStringLiteral("pos_phone_en");
+        cart().clearCart();
+        openCounter(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English), {420, 860});
+        fillCart();
+        EXPECT_EQ(counter()->isDesktopLayout(), false);
+        EXPECT_TRUE(find("cartSummaryBar")->isVisible());
+        expectNothingClipped(scene);
+        shoot(scene);
+        // The count button opens the cart in its sheet; closing it gives the panel back.
+        QTest::mouseClick(find<QPushButton>("cartCountButton"), Qt::LeftButton);
+        settle();
+        QWidget* sheet = shown(QStringLiteral("cartSheet"));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(counter()->cartPanel()->isVisibleTo(sheet));
+        shootWith(sheet, scene + QStringLiteral("_cart_sheet"));
+        sheet->close();
+        settle();
+        EXPECT_EQ(shown(QStringLiteral("cartSheet")), nullptr);
+        window->resize(1440, 900);
+        settle();
+        EXPECT_EQ(counter()->isDesktopLayout(), true);
+        EXPECT_TRUE(counter()->cartPanel()->isVisible());
+        window.reset();
+        settle();
+    }
+}
+
+TEST_F(CounterLookTest, TheShiftSheetClosingShortAndTheHistory) {
+    shiftWithSales();
+    for (const bool arabic : {true, false}) {
+        const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        cart().clearCart();
+        cart().addProduct(shampoo);
+        ASSERT_TRUE(sell().success);
+        openCounter(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
+        ASSERT_TRUE(waitUntil([&] { return find<QPushButton>("shiftButton")->text() != QString(); }));
+        QTest::mouseClick(find<QPushButton>("shiftButton"), Qt::LeftButton);
+        ShiftSheet* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            sheet = qobject_cast<ShiftSheet*>(shown(QStringLiteral("shiftSheet")));
+            return sheet && sheet->view() == ShiftSheet::View::close;
+        }));
+        sheet->findChild<QLineEdit*>(QStringLiteral("countedField"))->setText(QStringLiteral("40"));
+        settle();
+        expectWhole(sheet, QStringLiteral("shift_sheet_") + lang);
+        shootWith(sheet, QStringLiteral("pos_shift_sheet_short_") + lang);
+        sheet->close();
+        settle();
+        window->router().go(QStringLiteral("/shifts"));
+        auto* history = find<ShiftsScreen>("shiftsScreen");
+        ASSERT_TRUE(waitUntil([&] {
+            history = find<ShiftsScreen>("shiftsScreen");
+            return history && history->shownState() == QStringLiteral("list");
+        }));
+        settle();
+        expectNothingClipped(QStringLiteral("shifts_") + lang);
+        shoot(QStringLiteral("pos_shift_history_") + lang);
+        window.reset();
+        settle();
+    }
+}
+
+} // namespace pos_counter_look_tests
+} // namespace tamvoria::test

@@ -1,0 +1,298 @@
+// The cash shift sheet on the real shift service, and the shift history:
+// starting (as the owner without a profile, refused while a shift is open,
+// still possible after a failed load, never without a company), the counted
+// amounts as a table (commas, a text that does not parse, the live line and
+// the question on the unrounded difference while the service rounds), the
+// recount answer; and the history's 100 newest shifts, their classification
+// and its following of a close made in the sheet.
+#include "core/config/currencies.h"
+#include "pos_counter_support.h"
+#include "presentation/screens/shifts_screen.h"
+#include "presentation/widgets/pos/shift_sheet.h"
+#include "providers/people_providers.h"
+#include "services/shift_service.h"
+#include "tables/transactions.h"
+
+#include <QListView>
+
+namespace tamvoria::test {
+namespace pos_shift_sheet_tests {
+
+class ShiftSheetTest : public PosTest {
+  protected:
+    void SetUp() override {
+        PosTest::SetUp();
+        make();
+        companyIn(QStringLiteral("SDG"));
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != host.get() && w->isVisible())
+                w->close();
+        settle();
+        host.reset();
+        settle();
+        PosTest::TearDown();
+    }
+    ShiftService& shifts() { return c().read(shiftServiceProvider); }
+
+    ShiftSheet* openSheet() {
+        if (!host) {
+            host = std::make_unique<QWidget>();
+            host->resize(900, 800);
+            host->show();
+        }
+        UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
+        closed = showShiftSheet(c(), host.get(), QLocale(QLocale::Arabic));
+        settle();
+        auto* sheet = qobject_cast<ShiftSheet*>(shown(QStringLiteral("shiftSheet")));
+        EXPECT_NE(sheet, nullptr);
+        if (sheet)
+            waitUntil([&] { return sheet->view() != ShiftSheet::View::loading; }, 3000);
+        settle();
+        return sheet;
+    }
+    static QWidget* shown(const QString& name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    static QString text(ShiftSheet* sheet, const char* name) {
+        auto* l = sheet->findChild<QLabel*>(QString::fromLatin1(name));
+        return l ? l->text().remove(QChar(0x202A)).remove(QChar(0x202C)) : QString();
+    }
+    static void press(QWidget* in, const char* button) {
+        auto* b = in->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // A cash sale of `amount`, so the till expects it.
+    void cashSale(double amount) {
+        cart().clearCart();
+        cart().addProduct(stocked(QStringLiteral("Goods %1").arg(++_goods), amount, 10));
+        ASSERT_TRUE(sell().success);
+    }
+    double expected() {
+        AllowDatabaseOnUiThread reading;
+        return shifts().summary(*shifts().openShift(tenant)).expectedBalance;
+    }
+    void startShift() {
+        AllowDatabaseOnUiThread seeding;
+        shifts().startShift({.tenantId = tenant, .profileName = QStringLiteral("Huda")});
+    }
+
+    std::unique_ptr<QWidget> host;
+    QFuture<void> closed;
+    int _goods = 0;
+};
+
+TEST_F(ShiftSheetTest, TheOwnerStartsAShiftWhenNoneIsOpen) {
+    cashSale(40);
+    ShiftSheet* sheet = openSheet();
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::start);
+    EXPECT_EQ(text(sheet, "cashNowValue"), QStringLiteral("40.00 ج.س"));
+    auto open = c().listen(openShiftProvider, [](const auto&) {});
+    press(sheet, "startShiftButton");
+    ASSERT_TRUE(waitUntil([&] { return closed.isFinished(); }));
+    settle();
+    EXPECT_EQ(SnackBar::current(host.get())->text(), QStringLiteral("بدأت الوردية ✓"));
+    AllowDatabaseOnUiThread reading;
+    const auto started = shifts().openShift(tenant);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_EQ(started->profileName, QStringLiteral("المالك"));
+    EXPECT_FALSE(started->profileId.has_value());
+    EXPECT_DOUBLE_EQ(started->openingBalance, 40.0);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& v = c().read(openShiftProvider);
+        return v.hasValue() && v.value().has_value();
+    }));
+}
+
+TEST_F(ShiftSheetTest, AStartRefusedOrALoadThatFailedKeepsTheSheetUsable) {
+    // The cash shifts cannot be read: the start view, a balance of 0 and the error.
+    {
+        AllowDatabaseOnUiThread seeding;
+        db().execute(QStringLiteral("ALTER TABLE cash_shifts RENAME TO cash_shifts_away"));
+    }
+    ShiftSheet* sheet = openSheet();
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::start);
+    EXPECT_EQ(text(sheet, "cashNowValue"), QStringLiteral("0.00 ج.س"));
+    ASSERT_TRUE(sheet->error().has_value());
+    {
+        AllowDatabaseOnUiThread seeding;
+        db().execute(QStringLiteral("ALTER TABLE cash_shifts_away RENAME TO cash_shifts"));
+    }
+    // Meanwhile someone else started a shift: the service's refusal, shown as it is.
+    startShift();
+    press(sheet, "startShiftButton");
+    ASSERT_TRUE(waitUntil([&] {
+        return !sheet->isBusy() && sheet->error() == QStringLiteral("توجد وردية مفتوحة. أغلقها أولاً.");
+    }));
+    EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("startShiftButton"))->isEnabled());
+    sheet->close();
+    settle();
+}
+
+TEST_F(ShiftSheetTest, WithoutACompanyTheSheetKeepsLoading) {
+    container.reset();
+    make({userTenantIdProvider.overrideWithValue(std::optional<QString>())});
+    ShiftSheet* sheet = openSheet();
+    QTest::qWait(100);
+    settle();
+    EXPECT_EQ(sheet->view(), ShiftSheet::View::loading);
+    sheet->startShift();
+    settle();
+    EXPECT_FALSE(sheet->isBusy());
+    sheet->close();
+    settle();
+}
+
+TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) {
+    struct Case {
+        const char* name;
+        std::function<QString(double expected)> typed;
+        bool amountError;        // nothing reaches the service
+        const char* live;        // the live line, or null
+        const char* question;    // the confirmation's title, or null (closes at once)
+        const char* resultLabel; // closed view
+        const char* resultValue;
+    };
+    const auto plus = [](double delta) {
+        return [delta](double e) { return QString::number(e + delta, 'f', 4); };
+    };
+    const std::vector<Case> cases = {
+        {"a comma in the thousands",
+         [](double e) { return QStringLiteral("1,") + QString::number(e - 1000 + 250.5, 'f', 2); }, false,
+         "زيادة: 250.50 ج.س", "توجد زيادة في الصندوق", "زيادة", "250.50 ج.س"},
+        {"two points", [](double) { return QStringLiteral("12.5.3"); }, true, nullptr, nullptr, nullptr,
+         nullptr},
+        {"nothing typed", [](double) { return QString(); }, true, nullptr, nullptr, nullptr, nullptr},
+        {"0.5 short", plus(-0.5), false, "عجز: 0.50 ج.س", "يوجد عجز في الصندوق", "عجز", "0.50 ج.س"},
+        {"0.0002 over", plus(0.0002), false, nullptr, nullptr, "الفرق", "—"},
+        {"0.0008 over: no question, a surplus of 0.001 booked", plus(0.0008), false, nullptr, nullptr,
+         "زيادة", "0.00 ج.س"},
+        {"exactly as expected", plus(0.0), false, nullptr, nullptr, "الفرق", "—"},
+    };
+    cashSale(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startShift();
+        cashSale(37.25);
+        const double e = expected();
+        ShiftSheet* sheet = openSheet();
+        ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
+        EXPECT_EQ(text(sheet, "expectedValue"),
+                  formatMoney(QStringLiteral("SDG"), e) + QStringLiteral(" ج.س"));
+        auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
+        field->setText(c.typed(e));
+        settle();
+        auto* live = sheet->findChild<QLabel*>(QStringLiteral("liveDifference"));
+        EXPECT_EQ(live->isVisibleTo(sheet), c.live != nullptr);
+        if (c.live)
+            EXPECT_EQ(text(sheet, "liveDifference"), QString::fromUtf8(c.live));
+        press(sheet, "closeShiftButton");
+        settle();
+        if (c.amountError) {
+            EXPECT_EQ(sheet->error(), QStringLiteral("أدخل المبلغ الموجود في الصندوق"));
+            EXPECT_EQ(sheet->view(), ShiftSheet::View::close);
+            AllowDatabaseOnUiThread reading;
+            EXPECT_TRUE(shifts().openShift(tenant).has_value());
+            sheet->close();
+            settle();
+            AllowDatabaseOnUiThread closing;
+            shifts().closeShift({.shiftId = shifts().openShift(tenant)->id, .countedBalance = e});
+            continue;
+        }
+        if (c.question) {
+            QWidget* dialog = shown(QStringLiteral("shiftDifferenceDialog"));
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                      QString::fromUtf8(c.question));
+            press(dialog, "confirmCloseButton");
+        } else {
+            EXPECT_EQ(shown(QStringLiteral("shiftDifferenceDialog")), nullptr);
+        }
+        ASSERT_TRUE(waitUntil([&] { return sheet->view() == ShiftSheet::View::closed; }));
+        settle();
+        EXPECT_EQ(text(sheet, "closedResultLabel"), QString::fromUtf8(c.resultLabel));
+        EXPECT_EQ(text(sheet, "closedResultValue"), QString::fromUtf8(c.resultValue));
+        sheet->close();
+        settle();
+    }
+    // What the service booked for the 0.0008 case: a surplus of 0.001 under reference SHIFT.
+    AllowDatabaseOnUiThread reading;
+    const auto history = shifts().history(tenant);
+    const auto rounded = std::find_if(history.begin(), history.end(),
+                                      [](const CashShift& s) { return s.difference == 0.001; });
+    ASSERT_NE(rounded, history.end());
+    ASSERT_TRUE(rounded->transactionId.has_value());
+    const auto entry =
+        db().transactions().selectOne(QStringLiteral("WHERE id = ?"), {*rounded->transactionId});
+    EXPECT_EQ(entry->reference, QStringLiteral("SHIFT"));
+}
+
+TEST_F(ShiftSheetTest, ARecountLeavesTheSheetAsItWas) {
+    startShift();
+    cashSale(20);
+    ShiftSheet* sheet = openSheet();
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
+    // Only digits, "." and "," can be typed.
+    QTest::keyClicks(field, QStringLiteral("1a5-,0"));
+    EXPECT_EQ(field->text(), QStringLiteral("15,0"));
+    press(sheet, "closeShiftButton");
+    settle();
+    QWidget* dialog = shown(QStringLiteral("shiftDifferenceDialog"));
+    ASSERT_NE(dialog, nullptr);
+    press(dialog, "recountButton");
+    settle();
+    EXPECT_EQ(sheet->view(), ShiftSheet::View::close);
+    EXPECT_FALSE(sheet->isBusy());
+    EXPECT_EQ(field->text(), QStringLiteral("15,0"));
+    AllowDatabaseOnUiThread reading;
+    EXPECT_TRUE(shifts().openShift(tenant).has_value());
+}
+
+TEST_F(ShiftSheetTest, TheHistoryShowsTheNewestHundredClassifiedAndFollowsAClose) {
+    {
+        AllowDatabaseOnUiThread seeding;
+        for (int i = 0; i < 103; ++i) {
+            CashShift s;
+            s.id = QStringLiteral("s%1").arg(i, 3, 10, QChar(u'0'));
+            s.tenantId = tenant;
+            s.profileName = QStringLiteral("Cashier");
+            s.openedAt = at(2025, 1, 1, 8).addDays(i);
+            s.closedAt = s.openedAt.addSecs(8 * 3600);
+            s.expectedBalance = 100;
+            s.countedBalance = 100 + (i % 3 == 0 ? 0 : (i % 3 == 1 ? 2.5 : -2.5));
+            s.difference = *s.countedBalance - 100;
+            db().cashShifts().insert(s);
+        }
+    }
+    clock.set(at(2025, 6, 1, 8)); // after the last of them
+    startShift();
+    UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
+    ShiftsScreen screen(c(), QLocale(QLocale::Arabic));
+    screen.resize(700, 900);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.shownState() == QStringLiteral("list"); }));
+    const auto* rows = screen.list()->model();
+    ASSERT_EQ(rows->rowCount(), 100);
+    const auto shiftAt = [&](int row) {
+        return static_cast<const KeyedListModel<CashShift, QString>*>(rows)->rowAt(row);
+    };
+    EXPECT_EQ(classifyShift(shiftAt(0)), ShiftOutcome::open); // the newest, just started
+    EXPECT_EQ(shiftAt(1).id, QStringLiteral("s102"));
+    EXPECT_EQ(shiftAt(99).id, QStringLiteral("s004")); // s000 .. s003 are older than the 100
+    // Closing the open shift in the sheet shows in the list without leaving it.
+    cashSale(10);
+    {
+        AllowDatabaseOnUiThread closing;
+        shifts().closeShift({.shiftId = shifts().openShift(tenant)->id, .countedBalance = expected() - 2.5});
+    }
+    ASSERT_TRUE(waitUntil([&] { return classifyShift(shiftAt(0)) == ShiftOutcome::shortage; }));
+    EXPECT_EQ(rows->rowCount(), 100);
+}
+
+} // namespace pos_shift_sheet_tests
+} // namespace tamvoria::test

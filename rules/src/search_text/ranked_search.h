@@ -1,0 +1,124 @@
+// The ranked search of the invoice form: which contacts and products match a
+// typed text, the score that puts the best candidate first (an exact code,
+// mobile or barcode before a name that merely starts with the text), the
+// label a record is offered under and the contact's subtitle. Texts are only
+// trimmed and lower-cased, never normalised: a plain alif does not find a
+// hamza and Arabic-Indic digits do not find ASCII ones. This is deliberately
+// not the every-word Arabic-aware search of the other screens.
+//
+// RankedSearchIndex prepares each record once (its lower-cased fields and its
+// label) and keeps the records in label order, so a keystroke over 50,000
+// records costs one substring pass and one bucket pass by score, no sort.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace tamvoria {
+
+struct ContactSearchFields {
+    QString name;
+    std::optional<QString> nameAr;
+    std::optional<QString> code;
+    std::optional<QString> phone;
+    std::optional<QString> mobile;
+    std::optional<QString> email;
+};
+
+struct ProductSearchFields {
+    QString name;
+    std::optional<QString> nameAr;
+    std::optional<QString> genericName;
+    std::optional<QString> genericNameAr;
+    std::optional<QString> code;
+    std::optional<QString> barcode;
+    std::optional<QString> category;
+};
+
+// The query as matched and scored: trimmed, then lower-cased (full Unicode).
+QString prepareRankedQuery(const QString& query);
+
+// The searched fields that are present, in the order name, Arabic name, code,
+// phone, mobile, e-mail (contacts) or name, Arabic name, generic names, code,
+// barcode, category (products).
+QStringList contactSearchTokens(const ContactSearchFields& contact);
+QStringList productSearchTokens(const ProductSearchFields& product);
+
+// An empty query matches everything; otherwise one searched field, lower-cased,
+// holds the prepared query as one contiguous piece.
+bool contactMatchesQuery(const ContactSearchFields& contact, const QString& query);
+bool productMatchesQuery(const ProductSearchFields& product, const QString& query);
+
+// 20..100 (contacts) and 20..120 (products) for an already prepared query.
+int contactMatchScore(const ContactSearchFields& contact, const QString& preparedQuery);
+int productMatchScore(const ProductSearchFields& product, const QString& preparedQuery);
+
+// The Arabic name (else the name), then " (code)" when the code is not blank.
+QString formatContactSearchLabel(const ContactSearchFields& contact);
+QString formatProductSearchLabel(const ProductSearchFields& product);
+
+// "الكود: …", "الجوال: …", "الهاتف: …" joined with " • " (field names given
+// already looked up); the contact's name when none of them is there.
+QString buildContactSearchSubtitle(const ContactSearchFields& contact, const QString& codeCaption,
+                                   const QString& mobileCaption, const QString& phoneCaption);
+
+// One record made ready for repeated queries.
+struct PreparedSearchRecord {
+    enum class Kind { contact, product };
+    Kind kind = Kind::contact;
+    QString label;
+    // The searched fields, lower-cased, not trimmed.
+    std::vector<QString> tokens;
+    // The scoring fields, trimmed and lower-cased, null when absent; in the
+    // order of the kind's score table.
+    std::array<std::optional<QString>, 6> scored;
+    // The searched fields in one text, each ended by a separator no typed
+    // query holds: a keystroke tests one text per record, not six.
+    QString joined;
+
+    bool matches(const QString& preparedQuery) const;
+    int score(const QString& preparedQuery) const;
+};
+
+PreparedSearchRecord prepareContactRecord(const ContactSearchFields& contact);
+PreparedSearchRecord prepareProductRecord(const ProductSearchFields& product);
+
+// Records by a caller's key, kept in label order for ranking. UI thread or
+// any one thread at a time; records change one by one as their rows do.
+class RankedSearchIndex {
+  public:
+    using Key = qint64;
+
+    void clear();
+    void reset(std::vector<std::pair<Key, PreparedSearchRecord>> records);
+    void upsert(Key key, PreparedSearchRecord record);
+    void remove(Key key);
+
+    int size() const { return int(_records.size()); }
+    const PreparedSearchRecord* find(Key key) const;
+    bool matches(Key key, const QString& query) const;
+
+    // The keys of the matching records, best score first, then by label in
+    // UTF-16 code-unit order (equal labels by key). An empty query matches all.
+    std::vector<Key> ranked(const QString& query) const;
+    // The first of ranked(query), without ranking the rest.
+    std::optional<Key> best(const QString& query) const;
+
+  private:
+    struct Entry {
+        Key key;
+        PreparedSearchRecord record;
+    };
+    static bool before(const Entry* a, const Entry* b);
+    void eraseFromOrder(const Entry* entry);
+
+    std::unordered_map<Key, Entry> _records;
+    std::vector<const Entry*> _byLabel;
+};
+
+} // namespace tamvoria
