@@ -21,6 +21,7 @@
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/shifts_screen.h"
+#include "presentation/screens/stock/stock_screens.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>
@@ -135,6 +136,14 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          }},
         {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
         {QStringLiteral("ProductsScreen"), &buildProductsScreen},
+        {QStringLiteral("ProductDetailScreen"), &buildProductDetailScreen},
+        {QStringLiteral("StockCountsScreen"), &buildStockCountsScreen},
+        {QStringLiteral("StockCountDetailScreen"), &buildStockCountDetailScreen},
+        {QStringLiteral("WarehousesScreen"), &buildWarehousesScreen},
+        {QStringLiteral("NewWarehouseScreen"), &buildNewWarehouseScreen},
+        {QStringLiteral("EditWarehouseScreen"), &buildEditWarehouseScreen},
+        {QStringLiteral("WarehouseDetailScreen"), &buildWarehouseDetailScreen},
+        {QStringLiteral("ExpiryReportScreen"), &buildExpiryReportScreen},
     };
     return screens;
 }
