@@ -92,7 +92,6 @@ enum class AppIcon : char16_t {
     localCafe = 0xe541,
     groups = 0xf233,
     moreHoriz = 0xe5d3,
-    label = 0xe892,
     folder = 0xe2c7,
     errorOutline = 0xe001,
     compareArrows = 0xe915,
