@@ -5,6 +5,7 @@
 
 #include "core/localization/app_text.h"
 #include "presentation/screens/accounts/accounts_routes.h"
+#include "presentation/screens/company/company_settings_screen.h"
 #include "presentation/screens/contacts/contact_detail_screen.h"
 #include "presentation/screens/contacts/contact_form_screen.h"
 #include "presentation/screens/contacts/contacts_screen.h"
@@ -104,6 +105,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
         {QStringLiteral("ProfilePickerScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
+         }},
+        {QStringLiteral("CompanySettingsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new CompanySettingsScreen(context);
          }},
         {QStringLiteral("PosScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
