@@ -278,13 +278,13 @@ TEST_F(LedgerAccountsChart, AnotherCompanysAccountIsNotFound) {
 }
 
 TEST_F(LedgerAccountsChart, UpdateToACodeInUseIsRefused) {
-    create("asset", QStringLiteral("1100"));
-    const Account bank = create("asset", QStringLiteral("1110"));
+    create("asset", QStringLiteral("1120"));
+    const Account bank = create("asset", QStringLiteral("1130"));
     EXPECT_THROW(repo->updateAccount(
-                     {.code = QStringLiteral("1100"), .id = bank.id, .nameEn = QStringLiteral("Bank")}),
+                     {.code = QStringLiteral("1120"), .id = bank.id, .nameEn = QStringLiteral("Bank")}),
                  DatabaseError);
-    EXPECT_EQ(db->getAccountById(bank.id)->code, QStringLiteral("1110"));
-    EXPECT_EQ(db->getAccountById(bank.id)->nameEn, QStringLiteral("Account 1110"));
+    EXPECT_EQ(db->getAccountById(bank.id)->code, QStringLiteral("1130"));
+    EXPECT_EQ(db->getAccountById(bank.id)->nameEn, QStringLiteral("Account 1130"));
 }
 
 TEST_F(LedgerAccountsChart, ListsAndSearchesTheCompanysLiveAccountsInCodeOrder) {
@@ -309,7 +309,8 @@ TEST_F(LedgerAccountsChart, ListsAndSearchesTheCompanysLiveAccountsInCodeOrder) 
         {"cash", {"10000", "1100", "1120"}},
         {"CASH", {"10000", "1100", "1120"}},
         {"11", {"1011", "1100", "1120"}},
-        {"s_l", {"4100"}}, // _ keeps its wildcard meaning
+        {"s_l", {}}, // "_" and "%" are plain characters
+        {"c%", {}},
         {"", {"10000", "1011", "1100", "1120", "4100"}},
         {"nothing", {}},
     };
@@ -323,4 +324,39 @@ TEST_F(LedgerAccountsChart, ListsAndSearchesTheCompanysLiveAccountsInCodeOrder) 
     for (const auto& t : repo->getAccountTypes())
         typeCodes << t.code;
     EXPECT_EQ(typeCodes, QStringList({"asset", "liability", "equity", "revenue", "expense"}));
+}
+
+TEST_F(LedgerAccountsChart, SearchTakesPercentAndUnderscoreAsTyped) {
+    create("expense", QStringLiteral("5400"), std::nullopt, QStringLiteral("t1"), QStringLiteral("Discount 50%"));
+    create("expense", QStringLiteral("5410"), std::nullopt, QStringLiteral("t1"), QStringLiteral("Discount 500"));
+    create("expense", QStringLiteral("5420"), std::nullopt, QStringLiteral("t1"), QStringLiteral("sales_tax"));
+    EXPECT_EQ(codesOf(repo->searchAccounts(QStringLiteral("t1"), QStringLiteral("50%"))), QStringList({"5400"}));
+    EXPECT_EQ(codesOf(repo->searchAccounts(QStringLiteral("t1"), QStringLiteral("s_t"))), QStringList({"5420"}));
+    EXPECT_EQ(codesOf(repo->searchAccounts(QStringLiteral("t1"), QStringLiteral("%"))), QStringList({"5400"}));
+}
+
+// The automatic postings find the fixed accounts by code, so their codes stay;
+// their names and descriptions change like any account's.
+TEST_F(LedgerAccountsChart, AFixedAccountKeepsItsCode) {
+    const Account cash = create("asset", QStringLiteral("1100"));
+    const Account own = create("asset", QStringLiteral("1120"));
+    try {
+        repo->updateAccount({.code = QStringLiteral("1101"), .id = cash.id, .nameEn = QStringLiteral("Cash")});
+        ADD_FAILURE() << "a fixed account's code changed";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral(u"لا يمكن تغيير رقم حساب من حسابات النظام"));
+    }
+    EXPECT_EQ(db->getAccountById(cash.id)->code, QStringLiteral("1100"));
+
+    const Account renamed = repo->updateAccount({.code = QStringLiteral("1100"),
+                                                 .id = cash.id,
+                                                 .nameAr = QStringLiteral(u"الخزنة"),
+                                                 .nameEn = QStringLiteral("Till")});
+    EXPECT_EQ(renamed.nameAr, QStringLiteral(u"الخزنة"));
+    EXPECT_EQ(renamed.code, QStringLiteral("1100"));
+    EXPECT_EQ(repo->updateAccount({.code = QStringLiteral("1130"), .id = own.id, .nameEn = QStringLiteral("Own")})
+                  .code,
+              QStringLiteral("1130"));
+    EXPECT_TRUE(isSystemAccountCode(QStringLiteral("5390")));
+    EXPECT_FALSE(isSystemAccountCode(QStringLiteral("1120")));
 }

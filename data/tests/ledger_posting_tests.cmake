@@ -4,4 +4,5 @@ set(TAMVORIA_LEDGER_POSTING_TESTS
   ledger_posting_posting_test.cpp
   ledger_posting_owner_check_test.cpp
   ledger_posting_system_ledger_test.cpp
+  manual_entry_service_test.cpp
 )

@@ -3,6 +3,7 @@
 // ledgers, with drafts, voided entries, another company's postings, an
 // account without a type and balances too small to show.
 #include "database/database_errors.h"
+#include "engine/accounting_engine/account_statement_pages.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "ledger_fixture.h"
 #include "test_support.h"
@@ -336,5 +337,91 @@ TEST_F(LedgerAccountsReports, AccountBalanceAndUnknownAccounts) {
         ADD_FAILURE() << "no error for an unknown account";
     } catch (const AppException& e) {
         EXPECT_EQ(e.message(), QStringLiteral(u"الحساب غير موجود: nope"));
+    }
+}
+
+// The paged statement, read in pages of every size and both ways, is the
+// whole-statement ledger row for row: same order, balances and sums.
+TEST_F(LedgerAccountsReports, StatementPagesAgreeWithTheWholeLedger) {
+    AccountStatementPages pages(*db);
+    const struct {
+        const char* name;
+        QString account;
+        std::optional<QDateTime> from, to;
+    } periods[] = {
+        {"cash, all", cash, std::nullopt, std::nullopt},
+        {"cash, March to April", cash, startOfDay(2024, 3, 5), endOfDay(2024, 4, 30)},
+        {"cash, one day of three lines", cash, startOfDay(2024, 5, 1), endOfDay(2024, 5, 1)},
+        {"cash, an empty June", cash, startOfDay(2024, 6, 1), endOfDay(2024, 6, 30)},
+        {"suppliers (credit-normal), all", suppliers, std::nullopt, std::nullopt},
+        {"suspense (no type)", suspense, std::nullopt, std::nullopt},
+    };
+    for (const auto& p : periods) {
+        const AccountLedger whole = engine->getAccountLedger(p.account, p.from, p.to);
+        for (const bool entriesFirst : {true, false}) {
+            for (const int size : {1, 2, 3, 100}) {
+                const std::string scene =
+                    std::string(p.name) + (entriesFirst ? ", entries first" : ", lines first") + ", pages of " +
+                    std::to_string(size);
+                StatementHead head = pages.head(QStringLiteral("t1"), p.account, p.from, p.to);
+                head.entriesFirst = entriesFirst;
+                std::vector<StatementRow> rows;
+                std::optional<StatementRow> after;
+                for (int guard = 0; guard < 100; ++guard) {
+                    auto page = pages.page(head, after, size);
+                    if (page.empty())
+                        break;
+                    after = page.back();
+                    rows.insert(rows.end(), page.begin(), page.end());
+                }
+                ASSERT_EQ(qint64(rows.size()), head.rowCount()) << scene;
+                EXPECT_EQ(rows.front().kind, StatementRow::Kind::opening) << scene;
+                EXPECT_DOUBLE_EQ(rows.front().balance, whole.openingBalance) << scene;
+                EXPECT_EQ(rows.front().date, p.from.value_or(QDateTime())) << scene;
+                double debits = 0, credits = 0;
+                for (size_t i = 0; i < whole.entries.size(); ++i) {
+                    const StatementRow& row = rows[i + 1];
+                    const LedgerEntry& e = whole.entries[i];
+                    EXPECT_EQ(row.kind, StatementRow::Kind::line) << scene;
+                    EXPECT_EQ(row.entryNumber, e.transactionNumber) << scene << " " << i;
+                    EXPECT_EQ(row.date, e.date) << scene;
+                    EXPECT_EQ(row.description, e.description) << scene;
+                    EXPECT_EQ(row.reference, e.reference) << scene;
+                    EXPECT_DOUBLE_EQ(row.balance, e.runningBalance) << scene << " " << i;
+                    debits += row.debit;
+                    credits += row.credit;
+                }
+                const StatementRow& closing = rows.back();
+                EXPECT_EQ(closing.kind, StatementRow::Kind::closing) << scene;
+                EXPECT_DOUBLE_EQ(closing.balance, whole.closingBalance) << scene;
+                EXPECT_DOUBLE_EQ(closing.debit, debits) << scene;
+                EXPECT_DOUBLE_EQ(closing.credit, credits) << scene;
+                EXPECT_TRUE(pages.page(head, closing, size).empty()) << scene;
+            }
+        }
+        const AccountLedger paged = pages.ledger(pages.head(QStringLiteral("t1"), p.account, p.from, p.to));
+        ASSERT_EQ(paged.entries.size(), whole.entries.size()) << p.name;
+        EXPECT_DOUBLE_EQ(paged.closingBalance, whole.closingBalance) << p.name;
+        EXPECT_EQ(paged.accountCode, whole.accountCode);
+        EXPECT_EQ(paged.accountNameAr, whole.accountNameAr);
+    }
+
+    // The head counts the period's lines from the kept totals; cash is on
+    // most lines of this ledger, so its pages walk the entries.
+    const StatementHead march = pages.head(QStringLiteral("t1"), cash, startOfDay(2024, 3, 1), endOfDay(2024, 3, 31));
+    EXPECT_EQ(march.lines, 4);
+    EXPECT_DOUBLE_EQ(march.totalDebit, 10500);
+    EXPECT_DOUBLE_EQ(march.totalCredit, 2700);
+    EXPECT_TRUE(march.entriesFirst);
+
+    // Another company's account, and an unknown one, are not found.
+    const QString otherCash = db->accounts().selectOne(QStringLiteral("WHERE tenant_id = 't2'"))->id;
+    for (const QString& id : {otherCash, QStringLiteral("nope")}) {
+        try {
+            pages.head(QStringLiteral("t1"), id, std::nullopt, std::nullopt);
+            ADD_FAILURE() << id.toStdString();
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral(u"الحساب غير موجود"));
+        }
     }
 }

@@ -82,6 +82,19 @@ enum class AppIcon : char16_t {
     expandLess = 0xe5ce,
     arrowBack = 0xe5c4,
     arrowForward = 0xe5c8,
+    // The books: journal entries, accounts, statements, expenses and rates.
+    help = 0xe887,
+    lockOutline = 0xe899,
+    homeWork = 0xea09,
+    bolt = 0xea0b,
+    localShipping = 0xe558,
+    wifi = 0xe63e,
+    localCafe = 0xe541,
+    groups = 0xf233,
+    moreHoriz = 0xe5d3,
+    folder = 0xe2c7,
+    errorOutline = 0xe001,
+    compareArrows = 0xe915,
     // The reports, the daily summary and the audit log.
     pictureAsPdf = 0xe415,
     share = 0xe80d,
@@ -173,7 +186,7 @@ enum class AppIcon : char16_t {
     playlistAddCheck = 0xe065,
     notes = 0xe26c,
     shop = 0xe8c9,
-    // The contacts and debts screens.
+    // The contacts and debts screens (share and pictureAsPdf are with the reports').
     personOutline = 0xe7ff,
     trash = 0xe872,
     block = 0xe14b,

@@ -38,6 +38,15 @@ class DataTableView::Model final : public QAbstractTableModel {
         Q_UNUSED(index);
         return Qt::ItemIsEnabled;
     }
+    // A followed list that reads more rows as the view nears its end (a paged
+    // list) is asked through the table.
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return !parent.isValid() && _table._followed && _table._followed->canFetchMore(QModelIndex());
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!parent.isValid() && _table._followed)
+            _table._followed->fetchMore(QModelIndex());
+    }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};

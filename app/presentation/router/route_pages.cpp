@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/accounts/accounts_routes.h"
 #include "presentation/screens/company/company_settings_screen.h"
 #include "presentation/screens/contacts/contact_detail_screen.h"
 #include "presentation/screens/contacts/contact_form_screen.h"
@@ -72,6 +73,14 @@ const QHash<QString, ScreenFactory>& builtScreens() {
                  context.container, [router = &context.router](const QString& to) { router->push(to); },
                  context.locale);
          }},
+        {QStringLiteral("AccountsScreen"), &makeAccountsScreen},
+        {QStringLiteral("NewAccountScreen"), &makeNewAccountScreen},
+        {QStringLiteral("AccountDetailScreen"), &makeAccountDetailScreen},
+        {QStringLiteral("EditAccountScreen"), &makeEditAccountScreen},
+        {QStringLiteral("TransactionsScreen"), &makeTransactionsScreen},
+        {QStringLiteral("ExchangeRatesScreen"), &makeExchangeRatesScreen},
+        {QStringLiteral("TransactionFormScreen"), &makeTransactionFormScreen},
+        {QStringLiteral("TransactionDetailScreen"), &makeTransactionDetailScreen},
         {QStringLiteral("InvoiceFormScreen"),
          [](const ScreenRequest& request, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new InvoiceFormScreen(context, optionalArgument(request, "invoiceId"),

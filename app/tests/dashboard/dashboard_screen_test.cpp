@@ -178,6 +178,11 @@ TEST_F(DashboardScreenTest, QuickActionsAndTheQuickAddSheetLeadOn) {
     seedCompany();
     openDashboard(QLocale(QLocale::Arabic));
     tap("quickAction_expense");
+    // The quick action opens the real expense dialog over the window.
+    QDialog* expense = dialogNamed("expenseDialog");
+    ASSERT_NE(expense, nullptr);
+    expense->reject();
+    settle();
     tap("shiftChip");
     // The shift chip opens the real cash shift sheet over the window.
     QWidget* shiftSheet = nullptr;

@@ -40,11 +40,12 @@ std::optional<AccountType> AccountDao::getAccountTypeById(qint64 id) const {
     return accountTypes().selectOne(QStringLiteral("WHERE id = ?"), {id});
 }
 
-std::vector<Account> AccountDao::searchAccounts(const QString& tenantId, const QString& pattern) const {
+std::vector<Account> AccountDao::searchAccounts(const QString& tenantId, const QString& text) const {
+    // instr, not LIKE: "%" and "_" typed in a search are plain characters.
     return accounts().select(QStringLiteral("WHERE tenant_id = ? AND deleted_at IS NULL AND "
-                                            "(LOWER(name_en) LIKE ? OR name_ar LIKE ? OR code LIKE ?) "
-                                            "ORDER BY code ASC"),
-                             {tenantId, pattern, pattern, pattern});
+                                            "(instr(LOWER(name_en), ?) > 0 OR instr(name_ar, ?) > 0 OR "
+                                            "instr(code, ?) > 0) ORDER BY code ASC"),
+                             {tenantId, text, text, text});
 }
 
 std::vector<QString> AccountDao::getAccountCodes(const QString& tenantId) const {

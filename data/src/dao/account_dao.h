@@ -27,8 +27,9 @@ class AccountDao {
     // Ascending display_order.
     std::vector<AccountType> getAllAccountTypes() const;
     std::optional<AccountType> getAccountTypeById(qint64 id) const;
-    // `pattern` is a LIKE pattern already lower-cased; live accounts, ascending code.
-    std::vector<Account> searchAccounts(const QString& tenantId, const QString& pattern) const;
+    // Live accounts whose lower-cased English name, Arabic name or code
+    // contains `text` as it is given, ascending code.
+    std::vector<Account> searchAccounts(const QString& tenantId, const QString& text) const;
     // The codes of the company's live accounts, for the code suggestion.
     std::vector<QString> getAccountCodes(const QString& tenantId) const;
 

@@ -97,6 +97,24 @@ void TransactionDao::createTransaction(const TransactionsCompanion& header,
     });
 }
 
+void TransactionDao::replaceDraft(const QString& id, const TransactionsCompanion& header,
+                                  const std::vector<TransactionLinesCompanion>& lines) {
+    validateLines(lines);
+    _db.transaction([&] {
+        const auto entry = getTransactionById(id);
+        if (!entry)
+            throw notFound(id);
+        if (entry->status != kDraft)
+            throw TransactionImmutableException(QStringLiteral("Only draft transactions can be edited"));
+        // A draft counts in no total, before or after.
+        KnownLedgerWrite known(_db);
+        transactionLines().deleteWhere(QStringLiteral("transaction_id = ?"), {id});
+        for (const auto& line : lines)
+            transactionLines().insert(line);
+        transactions().update(header, QStringLiteral("id = ?"), {id});
+    });
+}
+
 std::optional<Transaction> TransactionDao::getTransactionById(const QString& id) {
     return transactions().selectOne(QStringLiteral("WHERE id = ?"), {id});
 }

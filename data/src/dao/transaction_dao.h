@@ -78,6 +78,12 @@ class TransactionDao {
     void createTransaction(const TransactionsCompanion& header,
                            const std::vector<TransactionLinesCompanion>& lines);
 
+    // A draft's header values and all its lines replaced by new ones, checked
+    // as on creation, in one nested transaction. Refused for a missing entry
+    // and for one that is not a draft.
+    void replaceDraft(const QString& id, const TransactionsCompanion& header,
+                      const std::vector<TransactionLinesCompanion>& lines);
+
     std::optional<Transaction> getTransactionById(const QString& id);
     std::vector<TransactionLine> getTransactionLines(const QString& transactionId);
 

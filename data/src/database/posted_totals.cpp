@@ -20,7 +20,7 @@ const QString kTotalsEntriesTable = QStringLiteral("transactions");
 const QString kTotalsLinesTable = QStringLiteral("transaction_lines");
 
 AccountTotals keptAccountTotals(const PostedSums& sums) {
-    return AccountTotals{sums.credit.value(), sums.debit.value()};
+    return AccountTotals{sums.credit.value(), sums.debit.value(), sums.lines};
 }
 
 } // namespace

@@ -183,7 +183,7 @@ QHash<QString, AccountTotals> AppDatabase::getPostedAccountTotals(const QString&
 QHash<QString, AccountTotals> AppDatabase::postedAccountTotalsBySql(const QString& tenantId,
                                                                     const std::optional<QDateTime>& from,
                                                                     const QDateTime& to) {
-    QString sql = QStringLiteral("SELECT l.account_id, SUM(l.debit), SUM(l.credit) FROM transaction_lines l "
+    QString sql = QStringLiteral("SELECT l.account_id, SUM(l.debit), SUM(l.credit), COUNT(*) FROM transaction_lines l "
                                  "JOIN transactions t ON t.id = l.transaction_id "
                                  "WHERE t.tenant_id = ? AND t.status = 'posted'");
     SqlArgs args{tenantId};
@@ -197,7 +197,8 @@ QHash<QString, AccountTotals> AppDatabase::postedAccountTotalsBySql(const QStrin
     for (const auto& r : select(sql, args)) {
         // SUM over only NULLs reads as NULL, which counts as 0.
         out.insert(r.at(0).toText(), AccountTotals{r.at(2).isNull() ? 0.0 : r.at(2).toReal(),
-                                                   r.at(1).isNull() ? 0.0 : r.at(1).toReal()});
+                                                   r.at(1).isNull() ? 0.0 : r.at(1).toReal(),
+                                                   r.at(3).toInt()});
     }
     return out;
 }

@@ -14,10 +14,11 @@ struct PostedLine {
     Transaction transaction;
 };
 
-// Posted debit and credit sums of one account.
+// Posted debit and credit sums of one account, and how many lines they cover.
 struct AccountTotals {
     double credit = 0.0;
     double debit = 0.0;
+    qint64 lines = 0;
 };
 
 // Optional date bounds of an account balance; all inclusive, compared in whole seconds.

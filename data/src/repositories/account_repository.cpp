@@ -4,6 +4,7 @@
 
 #include "database/app_database.h"
 #include "database/database_errors.h"
+#include "services/system_account.h"
 
 #include <algorithm>
 
@@ -33,6 +34,11 @@ std::optional<qint64> wholeNumber(const QString& code) {
 }
 
 } // namespace
+
+bool isSystemAccountCode(const QString& code) {
+    return std::any_of(SystemAccount::all.cbegin(), SystemAccount::all.cend(),
+                       [&](const SystemAccount& a) { return a.code == code; });
+}
 
 bool accountTypeHasClassification(const QString& typeCode) {
     return typeCode == u"asset" || typeCode == u"liability";
@@ -71,7 +77,7 @@ std::vector<AccountType> AccountRepository::getAccountTypes() const {
 }
 
 std::vector<Account> AccountRepository::searchAccounts(const QString& tenantId, const QString& query) const {
-    return _dao.searchAccounts(tenantId, u'%' + query.toLower() + u'%');
+    return _dao.searchAccounts(tenantId, query.toLower());
 }
 
 std::optional<QString>
@@ -115,6 +121,10 @@ Account AccountRepository::updateAccount(const UpdateAccountInput& input) const 
         const auto current = getAccountById(input.id, input.tenantId);
         if (!current)
             throw accountNotFound();
+        // The automatic postings find these accounts by code: a new code would
+        // leave the old balance on this account and open a second one.
+        if (input.code != current->code && isSystemAccountCode(current->code))
+            throw AppException(QStringLiteral(u"لا يمكن تغيير رقم حساب من حسابات النظام"));
         Account next = *current;
         next.classification = resolveClassification(
             current->accountTypeId, input.classification ? input.classification : current->classification);

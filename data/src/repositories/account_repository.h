@@ -14,6 +14,10 @@ namespace tamvoria {
 
 class AppDatabase;
 
+// Whether the code is one of the fixed accounts the automatic postings name
+// (SystemAccount::all); such an account keeps its code.
+bool isSystemAccountCode(const QString& code);
+
 // Whether accounts of this type code are split into current and non-current
 // ("asset" and "liability" only).
 bool accountTypeHasClassification(const QString& typeCode);
@@ -60,12 +64,13 @@ class AccountRepository {
                                           const std::optional<QString>& tenantId = std::nullopt) const;
     std::vector<AccountType> getAccountTypes() const;
     // Live accounts whose English name (any case), Arabic name or code contains
-    // the query; % and _ in the query stay wildcards.
+    // the query as plain text ("%" and "_" included).
     std::vector<Account> searchAccounts(const QString& tenantId, const QString& query) const;
     // The code is not checked against the type's range; a code the company
     // already uses fails on the table's unique key and nothing is written.
     Account createAccount(const CreateAccountInput& input) const;
-    // The type never changes. Missing or foreign id: AppException "الحساب غير موجود".
+    // The type never changes. Missing or foreign id: AppException "الحساب غير موجود";
+    // a new code for a system account: AppException "لا يمكن تغيير رقم حساب من حسابات النظام".
     Account updateAccount(const UpdateAccountInput& input) const;
     // Ten above the highest whole-number code in the range, capped at the
     // range's top (which may be a code in use); the range's lowest when empty.

@@ -32,6 +32,25 @@ int largestLine(const std::vector<TransactionLineInput>& lines, double Transacti
     return best;
 }
 
+// The entry's lines rounded, numbered 1, 2, ... in the order given.
+std::vector<TransactionLinesCompanion> roundedLineSets(const QString& entryId,
+                                                       const std::vector<TransactionLineInput>& input) {
+    const auto lines = TransactionRepository::roundLines(input);
+    std::vector<TransactionLinesCompanion> sets;
+    sets.reserve(lines.size());
+    qint64 order = 0;
+    for (const auto& line : lines)
+        sets.push_back(TransactionLinesCompanion()
+                           .set(&TransactionLine::id, newId())
+                           .set(&TransactionLine::transactionId, entryId)
+                           .set(&TransactionLine::accountId, line.accountId)
+                           .set(&TransactionLine::debit, line.debit)
+                           .set(&TransactionLine::credit, line.credit)
+                           .set(&TransactionLine::description, line.description)
+                           .set(&TransactionLine::lineOrder, ++order));
+    return sets;
+}
+
 } // namespace
 
 TransactionRepository::TransactionRepository(AppDatabase& db, Clock& clock)
@@ -99,20 +118,7 @@ TransactionWithLines TransactionRepository::createTransaction(const NewTransacti
         const QString id = newId();
         const QDateTime now = _clock.now();
         const QString number = _nextNumber(entry.tenantId);
-        const auto lines = roundLines(entry.lines);
-
-        std::vector<TransactionLinesCompanion> lineSets;
-        lineSets.reserve(lines.size());
-        qint64 order = 0;
-        for (const auto& line : lines)
-            lineSets.push_back(TransactionLinesCompanion()
-                                   .set(&TransactionLine::id, newId())
-                                   .set(&TransactionLine::transactionId, id)
-                                   .set(&TransactionLine::accountId, line.accountId)
-                                   .set(&TransactionLine::debit, line.debit)
-                                   .set(&TransactionLine::credit, line.credit)
-                                   .set(&TransactionLine::description, line.description)
-                                   .set(&TransactionLine::lineOrder, ++order));
+        const auto lineSets = roundedLineSets(id, entry.lines);
 
         std::optional<QString> metadata;
         if (entry.metadata)
@@ -132,6 +138,23 @@ TransactionWithLines TransactionRepository::createTransaction(const NewTransacti
                                 .set(&Transaction::serverVersion, qint64(0))
                                 .set(&Transaction::isSynced, false);
         _dao.createTransaction(header, lineSets);
+        return _read(id);
+    });
+}
+
+TransactionWithLines TransactionRepository::replaceDraft(const QString& id, const NewTransaction& entry) {
+    return _db.transaction([&] {
+        // Another company's entry is refused as unknown.
+        if (!getTransactionById(id, entry.tenantId))
+            throw TransactionNotFoundException(QStringLiteral("Transaction not found: ") + id);
+        const auto header = TransactionsCompanion()
+                                .set(&Transaction::journalId, entry.journalId)
+                                .set(&Transaction::reference, entry.reference)
+                                .set(&Transaction::transactionDate, entry.transactionDate)
+                                .set(&Transaction::description, entry.description)
+                                .set(&Transaction::updatedAt, _clock.now())
+                                .set(&Transaction::isSynced, false);
+        _dao.replaceDraft(id, header, roundedLineSets(id, entry.lines));
         return _read(id);
     });
 }

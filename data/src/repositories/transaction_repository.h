@@ -40,6 +40,13 @@ class TransactionRepository {
     // behind, not even a used number. Returns the stored entry with its lines.
     TransactionWithLines createTransaction(const NewTransaction& entry);
 
+    // Rewrites a draft of entry.tenantId in place: its journal, date, texts and
+    // every line (rounded and checked as on creation); number, status,
+    // metadata and creation time stay (entry.metadata is not read). Refused, writing nothing, for a missing
+    // entry ("Transaction not found: " + id), another company's ("القيد غير
+    // موجود"), one that is not a draft, and lines creation would refuse.
+    TransactionWithLines replaceDraft(const QString& id, const NewTransaction& entry);
+
     // Nothing for a missing id. With tenantId, another company's entry is refused
     // with "القيد غير موجود". Rows marked deleted are returned.
     std::optional<TransactionWithLines> getTransactionById(const QString& id,

@@ -6,4 +6,5 @@ set(TAMVORIA_LEDGER_ACCOUNTS_SOURCES
   src/services/audit_service.cpp
   src/services/currency_rates.cpp
   src/engine/accounting_engine/local_accounting_engine.cpp
+  src/engine/accounting_engine/account_statement_pages.cpp
 )

@@ -6,8 +6,6 @@
 
 namespace tamvoria {
 
-namespace {
-
 // An entry note of only white space says nothing; the line's own note is shown instead.
 QString ledgerDescription(const LedgerLineInput& line) {
     if (line.entryDescription && !line.entryDescription->trimmed().isEmpty())
@@ -15,7 +13,9 @@ QString ledgerDescription(const LedgerLineInput& line) {
     return line.lineDescription.value_or(QString());
 }
 
-} // namespace
+double nextRunningBalance(double running, double debit, double credit, bool isDebitNormal) {
+    return round3(running + (isDebitNormal ? debit - credit : credit - debit));
+}
 
 AccountLedger buildAccountLedger(const QString& accountCode, const QString& accountName,
                                  const std::optional<QString>& accountNameAr, bool isDebitNormal,
@@ -30,8 +30,7 @@ AccountLedger buildAccountLedger(const QString& accountCode, const QString& acco
 
     double running = opening;
     for (const LedgerLineInput& line : lines) {
-        const double movement = isDebitNormal ? line.debit - line.credit : line.credit - line.debit;
-        running = round3(running + movement);
+        running = nextRunningBalance(running, line.debit, line.credit, isDebitNormal);
         ledger.entries.push_back({line.transactionNumber.value_or(QString()), line.date,
                                   ledgerDescription(line), line.debit, line.credit, running, line.reference});
     }

@@ -42,6 +42,12 @@ struct LedgerLineInput {
     std::optional<QString> reference;
 };
 
+// What a statement row says for a line: the entry's description, else the line's.
+QString ledgerDescription(const LedgerLineInput& line);
+// The running balance after one more line, on the account's normal side,
+// rounded to 3 decimals at every step.
+double nextRunningBalance(double running, double debit, double credit, bool isDebitNormal);
+
 // lines: in ascending transaction date, then entry creation, then line order.
 // openingBalance: the unrounded normal-side balance of everything before
 // fromDate; ignored when there is no fromDate, since the ledger then opens at 0.

@@ -1,7 +1,8 @@
-// The entry points: the real cash-shift sheet, and the stand-ins.
+// The entry points: the real quick expense dialog and cash-shift sheet, and the stand-ins.
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/widgets/expense/expense_dialog.h"
 #include "presentation/widgets/pos/shift_sheet.h"
 #include "presentation/widgets/snack_bar.h"
 
@@ -36,7 +37,8 @@ void AppDashboardEntryPoints::showShiftSheet(QWidget* from) {
 }
 
 void AppDashboardEntryPoints::showExpenseDialog(QWidget* from) {
-    dashboardComesLater(from);
+    if (from)
+        ::tamvoria::showExpenseDialog(from, _container);
 }
 
 const ValueProvider<DashboardEntryPoints> dashboardEntryPointsProvider{

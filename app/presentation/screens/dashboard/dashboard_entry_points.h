@@ -1,9 +1,9 @@
 // The two dialogs of other screens that the dashboard (and the counter)
 // opens: the cash-shift sheet (from the shift chip) and the quick expense
 // dialog (from the quick actions). They are reached through this small
-// interface. The container's entry points open the real cash-shift sheet; the
-// expense dialog, until its screen is built, says on screen that it comes
-// later. Tests may give the stand-in, which records each call.
+// interface. The container's entry points open the real quick expense dialog
+// and the real cash-shift sheet. Tests may give the stand-in, which records
+// each call.
 #pragma once
 
 #include "providers/provider_kinds.h"

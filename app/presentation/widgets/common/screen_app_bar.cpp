@@ -79,7 +79,26 @@ QToolButton* ScreenAppBar::addIconAction(AppIcon icon, const QString& tooltip, c
             onPressed();
     });
     _row->addWidget(b);
+    _added.push_back(b);
     return b;
+}
+
+void ScreenAppBar::addWidget(QWidget* widget) {
+    widget->setParent(this);
+    _row->addWidget(widget);
+    _added.push_back(widget);
+}
+
+void ScreenAppBar::clearActions() {
+    for (QWidget* w : _added) {
+        std::erase_if(_icons, [w](const auto& icon) { return icon.first == w; });
+        _row->removeWidget(w);
+        // Out of the bar now, so a lookup by name finds only the new actions.
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
+    _added.clear();
 }
 
 QToolButton* ScreenAppBar::addTextAction(AppIcon icon, const QString& text, const QString& objectName,

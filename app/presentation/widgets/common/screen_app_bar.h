@@ -33,6 +33,11 @@ class ScreenAppBar final : public QWidget {
                                std::function<void()> onPressed);
     // An icon button that opens `menu`; the bar takes the menu over.
     QToolButton* addMenuAction(AppIcon icon, const QString& tooltip, const QString& objectName, QMenu* menu);
+    // A ready-made control at the trailing side (a spinner, a button of its own).
+    void addWidget(QWidget* widget);
+    // Takes out every action and control added, at once, for a screen that
+    // rebuilds them when what it shows changes.
+    void clearActions();
 
     // The icon in the bar's text colour, greyed while its button is disabled.
     static QIcon barIcon(AppIcon icon, const QWidget* on);
@@ -48,6 +53,7 @@ class ScreenAppBar final : public QWidget {
     QLabel* _title = nullptr;
     QToolButton* _back = nullptr;
     std::vector<std::pair<QToolButton*, AppIcon>> _icons;
+    std::vector<QWidget*> _added;
     bool _restyling = false;
 };
 

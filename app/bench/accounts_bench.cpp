@@ -1,0 +1,194 @@
+// The books screens on the shop set (TAMVORIA_SHOP_FILE; the small set is
+// built without it), read through a read-only handle so the set is never
+// written: the first screen of rows of the cash account's statement for each
+// period, in the running application and from a new handle; the chart's
+// balances after a commit; the journal lists, an entry's detail and the rates.
+#include "core/models/paged_list.h"
+#include "database/app_database.h"
+#include "database/shared_queries.h"
+#include "engine/accounting_engine/account_statement_pages.h"
+#include "presentation/screens/accounts/account_statement_list.h"
+#include "repositories/currency_repository.h"
+#include "repositories/transaction_repository.h"
+#include "shop_generator.h"
+#include "tables/accounts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+using namespace tamvoria;
+using namespace tamvoria::bench;
+
+namespace accounts_bench {
+
+const QString kTenant = kShopTenant;
+
+QString shopFile() {
+    static const QString file = [] {
+        const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
+        if (!given.isEmpty())
+            return given;
+        const QString dir = QStringLiteral(TAMVORIA_BENCH_DATA_DIR);
+        QDir().mkpath(dir);
+        return ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1);
+    }();
+    return file;
+}
+
+// The last day of the set stands for today.
+const QDate kToday(2025, 12, 31);
+
+std::optional<DateBounds> periodBounds(int period) {
+    switch (period) {
+    case 0: // all
+        return DateBounds{};
+    case 1: // this year
+        return DateBounds{QDate(kToday.year(), 1, 1), kToday};
+    case 2: // this month
+        return DateBounds{QDate(kToday.year(), kToday.month(), 1), kToday};
+    default: // one busy day in the middle of the year
+        return DateBounds{QDate(2025, 6, 15), QDate(2025, 6, 15)};
+    }
+}
+
+QString cashId(AppDatabase& db) {
+    return db.select(QStringLiteral("SELECT id FROM accounts WHERE tenant_id = ? AND code = '1100'"), {kTenant})
+        .at(0)
+        .at(0)
+        .toText();
+}
+
+template <class Done> bool turnUntil(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 120000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// From choosing the period to the first page in the list's model.
+bool firstScreen(AppDatabase& db, const QString& account, const DateBounds& bounds, int& rows) {
+    auto* list = new PagedList<StatementRow>(db, statementQueries(db, kTenant, account, bounds), {});
+    const bool ok = turnUntil([&] { return list->isLoaded(); });
+    rows = list->model()->size();
+    delete list;
+    return ok && rows > 0;
+}
+
+} // namespace accounts_bench
+
+using namespace accounts_bench;
+
+// In the running application: the handle has read its kept totals before.
+static void BM_StatementFirstScreen(benchmark::State& state) {
+    auto db = AppDatabase::forPath(shopFile(), true);
+    const QString cash = cashId(*db);
+    AccountStatementPages(*db).head(kTenant, cash, std::nullopt, std::nullopt);
+    const auto bounds = *periodBounds(int(state.range(0)));
+    int rows = 0;
+    for (auto _ : state)
+        if (!firstScreen(*db, cash, bounds, rows))
+            state.SkipWithError("no rows");
+    state.counters["rows"] = rows;
+    state.counters["lines"] = double(AccountStatementPages(*db).head(kTenant, cash, boundsFrom(bounds),
+                                                                      boundsTo(bounds)).lines);
+}
+BENCHMARK(BM_StatementFirstScreen)->ArgName("period")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From a handle that has read nothing (the operating system's file cache is warm).
+static void BM_StatementFirstScreenNewHandle(benchmark::State& state) {
+    const auto bounds = *periodBounds(int(state.range(0)));
+    int rows = 0;
+    for (auto _ : state) {
+        auto db = AppDatabase::forPath(shopFile(), true);
+        if (!firstScreen(*db, cashId(*db), bounds, rows))
+            state.SkipWithError("no rows");
+    }
+}
+BENCHMARK(BM_StatementFirstScreenNewHandle)
+    ->ArgName("period")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// Opening a handle and reading its kept totals once, which the new-handle
+// figures above include and the running application has done at start.
+static void BM_NewHandleWithItsTotals(benchmark::State& state) {
+    for (auto _ : state) {
+        auto db = AppDatabase::forPath(shopFile(), true);
+        benchmark::DoNotOptimize(
+            db->getPostedAccountTotals(kTenant, std::nullopt, QDateTime(kToday.addYears(50), QTime(0, 0))));
+    }
+}
+BENCHMARK(BM_NewHandleWithItsTotals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The whole year's statement as the workbook takes it.
+static void BM_StatementWholeYearForTheWorkbook(benchmark::State& state) {
+    auto db = AppDatabase::forPath(shopFile(), true);
+    const QString cash = cashId(*db);
+    AccountStatementPages pages(*db);
+    const auto bounds = *periodBounds(1);
+    size_t entries = 0;
+    for (auto _ : state)
+        entries = pages.ledger(pages.head(kTenant, cash, boundsFrom(bounds), boundsTo(bounds))).entries.size();
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_StatementWholeYearForTheWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Every balance of the chart: one read of the kept totals.
+static void BM_ChartBalances(benchmark::State& state) {
+    auto db = AppDatabase::forPath(shopFile(), true);
+    db->getPostedAccountTotals(kTenant, std::nullopt, QDateTime(kToday.addYears(50), QTime(0, 0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            db->getPostedAccountTotals(kTenant, std::nullopt, QDateTime(kToday.addYears(50), QTime(0, 0))));
+}
+BENCHMARK(BM_ChartBalances)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 50 latest entries of each journal-list tab.
+static void BM_JournalListTab(benchmark::State& state) {
+    auto db = AppDatabase::forPath(shopFile(), true);
+    FixedClock clock(QDateTime(kToday, QTime(12, 0)));
+    TransactionRepository repo(*db, clock);
+    const std::optional<QString> status = state.range(0) == 0   ? std::nullopt
+                                          : state.range(0) == 1 ? std::optional(QStringLiteral("draft"))
+                                                                : std::optional(QStringLiteral("posted"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(repo.latestTransactions(kTenant, status));
+}
+BENCHMARK(BM_JournalListTab)->ArgName("tab")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The detail of the newest entry: the entry with its lines, every account, the journals.
+static void BM_EntryDetail(benchmark::State& state) {
+    auto db = AppDatabase::forPath(shopFile(), true);
+    FixedClock clock(QDateTime(kToday, QTime(12, 0)));
+    TransactionRepository repo(*db, clock);
+    const QString id = repo.latestTransactions(kTenant).at(0).id;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(repo.getTransactionById(id, kTenant));
+        benchmark::DoNotOptimize(db->getAccountsByTenant(kTenant));
+        benchmark::DoNotOptimize(repo.getJournals(kTenant));
+    }
+}
+BENCHMARK(BM_EntryDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the rates screen reads on opening: eight latest rates, today's rates.
+static void BM_RatesScreenReads(benchmark::State& state) {
+    auto db = AppDatabase::forPath(shopFile(), true);
+    FixedClock clock(QDateTime(kToday, QTime(12, 0)));
+    CurrencyRepository rates(*db, clock);
+    for (auto _ : state) {
+        for (const char* from : {"USD", "SAR", "AED", "EUR", "EGP", "KWD", "USD"})
+            benchmark::DoNotOptimize(rates.getLatestRate(kTenant, QString::fromLatin1(from), QStringLiteral("SDG")));
+        benchmark::DoNotOptimize(rates.getRatesForDate(kTenant, clock.now()));
+        benchmark::DoNotOptimize(rates.getActiveCurrencies());
+    }
+}
+BENCHMARK(BM_RatesScreenReads)->Unit(benchmark::kMillisecond)->UseRealTime();

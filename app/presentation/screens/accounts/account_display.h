@@ -1,0 +1,21 @@
+// How an account and its type read on the chart, the forms and the
+// statement: the display name (Arabic, else English), the colour and icon of
+// each type code, and the classification label of asset and liability
+// accounts (Arabic; callers pass it through the text lookup).
+#pragma once
+
+#include "core/theme/app_icons.h"
+#include "tables/accounts.h"
+
+#include <QColor>
+
+namespace tamvoria {
+
+QString accountDisplayName(const Account& account);
+QColor accountTypeColor(const QString& typeCode);
+AppIcon accountTypeIcon(const QString& typeCode);
+// "liability" + "non_current" -> "التزامات طويلة الأجل (ثابتة)"; any other
+// type is labelled as an asset.
+QString accountClassificationLabel(const QString& typeCode, const std::optional<QString>& classification);
+
+} // namespace tamvoria

@@ -1,0 +1,30 @@
+// The account statement as a paged list: the period as calendar dates, the
+// instants they stand for, and the queries a PagedList reads the statement's
+// rows with (data/.../account_statement_pages.h) on the database worker.
+#pragma once
+
+#include "core/models/paged_list.h"
+#include "engine/accounting_engine/account_statement_pages.h"
+
+#include <QDate>
+
+namespace tamvoria {
+
+// A statement period by calendar dates; a missing side is open.
+struct DateBounds {
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    bool operator==(const DateBounds&) const = default;
+};
+
+// 00:00:00.000 of the first day; 23:59:59.999 of the last.
+std::optional<QDateTime> boundsFrom(const DateBounds& bounds);
+std::optional<QDateTime> boundsTo(const DateBounds& bounds);
+
+// The statement has no table of its own, and a line posted anywhere in the
+// period moves every balance after it: any write to the ledger re-reads the
+// loaded rows from the top (with the count), never single rows.
+PagedQueries<StatementRow> statementQueries(AppDatabase& db, const QString& tenantId,
+                                            const QString& accountId, const DateBounds& bounds);
+
+} // namespace tamvoria

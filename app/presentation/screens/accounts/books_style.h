@@ -1,0 +1,64 @@
+// What the books screens share in look and wording: the named colours of statuses, account types and
+// amounts made readable on the theme's surfaces, tinted rounded frames, a busy page and a captioned field,
+// amounts with exactly two decimals (grouped or not), the text lookup, and the message an error carries.
+#pragma once
+
+#include "core/theme/app_icons.h"
+
+#include <QColor>
+#include <QLocale>
+#include <QString>
+
+#include <exception>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace tamvoria {
+
+namespace books_colors {
+inline const QColor green{0x2E, 0x7D, 0x32};
+inline const QColor orange{0xEF, 0x6C, 0x00};
+inline const QColor red{0xD3, 0x2F, 0x2F};
+inline const QColor grey{0x75, 0x75, 0x75};
+inline const QColor blue{0x19, 0x76, 0xD2};
+inline const QColor purple{0x7B, 0x1F, 0xA2};
+inline const QColor amber{0xFF, 0xA0, 0x00};
+} // namespace books_colors
+
+// The colour moved just far enough in lightness to read as text (4.5:1) on
+// the theme's card and page surfaces.
+QColor readableColor(const QColor& color);
+// `color` at `opacity` over the theme's card colour, as one opaque colour.
+QColor tintOf(const QColor& color, double opacity);
+// A rounded frame filled with `fill` (objectName must be set first).
+void setTint(QWidget* frame, const QColor& fill, int radius = 12);
+// A card frame of the theme ("card" property), named.
+QFrame* booksCard(const QString& objectName, QWidget* parent);
+
+// Takes a replaced widget out of the screen at once (a lookup by name no
+// longer finds it) and deletes it once the event loop turns.
+void retireWidget(QWidget* widget);
+
+// A page holding only a centred busy ring of `size` pixels, the ring named.
+QWidget* spinnerPage(int size, const QString& spinnerName);
+// The field under its caption, as the books forms lay them out.
+QWidget* captionedField(const QString& caption, QWidget* field, QWidget* parent);
+
+// The label in bold.
+QLabel* withWeightBold(QLabel* label);
+
+// 1250.5 -> "1250.50"; -0.001 -> "0.00".
+QString fixed2(double value);
+// 1250.5 -> "1,250.50" (the statement's "#,##0.00"), Western digits.
+QString grouped2(double value);
+
+QString lookedUp(const QLocale& locale, const QString& text);
+bool isEnglishLocale(const QLocale& locale);
+
+// The failure's own message: an AppException's text, what() of any other
+// error, and the generic sentence for anything else.
+QString errorMessage(const std::exception_ptr& error);
+
+} // namespace tamvoria

@@ -1,0 +1,49 @@
+// The entry's title, dates and status look.
+#include "presentation/screens/accounts/journal_entry_display.h"
+
+#include "presentation/screens/accounts/books_style.h"
+#include "presentation/widgets/common/screen_parts.h"
+
+#include <QLabel>
+
+namespace tamvoria {
+
+QString entryTitle(const Transaction& entry) {
+    if (entry.transactionNumber && !entry.transactionNumber->isEmpty())
+        return *entry.transactionNumber;
+    return QStringLiteral(u"قيد #") + entry.id.left(8);
+}
+
+QString entryDate(const QDateTime& date) {
+    // Western digits whatever the interface language.
+    return QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString entryDateTime(const QDateTime& date) {
+    return QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+EntryStatusLook entryStatusLook(const QString& status) {
+    if (status == u"draft")
+        return {QStringLiteral(u"مسودة"), books_colors::orange, AppIcon::editNote};
+    if (status == u"posted")
+        return {QStringLiteral(u"مرحّل"), books_colors::green, AppIcon::checkCircle};
+    if (status == u"void")
+        return {QStringLiteral(u"ملغي"), books_colors::red, AppIcon::cancel};
+    return {status, books_colors::grey, AppIcon::help};
+}
+
+QLabel* entryStatusBadge(const QString& status, QWidget* parent) {
+    const EntryStatusLook look = entryStatusLook(status);
+    auto* badge = new QLabel(look.label, parent);
+    badge->setObjectName(QStringLiteral("entryStatusBadge"));
+    badge->setTextFormat(Qt::PlainText);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; "
+                                        "padding: 2px 10px; font-size: 12px; font-weight: 700; }")
+                             .arg(cssColor(readableColor(look.color)), cssColor(tintOf(look.color, 0.2))));
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return badge;
+}
+
+} // namespace tamvoria

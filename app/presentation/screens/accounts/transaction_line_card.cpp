@@ -1,0 +1,141 @@
+// The line card's controls. The account list is read again after every write,
+// so the choice is filled anew each time with the line's account kept.
+#include "presentation/screens/accounts/transaction_line_card.h"
+
+#include "core/utils/friendly_error.h"
+#include "presentation/screens/accounts/books_style.h"
+#include "presentation/widgets/common/screen_parts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace {
+
+QLineEdit* amountField(const QString& hint, const QString& name, double amount, QWidget* parent) {
+    auto* field = new QLineEdit(formAmountText(amount), parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(hint);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
+    return field;
+}
+
+// "1100 - الصندوق": the Arabic name, else the English one.
+QString accountItemText(const Account& account) {
+    const QString name = account.nameAr && !account.nameAr->isEmpty() ? *account.nameAr : account.nameEn;
+    return account.code + QStringLiteral(" - ") + name;
+}
+
+} // namespace
+
+TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool removable, QWidget* parent)
+    : QFrame(parent), _accountId(line.accountId.value_or(QString())) {
+    setObjectName(QStringLiteral("lineCard_%1").arg(index));
+    setProperty("card", true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 14);
+    column->setSpacing(10);
+
+    auto* top = new QHBoxLayout();
+    top->addWidget(styledLabel(QStringLiteral(u"سطر ") + QString::number(index + 1), TextStyle::titleSmall,
+                               this, QColor(), QStringLiteral("lineTitle")));
+    top->addStretch(1);
+    if (removable) {
+        auto* remove = new QToolButton(this);
+        remove->setObjectName(QStringLiteral("removeLineButton"));
+        remove->setAutoRaise(true);
+        remove->setCursor(Qt::PointingHandCursor);
+        remove->setIcon(AppIcons::icon(AppIcon::deleteOutline, 20, errorColor()));
+        remove->setToolTip(QStringLiteral(u"حذف"));
+        connect(remove, &QToolButton::clicked, this, &TransactionLineCard::removeRequested);
+        top->addWidget(remove);
+    }
+    column->addLayout(top);
+
+    _accountHolder = new QWidget(this);
+    _accountLayout = new QVBoxLayout(_accountHolder);
+    _accountLayout->setContentsMargins(0, 0, 0, 0);
+    _accountLayout->setSpacing(4);
+    column->addWidget(captionedField(QStringLiteral(u"الحساب"), _accountHolder, this));
+    _accountMissing = styledLabel(QStringLiteral(u"اختر الحساب"), TextStyle::bodySmall, this, errorColor(),
+                                  QStringLiteral("accountMissing"));
+    _accountMissing->hide();
+    column->addWidget(_accountMissing);
+
+    auto* amounts = new QHBoxLayout();
+    amounts->setSpacing(12);
+    _debit = amountField(QStringLiteral("0.00"), QStringLiteral("debitField"), line.debit, this);
+    _credit = amountField(QStringLiteral("0.00"), QStringLiteral("creditField"), line.credit, this);
+    amounts->addWidget(captionedField(QStringLiteral(u"مدين"), _debit, this), 1);
+    amounts->addWidget(captionedField(QStringLiteral(u"دائن"), _credit, this), 1);
+    column->addLayout(amounts);
+    connect(_debit, &QLineEdit::textChanged, this,
+            [this](const QString& t) { emit debitTyped(formAmount(t)); });
+    connect(_credit, &QLineEdit::textChanged, this,
+            [this](const QString& t) { emit creditTyped(formAmount(t)); });
+
+    auto* description = new QLineEdit(line.description.value_or(QString()), this);
+    description->setObjectName(QStringLiteral("lineDescription"));
+    connect(description, &QLineEdit::textChanged, this, [this](const QString& t) {
+        emit descriptionTyped(t.isEmpty() ? std::nullopt : std::optional<QString>(t));
+    });
+    column->addWidget(captionedField(QStringLiteral(u"البيان (اختياري)"), description, this));
+    lockSides(line);
+}
+
+void TransactionLineCard::setAccounts(const AsyncValue<std::vector<Account>>& accounts) {
+    while (QLayoutItem* item = _accountLayout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    _account = nullptr;
+    if (accounts.hasValue() && accounts.status() != AsyncStatus::error) {
+        _account = new QComboBox(_accountHolder);
+        _account->setObjectName(QStringLiteral("accountChoice"));
+        _account->setPlaceholderText(QStringLiteral(u"الحساب"));
+        _account->setMaxVisibleItems(12);
+        for (const Account& account : accounts.value())
+            _account->addItem(accountItemText(account), account.id);
+        _account->setCurrentIndex(_accountId.isEmpty() ? -1 : _account->findData(_accountId));
+        connect(_account, &QComboBox::activated, this, [this](int index) {
+            _accountId = _account->itemData(index).toString();
+            showAccountMissing(false);
+            emit accountChosen(_accountId);
+        });
+        _accountLayout->addWidget(_account);
+    } else if (accounts.hasError()) {
+        _accountLayout->addWidget(styledLabel(friendlyError(accounts.error()), TextStyle::bodySmall,
+                                              _accountHolder, errorColor(), QStringLiteral("accountsError")));
+    } else {
+        auto* bar = new QProgressBar(_accountHolder);
+        bar->setObjectName(QStringLiteral("accountsLoading"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedHeight(4);
+        _accountLayout->addWidget(bar);
+    }
+}
+
+void TransactionLineCard::showAccountMissing(bool missing) {
+    _accountMissing->setVisible(missing);
+    if (_account) {
+        _account->setProperty("error", missing);
+        _account->style()->unpolish(_account);
+        _account->style()->polish(_account);
+    }
+}
+
+void TransactionLineCard::lockSides(const FormLine& line) {
+    _debit->setEnabled(line.credit == 0);
+    _credit->setEnabled(line.debit == 0);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,403 @@
+// The journal list: both layouts built once and switched by width, the three
+// lists followed, the wide table filtered by search and tab.
+#include "presentation/screens/accounts/transactions_screen.h"
+
+#include "core/theme/app_theme.h"
+#include "core/utils/friendly_error.h"
+#include "core/widgets/adaptive_layout.h"
+#include "core/widgets/desktop_data_widgets.h"
+#include "core/widgets/desktop_widgets.h"
+#include "presentation/screens/accounts/books_style.h"
+#include "presentation/screens/accounts/journal_entry_display.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/floating_action_button.h"
+#include "presentation/widgets/common/screen_app_bar.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/tappable_frame.h"
+#include "providers/ledger_providers.h"
+#include "search_text/search_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tamvoria {
+
+namespace {
+
+const char16_t* const kTabLabels[] = {u"الكل", u"مسودات", u"مرحّلة"};
+const char16_t* const kEmptyTexts[] = {u"لا توجد قيود", u"لا توجد مسودات", u"لا توجد قيود مرحّلة"};
+
+QTabBar* entryTabs(QWidget* parent, const QString& name) {
+    auto* tabs = new QTabBar(parent);
+    tabs->setObjectName(name);
+    tabs->setExpanding(true);
+    tabs->setDrawBase(false);
+    for (const char16_t* label : kTabLabels)
+        tabs->addTab(QString::fromUtf16(label));
+    return tabs;
+}
+
+// A centred icon, text and optional button.
+QWidget* emptyView(const QString& text, const QString& name, QPushButton* button = nullptr) {
+    auto* page = new QWidget();
+    page->setObjectName(name);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(iconLabel(AppIcon::receiptLong, 64, mutedTextColor(page), page), 0, Qt::AlignHCenter);
+    QLabel* label =
+        styledLabel(text, TextStyle::titleMedium, page, mutedTextColor(page), QStringLiteral("emptyText"));
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    if (button) {
+        button->setParent(page);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* loadingView() {
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("entriesLoading"));
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(new BusySpinner(36, QColor(), page), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* errorView(const std::exception_ptr& error) {
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("entriesError"));
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    QLabel* label = styledLabel(friendlyError(error), TextStyle::bodyLarge, page, errorColor());
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    return page;
+}
+
+// One card of the narrow list.
+QWidget* entryTile(const Transaction& entry, std::function<void()> onTap) {
+    auto* tile = new TappableFrame();
+    tile->setObjectName(QStringLiteral("entryTile_") + entry.id);
+    tile->setProperty("card", true);
+    QObject::connect(tile, &TappableFrame::tapped, tile, [onTap = std::move(onTap)] { onTap(); });
+    const EntryStatusLook look = entryStatusLook(entry.status);
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    auto* avatar = new QLabel(tile);
+    avatar->setObjectName(QStringLiteral("entryAvatar"));
+    avatar->setFixedSize(40, 40);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setPixmap(AppIcons::pixmap(look.icon, 22, readableColor(look.color), 2.0));
+    avatar->setStyleSheet(QStringLiteral("#entryAvatar { background: %1; border-radius: 20px; }")
+                              .arg(cssColor(tintOf(look.color, 0.2))));
+    row->addWidget(avatar);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    texts->addWidget(
+        styledLabel(entryTitle(entry), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
+    if (entry.description && !entry.description->isEmpty()) {
+        QLabel* description = styledLabel(*entry.description, TextStyle::bodyMedium, tile, QColor(),
+                                          QStringLiteral("tileDescription"));
+        description->setWordWrap(false);
+        description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(description);
+    }
+    texts->addWidget(styledLabel(entryDate(entry.transactionDate), TextStyle::bodySmall, tile,
+                                 mutedTextColor(tile), QStringLiteral("tileDate")));
+    row->addLayout(texts, 1);
+    row->addWidget(entryStatusBadge(entry.status, tile));
+    return tile;
+}
+
+} // namespace
+
+TransactionsScreen::TransactionsScreen(const ScreenContext& context, QWidget* parent)
+    : QWidget(parent), _context(context) {
+    setObjectName(QStringLiteral("transactionsScreen"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    _layouts = new QStackedWidget(this);
+    root->addWidget(_layouts);
+    _desktopPage = buildDesktop();
+    _narrowPage = buildNarrow();
+    _layouts->addWidget(_desktopPage);
+    _layouts->addWidget(_narrowPage);
+
+    const auto follow = [this](int tab, const auto& provider) {
+        _subscriptions.push_back(_context.container.listen(
+            provider,
+            [this, tab](const Entries& entries) {
+                _lists[tab] = entries;
+                refreshPage(tab);
+                if (tab == _tab || tab == 0)
+                    refreshTable();
+                if (tab == 0)
+                    refreshStatus();
+            },
+            true));
+    };
+    follow(0, transactionsProvider);
+    follow(1, draftTransactionsProvider);
+    follow(2, postedTransactionsProvider);
+    followLayout();
+}
+
+TransactionsScreen::~TransactionsScreen() = default;
+
+QWidget* TransactionsScreen::buildDesktop() {
+    auto* page = new QWidget();
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QLocale& l = _context.locale;
+    auto* add = new ToolbarButton(
+        AppIcon::add, lookedUp(l, QStringLiteral(u"قيد جديد")), [this] { openNew(); },
+        QStringLiteral("Ctrl+N"));
+    add->setObjectName(QStringLiteral("toolbarNewEntry"));
+    auto* refresh = new ToolbarButton(
+        AppIcon::refresh, lookedUp(l, QStringLiteral(u"تحديث")),
+        [this] { _context.container.invalidate(transactionsProvider); }, QStringLiteral("F5"));
+    refresh->setObjectName(QStringLiteral("toolbarRefresh"));
+
+    auto* centre = new QWidget();
+    auto* centreRow = new QHBoxLayout(centre);
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    centreRow->setSpacing(16);
+    QLabel* title = styledLabel(lookedUp(l, QStringLiteral(u"القيود المحاسبية")), TextStyle::titleMedium,
+                                centre, QColor(), QStringLiteral("entriesTitle"));
+    title->setWordWrap(false);
+    centreRow->addWidget(title);
+    _searchField = iconField(lookedUp(l, QStringLiteral(u"بحث في القيود...")), AppIcon::search,
+                             QStringLiteral("entriesSearch"), centre);
+    _searchField->setFixedWidth(300);
+    connect(_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        _search = text;
+        refreshTable();
+    });
+    centreRow->addWidget(_searchField);
+    centreRow->addStretch(1);
+
+    auto* filter = new QToolButton();
+    filter->setObjectName(QStringLiteral("entriesFilter"));
+    filter->setAutoRaise(true);
+    filter->setIcon(AppIcons::icon(AppIcon::filterList, 22, onSurfaceColor(page)));
+    filter->setToolTip(lookedUp(l, QStringLiteral(u"تصفية")));
+    filter->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(filter);
+    for (int i = 0; i < 3; ++i) {
+        QAction* item = menu->addAction(QString::fromUtf16(kTabLabels[i]));
+        item->setObjectName(QStringLiteral("filterTab_%1").arg(i));
+        connect(item, &QAction::triggered, this, [this, i] { setTab(i); });
+    }
+    filter->setMenu(menu);
+    column->addWidget(new DesktopToolbar({add, new ToolbarSeparator(), refresh}, centre, {filter}, page));
+
+    _desktopTabs = entryTabs(page, QStringLiteral("desktopEntryTabs"));
+    connect(_desktopTabs, &QTabBar::currentChanged, this, [this](int i) { setTab(i); });
+    column->addWidget(_desktopTabs);
+
+    _tableArea = new QStackedWidget(page);
+    column->addWidget(_tableArea, 1);
+    AdaptiveDataTableConfig<Transaction> config;
+    config.columns = {
+        {QStringLiteral(u"رقم القيد"),
+         [](const Transaction& t) { return AdaptiveCell{.text = entryTitle(t)}; }, 2},
+        {QStringLiteral(u"التاريخ"),
+         [](const Transaction& t) { return AdaptiveCell{.text = entryDate(t.transactionDate)}; }, 2},
+        {QStringLiteral(u"الوصف"),
+         [](const Transaction& t) {
+             return AdaptiveCell{.text = t.description && !t.description->isEmpty() ? *t.description
+                                                                                    : QStringLiteral("-")};
+         },
+         3},
+        {QStringLiteral(u"الحالة"),
+         [](const Transaction& t) {
+             const EntryStatusLook look = entryStatusLook(t.status);
+             return AdaptiveCell{
+                 .text = look.label, .color = readableColor(look.color), .icon = look.icon, .bold = true};
+         },
+         1},
+    };
+    config.onRowTap = [this](const Transaction& t) { openEntry(t); };
+    config.itemKey = [](const Transaction& t) { return t.id; };
+    _table = new AdaptiveDataTable<Transaction>(config, {}, nullptr);
+    _table->setObjectName(QStringLiteral("entriesTable"));
+    auto* tableCard = booksCard(QStringLiteral("entriesTableCard"), nullptr);
+    auto* tableColumn = new QVBoxLayout(tableCard);
+    tableColumn->setContentsMargins(0, 0, 0, 0);
+    tableColumn->addWidget(_table);
+    auto* tableHolder = new QWidget();
+    auto* holderRow = new QHBoxLayout(tableHolder);
+    holderRow->setContentsMargins(16, 16, 16, 16);
+    holderRow->addStretch(1);
+    tableCard->setMaximumWidth(1200);
+    holderRow->addWidget(tableCard, 100);
+    holderRow->addStretch(1);
+    _tableArea->addWidget(tableHolder); // 0: the table; others come and go
+
+    _countText = DesktopStatusBar::item(QStringLiteral("..."), QStringLiteral("entriesCount"));
+    column->addWidget(new DesktopStatusBar(
+        {_countText},
+        {DesktopStatusBar::item(QStringLiteral(u"ترتيب تنازلي"), QStringLiteral("entriesOrder"))}, page));
+    return page;
+}
+
+QWidget* TransactionsScreen::buildNarrow() {
+    auto* page = new QWidget();
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ScreenAppBar(lookedUp(_context.locale, QStringLiteral(u"القيود المحاسبية")),
+                                       _context.router.canPop()
+                                           ? std::function<void()>([this] { _context.router.pop(); })
+                                           : std::function<void()>(),
+                                       page));
+    _narrowTabs = entryTabs(page, QStringLiteral("narrowEntryTabs"));
+    connect(_narrowTabs, &QTabBar::currentChanged, this, [this](int i) { setTab(i); });
+    column->addWidget(_narrowTabs);
+    _narrowPages = new QStackedWidget(page);
+    for (int i = 0; i < 3; ++i) {
+        _pageScrolls[i] = new QScrollArea(_narrowPages);
+        _pageScrolls[i]->setObjectName(QStringLiteral("entriesPage_%1").arg(i));
+        _pageScrolls[i]->setFrameShape(QFrame::NoFrame);
+        _pageScrolls[i]->setWidgetResizable(true);
+        _narrowPages->addWidget(_pageScrolls[i]);
+    }
+    column->addWidget(_narrowPages, 1);
+    _fab = new FloatingActionButton(AppIcon::add, QStringLiteral(u"قيد جديد"), page);
+    _fab->setObjectName(QStringLiteral("newEntryFab"));
+    connect(_fab, &QPushButton::clicked, this, [this] { openNew(); });
+    return page;
+}
+
+const TransactionsScreen::Entries& TransactionsScreen::listOf(int tab) const {
+    return _lists[std::clamp(tab, 0, 2)];
+}
+
+void TransactionsScreen::setTab(int tab) {
+    tab = std::clamp(tab, 0, 2);
+    if (_desktopTabs->currentIndex() != tab)
+        _desktopTabs->setCurrentIndex(tab);
+    if (_narrowTabs->currentIndex() != tab)
+        _narrowTabs->setCurrentIndex(tab);
+    _narrowPages->setCurrentIndex(tab);
+    if (_tab == tab)
+        return;
+    _tab = tab;
+    refreshTable();
+}
+
+std::vector<Transaction> TransactionsScreen::tableEntries() const {
+    const Entries& list = listOf(_tab);
+    if (!list.hasValue())
+        return {};
+    std::vector<Transaction> out;
+    for (const Transaction& t : list.value())
+        if (_search.isEmpty() || searchMatches(_search, {t.transactionNumber, t.reference, t.description}))
+            out.push_back(t);
+    std::stable_sort(out.begin(), out.end(), [](const Transaction& a, const Transaction& b) {
+        return a.transactionDate > b.transactionDate;
+    });
+    return out;
+}
+
+void TransactionsScreen::refreshTable() {
+    while (_tableArea->count() > 1) {
+        QWidget* w = _tableArea->widget(1);
+        _tableArea->removeWidget(w);
+        retireWidget(w);
+    }
+    const Entries& list = listOf(_tab);
+    if (list.hasError() && !list.hasValue()) {
+        _tableArea->setCurrentIndex(_tableArea->addWidget(errorView(list.error())));
+        return;
+    }
+    if (!list.hasValue()) {
+        _tableArea->setCurrentIndex(_tableArea->addWidget(loadingView()));
+        return;
+    }
+    auto entries = tableEntries();
+    if (entries.empty()) {
+        auto* add = new QPushButton(QStringLiteral(u"إضافة قيد جديد"));
+        add->setObjectName(QStringLiteral("emptyAddEntry"));
+        add->setProperty("variant", QStringLiteral("filled"));
+        connect(add, &QPushButton::clicked, this, [this] { openNew(); });
+        _tableArea->setCurrentIndex(_tableArea->addWidget(
+            emptyView(QStringLiteral(u"لا توجد قيود"), QStringLiteral("entriesEmpty"), add)));
+        _table->setItems({});
+        return;
+    }
+    _table->setItems(std::move(entries));
+    _tableArea->setCurrentIndex(0);
+}
+
+void TransactionsScreen::refreshPage(int tab) {
+    const Entries& list = listOf(tab);
+    QWidget* content = nullptr;
+    if (list.hasError() && !list.hasValue()) {
+        content = errorView(list.error());
+    } else if (!list.hasValue()) {
+        content = loadingView();
+    } else if (list.value().empty()) {
+        content = emptyView(QString::fromUtf16(kEmptyTexts[tab]), QStringLiteral("entriesEmpty"));
+    } else {
+        content = new QWidget();
+        auto* cards = new QVBoxLayout(content);
+        cards->setContentsMargins(12, 12, 12, 80); // room under the last card for the floating button
+        cards->setSpacing(8);
+        for (const Transaction& entry : list.value())
+            cards->addWidget(entryTile(entry, [this, entry] { openEntry(entry); }));
+        cards->addStretch(1);
+    }
+    _pageScrolls[tab]->setWidget(content);
+}
+
+void TransactionsScreen::refreshStatus() {
+    const Entries& all = listOf(0);
+    _countText->setText(all.status() == AsyncStatus::data
+                            ? QString::number(all.value().size()) + QStringLiteral(u" قيد")
+                            : QStringLiteral("..."));
+}
+
+void TransactionsScreen::openEntry(const Transaction& entry) {
+    _context.router.push(QStringLiteral("/transactions/") + entry.id);
+}
+
+void TransactionsScreen::openNew() {
+    _context.router.push(QStringLiteral("/transactions/new"));
+}
+
+void TransactionsScreen::followLayout() {
+    const bool desktop = useDesktopLayout(this);
+    _desktop = desktop;
+    _layouts->setCurrentWidget(desktop ? _desktopPage : _narrowPage);
+    _fab->setVisible(!desktop);
+}
+
+void TransactionsScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    followLayout();
+}
+
+void TransactionsScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followLayout();
+}
+
+} // namespace tamvoria

@@ -1,0 +1,262 @@
+// The quick expense dialog, its save on the database worker and the undo
+// message it leaves on the window beneath.
+#include "presentation/widgets/expense/expense_dialog.h"
+
+#include "core/config/currencies.h"
+#include "core/localization/app_text.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/friendly_error.h"
+#include "database/app_database.h"
+#include "decimal_utils/decimal_parse.h"
+#include "presentation/screens/accounts/books_async.h"
+#include "presentation/screens/accounts/books_style.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/busy_button.h"
+#include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/dialog_backdrop.h"
+#include "presentation/widgets/common/form_field.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/providers.h"
+#include "providers/startup_providers.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace {
+
+const QString kAccountKey = QStringLiteral("account:");
+
+AppIcon categoryIcon(const QString& code) {
+    static const QHash<QString, AppIcon> icons = {
+        {QStringLiteral("5300"), AppIcon::homeWork},     {QStringLiteral("5310"), AppIcon::bolt},
+        {QStringLiteral("5320"), AppIcon::localShipping}, {QStringLiteral("5330"), AppIcon::build},
+        {QStringLiteral("5340"), AppIcon::wifi},         {QStringLiteral("5350"), AppIcon::localCafe},
+        {QStringLiteral("5200"), AppIcon::groups},       {QStringLiteral("5390"), AppIcon::moreHoriz}};
+    return icons.value(code, AppIcon::label);
+}
+
+QString looked(const QString& arabic) {
+    return AppText::of(QLocale(), arabic);
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    return styledLabel(looked(text), TextStyle::titleSmall, parent);
+}
+
+} // namespace
+
+ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent)
+    : QDialog(parent), _container(container), _category(SystemAccount::otherExpenses) {
+    setObjectName(QStringLiteral("expenseDialog"));
+    // The table's English for "مصروف" is "Paid" (an invoice's state); the title means the expense.
+    const QString title =
+        isEnglishLocale(QLocale()) ? QStringLiteral("Expense") : QStringLiteral(u"مصروف");
+    setWindowTitle(title);
+    setModal(true);
+    setFixedWidth(460);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 12);
+    column->setSpacing(14);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setSpacing(10);
+    titleRow->addWidget(iconLabel(AppIcon::payments, 26, errorColor(), content));
+    titleRow->addWidget(styledLabel(title, TextStyle::titleLarge, content, QColor(),
+                                 QStringLiteral("expenseTitle")),
+                     1);
+    column->addLayout(titleRow);
+
+    _amount = new FormField(looked(QStringLiteral(u"المبلغ")), QStringLiteral("expenseAmount"), content);
+    _amount->setNumeric(true);
+    QFont big = _amount->lineEdit()->font();
+    big.setPixelSize(22);
+    _amount->lineEdit()->setFont(big);
+    // Digits, "." and "," only: anything else typed is dropped.
+    _amount->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _amount->lineEdit()));
+    const auto& currency = _container.read(companyCurrencyProvider);
+    _amount->setSuffix(currencyFor(currency.hasValue() ? currency.value() : QStringLiteral("SDG")).symbol);
+    connect(_amount->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
+    column->addWidget(_amount);
+
+    column->addWidget(heading(QStringLiteral(u"على ماذا؟"), content));
+    _chips = new ChipGroup(ChipGroup::Mode::single, content);
+    _chips->setObjectName(QStringLiteral("expenseChips"));
+    connect(_chips, &ChipGroup::chipActivated, this, [this](const QString& key) {
+        if (key.startsWith(kAccountKey)) {
+            const QString id = key.mid(kAccountKey.size());
+            for (const Account& a : _customAccounts)
+                if (a.id == id)
+                    _custom = a;
+        } else {
+            _custom.reset();
+            for (const SystemAccount& c : SystemAccount::expenseCategories)
+                if (c.code == key)
+                    _category = c;
+        }
+        refreshChips();
+    });
+    column->addWidget(_chips);
+
+    column->addWidget(heading(QStringLiteral(u"دُفع من"), content));
+    _paidFromChoice = new ChipGroup(ChipGroup::Mode::single, content);
+    _paidFromChoice->setObjectName(QStringLiteral("expensePaidFrom"));
+    _paidFromChoice->setChips({{QStringLiteral("cash"), looked(QStringLiteral(u"الصندوق")), AppIcon::pointOfSale},
+                               {QStringLiteral("bank"), looked(QStringLiteral(u"البنك / بنكك")),
+                                AppIcon::accountBalance}});
+    _paidFromChoice->setSelectedKey(QStringLiteral("cash"));
+    connect(_paidFromChoice, &ChipGroup::selectionChanged, this, [this](const QStringList& keys) {
+        _paidFrom = keys.value(0) == u"bank" ? ExpensePaidFrom::bank : ExpensePaidFrom::cash;
+    });
+    column->addWidget(_paidFromChoice);
+
+    _note = new FormField(looked(QStringLiteral(u"ملاحظة (اختياري)")), QStringLiteral("expenseNote"), content);
+    column->addWidget(_note);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setContentsMargins(24, 8, 24, 16);
+    buttons->addStretch(1);
+    _cancel = new QPushButton(looked(QStringLiteral(u"إلغاء")), this);
+    _cancel->setObjectName(QStringLiteral("expenseCancel"));
+    _cancel->setProperty("variant", QStringLiteral("text"));
+    _cancel->setAutoDefault(false); // Enter in the amount saves, never cancels
+    connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(_cancel);
+    _save = new BusyButton(looked(QStringLiteral(u"حفظ")), this);
+    _save->setObjectName(QStringLiteral("expenseSave"));
+    _save->setProperty("variant", QStringLiteral("filled"));
+    _save->setIcon(AppIcons::icon(AppIcon::check, 18, AppTheme::current().colors.onPrimary));
+    _save->setAutoDefault(false);
+    connect(_save, &QPushButton::clicked, this, [this] { save(); });
+    buttons->addWidget(_save);
+    outer->addLayout(buttons);
+
+    refreshChips();
+    fitHeight();
+    _amount->lineEdit()->setFocus();
+    loadCustomAccounts();
+}
+
+void ExpenseDialog::fitHeight() {
+    // As tall as the content, up to what a small screen holds; beyond that it scrolls.
+    auto* scroll = findChild<QScrollArea*>();
+    QWidget* content = scroll->widget();
+    content->adjustSize();
+    scroll->setMinimumHeight(std::min(content->heightForWidth(460) > 0 ? content->heightForWidth(460)
+                                                                       : content->sizeHint().height(),
+                                      560));
+}
+
+QString ExpenseDialog::chosenKey() const {
+    return _custom ? kAccountKey + _custom->id : _category.code;
+}
+
+void ExpenseDialog::refreshChips() {
+    std::vector<ChipItem> chips;
+    for (const SystemAccount& c : SystemAccount::expenseCategories)
+        chips.push_back({c.code, c.nameAr, categoryIcon(c.code)});
+    for (const Account& a : _customAccounts)
+        chips.push_back({kAccountKey + a.id, a.nameAr && !a.nameAr->isEmpty() ? *a.nameAr : a.nameEn, AppIcon::label,
+                         QStringLiteral("chip_account_") + a.code});
+    _chips->setChips(std::move(chips));
+    _chips->setSelectedKey(chosenKey());
+}
+
+void ExpenseDialog::loadCustomAccounts() {
+    const auto tenant = _container.read(currentTenantIdProvider);
+    if (!tenant)
+        return;
+    auto service = holdValue(_container, expenseServiceProvider);
+    auto db = holdValue(_container, databaseProvider);
+    whenSettled(
+        this, db->run([service, tenantId = *tenant] { return service->customExpenseAccounts(tenantId); }),
+        [this](std::vector<Account> accounts) {
+            _customAccounts = std::move(accounts);
+            refreshChips();
+            fitHeight();
+        },
+        [](std::exception_ptr) {}); // only the fixed chips are offered
+}
+
+void ExpenseDialog::save() {
+    if (_saving)
+        return;
+    QString text = _amount->text().trimmed();
+    text.remove(u',');
+    const auto amount = tryParsePlainDecimal(text);
+    if (!amount || !(*amount > 0)) {
+        _amount->setErrorText(looked(QStringLiteral(u"أدخل المبلغ")));
+        return;
+    }
+    const auto tenant = _container.read(currentTenantIdProvider);
+    if (!tenant)
+        return;
+    _saving = true;
+    _amount->setErrorText(QString());
+    _save->setBusy(true);
+    _cancel->setEnabled(false);
+    NewExpense expense{.tenantId = *tenant, .amount = *amount, .note = _note->text(), .paidFrom = _paidFrom};
+    if (_custom)
+        expense.accountId = _custom->id;
+    else
+        expense.category = _category;
+    auto service = holdValue(_container, expenseServiceProvider);
+    auto db = holdValue(_container, databaseProvider);
+    whenSettled(
+        this, db->run([service, expense] { return service->recordExpense(expense); }),
+        [this](const QString& id) { recorded(id); },
+        [this](std::exception_ptr error) {
+            _saving = false;
+            _save->setBusy(false);
+            _cancel->setEnabled(true);
+            _amount->setErrorText(friendlyError(error));
+        });
+}
+
+void ExpenseDialog::recorded(const QString& entryId) {
+    // The message belongs to the window beneath: it stays after the dialog.
+    QPointer<QWidget> beneath = parentWidget() ? parentWidget()->window() : nullptr;
+    auto service = holdValue(_container, expenseServiceProvider);
+    auto db = holdValue(_container, databaseProvider);
+    accept();
+    if (!beneath)
+        return;
+    SnackBar::show(beneath, {looked(QStringLiteral(u"تم تسجيل المصروف ✓")), MessageTone::success, 0,
+                             ScreenMessageAction{looked(QStringLiteral(u"تراجع")), [beneath, service, db, entryId] {
+                                                     whenSettled(
+                                                         beneath.data(),
+                                                         db->run([service, entryId] { service->undoExpense(entryId); }),
+                                                         [] {},
+                                                         [beneath](std::exception_ptr error) {
+                                                             if (beneath)
+                                                                 SnackBar::show(beneath, {friendlyError(error),
+                                                                                          MessageTone::error, 4000});
+                                                         });
+                                                 }}});
+}
+
+QFuture<void> showExpenseDialog(QWidget* parent, ProviderContainer& container) {
+    auto* dialog = new ExpenseDialog(container, parent ? parent->window() : nullptr);
+    attachDialogBackdrop(dialog);
+    return dialogAnswer(dialog).then([](int) {});
+}
+
+} // namespace tamvoria

@@ -1,0 +1,126 @@
+// The exchange rates screen over a real company: USD to SDG without a rate,
+// then 600 recorded through the dialog: the card, the converter (2.5 gives
+// 1500.00 and keeps its amount when the rate changes), the quick card, the
+// opposite pair still without a rate; the dialog's refusals in their order;
+// a rate of an earlier day kept out of today's card and in the history with
+// the change against the rate before it.
+#include "books_screen_fixture.h"
+
+#include "presentation/screens/accounts/exchange_rate_dialogs.h"
+#include "presentation/screens/accounts/exchange_rates_screen.h"
+#include "repositories/currency_repository.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace tamvoria::test {
+namespace {
+
+class ExchangeRates : public BooksScreenFixture {
+  protected:
+    ExchangeRatesScreen* rates() const { return static_cast<ExchangeRatesScreen*>(current("exchangeRatesScreen")); }
+    QDialog* addDialog() { return dialogNamed("addRateDialog"); }
+    // The current rate without the marks that keep it left to right.
+    QString rateText() const {
+        QString t = text(rates(), "currentRateText");
+        t.remove(QChar(0x2066));
+        t.remove(QChar(0x2069));
+        return t;
+    }
+    void record(const QString& rate) {
+        QDialog* dialog = addDialog();
+        dialog->findChild<QLineEdit*>(QStringLiteral("rateField"))->setText(rate);
+        pressButton(dialog, "rateSave");
+    }
+    void recordDirectly(const QString& from, const QString& to, double rate, const QDateTime& when) {
+        AllowDatabaseOnUiThread seeding;
+        books().read(currencyRepositoryProvider)
+            .recordRate({.effectiveDate = when, .fromCurrency = from, .tenantId = QStringLiteral("t1"),
+                         .toCurrency = to, .rate = rate});
+    }
+};
+
+TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
+    openAt(QStringLiteral("/exchange-rates"), "exchangeRatesScreen");
+    ASSERT_TRUE(waitUntil([&] { return !text(rates(), "noRateText").isEmpty(); }));
+    EXPECT_EQ(rates()->converter(), nullptr);
+    EXPECT_EQ(text(in(rates(), "quickRate_USDSDG"), "quickRateValue"), QStringLiteral("--"));
+
+    click(rates(), "addRateButton");
+    record(QStringLiteral("600"));
+    ASSERT_TRUE(waitUntil([&] { return rateText() == u"1 USD  →  600.00 SDG"; }));
+    EXPECT_EQ(snackText(), QStringLiteral(u"تم تسجيل سعر الصرف"));
+    ASSERT_NE(rates()->converter(), nullptr);
+    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("600.00 SDG"));
+    auto* amount = in<QLineEdit>(rates(), "converterAmount");
+    amount->setText(QStringLiteral("2.5"));
+    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("1500.00 SDG"));
+    amount->setText(QStringLiteral("abc"));
+    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("0.00 SDG"));
+    amount->setText(QStringLiteral("2.5"));
+    EXPECT_TRUE(waitUntil([&] { return text(in(rates(), "quickRate_USDSDG"), "quickRateValue") == u"600.00"; }));
+    // Today's card reads on its own; it may answer after the quick cards.
+    ASSERT_TRUE(waitUntil([&] { return rates()->todayRates().size() == 1u; }));
+
+    // A later rate of the same day replaces it; the converter keeps its amount.
+    recordDirectly(QStringLiteral("USD"), QStringLiteral("SDG"), 610, clock.now().addSecs(3600));
+    ASSERT_TRUE(waitUntil([&] { return rates()->converter() && rates()->converter()->resultText() == u"1525.00 SDG"; }));
+    EXPECT_EQ(amount->text(), QStringLiteral("2.5"));
+
+    // Nothing is derived from the opposite pair.
+    click(rates(), "swapCurrencies");
+    EXPECT_EQ(rates()->from(), QStringLiteral("SDG"));
+    ASSERT_TRUE(waitUntil([&] { return !text(rates(), "noRateText").isEmpty(); }));
+    EXPECT_EQ(rates()->converter(), nullptr);
+    tap(rates(), "quickRate_USDSDG");
+    ASSERT_TRUE(waitUntil([&] { return rates()->converter() != nullptr; }));
+    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("610.00 SDG")); // shown again: the amount is 1
+}
+
+TEST_F(ExchangeRates, TheDialogRefusesInOrderAndTheHistoryShowsTheChanges) {
+    recordDirectly(QStringLiteral("USD"), QStringLiteral("SDG"), 590, at(2025, 2, 20, 10));
+    recordDirectly(QStringLiteral("USD"), QStringLiteral("SDG"), 590, at(2025, 2, 25, 10));
+    openAt(QStringLiteral("/exchange-rates"), "exchangeRatesScreen");
+    ASSERT_TRUE(waitUntil([&] { return rateText() == u"1 USD  →  590.00 SDG"; }));
+    EXPECT_TRUE(rates()->todayRates().empty()); // earlier days are not today's
+
+    // A bad rate is refused before the two currencies are compared.
+    rates()->openAddRate(QStringLiteral("USD"), QStringLiteral("USD"));
+    QDialog* dialog = addDialog();
+    EXPECT_EQ(text(dialog, "rateHint"), QStringLiteral("1 USD = ? USD"));
+    for (const char* bad : {"0", "-5", "abc"}) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("rateField"))->setText(QString::fromLatin1(bad));
+        pressButton(dialog, "rateSave");
+        EXPECT_EQ(snackText(), QStringLiteral(u"الرجاء إدخال سعر صحيح")) << bad;
+    }
+    dialog->findChild<QLineEdit*>(QStringLiteral("rateField"))->setText(QStringLiteral("3"));
+    pressButton(dialog, "rateSave");
+    EXPECT_EQ(snackText(), QStringLiteral(u"لا يمكن تحويل من نفس العملة"));
+    EXPECT_TRUE(dialog->isVisible());
+    // A day picked in the calendar is taken at 00:00.
+    picker.dateAnswers = {QDate(2025, 2, 28)};
+    pressButton(dialog, "rateDateButton");
+    EXPECT_EQ(static_cast<AddRateDialog*>(dialog)->rateDate(), QDateTime(QDate(2025, 2, 28), QTime(0, 0)));
+    auto* to = dialog->findChild<QComboBox*>(QStringLiteral("rateToChoice"));
+    to->setCurrentIndex(to->findText(QStringLiteral("SDG")));
+    emit to->activated(to->currentIndex());
+    dialog->findChild<QLineEdit*>(QStringLiteral("rateField"))->setText(QStringLiteral("585.5"));
+    pressButton(dialog, "rateSave");
+    ASSERT_TRUE(waitUntil([&] { return rateText() == u"1 USD  →  585.50 SDG"; }));
+
+    click(rates(), "rateHistoryButton");
+    QDialog* sheet = dialogNamed("rateHistorySheet");
+    ASSERT_TRUE(waitUntil([&] { return sheet->findChild<QWidget*>(QStringLiteral("historyRow_2")) != nullptr; }));
+    const auto row = [&](int i, const char* name) {
+        return text(sheet->findChild<QWidget*>(QStringLiteral("historyRow_%1").arg(i)), name);
+    };
+    EXPECT_EQ(row(0, "historyRate"), QStringLiteral("585.5000"));
+    EXPECT_EQ(row(0, "historyDate"), QStringLiteral("2025/02/28"));
+    EXPECT_EQ(row(0, "historyChange"), QStringLiteral("-4.50"));
+    EXPECT_EQ(row(1, "historyChange"), QStringLiteral("+0.00")); // equal rates: up, in green
+    EXPECT_EQ(row(2, "historyChange"), QString());               // the oldest has nothing to compare
+    sheet->reject();
+}
+
+} // namespace
+} // namespace tamvoria::test

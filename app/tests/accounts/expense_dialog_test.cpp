@@ -1,0 +1,149 @@
+// The quick expense dialog over a real company: "1,250.5" and Enter record
+// Dr 5390 / Cr 1100 and leave an undo on the window that reverses it once; an
+// undo of an entry reversed meanwhile is shown as refused; a second Enter
+// while saving records nothing more; the amount field drops what is not a
+// digit, "." or ","; a company's own account and then a category, and the
+// bank; amounts that are not one.
+#include "books_screen_fixture.h"
+
+#include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/form_field.h"
+#include "presentation/widgets/expense/expense_dialog.h"
+#include "services/expense_service.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tamvoria::test {
+namespace {
+
+class QuickExpense : public BooksScreenFixture {
+  protected:
+    ExpenseDialog* openDialog() {
+        if (!window) {
+            openAt(QStringLiteral("/accounts"), "accountsScreen");
+        }
+        showExpenseDialog(current("accountsScreen"), books());
+        auto* dialog = static_cast<ExpenseDialog*>(dialogNamed("expenseDialog"));
+        // The custom accounts arrive after the dialog opens.
+        settle();
+        return dialog;
+    }
+    QLineEdit* amount(ExpenseDialog* d) const { return d->findChild<QLineEdit*>(QStringLiteral("expenseAmount")); }
+    void enter(ExpenseDialog* d) { QTest::keyClick(amount(d), Qt::Key_Return); }
+    double balanceOf(const QString& account) {
+        AllowDatabaseOnUiThread reading;
+        return books().read(databaseProvider).calculateAccountBalance(account);
+    }
+    std::vector<QString> expenseEntries() {
+        AllowDatabaseOnUiThread reading;
+        std::vector<QString> ids;
+        for (const auto& r : books().read(databaseProvider).select(
+                 QStringLiteral("SELECT id FROM transactions WHERE reference = 'EXP' ORDER BY rowid")))
+            ids.push_back(r.at(0).toText());
+        return ids;
+    }
+};
+
+TEST_F(QuickExpense, AnAmountAndEnterRecordTheExpenseWhichTheUndoReversesOnce) {
+    seedChart();
+    ExpenseDialog* dialog = openDialog();
+    EXPECT_EQ(dialog->chosenKey(), QStringLiteral("5390"));
+    EXPECT_EQ(dialog->paidFrom(), ExpensePaidFrom::cash);
+    QTest::keyClicks(amount(dialog), QStringLiteral("1,250.5"));
+    enter(dialog);
+    ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral(u"تم تسجيل المصروف ✓"); }));
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(expenseEntries().size(), 1u);
+    {
+        AllowDatabaseOnUiThread reading;
+        const auto entry = books().read(transactionRepositoryProvider).getTransactionById(expenseEntries()[0]);
+        ASSERT_EQ(entry->lines.size(), 2u);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE id = '%1' AND code = '5390'")
+                            .arg(entry->lines[0].accountId)),
+                  1);
+        EXPECT_DOUBLE_EQ(entry->lines[0].debit, 1250.5);
+        EXPECT_EQ(entry->lines[1].accountId, cash);
+        EXPECT_DOUBLE_EQ(entry->lines[1].credit, 1250.5);
+        EXPECT_EQ(entry->transaction.status, QStringLiteral("posted"));
+    }
+    EXPECT_DOUBLE_EQ(balanceOf(cash), 10000 - 1250.5);
+
+    // The message stays until its action is taken; the action works once.
+    SnackBar* bar = SnackBar::current(window.get());
+    EXPECT_EQ(bar->durationMs(), 0);
+    bar->actionButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return balanceOf(cash) == 10000; }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE original_transaction_id = '%1' AND "
+                                   "status = 'posted'")
+                        .arg(expenseEntries()[0])),
+              1);
+    EXPECT_EQ(SnackBar::current(window.get()), nullptr);
+}
+
+TEST_F(QuickExpense, AnUndoOfAnEntryReversedMeanwhileIsShownAsRefused) {
+    seedChart();
+    ExpenseDialog* dialog = openDialog();
+    QTest::keyClicks(amount(dialog), QStringLiteral("40"));
+    enter(dialog);
+    // A second Enter while the first save runs records nothing more.
+    enter(dialog);
+    ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral(u"تم تسجيل المصروف ✓"); }));
+    settle();
+    ASSERT_EQ(expenseEntries().size(), 1u);
+    SnackBar* bar = SnackBar::current(window.get());
+    {
+        AllowDatabaseOnUiThread reversing;
+        books().read(expenseServiceProvider).undoExpense(expenseEntries()[0]);
+    }
+    bar->actionButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral(u"تم عكس هذا القيد من قبل."); }));
+    EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::error);
+}
+
+TEST_F(QuickExpense, TheFieldTheChipsAndThePayerDecideWhatIsRecorded) {
+    seedChart();
+    {
+        AllowDatabaseOnUiThread seeding;
+        books().read(accountRepositoryProvider)
+            .createAccount({.accountTypeId = typeId("expense"), .code = QStringLiteral("5600"),
+                            .nameAr = QStringLiteral(u"تغليف"), .nameEn = QStringLiteral("Packing"),
+                            .tenantId = QStringLiteral("t1")});
+    }
+    ExpenseDialog* dialog = openDialog();
+    auto* chips = dialog->findChild<ChipGroup*>(QStringLiteral("expenseChips"));
+    ASSERT_TRUE(waitUntil([&] { return chips->chips().size() == 9; }));
+    EXPECT_EQ(chips->chips().back().label, QStringLiteral(u"تغليف"));
+
+    // Letters and Arabic-Indic digits are dropped as typed.
+    QTest::keyClicks(amount(dialog), QStringLiteral("7a"));
+    QKeyEvent arabicSeven(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral(u"٧"));
+    QApplication::sendEvent(amount(dialog), &arabicSeven);
+    EXPECT_EQ(amount(dialog)->text(), QStringLiteral("7"));
+
+    // Amounts that are not one.
+    for (const char* bad : {"", "0", "1.2.3"}) {
+        amount(dialog)->setText(QString::fromLatin1(bad));
+        dialog->save();
+        EXPECT_EQ(dialog->findChild<FormField*>(QStringLiteral("expenseAmountField"))->errorText(),
+                  QStringLiteral(u"أدخل المبلغ"))
+            << bad;
+    }
+    EXPECT_TRUE(expenseEntries().empty());
+
+    // The own account, then a category: the category wins; paid from the bank.
+    chips->chip(QStringLiteral("account:") + chips->chips().back().key.mid(8))->click();
+    EXPECT_TRUE(dialog->chosenKey().startsWith(QStringLiteral("account:")));
+    chips->chip(QStringLiteral("5300"))->click();
+    EXPECT_EQ(dialog->chosenKey(), QStringLiteral("5300"));
+    dialog->findChild<ChipGroup*>(QStringLiteral("expensePaidFrom"))->chip(QStringLiteral("bank"))->click();
+    amount(dialog)->setText(QStringLiteral("90"));
+    dialog->findChild<QPushButton*>(QStringLiteral("expenseSave"))->click();
+    ASSERT_TRUE(waitUntil([&] { return expenseEntries().size() == 1; }));
+    EXPECT_DOUBLE_EQ(balanceOf(rent), 90);
+    EXPECT_DOUBLE_EQ(balanceOf(bank), -90);
+}
+
+} // namespace
+} // namespace tamvoria::test

@@ -1,0 +1,198 @@
+// Pages of a statement. Two ways to read the lines in order, chosen per
+// statement from the kept line counts:
+//   - entries first: the company's posted entries in date order through their
+//     date index, each probed for lines on the account; cheap when the account
+//     is on a good share of the entries (the cash box), since a page stops
+//     after its rows;
+//   - lines first: the account's lines through their account index, joined to
+//     their entries and sorted; cheap for an account with few lines, where
+//     walking the entries would pass thousands that do not touch it.
+// The order is the same either way; rows that tie on date and creation time
+// follow the entries' row order, then the line order.
+#include "engine/accounting_engine/account_statement_pages.h"
+
+#include "accounting_reports/account_balance.h"
+#include "database/app_database.h"
+#include "database/database_errors.h"
+#include "database/shared_queries.h"
+#include "decimal_utils/rounding.h"
+#include "tables/account_types.h"
+#include "tables/accounts.h"
+
+namespace tamvoria {
+
+namespace {
+
+// Walking the entries wins while the account is on at least one line in this many.
+constexpr qint64 kEntriesFirstShare = 20;
+constexpr int kLedgerChunk = 5000;
+
+// No statement reaches this far; it stands for an open end.
+const QDateTime& farFuture() {
+    static const QDateTime end = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+    return end;
+}
+
+} // namespace
+
+AccountStatementPages::AccountStatementPages(AppDatabase& db) : _db(db) {}
+
+StatementHead AccountStatementPages::head(const QString& tenantId, const QString& accountId,
+                                          const std::optional<QDateTime>& from,
+                                          const std::optional<QDateTime>& to) const {
+    return _db.readTransaction([&] {
+        const auto account = _db.getAccountById(accountId);
+        if (!account || account->tenantId != tenantId)
+            throw AppException(QStringLiteral(u"الحساب غير موجود"));
+        StatementHead head{.tenantId = tenantId,
+                           .accountId = accountId,
+                           .accountCode = account->code,
+                           .accountNameEn = account->nameEn,
+                           .accountNameAr = account->nameAr,
+                           .from = from,
+                           .to = to};
+        const auto type = _db.accountTypes().selectOne(QStringLiteral("WHERE id = ?"), {account->accountTypeId});
+        head.debitNormal = type && isDebitNormalBalance(type->normalBalance);
+        if (from) {
+            // One millisecond before the first whole second of the period, as
+            // the whole-statement builder opens it.
+            BalanceBounds before;
+            before.asOf = QDateTime::fromSecsSinceEpoch(toStoredSeconds(*from)).addMSecs(-1);
+            head.opening = _db.calculateAccountBalance(accountId, before);
+        }
+        const auto totals = _db.getPostedAccountTotals(tenantId, from, to.value_or(farFuture()));
+        qint64 companyLines = 0;
+        for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+            companyLines += it->lines;
+        if (const auto own = totals.constFind(accountId); own != totals.cend()) {
+            head.totalDebit = own->debit;
+            head.totalCredit = own->credit;
+            head.lines = own->lines;
+        }
+        head.entriesFirst = head.lines * kEntriesFirstShare >= companyLines;
+        return head;
+    });
+}
+
+std::vector<StatementRow> AccountStatementPages::lines(const StatementHead& head,
+                                                       const std::optional<StatementRow>& after,
+                                                       int limit) const {
+    static const QString columns = QStringLiteral(
+        "SELECT l.rowid, t.transaction_date, t.created_at, t.rowid, l.line_order, l.debit, l.credit, "
+        "t.transaction_number, t.description, l.description, t.reference ");
+    QString where = QStringLiteral("t.tenant_id = ? AND t.status = 'posted'");
+    SqlArgs args{head.tenantId};
+    QString sql;
+    if (head.entriesFirst) {
+        // The "+" keeps the planner off the account index: each entry's lines
+        // are probed through the entry index instead.
+        sql = columns + QStringLiteral("FROM transactions t CROSS JOIN transaction_lines l "
+                                       "ON l.transaction_id = t.id WHERE ");
+        where += QStringLiteral(" AND +l.account_id = ?");
+    } else {
+        sql = columns + QStringLiteral("FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
+                                       "WHERE ");
+        where += QStringLiteral(" AND l.account_id = ?");
+    }
+    args.push_back(head.accountId);
+    const bool resume = after && after->kind == StatementRow::Kind::line;
+    if (resume) {
+        // The date bound alone narrows the index range; the row value picks up exactly after.
+        where += QStringLiteral(" AND t.transaction_date >= ? AND (t.transaction_date, t.created_at, "
+                                "t.rowid, l.line_order) > (?, ?, ?, ?)");
+        args.insert(args.end(), {after->entrySecond, after->entrySecond, after->entryCreated,
+                                 after->entryRowid, after->lineOrder});
+    } else if (head.from) {
+        where += QStringLiteral(" AND t.transaction_date >= ?");
+        args.push_back(*head.from);
+    }
+    if (head.to) {
+        where += QStringLiteral(" AND t.transaction_date <= ?");
+        args.push_back(*head.to);
+    }
+    sql += where + QStringLiteral(" ORDER BY t.transaction_date, t.created_at, t.rowid, l.line_order LIMIT ?");
+    args.push_back(qint64(limit));
+
+    double running = resume ? after->balance : head.opening;
+    std::vector<StatementRow> rows;
+    for (const auto& r : _db.select(sql, args)) {
+        StatementRow row;
+        row.key = r.at(0).toInt();
+        row.entrySecond = r.at(1).toInt();
+        row.date = r.at(1).toDateTime();
+        row.entryCreated = r.at(2).toInt();
+        row.entryRowid = r.at(3).toInt();
+        row.lineOrder = r.at(4).toInt();
+        row.debit = r.at(5).toReal();
+        row.credit = r.at(6).toReal();
+        row.entryNumber = r.at(7).isNull() ? QString() : r.at(7).toText();
+        row.description =
+            ledgerDescription({.entryDescription = r.at(8).isNull() ? std::nullopt : std::optional(r.at(8).toText()),
+                               .lineDescription = r.at(9).isNull() ? std::nullopt : std::optional(r.at(9).toText())});
+        if (!r.at(10).isNull())
+            row.reference = r.at(10).toText();
+        running = nextRunningBalance(running, row.debit, row.credit, head.debitNormal);
+        row.balance = running;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<StatementRow> AccountStatementPages::page(const StatementHead& head,
+                                                      const std::optional<StatementRow>& after, int limit) const {
+    std::vector<StatementRow> rows;
+    if (after && after->kind == StatementRow::Kind::closing)
+        return rows;
+    double last = head.opening;
+    if (!after) {
+        StatementRow opening{.kind = StatementRow::Kind::opening,
+                             .key = StatementRow::kOpeningKey,
+                             .date = head.from.value_or(QDateTime()),
+                             .balance = round3(head.opening)};
+        rows.push_back(std::move(opening));
+    } else if (after->kind == StatementRow::Kind::line) {
+        last = after->balance;
+    }
+    const int wanted = limit - int(rows.size());
+    if (wanted <= 0)
+        return rows;
+    auto found = lines(head, after && after->kind == StatementRow::Kind::line ? after : std::nullopt, wanted);
+    const bool ended = int(found.size()) < wanted;
+    if (!found.empty())
+        last = found.back().balance;
+    for (auto& row : found)
+        rows.push_back(std::move(row));
+    if (ended)
+        rows.push_back({.kind = StatementRow::Kind::closing,
+                        .key = StatementRow::kClosingKey,
+                        .debit = head.totalDebit,
+                        .credit = head.totalCredit,
+                        .balance = last});
+    return rows;
+}
+
+AccountLedger AccountStatementPages::ledger(const StatementHead& head) const {
+    return _db.readTransaction([&] {
+        std::vector<LedgerLineInput> inputs;
+        inputs.reserve(size_t(head.lines));
+        std::optional<StatementRow> after;
+        for (;;) {
+            auto chunk = lines(head, after, kLedgerChunk);
+            for (const StatementRow& row : chunk)
+                inputs.push_back({.transactionNumber = row.entryNumber.isEmpty() ? std::nullopt
+                                                                                 : std::optional(row.entryNumber),
+                                  .date = row.date,
+                                  .entryDescription = row.description,
+                                  .debit = row.debit,
+                                  .credit = row.credit,
+                                  .reference = row.reference});
+            if (int(chunk.size()) < kLedgerChunk)
+                break;
+            after = chunk.back();
+        }
+        return buildAccountLedger(head.accountCode, head.accountNameEn, head.accountNameAr, head.debitNormal,
+                                  head.opening, inputs, head.from);
+    });
+}
+
+} // namespace tamvoria
