@@ -66,14 +66,15 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
     shootRouted(QStringLiteral("insurance_claims_ar"));
     expectNothingClipped(QStringLiteral("insurance_claims_ar"));
 
-    app.router().go(QStringLiteral("/accounts/a-7"));
+    app.router().push(QStringLiteral("/verify-transfer"),
+                      QVariantMap{{"invoiceId", QStringLiteral("inv-1")}, {"expectedAmount", 1250.75}});
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("تفاصيل الحساب"));
-    EXPECT_TRUE(text("routeLocationLabel").contains(QStringLiteral("/accounts/a-7")));
-    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("accountId = a-7")));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("التحقق من التحويل"));
+    EXPECT_TRUE(text("routeLocationLabel").contains(QStringLiteral("/verify-transfer")));
+    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("invoiceId = inv-1")));
     EXPECT_TRUE(captionRightOfValue());
-    shootRouted(QStringLiteral("account_pending_ar"));
-    expectNothingClipped(QStringLiteral("account_pending_ar"));
+    shootRouted(QStringLiteral("transfer_pending_ar"));
+    expectNothingClipped(QStringLiteral("transfer_pending_ar"));
 }
 
 TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
@@ -83,13 +84,16 @@ TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
     settle();
     EXPECT_EQ(text("appBarTitle"), QStringLiteral("Insurance Claims"));
     shootRouted(QStringLiteral("insurance_claims_en"));
-    app.router().go(QStringLiteral("/accounts/a-7"));
+    app.router().push(QStringLiteral("/verify-transfer"),
+                      QVariantMap{{"invoiceId", QStringLiteral("inv-1")}, {"expectedAmount", 1250.75}});
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Account Details"));
+    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Transfer Verification"));
     EXPECT_FALSE(captionRightOfValue());
     EXPECT_TRUE(text("routePendingNotice").startsWith(QStringLiteral("This screen")));
-    shootRouted(QStringLiteral("account_pending_en"));
-    expectNothingClipped(QStringLiteral("account_pending_en"));
+    shootRouted(QStringLiteral("transfer_pending_en"));
+    expectNothingClipped(QStringLiteral("transfer_pending_en"));
+    app.router().pop();
+    settle();
 
     app.router().push(QStringLiteral("/verify-transfer"),
                       QVariantMap{{"invoiceId", QStringLiteral("inv-1")}, {"expectedAmount", 1250.75}});

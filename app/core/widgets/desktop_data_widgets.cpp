@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QPointer>
 #include <QTableView>
 #include <QToolTip>
 
@@ -95,14 +94,6 @@ class DataTableView::Model final : public QAbstractTableModel {
             return {};
         }
     }
-    // A paged source reads more rows as the view nears its end.
-    bool canFetchMore(const QModelIndex& parent) const override {
-        return !parent.isValid() && _followed && _followed->canFetchMore({});
-    }
-    void fetchMore(const QModelIndex& parent) override {
-        if (!parent.isValid() && _followed)
-            _followed->fetchMore({});
-    }
     void rowsChanged(int first, int last) {
         if (first >= 0 && last >= first && last < rowCount())
             emit dataChanged(index(first, 0), index(last, columnCount() - 1));
@@ -115,7 +106,6 @@ class DataTableView::Model final : public QAbstractTableModel {
 
     // The rows follow another model: its changes pass through as the same changes here.
     void follow(QAbstractItemModel* rows) {
-        _followed = rows;
         const auto connectRows = [&](auto signal, auto slot) { connect(rows, signal, this, slot); };
         connectRows(&QAbstractItemModel::rowsAboutToBeInserted,
                     [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
@@ -140,7 +130,6 @@ class DataTableView::Model final : public QAbstractTableModel {
 
   private:
     DataTableView& _table;
-    QPointer<QAbstractItemModel> _followed;
 };
 
 // Paints the background the model gives over the whole cell, then the content
