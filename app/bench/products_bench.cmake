@@ -7,6 +7,7 @@ add_executable(quorvane_products_bench
   ${CMAKE_CURRENT_LIST_DIR}/products_bench_shop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_list_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_write_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stock_screens_bench.cpp
 )
 target_include_directories(quorvane_products_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 target_link_libraries(quorvane_products_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)

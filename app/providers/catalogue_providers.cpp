@@ -166,13 +166,12 @@ const FutureFamily<StockCard, StockCardArgs> stockCardProvider{
     },
     Lifetime::autoDispose};
 
-const ValueFamily<AsyncValue<double>, std::optional<QString>> inventoryValueForWarehouseProvider{
+const FutureFamily<double, std::optional<QString>> inventoryValueForWarehouseProvider{
     "inventoryValueForWarehouseProvider", [](ProviderRef& ref, const std::optional<QString>& warehouseId) {
-        return ref.watch(inventoryItemsProvider).map([&warehouseId](const auto& items) {
-            return inventoryValue(
-                items, warehouseId,
-                [](const InventoryItemWithCategory& i) -> const InventoryItem& { return i.item; });
-        });
+        return queryForTenant(ref, inventoryRepositoryProvider, 0.0,
+                              [warehouseId](InventoryRepository& inventory, const QString& tenantId) {
+                                  return inventory.getInventoryValue(tenantId, warehouseId);
+                              });
     }};
 
 const FutureProvider<double> totalInventoryValueProvider{

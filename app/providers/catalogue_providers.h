@@ -46,8 +46,8 @@ using StockCardArgs = std::tuple<std::optional<QDateTime>, QString, std::optiona
 extern const FutureFamily<StockCard, StockCardArgs> stockCardProvider;
 
 // Quantity x unit cost over the current items of one warehouse, or of all for
-// none; loading and error pass through from inventoryItemsProvider.
-extern const ValueFamily<AsyncValue<double>, std::optional<QString>> inventoryValueForWarehouseProvider;
+// none: one aggregate read per write, never the items themselves.
+extern const FutureFamily<double, std::optional<QString>> inventoryValueForWarehouseProvider;
 // The same over every warehouse as one aggregate read after each write, so a
 // sale does not read every item again.
 extern const FutureProvider<double> totalInventoryValueProvider;

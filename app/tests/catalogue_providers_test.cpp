@@ -46,14 +46,14 @@ TEST_F(CatalogueProvidersTest, StockValuesFollowAStockChangeAndNotAnUnrelatedWri
             ++published;
     });
     auto total = c().listen(totalInventoryValueProvider, [](const AsyncValue<double>&) {});
-    // The warehouse values come from the items list, a read of its own.
+    // The total and the items list settle before the warehouse values are read.
     ASSERT_TRUE(waitUntil([&] {
         return c().read(totalInventoryValueProvider).hasValue() && c().read(inventoryItemsProvider).hasValue();
     }));
     EXPECT_DOUBLE_EQ(c().read(totalInventoryValueProvider).value(), 25);
-    EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(main.id)).value(), 10);
-    EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(spare.id)).value(), 15);
-    EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(empty.id)).value(), 0);
+    EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(main.id)).value(), 10);
+    EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(spare.id)).value(), 15);
+    EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(empty.id)).value(), 0);
     EXPECT_EQ(settled(c(), warehousesProvider).value().front().id, main.id);
 
     QTest::qWait(100); // runs announced by the set-up's writes
@@ -74,7 +74,7 @@ TEST_F(CatalogueProvidersTest, StockValuesFollowAStockChangeAndNotAnUnrelatedWri
         const auto& v = c().read(totalInventoryValueProvider);
         return !v.isLoading() && v.value() == 20;
     }));
-    EXPECT_DOUBLE_EQ(c().read(inventoryValueForWarehouseProvider(main.id)).value(), 5);
+    EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(main.id)).value(), 5);
     const auto movements = settled(c(), productMovementsProvider(tea.id)).value();
     ASSERT_EQ(movements.size(), 2u);
     EXPECT_EQ(movements.front().movementType, QStringLiteral("out"));

@@ -1,6 +1,7 @@
 // Data package export: the exact format (member order, two-space indent,
 // reals with their point, blobs as base64 objects, only existing tables),
-// the save dialog with cancel, and the trace entries.
+// the file written a row at a time reading as the whole document, the save
+// dialog with cancel, and the trace entries.
 #include "backup_test_support.h"
 
 #include <QDir>
@@ -98,6 +99,27 @@ TEST_F(DataExportTest, OnlyTheTablesThatExist) {
     EXPECT_EQ(package["sections"]["sales"], 4);
     EXPECT_EQ(package["counts"]["app_settings"], 0);
     EXPECT_EQ(package["tables"]["app_settings"], Json::array());
+}
+
+// The file is written a row at a time; it reads exactly as the whole
+// document printed at once: nested blobs, empty tables, non-Latin text, a
+// missing table, and a file with none of the tables.
+TEST_F(DataExportTest, TheStreamedFileIsTheWholeDocumentByteForByte) {
+    const auto wholeText = [&] {
+        return QByteArray::fromStdString(DTS::buildPackageFromDatabase(*db, QStringLiteral("1.4.0"), clock)
+                                             .dump(2, ' ', false, Json::error_handler_t::replace));
+    };
+    db->execute(QStringLiteral("UPDATE contacts SET name = X'00FF10', notes = 'متجر \"النور\"' "
+                               "WHERE id = 'contacts-id-1'"));
+    db->execute(QStringLiteral("DELETE FROM debt_payments"));
+    EXPECT_EQ(readBytes(exportTo(QStringLiteral("a.json"))), wholeText());
+    db->execute(QStringLiteral("DROP TABLE bank_transactions"));
+    EXPECT_EQ(readBytes(exportTo(QStringLiteral("b.json"))), wholeText());
+    for (const QString& table : DTS::transferTables())
+        db->execute(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(table));
+    const QByteArray empty = readBytes(exportTo(QStringLiteral("c.json")));
+    EXPECT_EQ(empty, wholeText());
+    EXPECT_TRUE(empty.endsWith("\"tables\": {}\n}"));
 }
 
 TEST_F(DataExportTest, AsksWhereToSaveAndTracesItsSteps) {

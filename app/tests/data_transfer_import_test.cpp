@@ -155,6 +155,27 @@ TEST_F(DataImportTest, WholeDatabaseFileWithoutChangingIt) {
     EXPECT_EQ(workingCopies(), copiesBefore) << "the private working copies are gone";
 }
 
+// A database file's rows go from its working copy, attached to the target,
+// straight into the target: a refused row leaves nothing written and nothing
+// attached, and the next import runs as usual.
+TEST_F(DataImportTest, ARefusedDatabaseRowLeavesNothingWrittenAndNothingAttached) {
+    auto target = freshTarget(QStringLiteral("target/company.db"), 1);
+    const auto before = snapshot(*target);
+    const QString refused = databaseFile(QStringLiteral("extra-column.db"),
+                                         QStringLiteral("ALTER TABLE contacts ADD COLUMN colour TEXT;"));
+    EXPECT_EQ(importError(allSections(), refused, *target),
+              QStringLiteral("الحزمة تحتوي على عمود غير موجود في الجدول contacts: colour"));
+    EXPECT_EQ(snapshot(*target), before);
+    const auto attached = [&] { return target->select(QStringLiteral("PRAGMA database_list")).size(); };
+    EXPECT_EQ(attached(), 1u) << "only the company's own file";
+
+    const DataImportResult result =
+        DTS::importFromSource(allSections(), databaseFile(QStringLiteral("good.db")), *target);
+    EXPECT_EQ(result.importedRows, 3 + 25 + 6 + 10 + 6);
+    expectSameRowsAsSource(*target);
+    EXPECT_EQ(attached(), 1u);
+}
+
 TEST_F(DataImportTest, ContactsOnlyLeavesEverythingElseAlone) {
     const QString path = exportPackage();
     auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);

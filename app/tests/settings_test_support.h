@@ -9,10 +9,13 @@
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/snack_bar.h"
+#include "tables/tenants.h"
 #include "window_test_support.h"
 
 #include <QDialog>
 #include <QTest>
+
+#include <functional>
 
 namespace tamvoria::test {
 
@@ -86,6 +89,20 @@ class SettingsTest : public WindowTest {
             if (qobject_cast<QDialog*>(w))
                 delete w;
     }
+    // The signed-in company's row ("t1") as the setup wizard leaves it, with
+    // the columns `more` sets.
+    void seedCompany(const QString& name, const std::function<void(TenantsCompanion&)>& more = {}) {
+        AllowDatabaseOnUiThread seeding;
+        TenantsCompanion company;
+        company.set(&Tenant::id, QStringLiteral("t1"))
+            .set(&Tenant::companyName, name)
+            .set(&Tenant::createdAt, clock.now().addDays(-30))
+            .set(&Tenant::updatedAt, clock.now().addDays(-30));
+        if (more)
+            more(company);
+        c().read(databaseProvider).saveTenant(company);
+    }
+
     SnackBar* snack() const { return window ? SnackBar::current(window.get()) : nullptr; }
     QString snackText() const {
         SnackBar* bar = snack();

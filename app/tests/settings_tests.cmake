@@ -6,5 +6,10 @@ target_sources(quorvane_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_look_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_preferences_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_account_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_backup_card_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_cloud_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/company_settings_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_data_look_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_data_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_profiles_test.cpp
 )

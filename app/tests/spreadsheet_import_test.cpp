@@ -181,26 +181,34 @@ TEST_F(ImportTest, ExistingContactsAreMatchedByCodeElseByName) {
                              .name = QStringLiteral("Omer"),
                              .contactType = QStringLiteral("customer"),
                              .code = QStringLiteral("CUS-1")});
-    const auto result =
-        importCsv(Target::contacts(), {{"name", "code", "type"},
-                                       {"nile supplies", "", ""},  // by name: becomes a customer
-                                       {"Blue Cross", "", "both"}, // an insurer turned into both
-                                       {"Omer Renamed", "cus-1", "vendor"},
-                                       {"Omer", "CUS-2", ""}}); // a new code: a new contact
+    const auto result = importCsv(
+        Target::contacts(),
+        {{"name", "code", "type", "phone", "credit_limit", "payment_term_days"},
+         {"nile supplies", "", " ", "0999", "", ""}, // by name; empty type, limit and term
+         {"Blue Cross", "", "both", "", "", ""},     // an insurer turned into both
+         {"Omer Renamed", "cus-1", "vendor", "", "250", "0"},
+         {"Omer", "CUS-2", "", "", "", ""}}); // a new code: a new contact
     EXPECT_EQ(result.created, 1);
     EXPECT_EQ(result.updated, 3);
     const auto nile = contactNamed(*db, QStringLiteral("nile supplies"));
     ASSERT_TRUE(nile);
-    EXPECT_EQ(nile->contactType, QStringLiteral("customer"));
-    EXPECT_EQ(nile->creditLimit, 0.0);
-    EXPECT_EQ(nile->paymentTermDays, 0);
+    EXPECT_EQ(nile->phone, QStringLiteral("0999"));
+    EXPECT_EQ(nile->contactType, QStringLiteral("vendor")) << "an empty type cell keeps the supplier";
+    EXPECT_EQ(nile->creditLimit, 1000.0);
+    EXPECT_EQ(nile->paymentTermDays, 30);
     EXPECT_EQ(nile->code, QStringLiteral("VEN-9"));
     EXPECT_EQ(contactNamed(*db, QStringLiteral("Blue Cross"))->contactType, QStringLiteral("both"));
     const auto renamed = contactNamed(*db, QStringLiteral("Omer Renamed"));
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->code, QStringLiteral("cus-1"));
     EXPECT_EQ(renamed->contactType, QStringLiteral("vendor"));
-    EXPECT_TRUE(contactNamed(*db, QStringLiteral("Omer")));
+    EXPECT_EQ(renamed->creditLimit, 250.0) << "filled cells still change the terms";
+    EXPECT_EQ(renamed->paymentTermDays, 0);
+    const auto added = contactNamed(*db, QStringLiteral("Omer"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->contactType, QStringLiteral("customer")) << "a new contact takes the defaults";
+    EXPECT_EQ(added->creditLimit, 0.0);
+    EXPECT_EQ(added->paymentTermDays, 0);
 }
 
 TEST_F(ImportTest, AContactRowTheDatabaseRefusesEndsTheImportAndKeepsTheRowsBefore) {

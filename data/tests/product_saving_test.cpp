@@ -251,3 +251,43 @@ TEST_F(ProductSavingTest, AMultiRowEntryCreatesEveryRowOrNone) {
 }
 
 } // namespace
+
+TEST_F(ProductSavingTest, DeletingAProductRetiresItsItemInTheSameTransaction) {
+    const Product stocked = stockedGood(QStringLiteral("Rice"), 3, 2.0);
+    // Stock on hand: refused, and the item stays.
+    EXPECT_THROW(saving->deleteProduct(stocked.id), AppException);
+    EXPECT_FALSE(products->getProduct(stocked.id)->deletedAt);
+    EXPECT_TRUE(inventory->getItem(stocked.id)->isActive);
+
+    const Product empty = createGood(QStringLiteral("Tea"));
+    inventory->syncProductInventoryItem(empty);
+    // The item's step fails: the product is not deleted either.
+    db->execute(QStringLiteral("CREATE TRIGGER refuse_items BEFORE UPDATE ON inventory_items "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_ANY_THROW(saving->deleteProduct(empty.id));
+    EXPECT_FALSE(products->getProduct(empty.id)->deletedAt);
+    db->execute(QStringLiteral("DROP TRIGGER refuse_items"));
+
+    saving->deleteProduct(empty.id);
+    EXPECT_TRUE(products->getProduct(empty.id)->deletedAt);
+    EXPECT_FALSE(inventory->getItem(empty.id)->isActive);
+    EXPECT_TRUE(inventory->getItem(empty.id)->deletedAt);
+}
+
+TEST_F(ProductSavingTest, TogglingActiveRetiresAndRevivesTheItemOfATrackedGoodOnly) {
+    const Product stocked = stockedGood(QStringLiteral("Rice"), 3, 2.0);
+    EXPECT_FALSE(saving->toggleActive(stocked.id).isActive);
+    EXPECT_FALSE(inventory->getItem(stocked.id)->isActive);
+    EXPECT_TRUE(saving->toggleActive(stocked.id).isActive);
+    EXPECT_TRUE(inventory->getItem(stocked.id)->isActive);
+    EXPECT_FALSE(inventory->getItem(stocked.id)->deletedAt);
+    EXPECT_EQ(inventory->getItem(stocked.id)->quantity, 3.0);
+
+    NewProduct service = good(QStringLiteral("Repair"));
+    service.productType = QStringLiteral("service");
+    const Product repair = products->createProduct(service);
+    saving->toggleActive(repair.id);
+    EXPECT_TRUE(saving->toggleActive(repair.id).isActive);
+    EXPECT_FALSE(inventory->getItem(repair.id)); // a service never gets one
+    EXPECT_THROW(saving->toggleActive(QStringLiteral("missing")), AppException);
+}

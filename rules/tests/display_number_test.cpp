@@ -98,3 +98,23 @@ TEST(DisplayNumber, FixedKeepsItsDecimals) {
         EXPECT_EQ(tamvoria::formatFixedNumber(c.value, c.precision), QString::fromLatin1(c.text))
             << c.value << " " << c.precision;
 }
+
+TEST(DisplayNumber, GroupedKeepsBetweenTheMinimumAndMaximumDecimals) {
+    const struct {
+        double value;
+        int maxDecimals;
+        int minDecimals;
+        const char* text;
+    } cases[] = {
+        {1234.5, 3, 0, "1,234.5"},   {1234567.891, 3, 0, "1,234,567.891"},
+        {-1234.5, 3, 0, "-1,234.5"}, {999.9996, 3, 0, "1,000"},
+        {123, 3, 0, "123"},          {1234.5, 2, 2, "1,234.50"},
+        {2.469, 2, 2, "2.47"},       {0, 2, 2, "0.00"},
+        {-0.001, 2, 2, "0.00"},      {-123456, 2, 2, "-123,456.00"},
+        {0.0005, 3, 0, "0.001"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tamvoria::formatGroupedNumber(c.value, c.maxDecimals, c.minDecimals),
+                  QString::fromLatin1(c.text))
+            << c.value;
+}

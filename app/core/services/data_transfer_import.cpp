@@ -178,6 +178,18 @@ void withCompanyCopy(const QString& path, const std::function<void(AppDatabase&)
     db->close();
 }
 
+// The same working copy, migrated and closed again, handed over as a file.
+void withCompanyCopyFile(const QString& path, const std::function<void(const QString&)>& use) {
+    PrivateTempFolder folder;
+    const QString copy = folder.createEmptyFile(QStringLiteral("source.db"));
+    {
+        auto source = openUntrustedDatabase(path);
+        vacuumInto(*source, copy);
+    }
+    AppDatabase::forPath(copy)->close();
+    use(copy);
+}
+
 DataImportPreview inspectDatabaseFile(const QString& path) {
     const DatabaseValidationResult validation = DataTransferService::validateDatabaseFile(path);
     DataImportPreview preview{.path = path,
@@ -243,29 +255,6 @@ TransferPackage loadPackageFromJson(const QString& path) {
     }
 }
 
-TransferPackage loadPackageFromDatabase(const QString& path) {
-    const DatabaseValidationResult validation = DataTransferService::validateDatabaseFile(path);
-    if (!validation.isValid)
-        throw AppException(validation.error.value_or(QStringLiteral("قاعدة البيانات غير صالحة للاستيراد.")));
-    TransferPackage out;
-    out.warnings = validation.warnings;
-    withCompanyCopy(path, [&](AppDatabase& db) {
-        db.readTransaction([&] {
-            db.withConnection([&](SqliteConnection& conn) {
-                for (const QString& table : DataTransferService::transferTables())
-                    if (validation.tables.contains(table))
-                        out.tables[table] = data_transfer::readTransferTableRows(conn, table);
-            });
-        });
-    });
-    return out;
-}
-
-TransferPackage loadPackageFromSource(const QString& path) {
-    return suffixOf(path) == QStringLiteral("json") ? loadPackageFromJson(path)
-                                                    : loadPackageFromDatabase(path);
-}
-
 // The chosen sections' ids in section order, and their tables.
 std::pair<QStringList, QSet<QString>> resolveSelection(const QSet<QString>& sectionIds) {
     QStringList ids;
@@ -303,7 +292,29 @@ qint64 dropRowsOfMissingProducts(AppDatabase& target, SqliteConnection& conn) {
 // Replaces the chosen tables of `target` inside its current transaction and
 // records, per table, how many rows the package held for it. Returns how many
 // rows of the product side tables went with products that are gone.
-qint64 replaceTables(AppDatabase& target, const TransferPackage& package, const QSet<QString>& tables,
+// The rows a source holds for each table: how many, then each in turn.
+struct RowSource {
+    std::function<qint64(SqliteConnection&, const QString&)> count;
+    std::function<void(SqliteConnection&, const QString&, const std::function<void(const Json&)>&)> visit;
+};
+
+RowSource rowsOfPackage(const TransferPackage& package) {
+    const auto find = [&package](const QString& table) {
+        const auto rows = package.tables.find(table);
+        return rows == package.tables.end() ? nullptr : &rows->second;
+    };
+    return {
+        .count = [find](SqliteConnection&,
+                        const QString& table) { return find(table) ? qint64(find(table)->size()) : 0; },
+        .visit =
+            [find](SqliteConnection&, const QString& table, const std::function<void(const Json&)>& visit) {
+                if (const Json* rows = find(table))
+                    for (const Json& row : *rows)
+                        visit(row);
+            }};
+}
+
+qint64 replaceTables(AppDatabase& target, const RowSource& rowsOf, const QSet<QString>& tables,
                      Json& importedCounts) {
     qint64 droppedSideRows = 0;
     target.withConnection([&](SqliteConnection& conn) {
@@ -321,19 +332,58 @@ qint64 replaceTables(AppDatabase& target, const TransferPackage& package, const 
         for (const QString& table : order) {
             if (!tables.contains(table))
                 continue;
-            const auto rows = package.tables.find(table);
-            const Json empty = Json::array();
-            const Json& list = rows == package.tables.end() ? empty : rows->second;
-            importedCounts[table.toStdString()] = list.size();
-            for (const Json& row : list)
-                inserter.insert(table, row);
+            importedCounts[table.toStdString()] = rowsOf.count(conn, table);
+            rowsOf.visit(conn, table, [&](const Json& row) { inserter.insert(table, row); });
         }
         if (tables.contains(QStringLiteral("products")))
             droppedSideRows = dropRowsOfMissingProducts(target, conn);
-        if (!conn.select(QStringLiteral("PRAGMA foreign_key_check")).empty())
+        if (!conn.select(QStringLiteral("PRAGMA main.foreign_key_check")).empty())
             throw AppException(QStringLiteral("فشل التحقق من العلاقات المرجعية بعد الاستيراد."));
     });
     return droppedSideRows;
+}
+
+// A database file's rows go straight from its working copy, attached to the
+// target's connection, into the target: a large company is never held in
+// memory whole. Returns the validation's warnings.
+QStringList importDatabaseRows(AppDatabase& target, const QString& path, const QSet<QString>& tables,
+                               Json& importedCounts, qint64& droppedSideRows) {
+    const DatabaseValidationResult validation = DataTransferService::validateDatabaseFile(path);
+    if (!validation.isValid)
+        throw AppException(validation.error.value_or(QStringLiteral("قاعدة البيانات غير صالحة للاستيراد.")));
+    const QString schema = QStringLiteral("transfer_source");
+    const RowSource rowsOf{
+        .count =
+            [&](SqliteConnection& conn, const QString& table) {
+                return validation.tables.contains(table)
+                           ? data_transfer::countTransferTableRows(conn, table, schema)
+                           : 0;
+            },
+        .visit =
+            [&](SqliteConnection& conn, const QString& table, const std::function<void(const Json&)>& visit) {
+                if (validation.tables.contains(table))
+                    data_transfer::forEachTransferTableRow(conn, table, visit, schema);
+            }};
+    withCompanyCopyFile(path, [&](const QString& copy) {
+        // Attached outside the transaction, as SQLite requires, and always detached again.
+        target.withConnection([&](SqliteConnection& conn) {
+            conn.execute(QStringLiteral("ATTACH DATABASE ? AS ") + data_transfer::quoteIdentifier(schema),
+                         {copy});
+        });
+        try {
+            target.transaction(
+                [&] { droppedSideRows = replaceTables(target, rowsOf, tables, importedCounts); });
+        } catch (...) {
+            target.withConnection([&](SqliteConnection& conn) {
+                conn.execute(QStringLiteral("DETACH DATABASE ") + data_transfer::quoteIdentifier(schema));
+            });
+            throw;
+        }
+        target.withConnection([&](SqliteConnection& conn) {
+            conn.execute(QStringLiteral("DETACH DATABASE ") + data_transfer::quoteIdentifier(schema));
+        });
+    });
+    return validation.warnings;
 }
 
 } // namespace data_transfer_import_detail
@@ -435,12 +485,19 @@ DataImportResult DataTransferService::importFromSource(const QSet<QString>& sect
     const QSet<QString>& tables = selection.second;
     BackupTraceService::record(trace_events::importStarted, Json{{"sourcePath", path.toStdString()},
                                                                  {"selectedSections", textList(selected)}});
-    const TransferPackage package = loadPackageFromSource(path);
-
     Json importedCounts = Json::object();
     qint64 droppedSideRows = 0;
+    QStringList warnings;
     try {
-        target.transaction([&] { droppedSideRows = replaceTables(target, package, tables, importedCounts); });
+        if (suffixOf(path) == QStringLiteral("json")) {
+            const TransferPackage package = loadPackageFromJson(path);
+            warnings = package.warnings;
+            target.transaction([&] {
+                droppedSideRows = replaceTables(target, rowsOfPackage(package), tables, importedCounts);
+            });
+        } else {
+            warnings = importDatabaseRows(target, path, tables, importedCounts, droppedSideRows);
+        }
     } catch (...) {
         BackupTraceService::recordError(trace_events::importFailed, std::current_exception(),
                                         Json{{"sourcePath", path.toStdString()},
@@ -452,7 +509,7 @@ DataImportResult DataTransferService::importFromSource(const QSet<QString>& sect
     DataImportResult result;
     for (const auto& [table, count] : importedCounts.items())
         result.importedRows += count.get<qint64>();
-    result.warnings = package.warnings;
+    result.warnings = warnings;
     if (droppedSideRows > 0)
         result.warnings << QStringLiteral("حُذف %1 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة.")
                                .arg(droppedSideRows);

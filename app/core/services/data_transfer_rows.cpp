@@ -136,7 +136,8 @@ Json encodeColumn(sqlite3_stmt* stmt, int column) {
     }
 }
 
-Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& args) {
+void forEachRow(SqliteConnection& conn, const QString& sql, const QStringList& args,
+                const std::function<void(const Json&)>& visit) {
     rows_detail::Statement stmt = rows_detail::prepare(conn, sql);
     for (int i = 0; i < args.size(); ++i)
         rows_detail::bindText(stmt.get(), i + 1, args[i].toStdString());
@@ -144,7 +145,6 @@ Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& arg
     std::vector<std::string> names;
     for (int c = 0; c < columns; ++c)
         names.emplace_back(sqlite3_column_name(stmt.get(), c));
-    Json rows = Json::array();
     for (;;) {
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE)
@@ -154,23 +154,50 @@ Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& arg
         Json row = Json::object();
         for (int c = 0; c < columns; ++c)
             row[names[static_cast<size_t>(c)]] = encodeColumn(stmt.get(), c);
-        rows.push_back(std::move(row));
+        visit(row);
     }
+}
+
+Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& args) {
+    Json rows = Json::array();
+    forEachRow(conn, sql, args, [&rows](const Json& row) { rows.push_back(row); });
     return rows;
 }
 
-Json readTransferTableRows(SqliteConnection& conn, const QString& table) {
+namespace rows_detail {
+
+// The query of a transfer table's rows (in `schema` when given) and its arguments.
+std::pair<QString, QStringList> transferTableQuery(const QString& table, const QString& schema = {}) {
+    const QString prefix = schema.isEmpty() ? QString() : quoteIdentifier(schema) + u'.';
     if (table == QStringLiteral("app_settings")) {
         const QStringList& keys = DataTransferService::transferableSettingsKeys();
         QStringList marks;
         for (qsizetype i = 0; i < keys.size(); ++i)
             marks << QStringLiteral("?");
-        return readRows(conn,
-                        QStringLiteral("SELECT * FROM \"app_settings\" WHERE \"key\" IN (%1)")
-                            .arg(marks.join(QStringLiteral(", "))),
-                        keys);
+        return {QStringLiteral("SELECT * FROM %1\"app_settings\" WHERE \"key\" IN (%2)")
+                    .arg(prefix, marks.join(QStringLiteral(", "))),
+                keys};
     }
-    return readRows(conn, QStringLiteral("SELECT * FROM ") + quoteIdentifier(table));
+    return {QStringLiteral("SELECT * FROM ") + prefix + quoteIdentifier(table), {}};
+}
+
+} // namespace rows_detail
+
+Json readTransferTableRows(SqliteConnection& conn, const QString& table) {
+    const auto [sql, args] = rows_detail::transferTableQuery(table);
+    return readRows(conn, sql, args);
+}
+
+void forEachTransferTableRow(SqliteConnection& conn, const QString& table,
+                             const std::function<void(const Json&)>& visit, const QString& schema) {
+    const auto [sql, args] = rows_detail::transferTableQuery(table, schema);
+    forEachRow(conn, sql, args, visit);
+}
+
+qint64 countTransferTableRows(SqliteConnection& conn, const QString& table, const QString& schema) {
+    const auto [sql, args] = rows_detail::transferTableQuery(table, schema);
+    const Json count = readRows(conn, QStringLiteral("SELECT COUNT(*) AS n FROM (") + sql + u')', args);
+    return count.at(0).at("n").get<qint64>();
 }
 
 RowInserter::RowInserter(SqliteConnection& conn) : _conn(conn) {}

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 struct sqlite3_stmt;
 
 namespace tamvoria {
@@ -34,9 +36,17 @@ QStringList tableColumns(SqliteConnection& conn, const QString& table);
 Json encodeColumn(sqlite3_stmt* stmt, int column);
 // Every row of a query as objects in column order.
 Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& args = {});
+// Every row of a query, one at a time, as objects in column order.
+void forEachRow(SqliteConnection& conn, const QString& sql, const QStringList& args,
+                const std::function<void(const Json&)>& visit);
 // The rows a package carries for a transfer table: app_settings only with the
 // transferable keys, other tables whole, in the database's natural order.
 Json readTransferTableRows(SqliteConnection& conn, const QString& table);
+// The same rows one at a time (a large table is never held whole), and their
+// count; `schema` names an attached database (none: the main one).
+void forEachTransferTableRow(SqliteConnection& conn, const QString& table,
+                             const std::function<void(const Json&)>& visit, const QString& schema = {});
+qint64 countTransferTableRows(SqliteConnection& conn, const QString& table, const QString& schema = {});
 
 // Inserts package rows with INSERT OR REPLACE, one prepared statement per
 // table and column list. Raises, in Arabic, for a column the target table

@@ -27,12 +27,20 @@ qint64 paymentTermDays(const std::optional<double>& days) {
     return static_cast<qint64>(std::round(*days));
 }
 
-// Every value of the row; those it lacks stay as they are, but the type, the
-// credit limit and the payment term always have one.
-ContactChanges changesFrom(const NewContact& v) {
+// The cells of a row that a new contact takes defaults for when they are empty.
+struct ContactTerms {
+    std::optional<QString> type;
+    std::optional<double> creditLimit;
+    std::optional<double> paymentTermDays;
+};
+
+// Every value the row has; an empty cell leaves its field as it is, the type,
+// credit limit and payment term included, so re-importing a list to update
+// phone numbers never turns a supplier into a customer or zeroes its terms.
+ContactChanges changesFrom(const NewContact& v, const ContactTerms& terms) {
     return {.name = v.name,
             .nameAr = v.nameAr,
-            .contactType = v.contactType,
+            .contactType = terms.type ? std::optional(v.contactType) : std::nullopt,
             .code = v.code,
             .phone = v.phone,
             .mobile = v.mobile,
@@ -41,8 +49,8 @@ ContactChanges changesFrom(const NewContact& v) {
             .city = v.city,
             .country = v.country,
             .taxNumber = v.taxNumber,
-            .creditLimit = v.creditLimit,
-            .paymentTermDays = v.paymentTermDays,
+            .creditLimit = terms.creditLimit,
+            .paymentTermDays = terms.paymentTermDays ? std::optional(v.paymentTermDays) : std::nullopt,
             .notes = v.notes};
 }
 
@@ -74,9 +82,12 @@ SpreadsheetImportResult SpreadsheetImportService::_importContacts(const std::vec
             ++result.skipped;
             return;
         }
+        const ContactTerms terms{.type = text(row, "type"),
+                                 .creditLimit = read.number(row, "credit_limit"),
+                                 .paymentTermDays = read.number(row, "payment_term_days")};
         const NewContact values{.tenantId = tenantId,
                                 .name = *name,
-                                .contactType = contactType(read.string(row, "type")),
+                                .contactType = contactType(terms.type),
                                 .code = text(row, "code"),
                                 .nameAr = text(row, "name_ar"),
                                 .phone = text(row, "phone"),
@@ -87,14 +98,14 @@ SpreadsheetImportResult SpreadsheetImportService::_importContacts(const std::vec
                                 .country = text(row, "country"),
                                 .taxNumber = text(row, "tax_number"),
                                 .notes = text(row, "notes"),
-                                .creditLimit = read.number(row, "credit_limit").value_or(0.0),
-                                .paymentTermDays = paymentTermDays(read.number(row, "payment_term_days"))};
+                                .creditLimit = terms.creditLimit.value_or(0.0),
+                                .paymentTermDays = paymentTermDays(terms.paymentTermDays)};
 
         // A row with a code is matched by its code alone, so a new code makes a new contact.
         const auto& table = values.code ? idByCode : idByName;
         if (const auto it = table.constFind(spreadsheetLookupKey(values.code ? *values.code : *name));
             it != table.constEnd()) {
-            contacts.updateContact(*it, changesFrom(values));
+            contacts.updateContact(*it, changesFrom(values, terms));
             ++result.updated;
             return;
         }

@@ -167,7 +167,8 @@ QFuture<std::optional<QString>>
 SpreadsheetImportService::saveTemplate(FileDialogs& dialogs, const SpreadsheetImportTarget& target) {
     return chooseSavePath(dialogs, templateFileName(target),
                           {{QStringLiteral("Excel template"), {QStringLiteral("xlsx")}}})
-        .then([target](const std::optional<QString>& path) -> std::optional<QString> {
+        // Written on a pool thread: the window stays painted meanwhile.
+        .then(QtFuture::Launch::Async, [target](const std::optional<QString>& path) -> std::optional<QString> {
             if (!path)
                 return std::nullopt;
             spreadsheet_templates_detail::writeFile(*path, templateWorkbook(target));

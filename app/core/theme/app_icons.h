@@ -184,6 +184,11 @@ enum class AppIcon : char16_t {
     callMade = 0xe0b2,
     event = 0xe878,
     highlightOff = 0xe888,
+    // The stock screens.
+    star = 0xe838,
+    checklist = 0xe6b1,
+    attachMoney = 0xe227,
+    label = 0xe892,
 };
 
 class AppIcons {

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 
 #include <utility>
 
@@ -126,7 +127,8 @@ class DataTableView::Model final : public QAbstractTableModel {
 // without the style's own hover and selection marks, then the line under the row.
 class DataTableView::Delegate final : public QStyledItemDelegate {
   public:
-    Delegate(bool selectable, QObject* parent) : QStyledItemDelegate(parent), _selectable(selectable) {}
+    Delegate(DataTableView& table, bool selectable, QObject* parent)
+        : QStyledItemDelegate(parent), _table(table), _selectable(selectable) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -136,12 +138,31 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         }
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
+        const std::vector<AdaptiveCellButton> buttons =
+            _table.cellAt(index.row(), index.column() - _table.firstDataColumn()).buttons;
+        if (!buttons.empty()) {
+            // The text keeps to the room before the buttons.
+            painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
+            const std::vector<QRect> rects = buttonRects(opt.rect, int(buttons.size()), opt.direction);
+            const int room = int(buttons.size()) * (kCellButtonSize + 2) + 6;
+            if (opt.direction == Qt::RightToLeft)
+                opt.rect.setLeft(opt.rect.left() + room);
+            else
+                opt.rect.setRight(opt.rect.right() - room);
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                const QRect icon = rects[i].adjusted(
+                    (kCellButtonSize - kCellButtonIcon) / 2, (kCellButtonSize - kCellButtonIcon) / 2,
+                    -(kCellButtonSize - kCellButtonIcon) / 2, -(kCellButtonSize - kCellButtonIcon) / 2);
+                painter->drawPixmap(icon,
+                                    AppIcons::pixmap(buttons[i].icon, kCellButtonIcon, buttons[i].color));
+            }
+        }
         const QString subtitle = index.data(DataTableView::kSubtitleRole).toString();
         if (subtitle.isEmpty())
             QStyledItemDelegate::paint(painter, opt, index);
         else
             paintTwoLines(painter, opt, index, subtitle);
-        painter->fillRect(QRect(opt.rect.left(), opt.rect.bottom(), opt.rect.width(), 1),
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
                           DesktopSurfaces::current().outline);
     }
 
@@ -197,6 +218,7 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
                           DesktopSurfaces::current().outline);
     }
 
+    DataTableView& _table;
     bool _selectable;
 };
 
@@ -209,7 +231,7 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
     _view->setObjectName(QStringLiteral("dataTableView"));
     _model = new Model(*this);
     _view->setModel(_model);
-    _view->setItemDelegate(new Delegate(_selectable, _view));
+    _view->setItemDelegate(new Delegate(*this, _selectable, _view));
     _view->setSelectionMode(QAbstractItemView::NoSelection);
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _view->setShowGrid(false);
@@ -503,8 +525,67 @@ void DataTableView::resizeEvent(QResizeEvent* event) {
     layoutColumns();
 }
 
+std::vector<QRect> DataTableView::buttonRects(const QRect& cellRect, int count,
+                                              Qt::LayoutDirection direction) {
+    std::vector<QRect> rects;
+    const int top = cellRect.center().y() - kCellButtonSize / 2 + 1;
+    // The last button stands at the cell's far end, the others before it in reading order.
+    for (int i = 0; i < count; ++i) {
+        const int fromEnd = count - i; // 1 for the last
+        const int offset = 6 + fromEnd * kCellButtonSize + (fromEnd - 1) * 2;
+        const int x = direction == Qt::RightToLeft ? cellRect.left() + offset - kCellButtonSize
+                                                   : cellRect.right() - offset + 1;
+        rects.emplace_back(x, top, kCellButtonSize, kCellButtonSize);
+    }
+    return rects;
+}
+
+std::optional<AdaptiveCellButton> DataTableView::buttonAt(const QPoint& viewportPos) const {
+    const QModelIndex index = _view->indexAt(viewportPos);
+    if (!index.isValid() || index.column() < firstDataColumn())
+        return std::nullopt;
+    const std::vector<AdaptiveCellButton> buttons =
+        cellAt(index.row(), index.column() - firstDataColumn()).buttons;
+    const std::vector<QRect> rects =
+        buttonRects(_view->visualRect(index), int(buttons.size()), _view->layoutDirection());
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(viewportPos))
+            return buttons[i];
+    return std::nullopt;
+}
+
+QRect DataTableView::cellButtonRect(int row, int column, int button) const {
+    const QModelIndex index = _model->index(row, column + firstDataColumn());
+    const QRect cell = _view->visualRect(index);
+    if (!index.isValid() || cell.isEmpty())
+        return {};
+    const int count = int(cellAt(row, column).buttons.size());
+    if (button < 0 || button >= count)
+        return {};
+    return buttonRects(cell, count, _view->layoutDirection())[size_t(button)];
+}
+
 bool DataTableView::eventFilter(QObject* watched, QEvent* event) {
     if (_view && watched == _view->viewport()) {
+        // A row's own buttons act on their own: the row is not tapped.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            _buttonPressed = press->button() == Qt::LeftButton && buttonAt(press->position().toPoint());
+            if (_buttonPressed)
+                return true;
+        } else if (event->type() == QEvent::MouseButtonRelease && _buttonPressed) {
+            _buttonPressed = false;
+            const auto* release = static_cast<QMouseEvent*>(event);
+            if (const auto button = buttonAt(release->position().toPoint()); button && button->onPressed)
+                button->onPressed();
+            return true;
+        } else if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            if (const auto button = buttonAt(help->pos())) {
+                QToolTip::showText(help->globalPos(), button->tooltip, _view->viewport());
+                return true;
+            }
+        }
         if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);
             setHoverRow(_view->rowAt(move->position().toPoint().y()));

@@ -34,6 +34,15 @@ namespace tamvoria {
 
 struct DesktopSurfaces;
 
+// A small icon button at the end of a cell (a row's own quick action). Its
+// press runs the action and does not tap the row.
+struct AdaptiveCellButton {
+    AppIcon icon;
+    QColor color;
+    QString tooltip;
+    std::function<void()> onPressed;
+};
+
 // What a cell shows; an invalid colour keeps the text colour.
 struct AdaptiveCell {
     QString text;
@@ -43,6 +52,8 @@ struct AdaptiveCell {
     std::optional<AppIcon> icon;
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
     bool bold = false;
+    // After the text, at the cell's far end, in this order.
+    std::vector<AdaptiveCellButton> buttons = {};
 };
 
 template <class T> struct AdaptiveColumn {
@@ -71,10 +82,15 @@ class DataTableView : public QWidget {
     bool isColumnShown(int column) const { return !_hiddenColumns.contains(column); }
     // Clears every check box (and reports the empty selection).
     void clearSelection();
+    // Where button `button` of a data cell stands in the view's viewport
+    // (empty when the cell has no such button or is not on screen).
+    QRect cellButtonRect(int row, int column, int button) const;
 
     static constexpr int kFadeMs = 200;
     static constexpr int kCheckColumnWidth = 56;
     static constexpr int kRowHeight = 40;
+    static constexpr int kCellButtonSize = 24;
+    static constexpr int kCellButtonIcon = 16;
     // The model role that carries a cell's subtitle.
     static constexpr int kSubtitleRole = Qt::UserRole + 1;
 
@@ -111,6 +127,10 @@ class DataTableView : public QWidget {
     friend class Model;
 
     int firstDataColumn() const { return _selectable ? 1 : 0; }
+    // The cell's buttons laid out in `cellRect`, in the cell's order.
+    static std::vector<QRect> buttonRects(const QRect& cellRect, int count, Qt::LayoutDirection direction);
+    // The button under a point of the viewport, if any.
+    std::optional<AdaptiveCellButton> buttonAt(const QPoint& viewportPos) const;
     void setRowSelected(int row, bool selected);
     // Row numbers held for hover, fades and a pending click lose their meaning.
     void forgetRowNumbers();
@@ -149,6 +169,7 @@ class DataTableView : public QWidget {
     QTimer _clickTimer;
     int _pendingRow = -1;
     std::optional<QString> _pendingKey;
+    bool _buttonPressed = false;
 };
 
 template <class T> QStringList adaptiveColumnLabels(const std::vector<AdaptiveColumn<T>>& columns) {

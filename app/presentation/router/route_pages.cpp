@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/company/company_settings_screen.h"
 #include "presentation/screens/contacts/contact_detail_screen.h"
 #include "presentation/screens/contacts/contact_form_screen.h"
 #include "presentation/screens/contacts/contacts_screen.h"
@@ -20,6 +21,7 @@
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/shifts_screen.h"
+#include "presentation/screens/stock/stock_screens.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QFormLayout>
@@ -95,6 +97,10 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new ProfilePickerScreen(context.container, goWith(context.router));
          }},
+        {QStringLiteral("CompanySettingsScreen"),
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new CompanySettingsScreen(context);
+         }},
         {QStringLiteral("PosScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
              return new PosScreen(context);
@@ -126,6 +132,14 @@ const QHash<QString, ScreenFactory>& builtScreens() {
          }},
         {QStringLiteral("ProductFormScreen"), &buildProductFormScreen},
         {QStringLiteral("ProductsScreen"), &buildProductsScreen},
+        {QStringLiteral("ProductDetailScreen"), &buildProductDetailScreen},
+        {QStringLiteral("StockCountsScreen"), &buildStockCountsScreen},
+        {QStringLiteral("StockCountDetailScreen"), &buildStockCountDetailScreen},
+        {QStringLiteral("WarehousesScreen"), &buildWarehousesScreen},
+        {QStringLiteral("NewWarehouseScreen"), &buildNewWarehouseScreen},
+        {QStringLiteral("EditWarehouseScreen"), &buildEditWarehouseScreen},
+        {QStringLiteral("WarehouseDetailScreen"), &buildWarehouseDetailScreen},
+        {QStringLiteral("ExpiryReportScreen"), &buildExpiryReportScreen},
     };
     return screens;
 }

@@ -1,7 +1,7 @@
 // A device paired as a viewer from the first-run wizard, against the local
 // cloud peer, then started again over the same files as the entry function
-// starts it: it lands on the dashboard, read-only, without the new-sale button
-// and without the expense action.
+// starts it: it lands on the dashboard, read-only, under the viewer banner,
+// without the new-sale button and without the expense action.
 #include "cloud_test_support.h"
 #include "core/services/cloud_credentials_manager.h"
 #include "core/services/tamvoria_cloud_service.h"
@@ -10,6 +10,7 @@
 #include "main/startup.h"
 #include "main/startup_services.h"
 #include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/viewer/viewer_widgets.h"
 #include "providers/cloud_providers.h"
 #include "tables/tenants.h"
 
@@ -29,6 +30,7 @@ class DashboardViewerStartTest : public DashboardScreenFixture {
             if (qobject_cast<QDialog*>(w))
                 delete w;
         setExitApplicationHandler(previousExit);
+        ViewerBanner::automaticRefreshDone() = false;
         DashboardScreenFixture::TearDown();
     }
     QString shopPath() const { return shopDir.filePath(QStringLiteral("shop.db")); }
@@ -103,6 +105,7 @@ void DashboardViewerStartTest::pairFromTheWizardAndStartAgain(PreferenceStore& s
 
     startAgain();
     ASSERT_TRUE(viewer);
+    ViewerBanner::automaticRefreshDone() = true; // no pull from the peer while the start is checked
     screenCheck = std::make_unique<UiThreadDatabaseCheck>(UiThreadDatabaseCheck::Scope::everything);
     open();
     ASSERT_TRUE(waitForView(GuardView::routed));
@@ -110,6 +113,13 @@ void DashboardViewerStartTest::pairFromTheWizardAndStartAgain(PreferenceStore& s
     ASSERT_TRUE(waitUntil([&] { return screen() && !screen()->notifier().state().isLoading; }));
     settle();
     EXPECT_EQ(c().read(activeRoleProvider), AppRole::viewer);
+    // The strip above the routed content names the shop it shows.
+    auto* banner = window->findChild<ViewerBanner*>(QStringLiteral("viewerBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisibleTo(window.get()));
+    EXPECT_TRUE(banner->findChild<QLabel*>(QStringLiteral("viewerBannerText"))
+                    ->toolTip()
+                    .startsWith(QStringLiteral("عرض فقط — بقالة النيل")));
     auto* newSale = screen()->findChild<QWidget*>(QStringLiteral("newSaleButton"));
     ASSERT_NE(newSale, nullptr);
     EXPECT_FALSE(newSale->isVisibleTo(screen()));

@@ -91,6 +91,10 @@ const std::vector<QString>& schemaIndexStatements() {
                        "(\"tenant_id\", \"created_at\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_counts_tenant_number\" ON \"stock_counts\" "
                        "(\"tenant_id\", \"count_number\");"),
+        // A count's lines (its sheet), and the line of one product of a count,
+        // looked up after every sale while the sheet is open.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_count_lines_count_product\" ON "
+                       "\"stock_count_lines\" (\"count_id\", \"product_id\");"),
         // Whether an entry was reversed already, and which document owns an entry.
         // Readers look a link up by value, so rows without one (most of them: a
         // sale's debt and stock movements have no entry of their own) stay out.

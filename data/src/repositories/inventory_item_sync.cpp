@@ -200,15 +200,77 @@ std::vector<InventoryItem> InventoryRepository::getLowStockItems(const QString& 
 
 namespace tamvoria {
 
-double InventoryRepository::getInventoryValue(const QString& tenantId) {
+double InventoryRepository::getInventoryValue(const QString& tenantId,
+                                              const std::optional<QString>& warehouseId) {
     // The current items of the list above, summed off their covering index.
-    return _db
-        .select(QStringLiteral("SELECT TOTAL(quantity * unit_cost) FROM inventory_items "
-                               "WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1"),
-                {tenantId})
-        .at(0)
-        .at(0)
-        .toReal();
+    QString sql = QStringLiteral("SELECT TOTAL(quantity * unit_cost) FROM inventory_items "
+                                 "WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1");
+    SqlArgs args{tenantId};
+    if (warehouseId) {
+        sql += QStringLiteral(" AND warehouse_id = ?");
+        args.emplace_back(*warehouseId);
+    }
+    return _db.select(sql, args).at(0).at(0).toReal();
+}
+
+std::vector<WarehouseItemRow> InventoryRepository::getWarehouseItemRows(const QString& tenantId,
+                                                                        const QString& warehouseId,
+                                                                        const std::vector<qint64>* rowids) {
+    const QString base = QStringLiteral(
+        "SELECT rowid, id, sku, name, name_ar, unit, quantity, unit_cost, selling_price, currency "
+        "FROM inventory_items WHERE tenant_id = ? AND warehouse_id = ? AND deleted_at IS NULL AND is_active "
+        "= 1");
+    std::vector<WarehouseItemRow> out;
+    const auto read = [&](const QString& sql, const SqlArgs& args) {
+        _db.withConnection([&](SqliteConnection& connection) {
+            connection.selectEach(sql, args, [&](ResultRow& r) {
+                WarehouseItemRow& row = out.emplace_back();
+                row.rowid = r.at(0).toInt();
+                row.id = r.at(1).toText();
+                row.sku = r.at(2).toText();
+                row.name = r.at(3).toText();
+                if (!r.at(4).isNull())
+                    row.nameAr = r.at(4).toText();
+                row.unit = r.at(5).toText();
+                row.quantity = r.at(6).toReal();
+                row.unitCost = r.at(7).toReal();
+                row.sellingPrice = r.at(8).toReal();
+                row.currency = r.at(9).toText();
+                return true;
+            });
+        });
+    };
+    if (!rowids) {
+        read(base + QStringLiteral(" ORDER BY name, rowid"), {tenantId, warehouseId});
+        return out;
+    }
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < rowids->size(); from += kChunk) {
+        const size_t to = std::min(rowids->size(), from + kChunk);
+        SqlArgs args{tenantId, warehouseId};
+        QStringList marks;
+        for (size_t i = from; i < to; ++i) {
+            args.emplace_back((*rowids)[i]);
+            marks << QStringLiteral("?");
+        }
+        read(base + QStringLiteral(" AND rowid IN (") + marks.join(u',') + u')', args);
+    }
+    return out;
+}
+
+std::vector<qint64> InventoryRepository::getWarehouseItemOrder(const QString& tenantId,
+                                                               const QString& warehouseId) {
+    std::vector<qint64> out;
+    _db.withConnection([&](SqliteConnection& connection) {
+        connection.selectEach(QStringLiteral("SELECT rowid FROM inventory_items WHERE tenant_id = ? AND "
+                                             "warehouse_id = ? AND deleted_at IS NULL AND is_active = 1 "
+                                             "ORDER BY name, rowid"),
+                              {tenantId, warehouseId}, [&](ResultRow& r) {
+                                  out.push_back(r.at(0).toInt());
+                                  return true;
+                              });
+    });
+    return out;
 }
 
 } // namespace tamvoria

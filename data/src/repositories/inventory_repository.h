@@ -49,6 +49,22 @@ struct InventoryItemWithCategory {
     std::optional<InventoryCategory> category;
 };
 
+// An item as the list of a warehouse shows it.
+struct WarehouseItemRow {
+    qint64 rowid = 0;
+    QString id;
+    QString sku;
+    QString name;
+    std::optional<QString> nameAr;
+    QString unit;
+    double quantity = 0.0;
+    double unitCost = 0.0;
+    double sellingPrice = 0.0;
+    QString currency;
+
+    bool operator==(const WarehouseItemRow&) const = default;
+};
+
 // Arguments of createWarehouse.
 struct NewWarehouse {
     std::optional<QString> address{};
@@ -110,8 +126,14 @@ class InventoryRepository {
     std::unique_ptr<ItemsWatch> watchItems(const QString& tenantId);
     std::unique_ptr<ItemsWatch> watchLowStockItems(const QString& tenantId);
     // Quantity x unit cost summed over the current (active, undeleted) items,
-    // in one aggregate read.
-    double getInventoryValue(const QString& tenantId);
+    // of one warehouse or of all, in one aggregate read.
+    double getInventoryValue(const QString& tenantId,
+                             const std::optional<QString>& warehouseId = std::nullopt);
+    // The current items of one warehouse in name order, with what a list of
+    // them shows: all, or those of the given row ids.
+    std::vector<WarehouseItemRow> getWarehouseItemRows(const QString& tenantId, const QString& warehouseId,
+                                                       const std::vector<qint64>* rowids = nullptr);
+    std::vector<qint64> getWarehouseItemOrder(const QString& tenantId, const QString& warehouseId);
     // Undeleted, stock-tracking items at or below their reorder level, active or not.
     std::vector<InventoryItem> getLowStockItems(const QString& tenantId);
 

@@ -41,6 +41,25 @@ struct StockCountWithLines {
     int countedLines() const;
 };
 
+// One line of a count as its sheet shows it: the line with the fields of its
+// product that the sheet reads (the product's stock and cost stand for the
+// line's until the count is posted).
+struct StockCountSheetRow {
+    qint64 rowid = 0; // the line's
+    StockCountLine line;
+    QString productName;
+    std::optional<QString> productNameAr;
+    std::optional<QString> code;
+    std::optional<QString> barcode;
+    std::optional<QString> category;
+    std::optional<QString> shelfLocation;
+    QString unit;
+    double stockQuantity = 0.0;
+    double costPrice = 0.0;
+
+    bool operator==(const StockCountSheetRow&) const = default;
+};
+
 struct StockCountResult {
     // Lines whose difference became a movement.
     int adjustedLines = 0;
@@ -65,6 +84,18 @@ class StockCountRepository {
     std::optional<StockCountWithLines> getCountWithLines(const QString& countId);
     // Drafts and posted counts, newest first.
     std::unique_ptr<CountsWatch> watchCounts(const QString& tenantId);
+
+    // ---- the sheet, read a few lines at a time ----
+    // The count when it belongs to the company.
+    std::optional<StockCount> getCount(const QString& countId, const QString& tenantId);
+    // The count's lines in sheet order (those with a shelf first, by shelf,
+    // then by name): all, the first `limit`, or those of the given line rowids.
+    std::vector<StockCountSheetRow> getSheetRows(const QString& countId,
+                                                 const std::vector<qint64>* rowids = nullptr,
+                                                 std::optional<int> limit = std::nullopt);
+    std::vector<qint64> getSheetOrder(const QString& countId);
+    // The count's lines of the products with these row ids.
+    QSet<qint64> sheetRowsOfProducts(const QString& countId, const QSet<qint64>& productRowids);
 
   private:
     StockCountLine _insertLine(const QString& countId, const QString& productId, double systemQuantity);

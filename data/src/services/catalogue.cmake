@@ -8,6 +8,7 @@ set(TAMVORIA_CATALOGUE_SOURCES
   src/repositories/inventory_item_sync.cpp
   src/repositories/inventory_warehouses.cpp
   src/repositories/stock_count_repository.cpp
+  src/repositories/stock_count_sheet.cpp
   src/services/stock_reasons.cpp
   src/services/stock_service.cpp
   src/services/stock_count_posting.cpp

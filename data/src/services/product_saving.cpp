@@ -68,4 +68,22 @@ int ProductSaving::createAll(const std::vector<NewProductWithStock>& drafts,
     });
 }
 
+Product ProductSaving::toggleActive(const QString& productId) {
+    return _db.transaction([&] {
+        const Product product = _products.toggleActive(productId);
+        if (product.isActive && keepsStockItem(product))
+            _inventory.syncProductInventoryItem(product);
+        else
+            _inventory.deactivateProductInventoryItem(product.id);
+        return product;
+    });
+}
+
+void ProductSaving::deleteProduct(const QString& productId) {
+    _db.transaction([&] {
+        _products.deleteProduct(productId);
+        _inventory.deactivateProductInventoryItem(productId);
+    });
+}
+
 } // namespace tamvoria

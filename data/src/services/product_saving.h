@@ -52,6 +52,13 @@ class ProductSaving {
     int createAll(const std::vector<NewProductWithStock>& drafts,
                   const std::optional<QString>& preferredWarehouseId);
 
+    // Flips the product's active mark, and its stock item with it: kept in step
+    // for an active tracked stock good, retired otherwise. Returns the product.
+    Product toggleActive(const QString& productId);
+    // Deletes the product (refused for a stock good with stock on hand) and
+    // retires its stock item, both or neither.
+    void deleteProduct(const QString& productId);
+
   private:
     // Keeps the stock item in step with the product: refreshed for a tracked
     // stock good (with the opening stock when given), retired otherwise.

@@ -110,6 +110,27 @@ QString formatFixedNumber(double value, int precision) {
     return latin1(text);
 }
 
+QString formatGroupedNumber(double value, int maxDecimals, int minDecimals) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+        return doubleToText(value);
+    QString text = formatDisplayNumber(value, maxDecimals);
+    qsizetype point = text.indexOf(u'.');
+    if (minDecimals > 0) {
+        if (point < 0) {
+            point = text.size();
+            text += u'.';
+        }
+        const qsizetype decimals = text.size() - point - 1;
+        if (decimals < minDecimals)
+            text += QString(minDecimals - decimals, u'0');
+    }
+    const qsizetype integerEnd = point < 0 ? text.size() : point;
+    const qsizetype integerStart = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = integerEnd - 3; at > integerStart; at -= 3)
+        text.insert(at, u',');
+    return text;
+}
+
 QString formatDisplayCurrency(const QString& code, double amount) {
     QString number = formatDisplayNumber(amount);
     if (code.isEmpty())

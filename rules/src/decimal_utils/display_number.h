@@ -16,6 +16,10 @@ QString formatDisplayNumber(double value, int precision = 2);
 // "-0.00" is written "0.00".
 QString formatFixedNumber(double value, int precision);
 
+// Thousands grouped with ",", at least `minDecimals` and at most `maxDecimals`
+// decimals, rounded as above: (1234.5, 3, 0) "1,234.5"; (1234.5, 2, 2) "1,234.50".
+QString formatGroupedNumber(double value, int maxDecimals, int minDecimals = 0);
+
 // "250 SDG"; the number alone when the code is empty.
 QString formatDisplayCurrency(const QString& code, double amount);
 

@@ -16,5 +16,6 @@ list(APPEND QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/products_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_screen_desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/products_screen_narrow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/products_selection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../../widgets/inventory/bulk_edit_products_dialog.cpp
 )

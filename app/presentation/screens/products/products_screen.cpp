@@ -195,6 +195,7 @@ void ProductsScreen::clearSelection() {
     ++_generation;
     if (_table)
         _table->clearSelection();
+    refreshSelection();
 }
 
 void ProductsScreen::refresh() {

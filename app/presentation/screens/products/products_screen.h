@@ -14,7 +14,10 @@
 //      the search changes, or the selection is cleared: the table generation
 //      counts these;
 //   2. the status count is the tab's rows before the search;
-//   3. the location column shows only while a filtered row has a shelf.
+//   3. the location column shows only while a filtered row has a shelf;
+//   4. the selection lies within the tab: a tab change clears it, and so does
+//      a search typed in the wide layout; the narrow search leaves it alone.
+//      The actions take the tab's selected rows before the search.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -22,6 +25,7 @@
 #include "providers/provider_container.h"
 #include "repositories/product_repository.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -32,6 +36,7 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class QTimer;
 class QToolButton;
 
 namespace tamvoria {
@@ -69,6 +74,19 @@ class ProductsScreen final : public QWidget {
     void setSearchText(const QString& text);
     // Empties the selection and clears every check box.
     void clearSelection();
+
+    // ---- selecting (products_selection.cpp) ----
+    // The tab's rows (before the search) that are selected, in list order.
+    std::vector<Product> selectedProducts() const;
+    // Narrow: a card in or out of the selection; every card the search shows.
+    void toggleSelected(const QString& productId);
+    void selectAllShown();
+    // A new draft count of the selected tracked goods, opened at once.
+    void editQuantities();
+    void bulkEdit();
+    bool isEditingQuantities() const { return _editingQuantities; }
+    // The stock dialog for one row.
+    void openStockDialog(const Product& product, const QString& direction);
     // Reads the list and the figures again.
     void refresh();
 
@@ -78,6 +96,8 @@ class ProductsScreen final : public QWidget {
   signals:
     // The list's rows arrived or changed.
     void listChanged();
+    // The selection changed (by the user or the program).
+    void selectionChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +126,15 @@ class ProductsScreen final : public QWidget {
     void showFigures();
     void refreshDesktop();
 
+    // ---- the selection bars (products_selection.cpp) ----
+    QWidget* buildSelectionBar();
+    QWidget* buildSelectionAppBar();
+    void refreshSelection();
+    void refuse();
+    // A press held on a card selects it; a tap while selecting toggles it.
+    bool handleCardPress(QEvent* event);
+    void tapCard(int row);
+
     // ---- the narrow layout (products_screen_narrow.cpp) ----
     QWidget* buildNarrow();
     void refreshNarrow();
@@ -123,6 +152,7 @@ class ProductsScreen final : public QWidget {
     QString _failure;
     QSet<QString> _selected;
     int _generation = 0;
+    bool _editingQuantities = false;
     std::vector<ProviderSubscription> _subscriptions;
     FollowedList<ProductListRow>* _list = nullptr;
     FilteredListModel* _filtered = nullptr;
@@ -142,6 +172,8 @@ class ProductsScreen final : public QWidget {
     QPushButton* _emptyAdd = nullptr;
     QLabel* _statusCount = nullptr;
     QLabel* _statusView = nullptr;
+    QWidget* _selectionBar = nullptr;
+    QLabel* _selectionText = nullptr;
 
     // Narrow layout.
     QLabel* _narrowTitle = nullptr;
@@ -155,6 +187,13 @@ class ProductsScreen final : public QWidget {
     QLabel* _narrowEmptyText = nullptr;
     QLabel* _narrowError = nullptr;
     QPushButton* _fab = nullptr;
+    QWidget* _narrowAppBar = nullptr;
+    QWidget* _selectionAppBar = nullptr;
+    QLabel* _selectionTitle = nullptr;
+    QTimer* _holdTimer = nullptr;
+    QPersistentModelIndex _heldCard;
+    bool _heldLong = false;
+    QPoint _pressedAt;
 };
 
 } // namespace tamvoria

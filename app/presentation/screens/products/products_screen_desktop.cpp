@@ -164,6 +164,7 @@ QWidget* ProductsScreen::buildDesktop() {
     connect(_desktopTabs, &QTabBar::currentChanged, this,
             [this](int index) { setTab(ProductListTab(index)); });
     layout->addWidget(_desktopTabs);
+    layout->addWidget(buildSelectionBar());
 
     _desktopBody = new QStackedWidget(page);
     _desktopError = addLoadingAndErrorPages(_desktopBody, QStringLiteral("productsDesktopError"));
@@ -291,16 +292,33 @@ void ProductsScreen::buildTable() {
         return AdaptiveCell{.text = p.costPrice > 0 ? formatDisplayCurrency(p.currency, p.costPrice)
                                                     : QStringLiteral("-")};
     });
-    // The stock badge; the row's stock buttons will stand after it.
-    add(tr(QStringLiteral("المخزون")), [](const Product& p) {
-        if (p.productType != QStringLiteral("product") || !p.trackInventory)
-            return AdaptiveCell{.text = QStringLiteral("-")};
-        const bool low = productIsLowStock(p);
-        return AdaptiveCell{.text = formatDisplayNumber(p.stockQuantity, 4),
-                            .color = low ? kOrange : kGreen,
-                            .icon = low ? std::optional(AppIcon::warning) : std::nullopt,
-                            .bold = true};
-    });
+    // The stock badge, then the row's own stock in and out (every role that may write).
+    const bool movesStock = _context.container.read(activeRoleProvider) != AppRole::viewer;
+    columns.push_back({tr(QStringLiteral("المخزون")),
+                       [this, movesStock](const ProductListRow& r) {
+                           const Product& p = r.product;
+                           if (p.productType != QStringLiteral("product") || !p.trackInventory)
+                               return AdaptiveCell{.text = QStringLiteral("-")};
+                           const bool low = productIsLowStock(p);
+                           AdaptiveCell cell{.text = formatDisplayNumber(p.stockQuantity, 4),
+                                             .color = low ? kOrange : kGreen,
+                                             .icon = low ? std::optional(AppIcon::warning) : std::nullopt,
+                                             .bold = true};
+                           if (movesStock) {
+                               // The row is looked up again when pressed: the cell is built on every paint.
+                               const qint64 rowid = r.rowid;
+                               const auto open = [this, rowid](const char* direction) {
+                                   if (const ProductListRow* row = _list->model()->find(rowid))
+                                       openStockDialog(row->product, QString::fromLatin1(direction));
+                               };
+                               cell.buttons = {{AppIcon::addCircle, kGreen, QStringLiteral("إضافة مخزون"),
+                                                [open] { open("in"); }},
+                                               {AppIcon::removeCircle, QColor(0xE5, 0x39, 0x35),
+                                                QStringLiteral("سحب مخزون"), [open] { open("out"); }}};
+                           }
+                           return cell;
+                       },
+                       2});
     if (profile.hasField(ExtraField::expiryDate))
         add(tr(QStringLiteral("الصلاحية")), [&clock](const Product& p) {
             if (!p.expiryDate)
@@ -340,6 +358,7 @@ void ProductsScreen::buildTable() {
                 _selected.clear();
                 for (const ProductListRow& r : rows)
                     _selected.insert(r.product.id);
+                refreshSelection();
             },
         .selectable = isEditor(),
         .itemKey = [](const ProductListRow& r) { return r.product.id; }};
@@ -349,6 +368,7 @@ void ProductsScreen::buildTable() {
     _tableHost->layout()->addWidget(_table);
     _selected.clear();
     ++_generation;
+    refreshSelection();
 }
 
 void ProductsScreen::refreshDesktop() {

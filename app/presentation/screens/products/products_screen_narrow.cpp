@@ -5,6 +5,7 @@
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
@@ -69,10 +70,22 @@ class ProductCardDelegate final : public QStyledItemDelegate {
         const int badgeSize = 40;
         const QRect badge(rtl ? card.right() - 12 - badgeSize : card.left() + 12,
                           card.center().y() - badgeSize / 2, badgeSize, badgeSize);
-        painter->setBrush(withOpacity(accent, 0.15));
-        painter->drawEllipse(badge);
-        painter->drawPixmap(badge.adjusted(10, 10, -10, -10),
-                            AppIcons::pixmap(good ? AppIcon::inventory2 : AppIcon::handyman, 20, accent));
+        const bool selected = _isSelected && _isSelected(index.row());
+        if (selected) {
+            // A selected card is tinted, its badge a check mark on the primary colour.
+            const ThemeColors& colors = AppTheme::current().colors;
+            painter->setBrush(withOpacity(colors.primaryContainer, 0.6));
+            painter->drawRoundedRect(card, 12, 12);
+            painter->setBrush(colors.primary);
+            painter->drawEllipse(badge);
+            painter->drawPixmap(badge.adjusted(10, 10, -10, -10),
+                                AppIcons::pixmap(AppIcon::check, 20, colors.onPrimary));
+        } else {
+            painter->setBrush(withOpacity(accent, 0.15));
+            painter->drawEllipse(badge);
+            painter->drawPixmap(badge.adjusted(10, 10, -10, -10),
+                                AppIcons::pixmap(good ? AppIcon::inventory2 : AppIcon::handyman, 20, accent));
+        }
 
         // The trailing marks: low stock, then inactive.
         int trailingEdge = rtl ? card.left() + 12 : card.right() - 12;
@@ -135,6 +148,7 @@ class ProductCardDelegate final : public QStyledItemDelegate {
     }
 
     QString _inactiveText;
+    std::function<bool(int)> _isSelected;
 
   private:
     std::function<const Product&(int)> _productAt;
@@ -196,6 +210,8 @@ QWidget* ProductsScreen::buildNarrow() {
     connect(_searchToggle, &QToolButton::clicked, this, [this] { setSearchOpen(!_searchOpen); });
     barRow->addWidget(_searchToggle);
     layout->addWidget(bar);
+    _narrowAppBar = bar;
+    layout->addWidget(buildSelectionAppBar());
 
     _narrowTabs = new QTabBar(page);
     _narrowTabs->setObjectName(QStringLiteral("productsNarrowTabs"));
@@ -228,9 +244,11 @@ QWidget* ProductsScreen::buildNarrow() {
     auto* delegate =
         new ProductCardDelegate([this](int row) -> const Product& { return shownRow(row).product; }, _cards);
     delegate->_inactiveText = tr(QStringLiteral("غير نشط"));
+    delegate->_isSelected = [this](int row) { return _selected.contains(shownRow(row).product.id); };
     _cards->setItemDelegate(delegate);
-    connect(_cards, &QListView::clicked, this,
-            [this](const QModelIndex& index) { openProduct(shownRow(index.row()).product); });
+    connect(_cards, &QListView::clicked, this, [this](const QModelIndex& index) { tapCard(index.row()); });
+    // A press held on a card selects it (handleCardPress).
+    _cards->viewport()->installEventFilter(this);
     _narrowBody->addWidget(_cards);
     auto* empty = new QWidget();
     auto* emptyLayout = new QVBoxLayout(empty);
@@ -259,6 +277,8 @@ QWidget* ProductsScreen::buildNarrow() {
 bool ProductsScreen::eventFilter(QObject* watched, QEvent* event) {
     if (_fab && watched == _fab->parentWidget() && event->type() == QEvent::Resize)
         placeFab();
+    if (_cards && watched == _cards->viewport() && handleCardPress(event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -292,6 +312,8 @@ void ProductsScreen::refreshNarrow() {
     const bool editor = isEditor();
     _hint->setVisible(editor && _selected.isEmpty());
     _fab->setVisible(editor && _selected.isEmpty());
+    _narrowAppBar->setVisible(_selected.isEmpty());
+    _selectionAppBar->setVisible(!_selected.isEmpty());
     {
         const QSignalBlocker quiet(_narrowTabs);
         _narrowTabs->setCurrentIndex(int(_tab));

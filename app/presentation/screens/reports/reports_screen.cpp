@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/localization/app_text.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/screens/reports/report_date_sheet.h"
 #include "presentation/screens/reports/report_style.h"

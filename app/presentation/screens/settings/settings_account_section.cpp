@@ -82,16 +82,7 @@ QFuture<void> showDeleteAccountDialog(SettingsScreen* screen) {
                                  QStringLiteral("حذف الحساب نهائياً"), QString());
     dialog->setMinimumWidth(400);
     // The title carries the warning sign.
-    if (auto* title = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))) {
-        auto* column = static_cast<QVBoxLayout*>(dialog->layout());
-        const int at = column->indexOf(title);
-        auto* row = new QHBoxLayout();
-        row->setSpacing(8);
-        column->removeWidget(title);
-        row->addWidget(iconLabel(AppIcon::warning, 24, deletionRed(), dialog));
-        row->addWidget(title, 1);
-        column->insertLayout(at, row);
-    }
+    dialog->setTitleSign(iconLabel(AppIcon::warning, 24, deletionRed(), dialog));
     QVBoxLayout* body = dialog->body();
     body->addWidget(redLine(QStringLiteral("تحذير: هذا الإجراء لا يمكن التراجع عنه!"), TextStyle::bodyLarge,
                             dialog, true));

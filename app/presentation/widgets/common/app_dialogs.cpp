@@ -55,6 +55,19 @@ AppDialog::AppDialog(QWidget* parent, const QString& objectName, const QString& 
     layout->addWidget(_buttons);
 }
 
+void AppDialog::setTitleSign(QWidget* sign) {
+    auto* title = findChild<QLabel*>(QStringLiteral("dialogTitle"));
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int at = column->indexOf(title);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    column->removeWidget(title);
+    sign->setParent(this);
+    row->addWidget(sign);
+    row->addWidget(title, 1);
+    column->insertLayout(at, row);
+}
+
 QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {
     return addActionButton(
         text, objectName, [this, answer] { done(answer); }, primary);

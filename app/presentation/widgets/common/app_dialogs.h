@@ -24,6 +24,8 @@ class AppDialog final : public QDialog {
 
     // Where extra widgets go, under the message.
     QVBoxLayout* body() const { return _body; }
+    // Places `sign` (an icon label) before the title, on the same line.
+    void setTitleSign(QWidget* sign);
     // A button that ends the dialog with `answer`; the primary one is the default.
     QPushButton* addButton(const QString& text, int answer, const QString& objectName, bool primary = false);
     // A button that runs `onPressed` and leaves the dialog open (a form that

@@ -1,0 +1,206 @@
+// The cloud section's list and its status card; the dialogs it opens live in
+// settings_cloud_dialogs.cpp.
+#include "presentation/screens/settings/settings_cloud_section.h"
+
+#include "core/services/cloud_auto_backup.h"
+#include "core/services/tamvoria_cloud_service.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/utils/future_coro.h"
+#include "presentation/screens/settings/settings_data_icons.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/settings/settings_parts.h"
+#include "presentation/screens/settings/settings_screen.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/dashboard/dashboard_style.h"
+#include "presentation/widgets/settings/cloud_restore.h"
+#include "presentation/widgets/snack_bar.h"
+#include "presentation/widgets/viewer/viewer_pairing_qr.h"
+#include "providers/cloud_password_provider.h"
+#include "providers/cloud_providers.h"
+#include "providers/providers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace settings_cloud_detail {
+
+constexpr int kMessageMs = 4000;
+constexpr qint64 kDaySecs = 24 * 60 * 60;
+
+// The section's upload: the kept private password (or the account key),
+// then the service's answer as a green or red message.
+QFuture<void> uploadNow(QPointer<QWidget> section, QPointer<CloudBackupStatusCard> card,
+                        QPointer<ProviderContainer> container) {
+    if (!container)
+        co_return;
+    if (section)
+        SnackBar::show(section, {QStringLiteral("جاري رفع نسخة احتياطية..."), MessageTone::info, kMessageMs});
+    auto passwords = holdValue(*container, cloudBackupPasswordStoreProvider);
+    TamvoriaCloudService* cloud = &container->read(cloudServiceProvider);
+    QFuture<std::optional<QString>> reading = passwords->read();
+    const std::optional<QString> password = co_await reading;
+    QFuture<CloudBackupResult> pushing = cloud->pushBackup(password);
+    const CloudBackupResult result = co_await pushing;
+    if (card)
+        card->reload();
+    if (section)
+        SnackBar::show(section, {result.message, result.success ? MessageTone::success : MessageTone::error,
+                                 kMessageMs});
+}
+
+SettingsListRow* actionRow(AppIcon icon, const char* title, const char* subtitle, const char* name,
+                           QWidget* parent, std::function<void()> onTap) {
+    auto* row = new SettingsListRow({.icon = icon,
+                                     .title = QString::fromUtf8(title),
+                                     .subtitle = QString::fromUtf8(subtitle),
+                                     .color = primaryColor(parent)},
+                                    QString::fromLatin1(name), parent, std::move(onTap));
+    setTextColor(row->titleLabel(), onSurfaceColor(parent));
+    return row;
+}
+
+} // namespace settings_cloud_detail
+
+CloudBackupStatusCard::CloudBackupStatusCard(ProviderContainer& container, std::function<QFuture<void>()> upload,
+                                             QWidget* parent)
+    : QFrame(parent), _container(container), _upload(std::move(upload)) {
+    setObjectName(QStringLiteral("cloudStatusCard"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    _icon = new QLabel(this);
+    _icon->setObjectName(QStringLiteral("cloudStatusIcon"));
+    row->addWidget(_icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(4);
+    _status = styledLabel(QStringLiteral("..."), TextStyle::bodyLarge, this, QColor(),
+                          QStringLiteral("cloudStatusText"));
+    withWeight(_status, QFont::Bold);
+    texts->addWidget(_status);
+    _note = styledLabel(QStringLiteral("نسخة تلقائية يومياً عند وجود تغييرات"), TextStyle::bodySmall, this,
+                        mutedTextColor(this), QStringLiteral("cloudStatusNote"));
+    texts->addWidget(_note);
+    row->addLayout(texts, 1);
+    _button = new QPushButton(QStringLiteral("نسخ الآن"), this);
+    _button->setObjectName(QStringLiteral("cloudBackupNowButton"));
+    _button->setProperty("variant", QStringLiteral("filled"));
+    _button->setAutoDefault(false);
+    _button->setCursor(Qt::PointingHandCursor);
+    connect(_button, &QPushButton::clicked, this, [this] { pressUpload(); });
+    row->addWidget(_button, 0, Qt::AlignVCenter);
+    render();
+    reload();
+}
+
+void CloudBackupStatusCard::reload() {
+    // The device's own record: no network, no database.
+    _last = _container.read(cloudServiceProvider).lastBackupTime();
+    _loaded = true;
+    render();
+}
+
+bool CloudBackupStatusCard::isStale() const {
+    return AutoBackupPolicy::isStale(_last, _container.read(clockProvider).now());
+}
+
+QString CloudBackupStatusCard::statusLine(const std::optional<QDateTime>& last, const QDateTime& now) {
+    using settings_cloud_detail::kDaySecs;
+    if (!last)
+        return QStringLiteral("لم تُرفع أي نسخة بعد — ستُرفع تلقائياً خلال دقائق");
+    // A time ahead of this clock counts as today.
+    const qint64 days = std::max<qint64>(0, last->secsTo(now) / kDaySecs);
+    if (days != 0)
+        return QStringLiteral("آخر نسخة: منذ ") + QString::number(days) + QStringLiteral(" يوم");
+    return QStringLiteral("بياناتك محفوظة ✓ آخر نسخة: اليوم ") +
+           last->toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+void CloudBackupStatusCard::render() {
+    const bool stale = isStale();
+    const QColor color = stale ? dashboard_colors::orange : dashboard_colors::green;
+    setProperty("stale", stale);
+    setTintedFrame(this, withOpacity(color, 0.10), 12, withOpacity(color, 0.45));
+    _icon->setPixmap(AppIcons::pixmap(stale ? AppIcon::warning : AppIcon::checkCircle, 32, color));
+    _status->setText(_loaded ? statusLine(_last, _container.read(clockProvider).now()) : QStringLiteral("..."));
+    // A darker shade of the card's colour keeps the line readable on its tint.
+    setTextColor(_status, AppTheme::current().dark ? color : color.darker(150));
+    _button->setText(_uploading ? QStringLiteral("جاري الرفع...") : QStringLiteral("نسخ الآن"));
+    _button->setEnabled(!_uploading);
+}
+
+QFuture<void> CloudBackupStatusCard::pressUpload() {
+    if (_uploading)
+        co_return;
+    _uploading = true;
+    render();
+    QFuture<void> uploading = _upload();
+    try {
+        co_await uploading;
+    } catch (const std::exception&) {
+    }
+    reload();
+    _uploading = false;
+    render();
+}
+
+QWidget* buildCloudSection(SettingsScreen& screen) {
+    using namespace settings_cloud_detail;
+    const auto [content, column] = paneColumn();
+    QLabel* heading = paneHeading(QStringLiteral("تامفوريا كلاود"), content, QStringLiteral("cloudSectionTitle"));
+    column->addWidget(heading);
+    column->addWidget(styledLabel(
+        QStringLiteral("نسخة احتياطية يومية تلقائية لبياناتك على السحابة، تسترجعها على أي جهاز جديد بضغطة واحدة."),
+        TextStyle::bodyMedium, content, mutedTextColor(content), QStringLiteral("cloudSectionIntro")));
+
+    ProviderContainer* c = &screen.container();
+    QPointer<QWidget> section(content);
+    // The card's upload reloads the card: it learns of itself once made.
+    auto made = std::make_shared<QPointer<CloudBackupStatusCard>>();
+    auto* status = new CloudBackupStatusCard(
+        screen.container(), [section, made, c] { return uploadNow(section, *made, c); }, content);
+    *made = status;
+    QPointer<CloudBackupStatusCard> card(status);
+    column->addWidget(status);
+
+    QFrame* actions = settingsCard(content, QStringLiteral("cloudActionsCard"), 8);
+    QVBoxLayout* list = cardLayout(actions);
+    list->addWidget(actionRow(settings_icons::cloudDownload, "استرجاع بياناتي من السحابة", "آخر نسخة محفوظة",
+                              "cloudRestoreRow", actions,
+                              [section, c] { restoreFromCloud(section, *c, CloudRestoreRequest{}); }));
+    list->addWidget(dividerLine(actions));
+    list->addWidget(actionRow(AppIcon::phoneAndroid, "اربط جوال المالك (عرض فقط)",
+                              "الجوال يعرض المبيعات والمخزون والديون والتقارير من هذا الجهاز",
+                              "viewerPairingRow", actions, [section, c] { showViewerPairingQr(section, *c); }));
+    list->addWidget(dividerLine(actions));
+    list->addWidget(actionRow(settings_icons::qrCode, "لوحة المتابعة على جوالك",
+                              "تابع المبيعات والنقدية من أي مكان — امسح الرمز بجوالك", "dashboardLinkRow",
+                              actions, [section, c] { showDashboardLinkDialog(section, *c); }));
+    list->addWidget(dividerLine(actions));
+    list->addWidget(actionRow(settings_icons::listAlt, "كل النسخ السحابية", "عرض أو حذف نسخة",
+                              "cloudBackupsRow", actions, [section, c] { showCloudBackupListDialog(section, *c); }));
+    column->addWidget(actions);
+
+    QFrame* advancedCard = settingsCard(content, QStringLiteral("cloudAdvancedCard"), 8);
+    auto* advanced = new ExpandableGroup(AppIcon::settings, QStringLiteral("خيارات متقدمة"),
+                                         QStringLiteral("cloudAdvanced"), advancedCard);
+    advanced->body()->addWidget(actionRow(
+        settings_icons::vpnKey, "حماية النسخ بكلمة مرور خاصة",
+        "اختياري: لن يستطيع أحد غيرك فتح النسخ، لكن إن نسيت كلمة المرور تضيع النسخ.", "cloudPasswordRow",
+        advanced, [section, card, c] {
+            showCloudBackupPasswordDialog(section, *c, [card] {
+                if (card)
+                    card->reload();
+            });
+        }));
+    cardLayout(advancedCard)->addWidget(advanced);
+    column->addWidget(advancedCard);
+    return settingsPaneScroll(content, QStringLiteral("cloudSection"));
+}
+
+} // namespace tamvoria

@@ -1,0 +1,224 @@
+// The product detail below 1200 px: a title bar with the stock card, edit and
+// the menu of (de)activate and delete, then the header, prices, stock and
+// details cards. The linked accounts and the system data stay on the desktop.
+#include "core/localization/app_text.h"
+#include "decimal_utils/display_number.h"
+#include "presentation/screens/stock/product_detail_parts.h"
+#include "presentation/screens/stock/product_detail_rules.h"
+#include "presentation/screens/stock/product_detail_screen.h"
+#include "presentation/screens/stock/stock_screen_parts.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "providers/business_profile_provider.h"
+#include "providers/providers.h"
+#include "repositories/product_repository.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+namespace product_detail_phone_detail {
+
+const QColor kBlue(0x1E, 0x88, 0xE5);
+const QColor kPurple(0x8E, 0x24, 0xAA);
+const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kRed(0xC6, 0x28, 0x28);
+const QColor kOrange(0xEF, 0x6C, 0x00);
+
+bool present(const std::optional<QString>& text) {
+    return text && !text->isEmpty();
+}
+
+} // namespace product_detail_phone_detail
+
+QWidget* ProductDetailScreen::buildPhoneFrame() {
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("productDetailPhone"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget(page);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 8, 8);
+    _phoneTitle =
+        styledLabel(QString(), TextStyle::titleLarge, bar, QColor(), QStringLiteral("phoneDetailTitle"));
+    _phoneTitle->setWordWrap(false);
+    row->addWidget(_phoneTitle, 1);
+    _phoneActions = new QWidget(bar);
+    auto* actions = new QHBoxLayout(_phoneActions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(0);
+    row->addWidget(_phoneActions);
+    layout->addWidget(bar);
+    _phoneBody = new QScrollArea(page);
+    _phoneBody->setObjectName(QStringLiteral("phoneDetailBody"));
+    _phoneBody->setFrameShape(QFrame::NoFrame);
+    _phoneBody->setWidgetResizable(true);
+    _phoneBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(_phoneBody, 1);
+    return page;
+}
+
+void ProductDetailScreen::fillPhone(const Product& p) {
+    using namespace product_detail_phone_detail;
+    const bool stocked = isStockedProduct(p);
+    const bool good = p.productType == QStringLiteral("product");
+    _phoneTitle->setText(productDisplayName(p));
+
+    // The title bar's actions.
+    QLayout* actions = _phoneActions->layout();
+    while (QLayoutItem* item = actions->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (stocked) {
+        auto* card = titleBarAction(AppIcon::receiptLong, tr(QStringLiteral("كرت الصنف")),
+                                    QStringLiteral("phoneStockCardButton"), _phoneActions);
+        connect(card, &QToolButton::clicked, this, &ProductDetailScreen::openStockCard);
+        actions->addWidget(card);
+    }
+    if (isEditor()) {
+        auto* edit = titleBarAction(AppIcon::edit, tr(QStringLiteral("تعديل")),
+                                    QStringLiteral("phoneEditButton"), _phoneActions);
+        connect(edit, &QToolButton::clicked, this, [this] {
+            _context.router.push(QStringLiteral("/products/") + _id + QStringLiteral("/edit"));
+        });
+        actions->addWidget(edit);
+        auto* more =
+            titleBarAction(AppIcon::moreVert, QString(), QStringLiteral("phoneMenuButton"), _phoneActions);
+        more->setPopupMode(QToolButton::InstantPopup);
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        auto* menu = new QMenu(more);
+        menu->addAction(tr(p.isActive ? QStringLiteral("تعطيل") : QStringLiteral("تفعيل")), this,
+                        [this] { toggleActive(); })
+            ->setObjectName(QStringLiteral("phoneMenuToggle"));
+        menu->addAction(tr(QStringLiteral("حذف")), this, [this] { confirmDelete(); })
+            ->setObjectName(QStringLiteral("phoneMenuDelete"));
+        more->setMenu(menu);
+        actions->addWidget(more);
+    }
+
+    auto* body = new QWidget();
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 16, 16, 24);
+    layout->setSpacing(12);
+    QVBoxLayout* rows = nullptr;
+
+    // 1. The header.
+    layout->addWidget(detailCard(QString(), &rows, body));
+    auto* head = new QHBoxLayout();
+    head->setSpacing(12);
+    head->addWidget(
+        iconLabel(good ? AppIcon::inventory2 : AppIcon::handyman, 32, good ? kBlue : kPurple, body));
+    auto* kind = new QVBoxLayout();
+    kind->addWidget(styledLabel(tr(good ? QStringLiteral("صنف") : QStringLiteral("خدمة")),
+                                TextStyle::titleMedium, body, QColor(), QStringLiteral("phoneKind")));
+    if (present(p.code))
+        kind->addWidget(styledLabel(*p.code, TextStyle::bodySmall, body, mutedTextColor(body),
+                                    QStringLiteral("phoneCode")));
+    head->addLayout(kind, 1);
+    head->addWidget(toneChip(tr(p.isActive ? QStringLiteral("نشط") : QStringLiteral("غير نشط")),
+                             p.isActive ? kGreen : mutedTextColor(body), QStringLiteral("phoneStatus"),
+                             body));
+    rows->addLayout(head);
+
+    // 2. Prices.
+    layout->addWidget(detailCard(tr(QStringLiteral("الأسعار")), &rows, body));
+    rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("سعر البيع")),
+                                  formatDisplayCurrency(p.currency, p.unitPrice),
+                                  QStringLiteral("phonePrice")));
+    if (const auto margin = phoneMargin(p)) {
+        rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("سعر التكلفة")),
+                                      formatDisplayCurrency(p.currency, p.costPrice),
+                                      QStringLiteral("phoneCost")));
+        rows->addWidget(detailInfoRow(AppIcon::trendingUp, tr(QStringLiteral("هامش الربح")), margin->text,
+                                      QStringLiteral("phoneMargin"),
+                                      InfoValueStyle{margin->positive ? kGreen : kRed, true}));
+    }
+    if (p.taxRate > 0)
+        rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("نسبة الضريبة")),
+                                      percentOneDecimal(p.taxRate), QStringLiteral("phoneTax")));
+
+    // 3. Stock.
+    if (stocked) {
+        const bool low = detailStockIsLow(p);
+        const QColor tone = low ? kOrange : kBlue;
+        layout->addWidget(detailCard(tr(QStringLiteral("المخزون")), &rows, body));
+        rows->addWidget(detailInfoRow(AppIcon::inventory2, tr(QStringLiteral("الكمية المتاحة")),
+                                      formatDisplayNumber(p.stockQuantity, 4) + u' ' + p.unit,
+                                      QStringLiteral("phoneQuantity"), InfoValueStyle{tone, true}));
+        if (p.reorderLevel)
+            rows->addWidget(detailInfoRow(AppIcon::warningAmber, tr(QStringLiteral("حد إعادة الطلب")),
+                                          formatDisplayNumber(*p.reorderLevel, 4) + u' ' + p.unit,
+                                          QStringLiteral("phoneReorder")));
+        if (present(p.shelfLocation))
+            rows->addWidget(detailInfoRow(AppIcon::place, tr(QStringLiteral("موقع الصنف (الرف)")),
+                                          *p.shelfLocation, QStringLiteral("phoneShelf")));
+        if (low)
+            rows->addWidget(styledLabel(tr(QStringLiteral("المخزون منخفض - يجب إعادة الطلب")),
+                                        TextStyle::bodyMedium, body, kOrange,
+                                        QStringLiteral("phoneLowStock")));
+        if (canMoveStock()) {
+            auto* buttons = new QHBoxLayout();
+            auto* in = new QPushButton(AppIcons::icon(AppIcon::addCircle, 18, Qt::white),
+                                       tr(QStringLiteral("إضافة مخزون")), body);
+            in->setObjectName(QStringLiteral("phoneStockIn"));
+            in->setProperty("variant", QStringLiteral("filled"));
+            connect(in, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("in")); });
+            auto* out = new QPushButton(AppIcons::icon(AppIcon::removeCircle, 18, kRed),
+                                        tr(QStringLiteral("سحب مخزون")), body);
+            out->setObjectName(QStringLiteral("phoneStockOut"));
+            out->setProperty("variant", QStringLiteral("outlined"));
+            connect(out, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("out")); });
+            buttons->addWidget(in, 1);
+            buttons->addWidget(out, 1);
+            rows->addLayout(buttons);
+        }
+    }
+
+    // 4. Details.
+    layout->addWidget(detailCard(tr(QStringLiteral("تفاصيل")), &rows, body));
+    const auto row = [&](AppIcon icon, const char* label, const QString& value, const char* name) {
+        rows->addWidget(detailInfoRow(icon, tr(QString::fromUtf8(label)), value, QString::fromLatin1(name)));
+    };
+    if (present(p.nameAr))
+        row(AppIcon::label, "الاسم بالعربية", *p.nameAr, "phoneNameAr");
+    if (present(p.genericNameAr) || present(p.genericName))
+        row(AppIcon::label, "الاسم العلمي", present(p.genericNameAr) ? *p.genericNameAr : *p.genericName,
+            "phoneGeneric");
+    row(AppIcon::label, "الاسم بالإنجليزية", p.name, "phoneName");
+    row(AppIcon::straighten, "الوحدة", detailUnitLabel(p.unit), "phoneUnit");
+    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, true))
+        row(AppIcon::straighten, "وحدة الصرف", *line, "phoneDispensing");
+    if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
+        row(AppIcon::attachMoney, "سعر وحدة الصرف", formatDisplayCurrency(p.currency, *p.dispensingUnitPrice),
+            "phoneDispensingPrice");
+    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, true))
+        row(AppIcon::straighten, "وحدة العبوة", *line, "phonePack");
+    if (p.packUnitPrice && *p.packUnitPrice > 0)
+        row(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),
+            "phonePackPrice");
+    if (present(p.category))
+        row(AppIcon::label, "الفئة", *p.category, "phoneCategory");
+    if (present(p.barcode))
+        row(AppIcon::qrCode, "الباركود", *p.barcode, "phoneBarcode");
+    if (present(p.description))
+        row(AppIcon::description, "الوصف", *p.description, "phoneDescription");
+    if (present(p.notes))
+        row(AppIcon::note, "ملاحظات", *p.notes, "phoneNotes");
+    for (const ExtraFieldRow& extra : extraFieldRows(p, _context.container.read(businessProfileProvider)))
+        rows->addWidget(detailInfoRow(extra.field == ExtraField::expiryDate ? AppIcon::event : AppIcon::label,
+                                      tr(extra.label), extra.value,
+                                      QStringLiteral("phoneExtra%1").arg(int(extra.field))));
+    layout->addStretch(1);
+    _phoneBody->setWidget(body);
+}
+
+} // namespace tamvoria

@@ -1,0 +1,81 @@
+// The stock screens' shared pieces.
+#include "presentation/screens/stock/stock_screen_parts.h"
+
+#include "core/router/app_router.h"
+#include "core/theme/theme_colors.h"
+#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tamvoria {
+
+QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(AppIcons::icon(icon, 24, onSurfaceColor(parent)));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    return b;
+}
+
+StockTitleBar stockTitleBar(AppRouter& router, const QString& title, QWidget* parent) {
+    StockTitleBar out;
+    out.bar = new QWidget(parent);
+    out.bar->setObjectName(QStringLiteral("appBar"));
+    out.bar->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(out.bar);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(4);
+    if (router.canPop()) {
+        auto* back = titleBarAction(AppIcons::backArrow(parent ? parent->layoutDirection() : Qt::RightToLeft),
+                                    QString(), QStringLiteral("titleBarBack"), out.bar);
+        QObject::connect(back, &QToolButton::clicked, out.bar, [r = &router] { r->pop(); });
+        row->addWidget(back);
+    } else {
+        row->addSpacing(8);
+    }
+    out.title = new QLabel(title, out.bar);
+    out.title->setObjectName(QStringLiteral("appBarTitle"));
+    out.title->setTextFormat(Qt::PlainText);
+    row->addWidget(out.title, 1);
+    out.actions = new QHBoxLayout();
+    out.actions->setSpacing(0);
+    row->addLayout(out.actions);
+    return out;
+}
+
+QWidget* loadingPage() {
+    auto* page = new QWidget();
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new BusySpinner(36, QColor(), page), 0, Qt::AlignCenter);
+    return page;
+}
+
+QWidget* centredTextPage(const QString& objectName, QLabel** text, const QColor& color) {
+    auto* page = new QWidget();
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(32, 0, 32, 0);
+    *text = styledLabel(QString(), TextStyle::bodyLarge, page, color, objectName);
+    (*text)->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+    layout->addWidget(*text);
+    layout->addStretch(1);
+    return page;
+}
+
+QLabel* toneChip(const QString& text, const QColor& tone, const QString& objectName, QWidget* parent) {
+    QLabel* chip = styledLabel(text, TextStyle::labelMedium, parent, QColor(), objectName);
+    chip->setWordWrap(false);
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; }")
+            .arg(cssColor(tone), cssColor(withOpacity(tone, 0.14))));
+    return chip;
+}
+
+} // namespace tamvoria

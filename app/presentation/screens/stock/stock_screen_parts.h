@@ -1,0 +1,34 @@
+// What the stock screens share: a title bar with the way back (when there is
+// a screen to go back to), the title and room for actions at its end; a
+// loading page; a centred text page; a small coloured chip; an icon button
+// of a title bar.
+#pragma once
+
+#include "core/theme/app_icons.h"
+
+#include <QColor>
+#include <QString>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace tamvoria {
+
+class AppRouter;
+
+struct StockTitleBar {
+    QWidget* bar = nullptr;
+    QLabel* title = nullptr;
+    QHBoxLayout* actions = nullptr;
+};
+StockTitleBar stockTitleBar(AppRouter& router, const QString& title, QWidget* parent);
+QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent);
+
+QWidget* loadingPage();
+// A page with a centred text (plain, wrapping); `text` receives its label.
+QWidget* centredTextPage(const QString& objectName, QLabel** text, const QColor& color = QColor());
+QLabel* toneChip(const QString& text, const QColor& tone, const QString& objectName, QWidget* parent);
+
+} // namespace tamvoria

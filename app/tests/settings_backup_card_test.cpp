@@ -1,0 +1,247 @@
+// The local-backup card of the data section over a scratch company file,
+// with recording file dialogs and the exit hook: a backup into a chosen
+// folder and the dates and reminder after it, a mirror folder that gets a
+// backup at once, one action at a time, a file that is no backup refused in
+// red, a cancelled confirmation, and a restore that ends in the final dialog.
+#include "backup_test_support.h"
+#include "cloud_test_support.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/settings/backup_settings_card.h"
+#include "providers/file_dialogs_provider.h"
+#include "settings_test_support.h"
+#include "tables/tenants.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace tamvoria::test {
+namespace settings_backup_card_tests {
+
+// Folder choices that stay open until the test answers them.
+class HeldFileDialogs final : public FileDialogs {
+  public:
+    QFuture<std::optional<QString>> saveFile(const QString&, const std::vector<FileTypeGroup>&) override {
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>&) override {
+        ++asked;
+        promise = std::make_shared<QPromise<std::optional<QString>>>();
+        promise->start();
+        return promise->future();
+    }
+    QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>&) override {
+        ++asked;
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+    void answer(std::optional<QString> folder) {
+        promise->addResult(folder);
+        promise->finish();
+    }
+    int asked = 0;
+    std::shared_ptr<QPromise<std::optional<QString>>> promise;
+};
+
+class BackupCardTest : public SettingsTest {
+  protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        previousExit = setExitApplicationHandler([this](int code) { exitCodes.push_back(code); });
+    }
+    void TearDown() override {
+        setExitApplicationHandler(previousExit);
+        SettingsTest::TearDown();
+    }
+    BackupSettingsCard& openCard(FileDialogs& fileDialogs, const QLocale& locale = QLocale(QLocale::Arabic)) {
+        make({fileDialogsProvider.overrideWithValue(&fileDialogs)});
+        openSettings(kDesktopWidth, QStringLiteral("/settings"), locale);
+        select(SettingsSection::data);
+        auto* card = inPane<BackupSettingsCard>("backupSettingsCard");
+        EXPECT_NE(card, nullptr);
+        return *card;
+    }
+    QString subtitle(BackupSettingsCard& card, const char* row) const {
+        return card.findChild<QWidget*>(QString::fromLatin1(row))
+            ->findChild<QLabel*>(QStringLiteral("rowSubtitle"))
+            ->text();
+    }
+    bool visible(BackupSettingsCard& card, const char* name) const {
+        return card.findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(&card);
+    }
+    void tap(BackupSettingsCard& card, const char* row) {
+        click(card.findChild<QWidget*>(QString::fromLatin1(row)));
+    }
+    // Waits for the card's action to end (the status read again after it).
+    void finish(BackupSettingsCard& card) {
+        EXPECT_TRUE(waitUntil([&] { return !card.isBusy(); }, 15000));
+        settle();
+    }
+    QString folder(const char* name) const {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        QDir().mkpath(path);
+        return path;
+    }
+    // A backup of another company file: named "مخبز السلام", one row per table.
+    QString otherCompanysBackup() {
+        const QString source = files.filePath(QStringLiteral("other.db"));
+        const QString backup = files.filePath(QStringLiteral("other.tamvoria"));
+        AllowDatabaseOnUiThread writing;
+        auto db = AppDatabase::forPath(source);
+        fillTransferTables(*db, 1);
+        db->setSetting(QStringLiteral("current_tenant_id"), QStringLiteral("tenants-id-1"));
+        db->execute(QStringLiteral("UPDATE tenants SET company_name = 'مخبز السلام'"));
+        // The backup names the company of the account it carries.
+        MemoryPreferenceStore otherPrefs;
+        OfflineAuthService otherAccounts{otherPrefs, clock, hashing};
+        EXPECT_TRUE(otherAccounts.initialize());
+        otherAccounts.completeSetup({.companyName = QStringLiteral("مخبز السلام"), .ownerName = QStringLiteral("Owner")});
+        BackupService(*db, otherPrefs, clock).write(backup);
+        db->close();
+        return backup;
+    }
+
+    RecordingFileDialogs dialogs;
+    QTemporaryDir files{tempRoot()};
+    std::vector<int> exitCodes;
+    std::function<void(int)> previousExit;
+};
+
+TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
+    BackupSettingsCard& card = openCard(dialogs);
+    EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: لم يتم بعد"));
+    EXPECT_TRUE(visible(card, "backupReminderRow"));
+    EXPECT_FALSE(visible(card, "clearMirrorButton"));
+
+    // A cancelled folder dialog changes nothing.
+    dialogs.answers = {std::nullopt};
+    tap(card, "backupNowRow");
+    finish(card);
+    EXPECT_EQ(dialogs.folderCalls.back(), QStringLiteral("حفظ النسخة هنا"));
+    EXPECT_EQ(snack(), nullptr);
+    EXPECT_TRUE(visible(card, "backupReminderRow"));
+
+    const QString usb = folder("usb");
+    dialogs.answers = {usb};
+    tap(card, "backupNowRow");
+    finish(card);
+    const QStringList written = QDir(usb).entryList({QStringLiteral("*.tamvoria")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(snackText(),
+              QStringLiteral("تم حفظ النسخة الاحتياطية في\n") + ltrIsolated(QDir(usb).filePath(written.at(0))));
+    const QString now = ltrIsolated(QStringLiteral("2025/03/01 09:00"));
+    EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: ") + now);
+    EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(QStringLiteral("آخر نسخة: ") + now + u'\n'));
+    EXPECT_FALSE(visible(card, "backupReminderRow"));
+}
+
+TEST_F(BackupCardTest, AMirrorFolderGetsABackupAtOnceAndCanBeRemoved) {
+    // The automatic backup of the day is already written.
+    prefs.setString(QStringLiteral("backup_last_auto_at"), clock.now().addSecs(-3600).toString(Qt::ISODate));
+    BackupSettingsCard& card = openCard(dialogs);
+    const QString mirror = folder("mirror");
+    dialogs.answers = {mirror};
+    tap(card, "mirrorFolderRow");
+    finish(card);
+    EXPECT_EQ(dialogs.folderCalls.back(), QStringLiteral("اختيار المجلد"));
+    EXPECT_EQ(QDir(mirror).entryList({QStringLiteral("*.tamvoria")}, QDir::Files).size(), 1)
+        << "written even though one was written an hour ago";
+    EXPECT_EQ(snackText(), QStringLiteral("سيتم حفظ نسخة تلقائية يومية في هذا المجلد أيضاً"));
+    EXPECT_EQ(subtitle(card, "mirrorFolderRow"), ltrIsolated(mirror));
+    ASSERT_TRUE(visible(card, "clearMirrorButton"));
+
+    click(card.findChild<QToolButton*>(QStringLiteral("clearMirrorButton")));
+    finish(card);
+    EXPECT_EQ(prefs.getString(QStringLiteral("backup_mirror_folder")), std::nullopt);
+    EXPECT_EQ(subtitle(card, "mirrorFolderRow"), QStringLiteral("فلاش USB أو مجلد Google Drive / OneDrive (اختياري)"));
+    EXPECT_FALSE(visible(card, "clearMirrorButton"));
+}
+
+TEST_F(BackupCardTest, OneActionAtATimeWithTheRowsDisabledMeanwhile) {
+    HeldFileDialogs held;
+    BackupSettingsCard& card = openCard(held);
+    tap(card, "backupNowRow");
+    ASSERT_TRUE(card.isBusy());
+    EXPECT_TRUE(card.findChild<QProgressBar*>(QStringLiteral("backupProgress"))->isVisibleTo(&card));
+    for (const char* row : {"backupNowRow", "mirrorFolderRow", "restoreBackupRow"})
+        EXPECT_FALSE(card.findChild<QWidget*>(QString::fromLatin1(row))->isEnabled()) << row;
+    // Started anyway, from code: nothing more is asked.
+    card.restore();
+    card.chooseMirrorFolder();
+    settle();
+    EXPECT_EQ(held.asked, 1);
+    held.answer(std::nullopt);
+    finish(card);
+    EXPECT_FALSE(card.findChild<QProgressBar*>(QStringLiteral("backupProgress"))->isVisibleTo(&card));
+    EXPECT_TRUE(card.findChild<QWidget*>(QStringLiteral("restoreBackupRow"))->isEnabled());
+}
+
+TEST_F(BackupCardTest, AFileThatIsNoBackupIsRefusedInRedAndACancelledRestoreChangesNothing) {
+    BackupSettingsCard& card = openCard(dialogs);
+    const QString junk = files.filePath(QStringLiteral("notes.tamvoria"));
+    writeBytes(junk, "these are not the droids");
+    dialogs.answers = {junk};
+    tap(card, "restoreBackupRow");
+    finish(card);
+    EXPECT_EQ(snackText(), QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
+    EXPECT_EQ(snack()->tone(), MessageTone::error);
+    EXPECT_EQ(openDialog("backupRestoreConfirmDialog"), nullptr);
+    EXPECT_EQ(dialogs.openCalls.back().at(0).label, QStringLiteral("Tamvoria"));
+    EXPECT_EQ(dialogs.openCalls.back().at(0).extensions, (QStringList{"tamvoria", "db"}));
+
+    const QByteArray liveBefore = readBytes(dbPath());
+    prefs.setString(QStringLiteral("kept_preference"), QStringLiteral("still here"));
+    dialogs.answers = {otherCompanysBackup()};
+    tap(card, "restoreBackupRow");
+    QDialog* asking = dialogNamed("backupRestoreConfirmDialog");
+    ASSERT_NE(asking, nullptr);
+    EXPECT_EQ(asking->findChild<QLabel*>(QStringLiteral("restoreCompanyLine"))->text(),
+              QStringLiteral("الشركة: مخبز السلام"));
+    EXPECT_EQ(asking->findChild<QLabel*>(QStringLiteral("restoreDateLine"))->text(),
+              QStringLiteral("تاريخ النسخة: ") + ltrIsolated(QStringLiteral("2025/03/01 09:00")));
+    EXPECT_EQ(asking->findChild<QLabel*>(QStringLiteral("restoreCountsLine"))->text(),
+              QStringLiteral("الحسابات: 1  ·  الفواتير: 1  ·  الأصناف: 1"));
+    pressButton(asking, "cancelButton");
+    finish(card);
+    EXPECT_EQ(readBytes(dbPath()), liveBefore);
+    EXPECT_EQ(prefs.getString(QStringLiteral("kept_preference")), QStringLiteral("still here"));
+    EXPECT_TRUE(exitCodes.empty());
+}
+
+TEST_F(BackupCardTest, ARestoreEndsInTheFinalDialogWhoseButtonClosesTheApplication) {
+    BackupSettingsCard& card = openCard(dialogs, QLocale(QLocale::English));
+    EXPECT_EQ(card.findChild<QWidget*>(QStringLiteral("restoreBackupRow"))
+                  ->findChild<QLabel*>(QStringLiteral("rowTitle"))
+                  ->text(),
+              QStringLiteral("Restore from backup"));
+    dialogs.answers = {otherCompanysBackup()};
+    tap(card, "restoreBackupRow");
+    pressButton(dialogNamed("backupRestoreConfirmDialog"), "confirmButton");
+    QDialog* done = dialogNamed("backupRestoreDoneDialog");
+    ASSERT_NE(done, nullptr);
+    const QString text = done->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "The app will close now. Open it again to use the restored data.\n\nA copy of your previous data is "
+        "saved at:\n")))
+        << text.toStdString();
+    // The dialog cannot be dismissed: only its button ends it.
+    QTest::keyClick(done, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_TRUE(exitCodes.empty());
+    pressButton(done, "closeAppButton");
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    AllowDatabaseOnUiThread reading;
+    auto restored = AppDatabase::forPath(dbPath());
+    EXPECT_EQ(restored->getCurrentTenant()->companyName, QStringLiteral("مخبز السلام"));
+    restored->close();
+}
+
+TEST_F(BackupCardTest, DatesReadAsNotYetOrAsLocalTime) {
+    EXPECT_EQ(BackupSettingsCard::formatDate(std::nullopt, QLocale(QLocale::Arabic)), QStringLiteral("لم يتم بعد"));
+    EXPECT_EQ(BackupSettingsCard::formatDate(std::nullopt, QLocale(QLocale::English)), QStringLiteral("Not yet"));
+    EXPECT_EQ(BackupSettingsCard::formatDate(QDateTime(QDate(2025, 1, 9), QTime(7, 5)), QLocale(QLocale::Arabic)),
+              ltrIsolated(QStringLiteral("2025/01/09 07:05")));
+}
+
+} // namespace settings_backup_card_tests
+} // namespace tamvoria::test

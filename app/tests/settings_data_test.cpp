@@ -1,0 +1,257 @@
+// The data section against scratch databases and a recording file dialog:
+// a package exported from one company file and imported into another
+// through the section wizard (its checks, a partial import and its warning,
+// the account moved to the imported company, every service over a fresh
+// handle), files the inspection refuses, an import with nothing ticked,
+// templates, and deleting all data down to the setup wizard.
+#include "backup_test_support.h"
+#include "presentation/screens/settings/settings_data_transfer.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "providers/file_dialogs_provider.h"
+#include "repositories/contact_repository.h"
+#include "settings_test_support.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+
+namespace tamvoria::test {
+namespace settings_data_tests {
+
+class SettingsDataTest : public SettingsTest {
+  protected:
+    SettingsScreen& openData(const QLocale& locale = QLocale(QLocale::Arabic)) {
+        make({fileDialogsProvider.overrideWithValue(static_cast<FileDialogs*>(&dialogs))});
+        SettingsScreen& screen = openSettings(kDesktopWidth, QStringLiteral("/settings"), locale);
+        select(SettingsSection::data);
+        return screen;
+    }
+    qint64 count(const QString& table) {
+        AllowDatabaseOnUiThread counting;
+        return c().read(databaseProvider)
+            .select(QStringLiteral("SELECT COUNT(*) FROM ") + table)
+            .at(0)
+            .at(0)
+            .toInt();
+    }
+    void execute(const QString& sql) {
+        AllowDatabaseOnUiThread seeding;
+        c().read(databaseProvider).execute(sql);
+    }
+    // Presses a button of the pane and lets its flow run to its end.
+    void press(const char* name) {
+        click(inPane<QPushButton>(name));
+        waitUntil([] { return !openDialog("settingsBlockingDialog"); }, 2000);
+        settle();
+    }
+    // The message shown now, or empty.
+    bool messageIs(const QString& text, int durationMs) {
+        return waitUntil([&] { return snack() && snack()->text() == text; }, 10000) &&
+               snack()->durationMs() == durationMs;
+    }
+    QString file(const char* name) const { return files.filePath(QString::fromLatin1(name)); }
+
+    RecordingFileDialogs dialogs;
+    QTemporaryDir files{tempRoot()};
+};
+
+TEST_F(SettingsDataTest, APackageExportedFromOneCompanyFileIsImportedIntoAnotherSectionBySection) {
+    openData();
+    {
+        AllowDatabaseOnUiThread seeding;
+        AppDatabase& db = c().read(databaseProvider);
+        fillTransferTables(db, 2);
+        db.setSetting(QStringLiteral("current_tenant_id"), QStringLiteral("tenants-id-2"));
+    }
+    // No invoices: the sales section is empty in the package.
+    for (const char* table : {"bank_transactions", "invoice_lines", "invoices"})
+        execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+
+    dialogs.answers = {std::nullopt};
+    press("exportDataButton");
+    EXPECT_EQ(snack(), nullptr) << "a cancelled save shows nothing";
+    dialogs.answers = {file("move.json")};
+    press("exportDataButton");
+    EXPECT_TRUE(messageIs(QStringLiteral("تم تصدير البيانات إلى: ") + ltrIsolated(file("move.json")), 6000));
+    ASSERT_TRUE(QFile::exists(file("move.json")));
+    EXPECT_EQ(dialogs.saveCalls.back().typeGroups.at(0).label, QStringLiteral("JSON package"));
+
+    // Another installation: a new company file.
+    window.reset();
+    container.reset();
+    settle();
+    for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(dbPath() + side);
+    openData();
+    AppDatabase* before = &c().read(databaseProvider);
+    dialogs.answers = {file("move.json")};
+    click(inPane<QPushButton>("importPackageButton"));
+    QDialog* wizard = dialogNamed("dataImportWizard");
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->width(), 520);
+    EXPECT_EQ(dialogs.openCalls.back().size(), 2u) << "JSON package and SQLite backup";
+    EXPECT_EQ(wizard->findChild<QLabel*>(QStringLiteral("wizardSourceKind"))->text(),
+              QStringLiteral("نوع المصدر: حزمة JSON"));
+    EXPECT_EQ(wizard->findChild<QLabel*>(QStringLiteral("wizardSchemaVersion"))->text(),
+              QStringLiteral("إصدار المخطط: 22"));
+    const auto check = [&](const char* id) {
+        return wizard->findChild<QCheckBox*>(QStringLiteral("sectionCheck_") + QString::fromLatin1(id));
+    };
+    for (const char* id : {"company", "accounting", "contacts", "inventory"}) {
+        EXPECT_TRUE(check(id)->isChecked()) << id;
+        EXPECT_TRUE(check(id)->isEnabled()) << id;
+    }
+    EXPECT_FALSE(check("sales")->isChecked()) << "a section without rows";
+    EXPECT_FALSE(check("sales")->isEnabled());
+    EXPECT_TRUE(wizard->findChild<QWidget*>(QStringLiteral("sectionRow_contacts"))
+                    ->findChild<QLabel*>(QStringLiteral("sectionCount"))
+                    ->text()
+                    .endsWith(QStringLiteral("\nعدد السجلات: 6")));
+    check("inventory")->setChecked(false);
+    pressButton(wizard, "importButton");
+
+    ASSERT_TRUE(waitUntil([&] { return snack() && snack()->durationMs() == 8000; }, 10000));
+    const QString message = snack()->text();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("تم استيراد "))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(
+        QStringLiteral(" سجل بنجاح.\nتم استيراد أقسام محددة فقط. تأكد أن البيانات المرجعية المطلوبة موجودة مسبقاً.")))
+        << message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("contacts")), 2);
+    EXPECT_EQ(count(QStringLiteral("debt_payments")), 2);
+    EXPECT_EQ(count(QStringLiteral("products")), 0) << "an unticked section stays as it was";
+    EXPECT_EQ(count(QStringLiteral("tenants")), 2);
+
+    // The account follows the imported company; every service runs over a new handle.
+    EXPECT_EQ(c().read(currentTenantIdProvider), QStringLiteral("tenants-id-2"));
+    EXPECT_EQ(accounts.currentTenant()->id, QStringLiteral("tenants-id-2"));
+    AppDatabase* after = &c().read(databaseProvider);
+    EXPECT_NE(after, before);
+    auto contacts = holdValue(c(), contactRepositoryProvider);
+    auto db = holdValue(c(), databaseProvider);
+    const auto found = db->run([contacts] { return contacts->getContact(QStringLiteral("contacts-id-1")); });
+    ASSERT_TRUE(waitUntil([&] { return found.isFinished(); }));
+    ASSERT_TRUE(found.result().has_value());
+    EXPECT_EQ(found.result()->name, QStringLiteral("contacts-name-1"));
+    EXPECT_EQ(window->guard().view(), GuardView::routed);
+}
+
+TEST_F(SettingsDataTest, FilesTheInspectionRefusesEndInARedMessageWithoutTheWizard) {
+    struct Refused {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Refused cases[] = {
+        {"newer.json", R"({"type":"tamvoria-data-package","schemaVersion":23})",
+         QStringLiteral("لا يمكن استيراد حزمة من إصدار أحدث.")},
+        {"other.json", R"({"type":"something-else"})", QStringLiteral("الملف ليس حزمة تصدير من بيلويك.")},
+        {"notes.txt", "hello", QStringLiteral("نوع الملف غير مدعوم.")},
+    };
+    openData();
+    for (const Refused& refused : cases) {
+        writeBytes(file(refused.name), refused.bytes);
+        dialogs.answers = {file(refused.name)};
+        click(inPane<QPushButton>("importPackageButton"));
+        ASSERT_TRUE(waitUntil([&] { return snack() && snack()->text() == refused.message; }, 10000))
+            << refused.name << " " << snackText().toStdString();
+        EXPECT_EQ(snack()->tone(), MessageTone::error);
+        EXPECT_EQ(openDialog("dataImportWizard"), nullptr) << refused.name;
+        snack()->close();
+        settle();
+    }
+    // A cancelled file dialog shows nothing.
+    dialogs.answers = {std::nullopt};
+    click(inPane<QPushButton>("importPackageButton"));
+    EXPECT_EQ(snack(), nullptr);
+}
+
+TEST_F(SettingsDataTest, AnImportWithEverySectionUntickedDoesNothing) {
+    openData();
+    {
+        AllowDatabaseOnUiThread seeding;
+        AppDatabase& db = c().read(databaseProvider);
+        fillTransferTables(db, 1);
+        DataTransferService::writeDataPackage(db, file("all.json"), std::nullopt);
+    }
+    for (const char* table : {"debt_payments", "bank_transactions", "debts"})
+        execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    AppDatabase* handle = &c().read(databaseProvider);
+    dialogs.answers = {file("all.json")};
+    click(inPane<QPushButton>("importPackageButton"));
+    QDialog* wizard = dialogNamed("dataImportWizard");
+    ASSERT_NE(wizard, nullptr);
+    for (QCheckBox* box : wizard->findChildren<QCheckBox*>())
+        box->setChecked(false);
+    pressButton(wizard, "importButton");
+    settle();
+    EXPECT_EQ(openDialog("settingsBlockingDialog"), nullptr);
+    EXPECT_EQ(snack(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("debts")), 0);
+    EXPECT_EQ(&c().read(databaseProvider), handle) << "nothing was rebuilt";
+}
+
+TEST_F(SettingsDataTest, TemplatesAreSavedWhereTheUserSaysAndACancelShowsNothing) {
+    openData();
+    struct Kind {
+        const char* button;
+        const char* suggested;
+    };
+    for (const Kind& kind : {Kind{"contactsTemplateButton", "contacts_template.xlsx"},
+                             Kind{"productsTemplateButton", "products_template.xlsx"},
+                             Kind{"balancesTemplateButton", "opening_balances_template.xlsx"}}) {
+        dialogs.answers = {std::nullopt};
+        press(kind.button);
+        EXPECT_EQ(snack(), nullptr) << kind.button;
+        EXPECT_EQ(dialogs.saveCalls.back().suggestedName, QString::fromLatin1(kind.suggested));
+        const QString path = file(kind.suggested);
+        dialogs.answers = {path};
+        press(kind.button);
+        EXPECT_TRUE(messageIs(QStringLiteral("تم حفظ القالب في: ") + ltrIsolated(path), 6000)) << kind.button;
+        EXPECT_TRUE(readBytes(path).startsWith("PK")) << "an xlsx workbook";
+        snack()->close();
+        settle();
+    }
+}
+
+TEST_F(SettingsDataTest, DeletingAllDataLeavesNoBusinessRowAndTheSetupWizard) {
+    offlineCloud.secrets.put(QStringLiteral("cloud_api_token"), QStringLiteral("shop-token"));
+    openData();
+    {
+        AllowDatabaseOnUiThread seeding;
+        fillTransferTables(c().read(databaseProvider), 1);
+    }
+    // "إلغاء" changes nothing.
+    click(inPane<QWidget>("deleteAllDataRow"));
+    QDialog* asking = dialogNamed("deleteAllDataDialog");
+    ASSERT_NE(asking, nullptr);
+    pressButton(asking, "cancelButton");
+    EXPECT_EQ(count(QStringLiteral("contacts")), 1);
+    EXPECT_TRUE(accounts.isSetupComplete());
+
+    click(inPane<QWidget>("deleteAllDataRow"));
+    pressButton(dialogNamed("deleteAllDataDialog"), "confirmButton");
+    ASSERT_TRUE(waitForView(GuardView::setup));
+    for (const QString& table : DataTransferService::transferTables()) {
+        // Seeded again, and the settings the application writes back on its own.
+        if (table == QStringLiteral("account_types") || table == QStringLiteral("currencies") ||
+            table == QStringLiteral("app_settings"))
+            continue;
+        EXPECT_EQ(count(table), 0) << table.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("app_settings WHERE key = 'current_tenant_id'")), 0);
+    EXPECT_FALSE(accounts.isSetupComplete()) << "the saved sign-in data went too";
+    EXPECT_EQ(c().read(currentTenantIdProvider), std::nullopt);
+    EXPECT_EQ(offlineCloud.secrets.peek(QStringLiteral("cloud_api_token")), QStringLiteral("shop-token"))
+        << "the cloud link stays: its backups are the way back";
+    EXPECT_TRUE(waitUntil([&] { return snackText() == QStringLiteral("تم حذف جميع البيانات بنجاح"); }));
+    EXPECT_EQ(snack()->tone(), MessageTone::success);
+}
+
+TEST_F(SettingsDataTest, TheWizardsSuccessMessageListsTheWarningsUnderTheCount) {
+    EXPECT_EQ(dataImportSuccessMessage({.importedRows = 12}), QStringLiteral("تم استيراد 12 سجل بنجاح."));
+    EXPECT_EQ(dataImportSuccessMessage({.importedRows = 3, .warnings = {QStringLiteral("أ"), QStringLiteral("ب")}}),
+              QStringLiteral("تم استيراد 3 سجل بنجاح.\nأ\nب"));
+}
+
+} // namespace settings_data_tests
+} // namespace tamvoria::test

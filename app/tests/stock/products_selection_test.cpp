@@ -1,0 +1,75 @@
+// The products list's selection on narrow screens: a long press starts it and
+// is not a tap, a tap then toggles, Escape empties it, "select all" takes the
+// searched cards, and "edit quantities" opens a draft count of the selected
+// tracked goods with the looked-up note and their number.
+#include "presentation/screens/products/products_screen.h"
+#include "repositories/stock_count_repository.h"
+#include "stock_test_support.h"
+
+#include <QListView>
+#include <QStyleHints>
+
+namespace tamvoria::test {
+namespace products_selection_tests {
+
+class ProductsSelectionTest : public StockScreensTest {
+  protected:
+    QStringList selectedNames(ProductsScreen* s) {
+        QStringList out;
+        for (const Product& p : s->selectedProducts())
+            out << p.name;
+        return out;
+    }
+    QPoint cardCentre(int row) {
+        auto* cards = named<QListView>(QStringLiteral("productCards"));
+        return cards->visualRect(cards->model()->index(row, 0)).center();
+    }
+};
+
+TEST_F(ProductsSelectionTest, LongPressTapEscapeSelectAllAndEditQuantities) {
+    good(QStringLiteral("Rice"), 2, 3);
+    good(QStringLiteral("Rice flour"), 1, 2);
+    good(QStringLiteral("Tea"), 1, 5);
+    auto* screen = qobject_cast<ProductsScreen*>(
+        openAt(QStringLiteral("/products"), BusinessType::general, QLocale(QLocale::Arabic), 420));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->isLoaded(); }));
+    settle();
+    auto* cards = named<QListView>(QStringLiteral("productCards"));
+    ASSERT_TRUE(cards && cards->isVisibleTo(window.get()));
+    const QString before = window->router().location();
+
+    // A long press selects the card and does not open it.
+    QTest::mousePress(cards->viewport(), Qt::LeftButton, {}, cardCentre(0));
+    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 100);
+    QTest::mouseRelease(cards->viewport(), Qt::LeftButton, {}, cardCentre(0));
+    settle();
+    EXPECT_EQ(selectedNames(screen), QStringList{QStringLiteral("Rice")});
+    EXPECT_EQ(window->router().location(), before);
+    EXPECT_TRUE(shown(QStringLiteral("narrowEditQuantities")));
+
+    // Escape empties the selection.
+    QApplication::setActiveWindow(window.get());
+    cards->setFocus();
+    QTest::keyClick(cards, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(screen->selectedProducts().empty());
+
+    // Select all takes the searched cards only.
+    screen->setSearchText(QStringLiteral("Rice"));
+    settle();
+    screen->selectAllShown();
+    EXPECT_EQ(selectedNames(screen), (QStringList{QStringLiteral("Rice"), QStringLiteral("Rice flour")}));
+
+    screen->editQuantities();
+    screen->editQuantities(); // a second press: one count all the same
+    ASSERT_TRUE(
+        waitUntil([&] { return window->router().location().startsWith(QStringLiteral("/stock-counts/")); }));
+    EXPECT_EQ(count(QStringLiteral("stock_counts")), 1);
+    const auto draft = database().select(QStringLiteral("SELECT id, notes FROM stock_counts"));
+    EXPECT_EQ(draft.at(0).at(1).toText(), QStringLiteral("تعديل كميات (2)"));
+    EXPECT_EQ(count(QStringLiteral("stock_count_lines")), 2);
+}
+
+} // namespace products_selection_tests
+} // namespace tamvoria::test
