@@ -1,6 +1,7 @@
 // The invoice form's ranked search: matching without normalisation, the two
 // score tables, the label tie-break by code units, labels and subtitles, and
-// the prepared index answering exactly as the plain functions do.
+// the prepared index answering exactly as the plain functions do, also while
+// a field types on, deletes and records change between queries.
 #include "search_text/ranked_search.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,59 @@ TEST(RankedSearch, IndexFollowsChangedRecordsAsThePlainFunctionsRankThem) {
     EXPECT_EQ(index.size(), 4);
     products.pop_back();
     check("removed");
+}
+
+TEST(RankedSearch, TypingOnAndBackRanksAsAFullScan) {
+    // Each query is asked after the one before it, as a field types, deletes
+    // and pastes; the index may reuse the previous answer only where that
+    // cannot change it.
+    std::vector<ProductSearchFields> products = {
+        {.name = "Panadol", .nameAr = "بنادول", .code = "PRD0001", .barcode = "6001"},
+        {.name = "Panadol Extra", .code = "PRD0002", .barcode = "6002", .category = "Pain"},
+        {.name = "Panda toy", .code = "PRD0003"},
+        {.name = "Amoxil", .genericName = "amoxicillin", .code = "PRD0010"},
+        {.name = "Water", .code = "6001", .category = "Drinks"},
+        {.name = "Gauze", .barcode = "96001"},
+        {.name = "item 12", .nameAr = "صنف 12", .code = "item 1"},
+        {.name = "item 123", .nameAr = "صنف 123", .code = "PRD0123"},
+    };
+    RankedSearchIndex index;
+    std::vector<std::pair<qint64, PreparedSearchRecord>> prepared;
+    for (int i = 0; i < int(products.size()); ++i)
+        prepared.emplace_back(i, prepareProductRecord(products[size_t(i)]));
+    index.reset(std::move(prepared));
+    const auto check = [&](const char* query, bool bestFirst) {
+        const QString q = QString::fromUtf8(query);
+        const std::vector<int> expected = referenceRanking(products, q);
+        const std::optional<qint64> expectedBest =
+            expected.empty() ? std::nullopt : std::optional<qint64>(expected.front());
+        if (bestFirst)
+            EXPECT_EQ(index.best(q), expectedBest) << query;
+        const std::vector<qint64> got = index.ranked(q);
+        EXPECT_EQ(std::vector<int>(got.begin(), got.end()), expected) << query;
+        EXPECT_EQ(index.best(q), expectedBest) << query;
+    };
+    const char* typed[] = {"",      "p",     "pa",      "pan",    "pand",  "pan",     "pa",   "",
+                           "anad",  "panad", " PANAD ", "6",      "60",    "600",     "6001", "96001",
+                           "6001",  "item",  "item 1",  "item 12", "item 123", "item 12", "ص", "صنف 1",
+                           "صنف 12", "olprd", "ol",    "zzz",    "zzzz",  "a",       "am",   "amoxi"};
+    bool bestFirst = false;
+    for (const char* query : typed)
+        check(query, bestFirst = !bestFirst);
+
+    // A record that changes, comes or goes while a narrowed answer is kept.
+    check("pan", false);
+    products[4].name = QStringLiteral("Pantry water");
+    index.upsert(4, prepareProductRecord(products[4]));
+    check("pant", true);
+    products.push_back({.name = "Pantene", .code = "PRD0200"});
+    index.upsert(qint64(products.size() - 1), prepareProductRecord(products.back()));
+    check("pante", false);
+    check("pan", false);
+    index.remove(qint64(products.size() - 1));
+    products.pop_back();
+    check("pan", true);
+    check("pant", false);
 }
 
 TEST(RankedSearch, LabelsAndSubtitles) {

@@ -27,6 +27,10 @@ InvoiceFormController::InvoiceFormController(ProviderContainer& container, Optio
     connect(_lines, &QAbstractItemModel::rowsRemoved, this, &InvoiceFormController::followProductUnits);
     connect(_lines, &QAbstractItemModel::modelReset, this, &InvoiceFormController::followProductUnits);
 
+    // An opened invoice's reads go to the database worker before the first
+    // read of the whole catalogue (which takes a while on a large shop): its
+    // lines show first, the catalogue follows for the search.
+    start(options.type);
     _subscriptions.push_back(_container.listen(
         allContactsProvider, [this](const AsyncValue<std::vector<Contact>>& c) { setContacts(c); }, true));
     InvoiceProductSearch& search = products();
@@ -38,7 +42,6 @@ InvoiceFormController::InvoiceFormController(ProviderContainer& container, Optio
     // The business profile decides whether the insurance card shows.
     _subscriptions.push_back(
         _container.listen(businessProfileProvider, [this](const auto&) { emitChanged(); }));
-    start(options.type);
 }
 
 InvoiceFormController::~InvoiceFormController() = default;
@@ -89,12 +92,21 @@ QFuture<void> InvoiceFormController::_loadInvoice() {
     emitChanged();
     std::optional<InvoiceWithLines> found;
     std::exception_ptr error;
+    // Both reads start at once; the products are the lines' own, by id, so
+    // the lines show without waiting for the whole catalogue.
     QFuture<std::optional<InvoiceWithLines>> read =
         loadedValue(_container, invoiceWithLinesProvider(*_invoiceId));
+    QFuture<LineProducts> products = loadedValue(_container, invoiceLineProductsProvider(*_invoiceId));
     try {
         found = co_await read;
     } catch (...) {
         error = std::current_exception();
+    }
+    try {
+        _lineProducts = co_await products;
+        _lineProductsRead = !error;
+    } catch (const std::exception&) {
+        _lineProducts.clear(); // the lines show their products once the catalogue has loaded
     }
     if (found)
         applyLoaded(*found);
@@ -246,10 +258,17 @@ InvoiceProductSearch& InvoiceFormController::products() const {
     return _container.read(invoiceProductSearchProvider);
 }
 
+bool InvoiceFormController::lineProductsReady() const {
+    return products().isLoaded() || _lineProductsRead;
+}
+
 std::shared_ptr<const Product> InvoiceFormController::productOf(const InvoiceLineItem& line) const {
     if (!line.productId)
         return nullptr;
-    return products().productById(*line.productId);
+    const InvoiceProductSearch& search = products();
+    if (search.isLoaded())
+        return search.productById(*line.productId);
+    return _lineProducts.value(*line.productId);
 }
 
 std::vector<ProductUnit> InvoiceFormController::unitsOf(const QString& productId) const {

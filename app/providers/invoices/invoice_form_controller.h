@@ -22,6 +22,7 @@
 
 #include "providers/async_value.h"
 #include "providers/invoices/invoice_contact_choices.h"
+#include "providers/invoices/invoice_line_products.h"
 #include "providers/invoices/invoice_lines_model.h"
 #include "providers/invoices/invoice_money.h"
 #include "providers/invoices/invoice_product_search.h"
@@ -107,6 +108,9 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     const InvoiceContactChoices& counterparties() const { return _counterparties; }
     const InvoiceContactChoices& insurers() const { return _insurers; }
     InvoiceProductSearch& products() const;
+    // The lines can show their products: the catalogue is loaded, or an
+    // opened invoice's own products were read (the catalogue may still load).
+    bool lineProductsReady() const;
     std::shared_ptr<const Product> productOf(const InvoiceLineItem& line) const;
     // The product's extra units as loaded now (none while they load or failed).
     std::vector<ProductUnit> unitsOf(const QString& productId) const;
@@ -209,6 +213,9 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     bool _isLoading = false;
     bool _isPosted = false;
     std::optional<Invoice> _existingInvoice;
+    // An opened invoice's products, used until the catalogue has loaded.
+    LineProducts _lineProducts;
+    bool _lineProductsRead = false;
 
     AsyncValue<std::vector<Contact>> _contacts;
     InvoiceContactChoices _counterparties;

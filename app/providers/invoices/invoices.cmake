@@ -8,6 +8,7 @@ set(QUORVANE_INVOICE_FORM_PROVIDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/invoice_form_pricing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoice_form_save.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoice_line_item.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/invoice_line_products.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoice_lines_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoice_money.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoice_product_search.cpp

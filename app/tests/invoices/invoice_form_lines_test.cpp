@@ -1,6 +1,7 @@
 // The invoice form's lines: amounts, the blank test, field identity by
 // revision, typed texts, the texts fields start with, the bulk add's
-// replacement of the first blank line, the unit controls and loading a draft.
+// replacement of the first blank line, the unit controls and loading a draft
+// (its products shown before the whole catalogue has been read).
 #include "invoices/invoice_form_test_support.h"
 #include "model_signal_log.h"
 
@@ -241,6 +242,50 @@ TEST_F(InvoiceFormLinesTest, ADraftLoadsItsLinesWithPercentDiscountsAsAmounts) {
     EXPECT_EQ(f.coverageText(), QStringLiteral("0"));
     EXPECT_EQ(f.notesText(), QStringLiteral("note"));
     EXPECT_EQ(f.contactId(), customer);
+}
+
+TEST_F(InvoiceFormLinesTest, AnOpenedDraftShowsTheSameProductsBeforeAndAfterTheCatalogue) {
+    const auto shown = stocked(QStringLiteral("Panadol"), 10);
+    const auto inactive = stocked(QStringLiteral("Old syrup"), 5);
+    QString id;
+    {
+        AllowDatabaseOnUiThread seeding;
+        id = c().read(invoiceServiceProvider)
+                 .createSalesInvoice(
+                     {.customerId = contact(QStringLiteral("Ali")),
+                      .currency = QStringLiteral("SDG"),
+                      .invoiceDate = at(2025, 2, 1),
+                      .lines = {{.productId = shown->id, .description = QStringLiteral("a"), .unitPrice = 10},
+                                {.productId = inactive->id, .description = QStringLiteral("b"), .unitPrice = 5},
+                                {.description = QStringLiteral("service"), .unitPrice = 7}},
+                      .tenantId = tenant,
+                      .createAccountingEntry = false})
+                 .id;
+        // The catalogue holds only active products; so does what the lines show early.
+        db().execute(QStringLiteral("UPDATE products SET is_active = 0 WHERE id = ?"), {inactive->id});
+    }
+    form = std::make_unique<InvoiceFormController>(
+        c(), InvoiceFormController::Options{id, std::nullopt, QLocale(QLocale::Arabic)});
+    // Whether the catalogue is still loading here depends on timing on so
+    // small a set; what the lines show must not depend on it.
+    QStringList early;
+    QObject::connect(form.get(), &InvoiceFormController::loadFinished, form.get(), [&] {
+        for (int r = 0; r < form->lines()->size(); ++r)
+            early << form->productLabel(form->lines()->at(r)) + u'|' + form->unitText(form->lines()->at(r));
+    });
+    ASSERT_TRUE(waitUntil([&] { return !early.isEmpty(); }));
+    EXPECT_TRUE(form->lineProductsReady());
+    ASSERT_EQ(early.size(), 3);
+    EXPECT_TRUE(early[0].startsWith(InvoiceProductSearch::labelOf(*shown) + u'|')) << early[0].toStdString();
+    EXPECT_EQ(early[1], QStringLiteral("|-"));
+    EXPECT_EQ(early[2], QStringLiteral("|-"));
+
+    ASSERT_TRUE(waitUntil([&] { return form->products().isLoaded(); }));
+    settle();
+    QStringList later;
+    for (int r = 0; r < form->lines()->size(); ++r)
+        later << form->productLabel(form->lines()->at(r)) + u'|' + form->unitText(form->lines()->at(r));
+    EXPECT_EQ(later, early);
 }
 
 } // namespace

@@ -218,6 +218,7 @@ PreparedSearchRecord prepareContactRecord(const ContactSearchFields& contact) {
                                 .tokens = loweredTokens(contactSearchTokens(contact)),
                                 .scored = contactScored(contact)};
     record.joined = joinedTokens(record.tokens);
+    record.features = searchFeaturesOf(record.joined);
     return record;
 }
 
@@ -227,6 +228,7 @@ PreparedSearchRecord prepareProductRecord(const ProductSearchFields& product) {
                                 .tokens = loweredTokens(productSearchTokens(product)),
                                 .scored = productScored(product)};
     record.joined = joinedTokens(record.tokens);
+    record.features = searchFeaturesOf(record.joined);
     return record;
 }
 
@@ -240,6 +242,7 @@ bool RankedSearchIndex::before(const Entry* a, const Entry* b) {
 }
 
 void RankedSearchIndex::clear() {
+    _last = {};
     _byLabel.clear();
     _records.clear();
 }
@@ -263,6 +266,7 @@ void RankedSearchIndex::eraseFromOrder(const Entry* entry) {
 }
 
 void RankedSearchIndex::upsert(Key key, PreparedSearchRecord record) {
+    _last = {};
     auto it = _records.find(key);
     if (it != _records.end()) {
         eraseFromOrder(&it->second);
@@ -279,6 +283,7 @@ void RankedSearchIndex::remove(Key key) {
     const auto it = _records.find(key);
     if (it == _records.end())
         return;
+    _last = {};
     eraseFromOrder(&it->second);
     _records.erase(it);
 }
@@ -294,40 +299,39 @@ bool RankedSearchIndex::matches(Key key, const QString& query) const {
 }
 
 std::vector<RankedSearchIndex::Key> RankedSearchIndex::ranked(const QString& query) const {
-    const QString q = prepareRankedQuery(query);
+    return rank(prepareRankedQuery(query));
+}
+
+std::optional<RankedSearchIndex::Key> RankedSearchIndex::best(const QString& query) const {
+    const std::vector<Key>& keys = rank(prepareRankedQuery(query));
+    return keys.empty() ? std::nullopt : std::optional<Key>(keys.front());
+}
+
+const std::vector<RankedSearchIndex::Key>& RankedSearchIndex::rank(const QString& q) const {
+    if (_last.valid && _last.query == q)
+        return _last.ranked;
+    // A record that holds the new text holds every piece of it, the previous
+    // text among them: typing on only narrows the previous matches.
+    const bool narrows = _last.valid && q.contains(_last.query);
+    const std::vector<const Entry*>& candidates = narrows ? _last.matched : _byLabel;
+    const SearchFeatures wanted = searchQueryFeatures(q);
     // Walking in label order and keeping each score's records apart gives the
     // order of a sort by (score, label) without comparing a single label.
     std::array<std::vector<Key>, kBuckets> buckets;
-    for (const Entry* e : _byLabel) {
-        if (!e->record.matches(q))
+    std::vector<const Entry*> matched;
+    for (const Entry* e : candidates) {
+        if (!e->record.features.covers(wanted) || !e->record.matches(q))
             continue;
+        matched.push_back(e);
         const int score = e->record.score(q);
         buckets[size_t(std::clamp(score / 10, 0, kBuckets - 1))].push_back(e->key);
     }
     std::vector<Key> out;
-    size_t total = 0;
-    for (const auto& b : buckets)
-        total += b.size();
-    out.reserve(total);
+    out.reserve(matched.size());
     for (auto b = buckets.rbegin(); b != buckets.rend(); ++b)
         out.insert(out.end(), b->begin(), b->end());
-    return out;
-}
-
-std::optional<RankedSearchIndex::Key> RankedSearchIndex::best(const QString& query) const {
-    const QString q = prepareRankedQuery(query);
-    const Entry* bestEntry = nullptr;
-    int bestScore = -1;
-    for (const Entry* e : _byLabel) {
-        if (!e->record.matches(q))
-            continue;
-        const int score = e->record.score(q);
-        if (score > bestScore) {
-            bestScore = score;
-            bestEntry = e;
-        }
-    }
-    return bestEntry ? std::optional<Key>(bestEntry->key) : std::nullopt;
+    _last = {.query = q, .matched = std::move(matched), .ranked = std::move(out), .valid = true};
+    return _last.ranked;
 }
 
 } // namespace tamvoria

@@ -6,10 +6,14 @@
 // hamza and Arabic-Indic digits do not find ASCII ones. This is deliberately
 // not the every-word Arabic-aware search of the other screens.
 //
-// RankedSearchIndex prepares each record once (its lower-cased fields and its
-// label) and keeps the records in label order, so a keystroke over 50,000
-// records costs one substring pass and one bucket pass by score, no sort.
+// RankedSearchIndex prepares each record once (its lower-cased fields, its
+// label and the characters and pairs it holds) and keeps the records in label
+// order, so a keystroke over 50,000 records costs one pass that skips most
+// records on their bits, and one bucket pass by score, no sort. A query that
+// holds the previous one looks only at the previous matches.
 #pragma once
+
+#include "search_text/search_features.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,6 +84,9 @@ struct PreparedSearchRecord {
     // The searched fields in one text, each ended by a separator no typed
     // query holds: a keystroke tests one text per record, not six.
     QString joined;
+    // The characters and pairs of `joined`: a record without all of a
+    // query's cannot match it.
+    SearchFeatures features;
 
     bool matches(const QString& preparedQuery) const;
     int score(const QString& preparedQuery) const;
@@ -106,7 +113,7 @@ class RankedSearchIndex {
     // The keys of the matching records, best score first, then by label in
     // UTF-16 code-unit order (equal labels by key). An empty query matches all.
     std::vector<Key> ranked(const QString& query) const;
-    // The first of ranked(query), without ranking the rest.
+    // The first of ranked(query) (the field asks both for one text: ranked once).
     std::optional<Key> best(const QString& query) const;
 
   private:
@@ -114,11 +121,20 @@ class RankedSearchIndex {
         Key key;
         PreparedSearchRecord record;
     };
+    // The last query's answer, kept until the next query or change.
+    struct LastQuery {
+        QString query;
+        std::vector<const Entry*> matched; // in label order
+        std::vector<Key> ranked;
+        bool valid = false;
+    };
     static bool before(const Entry* a, const Entry* b);
     void eraseFromOrder(const Entry* entry);
+    const std::vector<Key>& rank(const QString& preparedQuery) const;
 
     std::unordered_map<Key, Entry> _records;
     std::vector<const Entry*> _byLabel;
+    mutable LastQuery _last;
 };
 
 } // namespace tamvoria

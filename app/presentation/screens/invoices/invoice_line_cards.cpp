@@ -197,8 +197,8 @@ void InvoiceLineCard::refresh() {
     _number->setText(QStringLiteral("#") + QString::number(r + 1));
     _delete->setVisible(_form.lines()->size() >= 2);
     const InvoiceProductSearch& search = _form.products();
-    const bool loaded = search.isLoaded() && !search.error();
-    _loading->setVisible(!search.isLoaded() && !search.error());
+    const bool loaded = _form.lineProductsReady() && !search.error();
+    _loading->setVisible(!_form.lineProductsReady() && !search.error());
     _failed->setVisible(search.error().has_value());
     _product->setVisible(loaded);
     if (loaded)

@@ -351,10 +351,11 @@ void InvoiceLinesCard::fitHeight() {
 
 void InvoiceLinesCard::refresh() {
     const InvoiceProductSearch& search = _form.products();
-    const int page = search.error() ? 1 : search.isLoaded() ? 2 : 0;
+    const int page = search.error() ? 1 : _form.lineProductsReady() ? 2 : 0;
     if (_body->currentIndex() != page)
         _body->setCurrentIndex(page);
-    _bulk->setEnabled(page == 2);
+    // The bulk add lists the whole catalogue, which may still be loading.
+    _bulk->setEnabled(page == 2 && search.isLoaded());
 }
 
 } // namespace tamvoria
