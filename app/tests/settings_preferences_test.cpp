@@ -44,15 +44,15 @@ class SettingsPreferencesTest : public SettingsTest {
     WorkspacePreferences workspace() { return c().read(workspacePreferencesProvider).state(); }
     std::vector<bool> switches() {
         std::vector<bool> on;
-        for (const WorkspaceSwitchSpec& spec : workspaceSwitchSpecs())
+        for (const WorkspaceSwitchSpec& entry : workspaceSwitchSpecs())
             on.push_back(
-                inPane<ToggleSwitch>(qPrintable(QStringLiteral("switch_") + spec.flag))->isChecked());
+                inPane<ToggleSwitch>(qPrintable(QStringLiteral("switch_") + entry.flag))->isChecked());
         return on;
     }
     static std::vector<bool> flagsOf(const WorkspacePreferences& p) {
         std::vector<bool> on;
-        for (const WorkspaceSwitchSpec& spec : workspaceSwitchSpecs())
-            on.push_back(p.*spec.value);
+        for (const WorkspaceSwitchSpec& entry : workspaceSwitchSpecs())
+            on.push_back(p.*entry.value);
         return on;
     }
 };

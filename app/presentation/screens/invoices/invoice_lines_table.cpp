@@ -282,10 +282,10 @@ InvoiceLinesCard::InvoiceLinesCard(const ScreenContext& context, InvoiceFormCont
     _table->setObjectName(QStringLiteral("linesTable"));
     InvoiceLinesModel* model = form.lines();
     QStringList heads;
-    for (const ColumnSpec& spec : kColumns)
-        heads << (QByteArray(spec.head).isEmpty() || QByteArray(spec.head) == "#"
-                      ? QString::fromUtf8(spec.head)
-                      : formText(l, spec.head));
+    for (const ColumnSpec& entry : kColumns)
+        heads << (QByteArray(entry.head).isEmpty() || QByteArray(entry.head) == "#"
+                      ? QString::fromUtf8(entry.head)
+                      : formText(l, entry.head));
     model->setHeaders(heads);
     _table->setModel(model);
     _table->setItemDelegate(new InvoiceLineDelegate(l, form, _table));

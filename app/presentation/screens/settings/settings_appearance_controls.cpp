@@ -347,32 +347,32 @@ const std::vector<WorkspaceSwitchSpec>& workspaceSwitchSpecs() {
     return specs;
 }
 
-QWidget* workspaceSwitchRow(SettingsScreen& screen, const WorkspaceSwitchSpec& spec, bool withIconAndSubtitle,
+QWidget* workspaceSwitchRow(SettingsScreen& screen, const WorkspaceSwitchSpec& entry, bool withIconAndSubtitle,
                             QWidget* parent) {
     auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("switchRow_") + spec.flag);
+    row->setObjectName(QStringLiteral("switchRow_") + entry.flag);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(withIconAndSubtitle ? 0 : 0, 4, 0, 4);
     layout->setSpacing(16);
     if (withIconAndSubtitle)
-        layout->addWidget(iconLabel(spec.icon, 22, mutedTextColor(row), row), 0, Qt::AlignVCenter);
+        layout->addWidget(iconLabel(entry.icon, 22, mutedTextColor(row), row), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
-    texts->addWidget(styledLabel(spec.title, TextStyle::bodyLarge, row));
-    if (withIconAndSubtitle && !spec.subtitle.isEmpty())
-        texts->addWidget(styledLabel(spec.subtitle, TextStyle::bodySmall, row, mutedTextColor(row)));
+    texts->addWidget(styledLabel(entry.title, TextStyle::bodyLarge, row));
+    if (withIconAndSubtitle && !entry.subtitle.isEmpty())
+        texts->addWidget(styledLabel(entry.subtitle, TextStyle::bodySmall, row, mutedTextColor(row)));
     layout->addLayout(texts, 1);
     auto* toggle = new ToggleSwitch(row);
-    toggle->setObjectName(QStringLiteral("switch_") + spec.flag);
+    toggle->setObjectName(QStringLiteral("switch_") + entry.flag);
     layout->addWidget(toggle, 0, Qt::AlignVCenter);
     ProviderContainer* c = &screen.container();
-    const auto change = spec.change;
+    const auto change = entry.change;
     QObject::connect(toggle, &QAbstractButton::clicked, toggle, [c, change](bool on) {
         WorkspaceFlagChanges changes;
         changes.*change = on;
         c->read(workspacePreferencesProvider).update(changes);
     });
-    const auto value = spec.value;
+    const auto value = entry.value;
     followWhileAlive(toggle, screen.container(), workspacePreferencesProvider,
                      [toggle, value](WorkspacePreferencesNotifier& n) {
                          const QSignalBlocker quiet(toggle);

@@ -77,7 +77,7 @@ const std::vector<WorkspaceSwitchSpec>& workspaceSwitchSpecs();
 constexpr int kDashboardSwitchCount = 5;
 
 // A row with the switch of one flag: icon and subtitle only when asked.
-QWidget* workspaceSwitchRow(SettingsScreen& screen, const WorkspaceSwitchSpec& spec, bool withIconAndSubtitle,
+QWidget* workspaceSwitchRow(SettingsScreen& screen, const WorkspaceSwitchSpec& entry, bool withIconAndSubtitle,
                             QWidget* parent);
 
 } // namespace tamvoria
