@@ -23,14 +23,27 @@ double remainingOf(const QHash<QString, const Debt*>& debts, const std::optional
 
 } // namespace insurance_claims_detail
 
+QString resolveInsuranceName(const std::optional<QString>& nameAr, const QString& name) {
+    const QString arabic = nameAr.value_or(QString()).trimmed();
+    if (!arabic.isEmpty())
+        return arabic;
+    const QString plain = name.trimmed();
+    return plain.isEmpty() ? insurance_claims_detail::unknownName() : plain;
+}
+
 QString resolveInsuranceContactName(const Contact* contact) {
     if (!contact)
         return insurance_claims_detail::unknownName();
-    const QString arabic = contact->nameAr.value_or(QString()).trimmed();
-    if (!arabic.isEmpty())
-        return arabic;
-    const QString name = contact->name.trimmed();
-    return name.isEmpty() ? insurance_claims_detail::unknownName() : name;
+    return resolveInsuranceName(contact->nameAr, contact->name);
+}
+
+void sortInsuranceClaims(std::vector<InsuranceClaimRow>& claims) {
+    std::stable_sort(claims.begin(), claims.end(),
+                     [](const InsuranceClaimRow& a, const InsuranceClaimRow& b) {
+                         if (a.isOpen() != b.isOpen())
+                             return a.isOpen();
+                         return a.invoiceDate > b.invoiceDate;
+                     });
 }
 
 std::vector<InsuranceClaimRow> buildInsuranceClaims(const std::vector<InsuranceInvoiceInput>& invoices,
@@ -66,12 +79,7 @@ std::vector<InsuranceClaimRow> buildInsuranceClaims(const std::vector<InsuranceI
             .patientRemaining = remainingOf(debtsById, invoice->debtId),
         });
     }
-    std::stable_sort(claims.begin(), claims.end(),
-                     [](const InsuranceClaimRow& a, const InsuranceClaimRow& b) {
-                         if (a.isOpen() != b.isOpen())
-                             return a.isOpen();
-                         return a.invoiceDate > b.invoiceDate;
-                     });
+    sortInsuranceClaims(claims);
     return claims;
 }
 
@@ -96,6 +104,20 @@ InsuranceClaimsSummary summarizeInsuranceClaims(const std::vector<InsuranceClaim
     std::stable_sort(summary.insurers.begin(), summary.insurers.end(),
                      [](const auto& a, const auto& b) { return a.remaining > b.remaining; });
     return summary;
+}
+
+bool insuranceClaimMatches(const InsuranceClaimRow& claim, const InsuranceClaimFilter& filter) {
+    if (filter.openOnly && !claim.isOpen())
+        return false;
+    if (filter.insurerId != QLatin1String("all") && filter.insurerId != claim.insurerId)
+        return false;
+    if (filter.search.isEmpty())
+        return true;
+    const auto holds = [&filter](const QString& text) {
+        return text.contains(filter.search, Qt::CaseInsensitive);
+    };
+    return holds(claim.invoiceNumber) || holds(claim.patientName) || holds(claim.insurerName) ||
+           (claim.claimReference && holds(*claim.claimReference));
 }
 
 } // namespace tamvoria

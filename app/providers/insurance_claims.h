@@ -1,11 +1,9 @@
 // Insurance claims of a pharmacy: one row per insured sales invoice with what the
-// insurer and the patient still owe, and the sums per insurer. Built without a
-// query of its own from three lists the container already follows (invoices with
-// their customer, receivable debts, active contacts); the providers that tie them
-// to those lists wrap insuranceClaimsFrom and summarizeInsuranceClaims.
+// insurer and the patient still owe, and the sums per insurer. The rules in one
+// place: the names, what is open, the order and the sums; the provider reads the
+// rows in one query (insurance_claims_query.h) and keeps these rules.
 #pragma once
 
-#include "providers/async_value.h"
 #include "tables/contacts.h"
 #include "tables/debts.h"
 #include "tables/invoices.h"
@@ -50,6 +48,10 @@ struct InsuranceClaimsSummary {
 
 // A contact's name for the claims: the Arabic name, else the name (trimmed), else "غير معروف".
 QString resolveInsuranceContactName(const Contact* contact);
+QString resolveInsuranceName(const std::optional<QString>& nameAr, const QString& name);
+
+// Open claims first, then by invoice date, newest first (stable).
+void sortInsuranceClaims(std::vector<InsuranceClaimRow>& claims);
 
 // An invoice of the invoice list with the customer the list joined to it.
 struct InsuranceInvoiceInput {
@@ -65,34 +67,16 @@ std::vector<InsuranceClaimRow> buildInsuranceClaims(const std::vector<InsuranceI
 
 InsuranceClaimsSummary summarizeInsuranceClaims(const std::vector<InsuranceClaimRow>& claims);
 
-// The claims over the three lists as their providers give them: the first error
-// among invoices, debts and contacts (in that order); else loading while any has
-// no list yet (a reloading list counts with its last data); else the claims.
-// InvoiceView has `invoice` and an optional `contact`; DebtView has `debt`.
-template <class InvoiceView, class DebtView>
-AsyncValue<std::vector<InsuranceClaimRow>>
-insuranceClaimsFrom(const AsyncValue<std::vector<InvoiceView>>& invoices,
-                    const AsyncValue<std::vector<DebtView>>& debts,
-                    const AsyncValue<std::vector<Contact>>& contacts) {
-    using Result = AsyncValue<std::vector<InsuranceClaimRow>>;
-    for (const std::exception_ptr& error : {invoices.error(), debts.error(), contacts.error()})
-        if (error)
-            return Result::failure(error);
-    if (!invoices.hasValue() || !debts.hasValue() || !contacts.hasValue())
-        return Result();
-    std::vector<InsuranceInvoiceInput> invoiceInputs;
-    invoiceInputs.reserve(invoices.value().size());
-    for (const auto& view : invoices.value())
-        invoiceInputs.push_back({&view.invoice, view.contact ? &*view.contact : nullptr});
-    std::vector<const Debt*> debtInputs;
-    debtInputs.reserve(debts.value().size());
-    for (const auto& view : debts.value())
-        debtInputs.push_back(&view.debt);
-    std::vector<const Contact*> contactInputs;
-    contactInputs.reserve(contacts.value().size());
-    for (const auto& contact : contacts.value())
-        contactInputs.push_back(&contact);
-    return Result::data(buildInsuranceClaims(invoiceInputs, debtInputs, contactInputs));
-}
+// What the claims screen narrows its list by.
+struct InsuranceClaimFilter {
+    QString search;                            // trimmed; empty matches every row
+    QString insurerId = QStringLiteral("all"); // "all" or an insurer contact id
+    bool openOnly = true;
+};
+
+// Whether the row stays listed: open (when asked), of the insurer (unless
+// "all"), and holding the search text, case-insensitively, in its invoice
+// number, patient name, insurer name or claim reference.
+bool insuranceClaimMatches(const InsuranceClaimRow& claim, const InsuranceClaimFilter& filter);
 
 } // namespace tamvoria

@@ -1,6 +1,7 @@
 // Definitions of the invoice providers and the insurance claims built on them.
 #include "providers/invoice_providers.h"
 
+#include "providers/insurance_claims_query.h"
 #include "providers/party_providers.h"
 #include "providers/tenant_scope.h"
 #include "repositories/account_repository.h"
@@ -69,11 +70,16 @@ const FutureFamily<std::optional<InvoiceWithLines>, QString> invoiceWithLinesPro
     },
     Lifetime::autoDispose};
 
-const ValueProvider<AsyncValue<std::vector<InsuranceClaimRow>>> insuranceClaimsProvider{
-    "insuranceClaimsProvider", [](ProviderRef& ref) {
-        return insuranceClaimsFrom(ref.watch(invoicesProvider),
-                                   ref.watch(debtsProvider(QStringLiteral("receivable"))),
-                                   ref.watch(allContactsProvider));
+const StreamProvider<std::vector<InsuranceClaimRow>> insuranceClaimsProvider{
+    "insuranceClaimsProvider", [](ProviderRef& ref, StreamSink<std::vector<InsuranceClaimRow>>& sink) {
+        // One query of the insured sales, read again after a change of the
+        // invoices, debts or contacts; never the whole invoice list.
+        followTenantList(ref, sink, [&ref](const QString& tenantId) {
+            AppDatabase* db = &ref.watch(databaseProvider);
+            return std::make_unique<QueryWatch<std::vector<InsuranceClaimRow>>>(
+                *db, QSet<QString>{QStringLiteral("invoices"), QStringLiteral("debts"), QStringLiteral("contacts")},
+                [db, tenantId] { return readInsuranceClaims(*db, tenantId); });
+        });
     }};
 
 const ValueProvider<AsyncValue<InsuranceClaimsSummary>> insuranceClaimsSummaryProvider{

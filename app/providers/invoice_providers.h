@@ -27,9 +27,9 @@ extern const FutureProvider<InvoiceStats> invoiceStatsProvider;
 // An invoice id from a route: none for another company's invoice.
 extern const FutureFamily<std::optional<InvoiceWithLines>, QString> invoiceWithLinesProvider;
 
-// The claims of insured sales over the invoice list, the receivable debts and
-// the contacts, and their sums per insurer; each a loading, error or data state.
-extern const ValueProvider<AsyncValue<std::vector<InsuranceClaimRow>>> insuranceClaimsProvider;
+// The claims of insured sales, read in one query and again after a change of
+// the invoices, debts or contacts, and their sums per insurer over all claims.
+extern const StreamProvider<std::vector<InsuranceClaimRow>> insuranceClaimsProvider;
 extern const ValueProvider<AsyncValue<InsuranceClaimsSummary>> insuranceClaimsSummaryProvider;
 
 } // namespace tamvoria

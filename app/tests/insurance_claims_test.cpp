@@ -1,6 +1,7 @@
 // Insurance claims on a small pharmacy fixture: which invoices become claims,
 // what the insurer and the patient still owe, the order, the sums per insurer,
-// and how the loading and error states of the three source lists combine.
+// and the summary's loading state.
+#include "providers/async_value.h"
 #include "providers/insurance_claims.h"
 #include "test_support.h"
 
@@ -89,10 +90,16 @@ class InsuranceClaimsTest : public ::testing::Test {
     }
 
     std::vector<InsuranceClaimRow> claims() {
-        return insuranceClaimsFrom(AsyncValue<std::vector<InvoiceView>>::data(invoices),
-                                   AsyncValue<std::vector<DebtView>>::data(debts),
-                                   AsyncValue<std::vector<Contact>>::data(contacts))
-            .value();
+        std::vector<InsuranceInvoiceInput> in;
+        for (const InvoiceView& v : invoices)
+            in.push_back({&v.invoice, v.contact ? &*v.contact : nullptr});
+        std::vector<const Debt*> open;
+        for (const DebtView& d : debts)
+            open.push_back(&d.debt);
+        std::vector<const Contact*> known;
+        for (const Contact& c : contacts)
+            known.push_back(&c);
+        return buildInsuranceClaims(in, open, known);
     }
 
     std::vector<InvoiceView> invoices;
@@ -149,28 +156,7 @@ TEST_F(InsuranceClaimsTest, TheSummaryCountsSumsAndRanksInsurers) {
     EXPECT_TRUE(none.insurers.empty());
 }
 
-TEST_F(InsuranceClaimsTest, LoadingAndErrorsOfTheSourcesPassThrough) {
-    using Invoices = AsyncValue<std::vector<InvoiceView>>;
-    using Debts = AsyncValue<std::vector<DebtView>>;
-    using Contacts = AsyncValue<std::vector<Contact>>;
-    const auto invoiceError = std::make_exception_ptr(AppException(QStringLiteral("invoices")));
-    const auto contactError = std::make_exception_ptr(AppException(QStringLiteral("contacts")));
-
-    EXPECT_TRUE(insuranceClaimsFrom(Invoices(), Debts::data(debts), Contacts::data(contacts)).isLoading());
-    const auto failed =
-        insuranceClaimsFrom(Invoices::failure(invoiceError), Debts(), Contacts::failure(contactError));
-    ASSERT_TRUE(failed.hasError());
-    EXPECT_EQ(failed.error(), invoiceError); // the invoices' error comes first
-    EXPECT_EQ(
-        insuranceClaimsFrom(Invoices::data(invoices), Debts::data(debts), Contacts::failure(contactError))
-            .error(),
-        contactError);
-    // A list reloading with its last data counts.
-    const auto reloading = insuranceClaimsFrom(Invoices::data(invoices).reloading(), Debts::data(debts),
-                                               Contacts::data(contacts));
-    EXPECT_EQ(reloading.status(), AsyncStatus::data);
-    EXPECT_EQ(reloading.value().size(), 4u);
-    // The summary passes the claims' states through.
+TEST_F(InsuranceClaimsTest, TheSummaryPassesTheClaimsStatesThrough) {
     EXPECT_TRUE(AsyncValue<std::vector<InsuranceClaimRow>>().map(summarizeInsuranceClaims).isLoading());
 }
 

@@ -14,12 +14,17 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 
 namespace tamvoria::test {
 namespace route_pages_tests {
 
 class RoutedWindowTest : public WindowTest {
   protected:
+    void TearDown() override {
+        pendingHost.reset();
+        WindowTest::TearDown();
+    }
     // The routed application: a signed-in company without profiles.
     QuorvaneApp& openRouted(const QLocale& locale, AppThemePreference theme = AppThemePreference::light) {
         open(locale, theme);
@@ -27,19 +32,41 @@ class RoutedWindowTest : public WindowTest {
         return *window;
     }
     QWidget* page() const { return window->router().currentPage(); }
-    QString text(const char* name) const {
-        auto* l = page()->findChild<QLabel*>(QString::fromLatin1(name));
+    QString text(const char* name) const { return text(page(), name); }
+    static QString text(QWidget* in, const char* name) {
+        auto* l = in->findChild<QLabel*>(QString::fromLatin1(name));
         return l ? l->text() : QString();
     }
     // Whether the caption of the location row stands right of its value.
-    bool captionRightOfValue() const {
-        auto* value = page()->findChild<QLabel*>(QStringLiteral("routeLocationLabel"));
-        auto* form = page()->findChild<QFormLayout*>();
+    bool captionRightOfValue(QWidget* in) const {
+        auto* value = in->findChild<QLabel*>(QStringLiteral("routeLocationLabel"));
+        auto* form = in->findChild<QFormLayout*>();
         if (!value || !form || !form->labelForField(value))
             return false;
         const QWidget* caption = form->labelForField(value);
-        return caption->mapTo(window.get(), QPoint(0, 0)).x() > value->mapTo(window.get(), QPoint(0, 0)).x();
+        return caption->mapTo(in, QPoint(0, 0)).x() > value->mapTo(in, QPoint(0, 0)).x();
     }
+    // The page shown for a screen the application does not have, here the
+    // transfer check with two of its three arguments, laid out in the language.
+    QWidget* pendingPage(const QLocale& locale) {
+        const PageFactory pages = makeRoutePageFactory(locale);
+        RouteState state;
+        state.location = state.path = state.pattern = QStringLiteral("/verify-transfer");
+        state.name = QStringLiteral("verify-transfer");
+        const ScreenRequest request{.screen = QStringLiteral("TransferVerifierScreen"),
+                                    .arguments = {{QStringLiteral("invoiceId"), QStringLiteral("inv-1")},
+                                                  {QStringLiteral("debtId"), QVariant()},
+                                                  {QStringLiteral("expectedAmount"), 1250.75}}};
+        pendingHost = std::make_unique<QWidget>();
+        pendingHost->setLayoutDirection(locale.textDirection());
+        auto* layout = new QVBoxLayout(pendingHost.get());
+        layout->addWidget(pages(request, state, window->router()));
+        pendingHost->resize(900, 700);
+        pendingHost->show();
+        settle();
+        return pendingHost.get();
+    }
+    std::unique_ptr<QWidget> pendingHost;
     // Whether `a` stands right of `b` on screen.
     bool rightOf(QWidget* a, QWidget* b) const {
         return a->mapTo(window.get(), QPoint(0, 0)).x() > b->mapTo(window.get(), QPoint(0, 0)).x();
@@ -58,23 +85,24 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(app.router().location(), QStringLiteral("/"));
     EXPECT_EQ(page()->objectName(), QStringLiteral("dashboardScreen"));
+    // Every route of the table has its screen now; the claims are one of them.
     app.router().go(QStringLiteral("/insurance-claims"));
     settle();
-    EXPECT_EQ(page()->objectName(), QStringLiteral("routePendingPage"));
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("مطالبات التأمين"));
-    EXPECT_TRUE(text("routeNameLabel").contains(QStringLiteral("insurance-claims")));
+    EXPECT_EQ(page()->objectName(), QStringLiteral("insuranceClaimsScreen"));
     shootRouted(QStringLiteral("insurance_claims_ar"));
     expectNothingClipped(QStringLiteral("insurance_claims_ar"));
 
     app.router().push(QStringLiteral("/verify-transfer"),
                       QVariantMap{{"invoiceId", QStringLiteral("inv-1")}, {"expectedAmount", 1250.75}});
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("التحقق من التحويل"));
-    EXPECT_TRUE(text("routeLocationLabel").contains(QStringLiteral("/verify-transfer")));
-    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("invoiceId = inv-1")));
-    EXPECT_TRUE(captionRightOfValue());
-    shootRouted(QStringLiteral("transfer_pending_ar"));
-    expectNothingClipped(QStringLiteral("transfer_pending_ar"));
+    EXPECT_EQ(page()->objectName(), QStringLiteral("transferVerifierScreen"));
+    // A screen the application does not have shows the pending page.
+    QWidget* pending = pendingPage(QLocale(QLocale::Arabic));
+    EXPECT_EQ(text(pending, "appBarTitle"), QStringLiteral("التحقق من التحويل"));
+    EXPECT_TRUE(text(pending, "routeLocationLabel").contains(QStringLiteral("/verify-transfer")));
+    EXPECT_TRUE(text(pending, "routeNameLabel").contains(QStringLiteral("verify-transfer")));
+    EXPECT_TRUE(text(pending, "routeArgumentsLabel").contains(QStringLiteral("invoiceId = inv-1")));
+    EXPECT_TRUE(captionRightOfValue(pending));
 }
 
 TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
@@ -82,24 +110,16 @@ TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
     app.router().go(QStringLiteral("/insurance-claims"));
     settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Insurance Claims"));
+    EXPECT_EQ(page()->objectName(), QStringLiteral("insuranceClaimsScreen"));
     shootRouted(QStringLiteral("insurance_claims_en"));
-    app.router().push(QStringLiteral("/verify-transfer"),
-                      QVariantMap{{"invoiceId", QStringLiteral("inv-1")}, {"expectedAmount", 1250.75}});
-    settle();
-    EXPECT_EQ(text("appBarTitle"), QStringLiteral("Transfer Verification"));
-    EXPECT_FALSE(captionRightOfValue());
-    EXPECT_TRUE(text("routePendingNotice").startsWith(QStringLiteral("This screen")));
-    shootRouted(QStringLiteral("transfer_pending_en"));
-    expectNothingClipped(QStringLiteral("transfer_pending_en"));
-    app.router().pop();
-    settle();
+    expectNothingClipped(QStringLiteral("insurance_claims_en"));
 
-    app.router().push(QStringLiteral("/verify-transfer"),
-                      QVariantMap{{"invoiceId", QStringLiteral("inv-1")}, {"expectedAmount", 1250.75}});
-    settle();
-    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("expectedAmount = 1250.75")));
-    EXPECT_TRUE(text("routeArgumentsLabel").contains(QStringLiteral("debtId = —")));
+    QWidget* pending = pendingPage(QLocale(QLocale::English));
+    EXPECT_EQ(text(pending, "appBarTitle"), QStringLiteral("Transfer Verification"));
+    EXPECT_FALSE(captionRightOfValue(pending));
+    EXPECT_TRUE(text(pending, "routePendingNotice").startsWith(QStringLiteral("This screen")));
+    EXPECT_TRUE(text(pending, "routeArgumentsLabel").contains(QStringLiteral("expectedAmount = 1250.75")));
+    EXPECT_TRUE(text(pending, "routeArgumentsLabel").contains(QStringLiteral("debtId = —")));
 }
 
 TEST_F(RoutedWindowTest, TheErrorPageLeadsHome) {

@@ -204,6 +204,11 @@ enum class AppIcon : char16_t {
     checklist = 0xe6b1,
     attachMoney = 0xe227,
     label = 0xe892,
+    // The transfer verifier.
+    photoCamera = 0xe412,
+    verified = 0xef76,
+    pendingActions = 0xf1bb,
+    desktopWindows = 0xe30c,
 };
 
 class AppIcons {

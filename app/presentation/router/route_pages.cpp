@@ -14,6 +14,8 @@
 #include "presentation/screens/employees/employee_routes.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/screens/invoices/invoice_form_screen.h"
+#include "presentation/screens/payments/insurance_claims_screen.h"
+#include "presentation/screens/payments/transfer_verifier_screen.h"
 #include "presentation/screens/placeholder_screens.h"
 #include "presentation/screens/pos_screen.h"
 #include "presentation/screens/products/product_screens.h"
@@ -74,6 +76,8 @@ const QHash<QString, ScreenFactory>& builtScreens() {
                  context.locale);
          }},
         {QStringLiteral("AccountsScreen"), &makeAccountsScreen},
+        {QStringLiteral("TransferVerifierScreen"), &buildTransferVerifierScreen},
+        {QStringLiteral("InsuranceClaimsScreen"), &buildInsuranceClaimsScreen},
         {QStringLiteral("NewAccountScreen"), &makeNewAccountScreen},
         {QStringLiteral("AccountDetailScreen"), &makeAccountDetailScreen},
         {QStringLiteral("EditAccountScreen"), &makeEditAccountScreen},

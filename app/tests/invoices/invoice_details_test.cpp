@@ -4,7 +4,6 @@
 // refused to a cashier with nothing written.
 #include "core/utils/app_logger.h"
 #include "invoice_screens_fixture.h"
-#include "presentation/screens/invoices/invoice_payment_actions.h"
 #include "presentation/screens/invoices/sales_return_dialog.h"
 
 #include <QPlainTextEdit>
@@ -53,10 +52,9 @@ TEST_F(InvoiceDetailsTest, AnOwnerAndACashierSeeTheirActionsOnAPartlyPaidSale) {
         EXPECT_TRUE(showing(d, "invoicePdfButton"));
         ASSERT_TRUE(waitUntil([&] { return in<QWidget>(d, "reversePaymentButton") != nullptr; }));
         EXPECT_EQ(enabled(d, "reversePaymentButton"), owner);
-        // The payment buttons call the payment actions (a stand-in until the payment screens exist).
+        // The payment button opens the payment dialog, which may be left alone.
         in<QAbstractButton>(d, "recordPaymentButton")->click();
-        auto& payments = static_cast<StandInInvoicePaymentActions&>(c().read(invoicePaymentActionsProvider));
-        EXPECT_EQ(payments.calls, QStringList{QStringLiteral("record:") + sold.id});
+        answer("invoicePaymentDialog", "cancelButton");
         d->closeHost();
         settle();
     }

@@ -100,6 +100,8 @@ class InvoiceScreensTest : public ContainerTest {
                                     AppRouter& router) -> QWidget* {
             if (r.screen == QStringLiteral("InvoicesScreen"))
                 return buildInvoicesScreen(r, s, ScreenContext{c(), router, locale});
+            if (QWidget* page = otherScreen ? otherScreen(r, s, ScreenContext{c(), router, locale}) : nullptr)
+                return page;
             visited << s.location;
             auto* page = new QLabel(r.screen);
             page->setObjectName(r.screen);
@@ -194,6 +196,8 @@ class InvoiceScreensTest : public ContainerTest {
     std::unique_ptr<QWidget> host;
     AppRouter* router = nullptr;
     QStringList visited;
+    // A real screen for another route (none: the route is only recorded).
+    std::function<QWidget*(const ScreenRequest&, const RouteState&, const ScreenContext&)> otherScreen;
 };
 
 } // namespace tamvoria::test

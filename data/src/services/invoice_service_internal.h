@@ -4,6 +4,7 @@
 #pragma once
 
 #include "database/app_database.h"
+#include "decimal_utils/remaining.h"
 #include "repositories/transaction_repository.h"
 #include "tables/products.h"
 
@@ -42,13 +43,6 @@ inline TransactionLineInput debitLine(const QString& account, double amount, con
 }
 inline TransactionLineInput creditLine(const QString& account, double amount, const QString& text) {
     return {account, 0.0, amount, text};
-}
-
-// Whether a payment goes beyond what remains. The tolerance is far below any
-// real amount and only forgives the binary remainder of a subtraction (50.3 - 20
-// is 30.299999999999997, and 30.3 must pass); 0.0001 too much is still refused.
-inline bool exceedsRemaining(double amount, double remaining) {
-    return amount - remaining > 1e-9 * std::max(1.0, std::abs(amount));
 }
 
 // The unit costs of an invoice's movements of one type, per item, in the order

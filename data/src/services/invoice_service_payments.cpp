@@ -69,7 +69,7 @@ Invoice InvoiceService::recordPayment(const QString& invoiceId, const QString& p
             throw AppException(QStringLiteral("لا يمكن تسجيل دفعة على فاتورة ملغاة"));
         if (!(amount > 0.0))
             throw AppException(QStringLiteral("مبلغ الدفعة يجب أن يكون أكبر من صفر"));
-        if (steps::exceedsRemaining(amount, invoice.totalAmount - invoice.paidAmount))
+        if (exceedsRemaining(amount, invoice.totalAmount - invoice.paidAmount))
             throw AppException(QStringLiteral("مبلغ الدفعة أكبر من المتبقي على الفاتورة"));
 
         const bool isSales = isSalesInvoiceType(invoice.invoiceType);
@@ -91,7 +91,7 @@ Invoice InvoiceService::recordPayment(const QString& invoiceId, const QString& p
                     throw AppException(QStringLiteral(
                         "هذه الفاتورة تحتوي على أكثر من جهة مستحقة. اختر الجهة التي تم السداد منها."));
                 }
-                if (steps::exceedsRemaining(amount, chosen->remainingAmount))
+                if (exceedsRemaining(amount, chosen->remainingAmount))
                     throw AppException(QStringLiteral("مبلغ الدفعة أكبر من المتبقي على الجهة المختارة"));
                 settledDebtId = chosen->debtId;
             }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "providers/provider_container.h"
 #include "tables/currencies.h"
 #include "tables/exchange_rates.h"
 

@@ -41,6 +41,13 @@ class InvoiceDetailsSheet final : public QWidget {
     QDialog* host() const { return _host; }
     QString invoiceId() const { return _invoiceId; }
     bool isBusy() const { return _busy; }
+    // For the payment actions: the context the sheet was opened with, the
+    // screen under it (where messages go once it has closed), where its own
+    // dialogs and messages go, and its buttons' guard while a write runs.
+    const ScreenContext& context() const { return _context; }
+    QWidget* over() const { return _over; }
+    QWidget* front();
+    void setBusy(bool busy);
 
     // The operations of the buttons (the tests call them too).
     QFuture<void> postDraft();
@@ -62,9 +69,6 @@ class InvoiceDetailsSheet final : public QWidget {
     void buildContents(QVBoxLayout* column, const InvoiceWithLines& w);
     void buildActions(QVBoxLayout* column, const InvoiceWithLines& w);
     void buildPayments(QVBoxLayout* column, const InvoiceWithLines& w);
-    void setBusy(bool busy);
-    // Where the sheet's dialogs and messages go: its host while it has one.
-    QWidget* front();
     // The invoice as last read, none while it loads or when it is missing.
     std::optional<InvoiceWithLines> current() const;
     void showMessage(const QString& text, int tone);

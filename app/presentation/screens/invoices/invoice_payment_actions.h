@@ -1,33 +1,33 @@
-// The three payment actions of the invoice details: check a bank-app transfer,
-// record a payment, mark the invoice paid. The details sheet reaches them
-// through this interface; until the payment screens are built the container
-// gives a stand-in that records each call and says the action comes later.
+// The three payment actions of the invoice details: record a payment, mark the
+// invoice paid, and take a bank-app transfer through the transfer verifier.
+// The details sheet reaches them through this interface (tests may replace it
+// in the container); each acts after a wait only while the sheet is shown, and
+// the bank-app follow-up shows its message over the screen under the sheet.
 #pragma once
 
 #include "providers/provider_kinds.h"
 #include "tables/invoices.h"
 
-class QWidget;
+#include <QFuture>
 
 namespace tamvoria {
+
+class InvoiceDetailsSheet;
 
 class InvoicePaymentActions {
   public:
     virtual ~InvoicePaymentActions() = default;
-    // Each works over the window of `sheet` (the details sheet, which it may close).
-    virtual void verifyBankakTransfer(QWidget* sheet, const Invoice& invoice) = 0;
-    virtual void recordPayment(QWidget* sheet, const Invoice& invoice) = 0;
-    virtual void markAsPaid(QWidget* sheet, const Invoice& invoice) = 0;
+    virtual QFuture<void> verifyBankakTransfer(InvoiceDetailsSheet* sheet, Invoice invoice) = 0;
+    virtual QFuture<void> recordPayment(InvoiceDetailsSheet* sheet, Invoice invoice) = 0;
+    virtual QFuture<void> markAsPaid(InvoiceDetailsSheet* sheet, Invoice invoice) = 0;
 };
 
-class StandInInvoicePaymentActions final : public InvoicePaymentActions {
+// The product's actions, over the sheet's container and router.
+class SheetInvoicePaymentActions final : public InvoicePaymentActions {
   public:
-    void verifyBankakTransfer(QWidget* sheet, const Invoice& invoice) override;
-    void recordPayment(QWidget* sheet, const Invoice& invoice) override;
-    void markAsPaid(QWidget* sheet, const Invoice& invoice) override;
-
-    // "verify", "record" or "paid", then ":" and the invoice id, in call order.
-    QStringList calls;
+    QFuture<void> verifyBankakTransfer(InvoiceDetailsSheet* sheet, Invoice invoice) override;
+    QFuture<void> recordPayment(InvoiceDetailsSheet* sheet, Invoice invoice) override;
+    QFuture<void> markAsPaid(InvoiceDetailsSheet* sheet, Invoice invoice) override;
 };
 
 extern const ValueProvider<InvoicePaymentActions> invoicePaymentActionsProvider;

@@ -14,6 +14,7 @@
 #include "providers/providers.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>

@@ -1,0 +1,297 @@
+// The insurance claims screen over a real company: the rows of the one query
+// against the rules of the pure join, the empty states and the summary over
+// every claim, the insurer chips and the search, and settlements by bank, cash
+// and cheque with their accounts, prefills and refusals, on a desktop and a
+// narrow window.
+#include "payments_fixture.h"
+#include "presentation/screens/payments/insurance_claims_parts.h"
+#include "presentation/screens/payments/insurance_claims_screen.h"
+#include "providers/insurance_claims_query.h"
+#include "providers/party_providers.h"
+#include "repositories/debt_repository.h"
+
+#include <QListView>
+
+namespace tamvoria::test {
+namespace insurance_claims_screen_tests {
+
+class InsuranceClaimsScreenTest : public PaymentsTest {
+  protected:
+    void SetUp() override {
+        PaymentsTest::SetUp();
+        withRole(AppRole::owner);
+        otherScreen = [](const ScreenRequest& r, const RouteState& s,
+                         const ScreenContext& context) -> QWidget* {
+            if (r.screen == QStringLiteral("InsuranceClaimsScreen"))
+                return buildInsuranceClaimsScreen(r, s, context);
+            return nullptr;
+        };
+    }
+    InsuranceClaimsScreen* openClaims(int width = 1280, const QLocale& loc = QLocale(QLocale::Arabic)) {
+        openAt(QStringLiteral("/insurance-claims"), width, loc);
+        InsuranceClaimsScreen* s = host->findChild<InsuranceClaimsScreen*>();
+        EXPECT_TRUE(s);
+        if (s)
+            EXPECT_TRUE(waitUntil([&] {
+                return c().read(insuranceClaimsProvider).hasValue() &&
+                       c().read(insuranceClaimsSummaryProvider).hasValue();
+            }));
+        settle();
+        return s;
+    }
+    QString value(QWidget* s, const QString& card) {
+        auto* l = s->findChild<QLabel*>(card + QStringLiteral("Value"));
+        return l ? plain(l->text()) : QString();
+    }
+    QStringList shownNumbers(InsuranceClaimsScreen* s) {
+        QStringList out;
+        for (const auto& r : s->shownClaims())
+            out << r.invoiceNumber;
+        return out;
+    }
+    // The account code the payment of the debt was booked to, on its debit side.
+    QString debitedAccount(const std::optional<QString>& debtId) {
+        AllowDatabaseOnUiThread reading;
+        return database()
+            .select(QStringLiteral("SELECT a.code FROM debt_payments p JOIN transaction_lines l "
+                                   "ON l.transaction_id = p.transaction_id AND l.debit > 0 "
+                                   "JOIN accounts a ON a.id = l.account_id WHERE p.debt_id = ? "
+                                   "ORDER BY p.rowid DESC LIMIT 1"),
+                    {*debtId})
+            .at(0)
+            .at(0)
+            .toText();
+    }
+    void settleWith(InsuranceClaimsScreen* s, const InsuranceClaimRow& claim, const QString& method,
+                    const std::optional<QString>& amount = std::nullopt) {
+        QFuture<void> run = s->settle(claim);
+        QWidget* dialog = dialogNamed("claimSettlementDialog");
+        ASSERT_TRUE(dialog);
+        if (amount)
+            type(dialog, "settlementAmount", *amount);
+        auto* methods = dialog->findChild<QComboBox*>(QStringLiteral("settlementMethod"));
+        methods->setCurrentIndex(methods->findData(method));
+        answer("claimSettlementDialog", "confirmButton");
+        ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
+        drain();
+    }
+    InsuranceClaimRow claimOf(InsuranceClaimsScreen* s, const Invoice& invoice) {
+        for (const auto& r : c().read(insuranceClaimsProvider).value())
+            if (r.invoiceId == invoice.id)
+                return r;
+        ADD_FAILURE() << "no claim";
+        return {};
+    }
+};
+
+TEST_F(InsuranceClaimsScreenTest, TheQueryGivesTheRowsOfThePureJoin) {
+    const Invoice a = insuredSale(1000, 60, QStringLiteral("CL-1"));
+    const Invoice b = insuredSale(500, 50, QString(), QStringLiteral("Blue Cross"), QStringLiteral("Badr"));
+    const Invoice settled = insuredSale(200, 100, QStringLiteral("CL-3"));
+    sell(customer(QStringLiteral("Plain")), {30});
+    AllowDatabaseOnUiThread reading;
+    invoices().recordPayment(settled.id, QStringLiteral("bank"), QStringLiteral("t1"), 200,
+                             {.targetDebtId = settled.insurerDebtId});
+    payPatient(a, 150);
+    // A remaining of 0.0001 is no open claim.
+    database().execute(QStringLiteral("UPDATE debts SET remaining_amount = 0.0001 WHERE id = ?"),
+                       {*b.insurerDebtId});
+
+    const auto invoiceRows = database().invoices().select(QStringLiteral("WHERE tenant_id = 't1'"));
+    const auto debtRows =
+        c().read(debtRepositoryProvider).getDebts(QStringLiteral("t1"), QStringLiteral("receivable"));
+    const auto contactRows = c().read(contactRepositoryProvider).getContacts(QStringLiteral("t1"));
+    std::vector<Contact> customers;
+    std::vector<InsuranceInvoiceInput> in;
+    customers.reserve(invoiceRows.size());
+    for (const Invoice& i : invoiceRows) {
+        customers.push_back({});
+        bool found = false;
+        for (const Contact& k : contactRows)
+            if (i.contactId && k.id == *i.contactId) {
+                customers.back() = k;
+                found = true;
+            }
+        in.push_back({&i, found ? &customers.back() : nullptr});
+    }
+    std::vector<const Debt*> debts;
+    for (const auto& d : debtRows)
+        debts.push_back(&d.debt);
+    std::vector<const Contact*> contacts;
+    for (const auto& k : contactRows)
+        contacts.push_back(&k);
+    auto expected = buildInsuranceClaims(in, debts, contacts);
+    auto read = readInsuranceClaims(database(), QStringLiteral("t1"));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].invoiceId, a.id); // the one open claim first
+    // The same rows (the two collected ones share their date, so either order).
+    const auto byId = [](const InsuranceClaimRow& x, const InsuranceClaimRow& y) {
+        return x.invoiceId < y.invoiceId;
+    };
+    std::sort(expected.begin(), expected.end(), byId);
+    auto sorted = read;
+    std::sort(sorted.begin(), sorted.end(), byId);
+    EXPECT_EQ(sorted, expected);
+    EXPECT_DOUBLE_EQ(read[0].patientRemaining, 250);
+    EXPECT_DOUBLE_EQ(read[0].insurerRemaining, 600);
+    EXPECT_FALSE(read[1].isOpen());
+    EXPECT_TRUE(readInsuranceClaims(database(), QStringLiteral("t2")).empty());
+}
+
+TEST_F(InsuranceClaimsScreenTest, WithoutClaimsTheCardsShowZerosAndTheEmptyText) {
+    sell(customer(QStringLiteral("Plain")), {30});
+    InsuranceClaimsScreen* s = openClaims();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(value(s, QStringLiteral("claimsCountCard")), QStringLiteral("0"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsOwedCard")), QStringLiteral("0 ج.س"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsCoverageCard")), QStringLiteral("0 ج.س"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsPatientsCard")), QStringLiteral("0 ج.س"));
+    EXPECT_FALSE(s->findChild<QWidget*>(QStringLiteral("claimsByInsurer"))->isVisible());
+    EXPECT_EQ(plain(s->findChild<QLabel*>(QStringLiteral("claimsEmptyText"))->text()),
+              QStringLiteral("لا توجد مطالبات تأمين مسجلة"));
+}
+
+TEST_F(InsuranceClaimsScreenTest, FiltersNarrowTheListWhileTheSummaryCountsEveryClaim) {
+    const Invoice a = insuredSale(1000, 60, QStringLiteral("cl-77"));
+    const Invoice b =
+        insuredSale(400, 50, QStringLiteral("Z-1"), QStringLiteral("Blue Cross"), QStringLiteral("Badr"));
+    const Invoice collected = insuredSale(200, 100, QString(), QStringLiteral("Blue Cross"));
+    {
+        AllowDatabaseOnUiThread paying;
+        invoices().recordPayment(collected.id, QStringLiteral("bank"), QStringLiteral("t1"), 200,
+                                 {.targetDebtId = collected.insurerDebtId});
+    }
+    InsuranceClaimsScreen* s = openClaims();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(value(s, QStringLiteral("claimsCountCard")), QStringLiteral("3"));
+    EXPECT_EQ(plain(s->findChild<QLabel*>(QStringLiteral("claimsCountCardSubtitle"))->text()),
+              QStringLiteral("2 مفتوحة"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsOwedCard")), QStringLiteral("800 ج.س"));
+    // Open only by default: the collected claim is left out.
+    EXPECT_EQ(shownNumbers(s).size(), 2);
+    EXPECT_FALSE(shownNumbers(s).contains(collected.invoiceNumber));
+
+    auto* search = s->findChild<QLineEdit*>(QStringLiteral("claimsSearch"));
+    const struct {
+        QString typed;
+        QStringList expected;
+    } searches[] = {
+        {QStringLiteral("  CL-77 "), {a.invoiceNumber}}, // a reference, any case
+        {QStringLiteral("blue"), {b.invoiceNumber}},     // the insurer's name
+        {QStringLiteral("badr"), {b.invoiceNumber}},     // the patient's name
+        {QStringLiteral("nothing"), {}},
+        {QString(), {a.invoiceNumber, b.invoiceNumber}},
+    };
+    for (const auto& c : searches) {
+        search->setText(c.typed);
+        QStringList got = shownNumbers(s);
+        QStringList want = c.expected;
+        got.sort();
+        want.sort();
+        EXPECT_EQ(got, want) << c.typed.toStdString();
+    }
+    search->setText(QStringLiteral("nothing"));
+    EXPECT_EQ(plain(s->findChild<QLabel*>(QStringLiteral("claimsEmptyText"))->text()),
+              QStringLiteral("لا توجد نتائج مطابقة للفلاتر الحالية"));
+    search->clear();
+
+    // The insurer's chip narrows; pressing it again clears the filter.
+    const QString blue = insurerFor(QStringLiteral("Blue Cross")).id;
+    auto* chip = s->findChild<QAbstractButton*>(QStringLiteral("insurerChip_") + blue);
+    ASSERT_TRUE(chip);
+    chip->click();
+    EXPECT_EQ(s->filter().insurerId, blue);
+    EXPECT_EQ(shownNumbers(s), QStringList{b.invoiceNumber});
+    EXPECT_EQ(s->findChild<QComboBox*>(QStringLiteral("insurerFilter"))->currentData().toString(), blue);
+    // "Open only" off brings the collected claim of that insurer back.
+    s->findChild<QAbstractButton*>(QStringLiteral("openOnlyChip"))->click();
+    EXPECT_EQ(shownNumbers(s).size(), 2);
+    s->findChild<QAbstractButton*>(QStringLiteral("insurerChip_") + blue)->click();
+    EXPECT_EQ(s->filter().insurerId, QStringLiteral("all"));
+    EXPECT_EQ(shownNumbers(s).size(), 3);
+}
+
+TEST_F(InsuranceClaimsScreenTest, SettlementsBookToTheirAccountsAndKeepTheStoredPrecision) {
+    // Insurer parts: 600, 300, and 60 % of 55.0055 = 33.0033.
+    const Invoice byBank = insuredSale(1000);
+    const Invoice byCash = insuredSale(500);
+    const Invoice byCheque = insuredSale(55.0055);
+    InsuranceClaimsScreen* s = openClaims();
+    ASSERT_TRUE(s);
+
+    // The prefill is what remains; 0.001 more is refused before anything is sent.
+    QFuture<void> run = s->settle(claimOf(s, byBank));
+    QWidget* dialog = dialogNamed("claimSettlementDialog");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"))->text(),
+              QStringLiteral("600"));
+    type(dialog, "settlementAmount", QStringLiteral("600.001"));
+    answer("claimSettlementDialog", "confirmButton");
+    ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
+    EXPECT_EQ(snack(), QStringLiteral("المبلغ أكبر من المتبقي على الجهة المحددة"));
+    EXPECT_TRUE(paymentsOf(byBank.insurerDebtId).isEmpty());
+
+    settleWith(s, claimOf(s, byBank), QStringLiteral("bank"), QStringLiteral("250"));
+    EXPECT_EQ(snack(), QStringLiteral("تم تسجيل سداد 250 ج.س من Nile Insurance"));
+    EXPECT_EQ(paymentsOf(byBank.insurerDebtId), QStringList{QStringLiteral("bank 250")});
+    EXPECT_EQ(debitedAccount(byBank.insurerDebtId), QStringLiteral("1110"));
+    settleWith(s, claimOf(s, byCash), QStringLiteral("cash"));
+    EXPECT_EQ(paymentsOf(byCash.insurerDebtId), QStringList{QStringLiteral("cash 300")});
+    EXPECT_EQ(debitedAccount(byCash.insurerDebtId), QStringLiteral("1100"));
+    // 33.0033 is prefilled whole, so the claim closes instead of leaving 0.0033 open.
+    run = s->settle(claimOf(s, byCheque));
+    dialog = dialogNamed("claimSettlementDialog");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"))->text(),
+              QStringLiteral("33.0033"));
+    auto* methods = dialog->findChild<QComboBox*>(QStringLiteral("settlementMethod"));
+    methods->setCurrentIndex(methods->findData(QStringLiteral("cheque")));
+    answer("claimSettlementDialog", "confirmButton");
+    ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
+    drain();
+    EXPECT_EQ(debitedAccount(byCheque.insurerDebtId), QStringLiteral("1110"));
+    EXPECT_DOUBLE_EQ(remainingOfDebt(byCheque.insurerDebtId), 0);
+    ASSERT_TRUE(waitUntil([&] { return !claimOf(s, byCheque).isOpen(); }))
+        << claimOf(s, byCheque).insurerRemaining;
+    // The list follows: the collected claims leave the open-only list.
+    ASSERT_TRUE(waitUntil([&] { return shownNumbers(s) == QStringList{byBank.invoiceNumber}; }));
+    expectHealthyFile();
+}
+
+TEST_F(InsuranceClaimsScreenTest, ANarrowWindowShowsCardsWhoseButtonSettles) {
+    const Invoice sale = insuredSale(1000);
+    const Invoice tiny = insuredSale(300, 50, QStringLiteral("T-1"));
+    {
+        AllowDatabaseOnUiThread seeding;
+        database().execute(QStringLiteral("UPDATE debts SET remaining_amount = 0.0001 WHERE id = ?"),
+                           {*tiny.insurerDebtId});
+    }
+    InsuranceClaimsScreen* s = openClaims(420);
+    ASSERT_TRUE(s);
+    s->findChild<QAbstractButton*>(QStringLiteral("openOnlyChip"))->click();
+    auto* cards = s->findChild<QListView*>(QStringLiteral("claimCards"));
+    ASSERT_TRUE(cards && cards->isVisible());
+    EXPECT_FALSE(s->findChild<QWidget*>(QStringLiteral("claimsTable"))->isVisible());
+    ASSERT_EQ(cards->model()->rowCount(), 2);
+    auto* delegate = static_cast<InsuranceClaimCardDelegate*>(cards->itemDelegate());
+    // 0.0001 left counts as collected: no button on its card.
+    const int tinyRow = shownNumbers(s).indexOf(tiny.invoiceNumber);
+    const int openRow = 1 - tinyRow;
+    EXPECT_TRUE(delegate
+                    ->settleButtonRect(cards->visualRect(cards->model()->index(tinyRow, 0)),
+                                       s->shownClaims()[size_t(tinyRow)])
+                    .isEmpty());
+    const QRect button = delegate->settleButtonRect(cards->visualRect(cards->model()->index(openRow, 0)),
+                                                    s->shownClaims()[size_t(openRow)]);
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, button.center());
+    ASSERT_TRUE(dialogNamed("claimSettlementDialog"));
+    answer("claimSettlementDialog", "cancelButton");
+    EXPECT_TRUE(paymentsOf(sale.insurerDebtId).isEmpty());
+    // Anywhere else on the card opens the invoice.
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                      cards->visualRect(cards->model()->index(openRow, 0)).topLeft() + QPoint(30, 20));
+    settle();
+    EXPECT_EQ(visited.value(0), QStringLiteral("/invoices/") + sale.id);
+}
+
+} // namespace insurance_claims_screen_tests
+} // namespace tamvoria::test
