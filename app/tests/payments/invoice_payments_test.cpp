@@ -29,7 +29,7 @@ TEST_F(InvoicePaymentsTest, ThePaymentDialogChecksAmountThenPayerThenThePayersPa
     const Invoice sale = insuredSale(1000);
     const auto parts = targets(sale);
     ASSERT_EQ(parts.size(), 2u);
-    InvoiceDetailsSheet* d = openInvoice(sale);
+    QPointer<InvoiceDetailsSheet> d = openInvoice(sale);
     ASSERT_TRUE(d);
     QWidget* dialog = openPaymentDialog(d);
     ASSERT_TRUE(dialog);
@@ -63,7 +63,7 @@ TEST_F(InvoicePaymentsTest, ThePaymentDialogChecksAmountThenPayerThenThePayersPa
     type(dialog, "paymentAmount", QStringLiteral(" 150 "));
     confirm(dialog);
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تم تسجيل الدفعة"); }));
-    EXPECT_FALSE(d->isShown());
+    EXPECT_TRUE(closed(d));
     EXPECT_EQ(paymentsOf(sale.debtId), QStringList{QStringLiteral("cash 150")});
     EXPECT_TRUE(paymentsOf(sale.insurerDebtId).isEmpty());
     EXPECT_EQ(stored(sale.id).paidAmount, 150.0);
@@ -74,7 +74,7 @@ TEST_F(InvoicePaymentsTest, ASinglePartTakesItsRemainingUpToFloatNoiseAndAServic
     // 50.3 - 20 is 30.299999999999997 in binary: 30.3 must still be accepted.
     const Invoice sale = sell(customer(QStringLiteral("Amna")), {50.3});
     pay(sale, 20);
-    InvoiceDetailsSheet* d = openInvoice(sale);
+    QPointer<InvoiceDetailsSheet> d = openInvoice(sale);
     ASSERT_TRUE(d);
     QWidget* dialog = openPaymentDialog(d);
     ASSERT_TRUE(dialog);
@@ -109,7 +109,7 @@ TEST_F(InvoicePaymentsTest, ASinglePartTakesItsRemainingUpToFloatNoiseAndAServic
 
 TEST_F(InvoicePaymentsTest, ADoubleConfirmRecordsOnePayment) {
     const Invoice sale = sell(customer(QStringLiteral("Amna")), {100});
-    InvoiceDetailsSheet* d = openInvoice(sale);
+    QPointer<InvoiceDetailsSheet> d = openInvoice(sale);
     ASSERT_TRUE(d);
     QWidget* dialog = openPaymentDialog(d);
     type(dialog, "paymentAmount", QStringLiteral("40"));
@@ -124,10 +124,10 @@ TEST_F(InvoicePaymentsTest, ADoubleConfirmRecordsOnePayment) {
 
 TEST_F(InvoicePaymentsTest, MarkAsPaidPaysThePatientOnlyThenPointsToTheClaims) {
     const Invoice sale = insuredSale(1000);
-    InvoiceDetailsSheet* d = openInvoice(sale);
+    QPointer<InvoiceDetailsSheet> d = openInvoice(sale);
     ASSERT_TRUE(d);
     in<QAbstractButton>(d, "markPaidButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !d->isShown(); }));
+    ASSERT_TRUE(waitUntil([&] { return closed(d); }));
     EXPECT_EQ(snack(), QStringLiteral("تم تسجيل مساهمة المريض. المتبقي على شركة التأمين."));
     EXPECT_EQ(paymentsOf(sale.debtId), QStringList{QStringLiteral("cash 400")});
     EXPECT_TRUE(paymentsOf(sale.insurerDebtId).isEmpty());
@@ -144,10 +144,10 @@ TEST_F(InvoicePaymentsTest, MarkAsPaidPaysThePatientOnlyThenPointsToTheClaims) {
 
 TEST_F(InvoicePaymentsTest, MarkAsPaidPaysAPurchaseInFullAndClosesSilentlyWhenNothingIsOpen) {
     const Invoice bought = purchase(250);
-    InvoiceDetailsSheet* d = openInvoice(bought);
+    QPointer<InvoiceDetailsSheet> d = openInvoice(bought);
     ASSERT_TRUE(d);
     in<QAbstractButton>(d, "markPaidButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !d->isShown(); }));
+    ASSERT_TRUE(waitUntil([&] { return closed(d); }));
     EXPECT_EQ(snack(), QStringLiteral("تم تحديث حالة الفاتورة"));
     EXPECT_EQ(paymentsOf(bought.debtId), QStringList{QStringLiteral("cash 250")});
     EXPECT_EQ(stored(bought.id).status, QStringLiteral("paid"));
@@ -161,7 +161,7 @@ TEST_F(InvoicePaymentsTest, MarkAsPaidPaysAPurchaseInFullAndClosesSilentlyWhenNo
     const int before = rows(QStringLiteral("SELECT COUNT(*) FROM debt_payments"));
     QFuture<void> marking = c().read(invoicePaymentActionsProvider).markAsPaid(d, settled);
     ASSERT_TRUE(waitUntil([&] { return marking.isFinished(); }));
-    EXPECT_FALSE(d->isShown());
+    EXPECT_TRUE(closed(d));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM debt_payments")), before);
     expectHealthyFile();
 }

@@ -92,6 +92,8 @@ class PaymentsTest : public InvoiceScreensTest {
         EXPECT_TRUE(waitUntil([&] { return s->openDetailsSheet() != nullptr; }));
         return details(s);
     }
+    // The sheet closed (its host deletes it once closed).
+    static bool closed(const QPointer<InvoiceDetailsSheet>& sheet) { return !sheet || !sheet->isShown(); }
     // The visible dialog of that name, once it is there.
     QWidget* dialogNamed(const char* name) {
         QWidget* d = nullptr;

@@ -161,7 +161,7 @@ TEST_F(TransferVerifierTest, PendingTransfersShowInTheirBandAndPrefillsKeepTheSt
 TEST_F(TransferVerifierTest, TheBankAppFlowStoresTheTransferOnlyWithItsPaymentAndEndsOverTheList) {
     // 1000 with 60 % covered: the patient owes 400, the insurer 600.
     const Invoice sale = insuredSale(1000);
-    InvoiceDetailsSheet* d = openInvoice(sale);
+    QPointer<InvoiceDetailsSheet> d = openInvoice(sale);
     ASSERT_TRUE(d);
     // A cancelled payer choice opens nothing and stores nothing.
     in<QAbstractButton>(d, "verifyBankakButton")->click();
@@ -177,7 +177,7 @@ TEST_F(TransferVerifierTest, TheBankAppFlowStoresTheTransferOnlyWithItsPaymentAn
     answer("payerChoiceDialog", "confirmButton");
     TransferVerifierScreen* v = verifier();
     ASSERT_TRUE(v);
-    EXPECT_FALSE(d->isShown());
+    EXPECT_TRUE(closed(d));
     EXPECT_EQ(v->findChild<QLineEdit*>(QStringLiteral("amountField"))->text(), QStringLiteral("400"));
 
     // More than the patient's part: refused before anything is written.
