@@ -36,8 +36,8 @@ TEST_F(InvoicePaymentsTest, ThePaymentDialogChecksAmountThenPayerThenThePayersPa
     auto* payer = dialog->findChild<QComboBox*>(QStringLiteral("payerChoice"));
     ASSERT_TRUE(payer);
     EXPECT_EQ(payer->currentIndex(), -1);
-    EXPECT_EQ(payer->itemText(0), QStringLiteral("Amna (400 SDG)"));
-    EXPECT_EQ(payer->itemText(1), QStringLiteral("Nile Insurance (600 SDG)"));
+    EXPECT_EQ(plain(payer->itemText(0)), QStringLiteral("Amna (400 SDG)"));
+    EXPECT_EQ(plain(payer->itemText(1)), QStringLiteral("Nile Insurance (600 SDG)"));
     const auto remainingLine = [&] {
         return plain(dialog->findChild<QLabel*>(QStringLiteral("paymentRemaining"))->text());
     };

@@ -31,7 +31,7 @@ QFuture<std::optional<std::pair<QString, QString>>> askClaimSettlement(QWidget* 
     who->setObjectName(QStringLiteral("settlementClaim"));
     dialog->body()->addWidget(who);
     auto* remaining = new QLabel(tr(QStringLiteral("المتبقي على التأمين")) + QStringLiteral(": ") +
-                                     ltrIsolated(claimMoney(claim.insurerRemaining)),
+                                     claimMoney(claim.insurerRemaining),
                                  dialog);
     remaining->setObjectName(QStringLiteral("settlementRemaining"));
     dialog->body()->addWidget(remaining);

@@ -18,6 +18,7 @@
 #include "presentation/widgets/snack_bar.h"
 #include "providers/invoice_providers.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,17 +34,6 @@ namespace tamvoria {
 namespace insurance_claims_screen_detail {
 
 enum BodyPage { loadingPage = 0, errorPage = 1, contentPage = 2 };
-
-QWidget* sideScroller(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(content->sizeHint().height() + 14);
-    return scroll;
-}
 
 } // namespace insurance_claims_screen_detail
 
@@ -107,21 +97,9 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
     insurerColumn->setContentsMargins(16, 12, 16, 12);
     insurerColumn->addWidget(
         styledLabel(tr(QStringLiteral("حسب شركة التأمين")), TextStyle::titleSmall, _insurerCard));
-    _insurerChips = new ChipGroup(ChipGroup::Mode::singleOrNone);
+    _insurerChips = new ChipGroup(ChipGroup::Mode::singleOrNone, _insurerCard);
     _insurerChips->setObjectName(QStringLiteral("insurerChips"));
-    auto* chipsRow = new QWidget();
-    auto* chipsLine = new QHBoxLayout(chipsRow);
-    chipsLine->setContentsMargins(0, 0, 0, 0);
-    chipsLine->addWidget(_insurerChips);
-    chipsLine->addStretch(1);
-    auto* chipScroll = new QScrollArea(_insurerCard);
-    chipScroll->setObjectName(QStringLiteral("insurerChipsScroll"));
-    chipScroll->setWidget(chipsRow);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(56);
-    insurerColumn->addWidget(chipScroll);
+    insurerColumn->addWidget(_insurerChips);
     connect(_insurerChips, &ChipGroup::chipActivated, this, [this](const QString& key) {
         // Tapping the chosen insurer again clears the filter.
         setInsurerFilter(_filter.insurerId == key ? QStringLiteral("all") : key);
@@ -145,12 +123,13 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
     // The desktop table inside a card.
     AdaptiveDataTableConfig<InsuranceClaimRow> table;
     const auto cell = [](QString text) { return AdaptiveCell{.text = std::move(text)}; };
+    // Shares of the width that leave room for amounts and the longer English headers.
     table.columns = {
         {tr(QStringLiteral("الفاتورة")), [cell](const InsuranceClaimRow& r) { return cell(r.invoiceNumber); },
-         2},
-        {tr(QStringLiteral("المريض")), [cell](const InsuranceClaimRow& r) { return cell(r.patientName); }, 2},
+         3},
+        {tr(QStringLiteral("المريض")), [cell](const InsuranceClaimRow& r) { return cell(r.patientName); }, 3},
         {tr(QStringLiteral("شركة التأمين")),
-         [cell](const InsuranceClaimRow& r) { return cell(r.insurerName); }, 2},
+         [cell](const InsuranceClaimRow& r) { return cell(r.insurerName); }, 3},
         {tr(QStringLiteral("المرجع")),
          [cell](const InsuranceClaimRow& r) {
              const QString ref = r.claimReference.value_or(QString()).trimmed();
@@ -158,22 +137,22 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
          },
          2},
         {tr(QStringLiteral("التاريخ")),
-         [cell](const InsuranceClaimRow& r) { return cell(claimDate(r.invoiceDate)); }, 1},
+         [cell](const InsuranceClaimRow& r) { return cell(claimDate(r.invoiceDate)); }, 2},
         {tr(QStringLiteral("التغطية")),
-         [cell](const InsuranceClaimRow& r) { return cell(claimMoney(r.coverageAmount)); }, 1},
+         [cell](const InsuranceClaimRow& r) { return cell(claimMoney(r.coverageAmount)); }, 3},
         {tr(QStringLiteral("المتبقي على التأمين")),
          [](const InsuranceClaimRow& r) {
              return AdaptiveCell{.text = claimMoney(r.insurerRemaining),
                                  .color = claim_colors::onCards(claimStatusColor(r.isOpen())),
                                  .bold = true};
          },
-         1},
+         3},
         {tr(QStringLiteral("الحالة")),
          [locale = _context.locale](const InsuranceClaimRow& r) {
              return AdaptiveCell{.text = claimStatusText(r.isOpen(), locale),
                                  .color = claim_colors::onCards(claimStatusColor(r.isOpen()))};
          },
-         1},
+         2},
         {QString(),
          [this](const InsuranceClaimRow& r) {
              AdaptiveCell c;
@@ -204,6 +183,7 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
     _cards->setMouseTracking(true);
     _cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _cards->setUniformItemSizes(false);
+    _cards->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _cards->setItemDelegate(new InsuranceClaimCardDelegate(
         _context.locale, [this](int row) { openInvoice(_cardModel->rowAt(row).invoiceId); },
         [this](int row) {
@@ -212,8 +192,14 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
                 settle(r);
         },
         _cards));
-    contentColumn->addWidget(_cards, 1);
-    _state->addWidget(content);
+    contentColumn->addWidget(_cards);
+    _scroll = new QScrollArea(_state);
+    _scroll->setObjectName(QStringLiteral("claimsScroll"));
+    _scroll->setWidget(content);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _state->addWidget(_scroll);
     column->addWidget(_state, 1);
     root->addWidget(page, 1);
 
@@ -235,7 +221,10 @@ QString InsuranceClaimsScreen::tr(const QString& text) const {
 QWidget* InsuranceClaimsScreen::buildFilters() {
     auto* filters = new QWidget(this);
     filters->setObjectName(QStringLiteral("claimsFilters"));
-    auto* flow = new ChipFlowLayout(filters, 12);
+    _filterRow = new QBoxLayout(QBoxLayout::LeftToRight, filters);
+    _filterRow->setContentsMargins(0, 0, 0, 0);
+    _filterRow->setSpacing(12);
+    QBoxLayout* flow = _filterRow;
     _search = iconField(tr(QStringLiteral("بحث برقم الفاتورة أو المرجع أو اسم المريض")), AppIcon::search,
                         QStringLiteral("claimsSearch"), filters);
     _search->setClearButtonEnabled(true);
@@ -248,7 +237,9 @@ QWidget* InsuranceClaimsScreen::buildFilters() {
     auto* insurerBox = new QWidget(filters);
     auto* insurerRow = new QHBoxLayout(insurerBox);
     insurerRow->setContentsMargins(0, 0, 0, 0);
-    insurerRow->addWidget(styledLabel(tr(QStringLiteral("شركة التأمين")), TextStyle::labelLarge, insurerBox));
+    auto* insurerLabel = styledLabel(tr(QStringLiteral("شركة التأمين")), TextStyle::labelLarge, insurerBox);
+    insurerLabel->setWordWrap(false);
+    insurerRow->addWidget(insurerLabel);
     _insurers = new QComboBox(insurerBox);
     _insurers->setObjectName(QStringLiteral("insurerFilter"));
     _insurers->addItem(tr(QStringLiteral("كل الشركات")), QStringLiteral("all"));
@@ -269,6 +260,7 @@ QWidget* InsuranceClaimsScreen::buildFilters() {
         applyFilters();
     });
     flow->addWidget(_openOnly);
+    flow->addStretch(1);
     return filters;
 }
 
@@ -284,8 +276,21 @@ void InsuranceClaimsScreen::resizeEvent(QResizeEvent* event) {
 void InsuranceClaimsScreen::updateForm() {
     _toolbar->setVisible(_desktop);
     _appBar->setVisible(!_desktop);
-    _search->setFixedWidth(_desktop ? 320 : std::max(200, width() - 32));
-    _insurers->setFixedWidth(_desktop ? 240 : std::max(160, width() - 160));
+    // Side by side on the desktop; one under the other, full width, otherwise.
+    _filterRow->setDirection(_desktop ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (_desktop) {
+        _search->setFixedWidth(320);
+        _insurers->setFixedWidth(240);
+    } else {
+        _search->setMinimumWidth(0);
+        _search->setMaximumWidth(QWIDGETSIZE_MAX);
+        _insurers->setMinimumWidth(0);
+        _insurers->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    _filterRow->setAlignment(_openOnly, _desktop ? Qt::Alignment() : Qt::AlignLeading);
+    // A narrow window scrolls the summary away with the cards; the desktop
+    // table scrolls inside its card under a fixed summary.
+    _scroll->setVerticalScrollBarPolicy(_desktop ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyFilters();
 }
 
@@ -376,9 +381,17 @@ void InsuranceClaimsScreen::applyFilters() {
     if (_desktop) {
         _table->setItems(_shown);
         _cardModel->setRows({});
+        _cards->setMinimumHeight(0);
+        _cards->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
         _cardModel->setRows(_shown);
         _table->setItems({});
+        // The cards are as tall as all of them: the page scrolls, and the view
+        // still draws only the cards in sight.
+        int height = 0;
+        for (int row = 0; row < _cardModel->rowCount(); ++row)
+            height += _cards->sizeHintForRow(row);
+        _cards->setFixedHeight(height + 2 * _cards->frameWidth());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QWidget>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -61,6 +62,8 @@ class InsuranceClaimsScreen final : public QWidget {
     bool _desktop = false;
 
     QWidget* _toolbar = nullptr;
+    QBoxLayout* _filterRow = nullptr;
+    QScrollArea* _scroll = nullptr;
     QWidget* _appBar = nullptr;
     QLineEdit* _search = nullptr;
     QComboBox* _insurers = nullptr;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace tamvoria {
@@ -28,16 +29,26 @@ const QString kPayerLabel = QStringLiteral("الجهة الدافعة");
 const QString kChoosePayerFirst = QStringLiteral("اختر الجهة الدافعة أولاً");
 const QString kAboveChosenPart = QStringLiteral("المبلغ أكبر من المتبقي على الجهة المحددة");
 
+// An amount with its currency that keeps its order inside a sentence of either
+// direction: a Latin code ("4000 SDG") is isolated left to right, an Arabic
+// symbol ("4000 ج.س") reads right to left as it stands.
+QString moneyInText(const QString& currency, double amount) {
+    const QString money = formatDisplayCurrency(currency, amount);
+    const bool rightToLeft = std::any_of(currency.begin(), currency.end(), [](QChar ch) {
+        return ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
+    });
+    return rightToLeft ? money : ltrIsolated(money);
+}
+
 // A drop-down of the payers with nothing chosen; the payer's name stays plain text.
 QComboBox* payerList(QWidget* parent, const std::vector<InvoiceReceivableTarget>& targets,
-                     const QString& currency) {
+                     const QString& currency, const QString& placeholder) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QStringLiteral("payerChoice"));
     for (const InvoiceReceivableTarget& t : targets)
-        list->addItem(t.name + QStringLiteral(" (") + formatDisplayCurrency(currency, t.remainingAmount) +
-                          u')',
+        list->addItem(t.name + QStringLiteral(" (") + moneyInText(currency, t.remainingAmount) + u')',
                       t.debtId);
-    list->setPlaceholderText(kPayerLabel);
+    list->setPlaceholderText(placeholder);
     list->setCurrentIndex(-1);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return list;
@@ -123,16 +134,15 @@ QFuture<bool> askInvoicePayment(QWidget* over, PaymentDialogInput input, Payment
     auto* dialog =
         new AppDialog(over, QStringLiteral("invoicePaymentDialog"), QStringLiteral("تسجيل دفعة"), QString());
     state->dialog = dialog;
-    auto* remaining = new QLabel(QStringLiteral("المتبقي: ") +
-                                     ltrIsolated(formatDisplayCurrency(in.currency, in.invoiceRemaining)),
-                                 dialog);
+    auto* remaining =
+        new QLabel(QStringLiteral("المتبقي: ") + moneyInText(in.currency, in.invoiceRemaining), dialog);
     remaining->setObjectName(QStringLiteral("paymentRemaining"));
     dialog->body()->addWidget(remaining);
     if (in.targets.size() >= 2) {
         auto* label = new QLabel(kPayerLabel, dialog);
         label->setTextFormat(Qt::PlainText);
         dialog->body()->addWidget(label);
-        state->payers = payerList(dialog, in.targets, in.currency);
+        state->payers = payerList(dialog, in.targets, in.currency, kPayerLabel);
         dialog->body()->addWidget(state->payers);
         QObject::connect(state->payers, &QComboBox::currentIndexChanged, dialog,
                          [s = state.get()](int index) {
@@ -173,7 +183,7 @@ pickReceivableTarget(QWidget* over, QLocale locale, std::vector<InvoiceReceivabl
         tr(QStringLiteral("هذه الفاتورة تحتوي على أكثر من جهة مستحقة. اختر الجهة التي تم السداد منها.")));
     auto* label = new QLabel(tr(kPayerLabel), dialog);
     dialog->body()->addWidget(label);
-    QComboBox* payers = payerList(dialog, targets, QStringLiteral("ج.س"));
+    QComboBox* payers = payerList(dialog, targets, QStringLiteral("ج.س"), tr(kPayerLabel));
     dialog->body()->addWidget(payers);
     dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton"));
     QPointer<AppDialog> guard = dialog;

@@ -116,10 +116,9 @@ QWidget* TransferVerifierScreen::buildExpectedBand() {
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(16, 12, 16, 12);
     row->addWidget(iconLabel(AppIcon::info, 20, colors.onPrimaryContainer, band));
-    auto* text = styledLabel(QStringLiteral("المبلغ المتوقع: ") +
-                                 ltrIsolated(transfer_verifier_detail::pounds(*_request.expectedAmount)),
-                             TextStyle::titleSmall, band, colors.onPrimaryContainer,
-                             QStringLiteral("expectedAmountText"));
+    auto* text = styledLabel(
+        QStringLiteral("المبلغ المتوقع: ") + transfer_verifier_detail::pounds(*_request.expectedAmount),
+        TextStyle::titleSmall, band, colors.onPrimaryContainer, QStringLiteral("expectedAmountText"));
     QFont f = text->font();
     f.setBold(true);
     text->setFont(f);
@@ -209,9 +208,10 @@ QWidget* TransferVerifierScreen::buildManualTab() {
     _notes->setPlaceholderText(QStringLiteral("اسم المرسل أو أي ملاحظات"));
     _notes->setFixedHeight(_notes->fontMetrics().lineSpacing() * 2 + 20);
     column->addWidget(_notes);
-    _verify = new QPushButton(AppIcons::icon(AppIcon::verified, 18, QColor(Qt::white)),
+    _verify = new QPushButton(AppIcons::icon(AppIcon::verified, 18, AppTheme::current().colors.onPrimary),
                               QStringLiteral("التحقق من التحويل"), page);
     _verify->setObjectName(QStringLiteral("verifyTransferButton"));
+    _verify->setProperty("variant", QStringLiteral("filled"));
     _verify->setMinimumHeight(44);
     connect(_verify, &QPushButton::clicked, this, [this] { verify(); });
     column->addWidget(_verify);

@@ -1,0 +1,152 @@
+// Screenshots of the money screens in the routed window, in Arabic and
+// English, light and dark, desktop and phone widths: the insurance claims
+// (which no longer show the pending page), the transfer verifier opened for an
+// invoice, and the payment dialog with its payer choice over the details.
+#include "presentation/screens/invoices/invoice_details_sheet.h"
+#include "presentation/screens/invoices/invoices_screen.h"
+#include "providers/invoice_providers.h"
+#include "repositories/contact_repository.h"
+#include "services/invoice_service.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QTabBar>
+
+namespace tamvoria::test {
+namespace payments_screenshot_tests {
+
+class PaymentsScreenshotsTest : public WindowTest {
+  protected:
+    // Three insured sales of two insurers, one of them collected; returns the open one of the first.
+    Invoice seed() {
+        AllowDatabaseOnUiThread seeding;
+        ContactRepository& contacts = c().read(contactRepositoryProvider);
+        InvoiceService& invoices = c().read(invoiceServiceProvider);
+        const auto contact = [&](const char16_t* name, const char* type) {
+            return contacts.createContact({.tenantId = QStringLiteral("t1"),
+                                           .name = QString::fromUtf16(name),
+                                           .contactType = QString::fromLatin1(type)});
+        };
+        const Contact amna = contact(u"آمنة عثمان", "customer");
+        const Contact omer = contact(u"عمر الطيب", "customer");
+        const Contact shiekan = contact(u"شركة شيكان للتأمين", "insurer");
+        const Contact blue = contact(u"التأمين الإسلامية", "insurer");
+        const auto sale = [&](const Contact& to, double price, int day, const Contact& insurer,
+                              double percent, const QString& reference) {
+            return invoices.createSalesInvoice(
+                {.customerId = to.id,
+                 .currency = QStringLiteral("SDG"),
+                 .insurance = InsuranceSaleInput{insurer.id, percent, reference},
+                 .invoiceDate = at(2025, 2, day, 10),
+                 .lines = {{.description = QStringLiteral(u"أموكسيسيلين"),
+                            .quantity = 2,
+                            .unitPrice = price}},
+                 .tenantId = QStringLiteral("t1")});
+        };
+        const Invoice first = sale(omer, 10000, 20, shiekan, 80, QStringLiteral("CLM-2291"));
+        sale(amna, 6250.25, 22, blue, 60, QString());
+        const Invoice collected = sale(amna, 3000, 12, shiekan, 100, QStringLiteral("CLM-2100"));
+        invoices.recordPayment(collected.id, QStringLiteral("bank"), QStringLiteral("t1"), 6000,
+                               {.targetDebtId = collected.insurerDebtId});
+        clock.set(at(2025, 3, 1, 9));
+        return first;
+    }
+    QWidget* topShown(const QString& name) const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    void shootWidget(QWidget* w, const QString& scene) {
+        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
+    }
+    void go(const QString& location) {
+        window->router().go(location);
+        settle();
+        QTest::qWait(50);
+        settle();
+    }
+};
+
+TEST_F(PaymentsScreenshotsTest, Screenshots) {
+    const Invoice insured = seed();
+    const struct {
+        QLocale locale;
+        AppThemePreference theme;
+        QSize size;
+        const char* suffix;
+    } looks[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {1280, 760}, "desktop_ar"},
+        {QLocale(QLocale::English), AppThemePreference::light, {1280, 760}, "desktop_en"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, {1280, 760}, "desktop_dark_ar"},
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {400, 820}, "phone_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, {400, 820}, "phone_dark_en"},
+    };
+    for (const auto& look : looks) {
+        window.reset();
+        open(look.locale, look.theme);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        window->resize(look.size);
+        settle();
+        const QString suffix = QString::fromLatin1(look.suffix);
+        go(QStringLiteral("/insurance-claims"));
+        ASSERT_EQ(window->findChild<QWidget*>(QStringLiteral("routePendingPage")), nullptr);
+        waitUntil([&] { return c().read(insuranceClaimsSummaryProvider).hasValue(); });
+        QTest::qWait(50);
+        settle();
+        shoot(QStringLiteral("insurance_claims_") + suffix);
+        expectNothingClipped(QStringLiteral("insurance_claims_") + suffix);
+
+        window->router().push(QStringLiteral("/verify-transfer"),
+                              QVariantMap{{"invoiceId", insured.id}, {"expectedAmount", 12500.5}});
+        settle();
+        ASSERT_EQ(window->findChild<QWidget*>(QStringLiteral("routePendingPage")), nullptr);
+        if (auto* tabs = window->findChild<QTabBar*>(QStringLiteral("verifierTabs")))
+            tabs->setCurrentIndex(1);
+        settle();
+        shoot(QStringLiteral("transfer_verifier_") + suffix);
+        expectNothingClipped(QStringLiteral("transfer_verifier_") + suffix);
+        window->router().pop();
+        settle();
+    }
+    // The payment dialog and the payer choice over the details of the insured sale.
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        window.reset();
+        open(locale);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        window->resize(1280, 760);
+        go(QStringLiteral("/invoices"));
+        auto* screen = window->findChild<InvoicesScreen*>();
+        ASSERT_TRUE(screen);
+        InvoiceDetailsSheet* details = screen->openDetails(insured.id, true);
+        waitUntil(
+            [&] { return details->findChild<QAbstractButton*>(QStringLiteral("recordPaymentButton")); });
+        settle();
+        const QString code =
+            locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        details->findChild<QAbstractButton*>(QStringLiteral("recordPaymentButton"))->click();
+        QWidget* dialog = nullptr;
+        waitUntil([&] { return (dialog = topShown(QStringLiteral("invoicePaymentDialog"))) != nullptr; });
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QComboBox*>(QStringLiteral("payerChoice"))->setCurrentIndex(0);
+        settle();
+        shootWidget(dialog, QStringLiteral("invoice_payment_dialog_") + code);
+        static_cast<QDialog*>(dialog)->reject();
+        settle();
+        details->findChild<QAbstractButton*>(QStringLiteral("verifyBankakButton"))->click();
+        waitUntil([&] { return (dialog = topShown(QStringLiteral("payerChoiceDialog"))) != nullptr; });
+        ASSERT_TRUE(dialog);
+        settle();
+        shootWidget(dialog, QStringLiteral("payer_choice_dialog_") + code);
+        static_cast<QDialog*>(dialog)->reject();
+        details->closeHost();
+        settle();
+    }
+}
+
+} // namespace payments_screenshot_tests
+} // namespace tamvoria::test
