@@ -42,7 +42,12 @@ void sortInsuranceClaims(std::vector<InsuranceClaimRow>& claims) {
                      [](const InsuranceClaimRow& a, const InsuranceClaimRow& b) {
                          if (a.isOpen() != b.isOpen())
                              return a.isOpen();
-                         return a.invoiceDate > b.invoiceDate;
+                         if (a.invoiceDate != b.invoiceDate)
+                             return a.invoiceDate > b.invoiceDate;
+                         // The same date: the later number first, so every read gives one order.
+                         if (a.invoiceNumber != b.invoiceNumber)
+                             return a.invoiceNumber > b.invoiceNumber;
+                         return a.invoiceId > b.invoiceId;
                      });
 }
 

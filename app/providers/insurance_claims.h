@@ -50,7 +50,8 @@ struct InsuranceClaimsSummary {
 QString resolveInsuranceContactName(const Contact* contact);
 QString resolveInsuranceName(const std::optional<QString>& nameAr, const QString& name);
 
-// Open claims first, then by invoice date, newest first (stable).
+// Open claims first, then by invoice date, newest first; on one date the
+// later invoice number first.
 void sortInsuranceClaims(std::vector<InsuranceClaimRow>& claims);
 
 // An invoice of the invoice list with the customer the list joined to it.

@@ -1,55 +1,219 @@
-// The one query behind the claims; the partial index on insured invoices
-// keeps it to the insured sales however many invoices the company has.
+// The one query behind the claims and the follower that keeps them; the
+// partial index on insured invoices keeps the query to the insured sales
+// however many invoices the company has.
 #include "providers/insurance_claims_query.h"
 
 #include "database/app_database.h"
+#include "database/row_changes.h"
+
+#include <QStringList>
 
 namespace tamvoria {
 
-std::vector<InsuranceClaimRow> readInsuranceClaims(AppDatabase& db, const QString& tenantId) {
-    // A debt counts only while it is a live receivable of the company, and an
-    // insurer only while it is an active contact of it, as in the lists the
-    // claims were first built from.
-    const auto rows = db.select(
-        QStringLiteral(
-            "SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
-            "i.insurance_coverage_amount, pc.id, pc.name_ar, pc.name, ic.id, ic.name_ar, ic.name, "
-            "pd.remaining_amount, id.remaining_amount "
-            "FROM invoices i "
-            "LEFT JOIN contacts pc ON pc.id = i.contact_id "
-            "LEFT JOIN contacts ic ON ic.id = i.insurer_contact_id AND ic.tenant_id = i.tenant_id "
-            "AND ic.deleted_at IS NULL AND ic.is_active = 1 "
-            "LEFT JOIN debts pd ON pd.id = i.debt_id AND pd.tenant_id = i.tenant_id "
-            "AND pd.deleted_at IS NULL AND pd.debt_type = 'receivable' "
-            "LEFT JOIN debts id ON id.id = i.insurer_debt_id AND id.tenant_id = i.tenant_id "
-            "AND id.deleted_at IS NULL AND id.debt_type = 'receivable' "
-            "WHERE i.tenant_id = ? AND i.insurer_contact_id IS NOT NULL AND i.deleted_at IS NULL "
-            "AND TRIM(i.insurer_contact_id) <> '' AND i.invoice_type IN ('sales', 'sale') "
-            "ORDER BY i.invoice_date DESC"),
-        {tenantId});
-    std::vector<InsuranceClaimRow> claims;
-    claims.reserve(rows.size());
+namespace insurance_claims_query_detail {
+
+// A debt counts only while it is a live receivable of the company, and an
+// insurer only while it is an active contact of it, as in the lists the
+// claims were first built from. The joins themselves keep every row, so a
+// commit can name a claim by its debts' rowids.
+const char* const kSelect =
+    "SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
+    "i.insurance_coverage_amount, pc.id, pc.name_ar, pc.name, "
+    "CASE WHEN ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1 THEN ic.id END, "
+    "ic.name_ar, ic.name, "
+    "CASE WHEN pd.tenant_id = i.tenant_id AND pd.deleted_at IS NULL AND pd.debt_type = 'receivable' "
+    "THEN pd.remaining_amount END, "
+    "CASE WHEN id.tenant_id = i.tenant_id AND id.deleted_at IS NULL AND id.debt_type = 'receivable' "
+    "THEN id.remaining_amount END, "
+    "i.rowid, pd.rowid, id.rowid "
+    "FROM invoices i "
+    "LEFT JOIN contacts pc ON pc.id = i.contact_id "
+    "LEFT JOIN contacts ic ON ic.id = i.insurer_contact_id "
+    "LEFT JOIN debts pd ON pd.id = i.debt_id "
+    "LEFT JOIN debts id ON id.id = i.insurer_debt_id "
+    "WHERE i.tenant_id = ? AND i.insurer_contact_id IS NOT NULL AND i.deleted_at IS NULL "
+    "AND TRIM(i.insurer_contact_id) <> '' AND i.invoice_type IN ('sales', 'sale')";
+
+FollowedClaim claimOf(const ResultRow& r) {
     const auto text = [](const Value& v) {
         return v.isNull() ? std::optional<QString>() : std::optional(v.toText());
     };
-    for (const auto& r : rows) {
-        claims.push_back(InsuranceClaimRow{
-            .invoiceId = r.at(0).toText(),
-            .invoiceNumber = r.at(1).toText(),
-            .invoiceDate = r.at(2).toDateTime(),
-            .patientName = r.at(6).isNull() ? resolveInsuranceName(std::nullopt, QString())
-                                            : resolveInsuranceName(text(r.at(7)), r.at(8).toText()),
-            .insurerId = r.at(3).toText(),
-            .insurerName = r.at(9).isNull() ? resolveInsuranceName(std::nullopt, QString())
-                                            : resolveInsuranceName(text(r.at(10)), r.at(11).toText()),
-            .claimReference = text(r.at(4)),
-            .coverageAmount = r.at(5).isNull() ? 0.0 : r.at(5).toReal(),
-            .insurerRemaining = r.at(13).isNull() ? 0.0 : r.at(13).toReal(),
-            .patientRemaining = r.at(12).isNull() ? 0.0 : r.at(12).toReal(),
-        });
+    return FollowedClaim{
+        .row =
+            InsuranceClaimRow{
+                .invoiceId = r.at(0).toText(),
+                .invoiceNumber = r.at(1).toText(),
+                .invoiceDate = r.at(2).toDateTime(),
+                .patientName = r.at(6).isNull() ? resolveInsuranceName(std::nullopt, QString())
+                                                : resolveInsuranceName(text(r.at(7)), r.at(8).toText()),
+                .insurerId = r.at(3).toText(),
+                .insurerName = r.at(9).isNull() ? resolveInsuranceName(std::nullopt, QString())
+                                                : resolveInsuranceName(text(r.at(10)), r.at(11).toText()),
+                .claimReference = text(r.at(4)),
+                .coverageAmount = r.at(5).isNull() ? 0.0 : r.at(5).toReal(),
+                .insurerRemaining = r.at(13).isNull() ? 0.0 : r.at(13).toReal(),
+                .patientRemaining = r.at(12).isNull() ? 0.0 : r.at(12).toReal(),
+            },
+        .invoiceRowid = r.at(14).toInt(),
+        .patientDebtRowid = r.at(15).isNull() ? 0 : r.at(15).toInt(),
+        .insurerDebtRowid = r.at(16).isNull() ? 0 : r.at(16).toInt(),
+    };
+}
+
+void sortFollowed(std::vector<FollowedClaim>& claims) {
+    std::vector<InsuranceClaimRow> rows;
+    rows.reserve(claims.size());
+    QHash<QString, size_t> at;
+    for (size_t i = 0; i < claims.size(); ++i) {
+        rows.push_back(claims[i].row);
+        at.insert(claims[i].row.invoiceId, i);
     }
-    sortInsuranceClaims(claims);
+    sortInsuranceClaims(rows);
+    std::vector<FollowedClaim> sorted;
+    sorted.reserve(claims.size());
+    for (const InsuranceClaimRow& r : rows)
+        sorted.push_back(std::move(claims[at.value(r.invoiceId)]));
+    claims = std::move(sorted);
+}
+
+} // namespace insurance_claims_query_detail
+
+QString insuranceClaimsSql() {
+    return QString::fromLatin1(insurance_claims_query_detail::kSelect) +
+           QStringLiteral(" ORDER BY i.invoice_date DESC");
+}
+
+std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& tenantId,
+                                              const std::optional<QSet<qint64>>& invoiceRowids) {
+    using namespace insurance_claims_query_detail;
+    QString sql = QString::fromLatin1(kSelect);
+    if (invoiceRowids) {
+        if (invoiceRowids->isEmpty())
+            return {};
+        // Integers only: the list is written into the statement.
+        QStringList ids;
+        ids.reserve(invoiceRowids->size());
+        for (qint64 rowid : *invoiceRowids)
+            ids << QString::number(rowid);
+        sql += QStringLiteral(" AND i.rowid IN (") + ids.join(u',') + u')';
+    }
+    sql += QStringLiteral(" ORDER BY i.invoice_date DESC");
+    const auto rows = db.select(sql, {tenantId});
+    std::vector<FollowedClaim> claims;
+    claims.reserve(rows.size());
+    for (const auto& r : rows)
+        claims.push_back(claimOf(r));
+    sortFollowed(claims);
     return claims;
+}
+
+std::vector<InsuranceClaimRow> readInsuranceClaims(AppDatabase& db, const QString& tenantId) {
+    std::vector<InsuranceClaimRow> claims;
+    for (FollowedClaim& c : readFollowedClaims(db, tenantId, std::nullopt))
+        claims.push_back(std::move(c.row));
+    return claims;
+}
+
+InsuranceClaimsFollower::InsuranceClaimsFollower(AppDatabase& db, QString tenantId, QObject* parent)
+    : QObject(parent), _db(&db), _tenant(std::move(tenantId)) {
+    connect(&db, &AppDatabase::rowsChanged, this, &InsuranceClaimsFollower::onRowsChanged);
+    // Queued, so whoever builds the follower can connect to `updated` first.
+    QMetaObject::invokeMethod(
+        this, [this] { readNext(); }, Qt::QueuedConnection);
+}
+
+InsuranceClaimsFollower::~InsuranceClaimsFollower() {
+    _alive->store(false);
+}
+
+void InsuranceClaimsFollower::onRowsChanged(const DatabaseChanges& changes) {
+    if (changes.everything) {
+        _reloadAll = true;
+    } else {
+        const auto invoices = changes.rowsOf(QStringLiteral("invoices"));
+        const auto debts = changes.rowsOf(QStringLiteral("debts"));
+        if (changes.touches(QStringLiteral("contacts")) || (invoices && invoices->all) ||
+            (debts && debts->all)) {
+            _reloadAll = true;
+        } else if (invoices || debts) {
+            if (invoices)
+                _pendingInvoices.unite(invoices->rowids);
+            if (debts && !debts->rowids.isEmpty())
+                for (const FollowedClaim& c : _claims)
+                    if (debts->rowids.contains(c.patientDebtRowid) ||
+                        debts->rowids.contains(c.insurerDebtRowid))
+                        _pendingInvoices.insert(c.invoiceRowid);
+        } else {
+            return;
+        }
+    }
+    readNext();
+}
+
+void InsuranceClaimsFollower::readNext() {
+    if (_running || !_db || (!_reloadAll && _pendingInvoices.isEmpty()))
+        return;
+    std::optional<QSet<qint64>> asked;
+    if (!_reloadAll)
+        asked = std::exchange(_pendingInvoices, {});
+    else
+        _pendingInvoices.clear();
+    _reloadAll = false;
+    _running = true;
+    AppDatabase* db = _db;
+    QFuture<std::vector<FollowedClaim>> reading =
+        db->run([db, tenant = _tenant, asked] { return readFollowedClaims(*db, tenant, asked); });
+    reading.then(this, [this, alive = _alive, asked](QFuture<std::vector<FollowedClaim>> done) {
+        if (!alive->load())
+            return;
+        _running = false;
+        try {
+            apply(done.result(), asked);
+        } catch (const std::exception& e) {
+            // The claims kept are as they were; everything is read at the next change.
+            _reloadAll = true;
+            emit failed(QString::fromUtf8(e.what()));
+            return;
+        }
+        readNext();
+    });
+}
+
+void InsuranceClaimsFollower::apply(std::vector<FollowedClaim> read,
+                                    const std::optional<QSet<qint64>>& asked) {
+    using namespace insurance_claims_query_detail;
+    if (!asked) {
+        _claims = std::move(read);
+    } else {
+        // The invoices asked for that are claims no more leave; the others are replaced or come in.
+        QHash<qint64, size_t> fresh;
+        for (size_t i = 0; i < read.size(); ++i)
+            fresh.insert(read[i].invoiceRowid, i);
+        std::vector<FollowedClaim> kept;
+        kept.reserve(_claims.size() + read.size());
+        for (FollowedClaim& c : _claims) {
+            if (!asked->contains(c.invoiceRowid)) {
+                kept.push_back(std::move(c));
+            } else if (auto it = fresh.find(c.invoiceRowid); it != fresh.end()) {
+                kept.push_back(std::move(read[*it]));
+                fresh.erase(it);
+            }
+        }
+        for (size_t i : std::as_const(fresh))
+            kept.push_back(std::move(read[i]));
+        sortFollowed(kept);
+        _claims = std::move(kept);
+    }
+    publish();
+}
+
+void InsuranceClaimsFollower::publish() {
+    std::vector<InsuranceClaimRow> rows;
+    rows.reserve(_claims.size());
+    for (const FollowedClaim& c : _claims)
+        rows.push_back(c.row);
+    _latest = std::move(rows);
+    emit updated();
 }
 
 } // namespace tamvoria

@@ -1,17 +1,76 @@
 // The insurance claims of a company read in one query: its insured sales with
 // the remaining amounts of their two debts and the names of their patient and
-// insurer, without reading the invoice list or every receivable debt.
+// insurer, without reading the invoice list or every receivable debt. The
+// follower keeps them after each commit by reading again only the claims whose
+// invoice or debts the commit changed.
 #pragma once
 
 #include "providers/insurance_claims.h"
 
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <atomic>
+#include <memory>
+
 namespace tamvoria {
 
 class AppDatabase;
+class DatabaseChanges;
 
 // Runs on the database worker. The same rows, names and order as
 // buildInsuranceClaims over the invoice list, the company's live receivable
 // debts and its active contacts.
 std::vector<InsuranceClaimRow> readInsuranceClaims(AppDatabase& db, const QString& tenantId);
+// The statement itself, with the tenant as its one argument (for its plan).
+QString insuranceClaimsSql();
+
+// A claim with the rowids a commit names it by.
+struct FollowedClaim {
+    InsuranceClaimRow row;
+    qint64 invoiceRowid = 0;
+    qint64 patientDebtRowid = 0; // 0: none
+    qint64 insurerDebtRowid = 0;
+};
+
+// The claims of the invoices given by rowid (all claims when none are given).
+std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& tenantId,
+                                              const std::optional<QSet<qint64>>& invoiceRowids);
+
+// Reads the claims, then after each commit that touches their invoices or
+// debts reads only those claims again; a change of contacts, of rows not known
+// one by one, or another connection's commit reads them all. Shaped as a watch
+// query for a stream provider (updated, failed, takeLatest).
+class InsuranceClaimsFollower final : public QObject {
+    Q_OBJECT
+  public:
+    InsuranceClaimsFollower(AppDatabase& db, QString tenantId, QObject* parent = nullptr);
+    ~InsuranceClaimsFollower() override;
+
+    std::optional<std::vector<InsuranceClaimRow>> takeLatest() {
+        return std::exchange(_latest, std::nullopt);
+    }
+
+  signals:
+    void updated();
+    void failed(const QString& message);
+
+  private:
+    void onRowsChanged(const DatabaseChanges& changes);
+    void readNext();
+    void apply(std::vector<FollowedClaim> read, const std::optional<QSet<qint64>>& asked);
+    void publish();
+
+    QPointer<AppDatabase> _db;
+    QString _tenant;
+    std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
+    std::vector<FollowedClaim> _claims; // in the claims' order
+    bool _running = false;
+    bool _reloadAll = true;        // the next read reads every claim
+    QSet<qint64> _pendingInvoices; // invoices to read again next
+    std::optional<std::vector<InsuranceClaimRow>> _latest;
+};
 
 } // namespace tamvoria

@@ -72,13 +72,10 @@ const FutureFamily<std::optional<InvoiceWithLines>, QString> invoiceWithLinesPro
 
 const StreamProvider<std::vector<InsuranceClaimRow>> insuranceClaimsProvider{
     "insuranceClaimsProvider", [](ProviderRef& ref, StreamSink<std::vector<InsuranceClaimRow>>& sink) {
-        // One query of the insured sales, read again after a change of the
-        // invoices, debts or contacts; never the whole invoice list.
+        // One query of the insured sales, then only the claims a commit
+        // names; never the whole invoice list.
         followTenantList(ref, sink, [&ref](const QString& tenantId) {
-            AppDatabase* db = &ref.watch(databaseProvider);
-            return std::make_unique<QueryWatch<std::vector<InsuranceClaimRow>>>(
-                *db, QSet<QString>{QStringLiteral("invoices"), QStringLiteral("debts"), QStringLiteral("contacts")},
-                [db, tenantId] { return readInsuranceClaims(*db, tenantId); });
+            return std::make_unique<InsuranceClaimsFollower>(ref.watch(databaseProvider), tenantId);
         });
     }};
 

@@ -138,6 +138,55 @@ TEST_F(InsuranceClaimsScreenTest, TheQueryGivesTheRowsOfThePureJoin) {
     EXPECT_TRUE(readInsuranceClaims(database(), QStringLiteral("t2")).empty());
 }
 
+TEST_F(InsuranceClaimsScreenTest, TheFollowerReadsOnlyChangedClaimsAndStaysEqualToAFullRead) {
+    const Invoice a = insuredSale(1000, 60, QStringLiteral("CL-1"));
+    insuredSale(500, 50, QString(), QStringLiteral("Blue Cross"), QStringLiteral("Badr"));
+    InsuranceClaimsFollower follower(database(), QStringLiteral("t1"));
+    std::vector<InsuranceClaimRow> shown;
+    int updates = 0;
+    QObject::connect(&follower, &InsuranceClaimsFollower::updated, &follower, [&] {
+        shown = *follower.takeLatest();
+        ++updates;
+    });
+    const auto fullRead = [&] {
+        AllowDatabaseOnUiThread reading;
+        return readInsuranceClaims(database(), QStringLiteral("t1"));
+    };
+    const auto settledTo = [&](const std::function<void()>& change) {
+        const int before = updates;
+        {
+            AllowDatabaseOnUiThread writing;
+            change();
+        }
+        EXPECT_TRUE(waitUntil([&] { return updates > before && shown == fullRead(); }));
+    };
+    ASSERT_TRUE(waitUntil([&] { return updates == 1; }));
+    EXPECT_EQ(shown, fullRead());
+    // A new insured sale comes in; a settlement moves its claim after the open ones.
+    Invoice c;
+    settledTo([&] { c = insuredSale(300, 100, QStringLiteral("CL-3")); });
+    EXPECT_EQ(shown.size(), 3u);
+    settledTo([&] {
+        invoices().recordPayment(a.id, QStringLiteral("bank"), QStringLiteral("t1"), 600,
+                                 {.targetDebtId = a.insurerDebtId});
+    });
+    EXPECT_EQ(shown.back().invoiceId, a.id);
+    // A debt changed alone, a renamed insurer and a deleted invoice.
+    settledTo([&] {
+        database().execute(QStringLiteral("UPDATE debts SET remaining_amount = 12 WHERE id = ?"),
+                           {*c.insurerDebtId});
+    });
+    settledTo([&] {
+        database().execute(QStringLiteral("UPDATE contacts SET name_ar = 'النيل' WHERE id = ?"),
+                           {insurerFor(QStringLiteral("Nile Insurance")).id});
+    });
+    EXPECT_EQ(shown.front().insurerName, QStringLiteral("النيل"));
+    settledTo([&] {
+        database().execute(QStringLiteral("UPDATE invoices SET deleted_at = 1 WHERE id = ?"), {c.id});
+    });
+    EXPECT_EQ(shown.size(), 2u);
+}
+
 TEST_F(InsuranceClaimsScreenTest, WithoutClaimsTheCardsShowZerosAndTheEmptyText) {
     sell(customer(QStringLiteral("Plain")), {30});
     InsuranceClaimsScreen* s = openClaims();

@@ -1,0 +1,218 @@
+// Money on invoices on a copy of the shop set, signed in as the screens are:
+// the claims as the screen waits for them (the one query and its sums), a
+// settlement written and read back into the claims, a cash payment written and
+// its invoice read back, and a verified transfer stored with its payment in one
+// transaction. The set's sales carry no insurance, so the copy first gets some:
+// every tenth open sale and every twentieth paid one is made an insured sale of
+// one of six insurers, half covered, with its claim debt.
+#include "database/app_database.h"
+#include "pos_bench_support.h"
+#include "presentation/screens/payments/transfer_recording.h"
+#include "providers/insurance_claims_query.h"
+#include "providers/invoice_providers.h"
+#include "repositories/contact_repository.h"
+#include "services/invoice_service.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+using namespace tamvoria;
+using namespace tamvoria::pos_bench_support;
+
+namespace {
+
+struct PaymentsShop {
+    QString path = QStringLiteral(TAMVORIA_POS_BENCH_DIR) + QStringLiteral("/payments-copy.db");
+    MemoryPreferenceStore prefs;
+    FixedClock clock{bench::shopYearEnd().addSecs(600)};
+    PinsUnused pins;
+    OfflineAuthService accounts{prefs, clock, pins};
+    std::unique_ptr<ProviderContainer> container;
+    std::vector<QString> openClaims;    // invoice ids with an open insurer part
+    QHash<QString, QString> claimDebts; // invoice id -> its claim debt
+    std::vector<QString> openInvoices;  // uninsured sales with something open
+    int claims = 0;
+
+    PaymentsShop() {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile::remove(path);
+        QFile::copy(shopFile(), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        container = signedInShop(path, prefs, clock, accounts);
+        AppDatabase& db = container->read(databaseProvider);
+        QElapsedTimer making;
+        making.start();
+        db.run([this, &db] { insure(db); }).waitForFinished();
+        qInfo("insured sales made: %d claims, %lld ms", claims, qint64(making.elapsed()));
+        if (qEnvironmentVariableIsSet("PAYMENTS_BENCH_PLAN"))
+            db.run([&db] {
+                  for (const auto& r : db.select(QStringLiteral("EXPLAIN QUERY PLAN ") + insuranceClaimsSql(),
+                                                 {bench::kShopTenant}))
+                      qInfo("%s", qPrintable(r.at(3).toText()));
+              }).waitForFinished();
+    }
+    ~PaymentsShop() {
+        container.reset();
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(path + QString::fromLatin1(suffix));
+    }
+    static PaymentsShop& instance() {
+        static PaymentsShop shop;
+        return shop;
+    }
+
+    void insure(AppDatabase& db) {
+        ContactRepository contacts(db, clock);
+        QStringList insurers;
+        for (int i = 0; i < 6; ++i)
+            insurers << contacts
+                            .createContact({.tenantId = bench::kShopTenant,
+                                            .name = QStringLiteral("Insurer %1").arg(i + 1),
+                                            .contactType = QStringLiteral("insurer")})
+                            .id;
+        db.transaction([&] {
+            for (int i = 0; i < insurers.size(); ++i) {
+                const QString chosen = QStringLiteral(
+                    "SELECT id, invoice_date, total_amount, status FROM invoices WHERE tenant_id = ? "
+                    "AND invoice_type = 'sales' AND contact_id IS NOT NULL AND "
+                    "((status IN ('pending', 'partial') AND rowid % 10 = 0) OR (status = 'paid' AND rowid % "
+                    "20 = 0)) "
+                    "AND rowid % 6 = ?");
+                for (const auto& r : db.select(chosen, {bench::kShopTenant, qint64(i)})) {
+                    const QString id = r.at(0).toText();
+                    const bool open = r.at(3).toText() != QLatin1String("paid");
+                    const double cover = std::round(r.at(2).toReal() * 50.0) / 100.0;
+                    const QString debt = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                    claimDebts.insert(id, debt);
+                    db.execute(
+                        QStringLiteral(
+                            "INSERT INTO debts (id, tenant_id, contact_id, debt_type, original_amount, "
+                            "remaining_amount, currency, description, debt_date, status, created_at, "
+                            "updated_at) VALUES (?, ?, ?, 'receivable', ?, ?, 'SDG', 'claim', ?, ?, ?, ?)"),
+                        {debt, bench::kShopTenant, insurers[i], cover, open ? cover : 0.0, r.at(1),
+                         open ? QStringLiteral("open") : QStringLiteral("paid"), r.at(1), r.at(1)});
+                    db.execute(
+                        QStringLiteral("UPDATE invoices SET insurer_contact_id = ?, insurer_debt_id = ?, "
+                                       "insurance_coverage_amount = ?, insurance_coverage_percent = 50, "
+                                       "claim_reference = ? WHERE id = ?"),
+                        {insurers[i], debt, cover, QStringLiteral("CLM-") + id.right(6), id});
+                    if (open)
+                        openClaims.push_back(id);
+                    ++claims;
+                }
+            }
+        });
+        for (const auto& r :
+             db.select(QStringLiteral("SELECT id FROM invoices WHERE tenant_id = ? AND invoice_type = "
+                                      "'sales' AND status = 'pending' AND insurer_contact_id IS NULL "
+                                      "AND contact_id IS NOT NULL LIMIT 5000"),
+                       {bench::kShopTenant}))
+            openInvoices.push_back(r.at(0).toText());
+    }
+};
+
+// What the claims screen waits for before its rows show: the query and the sums.
+size_t readClaims(AppDatabase& db) {
+    return db
+        .run([&db] {
+            const auto rows = readInsuranceClaims(db, bench::kShopTenant);
+            benchmark::DoNotOptimize(summarizeInsuranceClaims(rows));
+            return rows.size();
+        })
+        .result();
+}
+
+void BM_ClaimsOpen(benchmark::State& state) {
+    PaymentsShop& shop = PaymentsShop::instance();
+    AppDatabase& db = shop.container->read(databaseProvider);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readClaims(db));
+    state.counters["claims"] = shop.claims;
+}
+
+// A settlement of a little on an open claim until the claims the screen
+// follows show it: the write, then the follower reading that claim again.
+void BM_ClaimSettlementShown(benchmark::State& state) {
+    PaymentsShop& shop = PaymentsShop::instance();
+    AppDatabase& db = shop.container->read(databaseProvider);
+    InvoiceService& invoices = shop.container->read(invoiceServiceProvider);
+    InsuranceClaimsFollower follower(db, bench::kShopTenant);
+    std::vector<InsuranceClaimRow> shown;
+    QObject::connect(&follower, &InsuranceClaimsFollower::updated, &follower, [&] {
+        if (auto rows = follower.takeLatest())
+            shown = std::move(*rows);
+    });
+    turnUntil([&] { return !shown.empty(); });
+    const auto remainingShown = [&](const QString& id) {
+        for (const InsuranceClaimRow& r : shown)
+            if (r.invoiceId == id)
+                return r.insurerRemaining;
+        return -1.0;
+    };
+    size_t i = 0;
+    for (auto _ : state) {
+        const QString id = shop.openClaims[i++ % shop.openClaims.size()];
+        const double before = remainingShown(id);
+        db.run([&] {
+              invoices.recordPayment(id, QStringLiteral("bank"), bench::kShopTenant, 0.01,
+                                     {.targetDebtId = shop.claimDebts.value(id)});
+          }).waitForFinished();
+        turnUntil([&] { return remainingShown(id) < before; });
+    }
+}
+
+// A cash payment from the details, and the invoice read back as the list and
+// a reopened sheet read it.
+void BM_InvoicePaymentShown(benchmark::State& state) {
+    PaymentsShop& shop = PaymentsShop::instance();
+    AppDatabase& db = shop.container->read(databaseProvider);
+    InvoiceService& invoices = shop.container->read(invoiceServiceProvider);
+    InvoiceRepository& repository = shop.container->read(invoiceRepositoryProvider);
+    size_t i = 0;
+    for (auto _ : state) {
+        const QString id = shop.openInvoices[i++ % shop.openInvoices.size()];
+        benchmark::DoNotOptimize(db.run([&] {
+                                       invoices.recordPayment(id, QStringLiteral("cash"), bench::kShopTenant,
+                                                              0.01);
+                                       return repository.getInvoiceWithLines(id).has_value();
+                                   }).result());
+    }
+}
+
+// A verified bank-app transfer with its payment in one transaction, and the
+// invoice read back.
+void BM_VerifiedTransferShown(benchmark::State& state) {
+    PaymentsShop& shop = PaymentsShop::instance();
+    AppDatabase& db = shop.container->read(databaseProvider);
+    InvoiceService& invoices = shop.container->read(invoiceServiceProvider);
+    InvoiceRepository& repository = shop.container->read(invoiceRepositoryProvider);
+    BankTransactionRepository& transfers = shop.container->read(bankTransactionRepositoryProvider);
+    size_t i = 0;
+    for (auto _ : state) {
+        const size_t n = i++;
+        const QString id = shop.openInvoices[(n + 2500) % shop.openInvoices.size()];
+        benchmark::DoNotOptimize(
+            db.run([&] {
+                  const TransferRecording r = recordVerifiedTransfer(
+                      db, transfers, invoices,
+                      {.amount = 0.01,
+                       .referenceNumber = QStringLiteral("9%1").arg(n, 9, 10, QChar(u'0')),
+                       .tenantId = bench::kShopTenant,
+                       .invoiceId = id});
+                  return r.stored.has_value() && repository.getInvoiceWithLines(id).has_value();
+              }).result());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ClaimsOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ClaimSettlementShown)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InvoicePaymentShown)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_VerifiedTransferShown)->Unit(benchmark::kMillisecond)->Iterations(50);
