@@ -142,11 +142,12 @@ class WindowTest : public ContainerTest {
         settle();
     }
 
-    QString shoot(const QString& scene) const {
+    // The window, or one widget of it (a dialog), as a PNG under the build folder.
+    QString shoot(const QString& scene, QWidget* what = nullptr) const {
         const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
         QDir().mkpath(dir);
         const QString file = dir + u'/' + scene + QStringLiteral(".png");
-        const QImage image = window->grab().toImage();
+        const QImage image = what ? what->grab().toImage() : window->grab().toImage();
         EXPECT_TRUE(image.save(file)) << file.toStdString();
         return file;
     }

@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QTabBar>
 
 namespace tamvoria::test {
@@ -52,17 +51,6 @@ class PaymentsScreenshotsTest : public WindowTest {
                                {.targetDebtId = collected.insurerDebtId});
         clock.set(at(2025, 3, 1, 9));
         return first;
-    }
-    QWidget* topShown(const QString& name) const {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible())
-                return w;
-        return nullptr;
-    }
-    void shootWidget(QWidget* w, const QString& scene) {
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(w->grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
     }
     void go(const QString& location) {
         window->router().go(location);
@@ -129,20 +117,19 @@ TEST_F(PaymentsScreenshotsTest, Screenshots) {
         const QString code =
             locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
         details->findChild<QAbstractButton*>(QStringLiteral("recordPaymentButton"))->click();
-        QWidget* dialog = nullptr;
-        waitUntil([&] { return (dialog = topShown(QStringLiteral("invoicePaymentDialog"))) != nullptr; });
+        QDialog* dialog = dialogNamed("invoicePaymentDialog");
         ASSERT_TRUE(dialog);
         dialog->findChild<QComboBox*>(QStringLiteral("payerChoice"))->setCurrentIndex(0);
         settle();
-        shootWidget(dialog, QStringLiteral("invoice_payment_dialog_") + code);
-        static_cast<QDialog*>(dialog)->reject();
+        shoot(QStringLiteral("invoice_payment_dialog_") + code, dialog);
+        dialog->reject();
         settle();
         details->findChild<QAbstractButton*>(QStringLiteral("verifyBankakButton"))->click();
-        waitUntil([&] { return (dialog = topShown(QStringLiteral("payerChoiceDialog"))) != nullptr; });
+        dialog = dialogNamed("payerChoiceDialog");
         ASSERT_TRUE(dialog);
         settle();
-        shootWidget(dialog, QStringLiteral("payer_choice_dialog_") + code);
-        static_cast<QDialog*>(dialog)->reject();
+        shoot(QStringLiteral("payer_choice_dialog_") + code, dialog);
+        dialog->reject();
         details->closeHost();
         settle();
     }

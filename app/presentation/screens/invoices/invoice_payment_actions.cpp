@@ -71,6 +71,24 @@ void showError(InvoiceDetailsSheet* sheet, const QString& prefix) {
                    {prefix + friendlyError(std::current_exception()), MessageTone::error, 2000});
 }
 
+// The targets read with the sheet's buttons off; none (after the error shown
+// on the sheet) when the read failed or the sheet went away meanwhile.
+QFuture<std::optional<Targets>> readTargetsFor(QPointer<InvoiceDetailsSheet> sheet, QString invoiceId) {
+    sheet->setBusy(true);
+    QFuture<Targets> reading = readTargets(sheet->context().container, invoiceId);
+    std::optional<Targets> targets;
+    try {
+        targets = co_await reading;
+    } catch (...) {
+        if (sheet && sheet->isShown())
+            showError(sheet, QStringLiteral("خطأ: "));
+    }
+    if (!sheet)
+        co_return std::nullopt;
+    sheet->setBusy(false);
+    co_return targets;
+}
+
 } // namespace invoice_payments_detail
 
 QFuture<void> SheetInvoicePaymentActions::recordPayment(InvoiceDetailsSheet* sheetIn, Invoice invoice) {
@@ -80,24 +98,11 @@ QFuture<void> SheetInvoicePaymentActions::recordPayment(InvoiceDetailsSheet* she
         co_return;
     ProviderContainer& c = sheet->context().container;
     const double remaining = invoice.totalAmount - invoice.paidAmount;
-    Targets targets;
-    sheet->setBusy(true);
-    QFuture<Targets> reading = readTargets(c, invoice.id);
-    try {
-        targets = co_await reading;
-    } catch (...) {
-        if (sheet) {
-            sheet->setBusy(false);
-            if (sheet->isShown())
-                showError(sheet, QStringLiteral("خطأ: "));
-        }
+    QFuture<std::optional<Targets>> reading = readTargetsFor(sheet, invoice.id);
+    const std::optional<Targets> read = co_await reading;
+    if (!read || !sheet || !sheet->isShown())
         co_return;
-    }
-    if (!sheet)
-        co_return;
-    sheet->setBusy(false);
-    if (!sheet->isShown())
-        co_return;
+    const Targets& targets = *read;
     QFuture<bool> asking = askInvoicePayment(
         sheet->front(), {.currency = invoice.currency, .invoiceRemaining = remaining, .targets = targets},
         [&c, id = invoice.id](double amount, std::optional<QString> debtId) -> QFuture<void> {
@@ -192,24 +197,11 @@ QFuture<void> SheetInvoicePaymentActions::verifyBankakTransfer(InvoiceDetailsShe
     AppRouter& router = sheet->context().router;
     const QLocale locale = sheet->context().locale;
     const double remaining = invoice.totalAmount - invoice.paidAmount;
-    Targets targets;
-    sheet->setBusy(true);
-    QFuture<Targets> reading = readTargets(c, invoice.id);
-    try {
-        targets = co_await reading;
-    } catch (...) {
-        if (sheet) {
-            sheet->setBusy(false);
-            if (sheet->isShown())
-                showError(sheet, QStringLiteral("خطأ: "));
-        }
+    QFuture<std::optional<Targets>> reading = readTargetsFor(sheet, invoice.id);
+    const std::optional<Targets> read = co_await reading;
+    if (!read || !sheet || !sheet->isShown())
         co_return;
-    }
-    if (!sheet)
-        co_return;
-    sheet->setBusy(false);
-    if (!sheet->isShown())
-        co_return;
+    const Targets& targets = *read;
     // The payer is chosen first: the verifier then stores the transfer with
     // its payment on that part, or nothing.
     QFuture<std::optional<InvoiceReceivableTarget>> picking =
