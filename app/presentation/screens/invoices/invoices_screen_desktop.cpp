@@ -11,7 +11,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/invoices/invoice_list_rules.h"
 #include "presentation/screens/invoices/invoices_screen.h"
-#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/invoice_providers.h"
 #include "providers/providers.h"
@@ -159,15 +159,7 @@ QWidget* InvoicesScreen::buildDesktop() {
     layout->addWidget(sideScrolling(buildFigures()));
 
     _desktopBody = new QStackedWidget(page);
-    auto* loading = new QWidget();
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusySpinner(32, QColor(), loading), 0, Qt::AlignCenter);
-    _desktopBody->addWidget(loading);
-    _desktopError = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(),
-                                QStringLiteral("invoicesDesktopError"));
-    _desktopError->setAlignment(Qt::AlignCenter);
-    _desktopError->setWordWrap(true);
-    _desktopBody->addWidget(_desktopError);
+    _desktopError = addLoadingAndErrorPages(_desktopBody, QStringLiteral("invoicesDesktopError"));
 
     auto* tableArea = new QWidget();
     auto* tableRow = new QHBoxLayout(tableArea);
@@ -215,7 +207,8 @@ QWidget* InvoicesScreen::buildDesktop() {
     columns.push_back({tr(QStringLiteral("الحالة")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{.text = invoiceStatusChipText(r.invoice.status, locale),
                                                .color = invoiceStatusChip(r.invoice.status).color,
-                                               .bold = true};
+                                               .bold = true,
+                                               .pill = true};
                        }});
     AdaptiveDataTableConfig<InvoiceListRow> config{
         .columns = std::move(columns),
@@ -320,9 +313,10 @@ void InvoicesScreen::refreshDesktop() {
                                     : AppIcons::icon(AppIcon::healthAndSafety, 16, QColor(0x1E, 0x88, 0xE5)));
     }
     InvoicesDesktopPage page = invoicesTablePage;
-    if (_failed) {
+    const bool failed = bool(_list->lastError());
+    if (failed) {
         page = invoicesErrorPage;
-        _desktopError->setText(QStringLiteral("خطأ: ") + friendlyError(AppException(_failure)));
+        _desktopError->setText(QStringLiteral("خطأ: ") + friendlyError(_list->lastError()));
     } else if (!_list->isLoaded()) {
         page = invoicesLoadingPage;
     } else if (_list->model()->size() == 0) {
@@ -330,7 +324,7 @@ void InvoicesScreen::refreshDesktop() {
     }
     _desktopBody->setCurrentIndex(page);
     const int total = _list->totalCount();
-    _statusCount->setText(_failed || !_list->isLoaded() || total < 0
+    _statusCount->setText(failed || !_list->isLoaded() || total < 0
                               ? QStringLiteral("...")
                               : QString::number(total) + QStringLiteral(" فاتورة"));
     _statusFilterText->setVisible(_filter.status != QStringLiteral("all"));
