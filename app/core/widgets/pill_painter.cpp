@@ -29,7 +29,8 @@ QSize pillSize(const Pill& pill) {
     using namespace pill_painter_detail;
     const QFontMetrics m(pillFont());
     const int icon = pill.icon ? kIcon + kIconGap : 0;
-    return {m.horizontalAdvance(pill.text) + icon + 2 * kPadX, std::max(m.height(), kIcon) + 2 * kPadY};
+    // A pixel or two over the advance: shaped Arabic may draw a little wider than it measures.
+    return {m.horizontalAdvance(pill.text) + 3 + icon + 2 * kPadX, std::max(m.height(), kIcon) + 2 * kPadY};
 }
 
 QRect paintPill(QPainter* painter, const QRect& area, const Pill& pill, Qt::LayoutDirection direction) {

@@ -170,13 +170,13 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int h2 = subtitle.isEmpty() ? 0 : QFontMetrics(subFont).height() + 2;
     const int top = area.center().y() - (h1 + h2) / 2;
     const Qt::Alignment align = QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::AlignVCenter;
-    // Pills after the title: the title gives way first, down to half the room.
+    // Pills after the title: the title gives way first, down to a third of the room.
     const QList<Pill> pills = index.data(card_roles::tags).value<QList<Pill>>();
     int pillsWidth = 0;
     for (const Pill& p : pills)
         pillsWidth += pillSize(p).width() + kPillGap;
     const int titleRoom =
-        pills.isEmpty() ? area.width() : std::max(area.width() / 2, area.width() - pillsWidth);
+        pills.isEmpty() ? area.width() : std::max(area.width() / 3, area.width() - pillsWidth);
     const QString shownTitle = QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRoom);
     painter->setFont(titleFont);
     painter->setPen(text);
