@@ -9,6 +9,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/tinted_frame.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -26,10 +27,7 @@ QColor tintOf(const QColor& color, double opacity) {
 }
 
 void setTint(QWidget* frame, const QColor& fill, int radius) {
-    frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border: none; border-radius: %3px; }")
-                             .arg(frame->objectName(), cssColor(fill))
-                             .arg(radius));
+    setTintedFrame(frame, fill, radius);
 }
 
 QFrame* booksCard(const QString& objectName, QWidget* parent) {
@@ -40,10 +38,7 @@ QFrame* booksCard(const QString& objectName, QWidget* parent) {
 }
 
 QLabel* withWeightBold(QLabel* label) {
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
+    return withWeight(label, QFont::Bold);
 }
 
 QWidget* spinnerPage(int size, const QString& spinnerName) {
