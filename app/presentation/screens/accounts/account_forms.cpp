@@ -133,14 +133,7 @@ void AccountFormBase::showLoading() {
 }
 
 void AccountFormBase::showFailure(const QString& text, const QString& name) {
-    auto* page = new QWidget();
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    QLabel* label = styledLabel(text, TextStyle::bodyLarge, page, QColor(), name);
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
-    column->addStretch(1);
-    _pages->setCurrentIndex(_pages->addWidget(page));
+    _pages->setCurrentIndex(_pages->addWidget(centredTextPage(text, name)));
 }
 
 void AccountFormBase::showFields() {

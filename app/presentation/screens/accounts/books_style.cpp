@@ -86,6 +86,17 @@ QWidget* centredPage(QWidget* content) {
     return page;
 }
 
+QWidget* centredTextPage(const QString& text, const QString& labelName) {
+    auto* page = new QWidget();
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    QLabel* label = styledLabel(text, TextStyle::bodyLarge, page, QColor(), labelName);
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    return page;
+}
+
 QWidget* spinnerPage(int size, const QString& spinnerName) {
     auto* spinner = new BusySpinner(size, QColor());
     spinner->setObjectName(spinnerName);

@@ -48,6 +48,8 @@ void retireWidget(QWidget* widget);
 
 // A page holding only `content`, centred across and between stretches.
 QWidget* centredPage(QWidget* content);
+// A page holding only a text, centred, its label named.
+QWidget* centredTextPage(const QString& text, const QString& labelName);
 // A page holding only a centred busy ring of `size` pixels, the ring named.
 QWidget* spinnerPage(int size, const QString& spinnerName);
 // The field under its caption, as the books forms lay them out.
