@@ -121,14 +121,14 @@ TEST_F(PaymentsScreenshotsTest, Screenshots) {
         ASSERT_TRUE(dialog);
         dialog->findChild<QComboBox*>(QStringLiteral("payerChoice"))->setCurrentIndex(0);
         settle();
-        shoot(QStringLiteral("invoice_payment_dialog_") + code, dialog);
+        saveScreenshot(dialog, QStringLiteral("invoice_payment_dialog_") + code);
         dialog->reject();
         settle();
         details->findChild<QAbstractButton*>(QStringLiteral("verifyBankakButton"))->click();
         dialog = dialogNamed("payerChoiceDialog");
         ASSERT_TRUE(dialog);
         settle();
-        shoot(QStringLiteral("payer_choice_dialog_") + code, dialog);
+        saveScreenshot(dialog, QStringLiteral("payer_choice_dialog_") + code);
         dialog->reject();
         details->closeHost();
         settle();
