@@ -89,7 +89,7 @@ TEST_F(RoutedWindowTest, ThePendingPageNamesTheRouteAndItsArgumentsInArabic) {
     app.router().go(QStringLiteral("/insurance-claims"));
     settle();
     EXPECT_EQ(page()->objectName(), QStringLiteral("insuranceClaimsScreen"));
-    shootRouted(QStringLiteral("insurance_claims_ar"));
+    shoot(QStringLiteral("insurance_claims_ar"));
     expectNothingClipped(QStringLiteral("insurance_claims_ar"));
 
     app.router().push(QStringLiteral("/verify-transfer"),
@@ -111,7 +111,7 @@ TEST_F(RoutedWindowTest, EnglishIsLeftToRight) {
     app.router().go(QStringLiteral("/insurance-claims"));
     settle();
     EXPECT_EQ(page()->objectName(), QStringLiteral("insuranceClaimsScreen"));
-    shootRouted(QStringLiteral("insurance_claims_en"));
+    shoot(QStringLiteral("insurance_claims_en"));
     expectNothingClipped(QStringLiteral("insurance_claims_en"));
 
     QWidget* pending = pendingPage(QLocale(QLocale::English));

@@ -20,12 +20,7 @@ class InsuranceClaimsScreenTest : public PaymentsTest {
     void SetUp() override {
         PaymentsTest::SetUp();
         withRole(AppRole::owner);
-        otherScreen = [](const ScreenRequest& r, const RouteState& s,
-                         const ScreenContext& context) -> QWidget* {
-            if (r.screen == QStringLiteral("InsuranceClaimsScreen"))
-                return buildInsuranceClaimsScreen(r, s, context);
-            return nullptr;
-        };
+        showScreen(QStringLiteral("InsuranceClaimsScreen"), &buildInsuranceClaimsScreen);
     }
     InsuranceClaimsScreen* openClaims(int width = 1280, const QLocale& loc = QLocale(QLocale::Arabic)) {
         openAt(QStringLiteral("/insurance-claims"), width, loc);

@@ -12,6 +12,14 @@ namespace tamvoria::test {
 
 class PaymentsTest : public InvoiceScreensTest {
   protected:
+    // Routes to `screen` show the real screen (others are only recorded).
+    void showScreen(const QString& screen,
+                    QWidget* (*build)(const ScreenRequest&, const RouteState&, const ScreenContext&)) {
+        otherScreen = [screen, build](const ScreenRequest& r, const RouteState& s,
+                                      const ScreenContext& context) -> QWidget* {
+            return r.screen == screen ? build(r, s, context) : nullptr;
+        };
+    }
     // A sale of `total` to a patient with `coverage` percent on an insurer.
     Invoice insuredSale(double total, double coverage = 60, const QString& reference = QStringLiteral("CL-1"),
                         const QString& insurerName = QStringLiteral("Nile Insurance"),

@@ -17,12 +17,7 @@ class TransferVerifierTest : public PaymentsTest {
     void SetUp() override {
         PaymentsTest::SetUp();
         withRole(AppRole::owner);
-        otherScreen = [](const ScreenRequest& r, const RouteState& s,
-                         const ScreenContext& context) -> QWidget* {
-            if (r.screen == QStringLiteral("TransferVerifierScreen"))
-                return buildTransferVerifierScreen(r, s, context);
-            return nullptr;
-        };
+        showScreen(QStringLiteral("TransferVerifierScreen"), &buildTransferVerifierScreen);
     }
     TransferVerifierScreen* verifier() {
         TransferVerifierScreen* v = nullptr;
