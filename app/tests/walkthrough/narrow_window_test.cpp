@@ -46,8 +46,12 @@ TEST_F(NarrowWindowTest, EveryScreenFitsAPhoneWideWindow) {
             EXPECT_EQ(window->width(), narrow) << route.toStdString() << " " << locale.name().toStdString();
             EXPECT_LE(window->minimumSizeHint().width(), narrow)
                 << route.toStdString() << " " << locale.name().toStdString();
+            expectNothingClipped(route + QStringLiteral(" narrow ") + locale.name());
             window->resize(1280, 720);
             settle();
+            window->resize(1280, 720);
+            settle();
+            expectNothingClipped(route + QStringLiteral(" desktop ") + locale.name());
         }
         window.reset();
         settle();

@@ -1,4 +1,5 @@
 # Checks that came out of using the whole application as a shop owner would.
 set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/narrow_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dashboard_status_test.cpp
 )
