@@ -2,4 +2,5 @@
 set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/narrow_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dashboard_status_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/theme_follow_test.cpp
 )

@@ -1,0 +1,75 @@
+// A screen open while the theme changes takes the new colours: no widget keeps
+// a style sheet drawn with a colour of the theme it was built in.
+#include "core/theme/app_theme.h"
+#include "presentation/widgets/common/screen_parts.h"
+#include "window_test_support.h"
+
+namespace tamvoria::test {
+namespace theme_follow_tests {
+
+class ThemeFollowTest : public WindowTest {
+  protected:
+    // Widgets (shown in the window) whose style sheet names a colour the
+    // light theme has and the dark one has not.
+    QStringList lightColoursLeft() const {
+        const ThemeColors light = AppTheme::light(AppTheme::defaultAccent()).colors;
+        const ThemeColors dark = AppTheme::dark(AppTheme::defaultAccent()).colors;
+        QStringList marks;
+        for (const auto& [l, d] :
+             {std::pair{light.inputFill, dark.inputFill}, std::pair{light.surface, dark.surface},
+              std::pair{light.card, dark.card}, std::pair{light.background, dark.background},
+              std::pair{light.onSurface, dark.onSurface}})
+            // White and black stand on coloured cards in both themes on purpose.
+            if (l != d && l != QColor(Qt::white) && l != QColor(Qt::black))
+                marks << cssColor(l) << l.name(QColor::HexRgb);
+        QStringList left;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window.get()) || w->styleSheet().isEmpty())
+                continue;
+            for (const QString& mark : marks)
+                if (w->styleSheet().contains(mark, Qt::CaseInsensitive)) {
+                    left << w->objectName() + QStringLiteral(" (") + w->metaObject()->className() + u')';
+                    break;
+                }
+        }
+        return left;
+    }
+};
+
+TEST_F(ThemeFollowTest, OpenScreensTakeTheDarkTheme) {
+    const QStringList routes = {
+        QStringLiteral("/"),
+        QStringLiteral("/pos"),
+        QStringLiteral("/shifts"),
+        QStringLiteral("/contacts"),
+        QStringLiteral("/contacts/new"),
+        QStringLiteral("/debts"),
+        QStringLiteral("/accounts"),
+        QStringLiteral("/accounts/new"),
+        QStringLiteral("/transactions"),
+        QStringLiteral("/transactions/new"),
+        QStringLiteral("/exchange-rates"),
+        QStringLiteral("/reports"),
+        QStringLiteral("/daily-summary"),
+        QStringLiteral("/employees"),
+        QStringLiteral("/employees/new"),
+        QStringLiteral("/payroll"),
+        QStringLiteral("/settings"),
+        QStringLiteral("/settings/audit-log"),
+    };
+    open(QLocale(QLocale::English), AppThemePreference::light);
+    ASSERT_TRUE(waitForView(GuardView::routed));
+    auto& appearance = c().read(appAppearanceProvider);
+    for (const QString& route : routes) {
+        window->router().go(route);
+        settle();
+        appearance.setThemePreference(AppThemePreference::dark).waitForFinished();
+        settle();
+        EXPECT_EQ(lightColoursLeft(), QStringList()) << route.toStdString();
+        appearance.setThemePreference(AppThemePreference::light).waitForFinished();
+        settle();
+    }
+}
+
+} // namespace theme_follow_tests
+} // namespace tamvoria::test
