@@ -1,6 +1,7 @@
 // A screen open while the theme changes takes the new colours: no widget keeps
 // a style sheet drawn with a colour of the theme it was built in.
 #include "core/theme/app_theme.h"
+#include "core/theme/themed_icons.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "window_test_support.h"
 
@@ -69,6 +70,29 @@ TEST_F(ThemeFollowTest, OpenScreensTakeTheDarkTheme) {
         appearance.setThemePreference(AppThemePreference::light).waitForFinished();
         settle();
     }
+}
+
+// Icons drawn in the text colour follow the theme too: the payment chips of
+// the employee form are not left dark on a dark page.
+TEST_F(ThemeFollowTest, ChipIconsTakeTheNewTextColour) {
+    open(QLocale(QLocale::English), AppThemePreference::light);
+    ASSERT_TRUE(waitForView(GuardView::routed));
+    window->router().go(QStringLiteral("/employees/new"));
+    settle();
+    auto* cash = find<QPushButton>("chip_cash");
+    ASSERT_NE(cash, nullptr);
+    auto drawn = [&] { return cash->icon().pixmap(18).toImage(); };
+    auto inTone = [] {
+        return AppIcons::icon(AppIcon::payments, 18, iconToneColor(IconTone::onSurface)).pixmap(18).toImage();
+    };
+    EXPECT_EQ(drawn(), inTone());
+    c().read(appAppearanceProvider).setThemePreference(AppThemePreference::dark).waitForFinished();
+    settle();
+    EXPECT_EQ(drawn(), inTone());
+    EXPECT_NE(inTone(), AppIcons::icon(AppIcon::payments, 18,
+                                       AppTheme::light(AppTheme::defaultAccent()).colors.onSurface)
+                            .pixmap(18)
+                            .toImage());
 }
 
 } // namespace theme_follow_tests
