@@ -2,6 +2,7 @@
 // asks for more width than the window has, so the window stays as narrow as
 // the person made it (a hidden desktop page that keeps its minimum width
 // grows the window and pushes the shell into the tablet layout).
+#include "walked_routes.h"
 #include "window_test_support.h"
 
 namespace tamvoria::test {
@@ -10,31 +11,11 @@ namespace narrow_window_tests {
 class NarrowWindowTest : public WindowTest {};
 
 TEST_F(NarrowWindowTest, EveryScreenFitsAPhoneWideWindow) {
-    const QStringList routes = {
-        QStringLiteral("/"),
-        QStringLiteral("/pos"),
-        QStringLiteral("/shifts"),
-        QStringLiteral("/contacts"),
-        QStringLiteral("/contacts/new"),
-        QStringLiteral("/debts"),
-        QStringLiteral("/accounts"),
-        QStringLiteral("/accounts/new"),
-        QStringLiteral("/transactions"),
-        QStringLiteral("/transactions/new"),
-        QStringLiteral("/exchange-rates"),
-        QStringLiteral("/reports"),
-        QStringLiteral("/daily-summary"),
-        QStringLiteral("/employees"),
-        QStringLiteral("/employees/new"),
-        QStringLiteral("/payroll"),
-        QStringLiteral("/settings"),
-        QStringLiteral("/settings/audit-log"),
-    };
     const int narrow = 420;
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         open(locale);
         ASSERT_TRUE(waitForView(GuardView::routed));
-        for (const QString& route : routes) {
+        for (const QString& route : walkedRoutes()) {
             window->router().go(route);
             settle();
             // As a hand drags the edge: a page that changes its layout with the

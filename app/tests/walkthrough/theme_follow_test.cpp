@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/themed_icons.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "walked_routes.h"
 #include "window_test_support.h"
 
 namespace tamvoria::test {
@@ -38,30 +39,10 @@ class ThemeFollowTest : public WindowTest {
 };
 
 TEST_F(ThemeFollowTest, OpenScreensTakeTheDarkTheme) {
-    const QStringList routes = {
-        QStringLiteral("/"),
-        QStringLiteral("/pos"),
-        QStringLiteral("/shifts"),
-        QStringLiteral("/contacts"),
-        QStringLiteral("/contacts/new"),
-        QStringLiteral("/debts"),
-        QStringLiteral("/accounts"),
-        QStringLiteral("/accounts/new"),
-        QStringLiteral("/transactions"),
-        QStringLiteral("/transactions/new"),
-        QStringLiteral("/exchange-rates"),
-        QStringLiteral("/reports"),
-        QStringLiteral("/daily-summary"),
-        QStringLiteral("/employees"),
-        QStringLiteral("/employees/new"),
-        QStringLiteral("/payroll"),
-        QStringLiteral("/settings"),
-        QStringLiteral("/settings/audit-log"),
-    };
     open(QLocale(QLocale::English), AppThemePreference::light);
     ASSERT_TRUE(waitForView(GuardView::routed));
     auto& appearance = c().read(appAppearanceProvider);
-    for (const QString& route : routes) {
+    for (const QString& route : walkedRoutes()) {
         window->router().go(route);
         settle();
         appearance.setThemePreference(AppThemePreference::dark).waitForFinished();
