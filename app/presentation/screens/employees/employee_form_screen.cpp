@@ -14,6 +14,7 @@
 #include "providers/providers.h"
 
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
