@@ -48,6 +48,12 @@ struct StockOnScreen {
     }
     ~StockOnScreen() { delete router->view(); }
     ScreenContext context() { return {container, *router, QLocale(QLocale::Arabic)}; }
+    // Lets the writes made outside the timing end and their notices arrive,
+    // so a screen built next neither waits behind them nor hears them.
+    void settle() {
+        shop.db->run([] {}).waitForFinished();
+        QCoreApplication::processEvents();
+    }
     template <class Done> bool waitFor(Done done) {
         QElapsedTimer limit;
         limit.start();
@@ -88,11 +94,14 @@ BENCHMARK(BM_ExpiryReportShown)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void BM_StockCountSheetFirstRows(benchmark::State& state) {
     StockOnScreen on;
     const QString countId = everyProductCount(on.shop);
+    on.settle();
     size_t lines = 0;
     for (auto _ : state) {
         auto* sheet = new StockCountDetailScreen(on.context(), countId, &on.window);
         on.window.layout()->addWidget(sheet);
-        if (!on.waitFor([&] { return !sheet->shownRows().empty(); }))
+        if (!on.waitFor([&] {
+                return sheet->page() == StockCountDetailScreen::Page::sheet && !sheet->shownRows().empty();
+            }))
             state.SkipWithError("no lines arrived");
         state.PauseTiming();
         on.waitFor([&] { return sheet->isLoaded(); });
@@ -106,7 +115,9 @@ BENCHMARK(BM_StockCountSheetFirstRows)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_StockCountCommitOneCell(benchmark::State& state) {
     StockOnScreen on;
-    auto* sheet = new StockCountDetailScreen(on.context(), everyProductCount(on.shop), &on.window);
+    const QString countId = everyProductCount(on.shop);
+    on.settle();
+    auto* sheet = new StockCountDetailScreen(on.context(), countId, &on.window);
     on.window.layout()->addWidget(sheet);
     on.waitFor([&] { return sheet->isLoaded(); });
     const std::vector<StockCountSheetRow> rows = sheet->shownRows();
