@@ -1,9 +1,11 @@
 // The stock screens on the shop set (50,000 products in the large one), as
 // real screens in a 1400 x 900 window: the expiry report from building to its
-// list shown; a count of every tracked product, from building its sheet to
-// the first rows shown; and one counted cell committed, to its row updated in
-// place; and the stock card of the best-selling product, for this year and
-// for all of its history. The count is made once on the scratch copy, outside the timing.
+// list shown (with dates put on a fifth of the products); a count of every
+// tracked product, from building its sheet to its header and first rows
+// shown; one counted cell committed, to its row updated in place; and the
+// stock card of the best-selling product, for this year and for all of its
+// history. The dates and the count are written once on the scratch copy,
+// outside the timing.
 #include "bench_shop.h"
 #include "core/router/app_router.h"
 #include "core/router/app_routes.h"
@@ -74,8 +76,25 @@ const QString& everyProductCount(BenchShop& shop) {
     return id;
 }
 
+// Dates on every fifth product of the copy (a pharmacy's share), spread from
+// 180 days ago to 720 days ahead, a batch number on half of them: 3,000 of the
+// large set's products fall in the report's window of 90 days. Made once per run.
+void dateEveryFifthProduct(BenchShop& shop) {
+    static const bool done = [&] {
+        const qint64 now = shop.clock.now().toSecsSinceEpoch();
+        shop.db->execute(QStringLiteral("UPDATE products SET expiry_date = ? + ((rowid / 5) % 900 - 180) * 86400 "
+                                        "+ rowid % 86400, batch_number = CASE WHEN rowid % 10 = 0 THEN "
+                                        "'B-' || rowid END WHERE tenant_id = ? AND rowid % 5 = 0"),
+                         {now, kShopTenant});
+        return true;
+    }();
+    (void)done;
+}
+
 void BM_ExpiryReportShown(benchmark::State& state) {
     StockOnScreen on;
+    dateEveryFifthProduct(on.shop);
+    on.settle();
     size_t rows = 0;
     for (auto _ : state) {
         auto* screen = new ExpiryReportScreen(on.context(), &on.window);
@@ -89,7 +108,7 @@ void BM_ExpiryReportShown(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_ExpiryReportShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExpiryReportShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_StockCountSheetFirstRows(benchmark::State& state) {
     StockOnScreen on;
