@@ -1,8 +1,16 @@
 // The product detail in both layouts for each role: editors edit and delete,
 // every role but the viewer moves stock, and the viewer's refused action
-// writes nothing even when it is called directly.
+// writes nothing even when it is called directly. The stock card tab's
+// workbook, shared and read back, labels its rows as the card does.
+#include "core/services/xlsx_sheet_reader.h"
+#include "pdf_test_support.h"
 #include "presentation/screens/stock/product_detail_screen.h"
+#include "presentation/widgets/inventory/stock_card_view.h"
+#include "providers/pdf_delivery_provider.h"
 #include "stock_test_support.h"
+
+#include <QFileInfo>
+#include <QTabWidget>
 
 namespace tamvoria::test {
 namespace product_detail_tests {
@@ -11,7 +19,8 @@ class ProductDetailTest : public StockScreensTest {
   protected:
     ProductDetailScreen* openDetail(const Product& p, AppRole role, int width) {
         make({datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&datePicker)),
-              activeRoleProvider.overrideWithValue(role)});
+              activeRoleProvider.overrideWithValue(role),
+              pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
         auto* screen = qobject_cast<ProductDetailScreen*>(openAt(
             QStringLiteral("/products/") + p.id, BusinessType::general, QLocale(QLocale::Arabic), width));
         EXPECT_TRUE(screen);
@@ -23,6 +32,8 @@ class ProductDetailTest : public StockScreensTest {
         settle();
         return screen;
     }
+
+    RecordingPdfPlatform pdfPlatform;
 };
 
 TEST_F(ProductDetailTest, EachRoleSeesItsOwnActionsInBothLayouts) {
@@ -59,6 +70,51 @@ TEST_F(ProductDetailTest, EachRoleSeesItsOwnActionsInBothLayouts) {
             settle();
         }
     }
+}
+
+TEST_F(ProductDetailTest, TheStockCardTabSharesItsWorkbookWithTheCardsRowLabels) {
+    NewProduct coded;
+    coded.code = QStringLiteral("R-7");
+    const Product rice = good(QStringLiteral("Rice"), 2.0, 10, coded);
+    c().read(stockServiceProvider)
+        .adjustStock({.productId = rice.id,
+                      .direction = QStringLiteral("out"),
+                      .reason = QStringLiteral("damaged"),
+                      .tenantId = QStringLiteral("t1"),
+                      .quantity = 3});
+    ASSERT_TRUE(openDetail(rice, AppRole::cashier, 1280));
+    auto* tabs = named<QTabWidget>(QStringLiteral("productDetailTabs"));
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1);
+    auto* card = tabs->findChild<StockCardView*>();
+    ASSERT_TRUE(card);
+    card->choosePeriod(StockCardPeriod::all);
+    ASSERT_TRUE(waitUntil([&] { return card->card() && card->card()->lines.size() == 2; }));
+    settle();
+    click(QStringLiteral("stockCardExcel"));
+    ASSERT_TRUE(waitUntil([&] { return !pdfPlatform.shareCalls.empty(); }));
+    const QString path = pdfPlatform.shareCalls[0].path;
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("stock_card_R-7.xlsx"));
+    EXPECT_TRUE(path.startsWith(pdfPlatform.documents)) << path.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto sheets = readXlsxWorksheets(file.readAll());
+    ASSERT_EQ(sheets.size(), 1u);
+    const std::pair<const char*, const char16_t*> cells[] = {
+        {"A1", u"كرت الصنف: Rice (R-7)"},
+        {"A2", u"الفترة: من البداية - حتى الآن"},
+        {"B5", u"الرصيد الافتتاحي"},
+        {"B6", u"رصيد افتتاحي"},
+        {"D6", u"10"},
+        {"B7", u"سحب: تالف"},
+        {"E7", u"3"},
+        {"G7", u"7"},
+        {"B8", u"الإجمالي / الرصيد الختامي"},
+        {"G8", u"7"},
+        {"I8", u"14"},
+    };
+    for (const auto& [ref, expected] : cells)
+        EXPECT_EQ(sheets[0].cell(QString::fromLatin1(ref)), QString::fromUtf16(expected)) << ref;
 }
 
 } // namespace product_detail_tests
