@@ -207,7 +207,7 @@ ExpiryReportScreen::ExpiryReportScreen(const ScreenContext& context, QWidget* pa
     _chips->setObjectName(QStringLiteral("expiryWindowChips"));
     std::vector<ChipItem> chips;
     for (int days : kWindows)
-        chips.push_back({QString::number(days), QString::number(days) + QStringLiteral(" يوم")});
+        chips.push_back({QString::number(days), QString::number(days) + AppText::of(_context.locale, QStringLiteral(" يوم"))});
     _chips->setChips(std::move(chips));
     _chips->setSelectedKey(QString::number(_days));
     connect(_chips, &ChipGroup::chipActivated, this,

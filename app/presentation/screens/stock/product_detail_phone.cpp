@@ -194,13 +194,14 @@ void ProductDetailScreen::fillPhone(const Product& p) {
         row(AppIcon::label, "الاسم العلمي", present(p.genericNameAr) ? *p.genericNameAr : *p.genericName,
             "phoneGeneric");
     row(AppIcon::label, "الاسم بالإنجليزية", p.name, "phoneName");
-    row(AppIcon::straighten, "الوحدة", detailUnitLabel(p.unit), "phoneUnit");
-    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, true))
+    const UnitLabelFn labelled = [this](const QString& u) { return unitLabel(u); };
+    row(AppIcon::straighten, "الوحدة", unitLabel(p.unit), "phoneUnit");
+    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة الصرف", *line, "phoneDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
         row(AppIcon::attachMoney, "سعر وحدة الصرف", formatDisplayCurrency(p.currency, *p.dispensingUnitPrice),
             "phoneDispensingPrice");
-    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, true))
+    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة العبوة", *line, "phonePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
         row(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),

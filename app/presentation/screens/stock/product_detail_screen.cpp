@@ -85,6 +85,10 @@ QString ProductDetailScreen::tr(const QString& text) const {
     return AppText::of(_context.locale, text);
 }
 
+QString ProductDetailScreen::unitLabel(const QString& unit) const {
+    return tr(detailUnitLabel(unit));
+}
+
 bool ProductDetailScreen::isEditor() const {
     const AppRole role = _context.container.read(activeRoleProvider);
     return role == AppRole::owner || role == AppRole::accountant;

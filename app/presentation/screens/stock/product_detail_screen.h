@@ -71,6 +71,8 @@ class ProductDetailScreen final : public QWidget {
 
   private:
     QString tr(const QString& text) const;
+    // The detail's own label of a unit code, in the interface language.
+    QString unitLabel(const QString& unit) const;
     void show(const AsyncValue<std::optional<Product>>& value);
     void rebuild();
     void applyLayout();
