@@ -1,6 +1,7 @@
 // The count sheet's widgets: the title bar with export, scan and delete, the
 // busy line, the search row with the differences chip, the list of lines and
 // the bar of totals with the post button.
+#include "core/business/unit_codes.h"
 #include "core/localization/app_text.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
@@ -111,7 +112,8 @@ QWidget* StockCountDetailScreen::buildSheet() {
          .commit = [this](qint64 rowid, const QString& text) { setCounted(rowid, text); },
          .isDraft = [this] { return isDraft(); },
          .hint = tr(QStringLiteral("المعدود")),
-         .inSystem = tr(QStringLiteral("بالنظام"))},
+         .inSystem = tr(QStringLiteral("بالنظام")),
+         .unitLabel = [this](const QString& unit) { return tr(unitLabelAr(unit)); }},
         _list));
     layout->addWidget(_list, 1);
     layout->addWidget(buildBottomBar());
