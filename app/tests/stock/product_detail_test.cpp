@@ -165,12 +165,7 @@ TEST_F(ProductDetailTest, TheStockCardTabSharesItsWorkbookWithTheCardsRowLabels)
     NewProduct coded;
     coded.code = QStringLiteral("R-7");
     const Product rice = good(QStringLiteral("Rice"), 2.0, 10, coded);
-    c().read(stockServiceProvider)
-        .adjustStock({.productId = rice.id,
-                      .direction = QStringLiteral("out"),
-                      .reason = QStringLiteral("damaged"),
-                      .tenantId = QStringLiteral("t1"),
-                      .quantity = 3});
+    withdraw(rice, 3);
     ASSERT_TRUE(openDetail(rice, AppRole::cashier, 1280));
     auto* tabs = named<QTabWidget>(QStringLiteral("productDetailTabs"));
     ASSERT_TRUE(tabs);

@@ -25,6 +25,19 @@ class StockCountSheetTest : public StockScreensTest {
     }
     StockCountRepository& counts() { return c().read(stockCountRepositoryProvider); }
 
+    // A draft count of Rice (5 in stock at 2.00) and Tea (4 at 1.00), its sheet open.
+    struct RiceAndTea {
+        Product rice, tea;
+        StockCount draft;
+        StockCountDetailScreen* sheet = nullptr;
+    };
+    RiceAndTea openRiceAndTea() {
+        RiceAndTea out{.rice = good(QStringLiteral("Rice"), 2.0, 5), .tea = good(QStringLiteral("Tea"), 1.0, 4)};
+        out.draft = counts().createCount({.tenantId = QStringLiteral("t1")});
+        out.sheet = openSheet(out.draft.id);
+        return out;
+    }
+
     QListView* lines() { return named<QListView>(QStringLiteral("stockCountLines")); }
     // Clicks the counted cell of the sheet's row and gives the field that opens on it.
     QLineEdit* openField(int row) {
@@ -50,10 +63,7 @@ class StockCountSheetTest : public StockScreensTest {
 };
 
 TEST_F(StockCountSheetTest, ACountedQuantityIsCommittedAndPostedAsOneEntry) {
-    const Product rice = good(QStringLiteral("Rice"), 2.0, 5);
-    const Product tea = good(QStringLiteral("Tea"), 1.0, 4);
-    const StockCount draft = counts().createCount({.tenantId = QStringLiteral("t1")});
-    auto* sheet = openSheet(draft.id);
+    const auto [rice, tea, draft, sheet] = openRiceAndTea();
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->shownRows().size(), 2u);
     const StockCountSheetRow* riceLine = sheet->rowOfProduct(rice.id);
@@ -88,10 +98,7 @@ TEST_F(StockCountSheetTest, ACountedQuantityIsCommittedAndPostedAsOneEntry) {
 }
 
 TEST_F(StockCountSheetTest, TabCommitsTheFieldAndARefreshLeavesTheTypingAlone) {
-    const Product rice = good(QStringLiteral("Rice"), 2.0, 5);
-    const Product tea = good(QStringLiteral("Tea"), 1.0, 4);
-    const StockCount draft = counts().createCount({.tenantId = QStringLiteral("t1")});
-    auto* sheet = openSheet(draft.id);
+    const auto [rice, tea, draft, sheet] = openRiceAndTea();
     ASSERT_TRUE(sheet);
     QApplication::setActiveWindow(window.get());
 
@@ -109,12 +116,7 @@ TEST_F(StockCountSheetTest, TabCommitsTheFieldAndARefreshLeavesTheTypingAlone) {
     // While Tea's field is being typed in, a withdrawal and a count made
     // elsewhere both refresh its line: the row follows, the field does not.
     next->setText(QStringLiteral("3.5"));
-    c().read(stockServiceProvider)
-        .adjustStock({.productId = tea.id,
-                      .direction = QStringLiteral("out"),
-                      .reason = QStringLiteral("damaged"),
-                      .tenantId = QStringLiteral("t1"),
-                      .quantity = 1});
+    withdraw(tea, 1);
     counts().setCounted(sheet->rowOfProduct(tea.id)->line.id, 9);
     ASSERT_TRUE(waitUntil([&] {
         const StockCountSheetRow* row = sheet->rowOfProduct(tea.id);

@@ -24,12 +24,7 @@ class StockScreenshots : public StockScreensTest {
                      .shelfLocation = QStringLiteral("A-3"),
                      .batchNumber = QStringLiteral("B-2291"),
                      .expiryDate = now.addDays(20)});
-        c().read(stockServiceProvider)
-            .adjustStock({.productId = rice.id,
-                          .direction = QStringLiteral("out"),
-                          .reason = QStringLiteral("damaged"),
-                          .tenantId = QStringLiteral("t1"),
-                          .quantity = 3});
+        withdraw(rice, 3);
         good(QStringLiteral("Fresh milk"), 1.2, 10,
              {.nameAr = QStringLiteral("حليب طازج"), .expiryDate = now.addDays(-2)});
         good(QStringLiteral("Olive oil"), 7, 6,

@@ -195,7 +195,7 @@ ExpiryReportScreen::ExpiryReportScreen(const ScreenContext& context, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(stockTitleBar(_context.router, tr(QStringLiteral("تقرير الصلاحية")), this).bar);
+    layout->addWidget(stockAppBar(_context.router, tr(QStringLiteral("تقرير الصلاحية")), this));
 
     auto* filter = new QWidget(this);
     auto* row = new QHBoxLayout(filter);

@@ -310,22 +310,9 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
         if (low)
             layout->addWidget(styledLabel(tr(QStringLiteral("المخزون منخفض!")), TextStyle::bodyMedium, panel,
                                           kOrange, QStringLiteral("panelLowStock")));
-        if (canMoveStock()) {
-            auto* buttons = new QHBoxLayout();
-            auto* in = new QPushButton(AppIcons::icon(AppIcon::addCircle, 18, Qt::white),
-                                       tr(QStringLiteral("إضافة")), panel);
-            in->setObjectName(QStringLiteral("panelStockIn"));
-            in->setProperty("variant", QStringLiteral("filled"));
-            connect(in, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("in")); });
-            auto* out = new QPushButton(AppIcons::icon(AppIcon::removeCircle, 18, kRed),
-                                        tr(QStringLiteral("سحب")), panel);
-            out->setObjectName(QStringLiteral("panelStockOut"));
-            out->setProperty("variant", QStringLiteral("outlined"));
-            connect(out, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("out")); });
-            buttons->addWidget(in, 1);
-            buttons->addWidget(out, 1);
-            layout->addLayout(buttons);
-        }
+        if (canMoveStock())
+            layout->addLayout(stockButtons(tr(QStringLiteral("إضافة")), tr(QStringLiteral("سحب")),
+                                           QStringLiteral("panel"), panel));
     }
 
     // 6. Notes, 7. unit conversion.
@@ -341,6 +328,23 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     }
     layout->addStretch(1);
     return panel;
+}
+
+QHBoxLayout* ProductDetailScreen::stockButtons(const QString& inText, const QString& outText,
+                                              const QString& prefix, QWidget* parent) {
+    using namespace product_detail_desktop_detail;
+    auto* buttons = new QHBoxLayout();
+    auto* in = new QPushButton(AppIcons::icon(AppIcon::addCircle, 18, Qt::white), inText, parent);
+    in->setObjectName(prefix + QStringLiteral("StockIn"));
+    in->setProperty("variant", QStringLiteral("filled"));
+    connect(in, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("in")); });
+    auto* out = new QPushButton(AppIcons::icon(AppIcon::removeCircle, 18, kRed), outText, parent);
+    out->setObjectName(prefix + QStringLiteral("StockOut"));
+    out->setProperty("variant", QStringLiteral("outlined"));
+    connect(out, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("out")); });
+    buttons->addWidget(in, 1);
+    buttons->addWidget(out, 1);
+    return buttons;
 }
 
 QWidget* ProductDetailScreen::buildAdditionalInfo(const Product& p) {

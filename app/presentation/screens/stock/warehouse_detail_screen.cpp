@@ -117,14 +117,12 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const StockTitleBar bar = stockTitleBar(_context.router, QString(), this);
-    _title = bar.title;
-    auto* edit =
-        titleBarAction(AppIcon::edit, (AppText::of(_context.locale, QStringLiteral("تعديل"))), QStringLiteral("warehouseEdit"), bar.bar);
-    connect(edit, &QToolButton::clicked, this,
-            [this] { _context.router.push(QStringLiteral("/warehouses/") + _id + QStringLiteral("/edit")); });
-    bar.actions->addWidget(edit);
-    layout->addWidget(bar.bar);
+    ScreenAppBar* bar = stockAppBar(_context.router, QString(), this);
+    _title = bar->titleLabel();
+    bar->addIconAction(AppIcon::edit, AppText::of(_context.locale, QStringLiteral("تعديل")),
+                       QStringLiteral("warehouseEdit"),
+                       [this] { _context.router.push(QStringLiteral("/warehouses/") + _id + QStringLiteral("/edit")); });
+    layout->addWidget(bar);
 
     _pages = new QStackedWidget(this);
     _pages->addWidget(loadingPage());

@@ -55,7 +55,7 @@ WarehouseFormScreen::WarehouseFormScreen(const ScreenContext& context, std::opti
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const QString title = isEdit() ? AppText::of(_context.locale, QStringLiteral("تعديل المستودع")) : AppText::of(_context.locale, QStringLiteral("مستودع جديد"));
-    layout->addWidget(stockTitleBar(_context.router, AppText::of(_context.locale, title), this).bar);
+    layout->addWidget(stockAppBar(_context.router, AppText::of(_context.locale, title), this));
     _pages = new QStackedWidget(this);
     _pages->addWidget(loadingPage());
     _pages->addWidget(centredTextPage(QStringLiteral("warehouseFormError"), &_error));

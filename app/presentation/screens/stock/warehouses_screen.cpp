@@ -126,7 +126,7 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(
-        stockTitleBar(_context.router, AppText::of(_context.locale, QStringLiteral("المستودعات")), this).bar);
+        stockAppBar(_context.router, AppText::of(_context.locale, QStringLiteral("المستودعات")), this));
     _body = new QStackedWidget(this);
     _body->addWidget(loadingPage());
     _body->addWidget(centredTextPage(QStringLiteral("warehousesError"), &_error, errorColor()));
