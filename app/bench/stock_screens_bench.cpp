@@ -8,13 +8,11 @@
 // outside the timing.
 #include "bench_shop.h"
 #include "core/router/app_router.h"
-#include "core/router/app_routes.h"
 #include "presentation/screens/stock/expiry_report_screen.h"
 #include "presentation/screens/stock/stock_count_detail_screen.h"
 #include "presentation/widgets/inventory/stock_card_view.h"
+#include "products_bench_screen.h"
 #include "products_bench_shop.h"
-#include "providers/business_profile_provider.h"
-#include "providers/providers.h"
 #include "repositories/stock_count_repository.h"
 
 #include <QApplication>
@@ -30,17 +28,8 @@ namespace {
 
 struct StockOnScreen {
     BenchShop& shop = productsBenchShop();
-    ProviderContainer container{
-        {databaseProvider.overrideWithValue(shop.db.get()),
-         userTenantIdProvider.overrideWithValue(std::optional<QString>(kShopTenant)),
-         activeRoleProvider.overrideWithValue(AppRole::owner),
-         businessTypeProvider.overrideWith([](ProviderRef&) { return BusinessType::supermarket; }),
-         clockProvider.overrideWithValue(static_cast<Clock*>(&shop.clock))}};
-    AppRouter* router = AppRouter::create(RouterConfig{
-        .routes = RouteTable{.outside = {}, .shell = buildMainRoutes()},
-        .initialLocation = QStringLiteral("/"),
-        .pageFactory = [](const ScreenRequest&, const RouteState&, AppRouter&) { return new QWidget; },
-        .errorPageFactory = [](const RouteError&, AppRouter&) { return new QWidget; }});
+    ProviderContainer container{productsBenchOverrides(shop)};
+    AppRouter* router = productsBenchRouter();
     QWidget window;
 
     StockOnScreen() {
