@@ -78,9 +78,14 @@ struct PreparedSearchRecord {
     QString label;
     // The searched fields, lower-cased, not trimmed.
     std::vector<QString> tokens;
-    // The scoring fields, trimmed and lower-cased, null when absent; in the
-    // order of the kind's score table.
-    std::array<std::optional<QString>, 6> scored;
+    // Where a scoring field lies in `joined`, trimmed; start -1 when absent.
+    struct Span {
+        qint32 start = -1;
+        qint32 length = 0;
+    };
+    // The scoring fields in the order of the kind's score table, read in
+    // place: scoring a match touches no text but the one it matched in.
+    std::array<Span, 6> scored;
     // The searched fields in one text, each ended by a separator no typed
     // query holds: a keystroke tests one text per record, not six.
     QString joined;
@@ -104,6 +109,8 @@ class RankedSearchIndex {
     void clear();
     void reset(std::vector<std::pair<Key, PreparedSearchRecord>> records);
     void upsert(Key key, PreparedSearchRecord record);
+    // Many records at once (a range of rows that changed).
+    void upsert(std::vector<std::pair<Key, PreparedSearchRecord>> records);
     void remove(Key key);
 
     int size() const { return int(_records.size()); }
@@ -121,19 +128,37 @@ class RankedSearchIndex {
         Key key;
         PreparedSearchRecord record;
     };
+    // What a keystroke's pass reads of a record, side by side in label order:
+    // the pass walks memory in order, matches and scores a record without
+    // reaching into its entry, and reads its text only when the bits let it
+    // match.
+    struct Slot {
+        SearchFeatures features;
+        const QChar* text = nullptr; // the record's `joined`, which never changes in place
+        qsizetype length = 0;
+        std::array<PreparedSearchRecord::Span, 6> scored;
+        PreparedSearchRecord::Kind kind = PreparedSearchRecord::Kind::contact;
+        Key key = 0;
+        const Entry* entry = nullptr;
+    };
     // The last query's answer, kept until the next query or change.
     struct LastQuery {
         QString query;
-        std::vector<const Entry*> matched; // in label order
+        std::vector<quint32> matched; // places in the label order
         std::vector<Key> ranked;
         bool valid = false;
     };
-    static bool before(const Entry* a, const Entry* b);
-    void eraseFromOrder(const Entry* entry);
+    // More changed records than this are placed by sorting the order again.
+    static constexpr size_t kSortAbove = 64;
+
+    static Slot slotOf(const Entry& entry);
+    static bool before(const Slot& a, const Slot& b);
+    std::vector<Slot>::iterator placeOf(const Entry& entry);
+    void sortOrder();
     const std::vector<Key>& rank(const QString& preparedQuery) const;
 
     std::unordered_map<Key, Entry> _records;
-    std::vector<const Entry*> _byLabel;
+    std::vector<Slot> _byLabel;
     mutable LastQuery _last;
 };
 
