@@ -219,17 +219,6 @@ int scoreIn(PreparedSearchRecord::Kind kind, const std::array<PreparedSearchReco
                                                        : scoreBy(kProductRules, fields, q);
 }
 
-inline void prefetchRead(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
-// How many records ahead a pass asks for a record's text.
-constexpr size_t kPrefetchAhead = 8;
-
 } // namespace ranked_search_detail
 
 using namespace ranked_search_detail;
@@ -287,6 +276,10 @@ QString buildContactSearchSubtitle(const ContactSearchFields& contact, const QSt
 
 // ---- prepared records -----------------------------------------------------------
 
+bool PreparedSearchRecord::searchesAs(const PreparedSearchRecord& other) const {
+    return kind == other.kind && label == other.label && scored == other.scored && joined == other.joined;
+}
+
 bool PreparedSearchRecord::matches(const QString& preparedQuery) const {
     // A query that spans a field end could match across two fields.
     return preparedQuery.contains(kFieldEnd) ? anyHolds(tokens, preparedQuery)
@@ -309,14 +302,21 @@ PreparedSearchRecord prepareProductRecord(const ProductSearchFields& product) {
 
 // ---- the index --------------------------------------------------------------------
 
+RankedSearchIndex::Slot RankedSearchIndex::probe(const Entry& entry) {
+    return {.key = entry.key, .entry = &entry};
+}
+
 RankedSearchIndex::Slot RankedSearchIndex::slotOf(const Entry& entry) {
-    return {.features = entry.record.features,
-            .text = entry.record.joined.constData(),
-            .length = entry.record.joined.size(),
-            .scored = entry.record.scored,
-            .kind = entry.record.kind,
-            .key = entry.key,
-            .entry = &entry};
+    const QString& text = entry.record.joined;
+    const Slot slot{.features = entry.record.features,
+                    .textAt = _text.size(),
+                    .length = size_t(text.size()),
+                    .scored = entry.record.scored,
+                    .kind = entry.record.kind,
+                    .key = entry.key,
+                    .entry = &entry};
+    _text.insert(_text.end(), text.cbegin(), text.cend());
+    return slot;
 }
 
 bool RankedSearchIndex::before(const Slot& a, const Slot& b) {
@@ -332,6 +332,8 @@ void RankedSearchIndex::clear() {
     _last = {};
     _byLabel.clear();
     _records.clear();
+    _text.clear();
+    _deadText = 0;
 }
 
 void RankedSearchIndex::reset(std::vector<std::pair<Key, PreparedSearchRecord>> records) {
@@ -346,13 +348,35 @@ void RankedSearchIndex::sortOrder() {
     _byLabel.clear();
     _byLabel.reserve(_records.size());
     for (const auto& [key, entry] : _records)
-        _byLabel.push_back(slotOf(entry));
+        _byLabel.push_back(probe(entry));
     std::sort(_byLabel.begin(), _byLabel.end(), &RankedSearchIndex::before);
+    _text.clear();
+    _deadText = 0;
+    for (Slot& slot : _byLabel)
+        slot = slotOf(*slot.entry);
+}
+
+void RankedSearchIndex::dropText(const Slot& slot) {
+    _deadText += slot.length;
+}
+
+void RankedSearchIndex::compactText() {
+    if (_deadText <= _text.size() / 2)
+        return;
+    std::vector<QChar> text;
+    text.reserve(_text.size() - _deadText);
+    for (Slot& slot : _byLabel) {
+        const auto from = _text.begin() + qsizetype(slot.textAt);
+        slot.textAt = text.size();
+        text.insert(text.end(), from, from + qsizetype(slot.length));
+    }
+    _text = std::move(text);
+    _deadText = 0;
 }
 
 std::vector<RankedSearchIndex::Slot>::iterator RankedSearchIndex::placeOf(const Entry& entry) {
     const auto it =
-        std::lower_bound(_byLabel.begin(), _byLabel.end(), slotOf(entry), &RankedSearchIndex::before);
+        std::lower_bound(_byLabel.begin(), _byLabel.end(), probe(entry), &RankedSearchIndex::before);
     return it != _byLabel.end() && it->entry == &entry ? it : _byLabel.end();
 }
 
@@ -363,22 +387,28 @@ void RankedSearchIndex::upsert(Key key, PreparedSearchRecord record) {
 }
 
 void RankedSearchIndex::upsert(std::vector<std::pair<Key, PreparedSearchRecord>> records) {
-    _last = {};
     // Many changed labels at once: one sort instead of moving the order for each.
     const bool sortAfter = records.size() > kSortAbove;
+    bool changed = false;
     for (auto& [key, record] : records) {
         auto it = _records.find(key);
         const bool known = it != _records.end();
+        // A stock or price change leaves what is searched as it was.
+        if (known && it->second.record.searchesAs(record))
+            continue;
+        changed = true;
         if (known && !sortAfter) {
             const auto place = placeOf(it->second);
-            if (place != _byLabel.end() && it->second.record.label == record.label) {
-                // The same label and key: the record keeps its place (a stock or price change).
-                it->second.record = std::move(record);
-                *place = slotOf(it->second);
-                continue;
-            }
-            if (place != _byLabel.end())
+            if (place != _byLabel.end()) {
+                dropText(*place);
+                if (it->second.record.label == record.label) {
+                    // The same label and key: the record keeps its place.
+                    it->second.record = std::move(record);
+                    *place = slotOf(it->second);
+                    continue;
+                }
                 _byLabel.erase(place);
+            }
         }
         if (known)
             it->second.record = std::move(record);
@@ -390,8 +420,13 @@ void RankedSearchIndex::upsert(std::vector<std::pair<Key, PreparedSearchRecord>>
                 std::lower_bound(_byLabel.begin(), _byLabel.end(), slot, &RankedSearchIndex::before), slot);
         }
     }
+    if (!changed)
+        return;
+    _last = {};
     if (sortAfter)
         sortOrder();
+    else
+        compactText();
 }
 
 void RankedSearchIndex::remove(Key key) {
@@ -400,9 +435,12 @@ void RankedSearchIndex::remove(Key key) {
         return;
     _last = {};
     const auto place = placeOf(it->second);
-    if (place != _byLabel.end())
+    if (place != _byLabel.end()) {
+        dropText(*place);
         _byLabel.erase(place);
+    }
     _records.erase(it);
+    compactText();
 }
 
 const PreparedSearchRecord* RankedSearchIndex::find(Key key) const {
@@ -436,31 +474,24 @@ const std::vector<RankedSearchIndex::Key>& RankedSearchIndex::rank(const QString
     // order of a sort by (score, label) without comparing a single label.
     std::array<std::vector<Key>, kBuckets> buckets;
     std::vector<quint32> matched;
+    const QChar* const texts = _text.data();
     const auto test = [&](quint32 place) {
         const Slot& slot = _byLabel[place];
         if (!slot.features.covers(wanted))
             return;
-        if (acrossFields ? !slot.entry->record.matches(q) : !textHolds(QStringView(slot.text, slot.length), q))
+        const QStringView text(texts + slot.textAt, qsizetype(slot.length));
+        if (acrossFields ? !slot.entry->record.matches(q) : !textHolds(text, q))
             return;
         matched.push_back(place);
-        const int score = scoreIn(slot.kind, slot.scored, QStringView(slot.text, slot.length), q);
+        const int score = scoreIn(slot.kind, slot.scored, text, q);
         buckets[size_t(std::clamp(score / 10, 0, kBuckets - 1))].push_back(slot.key);
     };
-    const auto ahead = [this](quint32 place) { prefetchRead(_byLabel[place].text); };
     if (narrows) {
-        const std::vector<quint32> previous = std::move(_last.matched);
-        for (size_t i = 0; i < previous.size(); ++i) {
-            if (i + kPrefetchAhead < previous.size())
-                ahead(previous[i + kPrefetchAhead]);
-            test(previous[i]);
-        }
-    } else {
-        const quint32 count = quint32(_byLabel.size());
-        for (quint32 place = 0; place < count; ++place) {
-            if (place + kPrefetchAhead < count)
-                ahead(place + quint32(kPrefetchAhead));
+        for (const quint32 place : std::vector<quint32>(std::move(_last.matched)))
             test(place);
-        }
+    } else {
+        for (quint32 place = 0; place < quint32(_byLabel.size()); ++place)
+            test(place);
     }
     std::vector<Key> out;
     out.reserve(matched.size());

@@ -82,6 +82,7 @@ struct PreparedSearchRecord {
     struct Span {
         qint32 start = -1;
         qint32 length = 0;
+        bool operator==(const Span&) const = default;
     };
     // The scoring fields in the order of the kind's score table, read in
     // place: scoring a match touches no text but the one it matched in.
@@ -95,6 +96,8 @@ struct PreparedSearchRecord {
 
     bool matches(const QString& preparedQuery) const;
     int score(const QString& preparedQuery) const;
+    // Found and ranked exactly as `other` for every query.
+    bool searchesAs(const PreparedSearchRecord& other) const;
 };
 
 PreparedSearchRecord prepareContactRecord(const ContactSearchFields& contact);
@@ -128,14 +131,14 @@ class RankedSearchIndex {
         Key key;
         PreparedSearchRecord record;
     };
-    // What a keystroke's pass reads of a record, side by side in label order:
-    // the pass walks memory in order, matches and scores a record without
-    // reaching into its entry, and reads its text only when the bits let it
-    // match.
+    // What a keystroke's pass reads of a record, side by side in label order,
+    // its searched text among all the records' texts kept in one block: the
+    // pass walks memory front to back and matches and scores a record without
+    // reaching into its entry.
     struct Slot {
         SearchFeatures features;
-        const QChar* text = nullptr; // the record's `joined`, which never changes in place
-        qsizetype length = 0;
+        size_t textAt = 0; // in _text
+        size_t length = 0;
         std::array<PreparedSearchRecord::Span, 6> scored;
         PreparedSearchRecord::Kind kind = PreparedSearchRecord::Kind::contact;
         Key key = 0;
@@ -151,14 +154,22 @@ class RankedSearchIndex {
     // More changed records than this are placed by sorting the order again.
     static constexpr size_t kSortAbove = 64;
 
-    static Slot slotOf(const Entry& entry);
+    // A slot to find an entry's place by.
+    static Slot probe(const Entry& entry);
+    // The entry's slot, its text added at the end of the block.
+    Slot slotOf(const Entry& entry);
     static bool before(const Slot& a, const Slot& b);
     std::vector<Slot>::iterator placeOf(const Entry& entry);
     void sortOrder();
+    void dropText(const Slot& slot);
+    // Lays the texts out again in label order once most of the block is texts no record uses.
+    void compactText();
     const std::vector<Key>& rank(const QString& preparedQuery) const;
 
     std::unordered_map<Key, Entry> _records;
     std::vector<Slot> _byLabel;
+    std::vector<QChar> _text;
+    size_t _deadText = 0;
     mutable LastQuery _last;
 };
 
