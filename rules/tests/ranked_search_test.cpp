@@ -192,6 +192,28 @@ TEST(RankedSearch, IndexFollowsChangedRecordsAsThePlainFunctionsRankThem) {
     index.upsert(std::move(batch));
     EXPECT_EQ(index.size(), 100);
     check("changed in one batch");
+
+    // Rows changed one at a time, again and again: the texts they leave
+    // behind are cleared away while the answers stay right.
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 100; i += 3) {
+            products[size_t(i)].barcode = QStringLiteral("60%1%2").arg(round).arg(i);
+            index.upsert(i, prepareProductRecord(products[size_t(i)]));
+        }
+        check("changed row by row");
+    }
+}
+
+TEST(RankedSearch, IndexTellsApartRecordsWithTheSameTextInOtherFields) {
+    // The same joined text and label, the value moved from the phone to the
+    // e-mail: the change must reach the index, not be taken for no change.
+    RankedSearchIndex contacts;
+    contacts.reset({{1, prepareContactRecord(contact(QStringLiteral("x"), {}, {}, QStringLiteral("ab")))},
+                    {2, prepareContactRecord(contact(QStringLiteral("x"), {}, {}, {}, QStringLiteral("ab"), {}))}});
+    EXPECT_EQ(contacts.ranked(QStringLiteral("ab")), (std::vector<qint64>{1, 2})); // phone 90, e-mail 80
+    contacts.upsert(1, prepareContactRecord(contact(QStringLiteral("x"), {}, {}, {}, QStringLiteral("ab"), {})));
+    contacts.upsert(2, prepareContactRecord(contact(QStringLiteral("x"), {}, {}, QStringLiteral("ab"))));
+    EXPECT_EQ(contacts.ranked(QStringLiteral("ab")), (std::vector<qint64>{2, 1}));
 }
 
 TEST(RankedSearch, IndexFindsTheQueryWhereverItLies) {
