@@ -6,11 +6,13 @@
 // hamza and Arabic-Indic digits do not find ASCII ones. This is deliberately
 // not the every-word Arabic-aware search of the other screens.
 //
-// RankedSearchIndex prepares each record once (its lower-cased fields, its
-// label and the characters and pairs it holds) and keeps the records in label
-// order, so a keystroke over 50,000 records costs one pass that skips most
-// records on their bits, and one bucket pass by score, no sort. A query that
-// holds the previous one looks only at the previous matches.
+// RankedSearchIndex prepares each record once (its lower-cased fields as one
+// text with the scoring fields' places in it, its label and the characters
+// and pairs it holds) and keeps the records in label order, their texts in
+// one block, so a keystroke over 50,000 records costs one pass through memory
+// in order that skips most records on their bits, and one bucket pass by
+// score, no sort. A query that holds the previous one looks only at the
+// previous matches.
 #pragma once
 
 #include "search_text/search_features.h"
