@@ -177,6 +177,23 @@ class AnsweringDialogs final : public FileDialogs {
     QString _path;
 };
 
+// Every section of `source` imported into `into` under the blocking dialog,
+// on the target's worker, as the import wizard runs it.
+QFuture<std::optional<DataImportResult>> importEverything(Fixture& f, AppDatabase& into,
+                                                          const QString& source) {
+    QSet<QString> every;
+    for (const DataSectionDefinition& section : DataTransferService::sections())
+        every.insert(section.id);
+    return runWithBlockingDialog(
+        &f.window,
+        [target = &into, every, source] {
+            return target->run([target, every, source] {
+                return DataTransferService::importFromSource(every, source, *target);
+            });
+        },
+        QStringLiteral("جاري استيراد البيانات..."));
+}
+
 void BM_ExportUnderTheBlockingDialog(benchmark::State& state) {
     Fixture& f = fixture();
     f.window.show();
@@ -222,18 +239,7 @@ void BM_ImportUnderTheBlockingDialog(benchmark::State& state) {
             },
             QStringLiteral("جاري فحص الملف..."));
         stall = std::max(stall, longestUiPause(inspecting));
-        QSet<QString> every;
-        for (const DataSectionDefinition& section : DataTransferService::sections())
-            every.insert(section.id);
-        AppDatabase* into = target.get();
-        QFuture<std::optional<DataImportResult>> importing = runWithBlockingDialog(
-            &f.window,
-            [into, every] {
-                return into->run([into, every] {
-                    return DataTransferService::importFromSource(every, shopFile(), *into);
-                });
-            },
-            QStringLiteral("جاري استيراد البيانات..."));
+        QFuture<std::optional<DataImportResult>> importing = importEverything(f, *target, shopFile());
         stall = std::max(stall, longestUiPause(importing));
         if (!inspecting.result() || !importing.result())
             state.SkipWithError("the import failed");
@@ -259,9 +265,6 @@ void BM_PackageImportUnderTheBlockingDialog(benchmark::State& state) {
     const QString package = folder.filePath(QStringLiteral("package.json"));
     f.db->run([&] { return DataTransferService::writeDataPackage(*f.db, package, std::nullopt, f.clock); })
         .waitForFinished();
-    QSet<QString> every;
-    for (const DataSectionDefinition& section : DataTransferService::sections())
-        every.insert(section.id);
     double stall = 0;
     double peak = 0;
     qint64 rows = 0;
@@ -273,15 +276,7 @@ void BM_PackageImportUnderTheBlockingDialog(benchmark::State& state) {
         const double before = residentMb("VmRSS:");
         resetPeakResident();
         state.ResumeTiming();
-        AppDatabase* into = target.get();
-        QFuture<std::optional<DataImportResult>> importing = runWithBlockingDialog(
-            &f.window,
-            [into, every, package] {
-                return into->run([into, every, package] {
-                    return DataTransferService::importFromSource(every, package, *into);
-                });
-            },
-            QStringLiteral("جاري استيراد البيانات..."));
+        QFuture<std::optional<DataImportResult>> importing = importEverything(f, *target, package);
         stall = std::max(stall, longestUiPause(importing));
         peak = std::max(peak, residentMb("VmHWM:") - before);
         if (!importing.result())

@@ -22,26 +22,6 @@ class PackageStreamTest : public TransferCompanyTest {
         writeBytes(path, text);
         return path;
     }
-    static std::map<QString, std::vector<std::string>> snapshot(AppDatabase& on) {
-        std::map<QString, std::vector<std::string>> out;
-        for (const QString& table : DTS::transferTables())
-            out[table] = tableRows(on, table);
-        return out;
-    }
-    static QSet<QString> allSections() {
-        QSet<QString> ids;
-        for (const auto& s : DTS::sections())
-            ids.insert(s.id);
-        return ids;
-    }
-    static QString importError(const QString& path, AppDatabase& target) {
-        try {
-            DTS::importFromSource(allSections(), path, target);
-        } catch (const AppException& e) {
-            return e.message();
-        }
-        return {};
-    }
 };
 
 // The exported package rewritten by hand in ways an export never writes.
@@ -138,7 +118,7 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
     for (const Case& c : cases) {
         const QString path = write(c.text, QStringLiteral("broken.json"));
         const QString expected = prefix + (c.error.isEmpty() ? parseErrorOf(c.text) : c.error);
-        EXPECT_EQ(importError(path, *target), expected) << c.name;
+        EXPECT_EQ(importError(allSections(), path, *target), expected) << c.name;
         if (c.inspected)
             EXPECT_EQ(DTS::inspectImportSource(path).error, expected) << c.name;
         EXPECT_EQ(snapshot(*target), before) << c.name;
@@ -149,7 +129,7 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
     for (qsizetype i = 0; i <= data_transfer::kMaxPackageEntries; ++i)
         many += (i ? ",\"t" : "\"t") + QByteArray::number(i) + "\":1";
     many += "}}";
-    EXPECT_EQ(importError(write(many, QStringLiteral("many.json")), *target),
+    EXPECT_EQ(importError(allSections(), write(many, QStringLiteral("many.json")), *target),
               prefix + QStringLiteral("The package names more than 10000 entries"));
 }
 
