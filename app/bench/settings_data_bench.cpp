@@ -31,6 +31,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
