@@ -14,6 +14,7 @@
 #include "services/global_search.h"
 #include "services/pricing.h"
 #include "shop_generator.h"
+#include "statement_replay.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,14 +85,22 @@ class Latencies {
 
 // A working copy of the set for the benchmarks that post, and its shop, open
 // on the write-ahead log (as the application runs) or on the rollback journal.
+// On first opening, a second copy of the file as it then is is kept for the
+// floor, and the writing statements of kFloorSales sales posted here are
+// taken down for the floor to run again on it.
 struct PostingShop {
+    static constexpr int kFloorSales = 600; // 300 for each journal setting
     QString path = scratchFile(QStringLiteral("posting-copy.db"));
+    QString floorPath;
     std::unique_ptr<BenchShop> shop;
     bool writeAheadLog = true;
     std::vector<Product> products;
     QString customer;
     std::mt19937_64 random{7};
     qint64 rowsPerSale = 0;
+    std::vector<WrittenTransaction> floorSales;
+    std::size_t floorSalesUsed = 0;
+    int floorCaptureFailures = 0;
 
     static PostingShop& instance(bool writeAheadLog = true) {
         static PostingShop posting;
@@ -121,17 +130,38 @@ struct PostingShop {
   private:
     PostingShop() { QFile::copy(shopFile(), path); }
     void open(bool log) {
+        const bool first = !shop;
         shop.reset(); // the last handle to close leaves the file alone, on the rollback journal
         shop = std::make_unique<BenchShop>(path, shopYearEnd().addSecs(600));
-        shop->db->setJournalSettings({.writeAheadLog = log});
-        writeAheadLog = log;
         products = shop->productsWithStock(100);
         customer = shop->aCustomer();
+        if (first)
+            takeFloorSales();
+        shop->db->setJournalSettings({.writeAheadLog = log});
+        writeAheadLog = log;
         // The rows one posting writes, for the floor to write as many.
         const qint64 before = changes();
         sell();
         rowsPerSale = changes() - before;
         pause();
+    }
+    // The opening has brought the file's schema and indexes up to date; the
+    // floor's copy is taken after it, then the sales whose writes it runs again.
+    void takeFloorSales() {
+        shop->db->close();
+        floorPath = scratchFile(QStringLiteral("bare-floor.db"));
+        QFile::copy(path, floorPath);
+        auto capture = shop->db->withConnection(
+            [](SqliteConnection& c) { return std::make_shared<WriteCapture>(c.handle()); });
+        for (int i = 0; i < kFloorSales; ++i) {
+            shop->db->withConnection([&](SqliteConnection&) { capture->begin(); });
+            sell();
+        }
+        shop->db->withConnection([&](SqliteConnection&) {
+            floorSales = capture->take();
+            floorCaptureFailures = capture->failures();
+            capture.reset(); // the trace ends on the worker, before the connection is used again
+        });
     }
 };
 
@@ -172,55 +202,69 @@ static void BM_PostFiveLineSale(benchmark::State& state) {
 }
 BENCHMARK(BM_PostFiveLineSale)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// The floor: a bare SQLite file on the same disk with the same journal and
-// sync settings, one transaction inserting as many rows as one posting writes,
-// then its commit; on the log, a checkpoint between commits as for the sales.
+// The floor: the very statements that wrote the sales, taken down while the
+// services posted them, run bare on a copy of the file as it was before those
+// sales, with the same journal and sync settings: the same rows into the same
+// tables and indexes, each sale one transaction and its commit; on the log, a
+// checkpoint between commits as for the sales.
 static void BM_BareDurableCommit(benchmark::State& state) {
     const bool log = state.range(0) == 1;
-    const qint64 rows = PostingShop::instance().rowsPerSale;
-    const QByteArray path = scratchFile(QStringLiteral("bare-floor.db")).toLocal8Bit();
-    sqlite3* db = nullptr;
-    sqlite3_open(path.constData(), &db);
-    if (log)
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0",
-                     nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "CREATE TABLE r (id TEXT PRIMARY KEY, owner TEXT, code TEXT, amount REAL, quantity REAL, "
-                 "note TEXT, created_at INTEGER)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?, 'bench-shop', ?, ?, 1, 'فاتورة مبيعات', ?)", -1, &insert,
-                       nullptr);
-    Latencies latencies;
-    qint64 n = 0;
-    for (auto _ : state) {
-        const auto start = Latencies::Clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (qint64 i = 0; i < rows; ++i, ++n) {
-            const QByteArray id = QByteArray::number(n).rightJustified(36, '0');
-            sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, id.constData() + 26, 10, SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 3, double(n % 1000) / 8);
-            sqlite3_bind_int64(insert, 4, n);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            state.SkipWithError("commit failed");
-        latencies.add(start);
-        state.PauseTiming();
-        if (log)
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        state.ResumeTiming();
+    auto& posting = PostingShop::instance();
+    if (posting.floorCaptureFailures > 0) {
+        state.SkipWithError("a statement's values could not be read back");
+        return;
     }
-    sqlite3_finalize(insert);
+    sqlite3* db = nullptr;
+    sqlite3_open(posting.floorPath.toLocal8Bit().constData(), &db);
+    sqlite3_exec(db,
+                 log ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0"
+                     : "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL",
+                 nullptr, nullptr, nullptr);
+    Latencies latencies;
+    qint64 rows = 0, statements = 0, pages = 0;
+    pagesWritten(db);
+    {
+        StatementReplay replay(db);
+        for (auto _ : state) {
+            if (posting.floorSalesUsed >= posting.floorSales.size()) {
+                state.SkipWithError("no sale left to write again");
+                break;
+            }
+            const WrittenTransaction& sale = posting.floorSales[posting.floorSalesUsed++];
+            const qint64 before = sqlite3_total_changes64(db);
+            const auto start = Latencies::Clock::now();
+            if (!replay.run(sale)) {
+                state.SkipWithError(replay.error().constData());
+                break;
+            }
+            latencies.add(start);
+            state.PauseTiming();
+            rows += sqlite3_total_changes64(db) - before;
+            statements += qint64(sale.size());
+            pages += pagesWritten(db);
+            if (log)
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            state.ResumeTiming();
+        }
+    }
+    // Back to the rollback journal, so the copy stands alone.
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     latencies.report(state);
-    state.counters["rows"] = double(rows);
+    const double commits = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["rows"] = double(rows) / commits;
+    state.counters["statements"] = double(statements) / commits;
+    state.counters["pages"] = double(pages) / commits;
     state.counters["commits_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareDurableCommit)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_BareDurableCommit)
+    ->ArgName("log")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(PostingShop::kFloorSales / 2);
 
 namespace {
 
