@@ -166,8 +166,7 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
         // movement writes its balance to the item and the product together.
         if (itemsInStep == _ItemsInStep::no)
             _inventory.syncProductInventoryItem(*product);
-        const InventoryMovement movement =
-            _inventory.recordMovement({.itemId = product->id,
+        _inventory.recordMovement({.itemId = product->id,
                                        .date = invoice.invoiceDate,
                                        .type = isSale ? movement_type::out : movement_type::in,
                                        .reason = isSale ? steps::kReasonSale : steps::kReasonPurchase,
@@ -175,8 +174,9 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
                                        .unitCost = unitCost,
                                        .reference = invoice.invoiceNumber,
                                        .invoiceId = invoice.id,
-                                       .notes = invoice.notes});
-        _products.updateStockQuantity(product->id, movement.balanceAfter);
+                                       .notes = invoice.notes,
+                                       .itemProduct = &*product});
+        _products.stockQuantityRecorded(*product);
         sum += isSale ? baseQuantity * product->costPrice : net;
     }
     return round3(sum);
