@@ -52,11 +52,8 @@ double threadCpuMs() {
 } // namespace
 
 int printSaleStatements(const QString& setFile, const QString& scratchFolder, int sales) {
-    QDir().mkpath(scratchFolder);
-    const QString copy = QDir(scratchFolder).filePath(QStringLiteral("sale-statements.db"));
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(copy + QString::fromLatin1(suffix));
-    if (!QFile::copy(setFile, copy))
+    const QString copy = freshCopyOfSet(setFile, scratchFolder, QStringLiteral("sale-statements.db"));
+    if (copy.isEmpty())
         return 2;
     StatementTrace trace;
     double cpuMs = 0;
@@ -102,8 +99,7 @@ int printSaleStatements(const QString& setFile, const QString& scratchFolder, in
     for (const auto& [text, figure] : rows)
         std::printf("  %8.2f  %8.3f  %s  %s\n", double(figure.runs) / sales, double(figure.nanoseconds) / 1e6 / sales,
                     figure.writes ? "w" : " ", text.simplified().left(150).constData());
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(copy + QString::fromLatin1(suffix));
+    removeDatabaseFiles(copy);
     return 0;
 }
 
