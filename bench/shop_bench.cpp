@@ -70,13 +70,15 @@ class Latencies {
     void add(Clock::time_point start) {
         _ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    void report(benchmark::State& state) {
+    // Reports "<prefix>p50_ms" and "<prefix>p99_ms"; gives the p50 (0 when empty).
+    double report(benchmark::State& state, const std::string& prefix = {}) {
         if (_ms.empty())
-            return;
+            return 0;
         std::sort(_ms.begin(), _ms.end());
         const auto at = [&](double q) { return _ms[std::min(_ms.size() - 1, std::size_t(q * _ms.size()))]; };
-        state.counters["p50_ms"] = at(0.50);
-        state.counters["p99_ms"] = at(0.99);
+        state.counters[prefix + "p50_ms"] = at(0.50);
+        state.counters[prefix + "p99_ms"] = at(0.99);
+        return at(0.50);
     }
 
   private:
@@ -89,7 +91,7 @@ class Latencies {
 // floor, and the writing statements of kFloorSales sales posted here are
 // taken down for the floor to run again on it.
 struct PostingShop {
-    static constexpr int kFloorSales = 600; // 300 for each journal setting
+    static constexpr int kFloorSales = 1200; // 300 for each journal setting, twice
     QString path = scratchFile(QStringLiteral("posting-copy.db"));
     QString floorPath;
     std::unique_ptr<BenchShop> shop;
@@ -202,59 +204,95 @@ static void BM_PostFiveLineSale(benchmark::State& state) {
 }
 BENCHMARK(BM_PostFiveLineSale)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
+namespace {
+
+// The floor's copy opened bare, with the journal and sync settings of `log`;
+// each commit runs the next sale the posting copy took down.
+class FloorFile {
+  public:
+    FloorFile(PostingShop& posting, bool log) : _posting(posting), _log(log) {
+        sqlite3_open(posting.floorPath.toLocal8Bit().constData(), &_db);
+        sqlite3_exec(_db,
+                     log ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0"
+                         : "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL",
+                     nullptr, nullptr, nullptr);
+        pagesWritten(_db);
+        _replay = std::make_unique<StatementReplay>(_db);
+    }
+    ~FloorFile() {
+        _replay.reset();
+        // Back to the rollback journal, so the copy stands alone.
+        sqlite3_exec(_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        sqlite3_close(_db);
+    }
+    // Why the next commit cannot run, or empty.
+    QByteArray refusal() const {
+        if (_posting.floorCaptureFailures > 0)
+            return "a statement's values could not be read back";
+        if (_posting.floorSalesUsed >= _posting.floorSales.size())
+            return "no sale left to write again";
+        return {};
+    }
+    // The next sale's writes in one transaction; false (error()) when refused.
+    bool commitNext() {
+        const WrittenTransaction& sale = _posting.floorSales[_posting.floorSalesUsed++];
+        const qint64 before = sqlite3_total_changes64(_db);
+        const bool done = _replay->run(sale);
+        rows += sqlite3_total_changes64(_db) - before;
+        statements += qint64(sale.size());
+        return done;
+    }
+    // Untimed: the pages of the last commit, and on the log the checkpoint an idle till runs.
+    void pause() {
+        pages += pagesWritten(_db);
+        if (_log)
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    const QByteArray& error() const { return _replay->error(); }
+    void report(benchmark::State& state) const {
+        const double commits = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["rows"] = double(rows) / commits;
+        state.counters["statements"] = double(statements) / commits;
+        state.counters["pages"] = double(pages) / commits;
+    }
+
+    qint64 rows = 0, statements = 0, pages = 0;
+
+  private:
+    PostingShop& _posting;
+    bool _log;
+    sqlite3* _db = nullptr;
+    std::unique_ptr<StatementReplay> _replay;
+};
+
+} // namespace
+
 // The floor: the very statements that wrote the sales, taken down while the
 // services posted them, run bare on a copy of the file as it was before those
 // sales, with the same journal and sync settings: the same rows into the same
 // tables and indexes, each sale one transaction and its commit; on the log, a
 // checkpoint between commits as for the sales.
 static void BM_BareDurableCommit(benchmark::State& state) {
-    const bool log = state.range(0) == 1;
     auto& posting = PostingShop::instance();
-    if (posting.floorCaptureFailures > 0) {
-        state.SkipWithError("a statement's values could not be read back");
-        return;
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(posting.floorPath.toLocal8Bit().constData(), &db);
-    sqlite3_exec(db,
-                 log ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0"
-                     : "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL",
-                 nullptr, nullptr, nullptr);
+    FloorFile floor(posting, state.range(0) == 1);
     Latencies latencies;
-    qint64 rows = 0, statements = 0, pages = 0;
-    pagesWritten(db);
-    {
-        StatementReplay replay(db);
-        for (auto _ : state) {
-            if (posting.floorSalesUsed >= posting.floorSales.size()) {
-                state.SkipWithError("no sale left to write again");
-                break;
-            }
-            const WrittenTransaction& sale = posting.floorSales[posting.floorSalesUsed++];
-            const qint64 before = sqlite3_total_changes64(db);
-            const auto start = Latencies::Clock::now();
-            if (!replay.run(sale)) {
-                state.SkipWithError(replay.error().constData());
-                break;
-            }
-            latencies.add(start);
-            state.PauseTiming();
-            rows += sqlite3_total_changes64(db) - before;
-            statements += qint64(sale.size());
-            pages += pagesWritten(db);
-            if (log)
-                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            state.ResumeTiming();
+    for (auto _ : state) {
+        if (const QByteArray refused = floor.refusal(); !refused.isEmpty()) {
+            state.SkipWithError(refused.constData());
+            break;
         }
+        const auto start = Latencies::Clock::now();
+        if (!floor.commitNext()) {
+            state.SkipWithError(floor.error().constData());
+            break;
+        }
+        latencies.add(start);
+        state.PauseTiming();
+        floor.pause();
+        state.ResumeTiming();
     }
-    // Back to the rollback journal, so the copy stands alone.
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
     latencies.report(state);
-    const double commits = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["rows"] = double(rows) / commits;
-    state.counters["statements"] = double(statements) / commits;
-    state.counters["pages"] = double(pages) / commits;
+    floor.report(state);
     state.counters["commits_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -264,7 +302,54 @@ BENCHMARK(BM_BareDurableCommit)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(PostingShop::kFloorSales / 2);
+    ->Iterations(PostingShop::kFloorSales / 4);
+
+// A sale and the floor's commit of the rows a sale writes, one after the
+// other in every iteration, so that both meet the same moments of a disk that
+// other work shares: the ratio of their p50 is what posting costs beyond its
+// rows. Time is the pair's; sale_* and floor_* are each side's.
+static void BM_SaleBesideItsFloor(benchmark::State& state) {
+    const bool log = state.range(0) == 1;
+    auto& posting = PostingShop::instance(log);
+    FloorFile floor(posting, log);
+    Latencies sales, floors;
+    for (auto _ : state) {
+        if (const QByteArray refused = floor.refusal(); !refused.isEmpty()) {
+            state.SkipWithError(refused.constData());
+            break;
+        }
+        auto start = Latencies::Clock::now();
+        if (posting.sell().status != u"pending") {
+            state.SkipWithError("the sale was not posted");
+            break;
+        }
+        sales.add(start);
+        state.PauseTiming();
+        posting.pause();
+        state.ResumeTiming();
+        start = Latencies::Clock::now();
+        if (!floor.commitNext()) {
+            state.SkipWithError(floor.error().constData());
+            break;
+        }
+        floors.add(start);
+        state.PauseTiming();
+        floor.pause();
+        state.ResumeTiming();
+    }
+    const double saleP50 = sales.report(state, "sale_");
+    const double floorP50 = floors.report(state, "floor_");
+    if (floorP50 > 0)
+        state.counters["ratio_p50"] = saleP50 / floorP50;
+    floor.report(state);
+}
+BENCHMARK(BM_SaleBesideItsFloor)
+    ->ArgName("log")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(PostingShop::kFloorSales / 4);
 
 namespace {
 
