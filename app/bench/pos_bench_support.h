@@ -1,18 +1,29 @@
-// What the counter's two benchmarks share: the shop they run on, a PIN
-// hasher they never use, a container signed in to the shop's company, and
-// turning the event loop until something is done.
+// What the counter's two benchmarks share: the shop they run on and their
+// writable copy of it, a PIN hasher they never use, a container signed in to
+// the shop's company in a window of the counter's routes, turning the event
+// loop until something is done or the worker is idle, and latency quantiles.
 #pragma once
 
 #include "bench_shop.h"
+#include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
+#include "core/router/app_router.h"
+#include "core/router/app_routes.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
 #include "providers/providers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace tamvoria::pos_bench_support {
 
@@ -22,6 +33,22 @@ inline QString shopFile() {
     return given.isEmpty() ? bench::ensureShopFile(QStringLiteral(TAMVORIA_POS_BENCH_DIR),
                                                    bench::shopSizeNamed(QStringLiteral("small")), 1)
                            : given;
+}
+
+// The copy at `path` with its journal and WAL files.
+inline void removeShopCopy(const QString& path) {
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+// A writable copy of the shop at `path`, replacing any earlier one (with its
+// journal and WAL files, which would otherwise be replayed into the copy).
+inline void copyShop(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    removeShopCopy(path);
+    QFile::copy(shopFile(), path);
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 class PinsUnused final : public PinHashing {
@@ -60,5 +87,58 @@ template <class Done> double turnUntil(Done done, qint64 limitMs = 60000) {
     }
     return longest;
 }
+
+// A device signed in to a shop file's company, and a window showing the
+// application's routes from the counter's ("/pos"), once open() has run.
+struct CounterWindow {
+    MemoryPreferenceStore prefs;
+    FixedClock clock{bench::shopYearEnd().addSecs(600)};
+    PinsUnused pins;
+    OfflineAuthService accounts{prefs, clock, pins};
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<QWidget> window;
+    AppRouter* router = nullptr;
+
+    // `pages` builds the router's pages over the signed-in container.
+    void open(const QString& path, const std::function<PageFactory(ProviderContainer&)>& pages,
+              const QSize& size) {
+        container = signedInShop(path, prefs, clock, accounts);
+        window = std::make_unique<QWidget>();
+        RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/pos")};
+        config.pageFactory = pages(*container);
+        router = AppRouter::create(std::move(config), window.get());
+        (new QVBoxLayout(window.get()))->addWidget(router->view());
+        window->resize(size);
+        window->show();
+    }
+    ~CounterWindow() {
+        window.reset();
+        container.reset();
+    }
+};
+
+// Until every job queued on the worker by now, and by what their results
+// start, has run; the longest turn of the UI thread meanwhile.
+inline double settle(AppDatabase& db) {
+    double longest = 0.0;
+    for (int round = 0; round < 3; ++round) {
+        longest = std::max(longest, turnUntil([] { return false; }, 20));
+        QFuture<int> idle = db.run([] { return 0; });
+        longest = std::max(longest, turnUntil([&] { return idle.isFinished(); }));
+    }
+    return longest;
+}
+
+class Latencies {
+  public:
+    void add(double ms) { _ms.push_back(ms); }
+    double at(double q) {
+        std::sort(_ms.begin(), _ms.end());
+        return _ms.empty() ? 0.0 : _ms[std::min(_ms.size() - 1, size_t(q * double(_ms.size())))];
+    }
+
+  private:
+    std::vector<double> _ms;
+};
 
 } // namespace tamvoria::pos_bench_support

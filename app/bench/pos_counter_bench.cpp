@@ -11,11 +11,11 @@
 // cart's rows are painted). TAMVORIA_SHOP_FILE names the set; without it the
 // small set is built once in the build folder. Sales are written into a copy
 // in the build folder, removed at the end.
-#include "pos_bench_support.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/router/app_routes.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
+#include "pos_bench_support.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/screens/pos/cart_panel.h"
 #include "presentation/screens/pos/product_panel.h"
@@ -50,8 +50,7 @@ double msSince(Steady::time_point start, Steady::time_point end = Steady::now())
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-using pos_bench_support::PinsUnused;
-using pos_bench_support::shopFile;
+using pos_bench_support::Latencies;
 using pos_bench_support::turnUntil;
 
 // Notes the first paint of a widget, or of any widget under it with `deep`, after arm().
@@ -77,25 +76,12 @@ class PaintWatch final : public QObject {
     }
 };
 
-
 // CPU time of the calling thread.
 double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
-
-class Latencies {
-  public:
-    void add(double ms) { _ms.push_back(ms); }
-    double at(double q) {
-        std::sort(_ms.begin(), _ms.end());
-        return _ms.empty() ? 0.0 : _ms[std::min(_ms.size() - 1, size_t(q * double(_ms.size())))];
-    }
-
-  private:
-    std::vector<double> _ms;
-};
 
 // The copy of the shop the counters write their sales into: made once per
 // run, removed when the program ends.
@@ -104,10 +90,7 @@ struct ShopCopy {
     std::vector<QString> barcodes;
 
     ShopCopy() {
-        QDir().mkpath(QFileInfo(path).path());
-        remove();
-        QFile::copy(shopFile(), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        pos_bench_support::copyShop(path);
         bench::BenchShop shop(path, bench::shopYearEnd());
         // Enough stock for every scan of a run; a small shop holds less of each product.
         std::vector<Product> stocked = shop.productsWithStock(1000);
@@ -119,20 +102,15 @@ struct ShopCopy {
             if (p.barcode)
                 barcodes.push_back(*p.barcode);
         // Packaging barcodes too: every fourth scan is a carton (of a product with stock for it).
-        const auto cartons = shop.db->select(QStringLiteral(
-            "SELECT b.barcode FROM product_barcodes b JOIN products p ON p.id = b.product_id "
-            "WHERE b.unit_name IS NOT NULL AND p.stock_quantity > 1000 LIMIT 2000"));
+        const auto cartons = shop.db->select(
+            QStringLiteral("SELECT b.barcode FROM product_barcodes b JOIN products p ON p.id = b.product_id "
+                           "WHERE b.unit_name IS NOT NULL AND p.stock_quantity > 1000 LIMIT 2000"));
         if (barcodes.empty())
             qFatal("the shop has no products in stock to scan");
         for (size_t i = 0; i < cartons.size() && i * 4 < barcodes.size(); ++i)
             barcodes[i * 4] = cartons[i].at(0).toText();
     }
-    ~ShopCopy() { remove(); }
-    void remove() const {
-        for (const QString& suffix :
-             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(path + suffix);
-    }
+    ~ShopCopy() { pos_bench_support::removeShopCopy(path); }
     static ShopCopy& instance() {
         static ShopCopy copy;
         return copy;
@@ -140,26 +118,15 @@ struct ShopCopy {
 };
 
 // The counter in a window over the copy of the shop, signed in to its company.
-struct Counter {
+struct Counter : pos_bench_support::CounterWindow {
     QString path = ShopCopy::instance().path;
-    MemoryPreferenceStore prefs;
-    FixedClock clock{bench::shopYearEnd().addSecs(600)};
-    PinsUnused pins;
-    OfflineAuthService accounts{prefs, clock, pins};
-    std::unique_ptr<ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
-    AppRouter* router = nullptr;
     const std::vector<QString>& barcodes = ShopCopy::instance().barcodes;
 
     Counter() {
-        container = pos_bench_support::signedInShop(path, prefs, clock, accounts);
-        window = std::make_unique<QWidget>();
-        RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/pos")};
-        config.pageFactory = makeRoutePageFactory(QLocale(QLocale::Arabic), container.get());
-        router = AppRouter::create(std::move(config), window.get());
-        (new QVBoxLayout(window.get()))->addWidget(router->view());
-        window->resize(1440, 900);
-        window->show();
+        open(
+            path,
+            [](ProviderContainer& shop) { return makeRoutePageFactory(QLocale(QLocale::Arabic), &shop); },
+            QSize(1440, 900));
         QApplication::setActiveWindow(window.get());
         turnUntil([&] {
             return screen() && screen()->products()->state() == pos::ProductPanel::State::products &&
@@ -167,10 +134,6 @@ struct Counter {
         });
         settle();
         watchCart();
-    }
-    ~Counter() {
-        window.reset();
-        container.reset();
     }
 
     PosScreen* screen() const { return window->findChild<PosScreen*>(QStringLiteral("posScreen")); }
@@ -180,13 +143,7 @@ struct Counter {
     PosCartNotifier& cart() const { return container->read(posCartProvider); }
 
     // Until the jobs queued by now, and what their answers start, have run.
-    void settle() {
-        for (int round = 0; round < 3; ++round) {
-            turnUntil([] { return false; }, 20);
-            QFuture<int> idle = db().run([] { return 0; });
-            turnUntil([&] { return idle.isFinished(); });
-        }
-    }
+    void settle() { pos_bench_support::settle(db()); }
 
     struct Scan {
         double worker = 0, cart = 0, paint = 0, total = 0;
@@ -311,7 +268,9 @@ BENCHMARK(BM_CounterScanToCartRow)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(qEnvironmentVariableIntValue("TAMVORIA_COUNTER_ITERATIONS") > 0 ? qEnvironmentVariableIntValue("TAMVORIA_COUNTER_ITERATIONS") : 200);
+    ->Iterations(qEnvironmentVariableIntValue("TAMVORIA_COUNTER_ITERATIONS") > 0
+                     ? qEnvironmentVariableIntValue("TAMVORIA_COUNTER_ITERATIONS")
+                     : 200);
 
 // One keystroke typed into the search field until the grid is painted,
 // through queries typed a letter at a time (Latin and Arabic names, codes).

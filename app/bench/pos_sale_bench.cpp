@@ -8,12 +8,12 @@
 // TAMVORIA_SHOP_FILE names the set (the large one for the figures); without it
 // the small set is built once in the build folder. The sales are written into
 // a copy in the build folder, removed at the end. Offscreen platform.
-#include "pos_bench_support.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/router/app_routes.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
+#include "pos_bench_support.h"
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/screens/pos/sale_completion.h"
 #include "providers/catalogue_providers.h"
@@ -41,8 +41,7 @@ namespace pos_sale_bench {
 
 constexpr int kLines = 20;
 
-using pos_bench_support::PinsUnused;
-using pos_bench_support::shopFile;
+using pos_bench_support::Latencies;
 using pos_bench_support::turnUntil;
 
 QWidget* visibleTopLevel(const QString& name) {
@@ -52,40 +51,27 @@ QWidget* visibleTopLevel(const QString& name) {
     return nullptr;
 }
 
-
 // The counter: a container over a copy of the shop, signed in to its company,
 // and a window with a router whose pages are plain labels.
-struct Counter {
+struct Counter : pos_bench_support::CounterWindow {
     QString path = QStringLiteral(TAMVORIA_POS_BENCH_DIR) + QStringLiteral("/pos-sale-copy.db");
-    MemoryPreferenceStore prefs;
-    FixedClock clock{bench::shopYearEnd().addSecs(600)};
-    PinsUnused pins;
-    OfflineAuthService accounts{prefs, clock, pins};
-    std::unique_ptr<ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
-    AppRouter* router = nullptr;
     std::vector<std::shared_ptr<const Product>> products;
 
     Counter() {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile::remove(path);
-        QFile::copy(shopFile(), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        pos_bench_support::copyShop(path);
         {
             bench::BenchShop shop(path, clock.now());
             for (const Product& p : shop.productsWithStock(100))
                 products.push_back(std::make_shared<const Product>(p));
         }
-        container = pos_bench_support::signedInShop(path, prefs, clock, accounts);
-        window = std::make_unique<QWidget>();
-        RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/pos")};
-        config.pageFactory = [](const ScreenRequest& r, const RouteState&, AppRouter&) -> QWidget* {
-            return new QLabel(r.screen);
-        };
-        router = AppRouter::create(std::move(config), window.get());
-        (new QVBoxLayout(window.get()))->addWidget(router->view());
-        window->resize(1280, 800);
-        window->show();
+        open(
+            path,
+            [](ProviderContainer&) -> PageFactory {
+                return [](const ScreenRequest& r, const RouteState&, AppRouter&) -> QWidget* {
+                    return new QLabel(r.screen);
+                };
+            },
+            QSize(1280, 800));
         // The company currency, as the counter has it loaded before any sale.
         auto currency = container->listen(companyCurrencyProvider, [](const auto&) {});
         turnUntil([&] { return !container->read(companyCurrencyProvider).isLoading(); });
@@ -93,24 +79,12 @@ struct Counter {
     ~Counter() {
         window.reset();
         container.reset();
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+        pos_bench_support::removeShopCopy(path);
     }
 
     // Until every job queued on the worker by now, and by what their results
     // start, has run; the longest turn of the UI thread meanwhile.
-    double settle() {
-        double longest = 0.0;
-        AppDatabase& db = container->read(databaseProvider);
-        for (int round = 0; round < 3; ++round) {
-            longest = std::max(longest, turnUntil([] { return false; }, 20));
-            QFuture<int> idle = db.run([] { return 0; });
-            longest = std::max(longest, turnUntil([&] { return idle.isFinished(); }));
-        }
-        return longest;
-    }
+    double settle() { return pos_bench_support::settle(container->read(databaseProvider)); }
 
     // A fresh cart of kLines different products, and the open checkout.
     pos::CheckoutSheet* openCheckout(size_t round) {
@@ -123,18 +97,6 @@ struct Counter {
         turnUntil([] { return visibleTopLevel(QStringLiteral("checkoutSheet")) != nullptr; });
         return qobject_cast<pos::CheckoutSheet*>(visibleTopLevel(QStringLiteral("checkoutSheet")));
     }
-};
-
-class Latencies {
-  public:
-    void add(double ms) { _ms.push_back(ms); }
-    double at(double q) {
-        std::sort(_ms.begin(), _ms.end());
-        return _ms.empty() ? 0.0 : _ms[std::min(_ms.size() - 1, size_t(q * double(_ms.size())))];
-    }
-
-  private:
-    std::vector<double> _ms;
 };
 
 } // namespace pos_sale_bench

@@ -381,12 +381,7 @@ TEST_F(CloudScreensTest, TheShopShowsItsPairingCodeAsAQrCode) {
 TEST_F(CloudScreensTest, Screenshots) {
     server.addBackup(QStringLiteral("b1"), shopBackup(QStringLiteral("sesame")),
                      QStringLiteral("2025-02-27T18:05:00"));
-    const auto shootWidget = [](QWidget* w, const QString& scene) {
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(w->grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")))
-            << scene.toStdString();
-    };
+    const auto shootWidget = [](QWidget* w, const QString& scene) { saveScreenshot(w, scene); };
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         const QString lang = languageCode(locale);
         SCOPED_TRACE(lang.toStdString());

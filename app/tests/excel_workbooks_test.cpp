@@ -292,18 +292,11 @@ TEST(ExcelWorkbooksTest, PayrollSheetIsRightToLeftWithIntegerAndEmptyCells) {
                                  1203.5,
                                  1153.5,
                                  QStringLiteral("نقداً")};
-    PayrollSheetRow totals = {std::monostate{},
-                              QStringLiteral("الإجمالي"),
-                              1000.5,
-                              200.0,
-                              qint64(3),
-                              0.0,
-                              0.0,
-                              0.0,
-                              50.0,
-                              1203.5,
-                              1153.5,
-                              std::monostate{}};
+    // One employee: the totals repeat the row's amounts, without a code or a payment method.
+    PayrollSheetRow totals = row;
+    totals.front() = std::monostate{};
+    totals[1] = QStringLiteral("الإجمالي");
+    totals.back() = std::monostate{};
     const QByteArray bytes = ExcelService::generatePayrollExcel(QStringLiteral("مارس 2025"), {row},
                                                                 QStringLiteral("PR-0001"), totals);
     expectCells(onlySheet(readXlsxWorksheets(bytes)), {{"A1", "كشف الرواتب PR-0001 — مارس 2025"},

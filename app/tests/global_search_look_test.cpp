@@ -62,8 +62,7 @@ class GlobalSearchLookTest : public WindowTest {
         QPainter painter(&picture);
         painter.drawPixmap(window->mapFromGlobal(dialog->pos()), dialog->grab());
         painter.end();
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        EXPECT_TRUE(picture.save(dir + u'/' + scene + QStringLiteral(".png")));
+        saveScreenshot(picture, scene);
     }
     QString help(GlobalSearchDialog* dialog) const {
         return dialog->findChild<QLabel*>(QStringLiteral("globalSearchHelpLabel"))->text();

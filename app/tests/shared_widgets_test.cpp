@@ -7,6 +7,7 @@
 #include "provider_test_support.h"
 #include "providers/platform_providers.h"
 #include "recording_date_picker.h"
+#include "screenshot_support.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -40,9 +41,7 @@ struct Host {
 
 void shootWidget(QWidget* w, const QString& scene) {
     QApplication::processEvents(); // pending layouts
-    const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    EXPECT_TRUE(w->grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
+    saveScreenshot(w, scene);
 }
 
 // ---- floating message ----------------------------------------------------------

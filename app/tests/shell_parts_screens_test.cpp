@@ -11,6 +11,7 @@
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/widgets/search/global_search_dialog.h"
 #include "provider_test_support.h"
+#include "screenshot_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,13 +51,7 @@ class ShellPartsScreensTest : public ContainerTest {
         AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
     }
     static QString t(const char16_t* arabic) { return AppText::of(QLocale(), QString::fromUtf16(arabic)); }
-    void shoot(QWidget& widget, const QString& scene) {
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        const QImage image = widget.grab().toImage();
-        EXPECT_FALSE(image.isNull()) << scene.toStdString();
-        EXPECT_TRUE(image.save(dir + u'/' + scene + QStringLiteral(".png"))) << scene.toStdString();
-    }
+    void shoot(QWidget& widget, const QString& scene) { saveScreenshot(&widget, scene); }
 };
 
 TEST_F(ShellPartsScreensTest, ADesktopScreenWithToolbarTableAndStatusBar) {

@@ -8,6 +8,7 @@
 #include "presentation/widgets/import/import_progress_dialog.h"
 #include "presentation/widgets/import/spreadsheet_import_flow.h"
 #include "presentation/widgets/import/spreadsheet_import_preview_dialog.h"
+#include "screenshot_support.h"
 #include "spreadsheet_test_support.h"
 
 #include <QApplication>
@@ -78,13 +79,7 @@ class ImportFlowTest : public ImportTest {
         ASSERT_TRUE(b) << button;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    QString shoot(QWidget* widget, const QString& scene) const {
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        const QString file = dir + u'/' + scene + QStringLiteral(".png");
-        EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
-        return file;
-    }
+    QString shoot(QWidget* widget, const QString& scene) const { return saveScreenshot(widget, scene); }
 
     RecordingFileDialogs dialogs;
     std::optional<QString> tenantId = QStringLiteral("t1");

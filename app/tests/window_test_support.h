@@ -10,6 +10,7 @@
 #include "main/quorvane_app.h"
 #include "presentation/widgets/auth/auth_guard.h"
 #include "provider_test_support.h"
+#include "screenshot_support.h"
 #include "services/profile_service.h"
 
 #include <QApplication>
@@ -142,14 +143,7 @@ class WindowTest : public ContainerTest {
         settle();
     }
 
-    QString shoot(const QString& scene) const {
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        const QString file = dir + u'/' + scene + QStringLiteral(".png");
-        const QImage image = window->grab().toImage();
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
-        return file;
-    }
+    QString shoot(const QString& scene) const { return saveScreenshot(window.get(), scene); }
 
     LocalProfile addProfile(const QString& name, const QString& pin, const QString& role) {
         return c()

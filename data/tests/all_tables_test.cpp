@@ -1,6 +1,6 @@
 // Properties every table declaration must have, checked over all of them at
-// once: the columns cover every field of the row struct, and every column
-// carries its own field's value to the file and back.
+// once: the columns cover every field of the row struct in its order, and
+// every column carries its own field's value to the file and back.
 #include "database/all_tables.h"
 #include "database/migrations.h"
 #include "test_support.h"
@@ -83,6 +83,17 @@ TEST(AllTables, DeclaredColumnsCoverTheirRowStruct) {
         EXPECT_EQ(alignUp(end, schema->rowAlign), schema->rowSize)
             << schema->tableName.toStdString() << ": a field after the last column has no column";
     }
+}
+
+// Row fields follow the column order, so each column's field must lie after the
+// previous one's: a column bound to a neighbour's field (or to one field twice)
+// breaks the order, which a round trip cannot see, as it writes and reads
+// through the same binding.
+TEST(AllTables, ColumnsBindFieldsInDeclarationOrder) {
+    for (const auto* schema : allSchemaEntities())
+        for (size_t i = 1; i < schema->columns.size(); ++i)
+            EXPECT_LT(schema->columns[i - 1].offset, schema->columns[i].offset)
+                << schema->tableName.toStdString() << "." << schema->columns[i].sqlName.toStdString();
 }
 
 // Distinct values in every column catch a field declared against the wrong column.

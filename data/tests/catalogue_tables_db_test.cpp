@@ -1,6 +1,7 @@
 // The catalogue and inventory tables in a real database: what SQLite makes of
 // the declarations (defaults, unique keys and their messages, checks, declared
 // references, row ids) and how rows come back (whole seconds, joins).
+#include "table_checks.h"
 #include "tables/inventory_categories.h"
 #include "tables/inventory_items.h"
 #include "tables/inventory_movements.h"
@@ -9,7 +10,6 @@
 #include "tables/products.h"
 #include "tables/stock_counts.h"
 #include "tables/warehouses.h"
-#include "test_support.h"
 
 #include "database/database_errors.h"
 
@@ -25,118 +25,64 @@ const QDateTime kCreated = QDateTime::fromSecsSinceEpoch(1700000000);
 // ---- rows holding the required values only ----
 
 Product product(const QString& id, const QString& tenant, std::optional<QString> code = std::nullopt) {
-    Product p;
-    p.id = id;
-    p.tenantId = tenant;
-    p.productType = QStringLiteral("product");
-    p.code = std::move(code);
-    p.name = QStringLiteral("Product ") + id;
-    p.createdAt = kCreated;
-    p.updatedAt = kCreated;
-    return p;
+    return {.id = id,
+            .tenantId = tenant,
+            .productType = QStringLiteral("product"),
+            .code = std::move(code),
+            .name = QStringLiteral("Product ") + id,
+            .createdAt = kCreated,
+            .updatedAt = kCreated};
 }
 
 ProductUnit productUnit(const QString& id, const QString& productId, const QString& name) {
-    ProductUnit u;
-    u.id = id;
-    u.productId = productId;
-    u.unitName = name;
-    u.factor = 12.0;
-    u.createdAt = kCreated;
-    return u;
+    return {.id = id, .productId = productId, .unitName = name, .factor = 12.0, .createdAt = kCreated};
 }
 
 ProductBarcode productBarcode(const QString& id, const QString& tenant, const QString& productId,
                               const QString& code) {
-    ProductBarcode b;
-    b.id = id;
-    b.tenantId = tenant;
-    b.productId = productId;
-    b.barcode = code;
-    b.createdAt = kCreated;
-    return b;
+    return {.id = id, .tenantId = tenant, .productId = productId, .barcode = code, .createdAt = kCreated};
 }
 
 InventoryItem item(const QString& id, const QString& tenant, const QString& sku) {
-    InventoryItem i;
-    i.id = id;
-    i.tenantId = tenant;
-    i.sku = sku;
-    i.name = QStringLiteral("Item ") + id;
-    i.createdAt = kCreated;
-    i.updatedAt = kCreated;
-    return i;
+    return {.id = id,
+            .tenantId = tenant,
+            .sku = sku,
+            .name = QStringLiteral("Item ") + id,
+            .createdAt = kCreated,
+            .updatedAt = kCreated};
 }
 
 InventoryMovement movement(const QString& id, const QString& itemId, const QDateTime& when = kCreated) {
-    InventoryMovement m;
-    m.id = id;
-    m.itemId = itemId;
-    m.movementType = QStringLiteral("in");
-    m.quantity = 2.0;
-    m.unitCost = 1.5;
-    m.balanceAfter = 2.0;
-    m.movementDate = when;
-    m.createdAt = when;
-    return m;
+    return {.id = id,
+            .itemId = itemId,
+            .movementType = QStringLiteral("in"),
+            .quantity = 2.0,
+            .unitCost = 1.5,
+            .balanceAfter = 2.0,
+            .movementDate = when,
+            .createdAt = when};
 }
 
 Warehouse warehouse(const QString& id, const QString& tenant, const QString& code) {
-    Warehouse w;
-    w.id = id;
-    w.tenantId = tenant;
-    w.code = code;
-    w.name = QStringLiteral("Main");
-    w.createdAt = kCreated;
-    w.updatedAt = kCreated;
-    return w;
+    return {.id = id,
+            .tenantId = tenant,
+            .code = code,
+            .name = QStringLiteral("Main"),
+            .createdAt = kCreated,
+            .updatedAt = kCreated};
 }
 
 InventoryCategory category(const QString& id, const QString& tenant, const QString& name) {
-    InventoryCategory c;
-    c.id = id;
-    c.tenantId = tenant;
-    c.name = name;
-    c.createdAt = kCreated;
-    c.updatedAt = kCreated;
-    return c;
+    return {.id = id, .tenantId = tenant, .name = name, .createdAt = kCreated, .updatedAt = kCreated};
 }
 
 StockCount stockCount(const QString& id, const QString& tenant, const QString& number) {
-    StockCount c;
-    c.id = id;
-    c.tenantId = tenant;
-    c.countNumber = number;
-    c.countDate = kCreated;
-    c.createdAt = kCreated;
-    return c;
+    return {
+        .id = id, .tenantId = tenant, .countNumber = number, .countDate = kCreated, .createdAt = kCreated};
 }
 
 StockCountLine countLine(const QString& id, const QString& countId, const QString& productId) {
-    StockCountLine l;
-    l.id = id;
-    l.countId = countId;
-    l.productId = productId;
-    l.systemQuantity = 4.0;
-    return l;
-}
-
-template <TableRow Row> void expectSameRow(const Row& actual, const Row& expected) {
-    EXPECT_EQ(toText(actual).toStdString(), toText(expected).toStdString());
-    EXPECT_TRUE(actual == expected);
-}
-
-// Inserts only the row's required values and reads the one stored row back.
-template <TableRow Row> Row insertRequiredOnly(AppDatabase& db, const Row& row) {
-    auto cs = Companion<Row>::fromRow(row);
-    const auto& cols = Row::schema().columns;
-    for (size_t i = 0; i < cols.size(); ++i)
-        if (!cols[i].isRequired())
-            cs.setEntry(static_cast<int>(i), std::nullopt);
-    db.table<Row>().insert(cs);
-    const auto rows = db.table<Row>().select();
-    EXPECT_EQ(rows.size(), 1u);
-    return rows.at(0);
+    return {.id = id, .countId = countId, .productId = productId, .systemQuantity = 4.0};
 }
 
 // Inserts `first`; `clash` must then fail on the unique key with SQLite's message
@@ -177,7 +123,7 @@ class CatalogueTablesDb : public tamvoria::test::DbTest {
 TEST_F(CatalogueTablesDb, RequiredValuesAloneTakeTheDeclaredDefaults) {
     Product service = product(QStringLiteral("p1"), QStringLiteral("t1"));
     service.productType = QStringLiteral("service");
-    expectSameRow(insertRequiredOnly(*db, service), service);
+    expectRequiredOnlyReadsBack(*db, service);
     const auto raw =
         db->select(QStringLiteral("SELECT unit, currency, unit_price, cost_price, tax_rate, stock_quantity, "
                                   "track_inventory, is_active, version, is_synced, code, wholesale_price, "
@@ -192,26 +138,21 @@ TEST_F(CatalogueTablesDb, RequiredValuesAloneTakeTheDeclaredDefaults) {
     for (const char* null : {"code", "wholesale_price", "expiry_date"})
         EXPECT_TRUE(r[QString::fromLatin1(null)].isNull()) << null;
 
-    const ProductUnit unit = productUnit(QStringLiteral("u1"), QStringLiteral("p1"), QStringLiteral("box"));
-    expectSameRow(insertRequiredOnly(*db, unit), unit);
-    const ProductBarcode code = productBarcode(QStringLiteral("b1"), QStringLiteral("t1"),
-                                               QStringLiteral("p1"), QStringLiteral("622"));
-    expectSameRow(insertRequiredOnly(*db, code), code);
-    const InventoryItem i = item(QStringLiteral("p1"), QStringLiteral("t1"), QStringLiteral("p1"));
-    expectSameRow(insertRequiredOnly(*db, i), i);
-    const InventoryMovement m = movement(QStringLiteral("m1"), QStringLiteral("p1"));
-    expectSameRow(insertRequiredOnly(*db, m), m);
-    const Warehouse w = warehouse(QStringLiteral("w1"), QStringLiteral("t1"), QStringLiteral("WH001"));
-    expectSameRow(insertRequiredOnly(*db, w), w);
-    const InventoryCategory g = category(QStringLiteral("g1"), QStringLiteral("t1"), QStringLiteral("أدوية"));
-    expectSameRow(insertRequiredOnly(*db, g), g);
-    const StockCount c =
-        stockCount(QStringLiteral("c1"), QStringLiteral("t1"), QStringLiteral("CNT-2024-0001"));
-    const StockCount storedCount = insertRequiredOnly(*db, c);
-    expectSameRow(storedCount, c);
+    expectRequiredOnlyReadsBack(
+        *db, productUnit(QStringLiteral("u1"), QStringLiteral("p1"), QStringLiteral("box")));
+    expectRequiredOnlyReadsBack(*db, productBarcode(QStringLiteral("b1"), QStringLiteral("t1"),
+                                                    QStringLiteral("p1"), QStringLiteral("622")));
+    expectRequiredOnlyReadsBack(*db, item(QStringLiteral("p1"), QStringLiteral("t1"), QStringLiteral("p1")));
+    expectRequiredOnlyReadsBack(*db, movement(QStringLiteral("m1"), QStringLiteral("p1")));
+    expectRequiredOnlyReadsBack(
+        *db, warehouse(QStringLiteral("w1"), QStringLiteral("t1"), QStringLiteral("WH001")));
+    expectRequiredOnlyReadsBack(
+        *db, category(QStringLiteral("g1"), QStringLiteral("t1"), QStringLiteral("أدوية")));
+    const StockCount storedCount = expectRequiredOnlyReadsBack(
+        *db, stockCount(QStringLiteral("c1"), QStringLiteral("t1"), QStringLiteral("CNT-2024-0001")));
     EXPECT_EQ(storedCount.status, QStringLiteral("draft"));
-    const StockCountLine l = countLine(QStringLiteral("l1"), QStringLiteral("c1"), QStringLiteral("p1"));
-    expectSameRow(insertRequiredOnly(*db, l), l);
+    expectRequiredOnlyReadsBack(*db,
+                                countLine(QStringLiteral("l1"), QStringLiteral("c1"), QStringLiteral("p1")));
 }
 
 TEST_F(CatalogueTablesDb, UniqueKeysRefuseASecondRowWithinTheTenantOnly) {

@@ -279,51 +279,50 @@ TEST(CatalogueTablesSchema, LengthBoundariesCountUtf16Units) {
 
 // Every field set to a distinct value, so a field bound to the wrong column shows.
 TEST(CatalogueTablesSchema, TextFormsListEveryFieldInColumnOrder) {
-    Product p;
-    p.id = QStringLiteral("p1");
-    p.tenantId = QStringLiteral("t1");
-    p.productType = QStringLiteral("product");
-    p.code = QStringLiteral("PRD0001");
-    p.name = QStringLiteral("Paracetamol");
-    p.nameAr = QStringLiteral("باراسيتامول");
-    p.genericName = QStringLiteral("gn");
-    p.genericNameAr = QStringLiteral("gna");
-    p.description = QStringLiteral("desc");
-    p.category = QStringLiteral("cat");
-    p.unitPrice = 2.5;
-    p.costPrice = 1.25;
-    p.wholesalePrice = 2.25;
-    p.minSalePrice = 1.5;
-    p.unit = QStringLiteral("tablet");
-    p.dispensingUnit = QStringLiteral("strip");
-    p.dispensingUnitFactor = 10.0;
-    p.dispensingUnitPrice = 24.0;
-    p.packUnit = QStringLiteral("box");
-    p.packUnitFactor = 30.0;
-    p.packUnitPrice = 70.0;
-    p.taxRate = 17.0;
-    p.currency = QStringLiteral("USD");
-    p.revenueAccountId = QStringLiteral("rev");
-    p.expenseAccountId = QStringLiteral("exp");
-    p.inventoryAccountId = QStringLiteral("inv");
-    p.trackInventory = false;
-    p.stockQuantity = 40.0;
-    p.reorderLevel = 5.0;
-    p.barcode = QStringLiteral("622");
-    p.imageUrl = QStringLiteral("img");
-    p.notes = QStringLiteral("n");
-    p.expiryDate = at(2025, 6, 30);
-    p.batchNumber = QStringLiteral("B7");
-    p.shelfLocation = QStringLiteral("A3");
-    p.extraField1 = QStringLiteral("x1");
-    p.extraField2 = QStringLiteral("x2");
-    p.extraField3 = QStringLiteral("x3");
-    p.isActive = false;
-    p.createdAt = at(2024, 1, 2, 3, 4, 5);
-    p.updatedAt = at(2024, 1, 2, 3, 4, 6);
-    p.deletedAt = at(2024, 1, 2, 3, 4, 7);
-    p.version = 3;
-    p.isSynced = true;
+    const Product p{.id = QStringLiteral("p1"),
+                    .tenantId = QStringLiteral("t1"),
+                    .productType = QStringLiteral("product"),
+                    .code = QStringLiteral("PRD0001"),
+                    .name = QStringLiteral("Paracetamol"),
+                    .nameAr = QStringLiteral("باراسيتامول"),
+                    .genericName = QStringLiteral("gn"),
+                    .genericNameAr = QStringLiteral("gna"),
+                    .description = QStringLiteral("desc"),
+                    .category = QStringLiteral("cat"),
+                    .unitPrice = 2.5,
+                    .costPrice = 1.25,
+                    .wholesalePrice = 2.25,
+                    .minSalePrice = 1.5,
+                    .unit = QStringLiteral("tablet"),
+                    .dispensingUnit = QStringLiteral("strip"),
+                    .dispensingUnitFactor = 10.0,
+                    .dispensingUnitPrice = 24.0,
+                    .packUnit = QStringLiteral("box"),
+                    .packUnitFactor = 30.0,
+                    .packUnitPrice = 70.0,
+                    .taxRate = 17.0,
+                    .currency = QStringLiteral("USD"),
+                    .revenueAccountId = QStringLiteral("rev"),
+                    .expenseAccountId = QStringLiteral("exp"),
+                    .inventoryAccountId = QStringLiteral("inv"),
+                    .trackInventory = false,
+                    .stockQuantity = 40.0,
+                    .reorderLevel = 5.0,
+                    .barcode = QStringLiteral("622"),
+                    .imageUrl = QStringLiteral("img"),
+                    .notes = QStringLiteral("n"),
+                    .expiryDate = at(2025, 6, 30),
+                    .batchNumber = QStringLiteral("B7"),
+                    .shelfLocation = QStringLiteral("A3"),
+                    .extraField1 = QStringLiteral("x1"),
+                    .extraField2 = QStringLiteral("x2"),
+                    .extraField3 = QStringLiteral("x3"),
+                    .isActive = false,
+                    .createdAt = at(2024, 1, 2, 3, 4, 5),
+                    .updatedAt = at(2024, 1, 2, 3, 4, 6),
+                    .deletedAt = at(2024, 1, 2, 3, 4, 7),
+                    .version = 3,
+                    .isSynced = true};
     EXPECT_EQ(
         toText(p).toStdString(),
         "Product(id: p1, tenantId: t1, productType: product, code: PRD0001, name: Paracetamol, "
@@ -337,37 +336,36 @@ TEST(CatalogueTablesSchema, TextFormsListEveryFieldInColumnOrder) {
         "isActive: false, createdAt: 2024-01-02 03:04:05.000, updatedAt: 2024-01-02 03:04:06.000, "
         "deletedAt: 2024-01-02 03:04:07.000, version: 3, isSynced: true)");
 
-    InventoryItem i;
-    i.id = QStringLiteral("i1");
-    i.tenantId = QStringLiteral("t1");
-    i.warehouseId = QStringLiteral("w1");
-    i.categoryId = QStringLiteral("g1");
-    i.sku = QStringLiteral("SKU");
-    i.name = QStringLiteral("Item");
-    i.nameAr = QStringLiteral("صنف");
-    i.description = QStringLiteral("d");
-    i.unit = QStringLiteral("kg");
-    i.quantity = 7.5;
-    i.unitCost = 1.125;
-    i.sellingPrice = 3.0;
-    i.currency = QStringLiteral("EGP");
-    i.reorderLevel = 2.0;
-    i.barcode = QStringLiteral("bc");
-    i.isActive = false;
-    i.trackStock = false;
-    i.inventoryAccountId = QStringLiteral("a1");
-    i.cogsAccountId = QStringLiteral("a2");
-    i.salesAccountId = QStringLiteral("a3");
-    i.expiryDate = at(2025, 6, 30);
-    i.batchNumber = QStringLiteral("b");
-    i.extraField1 = QStringLiteral("e1");
-    i.extraField2 = QStringLiteral("e2");
-    i.extraField3 = QStringLiteral("e3");
-    i.createdAt = at(2024, 1, 1);
-    i.updatedAt = at(2024, 1, 2);
-    i.deletedAt = at(2024, 1, 3);
-    i.version = 2;
-    i.isSynced = true;
+    const InventoryItem i{.id = QStringLiteral("i1"),
+                          .tenantId = QStringLiteral("t1"),
+                          .warehouseId = QStringLiteral("w1"),
+                          .categoryId = QStringLiteral("g1"),
+                          .sku = QStringLiteral("SKU"),
+                          .name = QStringLiteral("Item"),
+                          .nameAr = QStringLiteral("صنف"),
+                          .description = QStringLiteral("d"),
+                          .unit = QStringLiteral("kg"),
+                          .quantity = 7.5,
+                          .unitCost = 1.125,
+                          .sellingPrice = 3.0,
+                          .currency = QStringLiteral("EGP"),
+                          .reorderLevel = 2.0,
+                          .barcode = QStringLiteral("bc"),
+                          .isActive = false,
+                          .trackStock = false,
+                          .inventoryAccountId = QStringLiteral("a1"),
+                          .cogsAccountId = QStringLiteral("a2"),
+                          .salesAccountId = QStringLiteral("a3"),
+                          .expiryDate = at(2025, 6, 30),
+                          .batchNumber = QStringLiteral("b"),
+                          .extraField1 = QStringLiteral("e1"),
+                          .extraField2 = QStringLiteral("e2"),
+                          .extraField3 = QStringLiteral("e3"),
+                          .createdAt = at(2024, 1, 1),
+                          .updatedAt = at(2024, 1, 2),
+                          .deletedAt = at(2024, 1, 3),
+                          .version = 2,
+                          .isSynced = true};
     EXPECT_EQ(toText(i).toStdString(),
               "InventoryItem(id: i1, tenantId: t1, warehouseId: w1, categoryId: g1, sku: SKU, name: Item, "
               "nameAr: صنف, description: d, unit: kg, quantity: 7.5, unitCost: 1.125, sellingPrice: 3.0, "

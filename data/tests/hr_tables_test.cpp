@@ -1,12 +1,12 @@
 // The HR, payroll and cash-shift tables: their exact create statements, insert
 // checks and length limits, keys, defaults read back, partial updates, joins,
 // and the amounts derived from a row (remaining advance, gross and net, open shift).
+#include "table_checks.h"
 #include "tables/cash_shifts.h"
 #include "tables/employee_advances.h"
 #include "tables/employees.h"
 #include "tables/payroll_lines.h"
 #include "tables/payroll_runs.h"
-#include "test_support.h"
 
 #include "database/database_errors.h"
 
@@ -18,17 +18,6 @@ namespace {
 
 const TableSchema* const hrSchemas[] = {&Employee::schema(), &EmployeeAdvance::schema(),
                                         &PayrollRun::schema(), &PayrollLine::schema(), &CashShift::schema()};
-
-// The failure lines of an insert (or update) check, or empty when it passes.
-QString checkFailures(const ChangeSet& cs, bool isInsert) {
-    const QString message = checkMessage(cs, isInsert);
-    if (message.isEmpty())
-        return {};
-    const QString head =
-        QStringLiteral("Sorry, ") + cs.toText() + QStringLiteral(" cannot be used for that because: \n");
-    EXPECT_TRUE(message.startsWith(head)) << message.toStdString();
-    return message.mid(head.size());
-}
 
 EmployeesCompanion requiredEmployee(const QString& id, const QString& tenantId, const QString& code) {
     return EmployeesCompanion()
@@ -163,99 +152,59 @@ TEST(HrTablesSchema, InsertCheckRequiresExactlyTheInsertFormColumns) {
 }
 
 TEST(HrTablesSchema, TextLimitsCountUtf16Units) {
-    struct Limit {
-        const TableSchema* schema;
-        const char* column;
-        int max; // -1: no limit
+    const std::pair<const TableSchema*, TextLimits> cases[] = {
+        {&Employee::schema(),
+         {{"id", 36},
+          {"tenant_id", 36},
+          {"code", 20},
+          {"name", 255},
+          {"civil_id", 30},
+          {"job_title", 100},
+          {"department", 100},
+          {"phone", 30},
+          {"payment_method", 10},
+          {"bank_account", 50},
+          {"status", 20},
+          {"eos_transaction_id", 36},
+          {"notes", -1}}},
+        {&EmployeeAdvance::schema(),
+         {{"id", 36},
+          {"tenant_id", 36},
+          {"employee_id", 36},
+          {"payment_method", 10},
+          {"notes", -1},
+          {"transaction_id", 36}}},
+        {&PayrollRun::schema(),
+         {{"id", 36},
+          {"tenant_id", 36},
+          {"run_number", 30},
+          {"status", 20},
+          {"approval_transaction_id", 36},
+          {"payment_transaction_id", 36},
+          {"notes", -1}}},
+        {&PayrollLine::schema(),
+         {{"id", 36}, {"run_id", 36}, {"employee_id", 36}, {"payment_method", 10}, {"notes", -1}}},
+        {&CashShift::schema(),
+         {{"id", 36},
+          {"tenant_id", 36},
+          {"profile_id", 36},
+          {"profile_name", 100},
+          {"transaction_id", 36},
+          {"notes", -1}}},
     };
-    const Limit limits[] = {
-        {&Employee::schema(), "id", 36},
-        {&Employee::schema(), "tenant_id", 36},
-        {&Employee::schema(), "code", 20},
-        {&Employee::schema(), "name", 255},
-        {&Employee::schema(), "civil_id", 30},
-        {&Employee::schema(), "job_title", 100},
-        {&Employee::schema(), "department", 100},
-        {&Employee::schema(), "phone", 30},
-        {&Employee::schema(), "payment_method", 10},
-        {&Employee::schema(), "bank_account", 50},
-        {&Employee::schema(), "status", 20},
-        {&Employee::schema(), "eos_transaction_id", 36},
-        {&Employee::schema(), "notes", -1},
-
-        {&EmployeeAdvance::schema(), "id", 36},
-        {&EmployeeAdvance::schema(), "tenant_id", 36},
-        {&EmployeeAdvance::schema(), "employee_id", 36},
-        {&EmployeeAdvance::schema(), "payment_method", 10},
-        {&EmployeeAdvance::schema(), "notes", -1},
-        {&EmployeeAdvance::schema(), "transaction_id", 36},
-
-        {&PayrollRun::schema(), "id", 36},
-        {&PayrollRun::schema(), "tenant_id", 36},
-        {&PayrollRun::schema(), "run_number", 30},
-        {&PayrollRun::schema(), "status", 20},
-        {&PayrollRun::schema(), "approval_transaction_id", 36},
-        {&PayrollRun::schema(), "payment_transaction_id", 36},
-        {&PayrollRun::schema(), "notes", -1},
-
-        {&PayrollLine::schema(), "id", 36},
-        {&PayrollLine::schema(), "run_id", 36},
-        {&PayrollLine::schema(), "employee_id", 36},
-        {&PayrollLine::schema(), "payment_method", 10},
-        {&PayrollLine::schema(), "notes", -1},
-
-        {&CashShift::schema(), "id", 36},
-        {&CashShift::schema(), "tenant_id", 36},
-        {&CashShift::schema(), "profile_id", 36},
-        {&CashShift::schema(), "profile_name", 100},
-        {&CashShift::schema(), "transaction_id", 36},
-        {&CashShift::schema(), "notes", -1},
-    };
-    // Every text column of the five tables has its case above.
-    for (const TableSchema* s : hrSchemas)
-        for (const auto& c : s->columns) {
-            if (c.kind != ColumnKind::Text)
-                continue;
-            const bool listed = std::any_of(std::begin(limits), std::end(limits), [&](const Limit& l) {
-                return l.schema == s && c.sqlName == QLatin1String(l.column);
-            });
-            EXPECT_TRUE(listed) << s->tableName.toStdString() << "." << c.sqlName.toStdString();
-        }
-
-    for (const auto& l : limits) {
-        const auto& col = l.schema->column(QString::fromLatin1(l.column));
-        const int index = l.schema->indexOfSql(col.sqlName);
-        const std::string where = l.schema->tableName.toStdString() + "." + l.column;
-        ChangeSet cs(*l.schema);
-        if (l.max < 0) {
-            cs.setEntry(index, Value(QString(5000, QChar(0x0639))));
-            EXPECT_EQ(checkFailures(cs, false), QString()) << where;
-            continue;
-        }
-        cs.setEntry(index, Value(QString(l.max, QChar(0x0639)))); // Arabic letters count one unit each
-        EXPECT_EQ(checkFailures(cs, false), QString()) << where;
-        cs.setEntry(index, Value(QString(l.max + 1, u'x')));
-        EXPECT_EQ(checkFailures(cs, false),
-                  QStringLiteral("• %1: Must at most be %2 characters long.\n").arg(col.fieldName).arg(l.max))
-            << where;
-    }
+    for (const auto& [schema, limits] : cases)
+        expectTextLimits(*schema, limits);
 }
 
 TEST_F(HrTablesDb, RequiredOnlyInsertsReadBackTheirDefaults) {
-    auto& employees = db->table<Employee>();
-    employees.insert(
-        requiredEmployee(QStringLiteral("e1"), QStringLiteral("t1"), QStringLiteral("EMP-0001")));
-    Employee expectedEmployee;
-    expectedEmployee.id = QStringLiteral("e1");
-    expectedEmployee.tenantId = QStringLiteral("t1");
-    expectedEmployee.code = QStringLiteral("EMP-0001");
-    expectedEmployee.name = QStringLiteral("أحمد علي");
-    expectedEmployee.hireDate = atSecs(1700000000);
-    expectedEmployee.createdAt = atSecs(1700000100);
-    expectedEmployee.updatedAt = atSecs(1700000100);
-    EXPECT_EQ(employees.select(), std::vector<Employee>{expectedEmployee});
+    const Employee read = expectRequiredOnlyReadsBack(*db, Employee{.id = QStringLiteral("e1"),
+                                                                    .tenantId = QStringLiteral("t1"),
+                                                                    .code = QStringLiteral("EMP-0001"),
+                                                                    .name = QStringLiteral("أحمد علي"),
+                                                                    .hireDate = atSecs(1700000000),
+                                                                    .createdAt = atSecs(1700000100),
+                                                                    .updatedAt = atSecs(1700000100)});
     // The struct's initialisers and the SQL defaults agree, field by field.
-    const Employee read = employees.select().at(0);
     EXPECT_EQ(read.basicSalary, 0.0);
     EXPECT_EQ(read.paymentMethod, QStringLiteral("cash"));
     EXPECT_EQ(read.status, QStringLiteral("active"));
@@ -277,31 +226,24 @@ TEST_F(HrTablesDb, RequiredOnlyInsertsReadBackTheirDefaults) {
     EXPECT_FALSE(adv.notes || adv.transactionId);
     EXPECT_EQ(adv.remainingAmount(), 300.0);
 
-    auto& runs = db->table<PayrollRun>();
-    runs.insert(requiredRun(QStringLiteral("r1"), QStringLiteral("t1"), 2025, 3));
-    PayrollRun expectedRun;
-    expectedRun.id = QStringLiteral("r1");
-    expectedRun.tenantId = QStringLiteral("t1");
-    expectedRun.runNumber = QStringLiteral("PAY-2025-03");
-    expectedRun.periodYear = 2025;
-    expectedRun.periodMonth = 3;
-    expectedRun.createdAt = atSecs(1700000000);
-    EXPECT_EQ(runs.select(), std::vector<PayrollRun>{expectedRun});
-    const auto runJson = toJson(runs.select().at(0));
+    const auto runJson =
+        toJson(expectRequiredOnlyReadsBack(*db, PayrollRun{.id = QStringLiteral("r1"),
+                                                           .tenantId = QStringLiteral("t1"),
+                                                           .runNumber = QStringLiteral("PAY-2025-03"),
+                                                           .periodYear = 2025,
+                                                           .periodMonth = 3,
+                                                           .createdAt = atSecs(1700000000)}));
     EXPECT_EQ(runJson["status"], "draft");
     for (const char* key : {"approvalTransactionId", "paymentTransactionId", "approvedAt", "paidAt", "notes"})
         EXPECT_TRUE(runJson[key].is_null()) << key;
     EXPECT_EQ(runJson["createdAt"], 1700000000000LL);
     EXPECT_EQ(runJson["periodMonth"], 3);
 
-    auto& lines = db->table<PayrollLine>();
-    lines.insert(requiredLine(QStringLiteral("l1"), QStringLiteral("r1"), QStringLiteral("e1")));
-    PayrollLine expectedLine;
-    expectedLine.id = QStringLiteral("l1");
-    expectedLine.runId = QStringLiteral("r1");
-    expectedLine.employeeId = QStringLiteral("e1");
-    EXPECT_EQ(lines.select(), std::vector<PayrollLine>{expectedLine});
-    EXPECT_EQ(lines.select().at(0).paymentMethod, QStringLiteral("cash"));
+    const PayrollLine line =
+        expectRequiredOnlyReadsBack(*db, PayrollLine{.id = QStringLiteral("l1"),
+                                                     .runId = QStringLiteral("r1"),
+                                                     .employeeId = QStringLiteral("e1")});
+    EXPECT_EQ(line.paymentMethod, QStringLiteral("cash"));
 
     auto& shifts = db->table<CashShift>();
     shifts.insert(CashShiftsCompanion()

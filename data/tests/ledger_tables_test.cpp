@@ -2,10 +2,9 @@
 // create statements and limits transcribed by hand, the insert forms, the
 // defaults as they read back, and the few rules the tables themselves keep.
 #include "ledger_tables_fixture.h"
+#include "table_checks.h"
 
 #include "database/database_errors.h"
-
-#include <QRegularExpression>
 
 using namespace tamvoria;
 using namespace tamvoria::test;
@@ -14,37 +13,6 @@ using tamvoria::test::stamp;
 namespace {
 
 using LedgerTablesTest = tamvoria::test::LedgerDbTest;
-
-// The failure text of writing one value into one column, empty when accepted.
-QString checkOne(const TableSchema& schema, const QString& sqlName, const Value& value) {
-    ChangeSet cs(schema);
-    cs.setColumn(sqlName, value);
-    try {
-        schema.checkIntegrity(cs.entries(), false, [&] { return cs.toText(); });
-    } catch (const InvalidDataError& e) {
-        return e.message().section(QStringLiteral(": "), -1).trimmed();
-    }
-    return {};
-}
-
-// Inserts only the required columns of `sample`, reads the row back and expects
-// it to equal `sample`, whose other fields hold the C++ defaults: this is where
-// a member initialiser that disagrees with the column's SQL default shows.
-template <TableRow Row> void expectDefaultsReadBack(AppDatabase& db, Row sample) {
-    const auto& schema = Row::schema();
-    Companion<Row> cs;
-    for (size_t i = 0; i < schema.columns.size(); ++i) {
-        const auto& c = schema.columns[i];
-        if (c.isRequired())
-            cs.setEntry(static_cast<int>(i), c.get(&sample, c.offset));
-        if (c.autoIncrement)
-            c.set(&sample, c.offset, Value(1)); // the first number SQLite gives
-    }
-    db.table<Row>().insert(cs);
-    const auto rows = db.table<Row>().select();
-    ASSERT_EQ(rows.size(), 1u) << schema.tableName.toStdString();
-    EXPECT_EQ(rows[0], sample) << toText(rows[0]).toStdString() << "\n" << toText(sample).toStdString();
-}
 
 } // namespace
 
@@ -128,7 +96,7 @@ TEST(LedgerTablesSchema, CreateStatementsAreExact) {
             << c.schema.tableName.toStdString();
 }
 
-TEST(LedgerTablesSchema, NamesAndMemberOrder) {
+TEST(LedgerTablesSchema, NamesOfRowsAndChangeSets) {
     const struct {
         const TableSchema& schema;
         const char* rowStart;
@@ -160,11 +128,6 @@ TEST(LedgerTablesSchema, NamesAndMemberOrder) {
         } else {
             EXPECT_TRUE(c.schema.companionName.isEmpty()) << table;
         }
-        // Struct members are declared in column order, so a column bound to the
-        // wrong member (or to one member twice) breaks the rising offsets.
-        for (size_t i = 1; i < c.schema.columns.size(); ++i)
-            EXPECT_LT(c.schema.columns[i - 1].offset, c.schema.columns[i].offset)
-                << table << "." << c.schema.columns[i].sqlName.toStdString();
     }
 }
 
@@ -194,10 +157,9 @@ TEST(LedgerTablesSchema, InsertFormsRequireExactlyTheirColumns) {
 }
 
 TEST(LedgerTablesSchema, TextLimitsAsDeclared) {
-    // Every text column with its maximum length; 0 for no limit.
     const struct {
         const TableSchema& schema;
-        std::vector<std::pair<const char*, int>> limits;
+        TextLimits limits;
     } cases[] = {
         {Journal::schema(),
          {{"id", 36},
@@ -206,7 +168,7 @@ TEST(LedgerTablesSchema, TextLimitsAsDeclared) {
           {"code", 10},
           {"name_en", 100},
           {"name_ar", 100},
-          {"description", 0}}},
+          {"description", -1}}},
         {Transaction::schema(),
          {{"id", 36},
           {"tenant_id", 36},
@@ -216,11 +178,11 @@ TEST(LedgerTablesSchema, TextLimitsAsDeclared) {
           {"original_transaction_id", 36},
           {"transaction_number", 50},
           {"reference", 50},
-          {"description", 0},
+          {"description", -1},
           {"status", 20},
-          {"metadata", 0}}},
+          {"metadata", -1}}},
         {TransactionLine::schema(),
-         {{"id", 36}, {"transaction_id", 36}, {"account_id", 36}, {"description", 0}}},
+         {{"id", 36}, {"transaction_id", 36}, {"account_id", 36}, {"description", -1}}},
         {FiscalPeriod::schema(),
          {{"id", 36}, {"tenant_id", 36}, {"name", 100}, {"status", 20}, {"closed_by", 36}}},
         {Currency::schema(), {{"code", 3}, {"name_en", 50}, {"name_ar", 50}, {"symbol", 5}}},
@@ -230,22 +192,22 @@ TEST(LedgerTablesSchema, TextLimitsAsDeclared) {
           {"from_currency", 3},
           {"to_currency", 3},
           {"source", 50},
-          {"notes", 0}}},
+          {"notes", -1}}},
         {Tenant::schema(),
          {{"id", 36},
           {"company_name", 255},
           {"company_name_ar", 255},
-          {"logo_path", 0},
-          {"email", 0},
-          {"phone", 0},
-          {"address", 0},
-          {"city", 0},
-          {"country", 0},
-          {"tax_number", 0},
-          {"commercial_register", 0},
-          {"currency", 0},
-          {"website", 0},
-          {"industry", 0}}},
+          {"logo_path", -1},
+          {"email", -1},
+          {"phone", -1},
+          {"address", -1},
+          {"city", -1},
+          {"country", -1},
+          {"tax_number", -1},
+          {"commercial_register", -1},
+          {"currency", -1},
+          {"website", -1},
+          {"industry", -1}}},
         {LocalProfile::schema(),
          {{"id", 36}, {"tenant_id", 36}, {"name", 100}, {"pin_hash", 128}, {"role", 20}}},
         {AuditLog::schema(),
@@ -254,137 +216,91 @@ TEST(LedgerTablesSchema, TextLimitsAsDeclared) {
           {"action", 20},
           {"entity_type", 50},
           {"entity_id", 36},
-          {"entity_description", 0},
-          {"old_value", 0},
-          {"new_value", 0},
-          {"metadata", 0}}},
+          {"entity_description", -1},
+          {"old_value", -1},
+          {"new_value", -1},
+          {"metadata", -1}}},
         {PendingSync::schema(),
-         {{"entity_type", 50}, {"entity_id", 36}, {"operation", 20}, {"payload", 0}, {"last_error", 0}}},
+         {{"entity_type", 50}, {"entity_id", 36}, {"operation", 20}, {"payload", -1}, {"last_error", -1}}},
         {SyncConflict::schema(),
          {{"id", 36},
           {"entity_type", 50},
           {"entity_id", 36},
-          {"client_payload", 0},
-          {"server_payload", 0},
-          {"local_data", 0},
+          {"client_payload", -1},
+          {"server_payload", -1},
+          {"local_data", -1},
           {"resolution", 20}}},
     };
-    for (const auto& c : cases) {
-        int textColumns = 0;
-        for (const auto& col : c.schema.columns)
-            textColumns += col.kind == ColumnKind::Text;
-        EXPECT_EQ(static_cast<int>(c.limits.size()), textColumns) << c.schema.tableName.toStdString();
-        for (const auto& [column, max] : c.limits) {
-            const QString name = QString::fromLatin1(column);
-            const std::string where = c.schema.tableName.toStdString() + "." + column;
-            if (max == 0) {
-                EXPECT_EQ(checkOne(c.schema, name, QString(5000, u'x')), QString()) << where;
-                continue;
-            }
-            // Arabic letters count one UTF-16 unit each, like Latin ones.
-            EXPECT_EQ(checkOne(c.schema, name, QString(max, QChar(0x0633))), QString()) << where;
-            EXPECT_EQ(checkOne(c.schema, name, QString(max + 1, u'x')),
-                      QStringLiteral("Must at most be %1 characters long.").arg(max))
-                << where;
-        }
-    }
+    for (const auto& c : cases)
+        expectTextLimits(c.schema, c.limits);
 }
 
+// Only the required values given: every other field must read back as the
+// row type's own initialiser, which is where one that disagrees with the
+// column's SQL default shows.
 TEST_F(LedgerTablesTest, RequiredColumnsAloneReadBackWithTheDefaults) {
-    Journal journal;
-    journal.id = QStringLiteral("j1");
-    journal.tenantId = QStringLiteral("t1");
-    journal.code = QStringLiteral("OPEN");
-    journal.nameEn = QStringLiteral("Opening Balance Journal");
-    journal.createdAt = stamp(1);
-    journal.updatedAt = stamp(2);
-    expectDefaultsReadBack(*db, journal);
-
-    Transaction entry;
-    entry.id = QStringLiteral("e1");
-    entry.tenantId = QStringLiteral("t1");
-    entry.journalId = QStringLiteral("j1");
-    entry.transactionDate = stamp(-86400);
-    entry.createdAt = stamp(3);
-    entry.updatedAt = stamp(3);
-    expectDefaultsReadBack(*db, entry);
-
-    TransactionLine line;
-    line.id = QStringLiteral("l1");
-    line.transactionId = QStringLiteral("e1");
-    line.accountId = QStringLiteral("a1");
-    expectDefaultsReadBack(*db, line);
-
-    FiscalPeriod period;
-    period.id = QStringLiteral("p1");
-    period.tenantId = QStringLiteral("t1");
-    period.name = QStringLiteral("2026");
-    period.startDate = QDate(2026, 1, 1).startOfDay();
-    period.endDate = QDate(2026, 12, 31).startOfDay();
-    period.createdAt = stamp(4);
-    period.updatedAt = stamp(4);
-    expectDefaultsReadBack(*db, period);
-
-    Currency currency;
-    currency.code = QStringLiteral("KWD");
-    currency.nameEn = QStringLiteral("Kuwaiti Dinar");
-    currency.nameAr = QStringLiteral("الدينار الكويتي");
-    currency.symbol = QStringLiteral("د.ك");
-    expectDefaultsReadBack(*db, currency);
-
-    ExchangeRate rate;
-    rate.id = QStringLiteral("r1");
-    rate.tenantId = QStringLiteral("t1");
-    rate.fromCurrency = QStringLiteral("USD");
-    rate.toCurrency = QStringLiteral("SDG");
-    rate.rate = 600.5;
-    rate.effectiveDate = stamp(5);
-    rate.createdAt = stamp(6);
-    expectDefaultsReadBack(*db, rate);
-
-    Tenant tenant;
-    tenant.id = QStringLiteral("t1");
-    tenant.companyName = QStringLiteral("Nile Pharmacy");
-    tenant.createdAt = stamp(7);
-    tenant.updatedAt = stamp(7);
-    expectDefaultsReadBack(*db, tenant);
-
-    LocalProfile profile;
-    profile.id = QStringLiteral("u1");
-    profile.tenantId = QStringLiteral("t1");
-    profile.name = QStringLiteral("أمين");
-    profile.pinHash = QString(64, u'a');
-    profile.role = QStringLiteral("cashier");
-    profile.createdAt = stamp(8);
-    profile.updatedAt = stamp(8);
-    expectDefaultsReadBack(*db, profile);
-
-    AuditLog log;
-    log.tenantId = QStringLiteral("t1");
-    log.action = QStringLiteral("create");
-    log.entityType = QStringLiteral("invoice");
-    log.entityId = QStringLiteral("i1");
-    log.createdAt = stamp(9);
-    expectDefaultsReadBack(*db, log);
-
-    PendingSync pending;
-    pending.entityType = QStringLiteral("invoice");
-    pending.entityId = QStringLiteral("i1");
-    pending.operation = QStringLiteral("update");
-    pending.payload = QStringLiteral("{}");
-    pending.createdAt = stamp(10);
-    expectDefaultsReadBack(*db, pending);
-
-    SyncConflict conflict;
-    conflict.id = QStringLiteral("c1");
-    conflict.entityType = QStringLiteral("invoice");
-    conflict.entityId = QStringLiteral("i1");
-    conflict.clientPayload = QStringLiteral("{\"a\":1}");
-    conflict.serverPayload = QStringLiteral("{\"a\":2}");
-    conflict.localData = QStringLiteral("{}");
-    conflict.resolution = QStringLiteral("server_wins");
-    conflict.createdAt = stamp(11);
-    expectDefaultsReadBack(*db, conflict);
+    expectRequiredOnlyReadsBack(*db, Journal{.id = QStringLiteral("j1"),
+                                             .tenantId = QStringLiteral("t1"),
+                                             .code = QStringLiteral("OPEN"),
+                                             .nameEn = QStringLiteral("Opening Balance Journal"),
+                                             .createdAt = stamp(1),
+                                             .updatedAt = stamp(2)});
+    expectRequiredOnlyReadsBack(*db, Transaction{.id = QStringLiteral("e1"),
+                                                 .tenantId = QStringLiteral("t1"),
+                                                 .journalId = QStringLiteral("j1"),
+                                                 .transactionDate = stamp(-86400),
+                                                 .createdAt = stamp(3),
+                                                 .updatedAt = stamp(3)});
+    expectRequiredOnlyReadsBack(*db, TransactionLine{.id = QStringLiteral("l1"),
+                                                     .transactionId = QStringLiteral("e1"),
+                                                     .accountId = QStringLiteral("a1")});
+    expectRequiredOnlyReadsBack(*db, FiscalPeriod{.id = QStringLiteral("p1"),
+                                                  .tenantId = QStringLiteral("t1"),
+                                                  .name = QStringLiteral("2026"),
+                                                  .startDate = QDate(2026, 1, 1).startOfDay(),
+                                                  .endDate = QDate(2026, 12, 31).startOfDay(),
+                                                  .createdAt = stamp(4),
+                                                  .updatedAt = stamp(4)});
+    expectRequiredOnlyReadsBack(*db, Currency{.code = QStringLiteral("KWD"),
+                                              .nameEn = QStringLiteral("Kuwaiti Dinar"),
+                                              .nameAr = QStringLiteral("الدينار الكويتي"),
+                                              .symbol = QStringLiteral("د.ك")});
+    expectRequiredOnlyReadsBack(*db, ExchangeRate{.id = QStringLiteral("r1"),
+                                                  .tenantId = QStringLiteral("t1"),
+                                                  .fromCurrency = QStringLiteral("USD"),
+                                                  .toCurrency = QStringLiteral("SDG"),
+                                                  .rate = 600.5,
+                                                  .effectiveDate = stamp(5),
+                                                  .createdAt = stamp(6)});
+    expectRequiredOnlyReadsBack(*db, Tenant{.id = QStringLiteral("t1"),
+                                            .companyName = QStringLiteral("Nile Pharmacy"),
+                                            .createdAt = stamp(7),
+                                            .updatedAt = stamp(7)});
+    expectRequiredOnlyReadsBack(*db, LocalProfile{.id = QStringLiteral("u1"),
+                                                  .tenantId = QStringLiteral("t1"),
+                                                  .name = QStringLiteral("أمين"),
+                                                  .pinHash = QString(64, u'a'),
+                                                  .role = QStringLiteral("cashier"),
+                                                  .createdAt = stamp(8),
+                                                  .updatedAt = stamp(8)});
+    expectRequiredOnlyReadsBack(*db, AuditLog{.tenantId = QStringLiteral("t1"),
+                                              .action = QStringLiteral("create"),
+                                              .entityType = QStringLiteral("invoice"),
+                                              .entityId = QStringLiteral("i1"),
+                                              .createdAt = stamp(9)});
+    expectRequiredOnlyReadsBack(*db, PendingSync{.entityType = QStringLiteral("invoice"),
+                                                 .entityId = QStringLiteral("i1"),
+                                                 .operation = QStringLiteral("update"),
+                                                 .payload = QStringLiteral("{}"),
+                                                 .createdAt = stamp(10)});
+    expectRequiredOnlyReadsBack(*db, SyncConflict{.id = QStringLiteral("c1"),
+                                                  .entityType = QStringLiteral("invoice"),
+                                                  .entityId = QStringLiteral("i1"),
+                                                  .clientPayload = QStringLiteral("{\"a\":1}"),
+                                                  .serverPayload = QStringLiteral("{\"a\":2}"),
+                                                  .localData = QStringLiteral("{}"),
+                                                  .resolution = QStringLiteral("server_wins"),
+                                                  .createdAt = stamp(11)});
 }
 
 TEST_F(LedgerTablesTest, AutoIncrementNumbersAreNeverGivenTwice) {

@@ -3,6 +3,7 @@
 // from the column lists, the insert forms, defaults as stored, unique keys, and
 // every column mapped to its own field.
 #include "parties_tables_fixture.h"
+#include "table_checks.h"
 
 #include "database/database_errors.h"
 
@@ -85,11 +86,12 @@ TEST(PartiesTablesSchema, CreateStatementsAreExact) {
         R"(PRIMARY KEY ("id"));)");
 }
 
-// The create statement does not carry text limits; this is their transcription check.
+// The create statement does not carry text limits; this is their transcription
+// check, and the insert check's at each limit.
 TEST(PartiesTablesSchema, TextLimitsOfEveryTextColumn) {
     const struct {
         const TableSchema* schema;
-        std::vector<std::pair<const char*, int>> limits; // -1: no limit
+        TextLimits limits;
     } tables[] = {
         {&Contact::schema(),
          {{"id", 36},
@@ -161,27 +163,8 @@ TEST(PartiesTablesSchema, TextLimitsOfEveryTextColumn) {
           {"account_id", 36},
           {"return_of_line_id", 36}}},
     };
-    for (const auto& t : tables) {
-        size_t textColumns = 0;
-        for (const auto& c : t.schema->columns)
-            if (c.kind == ColumnKind::Text)
-                ++textColumns;
-        EXPECT_EQ(textColumns, t.limits.size()) << t.schema->tableName.toStdString();
-        for (const auto& [name, limit] : t.limits)
-            EXPECT_EQ(t.schema->column(QString::fromLatin1(name)).maxLength, limit)
-                << t.schema->tableName.toStdString() << "." << name;
-    }
-}
-
-// Row fields follow the column order, so each column's field must lie after the
-// previous one's: a column bound to a neighbour's field breaks the order (a
-// round trip cannot see that, as it writes and reads through the same binding).
-TEST(PartiesTablesSchema, ColumnsBindFieldsInDeclarationOrder) {
-    for (const TableSchema* s : {&Contact::schema(), &Debt::schema(), &DebtPayment::schema(),
-                                 &BankTransaction::schema(), &Invoice::schema(), &InvoiceLine::schema()})
-        for (size_t i = 1; i < s->columns.size(); ++i)
-            EXPECT_LT(s->columns[i - 1].offset, s->columns[i].offset)
-                << s->tableName.toStdString() << "." << s->columns[i].sqlName.toStdString();
+    for (const auto& t : tables)
+        expectTextLimits(*t.schema, t.limits);
 }
 
 TEST(PartiesTablesSchema, InsertFormsRequireTheMandatoryColumns) {
@@ -220,36 +203,25 @@ TEST(PartiesTablesSchema, ChangeSetNamesAndRowIdEntry) {
 // Only the required values given: every SQL default must read back as the
 // row type's own default, and optional columns stay empty (never 0).
 TEST_F(PartiesTablesDb, RequiredOnlyInsertsReadBackWithTheColumnDefaults) {
-    db->table<Contact>().insert(ContactsCompanion()
-                                    .set(&Contact::id, QStringLiteral("c1"))
-                                    .set(&Contact::tenantId, QStringLiteral("t1"))
-                                    .set(&Contact::name, QStringLiteral("عميل"))
-                                    .set(&Contact::contactType, QStringLiteral("insurer"))
-                                    .set(&Contact::createdAt, secs(10))
-                                    .set(&Contact::updatedAt, secs(10)));
-    Contact contact;
-    contact.id = QStringLiteral("c1");
-    contact.tenantId = QStringLiteral("t1");
-    contact.name = QStringLiteral("عميل");
-    contact.contactType = QStringLiteral("insurer");
-    contact.createdAt = contact.updatedAt = secs(10);
-    const Contact storedContact = *db->table<Contact>().selectOne(QStringLiteral("WHERE id = 'c1'"));
-    EXPECT_EQ(storedContact, contact);
-    EXPECT_EQ(storedContact.priceLevel, QStringLiteral("retail"));
-    EXPECT_FALSE(storedContact.defaultCoveragePercent.has_value());
-    EXPECT_TRUE(storedContact.isActive);
+    const Contact contact = expectRequiredOnlyReadsBack(*db, Contact{.id = QStringLiteral("c1"),
+                                                                     .tenantId = QStringLiteral("t1"),
+                                                                     .name = QStringLiteral("عميل"),
+                                                                     .contactType = QStringLiteral("insurer"),
+                                                                     .createdAt = secs(10),
+                                                                     .updatedAt = secs(10)});
+    EXPECT_EQ(contact.priceLevel, QStringLiteral("retail"));
+    EXPECT_FALSE(contact.defaultCoveragePercent.has_value());
+    EXPECT_TRUE(contact.isActive);
 
-    db->table<Debt>().insert(DebtsCompanion()
-                                 .set(&Debt::id, QStringLiteral("d1"))
-                                 .set(&Debt::tenantId, QStringLiteral("t1"))
-                                 .set(&Debt::contactId, QStringLiteral("c1"))
-                                 .set(&Debt::debtType, QStringLiteral("receivable"))
-                                 .set(&Debt::originalAmount, 50.0)
-                                 .set(&Debt::remainingAmount, 50.0)
-                                 .set(&Debt::debtDate, secs(20))
-                                 .set(&Debt::createdAt, secs(20))
-                                 .set(&Debt::updatedAt, secs(20)));
-    const Debt debt = *db->table<Debt>().selectOne(QStringLiteral("WHERE id = 'd1'"));
+    const Debt debt = expectRequiredOnlyReadsBack(*db, Debt{.id = QStringLiteral("d1"),
+                                                            .tenantId = QStringLiteral("t1"),
+                                                            .contactId = QStringLiteral("c1"),
+                                                            .debtType = QStringLiteral("receivable"),
+                                                            .originalAmount = 50.0,
+                                                            .remainingAmount = 50.0,
+                                                            .debtDate = secs(20),
+                                                            .createdAt = secs(20),
+                                                            .updatedAt = secs(20)});
     EXPECT_EQ(debt.currency, QStringLiteral("SDG"));
     EXPECT_EQ(debt.status, QStringLiteral("open"));
     EXPECT_FALSE(debt.exchangeRate || debt.description || debt.dueDate || debt.transactionId ||
@@ -257,74 +229,41 @@ TEST_F(PartiesTablesDb, RequiredOnlyInsertsReadBackWithTheColumnDefaults) {
     EXPECT_EQ(debt.version, 1);
     EXPECT_FALSE(debt.isSynced);
 
-    db->table<DebtPayment>().insert(DebtPaymentsCompanion()
-                                        .set(&DebtPayment::id, QStringLiteral("p1"))
-                                        .set(&DebtPayment::debtId, QStringLiteral("d1"))
-                                        .set(&DebtPayment::amount, 5.0)
-                                        .set(&DebtPayment::paymentDate, secs(30))
-                                        .set(&DebtPayment::createdAt, secs(30)));
-    DebtPayment payment;
-    payment.id = QStringLiteral("p1");
-    payment.debtId = QStringLiteral("d1");
-    payment.amount = 5.0;
-    payment.paymentDate = payment.createdAt = secs(30);
-    const DebtPayment storedPayment = *db->table<DebtPayment>().selectOne(QStringLiteral("WHERE id = 'p1'"));
-    EXPECT_EQ(storedPayment, payment);
-    EXPECT_EQ(storedPayment.paymentMethod, QStringLiteral("cash"));
+    const DebtPayment payment = expectRequiredOnlyReadsBack(*db, DebtPayment{.id = QStringLiteral("p1"),
+                                                                             .debtId = QStringLiteral("d1"),
+                                                                             .amount = 5.0,
+                                                                             .paymentDate = secs(30),
+                                                                             .createdAt = secs(30)});
+    EXPECT_EQ(payment.paymentMethod, QStringLiteral("cash"));
 
-    db->table<BankTransaction>().insert(
-        BankTransactionsCompanion()
-            .set(&BankTransaction::id, QStringLiteral("b1"))
-            .set(&BankTransaction::tenantId, QStringLiteral("t1"))
-            .set(&BankTransaction::referenceNumber, QStringLiteral("123456789"))
-            .set(&BankTransaction::amount, 7.5)
-            .set(&BankTransaction::createdAt, secs(40))
-            .set(&BankTransaction::updatedAt, secs(40)));
-    BankTransaction transfer;
-    transfer.id = QStringLiteral("b1");
-    transfer.tenantId = QStringLiteral("t1");
-    transfer.referenceNumber = QStringLiteral("123456789");
-    transfer.amount = 7.5;
-    transfer.createdAt = transfer.updatedAt = secs(40);
-    const BankTransaction storedTransfer =
-        *db->table<BankTransaction>().selectOne(QStringLiteral("WHERE id = 'b1'"));
-    EXPECT_EQ(storedTransfer, transfer);
-    EXPECT_EQ(storedTransfer.verificationMethod, QStringLiteral("ocr"));
-    EXPECT_EQ(storedTransfer.status, QStringLiteral("pending"));
+    const BankTransaction transfer =
+        expectRequiredOnlyReadsBack(*db, BankTransaction{.id = QStringLiteral("b1"),
+                                                         .tenantId = QStringLiteral("t1"),
+                                                         .referenceNumber = QStringLiteral("123456789"),
+                                                         .amount = 7.5,
+                                                         .createdAt = secs(40),
+                                                         .updatedAt = secs(40)});
+    EXPECT_EQ(transfer.verificationMethod, QStringLiteral("ocr"));
+    EXPECT_EQ(transfer.status, QStringLiteral("pending"));
 
-    db->table<Invoice>().insert(InvoicesCompanion()
-                                    .set(&Invoice::id, QStringLiteral("i1"))
-                                    .set(&Invoice::tenantId, QStringLiteral("t1"))
-                                    .set(&Invoice::invoiceNumber, QStringLiteral("INV-2026-00001"))
-                                    .set(&Invoice::invoiceType, QStringLiteral("sales"))
-                                    .set(&Invoice::invoiceDate, secs(50))
-                                    .set(&Invoice::createdAt, secs(50))
-                                    .set(&Invoice::updatedAt, secs(50)));
-    Invoice invoice;
-    invoice.id = QStringLiteral("i1");
-    invoice.tenantId = QStringLiteral("t1");
-    invoice.invoiceNumber = QStringLiteral("INV-2026-00001");
-    invoice.invoiceType = QStringLiteral("sales");
-    invoice.invoiceDate = invoice.createdAt = invoice.updatedAt = secs(50);
-    const Invoice storedInvoice = *db->table<Invoice>().selectOne(QStringLiteral("WHERE id = 'i1'"));
-    EXPECT_EQ(storedInvoice, invoice);
-    EXPECT_EQ(storedInvoice.status, QStringLiteral("draft"));
-    EXPECT_EQ(storedInvoice.currency, QStringLiteral("SDG"));
+    const Invoice invoice =
+        expectRequiredOnlyReadsBack(*db, Invoice{.id = QStringLiteral("i1"),
+                                                 .tenantId = QStringLiteral("t1"),
+                                                 .invoiceNumber = QStringLiteral("INV-2026-00001"),
+                                                 .invoiceType = QStringLiteral("sales"),
+                                                 .invoiceDate = secs(50),
+                                                 .createdAt = secs(50),
+                                                 .updatedAt = secs(50)});
+    EXPECT_EQ(invoice.status, QStringLiteral("draft"));
+    EXPECT_EQ(invoice.currency, QStringLiteral("SDG"));
 
-    db->table<InvoiceLine>().insert(InvoiceLinesCompanion()
-                                        .set(&InvoiceLine::id, QStringLiteral("l1"))
-                                        .set(&InvoiceLine::invoiceId, QStringLiteral("i1"))
-                                        .set(&InvoiceLine::description, QString())
-                                        .set(&InvoiceLine::unitPrice, 3.0)
-                                        .set(&InvoiceLine::lineTotal, 3.0));
-    InvoiceLine line;
-    line.id = QStringLiteral("l1");
-    line.invoiceId = QStringLiteral("i1");
-    line.unitPrice = line.lineTotal = 3.0;
-    const InvoiceLine storedLine = *db->table<InvoiceLine>().selectOne(QStringLiteral("WHERE id = 'l1'"));
-    EXPECT_EQ(storedLine, line);
-    EXPECT_EQ(storedLine.quantity, 1.0);
-    EXPECT_EQ(storedLine.unitFactor, 1.0);
+    const InvoiceLine line = expectRequiredOnlyReadsBack(*db, InvoiceLine{.id = QStringLiteral("l1"),
+                                                                          .invoiceId = QStringLiteral("i1"),
+                                                                          .description = QString(),
+                                                                          .unitPrice = 3.0,
+                                                                          .lineTotal = 3.0});
+    EXPECT_EQ(line.quantity, 1.0);
+    EXPECT_EQ(line.unitFactor, 1.0);
 }
 
 TEST_F(PartiesTablesDb, OverlongTextsAreRefusedAndWriteNothing) {

@@ -28,6 +28,10 @@ std::optional<QString> readText(const Json& json, const char* key) {
     return QString::fromStdString(it->get<std::string>());
 }
 
+QString textOr(const Json& json, const char* key, const QString& fallback = QString()) {
+    return readText(json, key).value_or(fallback);
+}
+
 std::optional<bool> readBool(const Json& json, const char* key) {
     const auto it = json.find(key);
     if (it == json.end() || it->is_null())
@@ -49,6 +53,17 @@ PreciseDateTime readCreatedAt(const Json& json, const QDateTime& now) {
 void requireObject(const Json& json) {
     if (!json.is_object())
         throw AppException(QStringLiteral("The account record is not a JSON object"));
+}
+
+// The record's creation time in both its parts, as readCreatedAt finds it.
+template <class Record> void readCreatedInto(Record& record, const Json& json, const QDateTime& now) {
+    const PreciseDateTime created = readCreatedAt(json, now);
+    record.createdAt = created.at;
+    record.createdAtMicros = created.extraMicros;
+}
+
+template <class Record> std::string createdAtText(const Record& record) {
+    return accountDateTimeText(record.createdAt, record.createdAtMicros).toStdString();
 }
 
 } // namespace local_account_detail
@@ -102,7 +117,7 @@ nlohmann::ordered_json ApiUser::toJson() const {
     j["role"] = role.toStdString();
     j["is_active"] = isActive;
     j["is_verified"] = isVerified;
-    j["created_at"] = accountDateTimeText(createdAt, createdAtMicros).toStdString();
+    j["created_at"] = createdAtText(*this);
     return j;
 }
 
@@ -110,17 +125,15 @@ ApiUser ApiUser::fromJson(const nlohmann::ordered_json& json, const QDateTime& n
     using namespace local_account_detail;
     requireObject(json);
     ApiUser u;
-    u.id = readText(json, "id").value_or(QString());
-    u.tenantId = readText(json, "tenant_id").value_or(QString());
-    u.email = readText(json, "email").value_or(QString());
-    u.fullName = readText(json, "full_name").value_or(QString());
+    u.id = textOr(json, "id");
+    u.tenantId = textOr(json, "tenant_id");
+    u.email = textOr(json, "email");
+    u.fullName = textOr(json, "full_name");
     u.phone = readText(json, "phone");
-    u.role = readText(json, "role").value_or(QStringLiteral("user"));
+    u.role = textOr(json, "role", QStringLiteral("user"));
     u.isActive = readBool(json, "is_active").value_or(true);
     u.isVerified = readBool(json, "is_verified").value_or(false);
-    const PreciseDateTime created = readCreatedAt(json, now);
-    u.createdAt = created.at;
-    u.createdAtMicros = created.extraMicros;
+    readCreatedInto(u, json, now);
     return u;
 }
 
@@ -132,7 +145,7 @@ nlohmann::ordered_json ApiTenant::toJson() const {
     j["name_ar"] = optionalText(nameAr);
     j["currency_code"] = currencyCode.toStdString();
     j["is_active"] = isActive;
-    j["created_at"] = accountDateTimeText(createdAt, createdAtMicros).toStdString();
+    j["created_at"] = createdAtText(*this);
     return j;
 }
 
@@ -140,14 +153,12 @@ ApiTenant ApiTenant::fromJson(const nlohmann::ordered_json& json, const QDateTim
     using namespace local_account_detail;
     requireObject(json);
     ApiTenant t;
-    t.id = readText(json, "id").value_or(QString());
-    t.name = readText(json, "name").value_or(QString());
+    t.id = textOr(json, "id");
+    t.name = textOr(json, "name");
     t.nameAr = readText(json, "name_ar");
-    t.currencyCode = readText(json, "currency_code").value_or(QStringLiteral("SDG"));
+    t.currencyCode = textOr(json, "currency_code", QStringLiteral("SDG"));
     t.isActive = readBool(json, "is_active").value_or(true);
-    const PreciseDateTime created = readCreatedAt(json, now);
-    t.createdAt = created.at;
-    t.createdAtMicros = created.extraMicros;
+    readCreatedInto(t, json, now);
     return t;
 }
 

@@ -37,7 +37,7 @@ namespace tamvoria {
 
 namespace route_pages_detail {
 
-using ScreenFactory = std::function<QWidget*(const ScreenRequest&, const RouteState&, const ScreenContext&)>;
+using ScreenFactory = std::function<RoutedScreenFactory>;
 
 // Where a routed screen navigates: the router of the place it lives in.
 Navigate goWith(AppRouter& router) {

@@ -85,9 +85,7 @@ TEST_F(BooksScreenshots, AccountsStatementAndRates) {
         showExpenseDialog(current("newAccountScreen"), books());
         QDialog* expense = dialogNamed("expenseDialog");
         settle();
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        EXPECT_TRUE(expense->grab().toImage().save(dir + QStringLiteral("/books_expense_dialog_") +
-                                                   QString::fromLatin1(look.name) + QStringLiteral(".png")));
+        saveScreenshot(expense, QStringLiteral("books_expense_dialog_") + QString::fromLatin1(look.name));
         expense->reject();
         settle();
     }

@@ -81,9 +81,7 @@ class ContactsScreenshots : public ContactsFixture {
                 painter.drawImage(at, w->grab().toImage());
             }
         painter.end();
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(dir + u'/' + scene + QStringLiteral(".png")));
+        saveScreenshot(image, scene);
     }
 };
 

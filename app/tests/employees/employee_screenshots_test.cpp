@@ -82,8 +82,7 @@ class EmployeeScreenshotsTest : public WindowTest {
         QDialog* d = dialogNamed(dialogName);
         ASSERT_NE(d, nullptr);
         settle();
-        const QString file = QStringLiteral(QUORVANE_SCREENSHOT_DIR) + u'/' + scene + QStringLiteral(".png");
-        EXPECT_TRUE(d->grab().toImage().save(file)) << file.toStdString();
+        saveScreenshot(d, scene);
         d->reject();
         settle();
     }
@@ -125,12 +124,7 @@ TEST_F(EmployeeScreenshotsTest, EveryRouteOfTheAreaOpensItsScreen) {
 
 TEST_F(EmployeeScreenshotsTest, Screenshots) {
     const Seeded s = seed();
-    const struct {
-        QLocale locale;
-        AppThemePreference theme;
-        QSize size;
-        const char* suffix;
-    } looks[] = {
+    const ScreenshotLook looks[] = {
         {QLocale(QLocale::Arabic), AppThemePreference::light, {1280, 760}, "desktop_ar"},
         {QLocale(QLocale::English), AppThemePreference::light, {1280, 760}, "desktop_en"},
         {QLocale(QLocale::Arabic), AppThemePreference::dark, {1280, 760}, "desktop_dark_ar"},

@@ -55,15 +55,6 @@ const char* periodKey(AccountDetailScreen::Period p) {
     return "year";
 }
 
-QWidget* centred(QWidget* content) {
-    auto* page = new QWidget();
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    column->addWidget(content, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
-}
-
 } // namespace
 
 AccountDetailScreen::AccountDetailScreen(const ScreenContext& context, const QString& accountId,
@@ -114,16 +105,16 @@ void AccountDetailScreen::showAccount() {
     QWidget* state = nullptr;
     if (account.hasError() && !account.hasValue()) {
         _header->setTitle(QString());
-        state = centred(styledLabel(friendlyError(account.error()), TextStyle::bodyLarge, nullptr,
-                                    errorColor(), QStringLiteral("accountError")));
+        state = centredPage(styledLabel(friendlyError(account.error()), TextStyle::bodyLarge, nullptr,
+                                        errorColor(), QStringLiteral("accountError")));
     } else if (!account.hasValue()) {
         auto* spinner = new BusySpinner(32);
         spinner->setObjectName(QStringLiteral("accountLoading"));
-        state = centred(spinner);
+        state = centredPage(spinner);
     } else {
         _header->setTitle(QStringLiteral(u"الحساب"));
-        state = centred(styledLabel(QStringLiteral(u"الحساب غير موجود"), TextStyle::bodyLarge, nullptr,
-                                    QColor(), QStringLiteral("accountNotFound")));
+        state = centredPage(styledLabel(QStringLiteral(u"الحساب غير موجود"), TextStyle::bodyLarge, nullptr,
+                                        QColor(), QStringLiteral("accountNotFound")));
     }
     _pages->setCurrentIndex(_pages->addWidget(state));
 }
@@ -352,13 +343,13 @@ void AccountDetailScreen::showStatementState() {
     }
     QWidget* state = nullptr;
     if (_statementFailed) {
-        state =
-            centred(styledLabel(QStringLiteral(u"لا توجد بيانات كشف متاحة لهذا الحساب"), TextStyle::bodyLarge,
-                                nullptr, mutedTextColor(this), QStringLiteral("statementNoData")));
+        state = centredPage(styledLabel(QStringLiteral(u"لا توجد بيانات كشف متاحة لهذا الحساب"),
+                                        TextStyle::bodyLarge, nullptr, mutedTextColor(this),
+                                        QStringLiteral("statementNoData")));
     } else {
         auto* spinner = new BusySpinner(28);
         spinner->setObjectName(QStringLiteral("statementLoading"));
-        state = centred(spinner);
+        state = centredPage(spinner);
     }
     _statementArea->setCurrentIndex(_statementArea->addWidget(state));
 }

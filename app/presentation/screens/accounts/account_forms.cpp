@@ -133,14 +133,7 @@ void AccountFormBase::showLoading() {
 }
 
 void AccountFormBase::showFailure(const QString& text, const QString& name) {
-    auto* page = new QWidget();
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    QLabel* label = styledLabel(text, TextStyle::bodyLarge, page, QColor(), name);
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
-    column->addStretch(1);
-    _pages->setCurrentIndex(_pages->addWidget(page));
+    _pages->setCurrentIndex(_pages->addWidget(centredTextPage(text, name)));
 }
 
 void AccountFormBase::showFields() {
@@ -175,6 +168,38 @@ void AccountFormBase::message(const QString& text, bool error) {
 
 QString AccountFormBase::looked(const QString& arabic) const {
     return lookedUp(_context.locale, arabic);
+}
+
+void AccountFormBase::addSaveButton(const QString& text, std::function<void()> onSave) {
+    _saveButton = new BusyButton(text, _fields);
+    _saveButton->setObjectName(QStringLiteral("saveAccountButton"));
+    _saveButton->setProperty("variant", QStringLiteral("filled"));
+    connect(_saveButton, &QPushButton::clicked, this, std::move(onSave));
+    _column->addWidget(_saveButton);
+}
+
+void AccountFormBase::submit(std::function<Account(AccountRepository&)> write, const QString& done,
+                             const QString& codeTaken) {
+    _saving = true;
+    _saveButton->setBusy(true);
+    auto repo = holdValue(_context.container, accountRepositoryProvider);
+    auto db = holdValue(_context.container, databaseProvider);
+    whenSettled(
+        this, db->run([repo, write = std::move(write)] { return write(*repo); }),
+        [this, done](const Account&) {
+            _saving = false;
+            _saveButton->setBusy(false);
+            message(done, false);
+            _context.router.pop();
+        },
+        [this, codeTaken](std::exception_ptr error) {
+            _saving = false;
+            _saveButton->setBusy(false);
+            if (!codeTaken.isEmpty() && errorMessage(error).contains(QStringLiteral("UNIQUE")))
+                message(codeTaken, true);
+            else
+                message(QStringLiteral(u"خطأ: ") + friendlyError(error), true);
+        });
 }
 
 // ---- the new account ---------------------------------------------------------
@@ -233,11 +258,7 @@ void NewAccountScreen::build(const std::vector<AccountType>& types) {
     _description = new FormField(looked(QStringLiteral(u"الوصف (اختياري)")),
                                  QStringLiteral("accountDescription"), _fields, 3);
     _column->addWidget(_description);
-    _saveButton = new BusyButton(looked(QStringLiteral(u"حفظ الحساب")), _fields);
-    _saveButton->setObjectName(QStringLiteral("saveAccountButton"));
-    _saveButton->setProperty("variant", QStringLiteral("filled"));
-    connect(_saveButton, &QPushButton::clicked, this, [this] { save(); });
-    _column->addWidget(_saveButton);
+    addSaveButton(looked(QStringLiteral(u"حفظ الحساب")), [this] { save(); });
     _column->addStretch(1);
     showFields();
 }
@@ -290,8 +311,6 @@ void NewAccountScreen::save() {
         message(QStringLiteral(u"خطأ: لم يتم تحديد المستأجر"), true);
         return;
     }
-    _saving = true;
-    _saveButton->setBusy(true);
     const QString nameAr = _nameAr->text().trimmed();
     const QString nameEn = _nameEn->text().trimmed();
     const CreateAccountInput input{.accountTypeId = _type->id,
@@ -301,24 +320,9 @@ void NewAccountScreen::save() {
                                    .tenantId = *tenant,
                                    .classification = _classification,
                                    .description = blankToNone(_description->text())};
-    auto repo = holdValue(_context.container, accountRepositoryProvider);
-    auto db = holdValue(_context.container, databaseProvider);
-    whenSettled(
-        this, db->run([repo, input] { return repo->createAccount(input); }),
-        [this](const Account&) {
-            _saving = false;
-            _saveButton->setBusy(false);
-            message(looked(QStringLiteral(u"تم إنشاء الحساب بنجاح")), false);
-            _context.router.pop();
-        },
-        [this](std::exception_ptr error) {
-            _saving = false;
-            _saveButton->setBusy(false);
-            if (errorMessage(error).contains(QStringLiteral("UNIQUE")))
-                message(looked(QStringLiteral(u"رقم الحساب مستخدم بالفعل")), true);
-            else
-                message(QStringLiteral(u"خطأ: ") + friendlyError(error), true);
-        });
+    submit([input](AccountRepository& repo) { return repo.createAccount(input); },
+           looked(QStringLiteral(u"تم إنشاء الحساب بنجاح")),
+           looked(QStringLiteral(u"رقم الحساب مستخدم بالفعل")));
 }
 
 // ---- the edit form -----------------------------------------------------------
@@ -400,11 +404,7 @@ void EditAccountScreen::fill(const Account& account, const std::vector<AccountTy
         new FormField(QStringLiteral(u"الوصف (اختياري)"), QStringLiteral("accountDescription"), _fields, 3);
     _description->setText(account.description.value_or(QString()));
     _column->addWidget(_description);
-    _saveButton = new BusyButton(QStringLiteral(u"حفظ التغييرات"), _fields);
-    _saveButton->setObjectName(QStringLiteral("saveAccountButton"));
-    _saveButton->setProperty("variant", QStringLiteral("filled"));
-    connect(_saveButton, &QPushButton::clicked, this, [this] { save(); });
-    _column->addWidget(_saveButton);
+    addSaveButton(QStringLiteral(u"حفظ التغييرات"), [this] { save(); });
     _column->addStretch(1);
     showFields();
 }
@@ -417,8 +417,6 @@ void EditAccountScreen::save() {
     valid = _nameEn->validate() && valid;
     if (!valid)
         return;
-    _saving = true;
-    _saveButton->setBusy(true);
     const UpdateAccountInput input{.classification = _classification,
                                    .code = _code->text().trimmed(),
                                    .description = blankToNone(_description->text()),
@@ -426,21 +424,8 @@ void EditAccountScreen::save() {
                                    .nameAr = _nameAr->text().trimmed(),
                                    .nameEn = _nameEn->text().trimmed(),
                                    .tenantId = _context.container.read(currentTenantIdProvider)};
-    auto repo = holdValue(_context.container, accountRepositoryProvider);
-    auto db = holdValue(_context.container, databaseProvider);
-    whenSettled(
-        this, db->run([repo, input] { return repo->updateAccount(input); }),
-        [this](const Account&) {
-            _saving = false;
-            _saveButton->setBusy(false);
-            message(QStringLiteral(u"تم تحديث الحساب بنجاح"), false);
-            _context.router.pop();
-        },
-        [this](std::exception_ptr error) {
-            _saving = false;
-            _saveButton->setBusy(false);
-            message(QStringLiteral(u"خطأ: ") + friendlyError(error), true);
-        });
+    submit([input](AccountRepository& repo) { return repo.updateAccount(input); },
+           QStringLiteral(u"تم تحديث الحساب بنجاح"));
 }
 
 } // namespace tamvoria

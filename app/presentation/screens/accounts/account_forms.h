@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -24,6 +26,7 @@ class QVBoxLayout;
 
 namespace tamvoria {
 
+class AccountRepository;
 class BusyButton;
 class FormField;
 
@@ -62,8 +65,17 @@ class AccountFormBase : public QWidget {
     void showTypeError(const QString& error);
     void message(const QString& text, bool error);
     QString looked(const QString& arabic) const;
+    // The filled save button at the foot of the fields.
+    void addSaveButton(const QString& text, std::function<void()> onSave);
+    // Writes on the database worker while the save button is busy; then shows
+    // `done` and goes back, or says what failed: `codeTaken` (when given) for a
+    // code another account holds, otherwise the error itself.
+    void submit(std::function<Account(AccountRepository&)> write, const QString& done,
+                const QString& codeTaken = QString());
 
     ScreenContext _context;
+    bool _saving = false;
+    BusyButton* _saveButton = nullptr;
     QStackedWidget* _pages = nullptr;
     QWidget* _fields = nullptr;
     QVBoxLayout* _column = nullptr;
@@ -90,7 +102,6 @@ class NewAccountScreen final : public AccountFormBase {
     std::optional<AccountType> _type;
     std::optional<QString> _classification;
     bool _codeEdited = false;
-    bool _saving = false;
     bool _built = false;
     QComboBox* _typeChoice = nullptr;
     AccountClassificationPicker* _picker = nullptr;
@@ -98,7 +109,6 @@ class NewAccountScreen final : public AccountFormBase {
     FormField* _code = nullptr;
     FormField* _nameEn = nullptr;
     FormField* _description = nullptr;
-    BusyButton* _saveButton = nullptr;
 };
 
 class EditAccountScreen final : public AccountFormBase {
@@ -117,13 +127,11 @@ class EditAccountScreen final : public AccountFormBase {
     std::optional<Account> _account;
     QString _classification;
     bool _filled = false;
-    bool _saving = false;
     AccountClassificationPicker* _picker = nullptr;
     FormField* _code = nullptr;
     FormField* _nameAr = nullptr;
     FormField* _nameEn = nullptr;
     FormField* _description = nullptr;
-    BusyButton* _saveButton = nullptr;
 };
 
 } // namespace tamvoria

@@ -38,25 +38,16 @@ namespace {
 
 constexpr int kPanelWidth = 250;
 
-QWidget* stateView(QWidget* content) {
-    auto* page = new QWidget();
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    column->addWidget(content, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
-}
-
 QWidget* spinnerView(const QString& name) {
     auto* spinner = new BusySpinner(32);
     spinner->setObjectName(name);
-    return stateView(spinner);
+    return centredPage(spinner);
 }
 
 QWidget* errorView(const std::exception_ptr& error, const QString& name) {
     QLabel* label = styledLabel(friendlyError(error), TextStyle::bodyLarge, nullptr, errorColor(), name);
     label->setAlignment(Qt::AlignCenter);
-    return stateView(label);
+    return centredPage(label);
 }
 
 } // namespace
@@ -107,26 +98,20 @@ QWidget* AccountsScreen::buildDesktop() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* add = new ToolbarButton(
-        AppIcon::add, lookedUp(l, QStringLiteral(u"حساب جديد")), [this] { openNew(); },
-        QStringLiteral("Ctrl+N"));
-    add->setObjectName(QStringLiteral("toolbarNewAccount"));
-    auto* refresh = new ToolbarButton(
-        AppIcon::refresh, lookedUp(l, QStringLiteral(u"تحديث")),
-        [this] { _context.container.invalidate(accountsProvider); }, QStringLiteral("F5"));
-    refresh->setObjectName(QStringLiteral("toolbarRefresh"));
-    auto* centre = new QWidget();
-    auto* row = new QHBoxLayout(centre);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    QLabel* title = styledLabel(lookedUp(l, QStringLiteral(u"الحسابات")), TextStyle::titleMedium, centre);
-    title->setWordWrap(false);
-    row->addWidget(title);
-    _searchField = iconField(lookedUp(l, QStringLiteral(u"بحث في الحسابات...")), AppIcon::search,
-                             QStringLiteral("accountsSearch"), centre);
-    _searchField->setFixedWidth(280);
+    const BooksListToolbar toolbar =
+        booksListToolbar({.locale = l,
+                          .newText = QStringLiteral(u"حساب جديد"),
+                          .newButtonName = QStringLiteral("toolbarNewAccount"),
+                          .onNew = [this] { openNew(); },
+                          .onRefresh = [this] { _context.container.invalidate(accountsProvider); },
+                          .title = QStringLiteral(u"الحسابات"),
+                          .searchHint = QStringLiteral(u"بحث في الحسابات..."),
+                          .searchName = QStringLiteral("accountsSearch"),
+                          .searchWidth = 280});
+    QWidget* centre = toolbar.centre;
+    QHBoxLayout* row = toolbar.centreRow;
+    _searchField = toolbar.search;
     connect(_searchField, &QLineEdit::textChanged, this, [this](const QString& t) { setSearchText(t); });
-    row->addWidget(_searchField);
     _typeChoice = new QComboBox(centre);
     _typeChoice->setObjectName(QStringLiteral("accountTypeChoice"));
     _typeChoice->setMinimumWidth(160);
@@ -138,7 +123,7 @@ QWidget* AccountsScreen::buildDesktop() {
     row->addWidget(_typeChoice);
     row->addStretch(1);
     // No export of the chart exists yet, so no button offers one.
-    column->addWidget(new DesktopToolbar({add, new ToolbarSeparator(), refresh}, centre, {}, page));
+    column->addWidget(new DesktopToolbar(toolbar.actions, centre, {}, page));
 
     auto* body = new QHBoxLayout();
     body->setContentsMargins(16, 16, 16, 16);
@@ -177,11 +162,7 @@ QWidget* AccountsScreen::buildDesktop() {
     config.itemKey = [](const Account& a) { return a.id; };
     _table = new AdaptiveDataTable<Account>(config, {}, nullptr);
     _table->setObjectName(QStringLiteral("accountsTable"));
-    auto* card = booksCard(QStringLiteral("accountsTableCard"), nullptr);
-    auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->addWidget(_table);
-    _tableArea->addWidget(card);
+    _tableArea->addWidget(booksTableCard(QStringLiteral("accountsTableCard"), _table));
     body->addWidget(_tableArea, 1);
     column->addLayout(body, 1);
 
@@ -400,7 +381,7 @@ void AccountsScreen::refreshTable() {
             add->setProperty("variant", QStringLiteral("filled"));
             connect(add, &QPushButton::clicked, this, [this] { openNew(); });
             column->addWidget(add, 0, Qt::AlignHCenter);
-            state = stateView(box);
+            state = centredPage(box);
             _table->setItems({});
         } else {
             _table->setItems(std::move(rows));

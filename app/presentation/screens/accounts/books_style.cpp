@@ -5,13 +5,17 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
+#include "core/widgets/desktop_widgets.h"
 #include "database/database_errors.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/tinted_frame.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -26,10 +30,7 @@ QColor tintOf(const QColor& color, double opacity) {
 }
 
 void setTint(QWidget* frame, const QColor& fill, int radius) {
-    frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border: none; border-radius: %3px; }")
-                             .arg(frame->objectName(), cssColor(fill))
-                             .arg(radius));
+    setTintedFrame(frame, fill, radius);
 }
 
 QFrame* booksCard(const QString& objectName, QWidget* parent) {
@@ -39,22 +40,67 @@ QFrame* booksCard(const QString& objectName, QWidget* parent) {
     return card;
 }
 
-QLabel* withWeightBold(QLabel* label) {
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
+BooksListToolbar booksListToolbar(const BooksListToolbarSpec& spec) {
+    const QLocale& l = spec.locale;
+    auto* add =
+        new ToolbarButton(AppIcon::add, lookedUp(l, spec.newText), spec.onNew, QStringLiteral("Ctrl+N"));
+    add->setObjectName(spec.newButtonName);
+    auto* refresh = new ToolbarButton(AppIcon::refresh, lookedUp(l, QStringLiteral(u"تحديث")), spec.onRefresh,
+                                      QStringLiteral("F5"));
+    refresh->setObjectName(QStringLiteral("toolbarRefresh"));
+    BooksListToolbar toolbar;
+    toolbar.actions = {add, new ToolbarSeparator(), refresh};
+    toolbar.centre = new QWidget();
+    toolbar.centreRow = new QHBoxLayout(toolbar.centre);
+    toolbar.centreRow->setContentsMargins(0, 0, 0, 0);
+    toolbar.centreRow->setSpacing(16);
+    QLabel* title = styledLabel(lookedUp(l, spec.title), TextStyle::titleMedium, toolbar.centre, QColor(),
+                                spec.titleName);
+    title->setWordWrap(false);
+    toolbar.centreRow->addWidget(title);
+    toolbar.search =
+        iconField(lookedUp(l, spec.searchHint), AppIcon::search, spec.searchName, toolbar.centre);
+    toolbar.search->setFixedWidth(spec.searchWidth);
+    toolbar.centreRow->addWidget(toolbar.search);
+    return toolbar;
 }
 
-QWidget* spinnerPage(int size, const QString& spinnerName) {
+QFrame* booksTableCard(const QString& cardName, QWidget* table) {
+    QFrame* card = booksCard(cardName, nullptr);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(table);
+    return card;
+}
+
+QLabel* withWeightBold(QLabel* label) {
+    return withWeight(label, QFont::Bold);
+}
+
+QWidget* centredPage(QWidget* content) {
     auto* page = new QWidget();
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
-    auto* spinner = new BusySpinner(size, QColor(), page);
-    spinner->setObjectName(spinnerName);
-    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    column->addWidget(content, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
+}
+
+QWidget* centredTextPage(const QString& text, const QString& labelName) {
+    auto* page = new QWidget();
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    QLabel* label = styledLabel(text, TextStyle::bodyLarge, page, QColor(), labelName);
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* spinnerPage(int size, const QString& spinnerName) {
+    auto* spinner = new BusySpinner(size, QColor());
+    spinner->setObjectName(spinnerName);
+    return centredPage(spinner);
 }
 
 QWidget* captionedField(const QString& caption, QWidget* field, QWidget* parent) {

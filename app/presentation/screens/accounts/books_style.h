@@ -1,6 +1,7 @@
 // What the books screens share in look and wording: the named colours of statuses, account types and
 // amounts made readable on the theme's surfaces, tinted rounded frames, a busy page and a captioned field,
-// amounts with exactly two decimals (grouped or not), the text lookup, and the message an error carries.
+// the wide lists' toolbar and table card, amounts with exactly two decimals (grouped or not), the text
+// lookup, and the message an error carries.
 #pragma once
 
 #include "core/theme/app_icons.h"
@@ -10,9 +11,13 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+#include <vector>
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace tamvoria {
@@ -41,10 +46,43 @@ QFrame* booksCard(const QString& objectName, QWidget* parent);
 // longer finds it) and deletes it once the event loop turns.
 void retireWidget(QWidget* widget);
 
+// A page holding only `content`, centred across and between stretches.
+QWidget* centredPage(QWidget* content);
+// A page holding only a text, centred, its label named.
+QWidget* centredTextPage(const QString& text, const QString& labelName);
 // A page holding only a centred busy ring of `size` pixels, the ring named.
 QWidget* spinnerPage(int size, const QString& spinnerName);
 // The field under its caption, as the books forms lay them out.
 QWidget* captionedField(const QString& caption, QWidget* field, QWidget* parent);
+
+// The wide lists (the chart of accounts, the journal entries): a toolbar with
+// "new" (Ctrl+N) and refresh (F5) and, in its centre, the title and a search
+// field (texts in Arabic, looked up in the locale's language); and the table
+// in a card.
+struct BooksListToolbarSpec {
+    QLocale locale;
+    QString newText;
+    QString newButtonName;
+    std::function<void()> onNew;
+    std::function<void()> onRefresh;
+    QString title;
+    QString titleName; // empty: the title is not named
+    QString searchHint;
+    QString searchName;
+    int searchWidth = 280;
+};
+
+struct BooksListToolbar {
+    std::vector<QWidget*> actions; // new, a separator, refresh
+    QWidget* centre = nullptr;
+    QHBoxLayout* centreRow = nullptr; // title and search; the caller adds the rest
+    QLineEdit* search = nullptr;
+};
+
+BooksListToolbar booksListToolbar(const BooksListToolbarSpec& spec);
+
+// The table filling a card named `cardName`.
+QFrame* booksTableCard(const QString& cardName, QWidget* table);
 
 // The label in bold.
 QLabel* withWeightBold(QLabel* label);

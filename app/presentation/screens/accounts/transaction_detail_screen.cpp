@@ -43,18 +43,6 @@ QLabel* selectable(QLabel* label) {
     return label;
 }
 
-// A centred text in place of the body.
-QWidget* centredText(const QString& text, const QString& name) {
-    auto* page = new QWidget();
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    QLabel* label = styledLabel(text, TextStyle::bodyLarge, page, QColor(), name);
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
-    column->addStretch(1);
-    return page;
-}
-
 QString accountName(const Account& account) {
     return account.nameAr && !account.nameAr->isEmpty() ? *account.nameAr : account.nameEn;
 }
@@ -100,13 +88,14 @@ void TransactionDetailScreen::show(const Detail& detail) {
     }
     if (detail.hasError() && !detail.hasValue()) {
         _pages->addWidget(
-            centredText(QStringLiteral(u"تعذر تحميل تفاصيل القيد: ") + friendlyError(detail.error()),
-                        QStringLiteral("detailError")));
+            centredTextPage(QStringLiteral(u"تعذر تحميل تفاصيل القيد: ") + friendlyError(detail.error()),
+                            QStringLiteral("detailError")));
         return;
     }
     if (!detail.hasValue() || !*detail.valueOrNull()) {
         _status.reset();
-        _pages->addWidget(centredText(QStringLiteral(u"القيد غير موجود"), QStringLiteral("detailNotFound")));
+        _pages->addWidget(
+            centredTextPage(QStringLiteral(u"القيد غير موجود"), QStringLiteral("detailNotFound")));
         return;
     }
     showEntry(**detail.valueOrNull());

@@ -166,32 +166,23 @@ QWidget* TransactionsScreen::buildDesktop() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const QLocale& l = _context.locale;
-    auto* add = new ToolbarButton(
-        AppIcon::add, lookedUp(l, QStringLiteral(u"قيد جديد")), [this] { openNew(); },
-        QStringLiteral("Ctrl+N"));
-    add->setObjectName(QStringLiteral("toolbarNewEntry"));
-    auto* refresh = new ToolbarButton(
-        AppIcon::refresh, lookedUp(l, QStringLiteral(u"تحديث")),
-        [this] { _context.container.invalidate(transactionsProvider); }, QStringLiteral("F5"));
-    refresh->setObjectName(QStringLiteral("toolbarRefresh"));
-
-    auto* centre = new QWidget();
-    auto* centreRow = new QHBoxLayout(centre);
-    centreRow->setContentsMargins(0, 0, 0, 0);
-    centreRow->setSpacing(16);
-    QLabel* title = styledLabel(lookedUp(l, QStringLiteral(u"القيود المحاسبية")), TextStyle::titleMedium,
-                                centre, QColor(), QStringLiteral("entriesTitle"));
-    title->setWordWrap(false);
-    centreRow->addWidget(title);
-    _searchField = iconField(lookedUp(l, QStringLiteral(u"بحث في القيود...")), AppIcon::search,
-                             QStringLiteral("entriesSearch"), centre);
-    _searchField->setFixedWidth(300);
+    const BooksListToolbar toolbar =
+        booksListToolbar({.locale = l,
+                          .newText = QStringLiteral(u"قيد جديد"),
+                          .newButtonName = QStringLiteral("toolbarNewEntry"),
+                          .onNew = [this] { openNew(); },
+                          .onRefresh = [this] { _context.container.invalidate(transactionsProvider); },
+                          .title = QStringLiteral(u"القيود المحاسبية"),
+                          .titleName = QStringLiteral("entriesTitle"),
+                          .searchHint = QStringLiteral(u"بحث في القيود..."),
+                          .searchName = QStringLiteral("entriesSearch"),
+                          .searchWidth = 300});
+    _searchField = toolbar.search;
     connect(_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
         _search = text;
         refreshTable();
     });
-    centreRow->addWidget(_searchField);
-    centreRow->addStretch(1);
+    toolbar.centreRow->addStretch(1);
 
     auto* filter = new QToolButton();
     filter->setObjectName(QStringLiteral("entriesFilter"));
@@ -206,7 +197,7 @@ QWidget* TransactionsScreen::buildDesktop() {
         connect(item, &QAction::triggered, this, [this, i] { setTab(i); });
     }
     filter->setMenu(menu);
-    column->addWidget(new DesktopToolbar({add, new ToolbarSeparator(), refresh}, centre, {filter}, page));
+    column->addWidget(new DesktopToolbar(toolbar.actions, toolbar.centre, {filter}, page));
 
     _desktopTabs = entryTabs(page, QStringLiteral("desktopEntryTabs"));
     connect(_desktopTabs, &QTabBar::currentChanged, this, [this](int i) { setTab(i); });
@@ -238,10 +229,7 @@ QWidget* TransactionsScreen::buildDesktop() {
     config.itemKey = [](const Transaction& t) { return t.id; };
     _table = new AdaptiveDataTable<Transaction>(config, {}, nullptr);
     _table->setObjectName(QStringLiteral("entriesTable"));
-    auto* tableCard = booksCard(QStringLiteral("entriesTableCard"), nullptr);
-    auto* tableColumn = new QVBoxLayout(tableCard);
-    tableColumn->setContentsMargins(0, 0, 0, 0);
-    tableColumn->addWidget(_table);
+    QFrame* tableCard = booksTableCard(QStringLiteral("entriesTableCard"), _table);
     auto* tableHolder = new QWidget();
     auto* holderRow = new QHBoxLayout(tableHolder);
     holderRow->setContentsMargins(16, 16, 16, 16);

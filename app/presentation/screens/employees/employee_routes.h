@@ -3,19 +3,14 @@
 // area's list when the screen was reached directly), and the language.
 #pragma once
 
-#include "presentation/router/route_pages.h"
+#include "presentation/router/routed_screen.h"
 
 namespace tamvoria {
 
-QWidget* buildEmployeesScreen(const ScreenRequest& request, const RouteState& state,
-                              const ScreenContext& context);
-QWidget* buildEmployeeFormScreen(const ScreenRequest& request, const RouteState& state,
-                                 const ScreenContext& context);
-QWidget* buildEmployeeDetailScreen(const ScreenRequest& request, const RouteState& state,
-                                   const ScreenContext& context);
-QWidget* buildPayrollRunsScreen(const ScreenRequest& request, const RouteState& state,
-                                const ScreenContext& context);
-QWidget* buildPayrollRunDetailScreen(const ScreenRequest& request, const RouteState& state,
-                                     const ScreenContext& context);
+RoutedScreenFactory buildEmployeesScreen;
+RoutedScreenFactory buildEmployeeFormScreen;
+RoutedScreenFactory buildEmployeeDetailScreen;
+RoutedScreenFactory buildPayrollRunsScreen;
+RoutedScreenFactory buildPayrollRunDetailScreen;
 
 } // namespace tamvoria

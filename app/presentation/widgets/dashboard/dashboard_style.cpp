@@ -27,15 +27,6 @@ QColor cardColor() {
     return AppTheme::current().colors.card;
 }
 
-void setTintedFrame(QWidget* frame, const QColor& fill, int radius, const QColor& outline) {
-    frame->setAttribute(Qt::WA_StyledBackground);
-    const QString border =
-        outline.isValid() ? QStringLiteral("1px solid ") + cssColor(outline) : QStringLiteral("none");
-    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border: %3; border-radius: %4px; }")
-                             .arg(frame->objectName(), cssColor(fill), border)
-                             .arg(radius));
-}
-
 QWidget* legendSquare(const QColor& color, const QString& name, QWidget* parent) {
     auto* square = new QFrame(parent);
     square->setObjectName(name);
@@ -54,13 +45,6 @@ void fillEmptyChartCard(QFrame* card, AppIcon icon, const QString& text, int hei
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     layout->addStretch(1);
-}
-
-QLabel* withWeight(QLabel* label, int weight) {
-    QFont font = label->font();
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    return label;
 }
 
 } // namespace tamvoria

@@ -1,9 +1,10 @@
-// The colours the dashboard's cards share and the small style-sheet pieces
-// they are drawn with: the named colours of the quick actions and alerts, the
-// theme's error container and highest surface, and tinted rounded frames.
+// The colours the dashboard's cards share and the small pieces they are drawn
+// with: the named colours of the quick actions and alerts, the theme's error
+// container and highest surface (tinted frames and weights: tinted_frame.h).
 #pragma once
 
 #include "core/theme/app_icons.h"
+#include "presentation/widgets/common/tinted_frame.h"
 
 #include <QColor>
 #include <QString>
@@ -33,11 +34,6 @@ QColor errorContainerColor();
 // The raised surface tooltips sit on.
 QColor highestSurfaceColor();
 QColor cardColor();
-// A rounded frame filled with `fill`, with an optional 1 px outline, named by
-// objectName so the rule stays on the frame and off its children.
-void setTintedFrame(QWidget* frame, const QColor& fill, int radius, const QColor& outline = QColor());
-// The label, its font set to the given weight.
-QLabel* withWeight(QLabel* label, int weight);
 // A 12 x 12 rounded square of a legend, named `name`.
 QWidget* legendSquare(const QColor& color, const QString& name, QWidget* parent);
 // A chart card without data: `height` high, the icon and the muted text centred.

@@ -10,6 +10,7 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/tinted_frame.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/people_providers.h"
 #include "providers/providers.h"
@@ -39,6 +40,15 @@ QString looked(const QLocale& locale, const char* text) {
     return AppText::of(locale, QString::fromUtf8(text));
 }
 
+// One of the stacked views: a named page holding a column without margins.
+QVBoxLayout* viewColumn(QWidget* view, const QString& name, int spacing) {
+    view->setObjectName(name);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
 // A label and an amount on one line: the label at the start, the amount at
 // the end and always left to right.
 QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& label, const QString& valueName,
@@ -49,10 +59,8 @@ QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& label, cons
     QLabel* value = styledLabel(QString(), TextStyle::bodyMedium, parent, QColor(), valueName);
     value->setWordWrap(false);
     if (bold) {
-        QFont f = caption->font();
-        f.setBold(true);
-        caption->setFont(f);
-        value->setFont(f);
+        withWeight(caption, QFont::Bold);
+        withWeight(value, QFont::Bold);
     }
     row->addWidget(caption, 1);
     row->addWidget(value);
@@ -60,11 +68,14 @@ QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& label, cons
     return value;
 }
 
-QPushButton* actionButton(const QString& text, AppIcon icon, const QString& name, QWidget* parent) {
+// A filled button at the foot of a view's column.
+QPushButton* actionButton(QVBoxLayout* column, const QString& text, AppIcon icon, const QString& name,
+                          QWidget* parent) {
     auto* button =
         new QPushButton(AppIcons::icon(icon, 20, AppTheme::current().colors.onPrimary), text, parent);
     button->setObjectName(name);
     button->setProperty("variant", QStringLiteral("filled"));
+    column->addWidget(button);
     return button;
 }
 
@@ -110,10 +121,7 @@ QString ShiftSheet::money(double amount) const {
 QWidget* ShiftSheet::buildStartView() {
     using namespace shift_sheet_detail;
     auto* view = new QWidget(_views);
-    view->setObjectName(QStringLiteral("shiftStartView"));
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = viewColumn(view, QStringLiteral("shiftStartView"), 12);
     column->addWidget(styledLabel(looked(_locale, "لا توجد وردية مفتوحة"), TextStyle::titleLarge, view));
     column->addWidget(styledLabel(
         looked(_locale,
@@ -121,20 +129,16 @@ QWidget* ShiftSheet::buildStartView() {
         TextStyle::bodyMedium, view, mutedTextColor(view)));
     _cashNow =
         amountRow(column, view, looked(_locale, "رصيد الصندوق الآن"), QStringLiteral("cashNowValue"), true);
-    _startButton = actionButton(looked(_locale, "بدء الوردية"), AppIcon::playArrow,
+    _startButton = actionButton(column, looked(_locale, "بدء الوردية"), AppIcon::playArrow,
                                 QStringLiteral("startShiftButton"), view);
     connect(_startButton, &QPushButton::clicked, this, [this] { startShift(); });
-    column->addWidget(_startButton);
     return view;
 }
 
 QWidget* ShiftSheet::buildCloseView() {
     using namespace shift_sheet_detail;
     auto* view = new QWidget(_views);
-    view->setObjectName(QStringLiteral("shiftCloseView"));
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = viewColumn(view, QStringLiteral("shiftCloseView"), 8);
     column->addWidget(styledLabel(looked(_locale, "إغلاق الوردية"), TextStyle::titleLarge, view));
     _shiftLine =
         styledLabel(QString(), TextStyle::bodySmall, view, mutedTextColor(view), QStringLiteral("shiftLine"));
@@ -173,28 +177,22 @@ QWidget* ShiftSheet::buildCloseView() {
     connect(_counted, &QLineEdit::returnPressed, this, [this] { closeShift(); });
     _liveDifference =
         styledLabel(QString(), TextStyle::bodyMedium, view, QColor(), QStringLiteral("liveDifference"));
-    QFont bold = _liveDifference->font();
-    bold.setBold(true);
-    _liveDifference->setFont(bold);
+    withWeight(_liveDifference, QFont::Bold);
     column->addWidget(_liveDifference);
     _notes = new QLineEdit(view);
     _notes->setObjectName(QStringLiteral("shiftNotesField"));
     _notes->setPlaceholderText(looked(_locale, "ملاحظات (اختياري)"));
     column->addWidget(_notes);
-    _closeButton = actionButton(looked(_locale, "إغلاق الوردية"), AppIcon::lock,
+    _closeButton = actionButton(column, looked(_locale, "إغلاق الوردية"), AppIcon::lock,
                                 QStringLiteral("closeShiftButton"), view);
     connect(_closeButton, &QPushButton::clicked, this, [this] { closeShift(); });
-    column->addWidget(_closeButton);
     return view;
 }
 
 QWidget* ShiftSheet::buildClosedView() {
     using namespace shift_sheet_detail;
     auto* view = new QWidget(_views);
-    view->setObjectName(QStringLiteral("shiftClosedView"));
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = viewColumn(view, QStringLiteral("shiftClosedView"), 10);
     column->addWidget(iconLabel(AppIcon::checkCircle, 48, kDone, view), 0, Qt::AlignHCenter);
     QLabel* title = styledLabel(looked(_locale, "أُغلقت الوردية"), TextStyle::titleLarge, view);
     title->setAlignment(Qt::AlignCenter);
@@ -219,6 +217,19 @@ QWidget* ShiftSheet::buildClosedView() {
     connect(done, &QPushButton::clicked, this, [this] { accept(); });
     column->addWidget(done);
     return view;
+}
+
+void ShiftSheet::beginWrite() {
+    _busy = true;
+    setHeldOpen(true);
+    refresh();
+}
+
+void ShiftSheet::writeFailed(const std::exception& e) {
+    _busy = false;
+    setHeldOpen(false);
+    _error = friendlyError(e);
+    refresh();
 }
 
 ShiftSheet::View ShiftSheet::view() const {
@@ -278,9 +289,7 @@ void ShiftSheet::startShift() {
     const NewShift shift{.tenantId = *tenant,
                          .profileId = profile ? std::optional<QString>(profile->id) : std::nullopt,
                          .profileName = profile ? profile->name : QStringLiteral("المالك")};
-    _busy = true;
-    setHeldOpen(true);
-    refresh();
+    beginWrite();
     const std::shared_ptr<ShiftService> shifts = holdValue(_container, shiftServiceProvider);
     QPointer<ShiftSheet> self(this);
     ProviderContainer* container = &_container;
@@ -300,12 +309,8 @@ void ShiftSheet::startShift() {
                       SnackBar::show(over, {.text = done, .tone = MessageTone::success});
               })
         .onFailed(container, [self](const std::exception& e) {
-            if (!self)
-                return;
-            self->_busy = false;
-            self->setHeldOpen(false);
-            self->_error = friendlyError(e);
-            self->refresh();
+            if (self)
+                self->writeFailed(e);
         });
 }
 
@@ -339,10 +344,8 @@ void ShiftSheet::closeShift() {
 }
 
 void ShiftSheet::finishClose() {
-    _busy = true;
     _error.reset();
-    setHeldOpen(true);
-    refresh();
+    beginWrite();
     const QString notes = _notes->text().trimmed();
     const ShiftClosing closing{.shiftId = _summary->shift.id,
                                .countedBalance = countedValue().value_or(0.0),
@@ -364,12 +367,8 @@ void ShiftSheet::finishClose() {
                   self->refresh();
               })
         .onFailed(container, [self](const std::exception& e) {
-            if (!self)
-                return;
-            self->_busy = false;
-            self->setHeldOpen(false);
-            self->_error = friendlyError(e);
-            self->refresh();
+            if (self)
+                self->writeFailed(e);
         });
 }
 

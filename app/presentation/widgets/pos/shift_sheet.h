@@ -57,6 +57,9 @@ class ShiftSheet final : public BottomSheet {
     QWidget* buildClosedView();
     void load();
     void finishClose();
+    // A write's start holds the sheet open with its buttons off; a failure lets go and shows why.
+    void beginWrite();
+    void writeFailed(const std::exception& e);
     void refresh();
     QString money(double amount) const;
     QString currency() const;
