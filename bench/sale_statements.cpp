@@ -93,12 +93,13 @@ int printSaleStatements(const QString& setFile, const QString& scratchFolder, in
     }
     std::printf("%d sales of five lines: %.1f statements per sale (%.1f writing), %zu distinct;\n"
                 "SQLite's time %.2f ms per sale, the worker's processor time %.2f ms\n",
-                sales, double(runs) / sales, double(writes) / sales, rows.size(), double(nanoseconds) / 1e6 / sales,
-                cpuMs / sales);
+                sales, double(runs) / sales, double(writes) / sales, rows.size(),
+                double(nanoseconds) / 1e6 / sales, cpuMs / sales);
     std::printf("  runs/sale   ms/sale  w  statement\n");
     for (const auto& [text, figure] : rows)
-        std::printf("  %8.2f  %8.3f  %s  %s\n", double(figure.runs) / sales, double(figure.nanoseconds) / 1e6 / sales,
-                    figure.writes ? "w" : " ", text.simplified().left(150).constData());
+        std::printf("  %8.2f  %8.3f  %s  %s\n", double(figure.runs) / sales,
+                    double(figure.nanoseconds) / 1e6 / sales, figure.writes ? "w" : " ",
+                    text.simplified().left(150).constData());
     removeDatabaseFiles(copy);
     return 0;
 }

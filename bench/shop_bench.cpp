@@ -47,7 +47,8 @@ const QString& shopFile() {
 // run must not write to).
 QString scratchFile(const QString& name) {
     const QString folder = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-    const QString path = folder.isEmpty() ? QFileInfo(shopFile()).dir().filePath(name) : QDir(folder).filePath(name);
+    const QString path =
+        folder.isEmpty() ? QFileInfo(shopFile()).dir().filePath(name) : QDir(folder).filePath(name);
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
     return path;
@@ -70,6 +71,8 @@ class Latencies {
     void add(Clock::time_point start) {
         _ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    void start() { _started = Clock::now(); }
+    void stop() { add(_started); }
     // Reports "<prefix>p50_ms" and "<prefix>p99_ms"; gives the p50 (0 when empty).
     double report(benchmark::State& state, const std::string& prefix = {}) {
         if (_ms.empty())
@@ -83,6 +86,7 @@ class Latencies {
 
   private:
     std::vector<double> _ms;
+    Clock::time_point _started;
 };
 
 // A working copy of the set for the benchmarks that post, and its shop, open
@@ -202,7 +206,13 @@ static void BM_PostFiveLineSale(benchmark::State& state) {
     state.counters["invoices_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PostFiveLineSale)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_PostFiveLineSale)
+    ->ArgName("log")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 namespace {
 
@@ -212,10 +222,11 @@ class FloorFile {
   public:
     FloorFile(PostingShop& posting, bool log) : _posting(posting), _log(log) {
         sqlite3_open(posting.floorPath.toLocal8Bit().constData(), &_db);
-        sqlite3_exec(_db,
-                     log ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0"
-                         : "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            _db,
+            log ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0"
+                : "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL",
+            nullptr, nullptr, nullptr);
         pagesWritten(_db);
         _replay = std::make_unique<StatementReplay>(_db);
     }
@@ -232,6 +243,20 @@ class FloorFile {
         if (_posting.floorSalesUsed >= _posting.floorSales.size())
             return "no sale left to write again";
         return {};
+    }
+    // One timed commit into `latencies`, then the untimed pause; false (the
+    // benchmark skipped with the reason) when it cannot run or fails.
+    bool timedCommit(benchmark::State& state, Latencies& latencies) {
+        const QByteArray refused = refusal();
+        if (!refused.isEmpty() || !(latencies.start(), commitNext())) {
+            state.SkipWithError(refused.isEmpty() ? error().constData() : refused.constData());
+            return false;
+        }
+        latencies.stop();
+        state.PauseTiming();
+        pause();
+        state.ResumeTiming();
+        return true;
     }
     // The next sale's writes in one transaction; false (error()) when refused.
     bool commitNext() {
@@ -265,6 +290,16 @@ class FloorFile {
     std::unique_ptr<StatementReplay> _replay;
 };
 
+// Each journal setting once, on as many of the sales taken down as its share.
+void floorRuns(benchmark::internal::Benchmark* b) {
+    b->ArgName("log")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(PostingShop::kFloorSales / 4);
+}
+
 } // namespace
 
 // The floor: the very statements that wrote the sales, taken down while the
@@ -276,33 +311,15 @@ static void BM_BareDurableCommit(benchmark::State& state) {
     auto& posting = PostingShop::instance();
     FloorFile floor(posting, state.range(0) == 1);
     Latencies latencies;
-    for (auto _ : state) {
-        if (const QByteArray refused = floor.refusal(); !refused.isEmpty()) {
-            state.SkipWithError(refused.constData());
+    for (auto _ : state)
+        if (!floor.timedCommit(state, latencies))
             break;
-        }
-        const auto start = Latencies::Clock::now();
-        if (!floor.commitNext()) {
-            state.SkipWithError(floor.error().constData());
-            break;
-        }
-        latencies.add(start);
-        state.PauseTiming();
-        floor.pause();
-        state.ResumeTiming();
-    }
     latencies.report(state);
     floor.report(state);
     state.counters["commits_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareDurableCommit)
-    ->ArgName("log")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(PostingShop::kFloorSales / 4);
+BENCHMARK(BM_BareDurableCommit)->Apply(floorRuns);
 
 // A sale and the floor's commit of the rows a sale writes, one after the
 // other in every iteration, so that both meet the same moments of a disk that
@@ -314,11 +331,7 @@ static void BM_SaleBesideItsFloor(benchmark::State& state) {
     FloorFile floor(posting, log);
     Latencies sales, floors;
     for (auto _ : state) {
-        if (const QByteArray refused = floor.refusal(); !refused.isEmpty()) {
-            state.SkipWithError(refused.constData());
-            break;
-        }
-        auto start = Latencies::Clock::now();
+        const auto start = Latencies::Clock::now();
         if (posting.sell().status != u"pending") {
             state.SkipWithError("the sale was not posted");
             break;
@@ -327,15 +340,8 @@ static void BM_SaleBesideItsFloor(benchmark::State& state) {
         state.PauseTiming();
         posting.pause();
         state.ResumeTiming();
-        start = Latencies::Clock::now();
-        if (!floor.commitNext()) {
-            state.SkipWithError(floor.error().constData());
+        if (!floor.timedCommit(state, floors))
             break;
-        }
-        floors.add(start);
-        state.PauseTiming();
-        floor.pause();
-        state.ResumeTiming();
     }
     const double saleP50 = sales.report(state, "sale_");
     const double floorP50 = floors.report(state, "floor_");
@@ -343,13 +349,7 @@ static void BM_SaleBesideItsFloor(benchmark::State& state) {
         state.counters["ratio_p50"] = saleP50 / floorP50;
     floor.report(state);
 }
-BENCHMARK(BM_SaleBesideItsFloor)
-    ->ArgName("log")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(PostingShop::kFloorSales / 4);
+BENCHMARK(BM_SaleBesideItsFloor)->Apply(floorRuns);
 
 namespace {
 

@@ -44,7 +44,8 @@ bool readLiteral(const QByteArray& text, qsizetype& at, BoundValue& value) {
         return false;
     }
     const qsizetype start = at;
-    while (at < text.size() && (std::isdigit(uchar(text.at(at))) || QByteArray("+-.eE").contains(text.at(at))))
+    while (at < text.size() &&
+           (std::isdigit(uchar(text.at(at))) || QByteArray("+-.eE").contains(text.at(at))))
         ++at;
     const QByteArray number = text.mid(start, at - start);
     bool ok = false;
@@ -112,12 +113,13 @@ StatementReplay::~StatementReplay() {
 }
 
 sqlite3_stmt* StatementReplay::prepared(const QByteArray& sql) {
-    const auto it = std::find_if(_statements.begin(), _statements.end(), [&](const auto& s) { return s.first == sql; });
+    const auto it =
+        std::find_if(_statements.begin(), _statements.end(), [&](const auto& s) { return s.first == sql; });
     if (it != _statements.end())
         return it->second;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v3(_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK)
         return nullptr;
     _statements.emplace_back(sql, stmt);
     return stmt;

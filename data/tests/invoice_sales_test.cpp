@@ -369,7 +369,8 @@ TEST_F(InvoiceSales, TwoLinesOfOneProductMoveItsStockInTurnAndEachLeavesItsAudit
     const Product tea = good(QStringLiteral("Tea"), 10, 30);
     const auto updatesOfTea = [&] {
         const auto rows = auditRowsOfAction(QStringLiteral("update"));
-        return std::count_if(rows.begin(), rows.end(), [&](const AuditLog& r) { return r.entityId == tea.id; });
+        return std::count_if(rows.begin(), rows.end(),
+                             [&](const AuditLog& r) { return r.entityId == tea.id; });
     };
     const auto before = updatesOfTea();
     const Invoice sold = service->createSalesInvoice(sale({line(tea.id, 2, 50), line(tea.id, 3, 50)}));
@@ -389,6 +390,7 @@ TEST_F(InvoiceSales, TwoLinesOfOneProductMoveItsStockInTurnAndEachLeavesItsAudit
     const Product restocked = product(tea.id);
     EXPECT_EQ(restocked.stockQuantity, 10.0);
     EXPECT_DOUBLE_EQ(restocked.costPrice, 35.0);
-    EXPECT_DOUBLE_EQ(db->inventoryItems().selectOne(QStringLiteral("WHERE id = ?"), {tea.id})->unitCost, 35.0);
+    EXPECT_DOUBLE_EQ(db->inventoryItems().selectOne(QStringLiteral("WHERE id = ?"), {tea.id})->unitCost,
+                     35.0);
     EXPECT_EQ(updatesOfTea(), before + 3);
 }

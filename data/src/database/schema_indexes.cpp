@@ -201,9 +201,9 @@ const std::vector<QString>& schemaIndexStatements() {
 
 const std::vector<QString>& retiredSchemaIndexes() {
     static const std::vector<QString> names = {
-        QStringLiteral("idx_products_tenant_stats"), QStringLiteral("idx_transactions_original"),
-        QStringLiteral("idx_debts_transaction"),     QStringLiteral("idx_inventory_movements_transaction"),
-        QStringLiteral("idx_invoices_return_of"),    QStringLiteral("idx_invoices_insurer_debt"),
+        QStringLiteral("idx_products_tenant_stats"),  QStringLiteral("idx_transactions_original"),
+        QStringLiteral("idx_debts_transaction"),      QStringLiteral("idx_inventory_movements_transaction"),
+        QStringLiteral("idx_invoices_return_of"),     QStringLiteral("idx_invoices_insurer_debt"),
         QStringLiteral("idx_invoices_tenant_totals"), QStringLiteral("idx_debts_tenant_status"),
     };
     return names;

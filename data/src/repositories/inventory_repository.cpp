@@ -44,20 +44,21 @@ InventoryMovement InventoryRepository::recordMovement(const NewMovement& m) {
 
         const QString id = _newId();
         const QDateTime now = _clock.now();
-        const qint64 rowid = _db.inventoryMovements().insert(InventoryMovementsCompanion()
-                                            .set(&InventoryMovement::id, id)
-                                            .set(&InventoryMovement::itemId, item->id)
-                                            .set(&InventoryMovement::movementType, m.type)
-                                            .set(&InventoryMovement::quantity, m.quantity)
-                                            .set(&InventoryMovement::unitCost, m.unitCost)
-                                            .set(&InventoryMovement::balanceAfter, balance)
-                                            .set(&InventoryMovement::reason, m.reason)
-                                            .set(&InventoryMovement::reference, m.reference)
-                                            .set(&InventoryMovement::transactionId, std::nullopt)
-                                            .set(&InventoryMovement::invoiceId, m.invoiceId)
-                                            .set(&InventoryMovement::notes, m.notes)
-                                            .set(&InventoryMovement::movementDate, m.date)
-                                            .set(&InventoryMovement::createdAt, now));
+        const qint64 rowid =
+            _db.inventoryMovements().insert(InventoryMovementsCompanion()
+                                                .set(&InventoryMovement::id, id)
+                                                .set(&InventoryMovement::itemId, item->id)
+                                                .set(&InventoryMovement::movementType, m.type)
+                                                .set(&InventoryMovement::quantity, m.quantity)
+                                                .set(&InventoryMovement::unitCost, m.unitCost)
+                                                .set(&InventoryMovement::balanceAfter, balance)
+                                                .set(&InventoryMovement::reason, m.reason)
+                                                .set(&InventoryMovement::reference, m.reference)
+                                                .set(&InventoryMovement::transactionId, std::nullopt)
+                                                .set(&InventoryMovement::invoiceId, m.invoiceId)
+                                                .set(&InventoryMovement::notes, m.notes)
+                                                .set(&InventoryMovement::movementDate, m.date)
+                                                .set(&InventoryMovement::createdAt, now));
 
         InventoryItemsCompanion itemChanges;
         itemChanges.set(&InventoryItem::quantity, balance);

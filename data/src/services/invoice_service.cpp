@@ -162,9 +162,11 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
         // moved its stock, and the item is synced from this row. A product
         // the caller's normalising read is kept current below; any other is
         // read again.
-        const auto known = tracked && line.productId ? tracked->find(*line.productId) : _TrackedProducts::iterator();
-        const std::optional<Product> product =
-            tracked && known != tracked->end() ? std::optional<Product>(*known) : _trackedProduct(line.productId);
+        const auto known =
+            tracked && line.productId ? tracked->find(*line.productId) : _TrackedProducts::iterator();
+        const std::optional<Product> product = tracked && known != tracked->end()
+                                                   ? std::optional<Product>(*known)
+                                                   : _trackedProduct(line.productId);
         if (!product)
             continue;
         const double baseQuantity = line.baseQuantity();
@@ -174,7 +176,8 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
         // movement writes its balance to the item and the product together.
         if (itemsInStep == _ItemsInStep::no)
             _inventory.syncProductInventoryItem(*product);
-        const InventoryMovement movement = _inventory.recordMovement({.itemId = product->id,
+        const InventoryMovement movement =
+            _inventory.recordMovement({.itemId = product->id,
                                        .date = invoice.invoiceDate,
                                        .type = isSale ? movement_type::out : movement_type::in,
                                        .reason = isSale ? steps::kReasonSale : steps::kReasonPurchase,

@@ -119,15 +119,15 @@ SalesReturnResult InvoiceService::createSalesReturn(const QString& soldInvoiceId
                 const double quantity = baseQuantityOf(soldLine) * fraction;
                 _inventory.syncProductInventoryItem(*product);
                 _inventory.recordMovement({.itemId = product->id,
-                                                                              .date = now,
-                                                                              .type = movement_type::in,
-                                                                              .reason = steps::kReasonReturn,
-                                                                              .quantity = quantity,
-                                                                              .unitCost = unitCost,
-                                                                              .reference = number,
-                                                                              .invoiceId = returnId,
-                                                                              .notes = stockNotes,
-                                                                              .itemProduct = &*product});
+                                           .date = now,
+                                           .type = movement_type::in,
+                                           .reason = steps::kReasonReturn,
+                                           .quantity = quantity,
+                                           .unitCost = unitCost,
+                                           .reference = number,
+                                           .invoiceId = returnId,
+                                           .notes = stockNotes,
+                                           .itemProduct = &*product});
                 _products.stockQuantityRecorded(*product);
                 costOfGoods += quantity * unitCost;
             }
