@@ -147,28 +147,20 @@ class PosTest : public WindowTest {
     }
 };
 
-// The checkout over a stand-in counter screen: a window holding a router of
-// the application's routes whose pages are plain labels, except the contact
-// form, which stores an insurer and pops its id (or pops nothing). PDFs go to
-// a recording platform.
-class PosScreenTest : public PosTest {
+// A fixture whose screens stand in a routed window of its own: the window,
+// its router and language, the check that nothing reaches the database on the
+// UI thread, and the language and theme of a look. Tearing down closes every
+// other window, then the host, before the base fixture's own tear-down.
+template <class Base> class RoutedWindowTest : public Base {
   protected:
-    void SetUp() override {
-        PosTest::SetUp();
-        make(
-            {pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
-        // The test body builds the checkout, so its own calls count too; the
-        // helpers that seed and read rows say so.
-        everythingChecked.emplace(UiThreadDatabaseCheck::Scope::everything);
-    }
     void TearDown() override {
         everythingChecked.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != host.get() && w->isVisible())
                 w->close();
         host.reset();
-        settle();
-        PosTest::TearDown();
+        this->settle();
+        Base::TearDown();
     }
 
     void look(bool arabic, bool dark = false) {
@@ -177,6 +169,27 @@ class PosScreenTest : public PosTest {
         QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
                              : AppTheme::light(AppTheme::defaultAccent()));
+    }
+
+    std::optional<UiThreadDatabaseCheck> everythingChecked;
+    std::unique_ptr<QWidget> host;
+    AppRouter* router = nullptr;
+    QLocale locale{QLocale::Arabic};
+};
+
+// The checkout over a stand-in counter screen: a window holding a router of
+// the application's routes whose pages are plain labels, except the contact
+// form, which stores an insurer and pops its id (or pops nothing). PDFs go to
+// a recording platform.
+class PosScreenTest : public RoutedWindowTest<PosTest> {
+  protected:
+    void SetUp() override {
+        PosTest::SetUp();
+        make(
+            {pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+        // The test body builds the checkout, so its own calls count too; the
+        // helpers that seed and read rows say so.
+        everythingChecked.emplace(UiThreadDatabaseCheck::Scope::everything);
     }
     void openHost(QSize size = {1280, 800}) {
         host = std::make_unique<QWidget>();
@@ -285,10 +298,6 @@ class PosScreenTest : public PosTest {
     }
 
     RecordingPdfPlatform pdfPlatform;
-    std::optional<UiThreadDatabaseCheck> everythingChecked;
-    std::unique_ptr<QWidget> host;
-    AppRouter* router = nullptr;
-    QLocale locale{QLocale::Arabic};
     // What the contact form stores: a name and a default coverage; none pops nothing.
     std::optional<std::pair<QString, std::optional<double>>> newInsurer;
 };

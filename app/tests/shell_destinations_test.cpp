@@ -139,13 +139,16 @@ TEST(WorkspaceTitleTest, TitlesOfLocations) {
         {"/invoices?open=inv-9", "الفواتير"},
         {"/contacts/new", "العملاء والموردون · جديد"},
         {"/products/p-1/edit", "الأصناف · تفاصيل"},
+        {"/debts?type=payable", "الديون"},
+        {"/insurance-claims", "مطالبات التأمين"},
     };
     for (const auto& [location, title] : cases)
         EXPECT_EQ(workspaceTitle(ar, location), title) << location.toStdString();
     EXPECT_EQ(workspaceTitle(QLocale(QLocale::English), "/contacts/new"), "Customers & suppliers · New");
+    EXPECT_EQ(workspaceTitle(QLocale(QLocale::English), "/debts"), "Debts");
+    EXPECT_EQ(workspaceTitle(QLocale(QLocale::English), "/shifts/s-1"), "Shift history · Details");
     // A segment without a title is shown as it is, through the lookup.
-    EXPECT_EQ(workspaceTitle(QLocale(QLocale::English), "/debts"), "debts");
-    EXPECT_EQ(workspaceTitle(QLocale(QLocale::English), "/shifts/s-1"), "shifts · Details");
+    EXPECT_EQ(workspaceTitle(QLocale(QLocale::English), "/later-screen"), "later-screen");
 }
 
 class WorkspaceNotifierTest : public ::testing::Test {

@@ -225,15 +225,19 @@ TEST_F(InvoiceStorage, StatsCountLiveInvoicesByKindLeavingOutDraftsAndCancelled)
     stored(QStringLiteral("INV-2026-00006"), QStringLiteral("sales"), 500, 0, QStringLiteral("draft"));
     EXPECT_EQ(invoices->getStats(tenant), (InvoiceStats{150, 210, 60, 180}));
     EXPECT_EQ(invoices->getStats(QStringLiteral("t3")), InvoiceStats{});
-    // Summed off the index alone, never reading the invoice rows.
+    // Summed off the index alone, never reading the invoice rows, each (type, status) range sought.
     QString plan;
-    for (const auto& r : db->select(QStringLiteral("EXPLAIN QUERY PLAN SELECT invoice_type, TOTAL(total_amount), "
-                                                   "TOTAL(total_amount - paid_amount) FROM invoices "
-                                                   "WHERE tenant_id = ? AND deleted_at IS NULL "
-                                                   "AND status NOT IN ('draft', 'cancelled') GROUP BY invoice_type"),
-                                    {tenant}))
+    for (const auto& r : db->select(
+             QStringLiteral("EXPLAIN QUERY PLAN SELECT invoice_type, TOTAL(total_amount), TOTAL(paid_amount) "
+                            "FROM invoices WHERE tenant_id = ? AND deleted_at IS NULL "
+                            "AND invoice_type IN ('purchase', 'sale', 'sales', 'sales_return') "
+                            "AND status IN ('paid', 'partial', 'pending') GROUP BY invoice_type"),
+             {tenant}))
         plan += r.at(3).toText() + u'\n';
-    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX idx_invoices_tenant_status_totals"))) << plan.toStdString();
+    EXPECT_TRUE(
+        plan.contains(QStringLiteral("COVERING INDEX idx_invoices_tenant_status_totals (tenant_id=? AND "
+                                     "deleted_at=? AND invoice_type=? AND status=?)")))
+        << plan.toStdString();
 }
 
 TEST_F(InvoiceStorage, DaySalesTakeOnlyLiveSalesOfTheRangeBothEndsIncluded) {

@@ -3,6 +3,7 @@
 
 #include "core/router/route_location.h"
 #include "core/utils/app_logger.h"
+#include "core/widgets/page_stack_sizing.h"
 
 #include <QPromise>
 #include <QStackedWidget>
@@ -51,6 +52,7 @@ AppRouter::~AppRouter() = default;
 AppRouter* AppRouter::create(RouterConfig config, QWidget* viewParent) {
     auto* view = new QStackedWidget(viewParent);
     view->setObjectName(QStringLiteral("routerView"));
+    sizeByCurrentPage(view);
     auto* router = new AppRouter(std::move(config));
     router->setParent(view);
     router->_view = view;

@@ -164,6 +164,20 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
              "QPushButton[variant=\"chip\"]:checked { background: %1; color: %2; border: 1px solid %2; }\n")
              .arg(highlight, primary);
 
+    // Segmented choices: joined outlined buttons, the chosen one tinted; "segment" names its place.
+    s += QStringLiteral(
+             "QPushButton[segment] { background: transparent; color: %1; border: 1px solid %2;"
+             " border-radius: 0; padding: 6px 12px; min-height: 24px; }\n"
+             "QPushButton[segment=\"middle\"], QPushButton[segment=\"right\"] { border-left: none; }\n"
+             "QPushButton[segment=\"left\"], QPushButton[segment=\"only\"] {"
+             " border-top-left-radius: 18px; border-bottom-left-radius: 18px; }\n"
+             "QPushButton[segment=\"right\"], QPushButton[segment=\"only\"] {"
+             " border-top-right-radius: 18px; border-bottom-right-radius: 18px; }\n"
+             "QPushButton[segment]:hover { background: %3; }\n"
+             "QPushButton[segment]:checked { background: %4; color: %5; }\n"
+             "QPushButton[segment]:disabled { color: %6; }\n")
+             .arg(onSurface, css(c.inputBorder), hover, highlight, primary, disabled);
+
     // Cards and dividers.
     s += QStringLiteral("QFrame[card=\"true\"] { background: %1; border: %2; border-radius: %3px; }\n")
              .arg(css(c.card), cardBorder)

@@ -3,6 +3,8 @@
 // the number of rows; the delegate paints stripes and a whole-row hover.
 #include "core/widgets/desktop_data_widgets.h"
 
+#include "core/widgets/pill_painter.h"
+
 #include "core/theme/app_fonts.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/desktop_widgets.h"
@@ -79,6 +81,8 @@ class DataTableView::Model final : public QAbstractTableModel {
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(_table.cellAt(row, column).alignment);
+        case DataTableView::kPillRole:
+            return _table.cellAt(row, column).pill ? QVariant(true) : QVariant();
         case DataTableView::kSubtitleRole: {
             const QString subtitle = _table.cellAt(row, column).subtitle;
             return subtitle.isEmpty() ? QVariant() : QVariant(subtitle);
@@ -167,7 +171,14 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
             }
         }
         const QString subtitle = index.data(DataTableView::kSubtitleRole).toString();
-        if (subtitle.isEmpty())
+        if (index.data(DataTableView::kPillRole).toBool()) {
+            painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
+            const QColor color = index.data(Qt::ForegroundRole).value<QColor>();
+            paintPill(painter, opt.rect.adjusted(8, 0, -8, 0),
+                      {index.data(Qt::DisplayRole).toString(),
+                       color.isValid() ? color : DesktopSurfaces::current().muted},
+                      opt.direction);
+        } else if (subtitle.isEmpty())
             QStyledItemDelegate::paint(painter, opt, index);
         else
             paintTwoLines(painter, opt, index, subtitle);

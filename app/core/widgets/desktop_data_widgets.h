@@ -52,6 +52,8 @@ struct AdaptiveCell {
     std::optional<AppIcon> icon;
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
     bool bold = false;
+    // The text drawn as a pill in `color` (a status), not as plain text.
+    bool pill = false;
     // After the text, at the cell's far end, in this order.
     std::vector<AdaptiveCellButton> buttons = {};
 };
@@ -93,6 +95,7 @@ class DataTableView : public QWidget {
     static constexpr int kCellButtonIcon = 16;
     // The model role that carries a cell's subtitle.
     static constexpr int kSubtitleRole = Qt::UserRole + 1;
+    static constexpr int kPillRole = Qt::UserRole + 2; // true: the text is drawn as a pill
 
   protected:
     DataTableView(const QStringList& labels, std::vector<int> flex, bool selectable, QWidget* parent);

@@ -231,6 +231,12 @@ QString workspaceTitle(const QLocale& locale, const QString& location) {
         {QStringLiteral("exchange-rates"), QStringLiteral("أسعار الصرف")},
         {QStringLiteral("daily-summary"), QStringLiteral("ملخص اليوم")},
         {QStringLiteral("verify-transfer"), QStringLiteral("التحقق من التحويل")},
+        // Screens reached from the dashboard and the counter: named, not shown by
+        // their path ("دين" for debts, "insurance-claims" in an Arabic tab).
+        {QStringLiteral("debts"), QStringLiteral("الديون")},
+        {QStringLiteral("shifts"), QStringLiteral("سجل الورديات")},
+        {QStringLiteral("insurance-claims"), QStringLiteral("مطالبات التأمين")},
+        {QStringLiteral("inventory"), QStringLiteral("المخزون")},
     };
     const QString path = QUrl(location).path();
     const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);

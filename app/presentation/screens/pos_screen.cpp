@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_widgets.h"
+#include "core/widgets/page_stack_sizing.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
 #include "presentation/screens/pos/cart_panel.h"
@@ -98,6 +99,7 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     _mobilePage = buildMobilePage();
     _pages->addWidget(_desktopPage);
     _pages->addWidget(_mobilePage);
+    sizeByCurrentPage(_pages);
 
     connect(_products, &pos::ProductPanel::productTapped, this,
             [this](const std::shared_ptr<const Product>& product) { addToCart(product); });

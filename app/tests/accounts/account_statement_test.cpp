@@ -8,6 +8,7 @@
 #include "core/services/xlsx_sheet_reader.h"
 #include "pdf_test_support.h"
 #include "presentation/screens/accounts/account_detail_screen.h"
+#include "presentation/widgets/common/chip_group.h"
 #include "providers/pdf_delivery_provider.h"
 
 #include <QFile>

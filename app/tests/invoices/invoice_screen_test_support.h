@@ -17,31 +17,13 @@
 
 namespace tamvoria::test {
 
-class InvoiceScreenTest : public InvoiceFormTest {
+class InvoiceScreenTest : public RoutedWindowTest<InvoiceFormTest> {
   protected:
     void SetUp() override {
         PosTest::SetUp();
         make({datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&dates))});
         companyIn(QStringLiteral("SDG"));
     }
-    void TearDown() override {
-        everythingChecked.reset();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != host.get() && w->isVisible())
-                w->close();
-        host.reset();
-        settle();
-        InvoiceFormTest::TearDown();
-    }
-
-    void look(bool arabic, bool dark = false) {
-        locale = arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
-        QLocale::setDefault(locale);
-        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
-                             : AppTheme::light(AppTheme::defaultAccent()));
-    }
-
     // The window at `location`, pushed over a list page so the form can go back.
     InvoiceFormScreen* openAt(const QString& location, QSize size = {1280, 900}) {
         host = std::make_unique<QWidget>();
@@ -130,10 +112,6 @@ class InvoiceScreenTest : public InvoiceFormTest {
     }
 
     RecordingDatePicker dates;
-    std::optional<UiThreadDatabaseCheck> everythingChecked;
-    std::unique_ptr<QWidget> host;
-    AppRouter* router = nullptr;
-    QLocale locale{QLocale::Arabic};
     std::optional<NewContact> newContact;
 };
 

@@ -1,7 +1,9 @@
 // The invoice screens in the routed window: "/invoices" opens the real list
 // (not the pending page), and screenshots of the wide list with its figures and
-// a filter, the narrow list, the details of an insured, partly paid sale and
-// the return dialog, in Arabic and English, light and dark.
+// a filter, the narrow list on each page, the details (top and bottom: the
+// payments and the action area) of an insured partly paid sale, a partly paid
+// sale, a draft and a purchase, and the return dialog, in Arabic and English,
+// light and dark, at desktop and phone widths.
 #include "core/models/paged_list.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
 #include "presentation/screens/invoices/invoices_screen.h"
@@ -11,13 +13,16 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace tamvoria::test {
 namespace invoice_screenshot_tests {
 
 class InvoiceScreenshotsTest : public WindowTest {
   protected:
-    QString seed() {
+    // The invoices whose details are shot, by the name of their shots.
+    std::vector<std::pair<QString, QString>> seed() {
         AllowDatabaseOnUiThread seeding;
         ContactRepository& contacts = c().read(contactRepositoryProvider);
         InvoiceService& invoices = c().read(invoiceServiceProvider);
@@ -48,10 +53,11 @@ class InvoiceScreenshotsTest : public WindowTest {
         };
         const Invoice first = sale(&amna, {{u"بنادول 500 ملغ", 1200}, {u"شراب كحة", 3500}}, 10);
         invoices.recordPayment(first.id, QStringLiteral("cash"), QStringLiteral("t1"), 9400);
-        sale(&omer, {{u"فيتامين سي", 2500}}, 12);
+        const Invoice partial = sale(&omer, {{u"فيتامين سي", 2500}}, 12);
+        invoices.recordPayment(partial.id, QStringLiteral("bank"), QStringLiteral("t1"), 2000);
         sale(nullptr, {{u"كمامات", 300}}, 13);
-        sale(&amna, {{u"مرهم", 4200}}, 14, std::nullopt, false);
-        invoices.createPurchaseInvoice(
+        const Invoice draft = sale(&amna, {{u"مرهم", 4200}}, 14, std::nullopt, false);
+        const Invoice purchase = invoices.createPurchaseInvoice(
             {.supplierId = vendor.id,
              .currency = QStringLiteral("SDG"),
              .invoiceDate = at(2025, 2, 15, 10),
@@ -65,7 +71,10 @@ class InvoiceScreenshotsTest : public WindowTest {
         invoices.recordPayment(insured.id, QStringLiteral("mobile"), QStringLiteral("t1"), 3000,
                                {.notes = QStringLiteral(u"دفعة أولى"), .targetDebtId = insuredRow.debtId});
         clock.set(at(2025, 3, 1, 9));
-        return insured.id;
+        return {{QStringLiteral("insured"), insured.id},
+                {QStringLiteral("partial"), partial.id},
+                {QStringLiteral("draft"), draft.id},
+                {QStringLiteral("purchase"), purchase.id}};
     }
 
     void go(const QString& location) {
@@ -91,7 +100,8 @@ class InvoiceScreenshotsTest : public WindowTest {
 };
 
 TEST_F(InvoiceScreenshotsTest, Screenshots) {
-    const QString insured = seed();
+    const auto shown = seed();
+    const QString insured = shown.front().second;
     const struct {
         QLocale locale;
         AppThemePreference theme;
@@ -128,15 +138,36 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
             settle();
             shoot(QStringLiteral("invoices_list_filtered_") + suffix);
         }
-        InvoiceDetailsSheet* details = screen->openDetails(insured, screen->isDesktop());
-        waitUntil(
-            [&] { return details->findChild<QWidget*>(QStringLiteral("reversePaymentButton")) != nullptr; });
-        QTest::qWait(50);
-        settle();
-        shootWidget(details->host(), QStringLiteral("invoice_details_") + suffix);
-        shoot(QStringLiteral("invoice_details_window_") + suffix);
-        details->closeHost();
-        settle();
+        if (!screen->isDesktop())
+            for (int page = 1; page < 3; ++page) {
+                screen->setTab(page);
+                waitUntil([&] { return screen->list()->isLoaded() && !screen->list()->isReading(); });
+                QTest::qWait(300); // the pages slide
+                settle();
+                shoot(QStringLiteral("invoices_list_page%1_").arg(page) + suffix);
+            }
+        for (const auto& [name, id] : shown) {
+            InvoiceDetailsSheet* details = screen->openDetails(id, screen->isDesktop());
+            waitUntil([&] { return details->findChild<QWidget*>(QStringLiteral("invoiceDetailsNumber")); });
+            if (name != u"draft")
+                waitUntil([&] {
+                    return details->findChild<QWidget*>(QStringLiteral("reversePaymentButton")) != nullptr ||
+                           name == u"purchase";
+                });
+            QTest::qWait(50);
+            settle();
+            const QString scene = QStringLiteral("invoice_details_") + name + u'_' + suffix;
+            shootWidget(details->host(), scene);
+            if (name == u"insured")
+                shoot(QStringLiteral("invoice_details_window_") + suffix);
+            // The lower half: the payments and the action area.
+            auto* scroll = details->findChild<QScrollArea*>(QStringLiteral("invoiceDetailsScroll"));
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            settle();
+            shootWidget(details->host(), scene + QStringLiteral("_bottom"));
+            details->closeHost();
+            settle();
+        }
     }
     // The return dialog over the details of a plain sale.
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {

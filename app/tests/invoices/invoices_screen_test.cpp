@@ -5,11 +5,15 @@
 #include "core/models/paged_list.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "invoice_screens_fixture.h"
+#include "presentation/widgets/common/card_list_delegate.h"
+#include "presentation/widgets/common/swipe_pages.h"
+#include "swipe_test_support.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
 
 namespace tamvoria::test {
@@ -179,13 +183,89 @@ TEST_F(InvoicesScreenTest, TheNarrowLayoutKeepsTheStatusFilterAndShowsInsuranceO
     ASSERT_TRUE(settled(s));
     // No search on the narrow layout; the status chosen on the wide one still applies.
     EXPECT_EQ(s->list()->model()->size(), 1);
-    EXPECT_TRUE(showing(s, "invoicesCards"));
+    EXPECT_TRUE(showing(s, "invoicesCards0"));
     // A general shop has no claims screen: the insurance filter shows only while on.
     EXPECT_FALSE(showing(s, "invoicesNarrowInsuranceChip"));
     s->setInsuranceOnly(true);
     ASSERT_TRUE(settled(s));
     EXPECT_TRUE(showing(s, "invoicesNarrowInsuranceChip"));
-    EXPECT_TRUE(showing(s, "invoicesNarrowEmptyText"));
+    EXPECT_TRUE(showing(s, "invoicesNarrowEmptyText0"));
+}
+
+TEST_F(InvoicesScreenTest, TheNarrowPagesSwipeWithTheTabsEachWithItsKindAndStatusTags) {
+    withRole(AppRole::owner);
+    const Contact amna = customer(QStringLiteral("Amna"));
+    const Contact insurer = customer(QStringLiteral("Shiekan"), QStringLiteral("insurer"));
+    const Contact vendor = customer(QStringLiteral("Vendor"), QStringLiteral("vendor"));
+    const Invoice part = sell(amna, {50}, true, at(2025, 2, 1, 9));
+    pay(part, 20);
+    Invoice insured;
+    {
+        AllowDatabaseOnUiThread seeding;
+        insured = invoices().createSalesInvoice(
+            {.customerId = amna.id,
+             .currency = QStringLiteral("SDG"),
+             .insurance = InsuranceSaleInput{insurer.id, 80, QStringLiteral("CLM-1")},
+             .invoiceDate = at(2025, 2, 2, 9),
+             .lines = {{.description = QStringLiteral("syrup"), .quantity = 1, .unitPrice = 100}},
+             .tenantId = QStringLiteral("t1")});
+        invoices().createPurchaseInvoice({.supplierId = vendor.id,
+                                          .createAccountingEntry = false,
+                                          .currency = QStringLiteral("SDG"),
+                                          .invoiceDate = at(2025, 2, 3, 9),
+                                          .lines = {{.description = QStringLiteral("box"), .unitPrice = 10}},
+                                          .tenantId = QStringLiteral("t1")});
+    }
+    InvoicesScreen* s = openAt(QStringLiteral("/invoices?type=sales"), 420);
+    ASSERT_TRUE(s);
+    ASSERT_FALSE(s->isDesktop());
+    auto* pages = in<SwipePages>(s, "invoicesPages");
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    // Each page reads its own kind.
+    for (const auto& [page, rows] : {std::pair{0, 3}, {1, 2}, {2, 1}})
+        EXPECT_TRUE(waitUntil([&, page = page, rows = rows] {
+            return s->pageList(page)->model()->size() == rows;
+        })) << page;
+    // The cards carry the status as a tag ("جزئي" for a partly paid sale), and "تأمين" on an insured one.
+    const auto tags = [&](const Invoice& invoice) {
+        auto* m = s->pageList(1)->model();
+        QStringList out;
+        for (int row = 0; row < m->size(); ++row)
+            if (m->rowAt(row).invoice.id == invoice.id)
+                for (const Pill& p : m->index(row, 0).data(card_roles::tags).value<QList<Pill>>())
+                    out << p.text;
+        return out;
+    };
+    EXPECT_EQ(tags(part), QStringList{QStringLiteral("جزئي")});
+    EXPECT_EQ(tags(insured), (QStringList{QStringLiteral("معلقة"), QStringLiteral("تأمين")}));
+
+    // In Arabic the next page lies to the left: a drag to the right brings the purchases.
+    auto* cards = in<QListView>(s, "invoicesCards1");
+    dragBy(cards->viewport(), {300, 0});
+    ASSERT_TRUE(waitUntil([&] { return !pages->isMoving(); }));
+    EXPECT_EQ(s->filter().kind, InvoiceListKind::purchases);
+    EXPECT_EQ(in<QTabBar>(s, "invoicesNarrowTabs")->currentIndex(), 2);
+    EXPECT_TRUE(showing(s, "invoicesCards2"));
+    EXPECT_FALSE(showing(s, "invoicesCards1"));
+    // The tabs move the pages.
+    in<QTabBar>(s, "invoicesNarrowTabs")->setCurrentIndex(0);
+    ASSERT_TRUE(waitUntil([&] { return !pages->isMoving(); }));
+    EXPECT_EQ(pages->currentIndex(), 0);
+
+    // Across 1200 px the tab stays: the table shows all kinds, and back on the narrow layout the first page.
+    host->resize(1200, 820);
+    settle();
+    ASSERT_TRUE(s->isDesktop());
+    ASSERT_TRUE(settled(s));
+    EXPECT_EQ(s->list()->model()->size(), 3);
+    EXPECT_TRUE(in<QPushButton>(s, "invoicesTabChip0")->isChecked());
+    host->resize(1199, 820);
+    settle();
+    ASSERT_FALSE(s->isDesktop());
+    ASSERT_TRUE(settled(s));
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(s->list()->model()->size(), 3);
 }
 
 } // namespace invoices_screen_tests

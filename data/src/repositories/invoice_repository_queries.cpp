@@ -72,22 +72,25 @@ std::optional<Invoice> InvoiceRepository::getInvoiceByDebtId(const QString& debt
 }
 
 InvoiceStats InvoiceRepository::getStats(const QString& tenantId) {
-    // One sum per type straight off the (tenant, deleted, type, status, amounts)
-    // index, which is read in type order: no CASE per row, no read of the rows.
-    // A draft is not a sale yet, and a cancelled invoice (a corrected one stands
-    // beside its replacement) is owed by nobody: both stay out.
-    const auto rows =
-        _db.select(QStringLiteral("SELECT invoice_type, TOTAL(total_amount), "
-                                  "TOTAL(total_amount - paid_amount) FROM invoices "
-                                  "WHERE tenant_id = ? AND deleted_at IS NULL "
-                                  "AND status NOT IN ('draft', 'cancelled') GROUP BY invoice_type"),
-                   {tenantId});
+    // Two sums per type straight off the (tenant, deleted, type, status,
+    // amounts) index: the lists of types and statuses let SQLite seek each
+    // (type, status) range of the index and read only the entries that count,
+    // with no test of the status per entry, no CASE, no read of the rows. A
+    // draft is not a sale yet, and a cancelled invoice (a corrected one stands
+    // beside its replacement) is owed by nobody: both stay out. What is still
+    // owed is the total less the paid, per type.
+    const auto rows = _db.select(
+        QStringLiteral("SELECT invoice_type, TOTAL(total_amount), TOTAL(paid_amount) FROM invoices "
+                       "WHERE tenant_id = ? AND deleted_at IS NULL "
+                       "AND invoice_type IN ('purchase', 'sale', 'sales', 'sales_return') "
+                       "AND status IN ('paid', 'partial', 'pending') GROUP BY invoice_type"),
+        {tenantId});
     InvoiceStats stats;
     for (const auto& r : rows) {
         const QString type = r.at(0).toText();
         const bool sale = type == invoice_type::sales || type == invoice_type::legacySale;
         (sale ? stats.salesTotal : stats.purchasesTotal) += r.at(1).toReal();
-        (sale ? stats.salesOutstanding : stats.purchasesOutstanding) += r.at(2).toReal();
+        (sale ? stats.salesOutstanding : stats.purchasesOutstanding) += r.at(1).toReal() - r.at(2).toReal();
     }
     return stats;
 }

@@ -3,6 +3,7 @@
 // totals per write); the wide table filtered in memory on every keystroke.
 #include "presentation/screens/accounts/accounts_screen.h"
 
+#include "core/widgets/page_stack_sizing.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_data_widgets.h"
@@ -58,6 +59,7 @@ AccountsScreen::AccountsScreen(const ScreenContext& context, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     _layouts = new QStackedWidget(this);
+    sizeByCurrentPage(_layouts);
     root->addWidget(_layouts);
     _desktopPage = buildDesktop();
     _layouts->addWidget(_desktopPage);

@@ -2,6 +2,7 @@
 // lists followed, the wide table filtered by search and tab.
 #include "presentation/screens/accounts/transactions_screen.h"
 
+#include "core/widgets/page_stack_sizing.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
@@ -133,6 +134,7 @@ TransactionsScreen::TransactionsScreen(const ScreenContext& context, QWidget* pa
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     _layouts = new QStackedWidget(this);
+    sizeByCurrentPage(_layouts);
     root->addWidget(_layouts);
     _desktopPage = buildDesktop();
     _narrowPage = buildNarrow();

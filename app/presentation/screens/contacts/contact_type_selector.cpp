@@ -62,8 +62,8 @@ ContactTypeSelector::ContactTypeSelector(const QLocale& l, QWidget* parent) : QF
         icon->setObjectName(QStringLiteral("typeIcon"));
         icon->setAlignment(Qt::AlignCenter);
         tileCol->addWidget(icon);
-        auto* name = styledLabel(AppText::of(l, QString::fromUtf16(o.title)), TextStyle::titleSmall, tile, QColor(),
-                                 QStringLiteral("typeTitle"));
+        auto* name = styledLabel(AppText::of(l, QString::fromUtf16(o.title)), TextStyle::titleSmall, tile,
+                                 QColor(), QStringLiteral("typeTitle"));
         name->setAlignment(Qt::AlignCenter);
         QFont bold = name->font();
         bold.setWeight(QFont::Bold);
@@ -105,15 +105,24 @@ void ContactTypeSelector::restyle() {
         const bool chosen = _tiles[i].type == _selected;
         const QColor color = o.color();
         TappableFrame* tile = _tiles[i].frame;
-        tile->setStyleSheet(QStringLiteral("#%1 { background: %2; border: %3px solid %4; border-radius: 12px; }")
-                                .arg(tile->objectName(), cssColor(chosen ? tinted(color, 0.1) : QColor(0, 0, 0, 0)))
-                                .arg(chosen ? 2 : 1)
-                                .arg(cssColor(chosen ? color : colors.divider)));
+        tile->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; border: %3px solid %4; border-radius: 12px; }")
+                .arg(tile->objectName(), cssColor(chosen ? tinted(color, 0.1) : QColor(0, 0, 0, 0)))
+                .arg(chosen ? 2 : 1)
+                .arg(cssColor(chosen ? color : colors.divider)));
         tile->findChild<QLabel*>(QStringLiteral("typeIcon"))
             ->setPixmap(AppIcons::pixmap(o.icon, 32, chosen ? color : colors.mutedText));
-        setTextColor(tile->findChild<QLabel*>(QStringLiteral("typeTitle")), chosen ? color : colors.onSurface);
+        setTextColor(tile->findChild<QLabel*>(QStringLiteral("typeTitle")),
+                     chosen ? color : colors.onSurface);
         tile->setProperty("chosen", chosen);
     }
+}
+
+// A new theme draws the tiles in its own colours.
+void ContactTypeSelector::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
 }
 
 void ContactTypeSelector::resizeEvent(QResizeEvent* event) {

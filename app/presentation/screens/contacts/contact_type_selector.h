@@ -32,6 +32,7 @@ class ContactTypeSelector final : public QFrame {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void relayout();

@@ -1,6 +1,7 @@
 // The contacts list: its two layouts over one set of rows.
 #include "presentation/screens/contacts/contacts_screen.h"
 
+#include "core/widgets/page_stack_sizing.h"
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
@@ -129,6 +130,7 @@ ContactsScreen::ContactsScreen(const ScreenContext& context, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     _layouts = new QStackedWidget(this);
+    sizeByCurrentPage(_layouts);
     _layouts->addWidget(buildWide());
     _layouts->addWidget(buildNarrow());
     root->addWidget(_layouts);

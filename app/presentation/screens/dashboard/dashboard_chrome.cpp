@@ -84,10 +84,14 @@ QWidget* dashboardStatusBar(const QString& lastUpdate, int recentEntries, const 
     std::vector<QWidget*> leading;
     leading.push_back(DesktopStatusBar::item(dashboardLooked(locale, u"آخر تحديث:") + u' ' + lastUpdate,
                                              QStringLiteral("lastUpdateText")));
-    if (recentEntries > 0)
-        leading.push_back(DesktopStatusBar::item(QString::number(recentEntries) + u' ' +
-                                                     dashboardLooked(locale, u"قيد حديث"),
-                                                 QStringLiteral("recentCountText")));
+    if (recentEntries > 0) {
+        // English counts several entries in the plural; the Arabic line keeps its one form.
+        const bool plural = recentEntries != 1 && languageCode(locale) == QLatin1String("en");
+        leading.push_back(
+            DesktopStatusBar::item(QString::number(recentEntries) + u' ' +
+                                       dashboardLooked(locale, plural ? u"قيود حديثة" : u"قيد حديث"),
+                                   QStringLiteral("recentCountText")));
+    }
     auto* syncItem = new QWidget();
     syncItem->setObjectName(QStringLiteral("statusSync"));
     auto* row = new QHBoxLayout(syncItem);

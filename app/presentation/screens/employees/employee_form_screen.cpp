@@ -100,17 +100,9 @@ void EmployeeFormScreen::buildForm() {
     fields->addWidget(styledLabel(text(QStringLiteral(u"تاريخ التعيين")), TextStyle::labelLarge, content));
     _hireDateButton = new QPushButton(content);
     _hireDateButton->setObjectName(QStringLiteral("employeeHireDate"));
-    _hireDateButton->setIcon(AppIcons::icon(AppIcon::calendarToday, 20, primaryColor(this)));
     _hireDateButton->setMinimumHeight(40);
     _hireDateButton->setCursor(Qt::PointingHandCursor);
-    // Drawn like the text boxes around it, the date at the reading start (style
-    // sheets mirror "left" on a right-to-left page).
-    const ThemeColors& colors = AppTheme::current().colors;
-    _hireDateButton->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { text-align: left; padding: 0 12px; background: %1; border: 1px solid %2;"
-            " border-radius: 12px; color: %3; min-height: 40px; }")
-            .arg(cssColor(colors.inputFill), cssColor(colors.inputBorder), cssColor(colors.onSurface)));
+    styleHireDate();
     connect(_hireDateButton, &QPushButton::clicked, this, [this] { pickHireDate(); });
     fields->addWidget(_hireDateButton);
     refreshHireDate();
@@ -182,6 +174,26 @@ void EmployeeFormScreen::fill(const Employee& e) {
     // What is typed from here on is the user's: later versions of the row do not replace it.
     _loadSubscription.close();
     _pages->show(_form);
+}
+
+// Drawn like the text boxes around it, the date at the reading start (style
+// sheets mirror "left" on a right-to-left page); drawn again in a new theme.
+void EmployeeFormScreen::styleHireDate() {
+    if (!_hireDateButton)
+        return;
+    _hireDateButton->setIcon(AppIcons::icon(AppIcon::calendarToday, 20, primaryColor(this)));
+    const ThemeColors& colors = AppTheme::current().colors;
+    _hireDateButton->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { text-align: left; padding: 0 12px; background: %1; border: 1px solid %2;"
+            " border-radius: 12px; color: %3; min-height: 40px; }")
+            .arg(cssColor(colors.inputFill), cssColor(colors.inputBorder), cssColor(colors.onSurface)));
+}
+
+void EmployeeFormScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        styleHireDate();
 }
 
 void EmployeeFormScreen::refreshHireDate() {

@@ -38,8 +38,12 @@ class EmployeeFormScreen final : public QWidget {
     // 2500.0 -> "2500", 2500.5 -> "2500.5".
     static QString fieldNumber(double value);
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void buildForm();
+    void styleHireDate();
     void follow();
     void fill(const Employee& e);
     void pickHireDate();

@@ -1,6 +1,7 @@
 // The invoice details' recorded payments and action area, editing a draft
 // and posting it.
 #include "core/localization/app_text.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "decimal_utils/display_number.h"
@@ -98,10 +99,10 @@ void InvoiceDetailsSheet::buildPayments(QVBoxLayout* column, const InvoiceWithLi
             texts->addWidget(noteLabel(*p.notes, QColor(), card, QString()));
         if (!p.transactionId || p.transactionId->trimmed().isEmpty())
             texts->addWidget(
-                noteLabel(QStringLiteral("دفعة قديمة بدون قيد محاسبي مرتبط، لا يمكن عكسها تلقائياً."),
+                noteLabel(tr(QStringLiteral("دفعة قديمة بدون قيد محاسبي مرتبط، لا يمكن عكسها تلقائياً.")),
                           kActionOrange, card, QStringLiteral("paymentWithoutEntryNote")));
         row->addLayout(texts, 1);
-        auto* reverse = actionButton(card, AppIcon::undo, QStringLiteral("عكس"), QStringLiteral("text"),
+        auto* reverse = actionButton(card, AppIcon::undo, tr(QStringLiteral("عكس")), QStringLiteral("text"),
                                      QStringLiteral("reversePaymentButton"));
         reverse->setEnabled(actions.reversalEnabled && !_busy);
         connect(reverse, &QPushButton::clicked, this, [this, p] { reversePayment(p); });
@@ -129,7 +130,7 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
         row->addWidget(post, 1);
         column->addLayout(row);
         column->addWidget(
-            noteLabel(QStringLiteral("الفاتورة المسودة لا تخصم المخزون ولا تقبل السداد حتى يتم ترحيلها."),
+            noteLabel(tr(QStringLiteral("الفاتورة المسودة لا تخصم المخزون ولا تقبل السداد حتى يتم ترحيلها.")),
                       kActionOrange, parent, QStringLiteral("draftNote")));
     } else if (actions.returnCard) {
         auto* card = new QFrame(parent);
@@ -162,27 +163,30 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
         column->addWidget(
             i.paidAmount > 0
                 ? noteLabel(
-                      QStringLiteral("سيتم عكس الدفعات المسجلة أولاً ثم تصحيح الفاتورة تلقائياً إذا كانت كل "
-                                     "دفعة مرتبطة بقيد محاسبي."),
+                      tr(QStringLiteral("سيتم عكس الدفعات المسجلة أولاً ثم تصحيح الفاتورة تلقائياً إذا كانت كل "
+                                        "دفعة مرتبطة بقيد محاسبي.")),
                       kActionOrange, parent, QStringLiteral("correctionNote"))
                 : noteLabel(
-                      QStringLiteral("سيتم إلغاء الفاتورة الحالية وإنشاء مسودة جديدة للتصحيح مع عكس أثرها "
-                                     "المحاسبي والمخزني."),
-                      QColor(0x42, 0x42, 0x42), parent, QStringLiteral("correctionNote")));
+                      tr(QStringLiteral("سيتم إلغاء الفاتورة الحالية وإنشاء مسودة جديدة للتصحيح مع عكس أثرها "
+                                        "المحاسبي والمخزني.")),
+                      // Dark grey, or the muted text colour where dark grey would not read.
+                      AppTheme::current().dark ? mutedTextColor(parent) : QColor(0x42, 0x42, 0x42), parent,
+                      QStringLiteral("correctionNote")));
     }
     if (actions.paymentBlock) {
         auto payments = holdValue(_context.container, invoicePaymentActionsProvider);
-        auto* verify = actionButton(parent, AppIcon::qrCodeScanner, QStringLiteral("التحقق من تحويل بنكك"),
-                                    QStringLiteral("tonal"), QStringLiteral("verifyBankakButton"));
+        auto* verify =
+            actionButton(parent, AppIcon::qrCodeScanner, tr(QStringLiteral("التحقق من تحويل بنكك")),
+                         QStringLiteral("tonal"), QStringLiteral("verifyBankakButton"));
         connect(verify, &QPushButton::clicked, this,
                 [this, payments, i] { payments->verifyBankakTransfer(this, i); });
         column->addWidget(verify);
         auto* row = new QHBoxLayout();
-        auto* record = actionButton(parent, AppIcon::payment, QStringLiteral("تسجيل دفعة"),
+        auto* record = actionButton(parent, AppIcon::payment, tr(QStringLiteral("تسجيل دفعة")),
                                     QStringLiteral("outlined"), QStringLiteral("recordPaymentButton"));
         connect(record, &QPushButton::clicked, this,
                 [this, payments, i] { payments->recordPayment(this, i); });
-        auto* paid = actionButton(parent, AppIcon::check, QStringLiteral("تم الدفع"),
+        auto* paid = actionButton(parent, AppIcon::check, tr(QStringLiteral("تم الدفع")),
                                   QStringLiteral("filled"), QStringLiteral("markPaidButton"));
         connect(paid, &QPushButton::clicked, this, [this, payments, i] { payments->markAsPaid(this, i); });
         writers.insert(writers.end(), {verify, record, paid});
@@ -192,7 +196,7 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
     }
     auto* sharing = new QHBoxLayout();
     auto* whatsApp =
-        actionButton(parent, AppIcon::share, QStringLiteral("واتساب"), QStringLiteral("outlined"),
+        actionButton(parent, AppIcon::share, tr(QStringLiteral("واتساب")), QStringLiteral("outlined"),
                      QStringLiteral("shareInvoiceButton"), kWhatsAppGreen);
     connect(whatsApp, &QPushButton::clicked, this, &InvoiceDetailsSheet::share);
     auto* pdf = actionButton(parent, AppIcon::pictureAsPdf, QStringLiteral("PDF"), QStringLiteral("outlined"),

@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,10 +65,28 @@ bool mayUndoPostedWork(ProviderContainer& c, const char* operation) {
     return false;
 }
 
-struct PdfSource {
-    std::optional<InvoiceWithLines> invoice;
-    std::optional<Tenant> company;
-};
+// Runs `op` with the invoice service and the current company on the database
+// worker; without a current company it fails and writes nothing.
+template <class Op> auto runForCompany(ProviderContainer& c, Op op) {
+    const std::optional<QString> tenant = c.read(currentTenantIdProvider);
+    auto service = holdValue(c, invoiceServiceProvider);
+    return c.read(databaseProvider).run([service, tenant, op] {
+        if (!tenant)
+            throw AppException(QStringLiteral("Tenant not found"));
+        return op(*service, *tenant);
+    });
+}
+
+// Finished on the event loop's next turn: the frame that is being drawn now
+// (the progress with its last state) is painted before what follows.
+QFuture<void> afterThisFrame(QObject* context) {
+    QPromise<void> promise;
+    QFuture<void> done = promise.future();
+    promise.start();
+    auto shared = std::make_shared<QPromise<void>>(std::move(promise));
+    QTimer::singleShot(0, context, [shared] { shared->finish(); });
+    return done;
+}
 
 } // namespace invoice_operations_detail
 
@@ -88,6 +107,8 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
         if (progress)
             progress->done(0);
     };
+    QByteArray bytes;
+    std::optional<QString> failure;
     try {
         AppDatabase& db = c.read(databaseProvider);
         QFuture<std::optional<Tenant>> reading = db.run([&db, tenantId] {
@@ -99,22 +120,26 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
         const InvoicePdfInput input = invoicePdfInput(invoice, company);
         QFuture<QByteArray> making =
             PdfService::inBackground([input] { return PdfService::generateInvoicePdf(input); });
-        const QByteArray bytes = co_await making;
+        bytes = co_await making;
         AppLogger::d(QStringLiteral("PDF generated successfully! Size: %1 bytes").arg(bytes.size()));
-        closeProgress();
-        if (!isShown())
-            co_return;
-        const PdfActionsContext actions{.screen = front(),
-                                        .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
-        QFuture<void> offered =
-            PdfService::showPdfActions(actions, invoicePdfFileName(invoice.invoice.invoiceNumber), bytes);
-        co_await offered;
     } catch (const std::exception& e) {
-        closeProgress();
-        if (isShown())
-            showMessage(QStringLiteral("فشل في إنشاء PDF: ") + QString::fromUtf8(e.what()),
-                        int(MessageTone::error));
+        failure = QString::fromUtf8(e.what());
     }
+    // The progress closes once the current frame is out, then the actions or the failure show.
+    QFuture<void> frame = afterThisFrame(this);
+    co_await frame;
+    closeProgress();
+    if (!isShown())
+        co_return;
+    if (failure) {
+        showMessage(QStringLiteral("فشل في إنشاء PDF: ") + *failure, int(MessageTone::error));
+        co_return;
+    }
+    const PdfActionsContext actions{.screen = front(),
+                                    .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
+    QFuture<void> offered =
+        PdfService::showPdfActions(actions, invoicePdfFileName(invoice.invoice.invoiceNumber), bytes);
+    co_await offered;
 }
 
 void InvoiceDetailsSheet::share() {
@@ -146,14 +171,10 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
     const std::optional<QString> reason = co_await asking;
     if (!reason || !isShown() || _busy)
         co_return;
-    const std::optional<QString> tenant = c.read(currentTenantIdProvider);
-    auto service = holdValue(c, invoiceServiceProvider);
     setBusy(true);
     QFuture<InvoiceCorrectionResult> correcting =
-        c.read(databaseProvider).run([service, id = invoice.id, reason, tenant] {
-            if (!tenant)
-                throw AppException(QStringLiteral("Tenant not found"));
-            return service->correctPostedInvoice(id, *reason, *tenant);
+        runForCompany(c, [id = invoice.id, reason = *reason](InvoiceService& service, const QString& tenant) {
+            return service.correctPostedInvoice(id, reason, tenant);
         });
     try {
         const InvoiceCorrectionResult draft = co_await correcting;
@@ -197,14 +218,11 @@ QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
     const std::optional<QString> reason = co_await asking;
     if (!reason || !isShown() || _busy)
         co_return;
-    const std::optional<QString> tenant = c.read(currentTenantIdProvider);
-    auto service = holdValue(c, invoiceServiceProvider);
     setBusy(true);
     QFuture<InvoicePaymentReversalResult> reversing =
-        c.read(databaseProvider).run([service, id = invoice.id, paymentId = payment.id, reason, tenant] {
-            if (!tenant)
-                throw AppException(QStringLiteral("Tenant not found"));
-            return service->reverseInvoicePayment(id, paymentId, *reason, *tenant);
+        runForCompany(c, [id = invoice.id, paymentId = payment.id, reason = *reason](InvoiceService& service,
+                                                                                     const QString& tenant) {
+            return service.reverseInvoicePayment(id, paymentId, reason, tenant);
         });
     try {
         co_await reversing;

@@ -341,20 +341,20 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
     }
 
     column->addWidget(divider(parent));
-    addTotalRow(column, parent, QStringLiteral("المجموع الفرعي"), i.subtotal, QColor(), false,
+    addTotalRow(column, parent, tr(QStringLiteral("المجموع الفرعي")), i.subtotal, QColor(), false,
                 QStringLiteral("invoiceDetailsSubtotal"));
     if (i.discountAmount > 0)
-        addTotalRow(column, parent, QStringLiteral("الخصم"), -i.discountAmount, kDetailsGreen, false,
+        addTotalRow(column, parent, tr(QStringLiteral("الخصم")), -i.discountAmount, kDetailsGreen, false,
                     QStringLiteral("invoiceDetailsDiscount"));
     if (i.taxAmount > 0)
-        addTotalRow(column, parent, QStringLiteral("الضريبة"), i.taxAmount, QColor(), false,
+        addTotalRow(column, parent, tr(QStringLiteral("الضريبة")), i.taxAmount, QColor(), false,
                     QStringLiteral("invoiceDetailsTax"));
     column->addWidget(divider(parent));
-    addTotalRow(column, parent, QStringLiteral("الإجمالي"), i.totalAmount, QColor(), true,
+    addTotalRow(column, parent, tr(QStringLiteral("الإجمالي")), i.totalAmount, QColor(), true,
                 QStringLiteral("invoiceDetailsTotal"));
-    addTotalRow(column, parent, QStringLiteral("المتبقي"), i.totalAmount - i.paidAmount, kDetailsOrange, true,
-                QStringLiteral("invoiceDetailsRemaining"));
-    addTotalRow(column, parent, QStringLiteral("المدفوع"), i.paidAmount, kDetailsGreen, false,
+    addTotalRow(column, parent, tr(QStringLiteral("المتبقي")), i.totalAmount - i.paidAmount, kDetailsOrange,
+                true, QStringLiteral("invoiceDetailsRemaining"));
+    addTotalRow(column, parent, tr(QStringLiteral("المدفوع")), i.paidAmount, kDetailsGreen, false,
                 QStringLiteral("invoiceDetailsPaid"));
 
     buildPayments(column, w);

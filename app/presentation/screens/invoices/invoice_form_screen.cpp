@@ -12,6 +12,7 @@
 #include "presentation/screens/invoices/invoice_party_cards.h"
 #include "presentation/screens/pos/checkout_price_dialog.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 
@@ -69,11 +70,8 @@ InvoiceFormScreen::InvoiceFormScreen(const ScreenContext& context, std::optional
     layout->addWidget(_pages);
     // A page not shown (the desktop layout kept while the window is narrow)
     // must not hold the window wider than the page shown.
-    connect(_pages, &QStackedWidget::currentChanged, this, [this](int current) {
-        for (int i = 0; i < _pages->count(); ++i)
-            _pages->widget(i)->setSizePolicy(i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored,
-                                             i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    });
+    connect(_pages, &QStackedWidget::currentChanged, this,
+            [this](int current) { showOnlyPage(_pages, current); });
     _loadingPage = buildLoadingPage();
     _pages->addWidget(_loadingPage);
 

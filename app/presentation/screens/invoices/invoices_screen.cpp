@@ -10,10 +10,12 @@
 #include "presentation/screens/invoices/invoice_list_rules.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/card_list_delegate.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/providers.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -44,6 +46,9 @@ PagedQueries<InvoiceListRow> invoiceListQueries(std::shared_ptr<AppDatabase> db,
     return q;
 }
 
+const QColor kInsuredBlue(0x1E, 0x88, 0xE5);
+const QColor kPaidOrange(0xFB, 0x8C, 0x00);
+
 QString invoiceDateText(const QDateTime& date) {
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
@@ -57,22 +62,55 @@ InvoicesScreen::InvoicesScreen(const ScreenContext& context, int initialTab, std
     setObjectName(QStringLiteral("invoicesScreen"));
     setAttribute(Qt::WA_StyledBackground);
     _filter.kind = InvoiceListKind(std::clamp(initialTab, 0, 2));
+    _list = makeList();
+    for (auto*& pageList : _pageLists)
+        pageList = makeList();
+    _searchPause = new QTimer(this);
+    _searchPause->setSingleShot(true);
+    _searchPause->setInterval(kSearchPauseMs);
+    connect(_searchPause, &QTimer::timeout, this, [this] { setSearchText(_pendingSearch, true); });
+
+    _layouts = addLayoutStack(this, {buildDesktop(), buildNarrow()});
+
+    QTimer* coalesce = coalescingTimer(this, [this] { onListChanged(); });
+    for (PagedList<InvoiceListRow>* l : {_list, _pageLists[0], _pageLists[1], _pageLists[2]}) {
+        connect(l, &PagedListBase::loaded, coalesce, qOverload<>(&QTimer::start));
+        connect(l, &PagedListBase::updated, coalesce, qOverload<>(&QTimer::start));
+        connect(l, &PagedListBase::countChanged, coalesce, qOverload<>(&QTimer::start));
+        connect(l, &PagedListBase::failed, this, &InvoicesScreen::onListChanged);
+    }
+    _subscriptions.push_back(
+        _context.container.listen(currentTenantIdProvider, [this](const auto&) { applyQuery(); }));
+    // The lists read once the screen is shown at its width (see applyLayout).
+    applyLayout();
+}
+
+// One list of invoices: the table's, or a narrow page's cards (the card's
+// words are looked up once; the cards only read them).
+PagedList<InvoiceListRow>* InvoicesScreen::makeList() {
+    using namespace invoices_screen_detail;
     ProviderContainer& c = _context.container;
     const QLocale locale = _context.locale;
-    // The card's words are looked up once; the cards only read them.
     const QString paidWord = tr(QStringLiteral("مدفوع:"));
     const QString noCustomer = tr(QStringLiteral("بدون عميل"));
     const QString noVendor = tr(QStringLiteral("بدون مورد"));
     const QString insuredWord = tr(QStringLiteral("تأمين"));
-    _list = new PagedList<InvoiceListRow>(
+    return new PagedList<InvoiceListRow>(
         c.read(databaseProvider), invoiceListQueries(holdValue(c, databaseProvider), std::nullopt, _filter),
         {{tr(QStringLiteral("رقم الفاتورة")),
           [=](const InvoiceListRow& r, int role) -> QVariant {
               const Invoice& i = r.invoice;
               switch (role) {
               case card_roles::title:
-                  return i.insurerContactId ? i.invoiceNumber + QStringLiteral("  ·  ") + insuredWord
-                                            : i.invoiceNumber;
+                  return i.invoiceNumber;
+              case card_roles::tags: {
+                  // The status, and a blue tag on an insured invoice.
+                  QList<Pill> tags{
+                      {invoiceStatusChipText(i.status, locale), invoiceStatusChip(i.status).color}};
+                  if (i.insurerContactId)
+                      tags.push_back({insuredWord, kInsuredBlue, AppIcon::healthAndSafety});
+                  return QVariant::fromValue(tags);
+              }
               case card_roles::subtitle: {
                   const QString party = r.contact
                                             ? r.contact->name
@@ -90,42 +128,14 @@ InvoicesScreen::InvoicesScreen(const ScreenContext& context, int initialTab, std
               case card_roles::trailingNote:
                   return i.paidAmount > 0 && i.paidAmount < i.totalAmount
                              ? QVariant(paidWord + u' ' + formatDisplayNumber(i.paidAmount))
-                             : QVariant(invoiceStatusChipText(i.status, locale));
+                             : QVariant();
               case card_roles::trailingNoteColor:
-                  return i.paidAmount > 0 && i.paidAmount < i.totalAmount ? QColor(0xFB, 0x8C, 0x00)
-                                                                          : invoiceStatusChip(i.status).color;
+                  return kPaidOrange;
               default:
                   return {};
               }
           }}},
         this);
-    _searchPause = new QTimer(this);
-    _searchPause->setSingleShot(true);
-    _searchPause->setInterval(kSearchPauseMs);
-    connect(_searchPause, &QTimer::timeout, this, [this] { setSearchText(_pendingSearch, true); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _layouts = new QStackedWidget(this);
-    _layouts->addWidget(buildDesktop());
-    _layouts->addWidget(buildNarrow());
-    layout->addWidget(_layouts);
-
-    auto* coalesce = new QTimer(this);
-    coalesce->setSingleShot(true);
-    coalesce->setInterval(0);
-    connect(coalesce, &QTimer::timeout, this, &InvoicesScreen::onListChanged);
-    connect(_list, &PagedListBase::loaded, coalesce, qOverload<>(&QTimer::start));
-    connect(_list, &PagedListBase::updated, coalesce, qOverload<>(&QTimer::start));
-    connect(_list, &PagedListBase::countChanged, coalesce, qOverload<>(&QTimer::start));
-    connect(_list, &PagedListBase::failed, this, [this](const QString& message) {
-        _failed = true;
-        _failure = message;
-        onListChanged();
-    });
-    _subscriptions.push_back(c.listen(currentTenantIdProvider, [this](const auto&) { applyQuery(); }));
-    applyQuery();
-    applyLayout();
 }
 
 InvoicesScreen::~InvoicesScreen() = default;
@@ -142,10 +152,29 @@ InvoiceListFilter InvoicesScreen::queryFilter() const {
 }
 
 void InvoicesScreen::applyQuery() {
-    _failed = false;
+    using namespace invoices_screen_detail;
     ProviderContainer& c = _context.container;
-    _list->setQueries(invoices_screen_detail::invoiceListQueries(
-        holdValue(c, databaseProvider), c.read(currentTenantIdProvider), queryFilter()));
+    const auto db = holdValue(c, databaseProvider);
+    const int layout = _desktop ? 0 : 1;
+    // The hidden layout's lists stop reading: they rest empty until shown again.
+    if (_liveLayout != layout) {
+        _liveLayout = layout;
+        if (_desktop)
+            for (auto* pageList : _pageLists)
+                pageList->setQueries(invoiceListQueries(db, std::nullopt, _filter));
+        else
+            _list->setQueries(invoiceListQueries(db, std::nullopt, _filter));
+    }
+    const std::optional<QString> tenant = c.read(currentTenantIdProvider);
+    if (_desktop) {
+        _list->setQueries(invoiceListQueries(db, tenant, queryFilter()));
+    } else {
+        for (int page = 0; page < 3; ++page) {
+            InvoiceListFilter f = queryFilter();
+            f.kind = InvoiceListKind(page);
+            _pageLists[size_t(page)]->setQueries(invoiceListQueries(db, tenant, f));
+        }
+    }
     onListChanged();
 }
 
@@ -154,7 +183,11 @@ void InvoicesScreen::setTab(int tab) {
     if (kind == _filter.kind)
         return;
     _filter.kind = kind;
-    applyQuery();
+    // Each narrow page keeps its own kind: only the table reads again.
+    if (_desktop)
+        applyQuery();
+    else
+        onListChanged();
 }
 
 void InvoicesScreen::setStatusFilter(const QString& status) {
@@ -208,19 +241,12 @@ void InvoicesScreen::applyLayout() {
     const bool desktop = useDesktopLayout(this);
     const bool changed = desktop != _desktop;
     _desktop = desktop;
-    _layouts->setCurrentIndex(desktop ? 0 : 1);
-    // The hidden layout's minimum size must not hold the window wide (or tall).
-    for (int i = 0; i < _layouts->count(); ++i)
-        _layouts->widget(i)->setSizePolicy(
-            i == _layouts->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
-            i == _layouts->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    // Only the shown layout's view pages the list: a hidden one would read on to its end.
-    if (_cards && (_cards->model() != nullptr) == desktop)
-        _cards->setModel(desktop ? nullptr : _list->model());
-    // The search applies only to the wide table.
-    if (changed && !_filter.search.isEmpty())
+    showOnlyPage(_layouts, desktop ? 0 : 1);
+    // The shown layout's lists read, from the first show on; the search applies only to the wide table.
+    if (isVisible() && (changed || _liveLayout < 0))
         applyQuery();
-    onListChanged();
+    else
+        onListChanged();
 }
 
 void InvoicesScreen::onListChanged() {

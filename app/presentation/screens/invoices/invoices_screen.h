@@ -2,13 +2,16 @@
 // tabs (all, sales with returns, purchases), a status filter, an insurance
 // filter and, from 1200 px, a search, the company's invoice figures, a table
 // and a status bar; narrower, a title bar with the tabs and one card an
-// invoice. Both layouts show one state. A row opens the invoice's details.
+// invoice on three pages, one a kind, that swipe with the tabs. Both layouts
+// show one state. A row or a card opens the invoice's details.
 //
-// The list is never held whole: a paged list reads the window the view shows,
+// The list is never held whole: a paged list reads the window a view shows,
 // through the (tenant, date) index, with the filters in its query; the search
 // finds rowids in the records the global search keeps folded. A write
 // elsewhere re-reads only the window and the count, and the view keeps its
-// place. The status-bar count is every live invoice, before the filters.
+// place. The status-bar count is every live invoice, before the filters. The
+// wide table has one list (the chosen kind); the narrow layout one a page. Only
+// the shown layout's lists read the database; the other's rest empty.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -17,6 +20,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -32,6 +37,7 @@ namespace tamvoria {
 
 class DataTableView;
 class InvoiceDetailsSheet;
+class SwipePages;
 template <class Row> class PagedList;
 
 class InvoicesScreen final : public QWidget {
@@ -45,7 +51,10 @@ class InvoicesScreen final : public QWidget {
     bool isDesktop() const { return _desktop; }
     // The filter the list's query runs with now (the search only on the wide layout).
     InvoiceListFilter queryFilter() const;
-    PagedList<InvoiceListRow>* list() const { return _list; }
+    // The list the shown layout shows now: the table's, or the current page's.
+    PagedList<InvoiceListRow>* list() const { return _desktop ? _list : _pageLists[size_t(_filter.kind)]; }
+    // The list of one narrow page (0 all, 1 sales, 2 purchases).
+    PagedList<InvoiceListRow>* pageList(int page) const { return _pageLists.at(size_t(page)); }
 
     void setTab(int tab);
     void setStatusFilter(const QString& status);
@@ -71,6 +80,7 @@ class InvoicesScreen final : public QWidget {
     void applyLayout();
     void onListChanged();
     QString tr(const QString& text) const;
+    PagedList<InvoiceListRow>* makeList();
     void openNewInvoice(const QString& type = QString());
     void showCreateChoice();
     // The page shown when no invoice passes the filters: a receipt, "لا توجد فواتير", and `action` if given.
@@ -84,6 +94,7 @@ class InvoicesScreen final : public QWidget {
 
     // ---- narrow layout (invoices_screen_narrow.cpp) ----
     QWidget* buildNarrow();
+    QWidget* buildNarrowPage(int page);
     void refreshNarrow();
 
     ScreenContext _context;
@@ -92,10 +103,10 @@ class InvoicesScreen final : public QWidget {
     std::optional<QString> _open;
     bool _opened = false;
     bool _desktop = true;
-    bool _failed = false;
-    QString _failure;
+    int _liveLayout = -1; // the layout whose lists read: 0 wide, 1 narrow
     std::vector<ProviderSubscription> _subscriptions;
     PagedList<InvoiceListRow>* _list = nullptr;
+    std::array<PagedList<InvoiceListRow>*, 3> _pageLists{};
     QStackedWidget* _layouts = nullptr;
     QTimer* _searchPause = nullptr;
     QPointer<InvoiceDetailsSheet> _details;
@@ -116,9 +127,12 @@ class InvoicesScreen final : public QWidget {
     // Narrow layout.
     QTabBar* _narrowTabs = nullptr;
     QToolButton* _narrowInsurance = nullptr;
-    QStackedWidget* _narrowBody = nullptr;
-    QLabel* _narrowError = nullptr;
-    QListView* _cards = nullptr;
+    SwipePages* _swipe = nullptr;
+    struct NarrowPage {
+        QStackedWidget* body = nullptr;
+        QLabel* error = nullptr;
+    };
+    std::array<NarrowPage, 3> _narrowPages{};
     QPushButton* _fab = nullptr;
 };
 

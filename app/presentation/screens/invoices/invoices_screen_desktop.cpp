@@ -11,7 +11,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/invoices/invoice_list_rules.h"
 #include "presentation/screens/invoices/invoices_screen.h"
-#include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/invoice_providers.h"
 #include "providers/providers.h"
@@ -55,10 +55,11 @@ QWidget* statCard(const QString& objectName, AppIcon icon, const QColor& color, 
     row->addWidget(iconLabel(icon, 22, color, card));
     auto* column = new QVBoxLayout();
     column->setSpacing(0);
-    auto* label =
-        styledLabel(QString(), TextStyle::bodySmall, card, QColor(), objectName + QStringLiteral("Label"));
-    auto* value =
-        styledLabel(QString(), TextStyle::titleMedium, card, color, objectName + QStringLiteral("Value"));
+    // A space until the figures come: the strip is measured with both lines.
+    auto* label = styledLabel(QStringLiteral(" "), TextStyle::bodySmall, card, QColor(),
+                              objectName + QStringLiteral("Label"));
+    auto* value = styledLabel(QStringLiteral(" "), TextStyle::titleMedium, card, color,
+                              objectName + QStringLiteral("Value"));
     QFont bold = value->font();
     bold.setWeight(QFont::Bold);
     value->setFont(bold);
@@ -159,15 +160,7 @@ QWidget* InvoicesScreen::buildDesktop() {
     layout->addWidget(sideScrolling(buildFigures()));
 
     _desktopBody = new QStackedWidget(page);
-    auto* loading = new QWidget();
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusySpinner(32, QColor(), loading), 0, Qt::AlignCenter);
-    _desktopBody->addWidget(loading);
-    _desktopError = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(),
-                                QStringLiteral("invoicesDesktopError"));
-    _desktopError->setAlignment(Qt::AlignCenter);
-    _desktopError->setWordWrap(true);
-    _desktopBody->addWidget(_desktopError);
+    _desktopError = addLoadingAndErrorPages(_desktopBody, QStringLiteral("invoicesDesktopError"));
 
     auto* tableArea = new QWidget();
     auto* tableRow = new QHBoxLayout(tableArea);
@@ -182,21 +175,26 @@ QWidget* InvoicesScreen::buildDesktop() {
     columns.push_back({tr(QStringLiteral("رقم الفاتورة")),
                        [](const InvoiceListRow& r) { return AdaptiveCell{.text = r.invoice.invoiceNumber}; },
                        2});
-    columns.push_back({tr(QStringLiteral("النوع")), [](const InvoiceListRow& r) {
+    const QString returnWord = tr(QStringLiteral("مرتجع")), salesWord = tr(QStringLiteral("مبيعات")),
+                  purchasesWord = tr(QStringLiteral("مشتريات"));
+    columns.push_back({tr(QStringLiteral("النوع")), [=](const InvoiceListRow& r) {
                            const QString& type = r.invoice.invoiceType;
                            const bool isReturn = isReturnInvoiceType(type), sale = isSalesInvoiceType(type);
-                           return AdaptiveCell{.text = isReturn ? QStringLiteral("مرتجع")
-                                                       : sale   ? QStringLiteral("مبيعات")
-                                                                : QStringLiteral("مشتريات"),
+                           return AdaptiveCell{.text = isReturn ? returnWord
+                                                       : sale   ? salesWord
+                                                                : purchasesWord,
                                                .color = invoiceKindColor(type),
                                                .icon = isReturn ? AppIcon::assignmentReturn
                                                        : sale   ? AppIcon::trendingUp
                                                                 : AppIcon::trendingDown};
                        }});
-    columns.push_back(
-        {tr(QStringLiteral("العميل")),
-         [](const InvoiceListRow& r) { return AdaptiveCell{.text = invoicePartyText(r.invoice, r.contact)}; },
-         2});
+    columns.push_back({tr(QStringLiteral("العميل")),
+                       [locale = _context.locale](const InvoiceListRow& r) {
+                           // A contact's name as stored; the words for none in the language shown.
+                           const QString party = invoicePartyText(r.invoice, r.contact);
+                           return AdaptiveCell{.text = r.contact ? party : AppText::of(locale, party)};
+                       },
+                       2});
     columns.push_back({tr(QStringLiteral("التاريخ")), [](const InvoiceListRow& r) {
                            return AdaptiveCell{
                                .text = r.invoice.invoiceDate.toString(QStringLiteral("yyyy/MM/dd"))};
@@ -215,7 +213,8 @@ QWidget* InvoicesScreen::buildDesktop() {
     columns.push_back({tr(QStringLiteral("الحالة")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{.text = invoiceStatusChipText(r.invoice.status, locale),
                                                .color = invoiceStatusChip(r.invoice.status).color,
-                                               .bold = true};
+                                               .bold = true,
+                                               .pill = true};
                        }});
     AdaptiveDataTableConfig<InvoiceListRow> config{
         .columns = std::move(columns),
@@ -257,6 +256,10 @@ QWidget* InvoicesScreen::buildFigures() {
     cards->addWidget(
         statCard(QStringLiteral("figurePurchases"), AppIcon::trendingDown, kFigureRed, _figureCards));
     cards->addWidget(statCard(QStringLiteral("figureUnpaid"), AppIcon::warning, kFigureOrange, _figureCards));
+    // While the figures load (or after a failure) the strip keeps its height, empty.
+    QSizePolicy keep = _figureCards->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    _figureCards->setSizePolicy(keep);
     outer->addWidget(_figureCards);
     outer->addStretch(1);
     // The kind chips: the only tab control of the wide layout.
@@ -266,12 +269,16 @@ QWidget* InvoicesScreen::buildFigures() {
         auto* chip = new QPushButton(tr(QString::fromUtf16(tabs[i].first)), _figures);
         chip->setObjectName(QStringLiteral("invoicesTabChip%1").arg(i));
         chip->setCheckable(true);
-        chip->setProperty("chip", true);
-        chip->setFixedHeight(40);
-        // The kind's colour on the chip's text while it is not chosen (a chosen chip is filled).
-        if (tabs[i].second.isValid())
-            chip->setStyleSheet(
-                QStringLiteral("QPushButton:!checked { color: %1; }").arg(cssColor(tabs[i].second)));
+        chip->setProperty("variant", QStringLiteral("chip"));
+        // A filter chip: chosen, its colour at 20 % behind a check mark in the colour.
+        const QColor color = tabs[i].second.isValid() ? tabs[i].second : primaryColor(chip);
+        chip->setProperty("chipColor", color);
+        chip->setStyleSheet(QStringLiteral("QPushButton:checked { background: rgba(%1,%2,%3,51); color: %4;"
+                                           " border: 1px solid %4; }")
+                                .arg(color.red())
+                                .arg(color.green())
+                                .arg(color.blue())
+                                .arg(cssColor(color)));
         connect(chip, &QPushButton::clicked, this, [this, i] { setTab(i); });
         outer->addWidget(chip);
         _tabChips.push_back(chip);
@@ -303,10 +310,9 @@ void InvoicesScreen::refreshDesktop() {
     for (int i = 0; i < int(_tabChips.size()); ++i) {
         QPushButton* chip = _tabChips[size_t(i)];
         chip->setChecked(i == int(_filter.kind));
-        chip->setProperty("variant",
-                          chip->isChecked() ? QStringLiteral("filled") : QStringLiteral("outlined"));
-        chip->style()->unpolish(chip);
-        chip->style()->polish(chip);
+        chip->setIcon(chip->isChecked()
+                          ? AppIcons::icon(AppIcon::check, 16, chip->property("chipColor").value<QColor>())
+                          : QIcon());
     }
     {
         const QSignalBlocker quiet(_statusBox);
@@ -320,9 +326,10 @@ void InvoicesScreen::refreshDesktop() {
                                     : AppIcons::icon(AppIcon::healthAndSafety, 16, QColor(0x1E, 0x88, 0xE5)));
     }
     InvoicesDesktopPage page = invoicesTablePage;
-    if (_failed) {
+    const bool failed = bool(_list->lastError());
+    if (failed) {
         page = invoicesErrorPage;
-        _desktopError->setText(QStringLiteral("خطأ: ") + friendlyError(AppException(_failure)));
+        _desktopError->setText(QStringLiteral("خطأ: ") + friendlyError(_list->lastError()));
     } else if (!_list->isLoaded()) {
         page = invoicesLoadingPage;
     } else if (_list->model()->size() == 0) {
@@ -330,11 +337,11 @@ void InvoicesScreen::refreshDesktop() {
     }
     _desktopBody->setCurrentIndex(page);
     const int total = _list->totalCount();
-    _statusCount->setText(_failed || !_list->isLoaded() || total < 0
+    _statusCount->setText(failed || !_list->isLoaded() || total < 0
                               ? QStringLiteral("...")
-                              : QString::number(total) + QStringLiteral(" فاتورة"));
+                              : QString::number(total) + u' ' + tr(QStringLiteral("فاتورة")));
     _statusFilterText->setVisible(_filter.status != QStringLiteral("all"));
-    _statusFilterText->setText(QStringLiteral("تصفية: ") + invoiceStatusText(_filter.status));
+    _statusFilterText->setText(tr(QStringLiteral("تصفية:")) + u' ' + tr(invoiceStatusText(_filter.status)));
 }
 
 } // namespace tamvoria

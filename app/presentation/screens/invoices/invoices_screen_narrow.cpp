@@ -1,17 +1,19 @@
 // The invoice list below 1200 px: a title bar with the insurance filter, the
-// kind tabs, one card an invoice over the same paged list, and the floating
-// add button. There is no search here; a status chosen on the wide layout
-// still applies.
+// kind tabs over three pages that swipe with them (all, sales with returns,
+// purchases), each one card an invoice over its own paged list, and the
+// floating add button. There is no search here; a status chosen on the wide
+// layout still applies.
 #include "core/localization/app_text.h"
 #include "core/models/paged_list.h"
 #include "core/utils/friendly_error.h"
 #include "database/database_errors.h"
 #include "presentation/screens/invoices/invoices_screen.h"
-#include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/swipe_pages.h"
 #include "providers/business_profile_provider.h"
 
 #include <QLabel>
@@ -56,22 +58,13 @@ QWidget* InvoicesScreen::buildNarrow() {
     connect(_narrowTabs, &QTabBar::currentChanged, this, [this](int index) { setTab(index); });
     layout->addWidget(_narrowTabs);
 
-    _narrowBody = new QStackedWidget(page);
-    auto* loading = new QWidget();
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusySpinner(32, QColor(), loading), 0, Qt::AlignCenter);
-    _narrowBody->addWidget(loading);
-    _narrowError = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(),
-                               QStringLiteral("invoicesNarrowError"));
-    _narrowError->setAlignment(Qt::AlignCenter);
-    _narrowError->setWordWrap(true);
-    _narrowBody->addWidget(_narrowError);
-    _cards = cardListView(
-        _list->model(), QStringLiteral("invoicesCards"),
-        [this](int row) { openDetails(_list->model()->rowAt(row).invoice.id, false); }, nullptr, kFabRoom);
-    _narrowBody->addWidget(_cards);
-    _narrowBody->addWidget(buildEmptyPage(QStringLiteral("invoicesNarrowEmptyText"), nullptr));
-    layout->addWidget(_narrowBody, 1);
+    _swipe = new SwipePages(page);
+    _swipe->setObjectName(QStringLiteral("invoicesPages"));
+    for (int i = 0; i < 3; ++i)
+        _swipe->addPage(buildNarrowPage(i));
+    _swipe->setCurrentIndex(int(_filter.kind), false);
+    connect(_swipe, &SwipePages::currentChanged, this, [this](int index) { setTab(index); });
+    layout->addWidget(_swipe, 1);
 
     _fab = new FloatingActionButton(AppIcon::add, QString(), page);
     _fab->setObjectName(QStringLiteral("invoicesAddFab"));
@@ -79,6 +72,22 @@ QWidget* InvoicesScreen::buildNarrow() {
     _subscriptions.push_back(
         _context.container.listen(businessProfileProvider, [this](const auto&) { refreshNarrow(); }));
     return page;
+}
+
+// One page: loading, the error, the cards of its list, or the empty text.
+QWidget* InvoicesScreen::buildNarrowPage(int index) {
+    using namespace invoices_narrow_detail;
+    auto* body = new QStackedWidget();
+    body->setObjectName(QStringLiteral("invoicesPage%1").arg(index));
+    QLabel* error = addLoadingAndErrorPages(body, QStringLiteral("invoicesNarrowError%1").arg(index));
+    PagedList<InvoiceListRow>* list = _pageLists[size_t(index)];
+    body->addWidget(cardListView(
+        list->model(), QStringLiteral("invoicesCards%1").arg(index),
+        [this, list](int row) { openDetails(list->model()->rowAt(row).invoice.id, false); }, nullptr,
+        kFabRoom));
+    body->addWidget(buildEmptyPage(QStringLiteral("invoicesNarrowEmptyText%1").arg(index), nullptr));
+    _narrowPages[size_t(index)] = {body, error};
+    return body;
 }
 
 void InvoicesScreen::refreshNarrow() {
@@ -94,16 +103,20 @@ void InvoicesScreen::refreshNarrow() {
         _context.container.read(businessProfileProvider).hasScreen(ExtraScreen::insuranceClaimsReport);
     _narrowInsurance->setVisible(claims || _filter.insuranceOnly);
     _narrowInsurance->setChecked(_filter.insuranceOnly);
-    InvoicesNarrowPage page = cardsListPage;
-    if (_failed) {
-        page = cardsErrorPage;
-        _narrowError->setText(QStringLiteral("خطأ: ") + friendlyError(AppException(_failure)));
-    } else if (!_list->isLoaded()) {
-        page = cardsLoadingPage;
-    } else if (_list->model()->size() == 0) {
-        page = cardsEmptyPage;
+    _swipe->setCurrentIndex(int(_filter.kind));
+    for (size_t i = 0; i < _narrowPages.size(); ++i) {
+        const PagedList<InvoiceListRow>* list = _pageLists[i];
+        InvoicesNarrowPage page = cardsListPage;
+        if (list->lastError()) {
+            page = cardsErrorPage;
+            _narrowPages[i].error->setText(QStringLiteral("خطأ: ") + friendlyError(list->lastError()));
+        } else if (!list->isLoaded()) {
+            page = cardsLoadingPage;
+        } else if (list->model()->size() == 0) {
+            page = cardsEmptyPage;
+        }
+        _narrowPages[i].body->setCurrentIndex(page);
     }
-    _narrowBody->setCurrentIndex(page);
 }
 
 } // namespace tamvoria

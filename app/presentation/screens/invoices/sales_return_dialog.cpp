@@ -9,12 +9,12 @@
 #include "core/utils/future_coro.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/segmented_control.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/invoice_providers.h"
 #include "providers/providers.h"
 #include "services/invoice_service.h"
 
-#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -186,28 +186,25 @@ void SalesReturnDialog::redraw() {
     column->addWidget(line);
     column->addWidget(
         plainText(tr(QStringLiteral("كيف يرجع المبلغ للعميل؟")), TextStyle::titleSmall, _content));
-    auto* segments = new QHBoxLayout();
-    auto* group = new QButtonGroup(_content);
-    const auto segment = [&](const QString& label, ReturnRefund refund, const QString& name, bool enabled) {
-        auto* b = new QPushButton(tr(label), _content);
-        b->setObjectName(name);
-        b->setCheckable(true);
-        b->setChecked(_choice.refund() == refund);
-        b->setProperty("variant", b->isChecked() ? QStringLiteral("filled") : QStringLiteral("outlined"));
-        b->setEnabled(enabled && !_busy);
-        group->addButton(b);
-        connect(b, &QPushButton::clicked, this, [this, refund] {
-            _choice.setRefund(refund);
-            redraw();
-        });
-        segments->addWidget(b, 1);
-    };
-    segment(QStringLiteral("نقداً"), ReturnRefund::cash, QStringLiteral("refundCash"), true);
-    segment(QStringLiteral("بنكك / تحويل"), ReturnRefund::bank, QStringLiteral("refundBank"), true);
-    if (_choice.creditShown())
-        segment(QStringLiteral("خصم من دينه"), ReturnRefund::credit, QStringLiteral("refundCredit"),
-                _choice.creditEnabled());
-    column->addLayout(segments);
+    // The credit segment is shown and enabled by rules of its own (off what is still owed).
+    auto* refunds = new SegmentedControl(
+        {{QStringLiteral("cash"), tr(QStringLiteral("نقداً")), QStringLiteral("refundCash")},
+         {QStringLiteral("bank"), tr(QStringLiteral("بنكك / تحويل")), QStringLiteral("refundBank")},
+         {QStringLiteral("credit"), tr(QStringLiteral("خصم من دينه")), QStringLiteral("refundCredit")}},
+        _content);
+    refunds->setObjectName(QStringLiteral("refundChoice"));
+    refunds->setSelectedKey(returnRefundName(_choice.refund()));
+    refunds->setSegmentVisible(QStringLiteral("credit"), _choice.creditShown());
+    refunds->setSegmentEnabled(QStringLiteral("cash"), !_busy);
+    refunds->setSegmentEnabled(QStringLiteral("bank"), !_busy);
+    refunds->setSegmentEnabled(QStringLiteral("credit"), _choice.creditEnabled() && !_busy);
+    connect(refunds, &SegmentedControl::chosen, this, [this](const QString& key) {
+        for (const ReturnRefund r : {ReturnRefund::cash, ReturnRefund::bank, ReturnRefund::credit})
+            if (returnRefundName(r) == key)
+                _choice.setRefund(r);
+        redraw();
+    });
+    column->addWidget(refunds);
     auto* totalRow = new QHBoxLayout();
     totalRow->addWidget(plainText(tr(QStringLiteral("قيمة المرتجع:")), TextStyle::bodyLarge, _content));
     auto* total = plainText(money(_choice.total()), TextStyle::headlineSmall, _content, kReturnDarkOrange,

@@ -21,11 +21,25 @@ KeyCap::KeyCap(const QString& label, QWidget* parent) : QLabel(parent), _label(l
     QFont f = AppFonts::font(TextStyle::labelSmall);
     f.setBold(true);
     setFont(f);
+    restyle();
+}
+
+// The cap is drawn in the theme's colours, again when the theme changes (its
+// own style sheet changes its palette too: that change is not followed).
+void KeyCap::restyle() {
+    _restyling = true;
     const DesktopSurfaces s = DesktopSurfaces::current();
     setStyleSheet(
         QStringLiteral("#keyCap { background: %1; border: 1px solid %2; border-radius: 6px;"
                        " padding: 1px 6px; color: %3; }")
             .arg(cssColor(s.highest), cssColor(s.outline), cssColor(AppTheme::current().colors.onSurface)));
+    _restyling = false;
+}
+
+void KeyCap::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !_restyling)
+        restyle();
 }
 
 const std::vector<KeyHint>& keyboardHintEntries() {

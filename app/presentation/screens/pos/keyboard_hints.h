@@ -14,8 +14,14 @@ class KeyCap final : public QLabel {
     explicit KeyCap(const QString& label, QWidget* parent = nullptr);
     QString keyLabel() const { return _label; }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    void restyle();
+
     QString _label;
+    bool _restyling = false;
 };
 
 // The nine entries in order: key label and description (Arabic, looked up when shown).

@@ -8,6 +8,7 @@
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
@@ -77,19 +78,11 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
     _filtered->setRowFilter(
         [this](int row) { return productInTab(_list->model()->rowAt(row).product, _tab); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _layouts = new QStackedWidget(this);
-    _layouts->addWidget(buildDesktop());
-    _layouts->addWidget(buildNarrow());
-    layout->addWidget(_layouts);
+    _layouts = addLayoutStack(this, {buildDesktop(), buildNarrow()});
 
     // A change of rows may change the counts, the empty texts and the location column:
     // worked out once per turn of the event loop, however many changes came.
-    auto* coalesce = new QTimer(this);
-    coalesce->setSingleShot(true);
-    coalesce->setInterval(0);
-    connect(coalesce, &QTimer::timeout, this, &ProductsScreen::onListChanged);
+    QTimer* coalesce = coalescingTimer(this, [this] { onListChanged(); });
     connect(_filtered, &QAbstractItemModel::rowsInserted, coalesce, qOverload<>(&QTimer::start));
     connect(_filtered, &QAbstractItemModel::rowsRemoved, coalesce, qOverload<>(&QTimer::start));
     connect(_filtered, &QAbstractItemModel::rowsMoved, coalesce, qOverload<>(&QTimer::start));
@@ -231,17 +224,6 @@ void ProductsScreen::applyLayout() {
     _desktopSearch->setText(_search);
     _narrowSearch->setText(_search);
     onListChanged();
-}
-
-QLabel* ProductsScreen::addLoadingAndErrorPages(QStackedWidget* body, const QString& errorName) {
-    auto* loading = new QWidget();
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
-    body->addWidget(loading);
-    QLabel* error = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(), errorName);
-    error->setAlignment(Qt::AlignCenter);
-    body->addWidget(error);
-    return error;
 }
 
 void ProductsScreen::openProduct(const Product& product) {

@@ -116,8 +116,6 @@ class ProductsScreen final : public QWidget {
     void openNewProduct();
     QString tr(const QString& text) const;
     bool isEditor() const;
-    // The loading page and the error page of a layout's body; returns the error's label.
-    QLabel* addLoadingAndErrorPages(QStackedWidget* body, const QString& errorName);
 
     // ---- the wide layout (products_screen_desktop.cpp) ----
     QWidget* buildDesktop();

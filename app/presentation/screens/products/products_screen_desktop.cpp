@@ -13,6 +13,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/products/products_screen.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
@@ -167,7 +168,7 @@ QWidget* ProductsScreen::buildDesktop() {
     layout->addWidget(buildSelectionBar());
 
     _desktopBody = new QStackedWidget(page);
-    _desktopError = addLoadingAndErrorPages(_desktopBody, QStringLiteral("productsDesktopError"));
+    _desktopError = addLoadingAndErrorPages(_desktopBody, QStringLiteral("productsDesktopError"), 36);
     // The table sits on a card at most 1400 px wide, centred, with 16 px around it.
     auto* tableArea = new QWidget();
     auto* tableRow = new QHBoxLayout(tableArea);

@@ -14,6 +14,7 @@
 #include "presentation/screens/products/products_screen.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QApplication>
@@ -228,7 +229,7 @@ QWidget* ProductsScreen::buildNarrow() {
     layout->addWidget(_hint);
 
     _narrowBody = new QStackedWidget(page);
-    _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"));
+    _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"), 36);
     _cards = new ProductCardList();
     _cards->setObjectName(QStringLiteral("productCards"));
     _cards->setModel(_filtered);

@@ -2,6 +2,7 @@
 // the version and the rebuild after a theme change.
 #include "presentation/screens/settings/settings_screen.h"
 
+#include "core/widgets/page_stack_sizing.h"
 #include "core/localization/app_text.h"
 #include "core/providers/app_appearance_provider.h"
 #include "core/utils/app_logger.h"
@@ -59,6 +60,7 @@ SettingsScreen::SettingsScreen(const ScreenContext& context, bool openCloud, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _layouts = new QStackedWidget(this);
+    sizeByCurrentPage(_layouts);
     layout->addWidget(_layouts);
 
     const AppAppearanceSettings& look = container().read(appAppearanceProvider).state();

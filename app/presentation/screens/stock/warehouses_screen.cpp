@@ -7,6 +7,7 @@
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/screens/stock/warehouse_screens.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/catalogue_providers.h"

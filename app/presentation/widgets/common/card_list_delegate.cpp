@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kAvatar = 40;
 constexpr int kPadding = 16;
+constexpr int kPillGap = 6;
 
 // A rectangle of `width` at the leading or trailing edge of `within`.
 QRect edge(const QRect& within, int width, bool leading, Qt::LayoutDirection dir) {
@@ -169,10 +170,34 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int h2 = subtitle.isEmpty() ? 0 : QFontMetrics(subFont).height() + 2;
     const int top = area.center().y() - (h1 + h2) / 2;
     const Qt::Alignment align = QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::AlignVCenter;
+    // Pills after the title: the title gives way first, down to a third of the room.
+    const QList<Pill> pills = index.data(card_roles::tags).value<QList<Pill>>();
+    int pillsWidth = 0;
+    for (const Pill& p : pills)
+        pillsWidth += pillSize(p).width() + kPillGap;
+    const int titleRoom =
+        pills.isEmpty() ? area.width() : std::max(area.width() / 3, area.width() - pillsWidth);
+    const QString shownTitle = QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRoom);
     painter->setFont(titleFont);
     painter->setPen(text);
-    painter->drawText(QRect(area.left(), top, area.width(), h1), int(align),
-                      QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, area.width()));
+    painter->drawText(QRect(area.left(), top, area.width(), h1), int(align), shownTitle);
+    QRect pillArea =
+        dir == Qt::LeftToRight
+            ? QRect(area.left() + QFontMetrics(titleFont).horizontalAdvance(shownTitle) + kPillGap, top, 0,
+                    h1)
+            : QRect(area.left(), top,
+                    area.width() - QFontMetrics(titleFont).horizontalAdvance(shownTitle) - kPillGap, h1);
+    if (dir == Qt::LeftToRight)
+        pillArea.setRight(area.right());
+    for (const Pill& p : pills) {
+        if (pillArea.width() <= 16)
+            break;
+        const QRect drawn = paintPill(painter, pillArea, p, dir);
+        if (dir == Qt::LeftToRight)
+            pillArea.setLeft(drawn.right() + 1 + kPillGap);
+        else
+            pillArea.setRight(drawn.left() - 1 - kPillGap);
+    }
     if (!subtitle.isEmpty()) {
         painter->setFont(subFont);
         painter->setPen(withOpacity(text, 0.6));

@@ -1,10 +1,13 @@
 // CardListDelegate: draws each row of a list view as a card: at the leading
 // side a round avatar with a letter or an icon in a colour, then a bold title
-// with a muted subtitle under it, and at the trailing side a bold text with
-// an optional small coloured note under it, or an outlined chip. What a card
+// with a muted subtitle under it (pills may follow the title), and at the
+// trailing side a bold text with an optional small coloured note under it, or
+// an outlined chip. What a card
 // shows comes from the model's roles below, so a list of many rows stays one
 // view over one model. Hover and the keyboard's current row are shown.
 #pragma once
+
+#include "core/widgets/pill_painter.h"
 
 #include <QStyledItemDelegate>
 
@@ -25,6 +28,7 @@ inline constexpr int trailingNote = Qt::UserRole + 205;
 inline constexpr int trailingNoteColor = Qt::UserRole + 206; // QColor
 inline constexpr int chip = Qt::UserRole + 207;              // QString, outlined in chipColor
 inline constexpr int chipColor = Qt::UserRole + 208;
+inline constexpr int tags = Qt::UserRole + 209; // QList<Pill>: pills after the title (a status, a tag)
 } // namespace card_roles
 
 class CardListDelegate final : public QStyledItemDelegate {
@@ -48,3 +52,5 @@ QListView* cardListView(QAbstractItemModel* model, const QString& objectName,
                         std::function<void(int row)> onOpen, QWidget* parent, int bottomRoom = 0);
 
 } // namespace tamvoria
+
+Q_DECLARE_METATYPE(tamvoria::Pill)

@@ -2,6 +2,7 @@
 // choice kept by key so that replacing the chips keeps what is still there.
 #include "presentation/widgets/common/chip_group.h"
 
+#include "core/theme/themed_icons.h"
 #include "presentation/widgets/import/chip_flow_layout.h"
 
 #include <QEvent>
@@ -31,8 +32,8 @@ void ChipGroup::setChips(std::vector<ChipItem> chips) {
         b->setCheckable(_mode != Mode::action);
         b->setFocusPolicy(Qt::StrongFocus);
         b->setCursor(Qt::PointingHandCursor);
-        if (item.icon)
-            b->setIcon(AppIcons::icon(*item.icon, 18, palette().color(QPalette::ButtonText)));
+        if (item.icon) // in the text's colour of whichever theme is on, also after a switch
+            setThemedIcon(b, *item.icon, 18, IconTone::onSurface);
         b->installEventFilter(this);
         // The group decides what is checked; the button's own toggle is undone at once.
         connect(b, &QPushButton::clicked, this, [this, key = item.key] { press(key); });
