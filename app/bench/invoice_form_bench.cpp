@@ -231,7 +231,7 @@ static void BM_ProductPickerKeystroke(benchmark::State& state) {
                   QStringLiteral("item 4321")});
     state.counters["products"] = double(search.all().size());
 }
-BENCHMARK(BM_ProductPickerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(80);
+BENCHMARK(BM_ProductPickerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 static void BM_CustomerFieldKeystroke(benchmark::State& state) {
     Session session;
@@ -255,7 +255,7 @@ static void BM_CustomerFieldKeystroke(benchmark::State& state) {
                  {QStringLiteral("زبون"), QStringLiteral("cus001"), QStringLiteral("0910"),
                   QStringLiteral("customer 1999")});
 }
-BENCHMARK(BM_CustomerFieldKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(80);
+BENCHMARK(BM_CustomerFieldKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 static void BM_QuantityKeystrokeIn300Lines(benchmark::State& state) {
     Session session;

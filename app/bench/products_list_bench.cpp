@@ -6,11 +6,9 @@
 #include "bench_shop.h"
 #include "core/models/filtered_list_model.h"
 #include "core/router/app_router.h"
-#include "core/router/app_routes.h"
 #include "presentation/screens/products/products_screen.h"
+#include "products_bench_screen.h"
 #include "products_bench_shop.h"
-#include "providers/business_profile_provider.h"
-#include "providers/providers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,17 +27,8 @@ namespace {
 // The container and a window around one products list over the shop.
 struct ListOnScreen {
     BenchShop& shop = productsBenchShop();
-    ProviderContainer container{
-        {databaseProvider.overrideWithValue(shop.db.get()),
-         userTenantIdProvider.overrideWithValue(std::optional<QString>(kShopTenant)),
-         activeRoleProvider.overrideWithValue(AppRole::owner),
-         businessTypeProvider.overrideWith([](ProviderRef&) { return BusinessType::supermarket; }),
-         clockProvider.overrideWithValue(static_cast<Clock*>(&shop.clock))}};
-    AppRouter* router = AppRouter::create(RouterConfig{
-        .routes = RouteTable{.outside = {}, .shell = buildMainRoutes()},
-        .initialLocation = QStringLiteral("/"),
-        .pageFactory = [](const ScreenRequest&, const RouteState&, AppRouter&) { return new QWidget; },
-        .errorPageFactory = [](const RouteError&, AppRouter&) { return new QWidget; }});
+    ProviderContainer container{productsBenchOverrides(shop)};
+    AppRouter* router = productsBenchRouter();
     QWidget window;
     ProductsScreen* screen = nullptr;
 

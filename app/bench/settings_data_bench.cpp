@@ -1,11 +1,14 @@
 // The data and cloud parts of the settings on a shop set (TAMVORIA_SHOP_FILE,
 // else the small set built once in the build folder): the company settings
 // screen and the cloud section from being built to showing their data, and
-// the package export and the import of the shop's own database file into a
-// fresh company file, each under the blocking dialog as the data section
-// runs them, with the longest pause of the UI thread meanwhile reported as
-// the counter "ui_stall_ms". The shop file is only read; what is written goes
-// to a temporary folder in the build folder, removed afterwards.
+// the package export, the import of that package and the import of the
+// shop's own database file into a fresh company file, each under the blocking
+// dialog as the data section runs them, with the longest pause of the UI
+// thread meanwhile reported as the counter "ui_stall_ms" (and, for the
+// package, the peak growth of resident memory as "peak_rss_mb"). The shop
+// file is only read; what is written goes to a temporary folder in the build
+// folder, removed afterwards.
+#include "bench_event_loop.h"
 #include "core/clock.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/memory_preference_store.h"
@@ -21,13 +24,15 @@
 #include "presentation/screens/settings/settings_screen.h"
 #include "providers/cloud_providers.h"
 #include "providers/providers.h"
+#include "settings_bench_support.h"
 #include "shop_generator.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
@@ -36,15 +41,7 @@ using namespace tamvoria;
 
 namespace settings_data_bench {
 
-const QString& shopFile() {
-    static const QString path = [] {
-        const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
-        return given.isEmpty() ? bench::ensureShopFile(QStringLiteral(TAMVORIA_BENCH_DATA_DIR),
-                                                       bench::shopSizeNamed(QStringLiteral("small")), 1)
-                               : given;
-    }();
-    return path;
-}
+using settings_bench::shopFile;
 
 // The cloud facade over memory stores, an hour after its last upload; its
 // address refuses connections (the status must not need the network).
@@ -131,19 +128,36 @@ void BM_CloudSectionShowsItsStatus(benchmark::State& state) {
 }
 BENCHMARK(BM_CloudSectionShowsItsStatus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Turns the event loop until `work` ends; the longest gap between two turns.
+// Runs the event loop, as the application's own loop does (asleep between
+// events), until `work` ends; the longest the UI thread went without turning it.
 template <class T> double longestUiPause(const QFuture<T>& work) {
-    QElapsedTimer sinceLast;
-    sinceLast.start();
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceLast.restart()); });
-    tick.start();
-    while (!work.isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    bench::UiGaps gaps;
+    QEventLoop loop;
+    QFutureWatcher<T> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(work);
+    if (!work.isFinished())
+        loop.exec();
     QCoreApplication::processEvents();
-    return double(longest);
+    return gaps.longestMs;
+}
+
+// The process's resident memory (VmRSS) or its peak since the last reset
+// (VmHWM), in megabytes; 0 where /proc is not there.
+double residentMb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void resetPeakResident() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 // Save dialogs answered with a path in the temporary folder.
@@ -164,10 +178,27 @@ class AnsweringDialogs final : public FileDialogs {
     QString _path;
 };
 
+// Every section of `source` imported into `into` under the blocking dialog,
+// on the target's worker, as the import wizard runs it.
+QFuture<std::optional<DataImportResult>> importEverything(Fixture& f, AppDatabase& into,
+                                                          const QString& source) {
+    QSet<QString> every;
+    for (const DataSectionDefinition& section : DataTransferService::sections())
+        every.insert(section.id);
+    return runWithBlockingDialog(
+        &f.window,
+        [target = &into, every, source] {
+            return target->run([target, every, source] {
+                return DataTransferService::importFromSource(every, source, *target);
+            });
+        },
+        QStringLiteral("جاري استيراد البيانات..."));
+}
+
 void BM_ExportUnderTheBlockingDialog(benchmark::State& state) {
     Fixture& f = fixture();
     f.window.show();
-    QTemporaryDir folder(QStringLiteral(TAMVORIA_BENCH_DATA_DIR "/export-XXXXXX"));
+    QTemporaryDir folder(settings_bench::benchFolder() + QStringLiteral("/export-XXXXXX"));
     const QString target = folder.filePath(QStringLiteral("package.json"));
     AnsweringDialogs dialogs(target);
     double stall = 0;
@@ -197,7 +228,7 @@ void BM_ImportUnderTheBlockingDialog(benchmark::State& state) {
     qint64 rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder(QStringLiteral(TAMVORIA_BENCH_DATA_DIR "/import-XXXXXX"));
+        QTemporaryDir folder(settings_bench::benchFolder() + QStringLiteral("/import-XXXXXX"));
         std::unique_ptr<AppDatabase> target =
             AppDatabase::forPath(folder.filePath(QStringLiteral("company.db")));
         target->run([] {}).waitForFinished();
@@ -209,18 +240,7 @@ void BM_ImportUnderTheBlockingDialog(benchmark::State& state) {
             },
             QStringLiteral("جاري فحص الملف..."));
         stall = std::max(stall, longestUiPause(inspecting));
-        QSet<QString> every;
-        for (const DataSectionDefinition& section : DataTransferService::sections())
-            every.insert(section.id);
-        AppDatabase* into = target.get();
-        QFuture<std::optional<DataImportResult>> importing = runWithBlockingDialog(
-            &f.window,
-            [into, every] {
-                return into->run([into, every] {
-                    return DataTransferService::importFromSource(every, shopFile(), *into);
-                });
-            },
-            QStringLiteral("جاري استيراد البيانات..."));
+        QFuture<std::optional<DataImportResult>> importing = importEverything(f, *target, shopFile());
         stall = std::max(stall, longestUiPause(importing));
         if (!inspecting.result() || !importing.result())
             state.SkipWithError("the import failed");
@@ -235,5 +255,49 @@ void BM_ImportUnderTheBlockingDialog(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ImportUnderTheBlockingDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A package of the whole shop (written first, untimed) imported into a fresh
+// company file. Its rows are streamed: the peak memory stays far below the
+// package's size.
+void BM_PackageImportUnderTheBlockingDialog(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.window.show();
+    QTemporaryDir folder(settings_bench::benchFolder() + QStringLiteral("/package-XXXXXX"));
+    const QString package = folder.filePath(QStringLiteral("package.json"));
+    f.db->run([&] { return DataTransferService::writeDataPackage(*f.db, package, std::nullopt, f.clock); })
+        .waitForFinished();
+    double stall = 0;
+    double peak = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<AppDatabase> target =
+            AppDatabase::forPath(folder.filePath(QStringLiteral("company.db")));
+        target->run([] {}).waitForFinished();
+        const double before = residentMb("VmRSS:");
+        resetPeakResident();
+        state.ResumeTiming();
+        QFuture<std::optional<DataImportResult>> importing = importEverything(f, *target, package);
+        stall = std::max(stall, longestUiPause(importing));
+        peak = std::max(peak, residentMb("VmHWM:") - before);
+        if (!importing.result())
+            state.SkipWithError("the import failed");
+        else
+            rows = importing.result()->importedRows;
+        state.PauseTiming();
+        target->close();
+        target.reset();
+        QFile::remove(folder.filePath(QStringLiteral("company.db")));
+        state.ResumeTiming();
+    }
+    state.counters["ui_stall_ms"] = stall;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["package_mb"] = double(QFileInfo(package).size()) / (1024 * 1024);
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PackageImportUnderTheBlockingDialog)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace settings_data_bench

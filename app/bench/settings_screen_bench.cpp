@@ -15,6 +15,7 @@
 #include "presentation/screens/settings/settings_profiles_section.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "providers/providers.h"
+#include "settings_bench_support.h"
 #include "shop_generator.h"
 
 #include <QCoreApplication>
@@ -29,15 +30,7 @@ using namespace tamvoria;
 
 namespace settings_screen_bench {
 
-const QString& shopFile() {
-    static const QString path = [] {
-        const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
-        return given.isEmpty() ? bench::ensureShopFile(QStringLiteral(TAMVORIA_BENCH_DATA_DIR),
-                                                       bench::shopSizeNamed(QStringLiteral("small")), 1)
-                               : given;
-    }();
-    return path;
-}
+using settings_bench::shopFile;
 
 struct Fixture {
     std::unique_ptr<AppDatabase> db = AppDatabase::forPath(shopFile(), true);

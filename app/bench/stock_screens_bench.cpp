@@ -1,18 +1,18 @@
 // The stock screens on the shop set (50,000 products in the large one), as
 // real screens in a 1400 x 900 window: the expiry report from building to its
-// list shown; a count of every tracked product, from building its sheet to
-// the first rows shown; and one counted cell committed, to its row updated in
-// place; and the stock card of the best-selling product, for this year and
-// for all of its history. The count is made once on the scratch copy, outside the timing.
+// list shown (with dates put on a fifth of the products); a count of every
+// tracked product, from building its sheet to its header and first rows
+// shown; one counted cell committed, to its row updated in place; and the
+// stock card of the best-selling product, for this year and for all of its
+// history. The dates and the count are written once on the scratch copy,
+// outside the timing.
 #include "bench_shop.h"
 #include "core/router/app_router.h"
-#include "core/router/app_routes.h"
 #include "presentation/screens/stock/expiry_report_screen.h"
 #include "presentation/screens/stock/stock_count_detail_screen.h"
 #include "presentation/widgets/inventory/stock_card_view.h"
+#include "products_bench_screen.h"
 #include "products_bench_shop.h"
-#include "providers/business_profile_provider.h"
-#include "providers/providers.h"
 #include "repositories/stock_count_repository.h"
 
 #include <QApplication>
@@ -28,17 +28,8 @@ namespace {
 
 struct StockOnScreen {
     BenchShop& shop = productsBenchShop();
-    ProviderContainer container{
-        {databaseProvider.overrideWithValue(shop.db.get()),
-         userTenantIdProvider.overrideWithValue(std::optional<QString>(kShopTenant)),
-         activeRoleProvider.overrideWithValue(AppRole::owner),
-         businessTypeProvider.overrideWith([](ProviderRef&) { return BusinessType::supermarket; }),
-         clockProvider.overrideWithValue(static_cast<Clock*>(&shop.clock))}};
-    AppRouter* router = AppRouter::create(RouterConfig{
-        .routes = RouteTable{.outside = {}, .shell = buildMainRoutes()},
-        .initialLocation = QStringLiteral("/"),
-        .pageFactory = [](const ScreenRequest&, const RouteState&, AppRouter&) { return new QWidget; },
-        .errorPageFactory = [](const RouteError&, AppRouter&) { return new QWidget; }});
+    ProviderContainer container{productsBenchOverrides(shop)};
+    AppRouter* router = productsBenchRouter();
     QWidget window;
 
     StockOnScreen() {
@@ -48,6 +39,12 @@ struct StockOnScreen {
     }
     ~StockOnScreen() { delete router->view(); }
     ScreenContext context() { return {container, *router, QLocale(QLocale::Arabic)}; }
+    // Lets the writes made outside the timing end and their notices arrive,
+    // so a screen built next neither waits behind them nor hears them.
+    void settle() {
+        shop.db->run([] {}).waitForFinished();
+        QCoreApplication::processEvents();
+    }
     template <class Done> bool waitFor(Done done) {
         QElapsedTimer limit;
         limit.start();
@@ -68,8 +65,25 @@ const QString& everyProductCount(BenchShop& shop) {
     return id;
 }
 
+// Dates on every fifth product of the copy (a pharmacy's share), spread from
+// 180 days ago to 720 days ahead, a batch number on half of them: 3,000 of the
+// large set's products fall in the report's window of 90 days. Made once per run.
+void dateEveryFifthProduct(BenchShop& shop) {
+    static const bool done = [&] {
+        const qint64 now = shop.clock.now().toSecsSinceEpoch();
+        shop.db->execute(QStringLiteral("UPDATE products SET expiry_date = ? + ((rowid / 5) % 900 - 180) * 86400 "
+                                        "+ rowid % 86400, batch_number = CASE WHEN rowid % 10 = 0 THEN "
+                                        "'B-' || rowid END WHERE tenant_id = ? AND rowid % 5 = 0"),
+                         {now, kShopTenant});
+        return true;
+    }();
+    (void)done;
+}
+
 void BM_ExpiryReportShown(benchmark::State& state) {
     StockOnScreen on;
+    dateEveryFifthProduct(on.shop);
+    on.settle();
     size_t rows = 0;
     for (auto _ : state) {
         auto* screen = new ExpiryReportScreen(on.context(), &on.window);
@@ -83,16 +97,19 @@ void BM_ExpiryReportShown(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_ExpiryReportShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExpiryReportShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_StockCountSheetFirstRows(benchmark::State& state) {
     StockOnScreen on;
     const QString countId = everyProductCount(on.shop);
+    on.settle();
     size_t lines = 0;
     for (auto _ : state) {
         auto* sheet = new StockCountDetailScreen(on.context(), countId, &on.window);
         on.window.layout()->addWidget(sheet);
-        if (!on.waitFor([&] { return !sheet->shownRows().empty(); }))
+        if (!on.waitFor([&] {
+                return sheet->page() == StockCountDetailScreen::Page::sheet && !sheet->shownRows().empty();
+            }))
             state.SkipWithError("no lines arrived");
         state.PauseTiming();
         on.waitFor([&] { return sheet->isLoaded(); });
@@ -106,7 +123,9 @@ BENCHMARK(BM_StockCountSheetFirstRows)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_StockCountCommitOneCell(benchmark::State& state) {
     StockOnScreen on;
-    auto* sheet = new StockCountDetailScreen(on.context(), everyProductCount(on.shop), &on.window);
+    const QString countId = everyProductCount(on.shop);
+    on.settle();
+    auto* sheet = new StockCountDetailScreen(on.context(), countId, &on.window);
     on.window.layout()->addWidget(sheet);
     on.waitFor([&] { return sheet->isLoaded(); });
     const std::vector<StockCountSheetRow> rows = sheet->shownRows();

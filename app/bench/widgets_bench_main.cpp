@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "../../bench/private_home.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
         setenv("TZ", "Africa/Khartoum", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     tzset();
+    const tamvoria::bench::PrivateHome home;
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     tamvoria::AppTheme::apply(tamvoria::AppTheme::light(tamvoria::AppTheme::defaultAccent()));

@@ -101,6 +101,29 @@ class TransferCompanyTest : public DbTest {
         db->setSetting(QStringLiteral("current_tenant_id"), QStringLiteral("tenants-id-2"));
     }
 
+    // Every transfer table's rows, for "nothing changed".
+    static std::map<QString, std::vector<std::string>> snapshot(AppDatabase& on) {
+        std::map<QString, std::vector<std::string>> out;
+        for (const QString& table : DataTransferService::transferTables())
+            out[table] = tableRows(on, table);
+        return out;
+    }
+    static QSet<QString> allSections() {
+        QSet<QString> ids;
+        for (const auto& s : DataTransferService::sections())
+            ids.insert(s.id);
+        return ids;
+    }
+    // The import's refusal, or nothing when it went through.
+    static QString importError(const QSet<QString>& sections, const QString& path, AppDatabase& target) {
+        try {
+            DataTransferService::importFromSource(sections, path, target);
+        } catch (const AppException& e) {
+            return e.message();
+        }
+        return {};
+    }
+
     ScopedHome home;
 };
 

@@ -23,10 +23,10 @@
 namespace tamvoria::test {
 namespace cloud_screens_tests {
 
-class CloudScreensTest : public WindowTest {
+class CloudScreensTest : public WithCloudShop<WindowTest> {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        WithCloudShop::SetUp();
         previousExit = setExitApplicationHandler([this](int code) { exitCodes.push_back(code); });
         ViewerBanner::automaticRefreshDone() = false;
         secrets.put(QStringLiteral("cloud_api_token"), server.accountToken);
@@ -44,18 +44,12 @@ class CloudScreensTest : public WindowTest {
         host.reset();
         closeDialogs();
         setExitApplicationHandler(previousExit);
-        WindowTest::TearDown();
+        WithCloudShop::TearDown();
     }
 
-    QString shopPath() const { return shopDir.filePath(QStringLiteral("shop.db")); }
     QByteArray shopBackup(const QString& password) {
         MemoryPreferenceStore shopPrefs;
         return BackupEncryptionService::encrypt(plainBackupOf(shopPath(), shopPrefs, clock), password);
-    }
-    CloudApiSettings apiSettings() const {
-        return CloudApiSettings{.baseUrl = server.baseUrl(),
-                                .requestTimeout = std::chrono::seconds(5),
-                                .transferTimeout = std::chrono::seconds(10)};
     }
     qint64 deviceTenants() {
         auto db = AppDatabase::forPath(dbPath());
@@ -93,13 +87,6 @@ class CloudScreensTest : public WindowTest {
         return n;
     }
 
-    QTemporaryDir shopDir{tempRoot()};
-    CloudTestServer server;
-    MemorySecureStore secrets;
-    CloudCredentialsManager credentials{secrets, prefs, apiSettings()};
-    TamvoriaCloudService cloud{credentials, prefs, clock, [this] { return shopPath(); }};
-    ViewerService viewerService{secrets, prefs,
-                                [this] { return std::make_unique<CloudApiClient>(apiSettings()); }};
     std::unique_ptr<QWidget> host;
     std::vector<int> exitCodes;
     std::function<void(int)> previousExit;

@@ -13,6 +13,9 @@
 #include "core/services/backup_encryption_service.h"
 #include "core/services/backup_service.h"
 #include "core/services/cloud_api_client.h"
+#include "core/services/cloud_credentials_manager.h"
+#include "core/services/tamvoria_cloud_service.h"
+#include "core/services/viewer_service.h"
 #include "core/utils/future_coro.h"
 
 #include <QDir>
@@ -97,6 +100,27 @@ class CloudTest : public ::testing::Test {
     MemorySecureStore secrets;
     MemoryPreferenceStore prefs;
     FixedClock clock{at(2025, 3, 1, 10, 0)};
+};
+
+// A screen fixture (`Base`, with `prefs` and `clock`) with the local cloud
+// peer, the shop's company file beside it, and this device's cloud and viewer
+// services over the fixture's preferences and clock, talking to the peer.
+template <class Base> class WithCloudShop : public Base {
+  protected:
+    QString shopPath() const { return shopDir.filePath(QStringLiteral("shop.db")); }
+    CloudApiSettings apiSettings() const {
+        return CloudApiSettings{.baseUrl = server.baseUrl(),
+                                .requestTimeout = std::chrono::seconds(5),
+                                .transferTimeout = std::chrono::seconds(10)};
+    }
+
+    QTemporaryDir shopDir{tempRoot()};
+    CloudTestServer server;
+    MemorySecureStore secrets;
+    CloudCredentialsManager credentials{secrets, this->prefs, apiSettings()};
+    TamvoriaCloudService cloud{credentials, this->prefs, this->clock, [this] { return shopPath(); }};
+    ViewerService viewerService{secrets, this->prefs,
+                                [this] { return std::make_unique<CloudApiClient>(apiSettings()); }};
 };
 
 } // namespace tamvoria::test

@@ -52,27 +52,6 @@ class DataImportTest : public TransferCompanyTest {
         writeBytes(path, QByteArray::fromStdString(package.dump(2)));
         return path;
     }
-    // Every transfer table's rows, for "nothing changed".
-    static std::map<QString, std::vector<std::string>> snapshot(AppDatabase& on) {
-        std::map<QString, std::vector<std::string>> out;
-        for (const QString& table : DTS::transferTables())
-            out[table] = tableRows(on, table);
-        return out;
-    }
-    static QString importError(const QSet<QString>& sections, const QString& path, AppDatabase& target) {
-        try {
-            DTS::importFromSource(sections, path, target);
-        } catch (const AppException& e) {
-            return e.message();
-        }
-        return {};
-    }
-    static QSet<QString> allSections() {
-        QSet<QString> ids;
-        for (const auto& s : DTS::sections())
-            ids.insert(s.id);
-        return ids;
-    }
     void expectSameRowsAsSource(AppDatabase& target) {
         for (const QString& table : DTS::transferTables()) {
             if (table != QStringLiteral("app_settings")) {

@@ -281,7 +281,8 @@ TEST_F(SettingsCloudTest, Screenshots) {
     };
     for (const Look& look : {Look{QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
                              Look{QLocale(QLocale::English), AppThemePreference::light, "en"},
-                             Look{QLocale(QLocale::Arabic), AppThemePreference::dark, "ar_dark"}}) {
+                             Look{QLocale(QLocale::Arabic), AppThemePreference::dark, "ar_dark"},
+                             Look{QLocale(QLocale::English), AppThemePreference::dark, "en_dark"}}) {
         const QString tag = QString::fromLatin1(look.tag);
         window.reset();
         closeDialogs();

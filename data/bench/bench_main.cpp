@@ -1,6 +1,8 @@
-// Benchmark entry: a core application and Qt's test-mode folders, as in the tests.
+// Benchmark entry: a core application and Qt's test-mode folders in a private home, as in the tests.
 #include <QCoreApplication>
 #include <QStandardPaths>
+
+#include "../../bench/private_home.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("TZ"))
         setenv("TZ", "Africa/Khartoum", 1);
     tzset();
+    const tamvoria::bench::PrivateHome home;
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,8 @@
 // refusal that leaves the count a draft with nothing moved.
 #include "catalogue_fixture.h"
 
+#include <algorithm>
+
 using namespace tamvoria;
 using namespace tamvoria::test;
 
@@ -213,6 +215,33 @@ TEST_F(StockCounts, ALedgerRefusalKeepsTheDraftAndMovesNothing) {
     const auto kept = *counts->getCountWithLines(count.id);
     EXPECT_EQ(kept.count.status, QStringLiteral("draft"));
     EXPECT_EQ(kept.lines[0].line.quantityAtPosting, std::nullopt);
+}
+
+TEST_F(StockCounts, TheFirstLinesOfALongCountAreTheSheetsOwnFirstLines) {
+    // 2,400 goods, a few names shared (ties go by line), every 80th on a shelf
+    // (some shelves shared), and another company's goods of the same names.
+    db->execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2400) "
+        "INSERT INTO products (id, tenant_id, product_type, name, shelf_location, created_at, updated_at) "
+        "SELECT 'p' || i, ?, 'product', 'Item ' || (i % 700), "
+        "CASE WHEN i % 80 = 0 THEN 'S-' || (i % 7) END, 0, 0 FROM n ORDER BY random()"),
+        {tenant});
+    db->execute(QStringLiteral("INSERT INTO products (id, tenant_id, product_type, name, created_at, updated_at) "
+                               "SELECT 'o' || substr(id, 2), 'other', product_type, name, 0, 0 FROM products"));
+    const StockCount all = open();
+    const StockCount short_ = open(std::nullopt, std::vector<QString>{"p5", "p160", "p7", "p705"});
+    for (const StockCount& count : {all, short_}) {
+        const auto sheet = counts->getSheetRows(count.id);
+        for (const int limit : {1, 29, 30, 31, 60, 5000}) {
+            const auto window = counts->getSheetRows(count.id, nullptr, limit);
+            const size_t n = std::min(sheet.size(), size_t(limit));
+            ASSERT_EQ(window.size(), n) << limit;
+            EXPECT_TRUE(std::equal(window.begin(), window.end(), sheet.begin())) << limit;
+        }
+    }
+    EXPECT_EQ(counts->getSheetRows(all.id).size(), 2400u);
+    EXPECT_EQ(counts->getSheetRows(all.id, nullptr, 40)[29].shelfLocation, QStringLiteral("S-6"));
+    EXPECT_EQ(counts->getSheetRows(all.id, nullptr, 40)[30].shelfLocation, std::nullopt);
 }
 
 TEST_F(StockCounts, CountListFollowsItsTableNewestFirst) {

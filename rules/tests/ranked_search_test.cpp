@@ -38,6 +38,14 @@ std::vector<int> referenceRanking(const std::vector<ProductSearchFields>& produc
     return out;
 }
 
+// The products keyed by their place in the list.
+void loadProducts(RankedSearchIndex& index, const std::vector<ProductSearchFields>& products) {
+    std::vector<std::pair<qint64, PreparedSearchRecord>> prepared;
+    for (int i = 0; i < int(products.size()); ++i)
+        prepared.emplace_back(i, prepareProductRecord(products[size_t(i)]));
+    index.reset(std::move(prepared));
+}
+
 } // namespace
 
 TEST(RankedSearch, ContactScoresFollowTheFirstRuleThatHolds) {
@@ -92,10 +100,15 @@ TEST(RankedSearch, ProductScoresFollowTheFirstRuleThatHolds) {
         {"code holds", {.name = "x", .code = "AP-1"}, 30},
         {"only the category", {.name = "x", .category = "p-1 shelf"}, 20},
         {"name holds it further in", {.name = "box p-1"}, 20},
+        {"code trimmed before scoring", {.name = "x", .code = "  P-1\t"}, 110},
+        // Lower-casing "İ" gives two code units: the fields after it move on.
+        {"a lengthened name before the barcode", {.name = "İİ", .nameAr = " p-1x", .barcode = "p-1 "}, 120},
+        {"blank fields before the name", {.name = " p-1", .genericName = "  ", .code = ""}, 100},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(productMatchesQuery(c.p, q)) << c.what;
         EXPECT_EQ(productMatchScore(c.p, q), c.score) << c.what;
+        EXPECT_EQ(prepareProductRecord(c.p).score(q), c.score) << c.what;
     }
 }
 
@@ -145,10 +158,7 @@ TEST(RankedSearch, IndexFollowsChangedRecordsAsThePlainFunctionsRankThem) {
         {.name = "Gauze", .barcode = "96001"},
     };
     RankedSearchIndex index;
-    std::vector<std::pair<qint64, PreparedSearchRecord>> prepared;
-    for (int i = 0; i < int(products.size()); ++i)
-        prepared.emplace_back(i, prepareProductRecord(products[size_t(i)]));
-    index.reset(std::move(prepared));
+    loadProducts(index, products);
     const auto check = [&](const char* step) {
         // "olprd" would join the end of one field to the start of the next.
         for (const char* query : {"6001", "pan", "PRD00", "a", "بنا", "drinks", "zzz", "olprd"}) {
@@ -168,6 +178,64 @@ TEST(RankedSearch, IndexFollowsChangedRecordsAsThePlainFunctionsRankThem) {
     EXPECT_EQ(index.size(), 4);
     products.pop_back();
     check("removed");
+
+    // A range of rows changed at once, more than are placed one by one: new
+    // records, renamed ones and ones whose label stays.
+    std::vector<std::pair<qint64, PreparedSearchRecord>> batch;
+    for (int i = 0; i < 100; ++i) {
+        if (i < int(products.size()))
+            products[size_t(i)].name = i == 1 ? products[1].name : QStringLiteral("Pan %1").arg(99 - i);
+        else
+            products.push_back({.name = QStringLiteral("Drops %1").arg(i % 7), .code = QString::number(6000 + i)});
+        batch.emplace_back(i, prepareProductRecord(products[size_t(i)]));
+    }
+    index.upsert(std::move(batch));
+    EXPECT_EQ(index.size(), 100);
+    check("changed in one batch");
+
+    // Rows changed one at a time, again and again: the texts they leave
+    // behind are cleared away while the answers stay right.
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 100; i += 3) {
+            products[size_t(i)].barcode = QStringLiteral("60%1%2").arg(round).arg(i);
+            index.upsert(i, prepareProductRecord(products[size_t(i)]));
+        }
+        check("changed row by row");
+    }
+}
+
+TEST(RankedSearch, IndexTellsApartRecordsWithTheSameTextInOtherFields) {
+    // The same joined text and label, the value moved from the phone to the
+    // e-mail: the change must reach the index, not be taken for no change.
+    RankedSearchIndex contacts;
+    contacts.reset({{1, prepareContactRecord(contact(QStringLiteral("x"), {}, {}, QStringLiteral("ab")))},
+                    {2, prepareContactRecord(contact(QStringLiteral("x"), {}, {}, {}, QStringLiteral("ab"), {}))}});
+    EXPECT_EQ(contacts.ranked(QStringLiteral("ab")), (std::vector<qint64>{1, 2})); // phone 90, e-mail 80
+    contacts.upsert(1, prepareContactRecord(contact(QStringLiteral("x"), {}, {}, {}, QStringLiteral("ab"), {})));
+    contacts.upsert(2, prepareContactRecord(contact(QStringLiteral("x"), {}, {}, QStringLiteral("ab"))));
+    EXPECT_EQ(contacts.ranked(QStringLiteral("ab")), (std::vector<qint64>{2, 1}));
+}
+
+TEST(RankedSearch, IndexFindsTheQueryWhereverItLies) {
+    // The last character of a query turns up before the match, several times
+    // in one field, at the very start and end of the searched text, or only
+    // on the far side of a field end.
+    const std::vector<ProductSearchFields> products = {
+        {.name = "abab abc"},
+        {.name = "c", .category = "xxabc"},
+        {.name = "ab", .code = "c"},
+        {.name = "Ccab", .barcode = "CAB"},
+        {.name = "İbc", .nameAr = "سكر", .genericNameAr = "سكر نبات"},
+    };
+    RankedSearchIndex index;
+    loadProducts(index, products);
+    for (const char* query : {"abc", "c", "ab", "cab", "ccab", "bc", "abcc", "i̇bc", "سكر ن", "ر", "abab abc x"}) {
+        const std::vector<int> expected = referenceRanking(products, QString::fromUtf8(query));
+        // Asked cold each time: the previous answer is dropped by a change.
+        index.upsert(0, prepareProductRecord(products[0]));
+        const std::vector<qint64> got = index.ranked(QString::fromUtf8(query));
+        EXPECT_EQ(std::vector<int>(got.begin(), got.end()), expected) << query;
+    }
 }
 
 TEST(RankedSearch, TypingOnAndBackRanksAsAFullScan) {
@@ -185,17 +253,15 @@ TEST(RankedSearch, TypingOnAndBackRanksAsAFullScan) {
         {.name = "item 123", .nameAr = "صنف 123", .code = "PRD0123"},
     };
     RankedSearchIndex index;
-    std::vector<std::pair<qint64, PreparedSearchRecord>> prepared;
-    for (int i = 0; i < int(products.size()); ++i)
-        prepared.emplace_back(i, prepareProductRecord(products[size_t(i)]));
-    index.reset(std::move(prepared));
+    loadProducts(index, products);
     const auto check = [&](const char* query, bool bestFirst) {
         const QString q = QString::fromUtf8(query);
         const std::vector<int> expected = referenceRanking(products, q);
         const std::optional<qint64> expectedBest =
             expected.empty() ? std::nullopt : std::optional<qint64>(expected.front());
-        if (bestFirst)
+        if (bestFirst) {
             EXPECT_EQ(index.best(q), expectedBest) << query;
+        }
         const std::vector<qint64> got = index.ranked(q);
         EXPECT_EQ(std::vector<int>(got.begin(), got.end()), expected) << query;
         EXPECT_EQ(index.best(q), expectedBest) << query;

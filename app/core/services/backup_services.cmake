@@ -7,6 +7,7 @@ set(QUORVANE_BACKUP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/backup_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/backup_trace_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_transfer_import.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_package_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_transfer_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_transfer_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/database_file_copy.cpp

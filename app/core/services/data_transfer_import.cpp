@@ -2,11 +2,11 @@
 // of a database file, and the one-transaction replacement of chosen sections.
 // A database file is only ever opened read-only and hardened; its rows are
 // read from a private working copy, so the user's file is never changed.
-#include "core/bounded_json.h"
 #include "core/services/data_transfer_service.h"
 
 #include "connection/native/sqlite_connection.h"
 #include "core/services/backup_trace_service.h"
+#include "core/services/data_package_stream.h"
 #include "core/services/data_transfer_rows.h"
 #include "core/services/database_file_copy.h"
 #include "core/utils/app_errors.h"
@@ -39,9 +39,10 @@ const QString kKeptSettingsCondition = QStringLiteral(
 
 const QString kJsonReadError = QStringLiteral("تعذر قراءة ملف التصدير: ");
 
+// A package file held open between its scan and the reading of its rows.
 struct TransferPackage {
-    std::map<QString, Json> tables;
-    QStringList warnings;
+    QFile file;
+    data_transfer::PackageOutline outline;
 };
 
 QString suffixOf(const QString& path) {
@@ -94,34 +95,35 @@ const QString kProductSideTablesWarning =
     QStringLiteral("الوحدات والباركودات الإضافية وأسطر الجرد المرتبطة بأصناف غير موجودة في الحزمة ستُحذف "
                    "مع الأصناف المستبدلة عند استيراد قسم الأصناف والمخزون.");
 
-Json readJsonObject(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
-    Json parsed = parseBoundedJsonOrThrow(file.readAll().toStdString());
-    if (!parsed.is_object())
+// Opens and scans the package at `path` into `package`; refuses one that is
+// not a JSON object.
+void scanPackageFile(const QString& path, TransferPackage& package) {
+    package.file.setFileName(path);
+    if (!package.file.open(QIODevice::ReadOnly))
+        throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, package.file.errorString()),
+                              path);
+    package.outline = data_transfer::scanPackage(package.file);
+    if (!package.outline.isObject)
         throw AppException(QStringLiteral("The package is not a JSON object"));
-    return parsed;
 }
 
 // "schemaVersion" as a number (absent or null: 0).
-int packageVersion(const Json& package) {
-    const auto it = package.find("schemaVersion");
-    return it == package.end()
-               ? 0
-               : static_cast<int>(wholeNumber(*it, "schemaVersion", std::numeric_limits<int>::max()));
+int packageVersion(const data_transfer::PackageOutline& package) {
+    return package.schemaVersion ? static_cast<int>(wholeNumber(*package.schemaVersion, "schemaVersion",
+                                                                std::numeric_limits<int>::max()))
+                                 : 0;
 }
 
 // "counts" as table -> count (absent or null: none).
-std::map<QString, qint64> packageCounts(const Json& package) {
+std::map<QString, qint64> packageCounts(const data_transfer::PackageOutline& package) {
+    using data_transfer::MemberShape;
     std::map<QString, qint64> counts;
-    const auto it = package.find("counts");
-    if (it == package.end() || it->is_null())
+    if (package.countsShape == MemberShape::absent || package.countsShape == MemberShape::null)
         return counts;
-    if (!it->is_object())
+    if (package.countsShape == MemberShape::notObject)
         throw AppException(QStringLiteral("counts is not an object"));
-    for (const auto& [table, count] : it->items())
-        counts[QString::fromStdString(table)] = asCount(count, "A count");
+    for (const auto& [table, count] : package.counts)
+        counts[table] = asCount(count, "A count");
     return counts;
 }
 
@@ -136,10 +138,10 @@ QSet<QString> sectionsWithRows(const std::map<QString, qint64>& sectionCounts) {
 DataImportPreview inspectJsonPackage(const QString& path) {
     DataImportPreview preview{.path = path, .sourceType = QStringLiteral("json")};
     try {
-        const Json package = readJsonObject(path);
-        const auto type = package.find("type");
-        if (type == package.end() || !type->is_string() ||
-            type->get<std::string>() != "tamvoria-data-package") {
+        TransferPackage file;
+        scanPackageFile(path, file);
+        const data_transfer::PackageOutline& package = file.outline;
+        if (!package.isPackageType) {
             preview.error = QStringLiteral("الملف ليس حزمة تصدير من بيلويك.");
             return preview;
         }
@@ -222,32 +224,23 @@ DataImportPreview inspectDatabaseFile(const QString& path) {
     return preview;
 }
 
-TransferPackage loadPackageFromJson(const QString& path) {
+// Scans the package and checks everything but its rows' values, before
+// anything is written.
+void loadPackageFromJson(const QString& path, TransferPackage& package) {
+    using data_transfer::MemberShape;
+    using data_transfer::PackageTable;
     try {
-        const Json package = readJsonObject(path);
-        packageVersion(package);
-        packageCounts(package);
-        TransferPackage out;
-        const auto tables = package.find("tables");
-        if (tables == package.end() || tables->is_null())
-            return out;
-        if (!tables->is_object())
+        scanPackageFile(path, package);
+        packageVersion(package.outline);
+        packageCounts(package.outline);
+        if (package.outline.tablesShape == MemberShape::notObject)
             throw AppException(QStringLiteral("tables is not an object"));
-        for (const auto& [name, rows] : tables->items()) {
-            if (rows.is_null()) {
-                out.tables[QString::fromStdString(name)] = Json::array();
-                continue;
-            }
-            if (!rows.is_array())
-                throw AppException(
-                    QStringLiteral("The rows of %1 are not a list").arg(QString::fromStdString(name)));
-            for (const Json& row : rows)
-                if (!row.is_object())
-                    throw AppException(
-                        QStringLiteral("A row of %1 is not an object").arg(QString::fromStdString(name)));
-            out.tables[QString::fromStdString(name)] = rows;
+        for (const PackageTable& table : package.outline.tables) {
+            if (table.shape == PackageTable::Shape::notList)
+                throw AppException(QStringLiteral("The rows of %1 are not a list").arg(table.name));
+            if (table.shape == PackageTable::Shape::rowNotObject)
+                throw AppException(QStringLiteral("A row of %1 is not an object").arg(table.name));
         }
-        return out;
     } catch (const AppException& e) {
         throw AppException(kJsonReadError + e.message());
     } catch (const std::exception& e) {
@@ -298,20 +291,23 @@ struct RowSource {
     std::function<void(SqliteConnection&, const QString&, const std::function<void(const Json&)>&)> visit;
 };
 
-RowSource rowsOfPackage(const TransferPackage& package) {
-    const auto find = [&package](const QString& table) {
-        const auto rows = package.tables.find(table);
-        return rows == package.tables.end() ? nullptr : &rows->second;
+RowSource rowsOfPackage(TransferPackage& package) {
+    const auto find = [&package](const QString& table) -> const data_transfer::PackageTable* {
+        if (package.outline.tablesShape != data_transfer::MemberShape::object)
+            return nullptr;
+        for (const data_transfer::PackageTable& entry : package.outline.tables)
+            if (entry.name == table)
+                return &entry;
+        return nullptr;
     };
-    return {
-        .count = [find](SqliteConnection&,
-                        const QString& table) { return find(table) ? qint64(find(table)->size()) : 0; },
-        .visit =
-            [find](SqliteConnection&, const QString& table, const std::function<void(const Json&)>& visit) {
-                if (const Json* rows = find(table))
-                    for (const Json& row : *rows)
-                        visit(row);
-            }};
+    return {.count = [find](SqliteConnection&,
+                            const QString& table) { return find(table) ? find(table)->rows : qint64(0); },
+            .visit =
+                [find, &package](SqliteConnection&, const QString& table,
+                                 const std::function<void(const Json&)>& visit) {
+                    if (const data_transfer::PackageTable* entry = find(table))
+                        data_transfer::readPackageRows(package.file, *entry, visit);
+                }};
 }
 
 qint64 replaceTables(AppDatabase& target, const RowSource& rowsOf, const QSet<QString>& tables,
@@ -490,8 +486,8 @@ DataImportResult DataTransferService::importFromSource(const QSet<QString>& sect
     QStringList warnings;
     try {
         if (suffixOf(path) == QStringLiteral("json")) {
-            const TransferPackage package = loadPackageFromJson(path);
-            warnings = package.warnings;
+            TransferPackage package;
+            loadPackageFromJson(path, package);
             target.transaction([&] {
                 droppedSideRows = replaceTables(target, rowsOfPackage(package), tables, importedCounts);
             });

@@ -36,11 +36,15 @@ InvoiceContactChoices::InvoiceContactChoices(const std::vector<Contact>& all, Ki
 
 std::vector<qint64> InvoiceContactChoices::options(const QString& text) const {
     const QString q = prepareRankedQuery(text);
+    // A record without the query's characters and pairs is passed over unread.
+    const SearchFeatures wanted = searchQueryFeatures(q);
     std::vector<qint64> out;
     out.reserve(_contacts.size());
-    for (qint64 i = 0; i < qint64(_contacts.size()); ++i)
-        if (q.isEmpty() || _index.find(i)->matches(q))
+    for (qint64 i = 0; i < qint64(_contacts.size()); ++i) {
+        const PreparedSearchRecord* record = _index.find(i);
+        if (q.isEmpty() || (record->features.covers(wanted) && record->matches(q)))
             out.push_back(i);
+    }
     return out;
 }
 

@@ -52,8 +52,10 @@ void InvoiceProductSearch::prepareAll() {
 
 void InvoiceProductSearch::prepareRows(int first, int last) {
     const ProductCatalogue::Model* m = _catalogue->model();
+    std::vector<std::pair<Key, PreparedSearchRecord>> records;
     for (int r = std::max(0, first); r <= last && r < m->size(); ++r)
-        _index.upsert(m->keyAt(r), prepareProductRecord(fieldsOf(*m->rowAt(r).product)));
+        records.emplace_back(m->keyAt(r), prepareProductRecord(fieldsOf(*m->rowAt(r).product)));
+    _index.upsert(std::move(records));
 }
 
 std::vector<InvoiceProductSearch::Key> InvoiceProductSearch::suggestions(const QString& text) const {

@@ -17,10 +17,10 @@
 namespace tamvoria::test {
 namespace {
 
-class DashboardViewerStartTest : public DashboardScreenFixture {
+class DashboardViewerStartTest : public WithCloudShop<DashboardScreenFixture> {
   protected:
     void SetUp() override {
-        DashboardScreenFixture::SetUp();
+        WithCloudShop::SetUp();
         previousExit = setExitApplicationHandler([this](int code) { exitCodes.push_back(code); });
         secrets.put(QStringLiteral("cloud_api_token"), server.accountToken);
         makeCompanyFile(shopPath());
@@ -31,13 +31,7 @@ class DashboardViewerStartTest : public DashboardScreenFixture {
                 delete w;
         setExitApplicationHandler(previousExit);
         ViewerBanner::automaticRefreshDone() = false;
-        DashboardScreenFixture::TearDown();
-    }
-    QString shopPath() const { return shopDir.filePath(QStringLiteral("shop.db")); }
-    CloudApiSettings apiSettings() const {
-        return CloudApiSettings{.baseUrl = server.baseUrl(),
-                                .requestTimeout = std::chrono::seconds(5),
-                                .transferTimeout = std::chrono::seconds(10)};
+        WithCloudShop::TearDown();
     }
     void pairFromTheWizardAndStartAgain(PreferenceStore& shopPrefs);
 
@@ -65,13 +59,6 @@ class DashboardViewerStartTest : public DashboardScreenFixture {
               offlineAuthServiceProvider.overrideWithValue(restartedAccounts.get())});
     }
 
-    QTemporaryDir shopDir{tempRoot()};
-    CloudTestServer server;
-    MemorySecureStore secrets;
-    CloudCredentialsManager credentials{secrets, prefs, apiSettings()};
-    TamvoriaCloudService cloud{credentials, prefs, clock, [this] { return shopPath(); }};
-    ViewerService viewerService{secrets, prefs,
-                                [this] { return std::make_unique<CloudApiClient>(apiSettings()); }};
     std::unique_ptr<OfflineAuthService> restartedAccounts;
     std::unique_ptr<ViewerService> restartedViewer;
     std::vector<int> exitCodes;

@@ -1,11 +1,14 @@
 // The products list's selection on narrow screens: a long press starts it and
 // is not a tap, a tap then toggles, Escape empties it, "select all" takes the
 // searched cards, and "edit quantities" opens a draft count of the selected
-// tracked goods with the looked-up note and their number.
+// tracked goods with the looked-up note and their number. A cancelled bulk
+// edit keeps the selection; an applied one empties it.
 #include "presentation/screens/products/products_screen.h"
+#include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
 #include "repositories/stock_count_repository.h"
 #include "stock_test_support.h"
 
+#include <QCheckBox>
 #include <QListView>
 #include <QStyleHints>
 
@@ -69,6 +72,43 @@ TEST_F(ProductsSelectionTest, LongPressTapEscapeSelectAllAndEditQuantities) {
     const auto draft = database().select(QStringLiteral("SELECT id, notes FROM stock_counts"));
     EXPECT_EQ(draft.at(0).at(1).toText(), QStringLiteral("تعديل كميات (2)"));
     EXPECT_EQ(count(QStringLiteral("stock_count_lines")), 2);
+}
+
+TEST_F(ProductsSelectionTest, ACancelledBulkEditKeepsTheSelectionAnAppliedOneEmptiesIt) {
+    good(QStringLiteral("Rice"), 2, 3);
+    good(QStringLiteral("Tea"), 1, 5);
+    auto* screen = qobject_cast<ProductsScreen*>(openAt(QStringLiteral("/products")));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->isLoaded(); }));
+    screen->selectAllShown();
+    ASSERT_EQ(selectedNames(screen), (QStringList{QStringLiteral("Rice"), QStringLiteral("Tea")}));
+    const auto dialog = [&]() -> BulkEditProductsDialog* {
+        for (auto* d : window->findChildren<BulkEditProductsDialog*>())
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    };
+
+    click(QStringLiteral("selectionBulkEdit"));
+    ASSERT_TRUE(dialog());
+    dialog()->findChild<QPushButton*>(QStringLiteral("bulkEditCancel"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog(); }));
+    settle();
+    EXPECT_EQ(selectedNames(screen), (QStringList{QStringLiteral("Rice"), QStringLiteral("Tea")}));
+    EXPECT_TRUE(shown(QStringLiteral("selectionBulkEdit")));
+
+    click(QStringLiteral("selectionBulkEdit"));
+    BulkEditProductsDialog* d = dialog();
+    ASSERT_TRUE(d);
+    d->findChild<QCheckBox*>(QStringLiteral("bulkTickStatus"))->click();
+    d->findChild<QPushButton*>(QStringLiteral("bulkStatusInactive"))->click();
+    d->apply();
+    settle();
+    auto* confirm = d->findChild<QDialog*>(QStringLiteral("bulkEditConfirmDialog"));
+    ASSERT_TRUE(confirm);
+    confirm->findChild<QPushButton*>(QStringLiteral("bulkEditConfirmApply"))->click();
+    ASSERT_TRUE(waitUntil([&] { return screen->selectedProducts().empty(); }));
+    EXPECT_EQ(count(QStringLiteral("products WHERE is_active = 0")), 2);
 }
 
 } // namespace products_selection_tests

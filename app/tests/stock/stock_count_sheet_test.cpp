@@ -1,9 +1,13 @@
 // The stock count sheet over the real services: a counted quantity committed
 // and posted as one journal entry, an unreadable number kept as typed and
-// never written, and a sale's change of the system quantity following the sheet.
+// never written, and, through the line's own field, Tab committing and moving
+// on while a refresh of the line leaves what is being typed alone.
 #include "presentation/screens/stock/stock_count_detail_screen.h"
+#include "presentation/screens/stock/stock_count_sheet_view.h"
 #include "repositories/stock_count_repository.h"
 #include "stock_test_support.h"
+
+#include <QListView>
 
 namespace tamvoria::test {
 namespace stock_count_sheet_tests {
@@ -20,13 +24,46 @@ class StockCountSheetTest : public StockScreensTest {
         return sheet;
     }
     StockCountRepository& counts() { return c().read(stockCountRepositoryProvider); }
+
+    // A draft count of Rice (5 in stock at 2.00) and Tea (4 at 1.00), its sheet open.
+    struct RiceAndTea {
+        Product rice, tea;
+        StockCount draft;
+        StockCountDetailScreen* sheet = nullptr;
+    };
+    RiceAndTea openRiceAndTea() {
+        RiceAndTea out{.rice = good(QStringLiteral("Rice"), 2.0, 5), .tea = good(QStringLiteral("Tea"), 1.0, 4)};
+        out.draft = counts().createCount({.tenantId = QStringLiteral("t1")});
+        out.sheet = openSheet(out.draft.id);
+        return out;
+    }
+
+    QListView* lines() { return named<QListView>(QStringLiteral("stockCountLines")); }
+    // Clicks the counted cell of the sheet's row and gives the field that opens on it.
+    QLineEdit* openField(int row) {
+        QListView* list = lines();
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          CountSheetDelegate::countedRect(rect, list->layoutDirection()).center());
+        settle();
+        return openedField();
+    }
+    QLineEdit* openedField() {
+        for (auto* field : lines()->viewport()->findChildren<QLineEdit*>(QStringLiteral("countField")))
+            if (field->isVisible())
+                return field;
+        return nullptr;
+    }
+    std::optional<double> countedOf(const QString& countId, const Product& p) {
+        for (const auto& l : counts().getCountWithLines(countId)->lines)
+            if (l.product.id == p.id)
+                return l.line.countedQuantity;
+        return std::nullopt;
+    }
 };
 
 TEST_F(StockCountSheetTest, ACountedQuantityIsCommittedAndPostedAsOneEntry) {
-    const Product rice = good(QStringLiteral("Rice"), 2.0, 5);
-    const Product tea = good(QStringLiteral("Tea"), 1.0, 4);
-    const StockCount draft = counts().createCount({.tenantId = QStringLiteral("t1")});
-    auto* sheet = openSheet(draft.id);
+    const auto [rice, tea, draft, sheet] = openRiceAndTea();
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->shownRows().size(), 2u);
     const StockCountSheetRow* riceLine = sheet->rowOfProduct(rice.id);
@@ -58,6 +95,40 @@ TEST_F(StockCountSheetTest, ACountedQuantityIsCommittedAndPostedAsOneEntry) {
     const auto lines = stockLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], std::make_tuple(QStringLiteral("1400"), 4.0, 0.0));
+}
+
+TEST_F(StockCountSheetTest, TabCommitsTheFieldAndARefreshLeavesTheTypingAlone) {
+    const auto [rice, tea, draft, sheet] = openRiceAndTea();
+    ASSERT_TRUE(sheet);
+    QApplication::setActiveWindow(window.get());
+
+    // Tab commits the typed count and opens the next line's field.
+    QLineEdit* field = openField(0);
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("7"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return countedOf(draft.id, rice) == 7.0; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->totals().counted == 1; }));
+    QLineEdit* next = openedField();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(lines()->currentIndex().row(), 1);
+
+    // While Tea's field is being typed in, a withdrawal and a count made
+    // elsewhere both refresh its line: the row follows, the field does not.
+    next->setText(QStringLiteral("3.5"));
+    withdraw(tea, 1);
+    counts().setCounted(sheet->rowOfProduct(tea.id)->line.id, 9);
+    ASSERT_TRUE(waitUntil([&] {
+        const StockCountSheetRow* row = sheet->rowOfProduct(tea.id);
+        return row && row->stockQuantity == 3.0 && row->line.countedQuantity == 9.0;
+    }));
+    settle();
+    EXPECT_EQ(openedField(), next);
+    EXPECT_EQ(next->text(), QStringLiteral("3.5"));
+
+    // Enter commits what was typed over the count made elsewhere.
+    QTest::keyClick(next, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return countedOf(draft.id, tea) == 3.5; }));
 }
 
 } // namespace stock_count_sheet_tests

@@ -1,6 +1,7 @@
 // Screenshots of the stock screens for a person to look at: the product
 // detail (desktop with both tabs, and phone), the stock dialog, the count
-// sheet, the warehouse detail and the expiry report, in Arabic and English.
+// sheet, the warehouse detail and the expiry report, in Arabic and English;
+// then the screens in the dark theme and at phone width.
 #include "presentation/screens/stock/product_detail_screen.h"
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
 #include "repositories/stock_count_repository.h"
@@ -23,12 +24,7 @@ class StockScreenshots : public StockScreensTest {
                      .shelfLocation = QStringLiteral("A-3"),
                      .batchNumber = QStringLiteral("B-2291"),
                      .expiryDate = now.addDays(20)});
-        c().read(stockServiceProvider)
-            .adjustStock({.productId = rice.id,
-                          .direction = QStringLiteral("out"),
-                          .reason = QStringLiteral("damaged"),
-                          .tenantId = QStringLiteral("t1"),
-                          .quantity = 3});
+        withdraw(rice, 3);
         good(QStringLiteral("Fresh milk"), 1.2, 10,
              {.nameAr = QStringLiteral("حليب طازج"), .expiryDate = now.addDays(-2)});
         good(QStringLiteral("Olive oil"), 7, 6,
@@ -45,8 +41,9 @@ class StockScreenshots : public StockScreensTest {
         countId = draft.id;
     }
     void shootAt(const QString& location, const QLocale& locale, int width, const QString& scene,
-                 const std::function<void(QWidget*)>& before = {}) {
-        QWidget* screen = openAt(location, BusinessType::general, locale, width);
+                 const std::function<void(QWidget*)>& before = {},
+                 AppThemePreference theme = AppThemePreference::light) {
+        QWidget* screen = openAt(location, BusinessType::general, locale, width, theme);
         ASSERT_TRUE(screen) << scene.toStdString();
         QTest::qWait(150);
         settle();
@@ -95,6 +92,47 @@ TEST_F(StockScreenshots, TheStockScreensInBothLanguages) {
         shootAt(QStringLiteral("/expiry-report"), locale, 1280, QStringLiteral("stock_expiry_report") + lang);
         shootAt(QStringLiteral("/expiry-report"), locale, 420,
                 QStringLiteral("stock_expiry_report_phone") + lang);
+    }
+}
+
+TEST_F(StockScreenshots, TheStockScreensDarkAndAtPhoneWidth) {
+    seed();
+    const QString detail = QStringLiteral("/products/") + rice.id;
+    const QString count = QStringLiteral("/stock-counts/") + countId;
+    const QString store = QStringLiteral("/warehouses/") + warehouse.id;
+    const auto cardTab = [](QWidget* screen) {
+        if (auto* tabs = screen->findChild<QTabWidget*>())
+            tabs->setCurrentIndex(1);
+        QTest::qWait(200);
+    };
+    const auto dark = AppThemePreference::dark;
+    const auto light = AppThemePreference::light;
+    const struct {
+        QString location;
+        int width;
+        AppThemePreference theme;
+        const char* scene;
+        std::function<void(QWidget*)> before;
+    } scenes[] = {
+        {detail, 1280, dark, "stock_product_detail_dark", {}},
+        {detail, 1280, dark, "stock_product_card_dark", cardTab},
+        {detail, 420, dark, "stock_product_phone_dark", {}},
+        {count, 1280, dark, "stock_count_sheet_dark", {}},
+        {count, 420, light, "stock_count_sheet_phone", {}},
+        {QStringLiteral("/stock-counts"), 420, light, "stock_counts_phone", {}},
+        {QStringLiteral("/warehouses"), 1280, dark, "stock_warehouses_dark", {}},
+        {QStringLiteral("/warehouses"), 420, light, "stock_warehouses_phone", {}},
+        {store, 1280, dark, "stock_warehouse_detail_dark", {}},
+        {store, 420, light, "stock_warehouse_detail_phone", {}},
+        {store + QStringLiteral("/edit"), 420, light, "stock_warehouse_form_phone", {}},
+        {QStringLiteral("/expiry-report"), 1280, dark, "stock_expiry_report_dark", {}},
+        {QStringLiteral("/expiry-report"), 420, dark, "stock_expiry_report_phone_dark", {}},
+    };
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        const QString lang =
+            locale.language() == QLocale::English ? QStringLiteral("_en") : QStringLiteral("_ar");
+        for (const auto& s : scenes)
+            shootAt(s.location, locale, s.width, QString::fromLatin1(s.scene) + lang, s.before, s.theme);
     }
 }
 

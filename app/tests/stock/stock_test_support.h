@@ -27,6 +27,16 @@ class StockScreensTest : public ProductScreensTest {
         return *products().getProduct(p.id);
     }
 
+    // Takes `quantity` out of the product's stock for `reason`.
+    void withdraw(const Product& p, double quantity, const QString& reason = QStringLiteral("damaged")) {
+        c().read(stockServiceProvider)
+            .adjustStock({.productId = p.id,
+                          .direction = QStringLiteral("out"),
+                          .reason = reason,
+                          .tenantId = QStringLiteral("t1"),
+                          .quantity = quantity});
+    }
+
     // (account code, debit, credit) of every line the stock movements booked.
     std::vector<std::tuple<QString, double, double>> stockLines() {
         std::vector<std::tuple<QString, double, double>> out;

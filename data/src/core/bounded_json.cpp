@@ -5,38 +5,45 @@
 
 namespace tamvoria {
 
-bool jsonNestingWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
+bool JsonNestingScanner::feed(std::string_view piece) {
+    for (const char c : piece) {
+        if (_exceeded)
+            return false;
+        if (_inString) {
+            if (_escaped)
+                _escaped = false;
             else if (c == '\\')
-                escaped = true;
+                _escaped = true;
             else if (c == '"')
-                inString = false;
+                _inString = false;
             continue;
         }
         switch (c) {
         case '"':
-            inString = true;
+            _inString = true;
             break;
         case '[':
         case '{':
-            if (++depth > maxDepth)
-                return false;
+            if (++_depth > _maxDepth)
+                _exceeded = true;
             break;
         case ']':
         case '}':
-            --depth;
+            --_depth;
             break;
         default:
             break;
         }
     }
-    return true;
+    return !_exceeded;
+}
+
+bool jsonNestingWithin(std::string_view text, int maxDepth) {
+    return JsonNestingScanner(maxDepth).feed(text);
+}
+
+QString jsonTooDeepMessage(int maxDepth) {
+    return QStringLiteral("The JSON text nests deeper than %1 levels").arg(maxDepth);
 }
 
 nlohmann::ordered_json parseBoundedJson(std::string_view text, int maxDepth) {
@@ -47,7 +54,7 @@ nlohmann::ordered_json parseBoundedJson(std::string_view text, int maxDepth) {
 
 nlohmann::ordered_json parseBoundedJsonOrThrow(std::string_view text, int maxDepth) {
     if (!jsonNestingWithin(text, maxDepth))
-        throw AppException(QStringLiteral("The JSON text nests deeper than %1 levels").arg(maxDepth));
+        throw AppException(jsonTooDeepMessage(maxDepth));
     return nlohmann::ordered_json::parse(text);
 }
 

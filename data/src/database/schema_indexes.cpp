@@ -95,6 +95,10 @@ const std::vector<QString>& schemaIndexStatements() {
         // looked up after every sale while the sheet is open.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_count_lines_count_product\" ON "
                        "\"stock_count_lines\" (\"count_id\", \"product_id\");"),
+        // The first lines of a count sheet, shelved products first in shelf order.
+        // Only shelved products are in it, and a sale does not touch it.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_shelf\" ON \"products\" "
+                       "(\"tenant_id\", \"shelf_location\", \"name\") WHERE \"shelf_location\" IS NOT NULL;"),
         // Whether an entry was reversed already, and which document owns an entry.
         // Readers look a link up by value, so rows without one (most of them: a
         // sale's debt and stock movements have no entry of their own) stay out.

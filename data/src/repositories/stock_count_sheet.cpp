@@ -17,6 +17,26 @@ const QString kSheetSelect = QStringLiteral(
 const QString kSheetOrder =
     QStringLiteral(" ORDER BY p.shelf_location IS NULL, p.shelf_location, p.name, l.rowid");
 
+// The first lines of a long count, read without sorting the whole count: the
+// company's products are walked in sheet order on their own indexes (shelved
+// ones by shelf, then the others by name) and each is looked up on the count;
+// only lines of one name (or one shelf and name) are sorted among themselves.
+// The walk stops at the limit, so it suits a count that holds many of the
+// company's products; a short count is simply sorted.
+const QString kWindowSelect = QStringLiteral(
+    "SELECT l.rowid, l.id, l.count_id, l.product_id, l.system_quantity, l.counted_quantity, "
+    "l.quantity_at_posting, l.unit_cost, p.name, p.name_ar, p.code, p.barcode, p.category, p.shelf_location, "
+    "p.unit, p.stock_quantity, p.cost_price FROM products p JOIN stock_count_lines l "
+    "ON l.count_id = ?1 AND l.product_id = p.id "
+    "WHERE p.tenant_id = (SELECT tenant_id FROM stock_counts WHERE id = ?1) ");
+const QString kShelvedWindow = kWindowSelect + QStringLiteral(
+    "AND p.shelf_location IS NOT NULL ORDER BY p.shelf_location, p.name, l.rowid LIMIT ?2");
+const QString kUnshelvedWindow = kWindowSelect + QStringLiteral(
+    "AND p.shelf_location IS NULL ORDER BY p.name, l.rowid LIMIT ?2");
+// Below this many lines, sorting the whole count costs less than a walk that
+// may pass many products not on it.
+constexpr qint64 kWalkFromLines = 2000;
+
 } // namespace
 
 std::optional<StockCount> StockCountRepository::getCount(const QString& countId, const QString& tenantId) {
@@ -59,10 +79,22 @@ std::vector<StockCountSheetRow> StockCountRepository::getSheetRows(const QString
         });
     };
     if (!rowids) {
-        if (limit)
-            read(kSheetSelect + kSheetOrder + QStringLiteral(" LIMIT ?"), {countId, qint64(*limit)});
-        else
+        if (!limit) {
             read(kSheetSelect + kSheetOrder, {countId});
+            return out;
+        }
+        const qint64 lines =
+            _db.select(QStringLiteral("SELECT count(*) FROM stock_count_lines WHERE count_id = ?"), {countId})
+                .at(0)
+                .at(0)
+                .toInt();
+        if (lines < kWalkFromLines) {
+            read(kSheetSelect + kSheetOrder + QStringLiteral(" LIMIT ?"), {countId, qint64(*limit)});
+            return out;
+        }
+        read(kShelvedWindow, {countId, qint64(*limit)});
+        if (out.size() < size_t(*limit))
+            read(kUnshelvedWindow, {countId, qint64(*limit) - qint64(out.size())});
         return out;
     }
     constexpr size_t kChunk = 500;

@@ -2,6 +2,7 @@
 #include "search_text/ranked_search.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tamvoria {
 
@@ -52,38 +53,83 @@ constexpr std::array<ScoreRule, 14> kProductRules{{
 constexpr int kLowestScore = 20;
 constexpr int kBuckets = 13; // scores 0..120 in steps of 10
 
-std::optional<QString> scoredField(const std::optional<QString>& value) {
-    if (!value)
-        return std::nullopt;
-    return value->trimmed().toLower();
+// A field as searched: its value (null when absent) and its place in the
+// kind's score table (-1: searched, not scored). Listed in searched order.
+struct SearchedField {
+    const QString* value;
+    int scoredAt;
+};
+using SearchedFields = std::array<SearchedField, 7>;
+
+const QString* present(const std::optional<QString>& value) {
+    return value ? &*value : nullptr;
 }
 
-bool holds(const QString& field, Test test, const QString& q) {
+// Scored: code, mobile, phone, email, name, nameAr.
+SearchedFields contactFields(const ContactSearchFields& c) {
+    return {{{&c.name, 4},
+             {present(c.nameAr), 5},
+             {present(c.code), 0},
+             {present(c.phone), 2},
+             {present(c.mobile), 1},
+             {present(c.email), 3},
+             {nullptr, -1}}};
+}
+
+// Scored: barcode, code, name, nameAr, genericName, genericNameAr.
+SearchedFields productFields(const ProductSearchFields& p) {
+    return {{{&p.name, 2},
+             {present(p.nameAr), 3},
+             {present(p.genericName), 4},
+             {present(p.genericNameAr), 5},
+             {present(p.code), 1},
+             {present(p.barcode), 0},
+             {present(p.category), -1}}};
+}
+
+QStringList tokensOf(const SearchedFields& fields) {
+    QStringList out;
+    for (const SearchedField& f : fields)
+        if (f.value)
+            out << *f.value;
+    return out;
+}
+
+// The scoring fields straight from the values: trimmed, then lower-cased.
+std::array<std::optional<QString>, 6> scoredOf(const SearchedFields& fields) {
+    std::array<std::optional<QString>, 6> out;
+    for (const SearchedField& f : fields)
+        if (f.value && f.scoredAt >= 0)
+            out[size_t(f.scoredAt)] = f.value->trimmed().toLower();
+    return out;
+}
+
+bool sameUnits(const QChar* a, const QChar* b, qsizetype n) {
+    return n == 0 || std::memcmp(a, b, size_t(n) * sizeof(QChar)) == 0;
+}
+
+// Plain code-unit comparisons, inline: a pass scores every record it matched.
+bool holds(QStringView field, Test test, QStringView q) {
     switch (test) {
     case Test::equals:
-        return field == q;
+        return field.size() == q.size() && sameUnits(field.data(), q.data(), q.size());
     case Test::startsWith:
-        return field.startsWith(q);
+        return field.size() >= q.size() && sameUnits(field.data(), q.data(), q.size());
     case Test::contains:
         return field.contains(q);
     }
     return false;
 }
 
-template <size_t N>
-int scoreBy(const std::array<ScoreRule, N>& rules, const std::array<std::optional<QString>, 6>& fields,
-            const QString& q) {
+template <size_t N, class Field>
+int scoreBy(const std::array<ScoreRule, N>& rules, const std::array<std::optional<Field>, 6>& fields,
+            QStringView q) {
     for (const ScoreRule& rule : rules) {
-        const std::optional<QString>& field = fields[size_t(rule.field)];
+        const std::optional<Field>& field = fields[size_t(rule.field)];
         if (field && holds(*field, rule.test, q))
             return rule.score;
     }
     return kLowestScore;
-}
-
-void addPresent(QStringList& out, const std::optional<QString>& value) {
-    if (value)
-        out << *value;
 }
 
 bool isBlank(const std::optional<QString>& value) {
@@ -108,25 +154,69 @@ std::vector<QString> loweredTokens(const QStringList& tokens) {
 
 constexpr QChar kFieldEnd(0x1F);
 
-QString joinedTokens(const std::vector<QString>& tokens) {
-    QString out;
-    for (const QString& t : tokens)
-        out += t + kFieldEnd;
-    return out;
-}
-
 bool anyHolds(const std::vector<QString>& tokens, const QString& q) {
     return std::any_of(tokens.begin(), tokens.end(), [&](const QString& t) { return t.contains(q); });
 }
 
-std::array<std::optional<QString>, 6> contactScored(const ContactSearchFields& c) {
-    return {scoredField(c.code),  scoredField(c.mobile), scoredField(c.phone),
-            scoredField(c.email), scoredField(c.name),   scoredField(c.nameAr)};
+// Whether `text` holds `q` as one piece. Looks for the query's last
+// character with the library's vectorised character search and compares the
+// rest only there: the last character typed is the one that rules most
+// records out, and this is the test every record that passes its bits gets.
+bool textHolds(QStringView text, QStringView q) {
+    const qsizetype m = q.size();
+    if (m == 0)
+        return true;
+    const QChar last = q[m - 1];
+    const QStringView head = q.first(m - 1);
+    for (qsizetype from = m - 1; from < text.size();) {
+        const qsizetype at = text.indexOf(last, from);
+        if (at < 0)
+            return false;
+        if (text.sliced(at - (m - 1), m - 1) == head)
+            return true;
+        from = at + 1;
+    }
+    return false;
 }
 
-std::array<std::optional<QString>, 6> productScored(const ProductSearchFields& p) {
-    return {scoredField(p.barcode), scoredField(p.code),        scoredField(p.name),
-            scoredField(p.nameAr),  scoredField(p.genericName), scoredField(p.genericNameAr)};
+// Lower-cases each present field into the record's tokens and joined text,
+// and notes where each scoring field lies in it, trimmed. A lower-cased
+// blank stays blank and nothing else becomes one, so trimming the lowered
+// field finds exactly the text of lower-casing the trimmed value.
+PreparedSearchRecord prepareRecord(PreparedSearchRecord::Kind kind, QString label,
+                                   const SearchedFields& fields) {
+    PreparedSearchRecord record{.kind = kind, .label = std::move(label)};
+    for (const SearchedField& f : fields) {
+        if (!f.value)
+            continue;
+        QString lowered = f.value->toLower();
+        const qsizetype start = record.joined.size();
+        record.joined += lowered;
+        record.joined += kFieldEnd;
+        if (f.scoredAt >= 0) {
+            qsizetype begin = 0;
+            qsizetype end = lowered.size();
+            while (begin < end && lowered[begin].isSpace())
+                ++begin;
+            while (end > begin && lowered[end - 1].isSpace())
+                --end;
+            record.scored[size_t(f.scoredAt)] = {qint32(start + begin), qint32(end - begin)};
+        }
+        record.tokens.push_back(std::move(lowered));
+    }
+    record.features = searchFeaturesOf(record.joined);
+    return record;
+}
+
+// The score of a prepared record's text, its scoring fields read in place.
+int scoreIn(PreparedSearchRecord::Kind kind, const std::array<PreparedSearchRecord::Span, 6>& spans,
+            QStringView text, QStringView q) {
+    std::array<std::optional<QStringView>, 6> fields;
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (spans[i].start >= 0)
+            fields[i] = text.sliced(spans[i].start, spans[i].length);
+    return kind == PreparedSearchRecord::Kind::contact ? scoreBy(kContactRules, fields, q)
+                                                       : scoreBy(kProductRules, fields, q);
 }
 
 } // namespace ranked_search_detail
@@ -138,24 +228,11 @@ QString prepareRankedQuery(const QString& query) {
 }
 
 QStringList contactSearchTokens(const ContactSearchFields& c) {
-    QStringList out{c.name};
-    addPresent(out, c.nameAr);
-    addPresent(out, c.code);
-    addPresent(out, c.phone);
-    addPresent(out, c.mobile);
-    addPresent(out, c.email);
-    return out;
+    return tokensOf(contactFields(c));
 }
 
 QStringList productSearchTokens(const ProductSearchFields& p) {
-    QStringList out{p.name};
-    addPresent(out, p.nameAr);
-    addPresent(out, p.genericName);
-    addPresent(out, p.genericNameAr);
-    addPresent(out, p.code);
-    addPresent(out, p.barcode);
-    addPresent(out, p.category);
-    return out;
+    return tokensOf(productFields(p));
 }
 
 bool contactMatchesQuery(const ContactSearchFields& contact, const QString& query) {
@@ -169,11 +246,11 @@ bool productMatchesQuery(const ProductSearchFields& product, const QString& quer
 }
 
 int contactMatchScore(const ContactSearchFields& contact, const QString& preparedQuery) {
-    return scoreBy(kContactRules, contactScored(contact), preparedQuery);
+    return scoreBy(kContactRules, scoredOf(contactFields(contact)), preparedQuery);
 }
 
 int productMatchScore(const ProductSearchFields& product, const QString& preparedQuery) {
-    return scoreBy(kProductRules, productScored(product), preparedQuery);
+    return scoreBy(kProductRules, scoredOf(productFields(product)), preparedQuery);
 }
 
 QString formatContactSearchLabel(const ContactSearchFields& contact) {
@@ -199,84 +276,157 @@ QString buildContactSearchSubtitle(const ContactSearchFields& contact, const QSt
 
 // ---- prepared records -----------------------------------------------------------
 
+bool PreparedSearchRecord::searchesAs(const PreparedSearchRecord& other) const {
+    return kind == other.kind && label == other.label && scored == other.scored && joined == other.joined;
+}
+
 bool PreparedSearchRecord::matches(const QString& preparedQuery) const {
-    if (preparedQuery.isEmpty())
-        return true;
     // A query that spans a field end could match across two fields.
     return preparedQuery.contains(kFieldEnd) ? anyHolds(tokens, preparedQuery)
-                                             : joined.contains(preparedQuery);
+                                             : textHolds(joined, preparedQuery);
 }
 
 int PreparedSearchRecord::score(const QString& preparedQuery) const {
-    return kind == Kind::contact ? scoreBy(kContactRules, scored, preparedQuery)
-                                 : scoreBy(kProductRules, scored, preparedQuery);
+    return scoreIn(kind, scored, joined, preparedQuery);
 }
 
 PreparedSearchRecord prepareContactRecord(const ContactSearchFields& contact) {
-    PreparedSearchRecord record{.kind = PreparedSearchRecord::Kind::contact,
-                                .label = formatContactSearchLabel(contact),
-                                .tokens = loweredTokens(contactSearchTokens(contact)),
-                                .scored = contactScored(contact)};
-    record.joined = joinedTokens(record.tokens);
-    record.features = searchFeaturesOf(record.joined);
-    return record;
+    return prepareRecord(PreparedSearchRecord::Kind::contact, formatContactSearchLabel(contact),
+                         contactFields(contact));
 }
 
 PreparedSearchRecord prepareProductRecord(const ProductSearchFields& product) {
-    PreparedSearchRecord record{.kind = PreparedSearchRecord::Kind::product,
-                                .label = formatProductSearchLabel(product),
-                                .tokens = loweredTokens(productSearchTokens(product)),
-                                .scored = productScored(product)};
-    record.joined = joinedTokens(record.tokens);
-    record.features = searchFeaturesOf(record.joined);
-    return record;
+    return prepareRecord(PreparedSearchRecord::Kind::product, formatProductSearchLabel(product),
+                         productFields(product));
 }
 
 // ---- the index --------------------------------------------------------------------
 
-bool RankedSearchIndex::before(const Entry* a, const Entry* b) {
+RankedSearchIndex::Slot RankedSearchIndex::probe(const Entry& entry) {
+    return {.key = entry.key, .entry = &entry};
+}
+
+RankedSearchIndex::Slot RankedSearchIndex::slotOf(const Entry& entry) {
+    const QString& text = entry.record.joined;
+    const Slot slot{.features = entry.record.features,
+                    .textAt = _text.size(),
+                    .length = size_t(text.size()),
+                    .scored = entry.record.scored,
+                    .kind = entry.record.kind,
+                    .key = entry.key,
+                    .entry = &entry};
+    _text.insert(_text.end(), text.cbegin(), text.cend());
+    return slot;
+}
+
+bool RankedSearchIndex::before(const Slot& a, const Slot& b) {
     // QString's ordering compares UTF-16 code units: "P-10" before "P-2".
-    if (a->record.label != b->record.label)
-        return a->record.label < b->record.label;
-    return a->key < b->key;
+    const QString& la = a.entry->record.label;
+    const QString& lb = b.entry->record.label;
+    if (la != lb)
+        return la < lb;
+    return a.key < b.key;
 }
 
 void RankedSearchIndex::clear() {
     _last = {};
     _byLabel.clear();
     _records.clear();
+    _text.clear();
+    _deadText = 0;
 }
 
 void RankedSearchIndex::reset(std::vector<std::pair<Key, PreparedSearchRecord>> records) {
     clear();
     _records.reserve(records.size());
-    _byLabel.reserve(records.size());
-    for (auto& [key, record] : records) {
-        auto [it, inserted] = _records.insert_or_assign(key, Entry{key, std::move(record)});
-        if (inserted)
-            _byLabel.push_back(&it->second);
-    }
-    std::sort(_byLabel.begin(), _byLabel.end(), &RankedSearchIndex::before);
+    for (auto& [key, record] : records)
+        _records.insert_or_assign(key, Entry{key, std::move(record)});
+    sortOrder();
 }
 
-void RankedSearchIndex::eraseFromOrder(const Entry* entry) {
-    const auto it = std::lower_bound(_byLabel.begin(), _byLabel.end(), entry, &RankedSearchIndex::before);
-    if (it != _byLabel.end() && *it == entry)
-        _byLabel.erase(it);
+void RankedSearchIndex::sortOrder() {
+    _byLabel.clear();
+    _byLabel.reserve(_records.size());
+    for (const auto& [key, entry] : _records)
+        _byLabel.push_back(probe(entry));
+    std::sort(_byLabel.begin(), _byLabel.end(), &RankedSearchIndex::before);
+    _text.clear();
+    _deadText = 0;
+    for (Slot& slot : _byLabel)
+        slot = slotOf(*slot.entry);
+}
+
+void RankedSearchIndex::dropText(const Slot& slot) {
+    _deadText += slot.length;
+}
+
+void RankedSearchIndex::compactText() {
+    if (_deadText <= _text.size() / 2)
+        return;
+    std::vector<QChar> text;
+    text.reserve(_text.size() - _deadText);
+    for (Slot& slot : _byLabel) {
+        const auto from = _text.begin() + qsizetype(slot.textAt);
+        slot.textAt = text.size();
+        text.insert(text.end(), from, from + qsizetype(slot.length));
+    }
+    _text = std::move(text);
+    _deadText = 0;
+}
+
+std::vector<RankedSearchIndex::Slot>::iterator RankedSearchIndex::placeOf(const Entry& entry) {
+    const auto it =
+        std::lower_bound(_byLabel.begin(), _byLabel.end(), probe(entry), &RankedSearchIndex::before);
+    return it != _byLabel.end() && it->entry == &entry ? it : _byLabel.end();
 }
 
 void RankedSearchIndex::upsert(Key key, PreparedSearchRecord record) {
-    _last = {};
-    auto it = _records.find(key);
-    if (it != _records.end()) {
-        eraseFromOrder(&it->second);
-        it->second.record = std::move(record);
-    } else {
-        it = _records.emplace(key, Entry{key, std::move(record)}).first;
+    std::vector<std::pair<Key, PreparedSearchRecord>> one;
+    one.emplace_back(key, std::move(record));
+    upsert(std::move(one));
+}
+
+void RankedSearchIndex::upsert(std::vector<std::pair<Key, PreparedSearchRecord>> records) {
+    // Many changed labels at once: one sort instead of moving the order for each.
+    const bool sortAfter = records.size() > kSortAbove;
+    bool changed = false;
+    for (auto& [key, record] : records) {
+        auto it = _records.find(key);
+        const bool known = it != _records.end();
+        // A stock or price change leaves what is searched as it was.
+        if (known && it->second.record.searchesAs(record))
+            continue;
+        changed = true;
+        if (known && !sortAfter) {
+            const auto place = placeOf(it->second);
+            if (place != _byLabel.end()) {
+                dropText(*place);
+                if (it->second.record.label == record.label) {
+                    // The same label and key: the record keeps its place.
+                    it->second.record = std::move(record);
+                    *place = slotOf(it->second);
+                    continue;
+                }
+                _byLabel.erase(place);
+            }
+        }
+        if (known)
+            it->second.record = std::move(record);
+        else
+            it = _records.emplace(key, Entry{key, std::move(record)}).first;
+        if (!sortAfter) {
+            const Slot slot = slotOf(it->second);
+            _byLabel.insert(
+                std::lower_bound(_byLabel.begin(), _byLabel.end(), slot, &RankedSearchIndex::before), slot);
+        }
     }
-    const Entry* entry = &it->second;
-    _byLabel.insert(std::lower_bound(_byLabel.begin(), _byLabel.end(), entry, &RankedSearchIndex::before),
-                    entry);
+    if (!changed)
+        return;
+    _last = {};
+    if (sortAfter)
+        sortOrder();
+    else
+        compactText();
 }
 
 void RankedSearchIndex::remove(Key key) {
@@ -284,8 +434,13 @@ void RankedSearchIndex::remove(Key key) {
     if (it == _records.end())
         return;
     _last = {};
-    eraseFromOrder(&it->second);
+    const auto place = placeOf(it->second);
+    if (place != _byLabel.end()) {
+        dropText(*place);
+        _byLabel.erase(place);
+    }
     _records.erase(it);
+    compactText();
 }
 
 const PreparedSearchRecord* RankedSearchIndex::find(Key key) const {
@@ -313,18 +468,30 @@ const std::vector<RankedSearchIndex::Key>& RankedSearchIndex::rank(const QString
     // A record that holds the new text holds every piece of it, the previous
     // text among them: typing on only narrows the previous matches.
     const bool narrows = _last.valid && q.contains(_last.query);
-    const std::vector<const Entry*>& candidates = narrows ? _last.matched : _byLabel;
     const SearchFeatures wanted = searchQueryFeatures(q);
+    const bool acrossFields = q.contains(kFieldEnd);
     // Walking in label order and keeping each score's records apart gives the
     // order of a sort by (score, label) without comparing a single label.
     std::array<std::vector<Key>, kBuckets> buckets;
-    std::vector<const Entry*> matched;
-    for (const Entry* e : candidates) {
-        if (!e->record.features.covers(wanted) || !e->record.matches(q))
-            continue;
-        matched.push_back(e);
-        const int score = e->record.score(q);
-        buckets[size_t(std::clamp(score / 10, 0, kBuckets - 1))].push_back(e->key);
+    std::vector<quint32> matched;
+    const QChar* const texts = _text.data();
+    const auto test = [&](quint32 place) {
+        const Slot& slot = _byLabel[place];
+        if (!slot.features.covers(wanted))
+            return;
+        const QStringView text(texts + slot.textAt, qsizetype(slot.length));
+        if (acrossFields ? !slot.entry->record.matches(q) : !textHolds(text, q))
+            return;
+        matched.push_back(place);
+        const int score = scoreIn(slot.kind, slot.scored, text, q);
+        buckets[size_t(std::clamp(score / 10, 0, kBuckets - 1))].push_back(slot.key);
+    };
+    if (narrows) {
+        for (const quint32 place : std::vector<quint32>(std::move(_last.matched)))
+            test(place);
+    } else {
+        for (quint32 place = 0; place < quint32(_byLabel.size()); ++place)
+            test(place);
     }
     std::vector<Key> out;
     out.reserve(matched.size());

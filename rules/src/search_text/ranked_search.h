@@ -6,11 +6,13 @@
 // hamza and Arabic-Indic digits do not find ASCII ones. This is deliberately
 // not the every-word Arabic-aware search of the other screens.
 //
-// RankedSearchIndex prepares each record once (its lower-cased fields, its
-// label and the characters and pairs it holds) and keeps the records in label
-// order, so a keystroke over 50,000 records costs one pass that skips most
-// records on their bits, and one bucket pass by score, no sort. A query that
-// holds the previous one looks only at the previous matches.
+// RankedSearchIndex prepares each record once (its lower-cased fields as one
+// text with the scoring fields' places in it, its label and the characters
+// and pairs it holds) and keeps the records in label order, their texts in
+// one block, so a keystroke over 50,000 records costs one pass through memory
+// in order that skips most records on their bits, and one bucket pass by
+// score, no sort. A query that holds the previous one looks only at the
+// previous matches.
 #pragma once
 
 #include "search_text/search_features.h"
@@ -78,9 +80,15 @@ struct PreparedSearchRecord {
     QString label;
     // The searched fields, lower-cased, not trimmed.
     std::vector<QString> tokens;
-    // The scoring fields, trimmed and lower-cased, null when absent; in the
-    // order of the kind's score table.
-    std::array<std::optional<QString>, 6> scored;
+    // Where a scoring field lies in `joined`, trimmed; start -1 when absent.
+    struct Span {
+        qint32 start = -1;
+        qint32 length = 0;
+        bool operator==(const Span&) const = default;
+    };
+    // The scoring fields in the order of the kind's score table, read in
+    // place: scoring a match touches no text but the one it matched in.
+    std::array<Span, 6> scored;
     // The searched fields in one text, each ended by a separator no typed
     // query holds: a keystroke tests one text per record, not six.
     QString joined;
@@ -90,6 +98,8 @@ struct PreparedSearchRecord {
 
     bool matches(const QString& preparedQuery) const;
     int score(const QString& preparedQuery) const;
+    // Found and ranked exactly as `other` for every query.
+    bool searchesAs(const PreparedSearchRecord& other) const;
 };
 
 PreparedSearchRecord prepareContactRecord(const ContactSearchFields& contact);
@@ -104,6 +114,8 @@ class RankedSearchIndex {
     void clear();
     void reset(std::vector<std::pair<Key, PreparedSearchRecord>> records);
     void upsert(Key key, PreparedSearchRecord record);
+    // Many records at once (a range of rows that changed).
+    void upsert(std::vector<std::pair<Key, PreparedSearchRecord>> records);
     void remove(Key key);
 
     int size() const { return int(_records.size()); }
@@ -121,19 +133,45 @@ class RankedSearchIndex {
         Key key;
         PreparedSearchRecord record;
     };
+    // What a keystroke's pass reads of a record, side by side in label order,
+    // its searched text among all the records' texts kept in one block: the
+    // pass walks memory front to back and matches and scores a record without
+    // reaching into its entry.
+    struct Slot {
+        SearchFeatures features;
+        size_t textAt = 0; // in _text
+        size_t length = 0;
+        std::array<PreparedSearchRecord::Span, 6> scored;
+        PreparedSearchRecord::Kind kind = PreparedSearchRecord::Kind::contact;
+        Key key = 0;
+        const Entry* entry = nullptr;
+    };
     // The last query's answer, kept until the next query or change.
     struct LastQuery {
         QString query;
-        std::vector<const Entry*> matched; // in label order
+        std::vector<quint32> matched; // places in the label order
         std::vector<Key> ranked;
         bool valid = false;
     };
-    static bool before(const Entry* a, const Entry* b);
-    void eraseFromOrder(const Entry* entry);
+    // More changed records than this are placed by sorting the order again.
+    static constexpr size_t kSortAbove = 64;
+
+    // A slot to find an entry's place by.
+    static Slot probe(const Entry& entry);
+    // The entry's slot, its text added at the end of the block.
+    Slot slotOf(const Entry& entry);
+    static bool before(const Slot& a, const Slot& b);
+    std::vector<Slot>::iterator placeOf(const Entry& entry);
+    void sortOrder();
+    void dropText(const Slot& slot);
+    // Lays the texts out again in label order once most of the block is texts no record uses.
+    void compactText();
     const std::vector<Key>& rank(const QString& preparedQuery) const;
 
     std::unordered_map<Key, Entry> _records;
-    std::vector<const Entry*> _byLabel;
+    std::vector<Slot> _byLabel;
+    std::vector<QChar> _text;
+    size_t _deadText = 0;
     mutable LastQuery _last;
 };
 

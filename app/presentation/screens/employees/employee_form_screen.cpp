@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>

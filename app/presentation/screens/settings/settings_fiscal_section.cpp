@@ -102,11 +102,9 @@ void FiscalPeriodsPane::reload() {
         return;
     const quint64 generation = ++_generation;
     _loading = true;
-    showListSpinner(_cards, QStringLiteral("periodsLoading"));
-    auto db = holdValue(_screen.container(), databaseProvider);
-    auto periods = holdValue(_screen.container(), fiscalPeriodServiceProvider);
-    followListRead(
-        this, db->run([db, periods, id = *tenantId] { return periods->getPeriods(id); }),
+    readPaneList(
+        this, _screen.container(), fiscalPeriodServiceProvider, _cards, QStringLiteral("periodsLoading"),
+        [id = *tenantId](FiscalPeriodService& periods) { return periods.getPeriods(id); },
         [this, generation] { return generation == _generation; },
         [this](const std::vector<FiscalPeriod>& list) { showPeriods(list); });
 }

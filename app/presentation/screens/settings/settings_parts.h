@@ -8,8 +8,11 @@
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
+#include "database/app_database.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
 #include "providers/provider_container.h"
+#include "providers/providers.h"
 
 #include <QFrame>
 #include <QFuture>
@@ -51,6 +54,20 @@ void followListRead(QObject* context, QFuture<std::vector<T>> reading, std::func
             if (current())
                 show(std::vector<T>());
         });
+}
+
+// Reads a pane's list on the database worker with a spinner named
+// `spinnerName` in `list` meanwhile: `read(service)` runs there, and its rows
+// reach `show` as followListRead hands them on.
+template <class Service, class Read, class Show>
+void readPaneList(QObject* pane, ProviderContainer& container, const ValueProvider<Service>& service,
+                  QVBoxLayout* list, const QString& spinnerName, Read read, std::function<bool()> current,
+                  Show show) {
+    showListSpinner(list, spinnerName);
+    auto db = holdValue(container, databaseProvider);
+    auto held = holdValue(container, service);
+    followListRead(pane, db->run([db, held, read] { return read(*held); }), std::move(current),
+                   std::move(show));
 }
 
 // A question with "إلغاء" and a filled confirm button (in the error colour

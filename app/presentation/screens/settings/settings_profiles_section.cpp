@@ -188,11 +188,9 @@ void ProfileManagementPane::reload() {
         return;
     }
     _loading = true;
-    showListSpinner(_cards, QStringLiteral("profilesLoading"));
-    auto db = holdValue(_screen.container(), databaseProvider);
-    auto profiles = holdValue(_screen.container(), profileServiceProvider);
-    followListRead(
-        this, db->run([db, profiles, id = *tenantId] { return profiles->getProfiles(id); }),
+    readPaneList(
+        this, _screen.container(), profileServiceProvider, _cards, QStringLiteral("profilesLoading"),
+        [id = *tenantId](ProfileService& profiles) { return profiles.getProfiles(id); },
         [this, generation] { return generation == _generation; },
         [this](const std::vector<LocalProfile>& list) { showProfiles(list); });
 }

@@ -195,7 +195,7 @@ ExpiryReportScreen::ExpiryReportScreen(const ScreenContext& context, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(stockTitleBar(_context.router, tr(QStringLiteral("تقرير الصلاحية")), this).bar);
+    layout->addWidget(stockAppBar(_context.router, tr(QStringLiteral("تقرير الصلاحية")), this));
 
     auto* filter = new QWidget(this);
     auto* row = new QHBoxLayout(filter);
@@ -207,7 +207,7 @@ ExpiryReportScreen::ExpiryReportScreen(const ScreenContext& context, QWidget* pa
     _chips->setObjectName(QStringLiteral("expiryWindowChips"));
     std::vector<ChipItem> chips;
     for (int days : kWindows)
-        chips.push_back({QString::number(days), QString::number(days) + QStringLiteral(" يوم")});
+        chips.push_back({QString::number(days), QString::number(days) + AppText::of(_context.locale, QStringLiteral(" يوم"))});
     _chips->setChips(std::move(chips));
     _chips->setSelectedKey(QString::number(_days));
     connect(_chips, &ChipGroup::chipActivated, this,

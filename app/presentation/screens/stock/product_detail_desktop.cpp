@@ -131,33 +131,32 @@ void ProductDetailScreen::fillDesktop(const Product& p) {
     const bool stocked = isStockedProduct(p);
     const bool service = p.productType != QStringLiteral("product");
 
-    // The toolbar's labels read the same in both languages.
     clearLayout(_desktopToolbar->layout());
     std::vector<QWidget*> leading;
-    auto* back = new ToolbarButton(AppIcons::backArrow(layoutDirection()), QStringLiteral("رجوع"),
+    auto* back = new ToolbarButton(AppIcons::backArrow(layoutDirection()), tr(QStringLiteral("رجوع")),
                                    [this] { goBack(); });
     back->setObjectName(QStringLiteral("detailBackButton"));
     leading.push_back(back);
     if (editor) {
         leading.push_back(new ToolbarSeparator());
         auto* edit = new ToolbarButton(
-            AppIcon::edit, QStringLiteral("تعديل"),
+            AppIcon::edit, tr(QStringLiteral("تعديل")),
             [this] { _context.router.push(QStringLiteral("/products/") + _id + QStringLiteral("/edit")); },
             QStringLiteral("Ctrl+E"));
         edit->setObjectName(QStringLiteral("detailEditButton"));
         leading.push_back(edit);
         auto* remove =
-            new ToolbarButton(AppIcon::deleteOutline, QStringLiteral("حذف"), [this] { confirmDelete(); });
+            new ToolbarButton(AppIcon::deleteOutline, tr(QStringLiteral("حذف")), [this] { confirmDelete(); });
         remove->setObjectName(QStringLiteral("detailDeleteButton"));
         leading.push_back(remove);
     }
     if (stocked && canMoveStock()) {
         leading.push_back(new ToolbarSeparator());
-        auto* in = new ToolbarButton(AppIcon::addCircle, QStringLiteral("إضافة مخزون"),
+        auto* in = new ToolbarButton(AppIcon::addCircle, tr(QStringLiteral("إضافة مخزون")),
                                      [this] { openStockDialog(QStringLiteral("in")); });
         in->setObjectName(QStringLiteral("detailStockInButton"));
         leading.push_back(in);
-        auto* out = new ToolbarButton(AppIcon::removeCircle, QStringLiteral("سحب مخزون"),
+        auto* out = new ToolbarButton(AppIcon::removeCircle, tr(QStringLiteral("سحب مخزون")),
                                       [this] { openStockDialog(QStringLiteral("out")); });
         out->setObjectName(QStringLiteral("detailStockOutButton"));
         leading.push_back(out);
@@ -189,7 +188,7 @@ void ProductDetailScreen::fillDesktop(const Product& p) {
     std::vector<QWidget*> trailing;
     if (editor) {
         auto* toggle = new ToolbarButton(p.isActive ? AppIcon::cancel : AppIcon::checkCircle,
-                                         p.isActive ? QStringLiteral("تعطيل") : QStringLiteral("تفعيل"),
+                                         tr(p.isActive ? QStringLiteral("تعطيل") : QStringLiteral("تفعيل")),
                                          [this] { toggleActive(); });
         toggle->setObjectName(QStringLiteral("detailToggleButton"));
         trailing.push_back(toggle);
@@ -271,6 +270,8 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     }
 
     // 4. The tiles.
+    // The tiles show units as stored; the conversion section below labels them.
+    const UnitLabelFn asStored = [](const QString& u) { return u; };
     const auto tile = [&](AppIcon icon, const char* label, const QString& value, const char* name) {
         layout->addWidget(
             detailInfoTile(icon, tr(QString::fromUtf8(label)), value, QString::fromLatin1(name), panel));
@@ -278,12 +279,12 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     if (const auto generic = genericName(p))
         tile(AppIcon::label, "الاسم العلمي", *generic, "tileGeneric");
     tile(AppIcon::straighten, "الوحدة", p.unit, "tileUnit");
-    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, false))
+    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, asStored))
         tile(AppIcon::straighten, "وحدة الصرف", *line, "tileDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
         tile(AppIcon::attachMoney, "سعر وحدة الصرف",
              formatDisplayCurrency(p.currency, *p.dispensingUnitPrice), "tileDispensingPrice");
-    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, false))
+    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, asStored))
         tile(AppIcon::straighten, "وحدة العبوة", *line, "tilePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
         tile(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),
@@ -309,22 +310,9 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
         if (low)
             layout->addWidget(styledLabel(tr(QStringLiteral("المخزون منخفض!")), TextStyle::bodyMedium, panel,
                                           kOrange, QStringLiteral("panelLowStock")));
-        if (canMoveStock()) {
-            auto* buttons = new QHBoxLayout();
-            auto* in = new QPushButton(AppIcons::icon(AppIcon::addCircle, 18, Qt::white),
-                                       tr(QStringLiteral("إضافة")), panel);
-            in->setObjectName(QStringLiteral("panelStockIn"));
-            in->setProperty("variant", QStringLiteral("filled"));
-            connect(in, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("in")); });
-            auto* out = new QPushButton(AppIcons::icon(AppIcon::removeCircle, 18, kRed),
-                                        tr(QStringLiteral("سحب")), panel);
-            out->setObjectName(QStringLiteral("panelStockOut"));
-            out->setProperty("variant", QStringLiteral("outlined"));
-            connect(out, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("out")); });
-            buttons->addWidget(in, 1);
-            buttons->addWidget(out, 1);
-            layout->addLayout(buttons);
-        }
+        if (canMoveStock())
+            layout->addLayout(stockButtons(tr(QStringLiteral("إضافة")), tr(QStringLiteral("سحب")),
+                                           QStringLiteral("panel"), panel));
     }
 
     // 6. Notes, 7. unit conversion.
@@ -335,11 +323,28 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     }
     if (present(p.dispensingUnit) || present(p.packUnit)) {
         layout->addWidget(sectionTitle(tr(QStringLiteral("تحويل الوحدات")), panel));
-        layout->addWidget(styledLabel(packagingSummary(p), TextStyle::bodyMedium, panel, QColor(),
+        layout->addWidget(styledLabel(packagingSummary(p, [this](const QString& u) { return unitLabel(u); }), TextStyle::bodyMedium, panel, QColor(),
                                       QStringLiteral("panelPackaging")));
     }
     layout->addStretch(1);
     return panel;
+}
+
+QHBoxLayout* ProductDetailScreen::stockButtons(const QString& inText, const QString& outText,
+                                              const QString& prefix, QWidget* parent) {
+    using namespace product_detail_desktop_detail;
+    auto* buttons = new QHBoxLayout();
+    auto* in = new QPushButton(AppIcons::icon(AppIcon::addCircle, 18, Qt::white), inText, parent);
+    in->setObjectName(prefix + QStringLiteral("StockIn"));
+    in->setProperty("variant", QStringLiteral("filled"));
+    connect(in, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("in")); });
+    auto* out = new QPushButton(AppIcons::icon(AppIcon::removeCircle, 18, kRed), outText, parent);
+    out->setObjectName(prefix + QStringLiteral("StockOut"));
+    out->setProperty("variant", QStringLiteral("outlined"));
+    connect(out, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("out")); });
+    buttons->addWidget(in, 1);
+    buttons->addWidget(out, 1);
+    return buttons;
 }
 
 QWidget* ProductDetailScreen::buildAdditionalInfo(const Product& p) {
@@ -348,22 +353,21 @@ QWidget* ProductDetailScreen::buildAdditionalInfo(const Product& p) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
-    // The section titles read the same in both languages.
     QVBoxLayout* rows = nullptr;
     if (present(p.description)) {
-        layout->addWidget(detailCard(QStringLiteral("الوصف"), &rows, page));
+        layout->addWidget(detailCard(tr(QStringLiteral("الوصف")), &rows, page));
         rows->addWidget(styledLabel(*p.description, TextStyle::bodyMedium, page, QColor(),
                                     QStringLiteral("infoDescription")));
     }
     if (const auto generic = genericName(p)) {
-        layout->addWidget(detailCard(QStringLiteral("الاسم العلمي"), &rows, page));
+        layout->addWidget(detailCard(tr(QStringLiteral("الاسم العلمي")), &rows, page));
         rows->addWidget(detailInfoRow(AppIcon::label, tr(QStringLiteral("العرض الأساسي")), *generic,
                                       QStringLiteral("infoGenericPrimary")));
         if (present(p.genericNameAr) && present(p.genericName))
             rows->addWidget(detailInfoRow(AppIcon::language, tr(QStringLiteral("بالإنجليزية")),
                                           *p.genericName, QStringLiteral("infoGenericEnglish")));
     }
-    layout->addWidget(detailCard(QStringLiteral("الحسابات المرتبطة"), &rows, page));
+    layout->addWidget(detailCard(tr(QStringLiteral("الحسابات المرتبطة")), &rows, page));
     const auto open = [this](const QString& accountId) {
         _context.router.push(QStringLiteral("/accounts/") + accountId);
     };
@@ -376,7 +380,7 @@ QWidget* ProductDetailScreen::buildAdditionalInfo(const Product& p) {
         rows->addWidget(new AccountLinkRow(c, _context.locale, tr(QStringLiteral("حساب المخزون")),
                                            p.inventoryAccountId, open, QStringLiteral("inventoryAccountLink"),
                                            page));
-    layout->addWidget(detailCard(QStringLiteral("معلومات النظام"), &rows, page));
+    layout->addWidget(detailCard(tr(QStringLiteral("معلومات النظام")), &rows, page));
     rows->addWidget(detailInfoRow(AppIcon::calendarToday, tr(QStringLiteral("تاريخ الإنشاء")),
                                   detailDate(p.createdAt), QStringLiteral("infoCreated")));
     rows->addWidget(detailInfoRow(AppIcon::history, tr(QStringLiteral("آخر تحديث")), detailDate(p.updatedAt),

@@ -165,22 +165,9 @@ void ProductDetailScreen::fillPhone(const Product& p) {
             rows->addWidget(styledLabel(tr(QStringLiteral("المخزون منخفض - يجب إعادة الطلب")),
                                         TextStyle::bodyMedium, body, kOrange,
                                         QStringLiteral("phoneLowStock")));
-        if (canMoveStock()) {
-            auto* buttons = new QHBoxLayout();
-            auto* in = new QPushButton(AppIcons::icon(AppIcon::addCircle, 18, Qt::white),
-                                       tr(QStringLiteral("إضافة مخزون")), body);
-            in->setObjectName(QStringLiteral("phoneStockIn"));
-            in->setProperty("variant", QStringLiteral("filled"));
-            connect(in, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("in")); });
-            auto* out = new QPushButton(AppIcons::icon(AppIcon::removeCircle, 18, kRed),
-                                        tr(QStringLiteral("سحب مخزون")), body);
-            out->setObjectName(QStringLiteral("phoneStockOut"));
-            out->setProperty("variant", QStringLiteral("outlined"));
-            connect(out, &QPushButton::clicked, this, [this] { openStockDialog(QStringLiteral("out")); });
-            buttons->addWidget(in, 1);
-            buttons->addWidget(out, 1);
-            rows->addLayout(buttons);
-        }
+        if (canMoveStock())
+            rows->addLayout(stockButtons(tr(QStringLiteral("إضافة مخزون")), tr(QStringLiteral("سحب مخزون")),
+                                         QStringLiteral("phone"), body));
     }
 
     // 4. Details.
@@ -194,13 +181,14 @@ void ProductDetailScreen::fillPhone(const Product& p) {
         row(AppIcon::label, "الاسم العلمي", present(p.genericNameAr) ? *p.genericNameAr : *p.genericName,
             "phoneGeneric");
     row(AppIcon::label, "الاسم بالإنجليزية", p.name, "phoneName");
-    row(AppIcon::straighten, "الوحدة", detailUnitLabel(p.unit), "phoneUnit");
-    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, true))
+    const UnitLabelFn labelled = [this](const QString& u) { return unitLabel(u); };
+    row(AppIcon::straighten, "الوحدة", unitLabel(p.unit), "phoneUnit");
+    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة الصرف", *line, "phoneDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
         row(AppIcon::attachMoney, "سعر وحدة الصرف", formatDisplayCurrency(p.currency, *p.dispensingUnitPrice),
             "phoneDispensingPrice");
-    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, true))
+    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة العبوة", *line, "phonePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
         row(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),

@@ -63,19 +63,18 @@ bool detailStockIsLow(const Product& p) {
 }
 
 std::optional<QString> packagingLine(const std::optional<QString>& unit, const std::optional<double>& factor,
-                                     const QString& baseUnit, bool labelled) {
+                                     const QString& baseUnit, const UnitLabelFn& label) {
     if (!unit || unit->isEmpty() || !factor || !(*factor > 1))
         return std::nullopt;
-    const auto label = [labelled](const QString& u) { return labelled ? detailUnitLabel(u) : u; };
     return QStringLiteral("1 ") + label(*unit) + QStringLiteral(" = ") + formatDisplayNumber(*factor, 4) +
            u' ' + label(baseUnit);
 }
 
-QString packagingSummary(const Product& p) {
+QString packagingSummary(const Product& p, const UnitLabelFn& label) {
     QStringList parts;
-    if (const auto d = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, true))
+    if (const auto d = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, label))
         parts << *d;
-    if (const auto k = packagingLine(p.packUnit, p.packUnitFactor, p.unit, true))
+    if (const auto k = packagingLine(p.packUnit, p.packUnitFactor, p.unit, label))
         parts << *k;
     return parts.join(QStringLiteral(" | "));
 }

@@ -10,6 +10,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,12 +33,13 @@ std::optional<MarginText> desktopMargin(const Product& product);
 // A reorder level is set and the stock is at or below it.
 bool detailStockIsLow(const Product& product);
 
-// "1 " + label + " = " + factor + " " + base label, when the factor is above 1;
-// labels through detailUnitLabel or as stored.
+// How a packaging line writes a unit: as stored, or through a label table.
+using UnitLabelFn = std::function<QString(const QString& unit)>;
+// "1 " + label + " = " + factor + " " + base label, when the factor is above 1.
 std::optional<QString> packagingLine(const std::optional<QString>& unit, const std::optional<double>& factor,
-                                     const QString& baseUnit, bool labelled);
-// The dispensing then the pack line, labelled, joined by " | "; empty without either.
-QString packagingSummary(const Product& product);
+                                     const QString& baseUnit, const UnitLabelFn& label);
+// The dispensing then the pack line joined by " | "; empty without either.
+QString packagingSummary(const Product& product, const UnitLabelFn& label);
 
 struct ExtraFieldRow {
     ExtraField field;

@@ -85,6 +85,10 @@ QString ProductDetailScreen::tr(const QString& text) const {
     return AppText::of(_context.locale, text);
 }
 
+QString ProductDetailScreen::unitLabel(const QString& unit) const {
+    return tr(detailUnitLabel(unit));
+}
+
 bool ProductDetailScreen::isEditor() const {
     const AppRole role = _context.container.read(activeRoleProvider);
     return role == AppRole::owner || role == AppRole::accountant;
@@ -209,23 +213,31 @@ void ProductDetailScreen::toggleActive() {
         refuse();
         return;
     }
+    runSaving([id = _id](ProductSaving& saving) { saving.toggleActive(id); }, [] {});
+}
+
+void ProductDetailScreen::runSaving(std::function<void(ProductSaving&)> write, std::function<void()> done) {
     _busy = true;
     auto db = holdValue(_context.container, databaseProvider);
     auto products = holdValue(_context.container, productRepositoryProvider);
     auto inventory = holdValue(_context.container, inventoryRepositoryProvider);
     auto stock = holdValue(_context.container, stockServiceProvider);
-    db->run([db, products, inventory, stock, id = _id] {
-          ProductSaving(*db, *products, *inventory, *stock).toggleActive(id);
-      }).then(this, [this](QFuture<void> done) {
+    db->run([db, products, inventory, stock, write = std::move(write)] {
+          ProductSaving saving(*db, *products, *inventory, *stock);
+          write(saving);
+      }).then(this, [this, done = std::move(done)](QFuture<void> ended) {
         _busy = false;
         try {
-            done.waitForFinished();
-            _context.container.invalidate(totalInventoryValueProvider);
-            _context.container.invalidate(productStatsProvider);
+            ended.waitForFinished();
         } catch (const std::exception& e) {
             SnackBar::show(this, {QStringLiteral("خطأ: ") + friendlyError(e), MessageTone::error, 4000});
+            emit actionEnded();
+            return;
         }
+        _context.container.invalidate(totalInventoryValueProvider);
+        _context.container.invalidate(productStatsProvider);
         emit actionEnded();
+        done();
     });
 }
 
@@ -246,7 +258,7 @@ void ProductDetailScreen::confirmDelete() {
     }
     auto* dialog = new AppDialog(
         window(), QStringLiteral("deleteProductDialog"), tr(QStringLiteral("حذف الصنف؟")),
-        tr(QStringLiteral("هل أنت متأكد من حذف \"")) + productDisplayName(p) + QStringLiteral("\"؟"));
+        tr(QStringLiteral("هل أنت متأكد من حذف \"")) + productDisplayName(p) + tr(QStringLiteral("\"؟")));
     dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("deleteProductCancel"));
     QPushButton* yes =
         dialog->addButton(tr(QStringLiteral("حذف")), 1, QStringLiteral("deleteProductConfirm"), true);
@@ -262,27 +274,7 @@ void ProductDetailScreen::confirmDelete() {
 }
 
 void ProductDetailScreen::deleteNow() {
-    _busy = true;
-    auto db = holdValue(_context.container, databaseProvider);
-    auto products = holdValue(_context.container, productRepositoryProvider);
-    auto inventory = holdValue(_context.container, inventoryRepositoryProvider);
-    auto stock = holdValue(_context.container, stockServiceProvider);
-    db->run([db, products, inventory, stock, id = _id] {
-          ProductSaving(*db, *products, *inventory, *stock).deleteProduct(id);
-      }).then(this, [this](QFuture<void> done) {
-        _busy = false;
-        try {
-            done.waitForFinished();
-        } catch (const std::exception& e) {
-            SnackBar::show(this, {QStringLiteral("خطأ: ") + friendlyError(e), MessageTone::error, 4000});
-            emit actionEnded();
-            return;
-        }
-        _context.container.invalidate(totalInventoryValueProvider);
-        _context.container.invalidate(productStatsProvider);
-        emit actionEnded();
-        goBack();
-    });
+    runSaving([id = _id](ProductSaving& saving) { saving.deleteProduct(id); }, [this] { goBack(); });
 }
 
 } // namespace tamvoria

@@ -18,9 +18,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -28,6 +30,8 @@ class QTabWidget;
 class QVBoxLayout;
 
 namespace tamvoria {
+
+class ProductSaving;
 
 class StockCardScreen;
 class StockCardView;
@@ -71,16 +75,24 @@ class ProductDetailScreen final : public QWidget {
 
   private:
     QString tr(const QString& text) const;
+    // The detail's own label of a unit code, in the interface language.
+    QString unitLabel(const QString& unit) const;
     void show(const AsyncValue<std::optional<Product>>& value);
     void rebuild();
     void applyLayout();
     void refuse();
     void deleteNow();
+    // Runs a write of the product on the worker, busy meanwhile; its failure is
+    // shown, its success refreshes the stock figures and then calls `done`.
+    void runSaving(std::function<void(ProductSaving&)> write, std::function<void()> done);
 
     // ---- the desktop layout (product_detail_desktop.cpp) ----
     QWidget* buildDesktopFrame();
     void fillDesktop(const Product& product);
     QWidget* buildInfoPanel(const Product& product);
+    // The stock in and out buttons side by side ("<prefix>StockIn", "<prefix>StockOut").
+    QHBoxLayout* stockButtons(const QString& inText, const QString& outText, const QString& prefix,
+                              QWidget* parent);
     QWidget* buildAdditionalInfo(const Product& product);
 
     // ---- the phone layout (product_detail_phone.cpp) ----

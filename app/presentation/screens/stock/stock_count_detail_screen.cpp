@@ -85,12 +85,17 @@ StockCountDetailScreen::StockCountDetailScreen(const ScreenContext& context, con
     setAttribute(Qt::WA_StyledBackground);
     auto db = holdValue(_context.container, databaseProvider);
     auto counts = holdValue(_context.container, stockCountRepositoryProvider);
-    // The first screenful is queued ahead of the whole count and the header.
-    // Its answer is taken once the screen is built (it may already be there).
-    std::optional<QFuture<std::vector<StockCountSheetRow>>> firstScreen;
+    // The header and the first screenful are queued ahead of the whole count,
+    // so the sheet shows before the rest is read. Their answer is taken once
+    // the screen is built (it may already be there).
+    std::optional<QFuture<FirstScreen>> firstScreen;
     if (_tenant)
-        firstScreen =
-            db->run([counts, id = _id] { return counts->getSheetRows(id, nullptr, kFirstScreenRows); });
+        firstScreen = db->run([counts, id = _id, tenant = *_tenant] {
+            FirstScreen first{.count = counts->getCount(id, tenant), .rows = {}};
+            if (first.count)
+                first.rows = counts->getSheetRows(id, nullptr, kFirstScreenRows);
+            return first;
+        });
     _lines = new FollowedList<StockCountSheetRow>(*db, sheetQueries(counts, _tenant ? _id : QString()),
                                                   {{QString(), {}}}, this);
     _filtered = new FilteredListModel(_lines->model(), this);
@@ -129,10 +134,21 @@ StockCountDetailScreen::StockCountDetailScreen(const ScreenContext& context, con
         if (changes.touches(QStringLiteral("stock_counts")))
             readHeader();
     });
-    readHeader();
-    if (firstScreen)
-        firstScreen->then(this,
-                          [this](std::vector<StockCountSheetRow> rows) { showFirstScreen(std::move(rows)); });
+    if (!firstScreen) {
+        readHeader();
+        return;
+    }
+    firstScreen->then(this, [this](QFuture<FirstScreen> done) {
+        std::optional<FirstScreen> first;
+        try {
+            first = done.result();
+        } catch (const std::exception& e) {
+            showHeader(std::nullopt, friendlyError(e));
+            return;
+        }
+        showHeader(std::move(first->count));
+        showFirstScreen(std::move(first->rows));
+    });
 }
 
 StockCountDetailScreen::~StockCountDetailScreen() = default;
@@ -166,16 +182,22 @@ void StockCountDetailScreen::readHeader() {
           return counts->getCount(id, tenant);
       }).then(this, [this](QFuture<std::optional<StockCount>> done) {
         try {
-            _count = done.result();
-            _headerFailed = false;
+            showHeader(done.result());
         } catch (const std::exception& e) {
-            _headerFailed = true;
-            _failure = friendlyError(e);
+            showHeader(std::nullopt, friendlyError(e));
         }
-        _headerRead = true;
-        refreshChrome();
-        emit shown();
     });
+}
+
+void StockCountDetailScreen::showHeader(std::optional<StockCount> count, std::optional<QString> failure) {
+    _headerFailed = failure.has_value();
+    if (failure)
+        _failure = *failure;
+    else
+        _count = std::move(count);
+    _headerRead = true;
+    refreshChrome();
+    emit shown();
 }
 
 void StockCountDetailScreen::showFirstScreen(std::vector<StockCountSheetRow> rows) {

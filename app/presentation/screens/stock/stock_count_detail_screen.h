@@ -74,8 +74,15 @@ class StockCountDetailScreen final : public QWidget {
     void writeEnded();
 
   private:
+    struct FirstScreen {
+        std::optional<StockCount> count;
+        std::vector<StockCountSheetRow> rows;
+    };
+
     QString tr(const QString& text) const;
     void readHeader();
+    // The count read (none: missing), or the failure of its read.
+    void showHeader(std::optional<StockCount> count, std::optional<QString> failure = std::nullopt);
     void showFirstScreen(std::vector<StockCountSheetRow> rows);
     void onLinesChanged();
     void refreshChrome();

@@ -1,6 +1,7 @@
 // The count sheet's widgets: the title bar with export, scan and delete, the
 // busy line, the search row with the differences chip, the list of lines and
 // the bar of totals with the post button.
+#include "core/business/unit_codes.h"
 #include "core/localization/app_text.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
@@ -36,29 +37,23 @@ QWidget* StockCountDetailScreen::buildSheet() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    StockTitleBar bar = stockTitleBar(_context.router, QString(), page);
-    _title = bar.title;
+    ScreenAppBar* bar = stockAppBar(_context.router, QString(), page);
+    _title = bar->titleLabel();
     _title->setObjectName(QStringLiteral("stockCountTitle"));
-    auto* exportButton = titleBarAction(AppIcon::tableChart, tr(QStringLiteral("ورقة الجرد (Excel)")),
-                                        QStringLiteral("exportStockCountButton"), bar.bar);
-    connect(exportButton, &QToolButton::clicked, this, &StockCountDetailScreen::exportSheet);
-    bar.actions->addWidget(exportButton);
-    auto* scan = titleBarAction(AppIcon::qrCodeScanner, tr(QStringLiteral("مسح الباركود")),
-                                QStringLiteral("scanStockCountButton"), bar.bar);
-    connect(scan, &QToolButton::clicked, this, [this] {
-        showDesktopUsbScannerDialog(window(), tr(QStringLiteral("امسح الباركود")),
-                                    tr(QStringLiteral("مسح الباركود")))
-            .then(this, [this](std::optional<QString> code) {
-                if (code)
-                    submitSearch(*code);
-            });
-    });
-    bar.actions->addWidget(scan);
-    _deleteButton = titleBarAction(AppIcon::deleteOutline, tr(QStringLiteral("حذف المسودة")),
-                                   QStringLiteral("deleteStockCountButton"), bar.bar);
-    connect(_deleteButton, &QToolButton::clicked, this, &StockCountDetailScreen::deleteDraft);
-    bar.actions->addWidget(_deleteButton);
-    layout->addWidget(bar.bar);
+    bar->addIconAction(AppIcon::tableChart, tr(QStringLiteral("ورقة الجرد (Excel)")),
+                       QStringLiteral("exportStockCountButton"), [this] { exportSheet(); });
+    bar->addIconAction(AppIcon::qrCodeScanner, tr(QStringLiteral("مسح الباركود")),
+                       QStringLiteral("scanStockCountButton"), [this] {
+                           showDesktopUsbScannerDialog(window(), tr(QStringLiteral("امسح الباركود")),
+                                                       tr(QStringLiteral("مسح الباركود")))
+                               .then(this, [this](std::optional<QString> code) {
+                                   if (code)
+                                       submitSearch(*code);
+                               });
+                       });
+    _deleteButton = bar->addIconAction(AppIcon::deleteOutline, tr(QStringLiteral("حذف المسودة")),
+                                       QStringLiteral("deleteStockCountButton"), [this] { deleteDraft(); });
+    layout->addWidget(bar);
 
     _progress = new QProgressBar(page);
     _progress->setObjectName(QStringLiteral("stockCountProgress"));
@@ -111,7 +106,8 @@ QWidget* StockCountDetailScreen::buildSheet() {
          .commit = [this](qint64 rowid, const QString& text) { setCounted(rowid, text); },
          .isDraft = [this] { return isDraft(); },
          .hint = tr(QStringLiteral("المعدود")),
-         .inSystem = tr(QStringLiteral("بالنظام"))},
+         .inSystem = tr(QStringLiteral("بالنظام")),
+         .unitLabel = [this](const QString& unit) { return tr(unitLabelAr(unit)); }},
         _list));
     layout->addWidget(_list, 1);
     layout->addWidget(buildBottomBar());

@@ -1,7 +1,6 @@
 // Painting the count sheet's rows and the counted field over a row's cell.
 #include "presentation/screens/stock/stock_count_sheet_view.h"
 
-#include "core/business/unit_codes.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/desktop_widgets.h"
@@ -110,7 +109,7 @@ void CountSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       QFontMetrics(title).elidedText(name, Qt::ElideRight, area.width()));
     QString subtitle = ltrIsolated(row.code.value_or(QString())) + QStringLiteral(" · ") + _hooks.inSystem +
                        QStringLiteral(": ") + ltrIsolated(sheetQuantityText(sheetSystemQuantity(row))) +
-                       u' ' + unitLabelAr(row.unit);
+                       u' ' + _hooks.unitLabel(row.unit);
     if (row.shelfLocation && !row.shelfLocation->isEmpty())
         subtitle += QStringLiteral(" · ") + *row.shelfLocation;
     QFont small = AppFonts::font(TextStyle::bodySmall);

@@ -30,6 +30,8 @@ class CountSheetDelegate final : public QStyledItemDelegate {
         std::function<bool()> isDraft;
         QString hint;     // of an empty field
         QString inSystem; // "بالنظام"
+        // A unit code's label in the interface language.
+        std::function<QString(const QString& unit)> unitLabel;
     };
 
     CountSheetDelegate(Hooks hooks, QObject* parent);

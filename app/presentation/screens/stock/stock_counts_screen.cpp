@@ -7,8 +7,8 @@
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
+#include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/widgets/common/app_dialogs.h"
-#include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -118,14 +118,8 @@ StockCountsScreen::StockCountsScreen(const ScreenContext& context, QWidget* pare
     layout->setSpacing(0);
     layout->addWidget(appBar(tr(QStringLiteral("الجرد")), this));
     _body = new QStackedWidget(this);
-    auto* loading = new QWidget();
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
-    _body->addWidget(loading);
-    _error = styledLabel(QString(), TextStyle::bodyLarge, nullptr, errorColor(),
-                         QStringLiteral("stockCountsError"));
-    _error->setAlignment(Qt::AlignCenter);
-    _body->addWidget(_error);
+    _body->addWidget(loadingPage());
+    _body->addWidget(centredTextPage(QStringLiteral("stockCountsError"), &_error, errorColor()));
     QLabel* empty =
         styledLabel(tr(QStringLiteral("لا توجد عمليات جرد بعد. ابدأ جرداً جديداً لمطابقة المخزون الفعلي مع "
                                       "النظام.")),

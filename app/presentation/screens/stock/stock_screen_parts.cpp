@@ -4,9 +4,9 @@
 #include "core/router/app_router.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,30 +24,11 @@ QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString&
     return b;
 }
 
-StockTitleBar stockTitleBar(AppRouter& router, const QString& title, QWidget* parent) {
-    StockTitleBar out;
-    out.bar = new QWidget(parent);
-    out.bar->setObjectName(QStringLiteral("appBar"));
-    out.bar->setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(out.bar);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(4);
-    if (router.canPop()) {
-        auto* back = titleBarAction(AppIcons::backArrow(parent ? parent->layoutDirection() : Qt::RightToLeft),
-                                    QString(), QStringLiteral("titleBarBack"), out.bar);
-        QObject::connect(back, &QToolButton::clicked, out.bar, [r = &router] { r->pop(); });
-        row->addWidget(back);
-    } else {
-        row->addSpacing(8);
-    }
-    out.title = new QLabel(title, out.bar);
-    out.title->setObjectName(QStringLiteral("appBarTitle"));
-    out.title->setTextFormat(Qt::PlainText);
-    row->addWidget(out.title, 1);
-    out.actions = new QHBoxLayout();
-    out.actions->setSpacing(0);
-    row->addLayout(out.actions);
-    return out;
+ScreenAppBar* stockAppBar(AppRouter& router, const QString& title, QWidget* parent) {
+    std::function<void()> back;
+    if (router.canPop())
+        back = [r = &router] { r->pop(); };
+    return new ScreenAppBar(title, std::move(back), parent);
 }
 
 QWidget* loadingPage() {

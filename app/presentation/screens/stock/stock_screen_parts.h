@@ -1,15 +1,14 @@
-// What the stock screens share: a title bar with the way back (when there is
-// a screen to go back to), the title and room for actions at its end; a
-// loading page; a centred text page; a small coloured chip; an icon button
-// of a title bar.
+// What the stock screens share: the screen's top bar with the way back only
+// when there is a screen to go back to; a loading page; a centred text page;
+// a small coloured chip; an icon button of a title bar.
 #pragma once
 
 #include "core/theme/app_icons.h"
+#include "presentation/widgets/common/screen_app_bar.h"
 
 #include <QColor>
 #include <QString>
 
-class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -18,12 +17,7 @@ namespace tamvoria {
 
 class AppRouter;
 
-struct StockTitleBar {
-    QWidget* bar = nullptr;
-    QLabel* title = nullptr;
-    QHBoxLayout* actions = nullptr;
-};
-StockTitleBar stockTitleBar(AppRouter& router, const QString& title, QWidget* parent);
+ScreenAppBar* stockAppBar(AppRouter& router, const QString& title, QWidget* parent);
 QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent);
 
 QWidget* loadingPage();

@@ -2,6 +2,7 @@
 // of its items and their value (one aggregate read per write), and its items,
 // followed row by row on the database worker. Its texts read as written in
 // both languages.
+#include "core/localization/app_text.h"
 #include "core/models/followed_list.h"
 #include "core/router/app_router.h"
 #include "core/theme/theme_colors.h"
@@ -40,8 +41,8 @@ enum PageIndex { loadingIndex, errorIndex, missingIndex, contentIndex };
 // One card an item: its whole quantity in a circle, name, code, price and unit.
 class WarehouseItemDelegate final : public QStyledItemDelegate {
   public:
-    WarehouseItemDelegate(FollowedList<WarehouseItemRow>* items, QObject* parent)
-        : QStyledItemDelegate(parent), _items(items) {}
+    WarehouseItemDelegate(FollowedList<WarehouseItemRow>* items, const QLocale& locale, QObject* parent)
+        : QStyledItemDelegate(parent), _items(items), _codeLabel(AppText::of(locale, QStringLiteral("رمز: "))) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         return {option.rect.width(), 68};
@@ -91,12 +92,13 @@ class WarehouseItemDelegate final : public QStyledItemDelegate {
         painter->setFont(small);
         painter->setPen(s.muted);
         painter->drawText(text.adjusted(0, text.height() / 2, 0, 0), lead,
-                          QStringLiteral("رمز: ") + ltrIsolated(item.sku));
+                          _codeLabel + ltrIsolated(item.sku));
         painter->restore();
     }
 
   private:
     FollowedList<WarehouseItemRow>* _items;
+    QString _codeLabel;
 };
 
 QLabel* infoValue(QWidget* parent, const QString& name) {
@@ -115,21 +117,19 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const StockTitleBar bar = stockTitleBar(_context.router, QString(), this);
-    _title = bar.title;
-    auto* edit =
-        titleBarAction(AppIcon::edit, (QStringLiteral("تعديل")), QStringLiteral("warehouseEdit"), bar.bar);
-    connect(edit, &QToolButton::clicked, this,
-            [this] { _context.router.push(QStringLiteral("/warehouses/") + _id + QStringLiteral("/edit")); });
-    bar.actions->addWidget(edit);
-    layout->addWidget(bar.bar);
+    ScreenAppBar* bar = stockAppBar(_context.router, QString(), this);
+    _title = bar->titleLabel();
+    bar->addIconAction(AppIcon::edit, AppText::of(_context.locale, QStringLiteral("تعديل")),
+                       QStringLiteral("warehouseEdit"),
+                       [this] { _context.router.push(QStringLiteral("/warehouses/") + _id + QStringLiteral("/edit")); });
+    layout->addWidget(bar);
 
     _pages = new QStackedWidget(this);
     _pages->addWidget(loadingPage());
     _pages->addWidget(centredTextPage(QStringLiteral("warehouseError"), &_error, errorColor()));
     QLabel* missing = nullptr;
     _pages->addWidget(centredTextPage(QStringLiteral("warehouseMissing"), &missing));
-    missing->setText(QStringLiteral("المستودع غير موجود"));
+    missing->setText(AppText::of(_context.locale, QStringLiteral("المستودع غير موجود")));
 
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -142,7 +142,7 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     figures->setObjectName(QStringLiteral("warehouseStatsCard"));
     auto* figuresLayout = new QVBoxLayout(figures);
     figuresLayout->addWidget(
-        styledLabel((QStringLiteral("إحصائيات المستودع")), TextStyle::titleSmall, figures));
+        styledLabel((AppText::of(_context.locale, QStringLiteral("إحصائيات المستودع"))), TextStyle::titleSmall, figures));
     auto* stats = new QHBoxLayout();
     const auto stat = [&](AppIcon icon, const QColor& tone, const QString& label, const QString& name) {
         auto* box = new QVBoxLayout();
@@ -159,14 +159,14 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
         stats->addLayout(box, 1);
         return figure;
     };
-    _itemCount = stat(AppIcon::inventory, kBlue, (QStringLiteral("عدد الأصناف")),
+    _itemCount = stat(AppIcon::inventory, kBlue, (AppText::of(_context.locale, QStringLiteral("عدد الأصناف"))),
                       QStringLiteral("warehouseItemCount"));
-    _totalValue = stat(AppIcon::attachMoney, kGreen, (QStringLiteral("إجمالي القيمة")),
+    _totalValue = stat(AppIcon::attachMoney, kGreen, (AppText::of(_context.locale, QStringLiteral("إجمالي القيمة"))),
                        QStringLiteral("warehouseTotalValue"));
     _totalValue->setText(QStringLiteral("0.00"));
     figuresLayout->addLayout(stats);
     column->addWidget(figures);
-    column->addWidget(styledLabel((QStringLiteral("الأصناف في المستودع")), TextStyle::titleSmall, content));
+    column->addWidget(styledLabel((AppText::of(_context.locale, QStringLiteral("الأصناف في المستودع"))), TextStyle::titleSmall, content));
 
     auto db = holdValue(_context.container, databaseProvider);
     auto inventory = holdValue(_context.container, inventoryRepositoryProvider);
@@ -190,8 +190,8 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    _list->setItemDelegate(new WarehouseItemDelegate(_items, _list));
-    _noItems = styledLabel((QStringLiteral("لا توجد أصناف في هذا المستودع")), TextStyle::bodyMedium, nullptr,
+    _list->setItemDelegate(new WarehouseItemDelegate(_items, _context.locale, _list));
+    _noItems = styledLabel((AppText::of(_context.locale, QStringLiteral("لا توجد أصناف في هذا المستودع"))), TextStyle::bodyMedium, nullptr,
                            mutedTextColor(this), QStringLiteral("warehouseNoItems"));
     _noItems->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     listPages->addWidget(_list);
@@ -247,7 +247,7 @@ void WarehouseDetailScreen::show(const AsyncValue<std::optional<Warehouse>>& val
     }
     _warehouse = value.value();
     if (!_warehouse) {
-        _title->setText((QStringLiteral("المستودع")));
+        _title->setText((AppText::of(_context.locale, QStringLiteral("المستودع"))));
         _pages->setCurrentIndex(missingIndex);
         emit shown();
         return;
@@ -269,10 +269,10 @@ void WarehouseDetailScreen::show(const AsyncValue<std::optional<Warehouse>>& val
     f.setBold(true);
     name->setFont(f);
     names->addWidget(name);
-    names->addWidget(styledLabel(QStringLiteral("رمز: ") + w.code, TextStyle::bodySmall, _header,
+    names->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("رمز: ")) + w.code, TextStyle::bodySmall, _header,
                                  mutedTextColor(this), QStringLiteral("warehouseDetailCode")));
     top->addLayout(names, 1);
-    top->addWidget(toneChip((w.isActive ? QStringLiteral("نشط") : QStringLiteral("غير نشط")),
+    top->addWidget(toneChip((w.isActive ? AppText::of(_context.locale, QStringLiteral("نشط")) : AppText::of(_context.locale, QStringLiteral("غير نشط"))),
                             w.isActive ? kGreen : kRed, QStringLiteral("warehouseStateChip"), _header));
     card->addLayout(top);
     auto* info = new QFormLayout();
@@ -284,14 +284,14 @@ void WarehouseDetailScreen::show(const AsyncValue<std::optional<Warehouse>>& val
         v->setText(value);
         info->addRow(l, v);
     };
-    row(QStringLiteral("الاسم (عربي)"), w.nameAr && !w.nameAr->isEmpty() ? *w.nameAr : QStringLiteral("-"),
+    row(AppText::of(_context.locale, QStringLiteral("الاسم (عربي)")), w.nameAr && !w.nameAr->isEmpty() ? *w.nameAr : QStringLiteral("-"),
         QStringLiteral("warehouseNameAr"));
-    row(QStringLiteral("الاسم (إنجليزي)"), w.name, QStringLiteral("warehouseNameEn"));
+    row(AppText::of(_context.locale, QStringLiteral("الاسم (إنجليزي)")), w.name, QStringLiteral("warehouseNameEn"));
     if (w.address && !w.address->isEmpty())
-        row(QStringLiteral("العنوان"), *w.address, QStringLiteral("warehouseAddress"));
+        row(AppText::of(_context.locale, QStringLiteral("العنوان")), *w.address, QStringLiteral("warehouseAddress"));
     if (w.phone && !w.phone->isEmpty())
-        row(QStringLiteral("الهاتف"), *w.phone, QStringLiteral("warehousePhone"));
-    row(QStringLiteral("المستودع الافتراضي"), (w.isDefault ? QStringLiteral("نعم") : QStringLiteral("لا")),
+        row(AppText::of(_context.locale, QStringLiteral("الهاتف")), *w.phone, QStringLiteral("warehousePhone"));
+    row(AppText::of(_context.locale, QStringLiteral("المستودع الافتراضي")), (w.isDefault ? AppText::of(_context.locale, QStringLiteral("نعم")) : AppText::of(_context.locale, QStringLiteral("لا"))),
         QStringLiteral("warehouseIsDefault"));
     card->addLayout(info);
     _pages->setCurrentIndex(contentIndex);

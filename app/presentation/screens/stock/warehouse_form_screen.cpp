@@ -54,8 +54,8 @@ WarehouseFormScreen::WarehouseFormScreen(const ScreenContext& context, std::opti
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const QString title = isEdit() ? QStringLiteral("تعديل المستودع") : QStringLiteral("مستودع جديد");
-    layout->addWidget(stockTitleBar(_context.router, AppText::of(_context.locale, title), this).bar);
+    const QString title = isEdit() ? AppText::of(_context.locale, QStringLiteral("تعديل المستودع")) : AppText::of(_context.locale, QStringLiteral("مستودع جديد"));
+    layout->addWidget(stockAppBar(_context.router, AppText::of(_context.locale, title), this));
     _pages = new QStackedWidget(this);
     _pages->addWidget(loadingPage());
     _pages->addWidget(centredTextPage(QStringLiteral("warehouseFormError"), &_error));
@@ -74,7 +74,7 @@ WarehouseFormScreen::WarehouseFormScreen(const ScreenContext& context, std::opti
                 _error->setText(friendlyError(value.error()));
                 _pages->setCurrentIndex(1);
             } else if (value.hasValue() && !value.value()) {
-                _error->setText(QStringLiteral("المستودع غير موجود"));
+                _error->setText(AppText::of(_context.locale, QStringLiteral("المستودع غير موجود")));
                 _pages->setCurrentIndex(1);
             } else if (value.hasValue()) {
                 fill(*value.value());
@@ -96,42 +96,42 @@ QWidget* WarehouseFormScreen::buildForm() {
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(12);
     const bool hints = !isEdit();
-    _code = new FormField(QStringLiteral("رمز المستودع"), QStringLiteral("warehouseCode"), content);
-    _name = new FormField(QStringLiteral("اسم المستودع (إنجليزي)"), QStringLiteral("warehouseName"), content);
+    _code = new FormField(AppText::of(_context.locale, QStringLiteral("رمز المستودع")), QStringLiteral("warehouseCode"), content);
+    _name = new FormField(AppText::of(_context.locale, QStringLiteral("اسم المستودع (إنجليزي)")), QStringLiteral("warehouseName"), content);
     _nameAr =
-        new FormField(QStringLiteral("اسم المستودع (عربي)"), QStringLiteral("warehouseNameAr"), content);
+        new FormField(AppText::of(_context.locale, QStringLiteral("اسم المستودع (عربي)")), QStringLiteral("warehouseNameAr"), content);
     _address =
-        new FormField(QStringLiteral("العنوان (اختياري)"), QStringLiteral("warehouseAddress"), content, 2);
-    _phone = new FormField(QStringLiteral("الهاتف (اختياري)"), QStringLiteral("warehousePhone"), content);
+        new FormField(AppText::of(_context.locale, QStringLiteral("العنوان (اختياري)")), QStringLiteral("warehouseAddress"), content, 2);
+    _phone = new FormField(AppText::of(_context.locale, QStringLiteral("الهاتف (اختياري)")), QStringLiteral("warehousePhone"), content);
     _phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     if (hints) {
-        _code->setHint(QStringLiteral("مثال: WH001"));
+        _code->setHint(AppText::of(_context.locale, QStringLiteral("مثال: WH001")));
         _name->setHint(QStringLiteral("Example: Main Warehouse"));
-        _nameAr->setHint(QStringLiteral("مثال: المستودع الرئيسي"));
+        _nameAr->setHint(AppText::of(_context.locale, QStringLiteral("مثال: المستودع الرئيسي")));
     }
     // A code or a name of blanks is no code or name.
-    _code->setValidator([](const QString& text) -> std::optional<QString> {
+    _code->setValidator([this](const QString& text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
-            return QStringLiteral("أدخل رمز المستودع");
+            return AppText::of(_context.locale, QStringLiteral("أدخل رمز المستودع"));
         return std::nullopt;
     });
-    _name->setValidator([](const QString& text) -> std::optional<QString> {
+    _name->setValidator([this](const QString& text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
-            return QStringLiteral("أدخل اسم المستودع بالإنجليزي");
+            return AppText::of(_context.locale, QStringLiteral("أدخل اسم المستودع بالإنجليزي"));
         return std::nullopt;
     });
     for (FormField* f : {_code, _name, _nameAr, _address, _phone})
         form->addWidget(f);
-    _isDefault = checkRow(QStringLiteral("المستودع الافتراضي"),
-                          QStringLiteral("سيتم استخدامه كمستودع افتراضي للأصناف الجديدة"),
+    _isDefault = checkRow(AppText::of(_context.locale, QStringLiteral("المستودع الافتراضي")),
+                          AppText::of(_context.locale, QStringLiteral("سيتم استخدامه كمستودع افتراضي للأصناف الجديدة")),
                           QStringLiteral("warehouseIsDefault"), form, content);
     _isActive =
-        checkRow(QStringLiteral("مستودع نشط"), QString(), QStringLiteral("warehouseIsActive"), form, content);
+        checkRow(AppText::of(_context.locale, QStringLiteral("مستودع نشط")), QString(), QStringLiteral("warehouseIsActive"), form, content);
     _isActive->setChecked(true);
     auto* buttonRow = new QHBoxLayout();
     _saveButton =
         new QPushButton(AppIcons::icon(AppIcon::save, 18, Qt::white),
-                        isEdit() ? QStringLiteral("حفظ التغييرات") : QStringLiteral("حفظ المستودع"), content);
+                        isEdit() ? AppText::of(_context.locale, QStringLiteral("حفظ التغييرات")) : AppText::of(_context.locale, QStringLiteral("حفظ المستودع")), content);
     _saveButton->setObjectName(QStringLiteral("saveWarehouseButton"));
     _saveButton->setProperty("variant", QStringLiteral("filled"));
     connect(_saveButton, &QPushButton::clicked, this, &WarehouseFormScreen::save);
@@ -192,7 +192,7 @@ void WarehouseFormScreen::save() {
     const std::optional<QString> tenant = _context.container.read(currentTenantIdProvider);
     // Without a company the write would skip its company check: refused here.
     if (!tenant) {
-        SnackBar::show(this, {QStringLiteral("خطأ: لم يتم تحديد المستأجر"), MessageTone::error, 4000});
+        SnackBar::show(this, {AppText::of(_context.locale, QStringLiteral("خطأ: لم يتم تحديد المستأجر")), MessageTone::error, 4000});
         emit saveEnded(false);
         return;
     }
@@ -206,8 +206,8 @@ void WarehouseFormScreen::save() {
             ended(false, QStringLiteral("خطأ: ") + friendlyError(e));
             return;
         }
-        ended(true, isEdit() ? QStringLiteral("تم تحديث المستودع بنجاح")
-                             : QStringLiteral("تم إنشاء المستودع بنجاح"));
+        ended(true, isEdit() ? AppText::of(_context.locale, QStringLiteral("تم تحديث المستودع بنجاح"))
+                             : AppText::of(_context.locale, QStringLiteral("تم إنشاء المستودع بنجاح")));
     };
     if (!isEdit()) {
         const NewWarehouse w{.address = trimmedOrNone(_address->text()),

@@ -41,8 +41,10 @@ bool hasText(const std::optional<QString>& text) {
 // A warehouse's card: its mark, name, code and address, the default chip and its state.
 class WarehouseCardDelegate final : public QStyledItemDelegate {
   public:
-    WarehouseCardDelegate(KeyedListModel<Warehouse, QString>* model, QObject* parent)
-        : QStyledItemDelegate(parent), _model(model) {}
+    WarehouseCardDelegate(KeyedListModel<Warehouse, QString>* model, const QLocale& locale, QObject* parent)
+        : QStyledItemDelegate(parent), _model(model),
+          _defaultLabel(AppText::of(locale, QStringLiteral("افتراضي"))),
+          _codeLabel(AppText::of(locale, QStringLiteral("رمز: "))) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {option.rect.width(), hasText(_model->rowAt(index.row()).address) ? 92 : 76};
@@ -73,7 +75,7 @@ class WarehouseCardDelegate final : public QStyledItemDelegate {
         edge += rtl ? 28 : -28;
         QFont small = AppFonts::font(TextStyle::labelMedium);
         if (w.isDefault) {
-            const QString label = QStringLiteral("افتراضي");
+            const QString& label = _defaultLabel;
             const int width = QFontMetrics(small).horizontalAdvance(label) + 20;
             const QRect chip(rtl ? edge : edge - width, card.center().y() - 12, width, 24);
             painter->setBrush(withOpacity(kAmber, 0.18));
@@ -100,7 +102,7 @@ class WarehouseCardDelegate final : public QStyledItemDelegate {
         painter->setFont(body);
         painter->setPen(s.muted);
         painter->drawText(QRect(text.left(), text.top() + lineHeight, text.width(), lineHeight), int(lead),
-                          QStringLiteral("رمز: ") + ltrIsolated(w.code));
+                          _codeLabel + ltrIsolated(w.code));
         if (hasText(w.address))
             painter->drawText(QRect(text.left(), text.top() + 2 * lineHeight, text.width(), lineHeight),
                               int(lead),
@@ -110,6 +112,8 @@ class WarehouseCardDelegate final : public QStyledItemDelegate {
 
   private:
     KeyedListModel<Warehouse, QString>* _model;
+    QString _defaultLabel;
+    QString _codeLabel;
 };
 
 } // namespace warehouses_list_detail
@@ -123,7 +127,7 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(
-        stockTitleBar(_context.router, AppText::of(_context.locale, QStringLiteral("المستودعات")), this).bar);
+        stockAppBar(_context.router, AppText::of(_context.locale, QStringLiteral("المستودعات")), this));
     _body = new QStackedWidget(this);
     _body->addWidget(loadingPage());
     _body->addWidget(centredTextPage(QStringLiteral("warehousesError"), &_error, errorColor()));
@@ -132,12 +136,12 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(iconLabel(AppIcon::warehouse, 72, QColor(0x9E, 0x9E, 0x9E), empty), 0,
                            Qt::AlignHCenter);
-    QLabel* none = styledLabel(QStringLiteral("لا توجد مستودعات"), TextStyle::titleMedium, empty,
+    QLabel* none = styledLabel(AppText::of(_context.locale, QStringLiteral("لا توجد مستودعات")), TextStyle::titleMedium, empty,
                                mutedTextColor(this), QStringLiteral("warehousesEmpty"));
     none->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(none);
     auto* add = new QPushButton(AppIcons::icon(AppIcon::add, 18, Qt::white),
-                                QStringLiteral("إضافة مستودع جديد"), empty);
+                                AppText::of(_context.locale, QStringLiteral("إضافة مستودع جديد")), empty);
     add->setObjectName(QStringLiteral("warehousesEmptyAdd"));
     add->setProperty("variant", QStringLiteral("filled"));
     connect(add, &QPushButton::clicked, this,
@@ -156,7 +160,7 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setContentsMargins(0, 8, 0, 88);
     list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    list->setItemDelegate(new WarehouseCardDelegate(_model, list));
+    list->setItemDelegate(new WarehouseCardDelegate(_model, _context.locale, list));
     connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
         _context.router.push(QStringLiteral("/warehouses/") + _model->rowAt(index.row()).id);
     });

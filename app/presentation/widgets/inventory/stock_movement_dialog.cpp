@@ -1,6 +1,7 @@
 // The stock dialog's form, checks and its one write on the database worker.
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
 
+#include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "database/database_errors.h"
 #include "decimal_utils/decimal_parse.h"
@@ -55,7 +56,7 @@ StockMovementDialog::StockMovementDialog(ProviderContainer& container, const QLo
     setObjectName(QStringLiteral("stockMovementDialog"));
     setModal(true);
     // The dialog's own texts are the same in both languages.
-    const QString title = isIncoming() ? QStringLiteral("إضافة مخزون") : QStringLiteral("سحب مخزون");
+    const QString title = isIncoming() ? AppText::of(_locale, QStringLiteral("إضافة مخزون")) : AppText::of(_locale, QStringLiteral("سحب مخزون"));
     setWindowTitle(title);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);
@@ -78,14 +79,14 @@ StockMovementDialog::StockMovementDialog(ProviderContainer& container, const QLo
     bold.setWeight(QFont::Bold);
     name->setFont(bold);
     layout->addWidget(name);
-    layout->addWidget(styledLabel(QStringLiteral("الكمية الحالية: ") +
+    layout->addWidget(styledLabel(AppText::of(_locale, QStringLiteral("الكمية الحالية: ")) +
                                       formatDisplayNumber(_product.stockQuantity, 4) + u' ' + _product.unit,
                                   TextStyle::bodyMedium, content, mutedTextColor(this),
                                   QStringLiteral("stockDialogCurrent")));
-    _quantity = new FormField(QStringLiteral("الكمية"), QStringLiteral("stockQuantityField"), content);
+    _quantity = new FormField(AppText::of(_locale, QStringLiteral("الكمية")), QStringLiteral("stockQuantityField"), content);
     _quantity->setNumeric(true);
     layout->addWidget(_quantity);
-    _notes = new FormField(QStringLiteral("ملاحظات (اختياري)"), QStringLiteral("stockNotesField"), content);
+    _notes = new FormField(AppText::of(_locale, QStringLiteral("ملاحظات (اختياري)")), QStringLiteral("stockNotesField"), content);
     layout->addWidget(_notes);
     if (isIncoming()) {
         _inReason = new StockInReasonPicker(_locale, content);
@@ -104,13 +105,13 @@ StockMovementDialog::StockMovementDialog(ProviderContainer& container, const QLo
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    _cancel = new QPushButton(QStringLiteral("إلغاء"), this);
+    _cancel = new QPushButton(AppText::of(_locale, QStringLiteral("إلغاء")), this);
     _cancel->setObjectName(QStringLiteral("stockDialogCancel"));
     _cancel->setProperty("variant", QStringLiteral("text"));
     _cancel->setAutoDefault(false);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(_cancel);
-    _confirm = new QPushButton(QStringLiteral("تأكيد"), this);
+    _confirm = new QPushButton(AppText::of(_locale, QStringLiteral("تأكيد")), this);
     _confirm->setObjectName(QStringLiteral("stockDialogConfirm"));
     _confirm->setProperty("variant", QStringLiteral("filled"));
     _confirm->setDefault(true);
@@ -139,7 +140,7 @@ void StockMovementDialog::confirm() {
         return;
     const auto quantity = stockDialogQuantity(_quantity->text());
     if (!quantity) {
-        message(QStringLiteral("الرجاء إدخال كمية صحيحة"), MessageTone::warning);
+        message(AppText::of(_locale, QStringLiteral("الرجاء إدخال كمية صحيحة")), MessageTone::warning);
         return;
     }
     QString reason;
@@ -183,8 +184,8 @@ void StockMovementDialog::record(double quantity, const QString& reason) {
         }
         refreshAfterStockMovement(_container, _product.id);
         emit recorded();
-        message(isIncoming() ? QStringLiteral("تمت إضافة المخزون بنجاح")
-                             : QStringLiteral("تم سحب المخزون بنجاح"),
+        message(isIncoming() ? AppText::of(_locale, QStringLiteral("تمت إضافة المخزون بنجاح"))
+                             : AppText::of(_locale, QStringLiteral("تم سحب المخزون بنجاح")),
                 MessageTone::success);
         accept();
     });

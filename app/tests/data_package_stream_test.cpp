@@ -1,0 +1,137 @@
+// A data package is read as a stream: every package imports exactly as the
+// same document written out plainly does (members in any order, named twice,
+// brackets inside texts, a byte order mark), and broken or hostile texts are
+// refused with the same reasons as a reading of the whole document.
+#include "backup_test_support.h"
+
+#include "core/bounded_json.h"
+#include "core/services/data_package_stream.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tamvoria::test {
+namespace data_package_stream_tests {
+
+using Json = nlohmann::ordered_json;
+using DTS = DataTransferService;
+
+class PackageStreamTest : public TransferCompanyTest {
+  protected:
+    QString write(const QByteArray& text, const QString& name) {
+        const QString path = home.dir.filePath(name);
+        writeBytes(path, text);
+        return path;
+    }
+};
+
+// The exported package rewritten by hand in ways an export never writes.
+TEST_F(PackageStreamTest, ImportsAsThePlainDocumentDoes) {
+    const QString exported =
+        DTS::writeDataPackage(*db, home.dir.filePath(QStringLiteral("package.json")), std::nullopt);
+    const Json package = Json::parse(readBytes(exported).toStdString());
+    const std::string tables = package["tables"].dump();
+    const std::string contacts = package["tables"]["contacts"].dump();
+
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    const std::vector<Case> cases = {
+        {"the export itself", readBytes(exported)},
+        {"one line, tables first, version and counts last",
+         QByteArray::fromStdString("{\"tables\":" + tables +
+                                   ",\"type\":\"tamvoria-data-package\",\"counts\":" +
+                                   package["counts"].dump() + ",\"schemaVersion\":1}")},
+        {"a table named twice: the broken first list gives way to the second",
+         QByteArray::fromStdString(R"({"type":"tamvoria-data-package","tables":{"contacts":[1,[2]],)" +
+                                   tables.substr(1, tables.size() - 2) + ",\"contacts\":" + contacts + "}}")},
+        {"tables named twice, counts and version too",
+         QByteArray::fromStdString(
+             R"({"schemaVersion":"old","counts":{"a":-1},"tables":{"zzz":7},"type":"x",)"
+             R"("type":"tamvoria-data-package","tables":)" +
+             tables + R"(,"counts":null,"schemaVersion":null})")},
+        {"a byte order mark and brackets inside texts",
+         "\xEF\xBB\xBF" + QByteArray::fromStdString(R"({"note":"]}[{\"","tables":)" + tables + "}")},
+        {"null rows and tables nobody imports",
+         QByteArray::fromStdString(R"({"tables":{"zzz":[{"a":[[{}]]}],"debts":null,"invoices":[]},"t":[]})")},
+    };
+    for (const Case& c : cases) {
+        const QString streamed = write(c.text, QStringLiteral("streamed.json"));
+        const QString plain = write(QByteArray::fromStdString(Json::parse(c.text.toStdString()).dump(2)),
+                                    QStringLiteral("plain.json"));
+        auto viaStream = AppDatabase::forPath(home.dir.filePath(QStringLiteral("a.db")));
+        auto viaPlain = AppDatabase::forPath(home.dir.filePath(QStringLiteral("b.db")));
+        const DataImportResult got = DTS::importFromSource(allSections(), streamed, *viaStream);
+        const DataImportResult want = DTS::importFromSource(allSections(), plain, *viaPlain);
+        EXPECT_EQ(got.importedRows, want.importedRows) << c.name;
+        EXPECT_EQ(got.warnings, want.warnings) << c.name;
+        EXPECT_EQ(snapshot(*viaStream), snapshot(*viaPlain)) << c.name;
+        EXPECT_EQ(DTS::inspectImportSource(streamed).sectionCounts,
+                  DTS::inspectImportSource(plain).sectionCounts)
+            << c.name;
+        viaStream->close();
+        viaPlain->close();
+        QFile::remove(home.dir.filePath(QStringLiteral("a.db")));
+        QFile::remove(home.dir.filePath(QStringLiteral("b.db")));
+    }
+}
+
+TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten) {
+    auto target = AppDatabase::forPath(home.dir.filePath(QStringLiteral("target.db")));
+    fillTransferTables(*target, 1);
+    const auto before = snapshot(*target);
+    const QString prefix = QStringLiteral("تعذر قراءة ملف التصدير: ");
+    const auto parseErrorOf = [](const QByteArray& text) {
+        try {
+            (void)Json::parse(text.toStdString());
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    const QByteArray deep = QByteArray(65, '[') + QByteArray(65, ']');
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QString error;         // empty: nlohmann's own parse error for the text
+        bool inspected = true; // the inspection refuses it too (it does not look at the rows)
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", {}},
+        {"cut off inside a row", R"({"tables":{"contacts":[{"id":"c1")", {}},
+        {"garbage after the package", R"({"tables":{}} x)", {}},
+        {"a list", "[1, 2]", QStringLiteral("The package is not a JSON object")},
+        {"too deep inside a row", R"({"tables":{"contacts":[{"id":)" + deep + "}]}}", jsonTooDeepMessage()},
+        {"too deep after a break", R"({"tables":{"contacts":[{"id":1,}]}, "x":)" + deep + "}",
+         jsonTooDeepMessage()},
+        {"a version that is a list", R"({"type":"tamvoria-data-package","schemaVersion":[1]})",
+         QStringLiteral("schemaVersion is not a number")},
+        {"a count that is an object",
+         R"({"type":"tamvoria-data-package","counts":{"contacts":1,"debts":{"n":1}}})",
+         QStringLiteral("A count is not a number")},
+        {"tables that are a list", R"({"tables":[]})", QStringLiteral("tables is not an object"), false},
+        {"a row that is a number, even in a table nobody imports", R"({"tables":{"zzz":[{},3]}})",
+         QStringLiteral("A row of zzz is not an object"), false},
+        {"rows that are text", R"({"tables":{"contacts":"many"}})",
+         QStringLiteral("The rows of contacts are not a list"), false},
+    };
+    for (const Case& c : cases) {
+        const QString path = write(c.text, QStringLiteral("broken.json"));
+        const QString expected = prefix + (c.error.isEmpty() ? parseErrorOf(c.text) : c.error);
+        EXPECT_EQ(importError(allSections(), path, *target), expected) << c.name;
+        if (c.inspected)
+            EXPECT_EQ(DTS::inspectImportSource(path).error, expected) << c.name;
+        EXPECT_EQ(snapshot(*target), before) << c.name;
+    }
+
+    // A count named more often than any package could is refused, not stored.
+    QByteArray many = "{\"counts\":{";
+    for (qsizetype i = 0; i <= data_transfer::kMaxPackageEntries; ++i)
+        many += (i ? ",\"t" : "\"t") + QByteArray::number(i) + "\":1";
+    many += "}}";
+    EXPECT_EQ(importError(allSections(), write(many, QStringLiteral("many.json")), *target),
+              prefix + QStringLiteral("The package names more than 10000 entries"));
+}
+
+} // namespace data_package_stream_tests
+} // namespace tamvoria::test
