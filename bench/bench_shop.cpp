@@ -2,7 +2,22 @@
 // hold a reference to it, hence the member order in the header.
 #include "bench_shop.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace tamvoria::bench {
+
+void removeDatabaseFiles(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+}
+
+QString freshCopyOfSet(const QString& setFile, const QString& folder, const QString& name) {
+    QDir().mkpath(folder);
+    const QString copy = QDir(folder).filePath(name);
+    removeDatabaseFiles(copy);
+    return QFile::copy(setFile, copy) ? copy : QString();
+}
 
 BenchShop::BenchShop(const QString& path, const QDateTime& now)
     : db(AppDatabase::forPath(path)), clock(now) {}

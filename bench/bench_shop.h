@@ -22,6 +22,12 @@
 
 namespace tamvoria::bench {
 
+// A fresh copy of the set named `name` in `folder` (made if missing), any older
+// one and its side files removed first; empty when the copy failed.
+QString freshCopyOfSet(const QString& setFile, const QString& folder, const QString& name);
+// Removes a database file and its side files.
+void removeDatabaseFiles(const QString& path);
+
 struct BenchShop {
     explicit BenchShop(const QString& path, const QDateTime& now);
 

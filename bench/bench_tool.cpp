@@ -4,10 +4,13 @@
 //   trial-balance <file>                      Tamvoria's trial balance, one account a line
 //   crash <folder> <rounds> <seed>            the SIGKILL crash test
 //   sale-pages <file> <scratch folder>        the pages a sale writes, by table and index
+//   sale-statements <file> <scratch folder>   the statements a sale runs, and their time
+//   upgrade <file>                            opens a set for writing once: its schema and indexes as today
 #include "crash_test.h"
 #include "database/app_database.h"
 #include "ledger_export.h"
 #include "sale_pages.h"
+#include "sale_statements.h"
 #include "shop_generator.h"
 
 #include <QCoreApplication>
@@ -27,7 +30,9 @@ int usage() {
                          "       tamvoria_bench journal <file> <out>\n"
                          "       tamvoria_bench trial-balance <file>\n"
                          "       tamvoria_bench crash <folder> <rounds> <seed>\n"
-                         "       tamvoria_bench sale-pages <file> <scratch folder>\n");
+                         "       tamvoria_bench sale-pages <file> <scratch folder>\n"
+                         "       tamvoria_bench sale-statements <file> <scratch folder>\n"
+                         "       tamvoria_bench upgrade <file>\n");
     return 2;
 }
 
@@ -60,6 +65,14 @@ int runCommand(const QStringList& args) {
                             args[4].toULongLong());
     if (command == u"sale-pages" && args.size() == 4)
         return printSalePages(args[2], args[3], 20);
+    if (command == u"sale-statements" && args.size() == 4)
+        return printSaleStatements(args[2], args[3], 50);
+    if (command == u"upgrade" && args.size() == 3) {
+        auto db = tamvoria::AppDatabase::forPath(args[2]);
+        db->select(QStringLiteral("SELECT 1"));
+        db->close();
+        return 0;
+    }
     if (command == u"crash-child" && args.size() == 4)
         return runCrashChild(args[2], args[3].toULongLong());
     return usage();

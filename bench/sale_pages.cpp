@@ -19,11 +19,8 @@
 namespace tamvoria::bench {
 
 int printSalePages(const QString& setFile, const QString& scratchFolder, int sales) {
-    QDir().mkpath(scratchFolder);
-    const QString copy = QDir(scratchFolder).filePath(QStringLiteral("sale-pages.db"));
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(copy + QString::fromLatin1(suffix));
-    if (!QFile::copy(setFile, copy))
+    const QString copy = freshCopyOfSet(setFile, scratchFolder, QStringLiteral("sale-pages.db"));
+    if (copy.isEmpty())
         return 2;
     std::map<quint32, int> written; // page -> sales that wrote it
     qint64 frames = 0;
@@ -68,8 +65,7 @@ int printSalePages(const QString& setFile, const QString& scratchFolder, int sal
                 double(frames) / sales);
     for (const auto& [name, pages] : owners)
         std::printf("  %6.2f  %s\n", pages, qPrintable(name));
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(copy + QString::fromLatin1(suffix));
+    removeDatabaseFiles(copy);
     return 0;
 }
 

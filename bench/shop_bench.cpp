@@ -14,6 +14,7 @@
 #include "services/global_search.h"
 #include "services/pricing.h"
 #include "shop_generator.h"
+#include "statement_replay.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,8 @@ const QString& shopFile() {
 // run must not write to).
 QString scratchFile(const QString& name) {
     const QString folder = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-    const QString path = folder.isEmpty() ? QFileInfo(shopFile()).dir().filePath(name) : QDir(folder).filePath(name);
+    const QString path =
+        folder.isEmpty() ? QFileInfo(shopFile()).dir().filePath(name) : QDir(folder).filePath(name);
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
     return path;
@@ -69,29 +71,42 @@ class Latencies {
     void add(Clock::time_point start) {
         _ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    void report(benchmark::State& state) {
+    void start() { _started = Clock::now(); }
+    void stop() { add(_started); }
+    // Reports "<prefix>p50_ms" and "<prefix>p99_ms"; gives the p50 (0 when empty).
+    double report(benchmark::State& state, const std::string& prefix = {}) {
         if (_ms.empty())
-            return;
+            return 0;
         std::sort(_ms.begin(), _ms.end());
         const auto at = [&](double q) { return _ms[std::min(_ms.size() - 1, std::size_t(q * _ms.size()))]; };
-        state.counters["p50_ms"] = at(0.50);
-        state.counters["p99_ms"] = at(0.99);
+        state.counters[prefix + "p50_ms"] = at(0.50);
+        state.counters[prefix + "p99_ms"] = at(0.99);
+        return at(0.50);
     }
 
   private:
     std::vector<double> _ms;
+    Clock::time_point _started;
 };
 
 // A working copy of the set for the benchmarks that post, and its shop, open
 // on the write-ahead log (as the application runs) or on the rollback journal.
+// On first opening, a second copy of the file as it then is is kept for the
+// floor, and the writing statements of kFloorSales sales posted here are
+// taken down for the floor to run again on it.
 struct PostingShop {
+    static constexpr int kFloorSales = 1200; // 300 for each journal setting, twice
     QString path = scratchFile(QStringLiteral("posting-copy.db"));
+    QString floorPath;
     std::unique_ptr<BenchShop> shop;
     bool writeAheadLog = true;
     std::vector<Product> products;
     QString customer;
     std::mt19937_64 random{7};
     qint64 rowsPerSale = 0;
+    std::vector<WrittenTransaction> floorSales;
+    std::size_t floorSalesUsed = 0;
+    int floorCaptureFailures = 0;
 
     static PostingShop& instance(bool writeAheadLog = true) {
         static PostingShop posting;
@@ -121,17 +136,38 @@ struct PostingShop {
   private:
     PostingShop() { QFile::copy(shopFile(), path); }
     void open(bool log) {
+        const bool first = !shop;
         shop.reset(); // the last handle to close leaves the file alone, on the rollback journal
         shop = std::make_unique<BenchShop>(path, shopYearEnd().addSecs(600));
-        shop->db->setJournalSettings({.writeAheadLog = log});
-        writeAheadLog = log;
         products = shop->productsWithStock(100);
         customer = shop->aCustomer();
+        if (first)
+            takeFloorSales();
+        shop->db->setJournalSettings({.writeAheadLog = log});
+        writeAheadLog = log;
         // The rows one posting writes, for the floor to write as many.
         const qint64 before = changes();
         sell();
         rowsPerSale = changes() - before;
         pause();
+    }
+    // The opening has brought the file's schema and indexes up to date; the
+    // floor's copy is taken after it, then the sales whose writes it runs again.
+    void takeFloorSales() {
+        shop->db->close();
+        floorPath = scratchFile(QStringLiteral("bare-floor.db"));
+        QFile::copy(path, floorPath);
+        auto capture = shop->db->withConnection(
+            [](SqliteConnection& c) { return std::make_shared<WriteCapture>(c.handle()); });
+        for (int i = 0; i < kFloorSales; ++i) {
+            shop->db->withConnection([&](SqliteConnection&) { capture->begin(); });
+            sell();
+        }
+        shop->db->withConnection([&](SqliteConnection&) {
+            floorSales = capture->take();
+            floorCaptureFailures = capture->failures();
+            capture.reset(); // the trace ends on the worker, before the connection is used again
+        });
     }
 };
 
@@ -170,57 +206,150 @@ static void BM_PostFiveLineSale(benchmark::State& state) {
     state.counters["invoices_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PostFiveLineSale)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_PostFiveLineSale)
+    ->ArgName("log")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
-// The floor: a bare SQLite file on the same disk with the same journal and
-// sync settings, one transaction inserting as many rows as one posting writes,
-// then its commit; on the log, a checkpoint between commits as for the sales.
-static void BM_BareDurableCommit(benchmark::State& state) {
-    const bool log = state.range(0) == 1;
-    const qint64 rows = PostingShop::instance().rowsPerSale;
-    const QByteArray path = scratchFile(QStringLiteral("bare-floor.db")).toLocal8Bit();
-    sqlite3* db = nullptr;
-    sqlite3_open(path.constData(), &db);
-    if (log)
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0",
-                     nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "CREATE TABLE r (id TEXT PRIMARY KEY, owner TEXT, code TEXT, amount REAL, quantity REAL, "
-                 "note TEXT, created_at INTEGER)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?, 'bench-shop', ?, ?, 1, 'فاتورة مبيعات', ?)", -1, &insert,
-                       nullptr);
-    Latencies latencies;
-    qint64 n = 0;
-    for (auto _ : state) {
-        const auto start = Latencies::Clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (qint64 i = 0; i < rows; ++i, ++n) {
-            const QByteArray id = QByteArray::number(n).rightJustified(36, '0');
-            sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, id.constData() + 26, 10, SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 3, double(n % 1000) / 8);
-            sqlite3_bind_int64(insert, 4, n);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            state.SkipWithError("commit failed");
-        latencies.add(start);
-        state.PauseTiming();
-        if (log)
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        state.ResumeTiming();
+namespace {
+
+// The floor's copy opened bare, with the journal and sync settings of `log`;
+// each commit runs the next sale the posting copy took down.
+class FloorFile {
+  public:
+    FloorFile(PostingShop& posting, bool log) : _posting(posting), _log(log) {
+        sqlite3_open(posting.floorPath.toLocal8Bit().constData(), &_db);
+        sqlite3_exec(
+            _db,
+            log ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0"
+                : "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL",
+            nullptr, nullptr, nullptr);
+        pagesWritten(_db);
+        _replay = std::make_unique<StatementReplay>(_db);
     }
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
+    ~FloorFile() {
+        _replay.reset();
+        // Back to the rollback journal, so the copy stands alone.
+        sqlite3_exec(_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        sqlite3_close(_db);
+    }
+    // Why the next commit cannot run, or empty.
+    QByteArray refusal() const {
+        if (_posting.floorCaptureFailures > 0)
+            return "a statement's values could not be read back";
+        if (_posting.floorSalesUsed >= _posting.floorSales.size())
+            return "no sale left to write again";
+        return {};
+    }
+    // One timed commit into `latencies`, then the untimed pause; false (the
+    // benchmark skipped with the reason) when it cannot run or fails.
+    bool timedCommit(benchmark::State& state, Latencies& latencies) {
+        const QByteArray refused = refusal();
+        if (!refused.isEmpty() || !(latencies.start(), commitNext())) {
+            state.SkipWithError(refused.isEmpty() ? error().constData() : refused.constData());
+            return false;
+        }
+        latencies.stop();
+        state.PauseTiming();
+        pause();
+        state.ResumeTiming();
+        return true;
+    }
+    // The next sale's writes in one transaction; false (error()) when refused.
+    bool commitNext() {
+        const WrittenTransaction& sale = _posting.floorSales[_posting.floorSalesUsed++];
+        const qint64 before = sqlite3_total_changes64(_db);
+        const bool done = _replay->run(sale);
+        rows += sqlite3_total_changes64(_db) - before;
+        statements += qint64(sale.size());
+        return done;
+    }
+    // Untimed: the pages of the last commit, and on the log the checkpoint an idle till runs.
+    void pause() {
+        pages += pagesWritten(_db);
+        if (_log)
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    const QByteArray& error() const { return _replay->error(); }
+    void report(benchmark::State& state) const {
+        const double commits = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["rows"] = double(rows) / commits;
+        state.counters["statements"] = double(statements) / commits;
+        state.counters["pages"] = double(pages) / commits;
+    }
+
+    qint64 rows = 0, statements = 0, pages = 0;
+
+  private:
+    PostingShop& _posting;
+    bool _log;
+    sqlite3* _db = nullptr;
+    std::unique_ptr<StatementReplay> _replay;
+};
+
+// Each journal setting once, on as many of the sales taken down as its share.
+void floorRuns(benchmark::internal::Benchmark* b) {
+    b->ArgName("log")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(PostingShop::kFloorSales / 4);
+}
+
+} // namespace
+
+// The floor: the very statements that wrote the sales, taken down while the
+// services posted them, run bare on a copy of the file as it was before those
+// sales, with the same journal and sync settings: the same rows into the same
+// tables and indexes, each sale one transaction and its commit; on the log, a
+// checkpoint between commits as for the sales.
+static void BM_BareDurableCommit(benchmark::State& state) {
+    auto& posting = PostingShop::instance();
+    FloorFile floor(posting, state.range(0) == 1);
+    Latencies latencies;
+    for (auto _ : state)
+        if (!floor.timedCommit(state, latencies))
+            break;
     latencies.report(state);
-    state.counters["rows"] = double(rows);
+    floor.report(state);
     state.counters["commits_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareDurableCommit)->ArgName("log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_BareDurableCommit)->Apply(floorRuns);
+
+// A sale and the floor's commit of the rows a sale writes, one after the
+// other in every iteration, so that both meet the same moments of a disk that
+// other work shares: the ratio of their p50 is what posting costs beyond its
+// rows. Time is the pair's; sale_* and floor_* are each side's.
+static void BM_SaleBesideItsFloor(benchmark::State& state) {
+    const bool log = state.range(0) == 1;
+    auto& posting = PostingShop::instance(log);
+    FloorFile floor(posting, log);
+    Latencies sales, floors;
+    for (auto _ : state) {
+        const auto start = Latencies::Clock::now();
+        if (posting.sell().status != u"pending") {
+            state.SkipWithError("the sale was not posted");
+            break;
+        }
+        sales.add(start);
+        state.PauseTiming();
+        posting.pause();
+        state.ResumeTiming();
+        if (!floor.timedCommit(state, floors))
+            break;
+    }
+    const double saleP50 = sales.report(state, "sale_");
+    const double floorP50 = floors.report(state, "floor_");
+    if (floorP50 > 0)
+        state.counters["ratio_p50"] = saleP50 / floorP50;
+    floor.report(state);
+}
+BENCHMARK(BM_SaleBesideItsFloor)->Apply(floorRuns);
 
 namespace {
 

@@ -18,8 +18,9 @@ namespace tamvoria::bench {
 
 namespace {
 
-// Bump when the generated documents change, so an older cached file is not reused.
-constexpr int kShopFileVersion = 2;
+// Bump when the generated documents or the indexes a writing handle makes change,
+// so an older cached file is not reused.
+constexpr int kShopFileVersion = 3;
 constexpr int kBatch = 500;
 
 const char16_t* const kGoods[] = {u"حليب",  u"أرز",     u"سكر", u"شاي", u"قهوة", u"زيت",    u"دقيق", u"عدس",

@@ -73,9 +73,12 @@ TEST_F(InventoryItems, ANewItemMirrorsItsProductAndStartsActiveAndTracking) {
     EXPECT_TRUE(item.isActive); // the insert leaves both flags to their defaults
     EXPECT_TRUE(item.trackStock);
 
+    // An update hands back the row exactly as stored, stamp in whole seconds.
+    clock.set(clock.now().addMSecs(1500));
     item = inventory->syncProductInventoryItem(stored);
     EXPECT_FALSE(item.isActive);
     EXPECT_FALSE(item.trackStock);
+    EXPECT_EQ(item, *inventory->getItem(p.id));
 
     inventory->deactivateProductInventoryItem(p.id);
     EXPECT_TRUE(inventory->getItem(p.id)->deletedAt);
@@ -84,6 +87,7 @@ TEST_F(InventoryItems, ANewItemMirrorsItsProductAndStartsActiveAndTracking) {
     item = inventory->syncProductInventoryItem(*products->getProduct(p.id));
     EXPECT_TRUE(item.isActive);
     EXPECT_FALSE(item.deletedAt);
+    EXPECT_EQ(item, *inventory->getItem(p.id));
     inventory->deactivateProductInventoryItem(QStringLiteral("unknown")); // nothing, no error
 }
 

@@ -362,3 +362,35 @@ TEST_F(InvoiceSales, APostingRefusedHalfWayLeavesNothingBehind) {
 }
 
 } // namespace
+
+TEST_F(InvoiceSales, TwoLinesOfOneProductMoveItsStockInTurnAndEachLeavesItsAuditRow) {
+    // The second line must see the balance the first left, on the product, its
+    // item and the movement alike; a purchase averages against that balance.
+    const Product tea = good(QStringLiteral("Tea"), 10, 30);
+    const auto updatesOfTea = [&] {
+        const auto rows = auditRowsOfAction(QStringLiteral("update"));
+        return std::count_if(rows.begin(), rows.end(),
+                             [&](const AuditLog& r) { return r.entityId == tea.id; });
+    };
+    const auto before = updatesOfTea();
+    const Invoice sold = service->createSalesInvoice(sale({line(tea.id, 2, 50), line(tea.id, 3, 50)}));
+
+    const auto moved = movementsOf(sold.id);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].balanceAfter, 8.0);
+    EXPECT_EQ(moved[1].balanceAfter, 5.0);
+    EXPECT_EQ(product(tea.id).stockQuantity, 5.0);
+    EXPECT_EQ(db->inventoryItems().selectOne(QStringLiteral("WHERE id = ?"), {tea.id})->quantity, 5.0);
+    EXPECT_EQ(updatesOfTea(), before + 2);
+    EXPECT_EQ(linesOf(sold.transactionId),
+              (std::vector<Line>{{"1200", 250, 0}, {"4000", 0, 250}, {"5100", 150, 0}, {"1400", 0, 150}}));
+
+    const QString supplier = contact(QStringLiteral("Supplier"), QStringLiteral("supplier")).id;
+    service->createPurchaseInvoice(purchase(supplier, {line(tea.id, 5, 40)}));
+    const Product restocked = product(tea.id);
+    EXPECT_EQ(restocked.stockQuantity, 10.0);
+    EXPECT_DOUBLE_EQ(restocked.costPrice, 35.0);
+    EXPECT_DOUBLE_EQ(db->inventoryItems().selectOne(QStringLiteral("WHERE id = ?"), {tea.id})->unitCost,
+                     35.0);
+    EXPECT_EQ(updatesOfTea(), before + 3);
+}

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <array>
+
 namespace tamvoria {
 
 QString getDefaultDatabasePath() {
@@ -288,6 +290,28 @@ void AppDatabase::setSetting(const QString& key, const QString& value) {
 
 // ---- transactions ----------------------------------------------------------------
 
+namespace {
+
+// "SAVEPOINT tx_3" and its kin, built once per depth: a sale opens dozens of
+// savepoints and each would otherwise format its statement's text anew.
+const QString& savepointStatement(int kind, int depth) {
+    static const auto texts = [] {
+        std::array<std::array<QString, 16>, 2> t;
+        for (int d = 0; d < 16; ++d) {
+            t[0][size_t(d)] = QStringLiteral("SAVEPOINT tx_%1").arg(d);
+            t[1][size_t(d)] = QStringLiteral("RELEASE tx_%1").arg(d);
+        }
+        return t;
+    }();
+    thread_local QString deeper;
+    if (depth < 16)
+        return texts[size_t(kind)][size_t(depth)];
+    deeper = (kind == 0 ? QStringLiteral("SAVEPOINT tx_%1") : QStringLiteral("RELEASE tx_%1")).arg(depth);
+    return deeper;
+}
+
+} // namespace
+
 TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth(db._txDepth + 1) {
     auto& conn = db.connection();
     // A write takes the write lock at once, so two writers wait for each other
@@ -297,7 +321,7 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth
         conn.execute(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN")
                                                         : QStringLiteral("BEGIN IMMEDIATE"));
     else
-        conn.execute(QStringLiteral("SAVEPOINT tx_%1").arg(_depth));
+        conn.execute(savepointStatement(0, _depth));
     db._txDepth = _depth;
     db._postedTotals->openLevel(_depth);
 }
@@ -307,7 +331,7 @@ void TransactionScope::commit() {
     if (_depth == 1)
         conn.execute(QStringLiteral("COMMIT"));
     else
-        conn.execute(QStringLiteral("RELEASE tx_%1").arg(_depth));
+        conn.execute(savepointStatement(1, _depth));
     _done = true;
     _db._txDepth = _depth - 1;
     _db._postedTotals->closeLevel(_depth, true);

@@ -143,10 +143,9 @@ const std::vector<QString>& schemaIndexStatements() {
         // An invoice's lines in order.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoice_lines_invoice\" ON \"invoice_lines\" "
                        "(\"invoice_id\", \"line_order\");"),
-        // A contact's debts, and the open debts of a company.
+        // A contact's debts. (A company's open debts are read off the index of
+        // open balances below.)
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_contact\" ON \"debts\" (\"contact_id\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_debts_tenant_status\" ON \"debts\" (\"tenant_id\", "
-                       "\"status\");"),
         // A debt's payments.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"idx_debt_payments_debt\" ON \"debt_payments\" (\"debt_id\");"),
@@ -206,10 +205,10 @@ const std::vector<QString>& schemaIndexStatements() {
 
 const std::vector<QString>& retiredSchemaIndexes() {
     static const std::vector<QString> names = {
-        QStringLiteral("idx_products_tenant_stats"), QStringLiteral("idx_transactions_original"),
-        QStringLiteral("idx_debts_transaction"),     QStringLiteral("idx_inventory_movements_transaction"),
-        QStringLiteral("idx_invoices_return_of"),    QStringLiteral("idx_invoices_insurer_debt"),
-        QStringLiteral("idx_invoices_tenant_totals"),
+        QStringLiteral("idx_products_tenant_stats"),  QStringLiteral("idx_transactions_original"),
+        QStringLiteral("idx_debts_transaction"),      QStringLiteral("idx_inventory_movements_transaction"),
+        QStringLiteral("idx_invoices_return_of"),     QStringLiteral("idx_invoices_insurer_debt"),
+        QStringLiteral("idx_invoices_tenant_totals"), QStringLiteral("idx_debts_tenant_status"),
     };
     return names;
 }

@@ -118,6 +118,11 @@ InventoryRepository::syncProductInventoryItem(const Product& product,
                 .set(&InventoryItem::isSynced, false);
             leaveOutUnchanged(row, *existing);
             _db.inventoryItems().update(row, QStringLiteral("id = ?"), {product.id});
+            // The row as stored, without reading it again (a sale syncs every
+            // line's item): the file keeps the stamp in whole seconds.
+            InventoryItem stored = row.applyTo(*existing);
+            stored.updatedAt = QDateTime::fromSecsSinceEpoch(toStoredSeconds(now));
+            return stored;
         } else {
             // A new item starts active and tracking whatever the product says:
             // the column defaults, until the next sync copies both flags.

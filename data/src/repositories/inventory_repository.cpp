@@ -35,27 +35,30 @@ InventoryMovement InventoryRepository::recordMovement(const NewMovement& m) {
 
         // The product's cost is the average of record; the item's only stands in
         // for an item that has no product.
-        const auto product = _db.products().selectOne(QStringLiteral("WHERE id = ?"), {item->id});
+        const auto product = m.itemProduct && m.itemProduct->id == item->id
+                                 ? std::optional<Product>(*m.itemProduct)
+                                 : _db.products().selectOne(QStringLiteral("WHERE id = ?"), {item->id});
         const double currentCost = product ? product->costPrice : item->unitCost;
         const double cost =
             incoming ? movingAverageCost(item->quantity, currentCost, m.quantity, m.unitCost) : currentCost;
 
         const QString id = _newId();
         const QDateTime now = _clock.now();
-        _db.inventoryMovements().insert(InventoryMovementsCompanion()
-                                            .set(&InventoryMovement::id, id)
-                                            .set(&InventoryMovement::itemId, item->id)
-                                            .set(&InventoryMovement::movementType, m.type)
-                                            .set(&InventoryMovement::quantity, m.quantity)
-                                            .set(&InventoryMovement::unitCost, m.unitCost)
-                                            .set(&InventoryMovement::balanceAfter, balance)
-                                            .set(&InventoryMovement::reason, m.reason)
-                                            .set(&InventoryMovement::reference, m.reference)
-                                            .set(&InventoryMovement::transactionId, std::nullopt)
-                                            .set(&InventoryMovement::invoiceId, m.invoiceId)
-                                            .set(&InventoryMovement::notes, m.notes)
-                                            .set(&InventoryMovement::movementDate, m.date)
-                                            .set(&InventoryMovement::createdAt, now));
+        const qint64 rowid =
+            _db.inventoryMovements().insert(InventoryMovementsCompanion()
+                                                .set(&InventoryMovement::id, id)
+                                                .set(&InventoryMovement::itemId, item->id)
+                                                .set(&InventoryMovement::movementType, m.type)
+                                                .set(&InventoryMovement::quantity, m.quantity)
+                                                .set(&InventoryMovement::unitCost, m.unitCost)
+                                                .set(&InventoryMovement::balanceAfter, balance)
+                                                .set(&InventoryMovement::reason, m.reason)
+                                                .set(&InventoryMovement::reference, m.reference)
+                                                .set(&InventoryMovement::transactionId, std::nullopt)
+                                                .set(&InventoryMovement::invoiceId, m.invoiceId)
+                                                .set(&InventoryMovement::notes, m.notes)
+                                                .set(&InventoryMovement::movementDate, m.date)
+                                                .set(&InventoryMovement::createdAt, now));
 
         InventoryItemsCompanion itemChanges;
         itemChanges.set(&InventoryItem::quantity, balance);
@@ -72,7 +75,7 @@ InventoryMovement InventoryRepository::recordMovement(const NewMovement& m) {
             productChanges.set(&Product::updatedAt, now).set(&Product::isSynced, false);
             _db.products().update(productChanges, QStringLiteral("id = ?"), {product->id});
         }
-        return *_db.inventoryMovements().selectOne(QStringLiteral("WHERE id = ?"), {id});
+        return *_db.inventoryMovements().selectOne(QStringLiteral("WHERE rowid = ?"), {rowid});
     });
 }
 

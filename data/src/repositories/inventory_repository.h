@@ -42,6 +42,9 @@ struct NewMovement {
     std::optional<QString> reference{};
     std::optional<QString> invoiceId{};
     std::optional<QString> notes{};
+    // The item's product as the caller has just read it in this transaction,
+    // so the ledger need not read it again; null: the ledger reads it.
+    const Product* itemProduct = nullptr;
 };
 
 struct InventoryItemWithCategory {

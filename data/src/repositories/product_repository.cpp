@@ -236,6 +236,14 @@ Product ProductRepository::updateStockQuantity(const QString& productId, double 
     return updateProduct(productId, {.stockQuantity = quantity});
 }
 
+void ProductRepository::stockQuantityRecorded(const Product& product) {
+    _auditQuietly({.action = QStringLiteral("update"),
+                   .entityDescription = product.name,
+                   .entityId = product.id,
+                   .entityType = kProductEntity,
+                   .tenantId = product.tenantId});
+}
+
 Product ProductRepository::toggleActive(const QString& productId) {
     const auto current = getProduct(productId);
     if (!current)

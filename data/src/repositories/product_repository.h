@@ -183,6 +183,10 @@ class ProductRepository {
     // Unknown id: "الصنف غير موجود". Updates a deleted product too.
     Product updateProduct(const QString& productId, const ProductUpdate& update);
     Product updateStockQuantity(const QString& productId, double quantity);
+    // After the stock ledger has written a movement's balance onto `product`
+    // (with its stamps): what updateStockQuantity adds to that, its audit row,
+    // without reading and writing the row again.
+    void stockQuantityRecorded(const Product& product);
     Product toggleActive(const QString& productId);
     // Soft deletion; refuses a tracked stock good with stock left (beyond
     // +-0.0005). An unknown id is no error and changes nothing.

@@ -82,7 +82,8 @@ void InvoiceService::_refuseNegativeQuantities(const std::vector<InvoiceLineInpu
 }
 
 std::vector<InvoiceLineInput>
-InvoiceService::_normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineInput>& lines) {
+InvoiceService::_normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineInput>& lines,
+                                                 _TrackedProducts* tracked) {
     std::vector<InvoiceLineInput> out;
     out.reserve(lines.size());
     for (const InvoiceLineInput& line : lines) {
@@ -94,9 +95,11 @@ InvoiceService::_normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineIn
             continue;
         }
         InvoiceLineInput ready = line;
-        if (steps::isTrackedStockGood(*product))
+        if (steps::isTrackedStockGood(*product)) {
             ready.productId = _inventory.syncProductInventoryItem(*product).id;
-        else
+            if (tracked)
+                tracked->insert(product->id, *product);
+        } else
             ready.productId = std::nullopt;
         if (!(ready.saleUnitFactor > 0.0))
             ready.saleUnitFactor = 1.0;
@@ -151,12 +154,19 @@ double InvoiceService::_postingRate(Invoice& invoice, std::optional<double> pref
 
 double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
                                                      const std::vector<InvoiceLineInput>& lines, bool isSale,
-                                                     double rate, _ItemsInStep itemsInStep) {
+                                                     double rate, _ItemsInStep itemsInStep,
+                                                     _TrackedProducts* tracked) {
     double sum = 0.0;
     for (const InvoiceLineInput& line : lines) {
-        // Read again for every line: an earlier line of the same product has
-        // moved its stock, and the item is synced from this row.
-        const auto product = _trackedProduct(line.productId);
+        // Current for every line: an earlier line of the same product has
+        // moved its stock, and the item is synced from this row. A product
+        // the caller's normalising read is kept current below; any other is
+        // read again.
+        const auto known =
+            tracked && line.productId ? tracked->find(*line.productId) : _TrackedProducts::iterator();
+        const std::optional<Product> product = tracked && known != tracked->end()
+                                                   ? std::optional<Product>(*known)
+                                                   : _trackedProduct(line.productId);
         if (!product)
             continue;
         const double baseQuantity = line.baseQuantity();
@@ -175,8 +185,19 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
                                        .unitCost = unitCost,
                                        .reference = invoice.invoiceNumber,
                                        .invoiceId = invoice.id,
-                                       .notes = invoice.notes});
-        _products.updateStockQuantity(product->id, movement.balanceAfter);
+                                       .notes = invoice.notes,
+                                       .itemProduct = &*product});
+        _products.stockQuantityRecorded(*product);
+        if (tracked && known != tracked->end()) {
+            // What the ledger wrote on the product row; goods coming in also
+            // move its average cost, so such a product is read again.
+            if (isSale) {
+                known->stockQuantity = movement.balanceAfter;
+                known->isSynced = false;
+            } else {
+                tracked->erase(known);
+            }
+        }
         sum += isSale ? baseQuantity * product->costPrice : net;
     }
     return round3(sum);

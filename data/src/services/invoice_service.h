@@ -106,8 +106,12 @@ class InvoiceService final : public InvoicePaymentRecorder {
     };
 
     // -- shared steps of creating and posting --
-    std::vector<InvoiceLineInput>
-    _normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineInput>& lines);
+    // The tracked stock products of a document's lines by id, as normalising
+    // read them and as the stock adjustments leave them, so that a sale posted
+    // as it is created reads each product once.
+    using _TrackedProducts = QHash<QString, Product>;
+    std::vector<InvoiceLineInput> _normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineInput>& lines,
+                                                                   _TrackedProducts* tracked = nullptr);
     static double _calculateInvoiceGrandTotal(const std::vector<InvoiceLineInput>& lines);
     static void _refuseNegativeQuantities(const std::vector<InvoiceLineInput>& lines);
     std::optional<_InsuranceAllocation>
@@ -121,7 +125,8 @@ class InvoiceService final : public InvoicePaymentRecorder {
     enum class _ItemsInStep { no, yes };
     // Cost of goods sold, or stock value bought, in the base currency.
     double _applyProductStockAdjustments(const Invoice& invoice, const std::vector<InvoiceLineInput>& lines,
-                                         bool isSale, double rate, _ItemsInStep itemsInStep);
+                                         bool isSale, double rate, _ItemsInStep itemsInStep,
+                                         _TrackedProducts* tracked = nullptr);
     std::optional<Product> _trackedProduct(const std::optional<QString>& productId);
     std::optional<Contact> _contactOf(const std::optional<QString>& contactId);
     QString _insertInvoiceDebt(const QString& debtType, const QString& contactId, const QString& description,
@@ -130,7 +135,8 @@ class InvoiceService final : public InvoicePaymentRecorder {
 
     // -- sales --
     Invoice _postSalesInvoice(Invoice invoice, const std::vector<InvoiceLineInput>& lines,
-                              std::optional<double> preferredRate, _ItemsInStep itemsInStep);
+                              std::optional<double> preferredRate, _ItemsInStep itemsInStep,
+                              _TrackedProducts* tracked = nullptr);
     QString _createSalesAccountingEntry(const std::optional<Contact>& customer, const Invoice& invoice,
                                         const QString& tenantId, double costOfGoods, double rate);
     QString _createReceivableDebt(const QString& customerId, const Invoice& invoice, const QString& tenantId,

@@ -118,16 +118,17 @@ SalesReturnResult InvoiceService::createSalesReturn(const QString& soldInvoiceId
                     out != soldCosts.cend() && !out->empty() ? out->front() : product->costPrice;
                 const double quantity = baseQuantityOf(soldLine) * fraction;
                 _inventory.syncProductInventoryItem(*product);
-                const InventoryMovement movement = _inventory.recordMovement({.itemId = product->id,
-                                                                              .date = now,
-                                                                              .type = movement_type::in,
-                                                                              .reason = steps::kReasonReturn,
-                                                                              .quantity = quantity,
-                                                                              .unitCost = unitCost,
-                                                                              .reference = number,
-                                                                              .invoiceId = returnId,
-                                                                              .notes = stockNotes});
-                _products.updateStockQuantity(product->id, movement.balanceAfter);
+                _inventory.recordMovement({.itemId = product->id,
+                                           .date = now,
+                                           .type = movement_type::in,
+                                           .reason = steps::kReasonReturn,
+                                           .quantity = quantity,
+                                           .unitCost = unitCost,
+                                           .reference = number,
+                                           .invoiceId = returnId,
+                                           .notes = stockNotes,
+                                           .itemProduct = &*product});
+                _products.stockQuantityRecorded(*product);
                 costOfGoods += quantity * unitCost;
             }
             returnLines.push_back(salesReturnLine(soldLine, request.quantity, _newId(), returnId,

@@ -25,7 +25,8 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
     _refuseNegativeQuantities(sale.lines);
 
     return _db.transaction([&] {
-        const auto lines = _normalizeInvoiceLinesForStorage(sale.lines);
+        _TrackedProducts tracked;
+        const auto lines = _normalizeInvoiceLinesForStorage(sale.lines, &tracked);
         const auto allocation =
             _resolveInsuranceAllocation(sale.insurance, sale.tenantId, _calculateInvoiceGrandTotal(lines));
         Invoice invoice =
@@ -45,7 +46,8 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
         if (!sale.createAccountingEntry)
             return invoice;
 
-        const Invoice posted = _postSalesInvoice(std::move(invoice), lines, sale.exchangeRate, _ItemsInStep::yes);
+        const Invoice posted =
+            _postSalesInvoice(std::move(invoice), lines, sale.exchangeRate, _ItemsInStep::yes, &tracked);
         _audit({.action = QStringLiteral("create"),
                 .entityDescription = QStringLiteral("Sales invoice ") + posted.invoiceNumber,
                 .entityId = posted.id,
@@ -59,11 +61,12 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
 }
 
 Invoice InvoiceService::_postSalesInvoice(Invoice invoice, const std::vector<InvoiceLineInput>& lines,
-                                          std::optional<double> preferredRate, _ItemsInStep itemsInStep) {
+                                          std::optional<double> preferredRate, _ItemsInStep itemsInStep,
+                                          _TrackedProducts* tracked) {
     const QString& tenantId = invoice.tenantId;
     const double rate = _postingRate(invoice, preferredRate);
     ensureInventoryLedgerInitialized(_db, *_ledger, _clock, tenantId);
-    const double costOfGoods = _applyProductStockAdjustments(invoice, lines, true, 1.0, itemsInStep);
+    const double costOfGoods = _applyProductStockAdjustments(invoice, lines, true, 1.0, itemsInStep, tracked);
 
     if (invoice.totalAmount > 0.0 || costOfGoods > 0.0) {
         const QString entryId =

@@ -31,15 +31,19 @@ SystemJournal SystemLedger::journalOfKind(const QString& journalKind) {
 }
 
 QString SystemLedger::journalId(const QString& tenantId, const QString& journalKind) {
+    const SystemJournal journal = journalOfKind(journalKind);
+    // Nothing keeps (tenant, code) unique: the screens and the import also
+    // create journals. Of several, a live one wins, then the oldest.
+    const auto find = [&] {
+        return _db.select(QStringLiteral("SELECT id FROM journals WHERE tenant_id = ? AND code = ? "
+                                         "ORDER BY deleted_at IS NOT NULL, created_at ASC, id ASC LIMIT 1"),
+                          {tenantId, journal.code});
+    };
+    // Nearly always there: one read, without the savepoint a creation needs.
+    if (const auto found = find(); !found.empty())
+        return found.front().at(0).toText();
     return _db.transaction([&] {
-        const SystemJournal journal = journalOfKind(journalKind);
-        // Nothing keeps (tenant, code) unique: the screens and the import also
-        // create journals. Of several, a live one wins, then the oldest.
-        const auto found =
-            _db.select(QStringLiteral("SELECT id FROM journals WHERE tenant_id = ? AND code = ? "
-                                      "ORDER BY deleted_at IS NOT NULL, created_at ASC, id ASC LIMIT 1"),
-                       {tenantId, journal.code});
-        if (!found.empty())
+        if (const auto found = find(); !found.empty())
             return found.front().at(0).toText();
         return _transactions
             .createJournal({.tenantId = tenantId,
@@ -51,9 +55,15 @@ QString SystemLedger::journalId(const QString& tenantId, const QString& journalK
 }
 
 Account SystemLedger::account(const QString& tenantId, const SystemAccount& systemAccount) {
+    const auto find = [&] {
+        return _db.accounts().selectOne(QStringLiteral("WHERE tenant_id = ? AND code = ?"),
+                                        {tenantId, systemAccount.code});
+    };
+    // Nearly always there: one read, without the savepoint a creation needs.
+    if (auto existing = find())
+        return std::move(*existing);
     return _db.transaction([&] {
-        if (auto existing = _db.accounts().selectOne(QStringLiteral("WHERE tenant_id = ? AND code = ?"),
-                                                     {tenantId, systemAccount.code}))
+        if (auto existing = find())
             return std::move(*existing);
         const auto type =
             _db.accountTypes().selectOne(QStringLiteral("WHERE code = ?"), {systemAccount.typeCode});

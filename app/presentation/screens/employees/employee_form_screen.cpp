@@ -13,6 +13,7 @@
 #include "providers/people_providers.h"
 #include "providers/providers.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QEvent>
 #include <QLineEdit>
