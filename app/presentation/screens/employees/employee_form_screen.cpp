@@ -15,7 +15,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
