@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -195,6 +196,30 @@ TEST_F(PdfDeliveryTest, SheetOffersTheFourActionsAndClosesOnAChoice) {
     ASSERT_TRUE(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isFinished(); })) << "dismissed without a choice";
+}
+
+// Qt closes popups when the application is deactivated; a waiting spinner
+// closing just before the sheet opens can do that for a moment, and the sheet
+// must survive it. A press outside it still dismisses it, and is not passed on.
+TEST_F(PdfDeliveryTest, SheetOutlivesADeactivationAndAPressOutsideDismissesIt) {
+    screen->show();
+    QFuture<void> closed = PdfService::showPdfActions(context, QStringLiteral("x.pdf"), "pdf");
+    QPointer<PdfActionsSheet> sheet = shownWindow<PdfActionsSheet>(QStringLiteral("pdfActionsSheet"));
+    ASSERT_TRUE(sheet);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_FALSE(closed.isFinished());
+
+    int pressesBehind = 0;
+    auto* behind = new QPushButton(QStringLiteral("behind"), screen.get());
+    behind->show();
+    QObject::connect(behind, &QPushButton::pressed, [&] { ++pressesBehind; });
+    QTest::mousePress(behind, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isFinished(); })) << "a press outside dismisses it";
+    EXPECT_EQ(pressesBehind, 0) << "the dismissing press is not passed on";
+    QTest::mouseRelease(behind, Qt::LeftButton);
 }
 
 TEST_F(PdfDeliveryTest, PreviewShowsThePagesAndItsOwnActions) {

@@ -1,4 +1,4 @@
-// The actions sheet: a frameless popup panel along the bottom of the window it
+// The actions sheet: a frameless panel along the bottom of the window it
 // is opened over; a click outside it (or Escape) dismisses it.
 #include "core/services/pdf_service/pdf_actions_sheet.h"
 
@@ -33,8 +33,11 @@ PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->win
     using namespace pdf_actions_sheet_detail;
     setObjectName(QStringLiteral("pdfActionsSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // A popup: a click outside it dismisses it.
-    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    // Not a Qt popup: Qt closes every popup when the application is
+    // deactivated, and the waiting spinner closing just before this sheet
+    // opens can deactivate it for a moment on a busy machine, so the sheet
+    // vanished. A click outside it still dismisses it (see eventFilter).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(
         QStringLiteral("#pdfActionsSheet { background: palette(window); border-top-left-radius: 12px;"
@@ -70,7 +73,26 @@ PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->win
     }
 }
 
+void PdfActionsSheet::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+// A press anywhere outside the sheet dismisses it and is not passed on, as
+// with a popup.
+bool PdfActionsSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() != this) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void PdfActionsSheet::showEvent(QShowEvent* event) {
+    qApp->installEventFilter(this);
     QDialog::showEvent(event);
     if (QWidget* window = parentWidget()) {
         const QRect area = window->geometry();

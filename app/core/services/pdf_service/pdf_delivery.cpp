@@ -133,7 +133,11 @@ QFuture<void> PdfService::showPdfActions(const PdfActionsContext& context, const
         QTimer::singleShot(
             0, [context, fileName, bytes, action] { runPdfAction(action, context, bytes, fileName); });
     });
-    sheet->open();
+    // Shown without modality, so a click on the window behind reaches the
+    // sheet's outside-click check instead of being dropped.
+    sheet->show();
+    sheet->raise();
+    sheet->activateWindow();
     return promise->future();
 }
 
