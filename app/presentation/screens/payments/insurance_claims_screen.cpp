@@ -127,9 +127,9 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
     table.columns = {
         {tr(QStringLiteral("الفاتورة")), [cell](const InsuranceClaimRow& r) { return cell(r.invoiceNumber); },
          3},
-        {tr(QStringLiteral("المريض")), [cell](const InsuranceClaimRow& r) { return cell(r.patientName); }, 3},
+        {tr(QStringLiteral("المريض")), [cell](const InsuranceClaimRow& r) { return cell(r.patientName); }, 2},
         {tr(QStringLiteral("شركة التأمين")),
-         [cell](const InsuranceClaimRow& r) { return cell(r.insurerName); }, 3},
+         [cell](const InsuranceClaimRow& r) { return cell(r.insurerName); }, 4},
         {tr(QStringLiteral("المرجع")),
          [cell](const InsuranceClaimRow& r) {
              const QString ref = r.claimReference.value_or(QString()).trimmed();
@@ -146,7 +146,7 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
                                  .color = claim_colors::onCards(claimStatusColor(r.isOpen())),
                                  .bold = true};
          },
-         3},
+         4},
         {tr(QStringLiteral("الحالة")),
          [locale = _context.locale](const InsuranceClaimRow& r) {
              return AdaptiveCell{.text = claimStatusText(r.isOpen(), locale),
