@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace tamvoria::test {
 
 // One way a screenshot series looks: language, theme, window size, and the
@@ -23,6 +25,19 @@ struct ScreenshotLook {
     QSize size;
     const char* suffix;
 };
+
+// The five looks a screen's series is usually taken in: both languages on a
+// desktop, dark Arabic on a desktop, and a phone in each language.
+inline const std::array<ScreenshotLook, 5>& desktopAndPhoneLooks() {
+    static const std::array<ScreenshotLook, 5> looks{{
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {1280, 760}, "desktop_ar"},
+        {QLocale(QLocale::English), AppThemePreference::light, {1280, 760}, "desktop_en"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, {1280, 760}, "desktop_dark_ar"},
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {400, 820}, "phone_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, {400, 820}, "phone_dark_en"},
+    }};
+    return looks;
+}
 
 // Saves the image as <scene>.png (making the folder when missing); the file's path.
 inline QString saveScreenshot(const QImage& image, const QString& scene) {

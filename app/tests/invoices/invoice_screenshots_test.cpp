@@ -102,19 +102,7 @@ class InvoiceScreenshotsTest : public WindowTest {
 TEST_F(InvoiceScreenshotsTest, Screenshots) {
     const auto shown = seed();
     const QString insured = shown.front().second;
-    const struct {
-        QLocale locale;
-        AppThemePreference theme;
-        QSize size;
-        const char* suffix;
-    } looks[] = {
-        {QLocale(QLocale::Arabic), AppThemePreference::light, {1280, 760}, "desktop_ar"},
-        {QLocale(QLocale::English), AppThemePreference::light, {1280, 760}, "desktop_en"},
-        {QLocale(QLocale::Arabic), AppThemePreference::dark, {1280, 760}, "desktop_dark_ar"},
-        {QLocale(QLocale::Arabic), AppThemePreference::light, {400, 820}, "phone_ar"},
-        {QLocale(QLocale::English), AppThemePreference::dark, {400, 820}, "phone_dark_en"},
-    };
-    for (const auto& look : looks) {
+    for (const ScreenshotLook& look : desktopAndPhoneLooks()) {
         window.reset();
         open(look.locale, look.theme);
         ASSERT_TRUE(waitForView(GuardView::routed));

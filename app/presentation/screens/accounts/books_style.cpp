@@ -40,12 +40,12 @@ QFrame* booksCard(const QString& objectName, QWidget* parent) {
     return card;
 }
 
-BooksListToolbar booksListToolbar(const BooksListToolbarSpec& spec) {
-    const QLocale& l = spec.locale;
+BooksListToolbar booksListToolbar(const BooksListToolbarOptions& options) {
+    const QLocale& l = options.locale;
     auto* add =
-        new ToolbarButton(AppIcon::add, lookedUp(l, spec.newText), spec.onNew, QStringLiteral("Ctrl+N"));
-    add->setObjectName(spec.newButtonName);
-    auto* refresh = new ToolbarButton(AppIcon::refresh, lookedUp(l, QStringLiteral(u"تحديث")), spec.onRefresh,
+        new ToolbarButton(AppIcon::add, lookedUp(l, options.newText), options.onNew, QStringLiteral("Ctrl+N"));
+    add->setObjectName(options.newButtonName);
+    auto* refresh = new ToolbarButton(AppIcon::refresh, lookedUp(l, QStringLiteral(u"تحديث")), options.onRefresh,
                                       QStringLiteral("F5"));
     refresh->setObjectName(QStringLiteral("toolbarRefresh"));
     BooksListToolbar toolbar;
@@ -54,13 +54,13 @@ BooksListToolbar booksListToolbar(const BooksListToolbarSpec& spec) {
     toolbar.centreRow = new QHBoxLayout(toolbar.centre);
     toolbar.centreRow->setContentsMargins(0, 0, 0, 0);
     toolbar.centreRow->setSpacing(16);
-    QLabel* title = styledLabel(lookedUp(l, spec.title), TextStyle::titleMedium, toolbar.centre, QColor(),
-                                spec.titleName);
+    QLabel* title = styledLabel(lookedUp(l, options.title), TextStyle::titleMedium, toolbar.centre, QColor(),
+                                options.titleName);
     title->setWordWrap(false);
     toolbar.centreRow->addWidget(title);
     toolbar.search =
-        iconField(lookedUp(l, spec.searchHint), AppIcon::search, spec.searchName, toolbar.centre);
-    toolbar.search->setFixedWidth(spec.searchWidth);
+        iconField(lookedUp(l, options.searchHint), AppIcon::search, options.searchName, toolbar.centre);
+    toolbar.search->setFixedWidth(options.searchWidth);
     toolbar.centreRow->addWidget(toolbar.search);
     return toolbar;
 }

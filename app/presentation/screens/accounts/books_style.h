@@ -59,7 +59,7 @@ QWidget* captionedField(const QString& caption, QWidget* field, QWidget* parent)
 // "new" (Ctrl+N) and refresh (F5) and, in its centre, the title and a search
 // field (texts in Arabic, looked up in the locale's language); and the table
 // in a card.
-struct BooksListToolbarSpec {
+struct BooksListToolbarOptions {
     QLocale locale;
     QString newText;
     QString newButtonName;
@@ -79,7 +79,7 @@ struct BooksListToolbar {
     QLineEdit* search = nullptr;
 };
 
-BooksListToolbar booksListToolbar(const BooksListToolbarSpec& spec);
+BooksListToolbar booksListToolbar(const BooksListToolbarOptions& options);
 
 // The table filling a card named `cardName`.
 QFrame* booksTableCard(const QString& cardName, QWidget* table);
