@@ -5,6 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "date_format/date_pattern.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -74,7 +75,15 @@ QString claimMoney(double amount) {
 }
 
 QString claimDate(const QDateTime& date) {
-    return QLocale(QLocale::Arabic).toString(date.toLocalTime().date(), QStringLiteral("yyyy/MM/dd"));
+    // Western digits in both languages, as every other date of the screens.
+    return formatDatePattern(date.toLocalTime(), u"yyyy/MM/dd");
+}
+
+QString claimInsurerCount(int count, const QLocale& locale) {
+    // The Arabic line keeps its one form after any number.
+    const bool plural = count != 1 && languageCode(locale) == QLatin1String("en");
+    return QString::number(count) + u' ' +
+           AppText::of(locale, plural ? QStringLiteral("شركات تأمين") : QStringLiteral("شركة تأمين"));
 }
 
 QString claimStatusText(bool open, const QLocale& locale) {

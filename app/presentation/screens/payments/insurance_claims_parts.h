@@ -40,6 +40,9 @@ QLabel* claimStatusChip(bool open, const QLocale& locale, QWidget* parent);
 // The amounts of the screen: "1250.5 ج.س".
 QString claimMoney(double amount);
 QString claimDate(const QDateTime& date);
+// "2 شركة تأمين"; in English the count takes its noun's plural ("1 Insurance
+// Company", "2 Insurance Companies").
+QString claimInsurerCount(int count, const QLocale& locale);
 
 class InsuranceClaimListModel final : public QAbstractListModel {
     Q_OBJECT

@@ -337,7 +337,7 @@ void InsuranceClaimsScreen::onSummary() {
     flow->addWidget(
         claimSummaryCard(AppIcon::people, claim_colors::purple(), tr(QStringLiteral("رصيد المرضى")),
                          claimMoney(s.totalPatientRemaining),
-                         QString::number(s.insurerCount) + u' ' + tr(QStringLiteral("شركة تأمين")),
+                         claimInsurerCount(s.insurerCount, _context.locale),
                          QStringLiteral("claimsPatientsCard"), _summary));
 
     // The insurers, in the summary's order, in the list and as chips.
