@@ -309,6 +309,12 @@ TEST_F(InsuranceClaimsScreenTest, InEnglishEveryLookedUpTextDatesAndCountsReadIn
         ASSERT_TRUE(s);
         EXPECT_EQ(plain(s->findChild<QLabel*>(QStringLiteral("claimsPatientsCardSubtitle"))->text()),
                   c.insurers);
+        // "8000 ج.س" reads in the screen's direction: alone in its label, the
+        // Arabic symbol would turn an English card's amount around.
+        for (const char* card : {"claimsOwedCardValue", "claimsCoverageCardValue", "claimsPatientsCardValue"})
+            EXPECT_EQ(s->findChild<QLabel*>(QString::fromLatin1(card))->text().isRightToLeft(),
+                      c.locale.textDirection() == Qt::RightToLeft)
+                << card;
         // The date column in Western digits in both languages.
         QAbstractItemModel* rows = s->findChild<QTableView*>()->model();
         int dateColumn = -1;
