@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tamvoria {
 
 namespace insurance_claims_query_detail {
@@ -60,20 +63,8 @@ FollowedClaim claimOf(const ResultRow& r) {
     };
 }
 
-void sortFollowed(std::vector<FollowedClaim>& claims) {
-    std::vector<InsuranceClaimRow> rows;
-    rows.reserve(claims.size());
-    QHash<QString, size_t> at;
-    for (size_t i = 0; i < claims.size(); ++i) {
-        rows.push_back(claims[i].row);
-        at.insert(claims[i].row.invoiceId, i);
-    }
-    sortInsuranceClaims(rows);
-    std::vector<FollowedClaim> sorted;
-    sorted.reserve(claims.size());
-    for (const InsuranceClaimRow& r : rows)
-        sorted.push_back(std::move(claims[at.value(r.invoiceId)]));
-    claims = std::move(sorted);
+bool followedBefore(const FollowedClaim& a, const FollowedClaim& b) {
+    return insuranceClaimBefore(a.row, b.row);
 }
 
 } // namespace insurance_claims_query_detail
@@ -103,7 +94,7 @@ std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& te
     claims.reserve(rows.size());
     for (const auto& r : rows)
         claims.push_back(claimOf(r));
-    sortFollowed(claims);
+    std::stable_sort(claims.begin(), claims.end(), followedBefore);
     return claims;
 }
 
@@ -185,24 +176,18 @@ void InsuranceClaimsFollower::apply(std::vector<FollowedClaim> read,
     if (!asked) {
         _claims = std::move(read);
     } else {
-        // The invoices asked for that are claims no more leave; the others are replaced or come in.
-        QHash<qint64, size_t> fresh;
-        for (size_t i = 0; i < read.size(); ++i)
-            fresh.insert(read[i].invoiceRowid, i);
-        std::vector<FollowedClaim> kept;
-        kept.reserve(_claims.size() + read.size());
-        for (FollowedClaim& c : _claims) {
-            if (!asked->contains(c.invoiceRowid)) {
-                kept.push_back(std::move(c));
-            } else if (auto it = fresh.find(c.invoiceRowid); it != fresh.end()) {
-                kept.push_back(std::move(read[*it]));
-                fresh.erase(it);
-            }
+        // The invoices asked for leave, and those still claims come back in at
+        // their places: after a settlement a few moves, where sorting every
+        // claim again on the UI thread copied and compared them all. Many at
+        // once (a restore, an import) are cheaper sorted in together.
+        std::erase_if(_claims, [&](const FollowedClaim& c) { return asked->contains(c.invoiceRowid); });
+        if (read.size() <= 64) {
+            for (FollowedClaim& c : read)
+                _claims.insert(std::upper_bound(_claims.begin(), _claims.end(), c, followedBefore), std::move(c));
+        } else {
+            std::move(read.begin(), read.end(), std::back_inserter(_claims));
+            std::stable_sort(_claims.begin(), _claims.end(), followedBefore);
         }
-        for (size_t i : std::as_const(fresh))
-            kept.push_back(std::move(read[i]));
-        sortFollowed(kept);
-        _claims = std::move(kept);
     }
     publish();
 }

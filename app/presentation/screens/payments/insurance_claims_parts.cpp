@@ -10,6 +10,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,15 @@ QColor purple() {
     return QColor(0x6A, 0x1B, 0x9A);
 }
 QColor onCards(const QColor& color) {
-    return withContrast(color, {AppTheme::current().colors.card}, 4.5);
+    // Every painted cell asks for these few colours, and the contrast search
+    // is far dearer than the painting: each answer is kept per card colour.
+    static QHash<quint64, QColor> known;
+    const QColor card = AppTheme::current().colors.card;
+    const quint64 key = (quint64(color.rgba()) << 32) | card.rgba();
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(key, withContrast(color, {card}, 4.5));
+    return *it;
 }
 } // namespace claim_colors
 
@@ -155,15 +164,18 @@ InsuranceClaimCardDelegate::InsuranceClaimCardDelegate(QLocale locale, std::func
     : QStyledItemDelegate(parent), _locale(std::move(locale)), _onOpen(std::move(onOpen)),
       _onSettle(std::move(onSettle)) {}
 
-QSize InsuranceClaimCardDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const {
+int InsuranceClaimCardDelegate::cardHeight(const InsuranceClaimRow& row) {
     using namespace claims_parts_detail;
-    const auto* model = static_cast<const InsuranceClaimListModel*>(index.model());
-    const InsuranceClaimRow& row = model->rowAt(index.row());
     int h = kPad + kTitleLine + 4 + lineCount(row) * kLine + 8 + kTile + kPad + kCardGap;
     if (row.isOpen())
         h += 8 + kButton;
-    return QSize(option.rect.width(), h);
+    return h;
+}
+
+QSize InsuranceClaimCardDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    const auto* model = static_cast<const InsuranceClaimListModel*>(index.model());
+    return QSize(option.rect.width(), cardHeight(model->rowAt(index.row())));
 }
 
 QRect InsuranceClaimCardDelegate::settleButtonRect(const QRect& rect, const InsuranceClaimRow& row) const {

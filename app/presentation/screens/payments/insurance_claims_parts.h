@@ -72,6 +72,8 @@ class InsuranceClaimCardDelegate final : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The height of a claim's card, whatever the width.
+    static int cardHeight(const InsuranceClaimRow& row);
     // Where the settle button of a card in `rect` stands (empty for a collected claim).
     QRect settleButtonRect(const QRect& rect, const InsuranceClaimRow& row) const;
 

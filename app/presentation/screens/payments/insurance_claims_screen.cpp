@@ -395,10 +395,11 @@ void InsuranceClaimsScreen::applyFilters() {
         _cardModel->setRows(_shown);
         _table->setItems({});
         // The cards are as tall as all of them: the page scrolls, and the view
-        // still draws only the cards in sight.
+        // still draws only the cards in sight. Summed from the rows, not asked
+        // of the view card by card, since the search narrows at every key.
         int height = 0;
-        for (int row = 0; row < _cardModel->rowCount(); ++row)
-            height += _cards->sizeHintForRow(row);
+        for (const InsuranceClaimRow& row : _shown)
+            height += InsuranceClaimCardDelegate::cardHeight(row);
         _cards->setFixedHeight(height + 2 * _cards->frameWidth());
     }
 }
