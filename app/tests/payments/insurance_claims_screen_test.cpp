@@ -132,6 +132,9 @@ TEST_F(InsuranceClaimsScreenTest, TheQueryGivesTheRowsOfThePureJoin) {
     // A remaining of 0.0001 is no open claim.
     database().execute(QStringLiteral("UPDATE debts SET remaining_amount = 0.0001 WHERE id = ?"),
                        {*b.insurerDebtId});
+    // A claim debt kept under another contact than the invoice's insurer is still its claim's.
+    database().execute(QStringLiteral("UPDATE debts SET contact_id = ? WHERE id = ?"),
+                       {*a.contactId, *a.insurerDebtId});
 
     const auto invoiceRows = database().invoices().select(QStringLiteral("WHERE tenant_id = 't1'"));
     const auto debtRows =
