@@ -122,8 +122,14 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_status_date\" ON \"invoices\" "
                        "(\"tenant_id\", \"status\", \"invoice_date\");"),
         // The invoice list narrowed to insured sales, by date; only those rows.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_insured_date\" ON \"invoices\" "
-                       "(\"tenant_id\", \"invoice_date\") WHERE \"insurer_contact_id\" IS NOT NULL;"),
+        // It also holds every column the insurance claims read, so listing the
+        // claims never seeks the invoice rows, which lie scattered among the
+        // uninsured ones (one page read each).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_insured_claims\" ON \"invoices\" "
+                       "(\"tenant_id\", \"invoice_date\", \"insurer_contact_id\", \"deleted_at\", "
+                       "\"invoice_type\", \"id\", \"invoice_number\", \"claim_reference\", "
+                       "\"insurance_coverage_amount\", \"contact_id\", \"debt_id\", \"insurer_debt_id\") "
+                       "WHERE \"insurer_contact_id\" IS NOT NULL;"),
         // The invoice figures of a company, summed after every write without
         // reading the invoice rows (drafts and cancelled invoices left out).
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_status_totals\" ON \"invoices\" "
@@ -209,6 +215,7 @@ const std::vector<QString>& retiredSchemaIndexes() {
         QStringLiteral("idx_debts_transaction"),      QStringLiteral("idx_inventory_movements_transaction"),
         QStringLiteral("idx_invoices_return_of"),     QStringLiteral("idx_invoices_insurer_debt"),
         QStringLiteral("idx_invoices_tenant_totals"), QStringLiteral("idx_debts_tenant_status"),
+        QStringLiteral("idx_invoices_tenant_insured_date"),
     };
     return names;
 }
@@ -228,7 +235,8 @@ void createSchemaIndexes(AppDatabase& db) {
         if (!indexes.contains(match.captured(1)) && tables.contains(match.captured(2)))
             missing.push_back(sql);
     }
-    // An index of an earlier version that every sale still had to write.
+    // Indexes of earlier versions: ones every sale still had to write, or ones
+    // a wider index took over.
     for (const QString& name : retiredSchemaIndexes())
         if (indexes.contains(name))
             missing.push_back(QStringLiteral("DROP INDEX IF EXISTS \"%1\";").arg(name));
