@@ -44,21 +44,21 @@ InventoryMovement InventoryRepository::recordMovement(const NewMovement& m) {
 
         const QString id = _newId();
         const QDateTime now = _clock.now();
-        const qint64 rowid =
-            _db.inventoryMovements().insert(InventoryMovementsCompanion()
-                                                .set(&InventoryMovement::id, id)
-                                                .set(&InventoryMovement::itemId, item->id)
-                                                .set(&InventoryMovement::movementType, m.type)
-                                                .set(&InventoryMovement::quantity, m.quantity)
-                                                .set(&InventoryMovement::unitCost, m.unitCost)
-                                                .set(&InventoryMovement::balanceAfter, balance)
-                                                .set(&InventoryMovement::reason, m.reason)
-                                                .set(&InventoryMovement::reference, m.reference)
-                                                .set(&InventoryMovement::transactionId, std::nullopt)
-                                                .set(&InventoryMovement::invoiceId, m.invoiceId)
-                                                .set(&InventoryMovement::notes, m.notes)
-                                                .set(&InventoryMovement::movementDate, m.date)
-                                                .set(&InventoryMovement::createdAt, now));
+        const auto written = InventoryMovementsCompanion()
+                                 .set(&InventoryMovement::id, id)
+                                 .set(&InventoryMovement::itemId, item->id)
+                                 .set(&InventoryMovement::movementType, m.type)
+                                 .set(&InventoryMovement::quantity, m.quantity)
+                                 .set(&InventoryMovement::unitCost, m.unitCost)
+                                 .set(&InventoryMovement::balanceAfter, balance)
+                                 .set(&InventoryMovement::reason, m.reason)
+                                 .set(&InventoryMovement::reference, m.reference)
+                                 .set(&InventoryMovement::transactionId, std::nullopt)
+                                 .set(&InventoryMovement::invoiceId, m.invoiceId)
+                                 .set(&InventoryMovement::notes, m.notes)
+                                 .set(&InventoryMovement::movementDate, m.date)
+                                 .set(&InventoryMovement::createdAt, now);
+        _db.inventoryMovements().insert(written);
 
         InventoryItemsCompanion itemChanges;
         itemChanges.set(&InventoryItem::quantity, balance);
@@ -75,7 +75,8 @@ InventoryMovement InventoryRepository::recordMovement(const NewMovement& m) {
             productChanges.set(&Product::updatedAt, now).set(&Product::isSynced, false);
             _db.products().update(productChanges, QStringLiteral("id = ?"), {product->id});
         }
-        return *_db.inventoryMovements().selectOne(QStringLiteral("WHERE rowid = ?"), {rowid});
+        // As stored, without reading it back (a sale records one per line).
+        return written.asInserted();
     });
 }
 

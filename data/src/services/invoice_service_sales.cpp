@@ -26,7 +26,7 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
 
     return _db.transaction([&] {
         _TrackedProducts tracked;
-        const auto lines = _normalizeInvoiceLinesForStorage(sale.lines, &tracked);
+        const auto lines = _normalizeInvoiceLinesForStorage(sale.lines, &tracked, sale.createAccountingEntry);
         const auto allocation =
             _resolveInsuranceAllocation(sale.insurance, sale.tenantId, _calculateInvoiceGrandTotal(lines));
         Invoice invoice =

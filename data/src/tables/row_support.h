@@ -290,6 +290,24 @@ template <class Row> class Companion : public ChangeSet {
         return row;
     }
 
+    // The row a read would give back once these entries are inserted, so a
+    // writer can hand it over without reading it: absent columns take their
+    // defaults, date-times their whole seconds as the file keeps them.
+    Row asInserted() const {
+        Row row{};
+        const auto& cols = _schema->columns;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const std::optional<Value>& v = _entries[i] ? _entries[i] : cols[i].defaultValue;
+            if (!v)
+                continue;
+            if (v->isDateTime())
+                cols[i].set(&row, cols[i].offset, Value(toStoredSeconds(v->toDateTime())));
+            else
+                cols[i].set(&row, cols[i].offset, *v);
+        }
+        return row;
+    }
+
   private:
     template <class T> int indexOf(T Row::*member) const {
         const int i = _schema->indexOfOffset(detail::memberOffset(member));
