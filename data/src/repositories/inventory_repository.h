@@ -47,6 +47,10 @@ struct NewMovement {
     // The item's product as the caller has just read it in this transaction,
     // so the ledger need not read it again; null: the ledger reads it.
     const Product* itemProduct = nullptr;
+    // The caller synced the item from itemProduct earlier in this transaction
+    // and only movements have changed either since, so the item holds the
+    // product's stock and flags and is not read either.
+    bool itemMirrorsProduct = false;
 };
 
 struct InventoryItemWithCategory {

@@ -189,7 +189,8 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
                                        .reference = invoice.invoiceNumber,
                                        .invoiceId = invoice.id,
                                        .notes = invoice.notes,
-                                       .itemProduct = &*product});
+                                       .itemProduct = &*product,
+                                       .itemMirrorsProduct = true});
         _products.stockQuantityRecorded(*product);
         if (tracked && known != tracked->end()) {
             // What the ledger wrote on the product row; goods coming in also
