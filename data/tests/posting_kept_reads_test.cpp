@@ -110,6 +110,44 @@ TEST_F(PostingKeptReads, ARowHandedBackWithoutReadingIsTheRowStored) {
     }
 }
 
+TEST_F(PostingKeptReads, AnInvoiceHandedBackWithoutReadingIsTheRowStored) {
+    clock.set(QDateTime(QDate(2026, 3, 15), QTime(10, 0, 7, 789)));
+    const Product tea = good(QStringLiteral("Tea"), 100, 30);
+    const QString insurer = contact(QStringLiteral("Insurer"), QStringLiteral("insurer")).id;
+    recordRate(QStringLiteral("USD"), 600, at(2026, 1, 1));
+    const auto stored = [&](const Invoice& handed) { return invoice(handed.id); };
+
+    NewSalesInvoice credit = sale({line(tea.id, 2, 50, 15), line(std::nullopt, 1, 10)});
+    credit.invoiceDate = clock.now().addMSecs(-321);
+    credit.dueDate = clock.now().addDays(30);
+    credit.notes = QStringLiteral("note");
+    NewSalesInvoice foreign = sale({line(tea.id, 1, 5)});
+    foreign.currency = QStringLiteral("USD");
+    NewSalesInvoice rated = sale({line(tea.id, 1, 5)});
+    rated.currency = QStringLiteral("USD");
+    rated.exchangeRate = 550;
+    NewSalesInvoice coveredInPart = sale({line(tea.id, 1, 200)});
+    coveredInPart.insurance = InsuranceSaleInput{insurer, 80, QStringLiteral("CLM-1")};
+    NewSalesInvoice coveredWhole = sale({line(tea.id, 1, 200)});
+    coveredWhole.insurance = InsuranceSaleInput{insurer, 100, QStringLiteral("CLM-2")};
+    NewSalesInvoice anonymous = sale({line(tea.id, 1, 5)});
+    anonymous.customerId.reset();
+    anonymous.allowAnonymousSale = true;
+    NewSalesInvoice nothingOwed = sale({line(std::nullopt, 1, 0)});
+    for (const NewSalesInvoice& s :
+         {credit, foreign, rated, coveredInPart, coveredWhole, anonymous, nothingOwed}) {
+        const Invoice handed = service->createSalesInvoice(s);
+        EXPECT_EQ(handed, stored(handed)) << handed.invoiceNumber.toStdString();
+    }
+
+    // A draft as created, and as posted later.
+    const Invoice draft = service->createSalesInvoice(sale({line(tea.id, 3, 50)}, false));
+    EXPECT_EQ(draft, stored(draft));
+    clock.set(clock.now().addSecs(90).addMSecs(100));
+    const Invoice posted = service->postDraftInvoice(draft.id, tenant);
+    EXPECT_EQ(posted, stored(posted));
+}
+
 TEST_F(PostingKeptReads, AnItemIsStampedByItsMovementOrElseByItsSync) {
     const Product tea = good(QStringLiteral("Tea"), 10, 30);
     const auto item = [&] {
