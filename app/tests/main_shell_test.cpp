@@ -145,6 +145,43 @@ TEST_F(MainShellTest, ThePhoneBarShowsFourAndMore) {
     EXPECT_TRUE(shown(QStringLiteral("shellMoreSearch")));
 }
 
+// A screen outside the menu lights its section's entry, or that of the screen
+// that opened it; Home lights only on Home. A list opened from another has a
+// way back to it.
+TEST_F(MainShellTest, TheLitEntryFollowsTheSectionOfThePageInFront) {
+    MainShell& s = openShell();
+    const auto entry = [&](const QString& path) {
+        for (size_t i = 0; i < s.destinations().size(); ++i)
+            if (s.destinations()[i].path == path)
+                return int(i);
+        return -1;
+    };
+    const int products = entry(QStringLiteral("/products"));
+    ASSERT_GT(products, 0);
+    tap(named(QStringLiteral("shellNavItem%1").arg(products)));
+    ASSERT_EQ(window->router().location(), QStringLiteral("/products"));
+    for (const char* child : {"/stock-counts", "/warehouses"}) {
+        window->router().push(QString::fromLatin1(child));
+        settle();
+        EXPECT_EQ(s.selectedIndex(), products) << child;
+        EXPECT_TRUE(selected(QStringLiteral("shellNavItem%1").arg(products))) << child;
+        EXPECT_FALSE(selected(QStringLiteral("shellNavItem0"))) << child;
+        auto* back = window->router().currentPage()->findChild<QWidget*>(QStringLiteral("appBarBack"));
+        ASSERT_TRUE(back && back->isVisibleTo(window.get())) << child;
+        tap(back);
+        EXPECT_EQ(window->router().location(), QStringLiteral("/products")) << child;
+    }
+
+    window->router().go(QStringLiteral("/settings"));
+    settle();
+    EXPECT_EQ(s.selectedIndex(), -1);
+    for (size_t i = 0; i < s.destinations().size(); ++i)
+        EXPECT_FALSE(selected(QStringLiteral("shellNavItem%1").arg(i))) << i;
+    window->router().go(QStringLiteral("/"));
+    settle();
+    EXPECT_TRUE(selected(QStringLiteral("shellNavItem0")));
+}
+
 TEST_F(MainShellTest, TabsKeepTheirPagesThroughSplitAndWidthChanges) {
     MainShell& s = openShell();
     QWidget* mainPage = window->router().currentPage();

@@ -384,6 +384,10 @@ TEST_F(ProductFormTest, ServiceTypeHidesStockAndAWidthChangeKeepsEverything) {
         openForm(QStringLiteral("/products/new"), BusinessType::general, QLocale(QLocale::Arabic), 1200);
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->desktopToolbarShown());
+    // One title bar and one save button at a time.
+    EXPECT_FALSE(named(QStringLiteral("appBar"), form)->isVisibleTo(form));
+    EXPECT_FALSE(shown(QStringLiteral("saveButton")));
+    EXPECT_TRUE(shown(QStringLiteral("toolbarSaveButton")));
     type(QStringLiteral("productName"), QStringLiteral("Repair"));
     click(QStringLiteral("addUnitButton"));
     type(QStringLiteral("unitName0"), QStringLiteral("طرد"));
@@ -397,6 +401,8 @@ TEST_F(ProductFormTest, ServiceTypeHidesStockAndAWidthChangeKeepsEverything) {
     window->resize(1199, 860);
     settle();
     EXPECT_FALSE(form->desktopToolbarShown());
+    EXPECT_TRUE(shown(QStringLiteral("saveButton")));
+    EXPECT_FALSE(shown(QStringLiteral("toolbarSaveButton")));
     EXPECT_EQ(named<QLabel>(QStringLiteral("appBarTitle"), form)->text(), QStringLiteral("إضافة خدمة"));
     EXPECT_EQ(fieldText(QStringLiteral("productName")), QStringLiteral("Repair"));
     click(QStringLiteral("productTypeCard"));

@@ -1,6 +1,8 @@
-// The floating message with an action and a duration, the chip group, and
-// the date picker seam with its calendar dialogs and recording fake.
+// The floating message with an action and a duration, the bottom sheet's
+// menu, the chip group, and the date picker seam with its calendar dialogs
+// and recording fake.
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/date_picker_dialog.h"
 #include "presentation/widgets/snack_bar.h"
@@ -13,10 +15,12 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tamvoria::test {
 namespace {
@@ -117,6 +121,54 @@ TEST(SnackBarTest, LongTextsWrapWholeOrToTheirLineLimitWithAnEllipsis) {
     SnackBar* fits = SnackBar::show(&host.window, {QStringLiteral("تم الحفظ"), MessageTone::success, 4000,
                                                    ScreenMessageAction{QStringLiteral("تراجع"), [] {}}, 2});
     EXPECT_EQ(fits->findChild<QLabel*>(QStringLiteral("snackBarText"))->text(), QStringLiteral("تم الحفظ"));
+}
+
+// ---- bottom sheet ---------------------------------------------------------------
+
+// A menu sheet is not a Qt popup: a deactivation of the application (a waiting
+// spinner closing can cause one) or a press in a dialog the menu opened
+// leaves it open. A press outside it closes it and goes no further, also when
+// it was opened with open(), and Escape still closes it.
+TEST(BottomSheetTest, AMenuOutlivesADeactivationAndItsOwnDialogAndClosesOnAPressOutside) {
+    Host host(true);
+    auto* behind = new QPushButton(QStringLiteral("behind"), &host.window);
+    behind->show();
+    int pressesBehind = 0;
+    QObject::connect(behind, &QPushButton::pressed, [&] { ++pressesBehind; });
+    QPointer<BottomSheet> sheet = new BottomSheet(&host.window, QStringLiteral("قائمة"));
+    sheet->body()->addWidget(new QPushButton(QStringLiteral("خيار"), sheet));
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet && sheet->isVisible()) << "closed by a deactivation";
+
+    auto* own = new QDialog(sheet);
+    own->setWindowModality(Qt::WindowModal);
+    auto* inside = new QPushButton(QStringLiteral("ok"), own);
+    own->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(own));
+    QTest::mouseClick(inside, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet && sheet->isVisible()) << "closed by a press in its own dialog";
+    own->close();
+
+    QTest::mousePress(behind, Qt::LeftButton);
+    QTest::mouseRelease(behind, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sheet) << "a press outside closes it";
+    EXPECT_EQ(pressesBehind, 0) << "the closing press is not passed on";
+    QTest::mouseClick(behind, Qt::LeftButton);
+    EXPECT_EQ(pressesBehind, 1) << "once closed it watches nothing";
+
+    QPointer<BottomSheet> second = new BottomSheet(&host.window);
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    QTest::keyClick(second, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
 }
 
 // ---- chips ----------------------------------------------------------------------

@@ -76,7 +76,7 @@ TEST(ShellDestinationsTest, LabelsFollowTheLanguage) {
                            "Point of Sale", "Contacts", "Products", "Expiry", "Reports", "Employees"}));
 }
 
-TEST(ShellDestinationsTest, TheLocationHighlightsItsEntry) {
+TEST(ShellDestinationsTest, ThePageInFrontLightsItsOwnEntryItsSectionOrItsOpenersAndHomeOnlyOnHome) {
     const auto list =
         shellDestinations({.role = AppRole::owner,
                            .preferences = WorkspacePreferences::forPreset(WorkspacePreset::full),
@@ -88,25 +88,52 @@ TEST(ShellDestinationsTest, TheLocationHighlightsItsEntry) {
                 return int(i);
         return -1;
     };
-    const std::vector<std::pair<QString, int>> cases = {
-        {"/", 0},
-        {"/?tab=2", 0},
-        {"/accounts", indexOf("/accounts")},
-        {"/accounts/acc-1/edit", indexOf("/accounts")},
-        {"/accountsx", 0},
-        {"/products/new#top", indexOf("/products")},
-        {"/settings", 0},
-        {"/debts", 0},
+    // The router's pages, bottom to top, and the entry lit ("" for none).
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"/"}, "/"},
+        {{"/?tab=2"}, "/"},
+        {{"/accounts"}, "/accounts"},
+        {{"/accounts/acc-1/edit"}, "/accounts"},
+        {{"/products/new#top"}, "/products"},
+        // A screen of a section lights that section, however it was reached.
+        {{"/products", "/stock-counts"}, "/products"},
+        {{"/stock-counts/c-1"}, "/products"},
+        {{"/warehouses/new"}, "/products"},
+        {{"/", "/debts"}, "/contacts"},
+        {{"/insurance-claims"}, "/invoices"},
+        {{"/invoices", "/verify-transfer"}, "/invoices"},
+        {{"/exchange-rates"}, "/accounts"},
+        // Elsewhere the screen that opened it, but never Home under another page.
+        {{"/contacts", "/contacts/c-1", "/settings"}, "/contacts"},
+        {{"/", "/settings"}, ""},
+        {{"/settings"}, ""},
+        {{"/accountsx"}, ""},
+        {{"/stock-countsx"}, ""},
+        {{}, ""},
     };
-    for (const auto& [location, expected] : cases)
-        EXPECT_EQ(selectedDestinationIndex(location, list), expected) << location.toStdString();
-    // Without Home (a cashier), an unknown place highlights the first entry.
+    for (const auto& [pages, expected] : cases)
+        EXPECT_EQ(selectedDestinationIndex(pages, list), expected.isEmpty() ? -1 : indexOf(expected))
+            << pages.join(u' ').toStdString();
+
+    // Without Home (a cashier), an unknown place lights nothing; a hidden
+    // section lights nothing either.
     const auto cashier = shellDestinations({.role = AppRole::cashier,
                                             .preferences = WorkspacePreferences::defaults(),
                                             .profile = businessProfileFor(BusinessType::general),
                                             .locale = QLocale(QLocale::Arabic)});
-    EXPECT_EQ(selectedDestinationIndex("/", cashier), 0);
-    EXPECT_EQ(selectedDestinationIndex("/pos", cashier), 1);
+    EXPECT_EQ(selectedDestinationIndex({"/"}, cashier), -1);
+    EXPECT_EQ(selectedDestinationIndex({"/pos"}, cashier), 1);
+    EXPECT_EQ(selectedDestinationIndex({"/pos", "/shifts"}, cashier), 1);
+    EXPECT_EQ(selectedDestinationIndex({"/exchange-rates"}, cashier), -1);
+    // Where the claims have an entry of their own, they light it.
+    const auto pharmacy =
+        shellDestinations({.role = AppRole::owner,
+                           .preferences = WorkspacePreferences::forPreset(WorkspacePreset::full),
+                           .profile = businessProfileFor(BusinessType::pharmacy),
+                           .locale = QLocale(QLocale::Arabic)});
+    const int claims = selectedDestinationIndex({"/", "/insurance-claims"}, pharmacy);
+    ASSERT_GE(claims, 0);
+    EXPECT_EQ(pharmacy[size_t(claims)].path, QStringLiteral("/insurance-claims"));
 }
 
 TEST(AdaptiveLayoutTest, WidthClassesAndThePhoneBar) {

@@ -2,9 +2,8 @@
 // and phone "more" sheets, the search dialog with its help line and with no
 // results): no text of the shell's own is left in Arabic. The pages inside
 // its panes are left to their screens, whose texts follow their own rules.
-// The texts kept Arabic in both languages are named here: the sidebar's
-// search hint, the cloud badge's lines, the role under the profile name and
-// the profile's own name.
+// The texts kept Arabic in both languages are named here: the cloud badge's
+// lines, the role under the profile name and the profile's own name.
 #include "core/localization/app_text.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
@@ -31,7 +30,7 @@ bool inPage(const QWidget* w) {
 }
 
 // Widgets whose text stays Arabic in English.
-const QStringList kFixedArabic = {QStringLiteral("shellSearchHint"), QStringLiteral("cloudSyncFirstLine"),
+const QStringList kFixedArabic = {QStringLiteral("cloudSyncFirstLine"),
                                   QStringLiteral("cloudSyncSecondLine"), QStringLiteral("shellProfileRole"),
                                   QStringLiteral("shellProfileName")};
 
@@ -70,8 +69,6 @@ class ShellEnglishTextsTest : public WindowTest {
 };
 
 TEST_F(ShellEnglishTextsTest, NoLookedUpTextIsLeftInArabic) {
-    // The fixed texts really are ones the lookup would translate or has no English for.
-    EXPECT_EQ(AppText::of(QLocale(QLocale::English), QStringLiteral("بحث...")), QStringLiteral("Search..."));
     const LocalProfile owner =
         addProfile(QStringLiteral("منى"), QStringLiteral("1111"), QStringLiteral("owner"));
     setState(c(), activeProfileProvider, std::optional<LocalProfile>(owner));

@@ -257,6 +257,14 @@ QString AppRouter::location() const {
     return _pages.empty() ? QString() : _pages.back()->state.location;
 }
 
+QStringList AppRouter::locations() const {
+    QStringList out;
+    out.reserve(qsizetype(_pages.size()));
+    for (const auto& page : _pages)
+        out << page->state.location;
+    return out;
+}
+
 const RouteState& AppRouter::state() const {
     static const RouteState none;
     return _pages.empty() ? none : _pages.back()->state;

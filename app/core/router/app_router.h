@@ -81,6 +81,8 @@ class AppRouter : public QObject {
 
     // The current location (canonical, with the query) and its state.
     QString location() const;
+    // The location of every page on the stack, from the bottom to the top.
+    QStringList locations() const;
     const RouteState& state() const;
     int depth() const;
     QWidget* currentPage() const;

@@ -1,6 +1,7 @@
 // Width classes and the phone bar's "more" mapping.
 #include "core/widgets/adaptive_layout.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace {
 constexpr int adaptiveLayoutDesktopWidth = 1200;
 constexpr int adaptiveLayoutTabletWidth = 600;
 constexpr int adaptiveLayoutBarSlots = 5;
+constexpr const char* kOwnWidthPlace = "_tamvoriaLaysOutForOwnWidth";
 } // namespace
 
 WidthClass widthClassFor(int width) {
@@ -22,7 +24,17 @@ WidthClass widthClassFor(int width) {
 }
 
 WidthClass widthClassOf(const QWidget* widget) {
-    return widthClassFor(widget ? widget->window()->width() : 0);
+    if (!widget)
+        return widthClassFor(0);
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->property(kOwnWidthPlace).toBool())
+            return widthClassFor(w->width());
+    }
+    return widthClassFor(widget->window()->width());
+}
+
+void setLaysOutForOwnWidth(QWidget* place, bool own) {
+    place->setProperty(kOwnWidthPlace, own);
 }
 
 bool useDesktopLayout(const QWidget* widget) {

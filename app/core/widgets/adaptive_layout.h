@@ -17,8 +17,11 @@ enum class WidthClass { phone, tablet, desktop };
 
 // desktop from 1200 logical pixels, tablet from 600, phone below.
 WidthClass widthClassFor(int width);
-// The class of the window the widget is in.
+// The class of the window the widget is in; inside a place that lays out for
+// its own width (a pane of a split view), the class of that place's width.
 WidthClass widthClassOf(const QWidget* widget);
+// Marks `place` as laying its pages out for its own width, or no longer.
+void setLaysOutForOwnWidth(QWidget* place, bool own);
 bool useDesktopLayout(const QWidget* widget);
 bool useTabletLayout(const QWidget* widget);
 

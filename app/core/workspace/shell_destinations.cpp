@@ -30,6 +30,25 @@ void insertAfter(std::vector<ShellDestination>& list, const QString& afterPath, 
     list.insert(at == list.end() ? list.end() : at + 1, std::move(d));
 }
 
+QString pathOf(const QString& location) {
+    const qsizetype cut = location.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    return cut >= 0 ? location.left(cut) : location;
+}
+
+// At the section's path or below it; a path that merely begins with the same
+// letters is not under it.
+bool under(const QString& path, const QString& section) {
+    return path == section || path.startsWith(section + u'/');
+}
+
+// Screens outside the menu and the entry of the section each belongs to.
+constexpr std::pair<const char*, const char*> kSections[] = {
+    {"/stock-counts", "/products"},   {"/warehouses", "/products"}, {"/expiry-report", "/products"},
+    {"/debts", "/contacts"},          {"/insurance-claims", "/invoices"}, {"/verify-transfer", "/invoices"},
+    {"/shifts", "/pos"},              {"/payroll", "/employees"},  {"/daily-summary", "/reports"},
+    {"/exchange-rates", "/accounts"},
+};
+
 } // namespace shell_destinations_detail
 
 bool ShellDestination::isAllowedForRole(AppRole role) const {
@@ -114,21 +133,35 @@ std::vector<ShellDestination> shellDestinations(const ShellDestinationInputs& in
     return list;
 }
 
-int selectedDestinationIndex(const QString& location, const std::vector<ShellDestination>& destinations) {
-    QString path = location;
-    const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-    if (cut >= 0)
-        path.truncate(cut);
+int destinationIndexAt(const QString& location, const std::vector<ShellDestination>& destinations) {
+    const QString path = shell_destinations_detail::pathOf(location);
     for (size_t i = 0; i < destinations.size(); ++i) {
         const QString& p = destinations[i].path;
-        if (p == QStringLiteral("/")) {
-            if (path == p)
-                return int(i);
-        } else if (path == p || path.startsWith(p + u'/')) {
+        if (p == QStringLiteral("/") ? path == p : shell_destinations_detail::under(path, p))
             return int(i);
-        }
     }
-    return 0;
+    return -1;
+}
+
+int selectedDestinationIndex(const QStringList& pages, const std::vector<ShellDestination>& destinations) {
+    using namespace shell_destinations_detail;
+    const auto entryOf = [&](const QString& location) {
+        if (const int own = destinationIndexAt(location, destinations); own >= 0)
+            return own;
+        const QString path = pathOf(location);
+        for (const auto& [screen, section] : kSections) {
+            if (under(path, QString::fromLatin1(screen)))
+                return destinationIndexAt(QString::fromLatin1(section), destinations);
+        }
+        return -1;
+    };
+    for (qsizetype i = pages.size() - 1; i >= 0; --i) {
+        const int entry = entryOf(pages[i]);
+        const bool home = entry >= 0 && destinations[size_t(entry)].path == QStringLiteral("/");
+        if (entry >= 0 && (i == pages.size() - 1 || !home))
+            return entry;
+    }
+    return -1;
 }
 
 } // namespace tamvoria

@@ -54,9 +54,18 @@ struct ShellDestinationInputs {
 // The entries the active person sees, in order.
 std::vector<ShellDestination> shellDestinations(const ShellDestinationInputs& in);
 
-// The entry a location highlights: "/" only at "/", any other entry at its
-// path or below it; the first entry when none matches. Query and fragment
-// play no part.
-int selectedDestinationIndex(const QString& location, const std::vector<ShellDestination>& destinations);
+// The entry a location is under: "/" only at "/", any other entry at its
+// path or below it; -1 when none matches. Query and fragment play no part.
+int destinationIndexAt(const QString& location, const std::vector<ShellDestination>& destinations);
+
+// The entry the page in front lights, given the router's pages from the
+// bottom to the top (the one in front):
+//   1. the entry the page in front is under;
+//   2. else the entry of the section its screen belongs to (the stock screens
+//      to Products, debts to Contacts, ...), when that entry is shown;
+//   3. else what 1 and 2 give for the nearest page under it that has one,
+//      Home aside: the section of the screen that opened it;
+//   4. else none (-1): Home lights only on Home.
+int selectedDestinationIndex(const QStringList& pages, const std::vector<ShellDestination>& destinations);
 
 } // namespace tamvoria

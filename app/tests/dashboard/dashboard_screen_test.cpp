@@ -207,9 +207,8 @@ TEST_F(DashboardScreenTest, QuickActionsAndTheQuickAddSheetLeadOn) {
     ASSERT_TRUE(fab && fab->isVisible());
     QTest::mouseClick(fab, Qt::LeftButton);
     settle();
-    auto* sheet = QApplication::activePopupWidget();
+    QWidget* sheet = dialogNamed("quickAddSheet");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->objectName(), QStringLiteral("quickAddSheet"));
     QPointer<QWidget> sheetAlive = sheet;
     auto* option = sheet->findChild<QWidget*>(QStringLiteral("quickAddOption_salesInvoice"));
     ASSERT_NE(option, nullptr);
@@ -237,9 +236,8 @@ TEST_F(DashboardScreenTest, TheFrameNamesItsShortcutsAndSyncsNothing) {
     window->resize(420, 860);
     settle();
     clickTool("appBarSync");
-    auto* sheet = QApplication::activePopupWidget();
+    QWidget* sheet = dialogNamed("syncSheet");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->objectName(), QStringLiteral("syncSheet"));
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("syncPendingText"))->text(),
               QStringLiteral(u"قيود معلقة: 0"));
     auto* syncNow = sheet->findChild<QPushButton*>(QStringLiteral("syncNowButton"));

@@ -1,6 +1,6 @@
-// The screens of the shell, the counter, contacts, the books, reports,
-// employees and settings, by the path that opens each: the route walks of
-// these tests go through all of them.
+// The screens of the shell, the counter, the invoice and product lists,
+// contacts, the books, reports, employees and settings, by the path that
+// opens each: the route walks of these tests go through all of them.
 #pragma once
 
 #include <QStringList>
@@ -11,6 +11,8 @@ inline const QStringList& walkedRoutes() {
     static const QStringList routes = {
         QStringLiteral("/"),
         QStringLiteral("/pos"),
+        QStringLiteral("/invoices"),
+        QStringLiteral("/products"),
         QStringLiteral("/shifts"),
         QStringLiteral("/contacts"),
         QStringLiteral("/contacts/new"),

@@ -3,8 +3,8 @@
 #include "core/services/pdf_service/pdf_actions_sheet.h"
 
 #include "core/services/pdf_service/pdf_action_icons.h"
+#include "core/widgets/outside_press_dismissal.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -36,8 +36,9 @@ PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->win
     // Not a Qt popup: Qt closes every popup when the application is
     // deactivated, and the waiting spinner closing just before this sheet
     // opens can deactivate it for a moment on a busy machine, so the sheet
-    // vanished. A click outside it still dismisses it (see eventFilter).
+    // vanished. A press outside it still dismisses it.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    new OutsidePressDismissal(this, [this] { reject(); });
     setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(
         QStringLiteral("#pdfActionsSheet { background: palette(window); border-top-left-radius: 12px;"
@@ -73,26 +74,7 @@ PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->win
     }
 }
 
-void PdfActionsSheet::hideEvent(QHideEvent* event) {
-    qApp->removeEventFilter(this);
-    QDialog::hideEvent(event);
-}
-
-// A press anywhere outside the sheet dismisses it and is not passed on, as
-// with a popup.
-bool PdfActionsSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() != this) {
-            reject();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void PdfActionsSheet::showEvent(QShowEvent* event) {
-    qApp->installEventFilter(this);
     QDialog::showEvent(event);
     if (QWidget* window = parentWidget()) {
         const QRect area = window->geometry();

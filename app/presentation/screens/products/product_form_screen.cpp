@@ -69,7 +69,8 @@ ProductFormScreen::ProductFormScreen(const ScreenContext& context, std::optional
     root->setSpacing(0);
     _toolbar = buildToolbar();
     root->addWidget(_toolbar);
-    root->addWidget(buildTitleBar());
+    _titleBar = buildTitleBar();
+    root->addWidget(_titleBar);
 
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("productFormContent"));
@@ -205,7 +206,11 @@ bool ProductFormScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ProductFormScreen::applyLayout() {
-    _toolbar->setVisible(useDesktopLayout(this));
+    // One title and one save button at a time: the desktop toolbar carries
+    // the title bar's title, menu entries and save.
+    const bool desktop = useDesktopLayout(this);
+    _toolbar->setVisible(desktop);
+    _titleBar->setVisible(!desktop);
 }
 
 ProductFormValues ProductFormScreen::values() const {

@@ -138,6 +138,7 @@ class ProductFormScreen final : public QWidget {
 
     // Widgets.
     QWidget* _toolbar = nullptr;
+    QWidget* _titleBar = nullptr;
     QLabel* _toolbarTitle = nullptr;
     QLabel* _titleLabel = nullptr;
     QToolButton* _saveButton = nullptr;

@@ -116,7 +116,7 @@ StockCountsScreen::StockCountsScreen(const ScreenContext& context, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(appBar(tr(QStringLiteral("الجرد")), this));
+    layout->addWidget(stockAppBar(_context.router, tr(QStringLiteral("الجرد")), this));
     _body = new QStackedWidget(this);
     _body->addWidget(loadingPage());
     _body->addWidget(centredTextPage(QStringLiteral("stockCountsError"), &_error, errorColor()));

@@ -1,8 +1,10 @@
 // The bottom sheet: a frameless window along the bottom of its window, as a
-// popup menu or as a modal working sheet with its dimming and drag handle.
+// menu dismissed by a press outside it or as a modal working sheet with its
+// dimming and drag handle.
 #include "presentation/widgets/common/bottom_sheet.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QCloseEvent>
@@ -30,7 +32,10 @@ QRect globalArea(const QWidget* window) {
 BottomSheet::BottomSheet(QWidget* anyWidget, const QString& title)
     : QDialog(anyWidget ? anyWidget->window() : nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    // Not a Qt popup: Qt would close it when the application is deactivated
+    // for a moment, or on a press in a dialog the menu opened itself.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    new OutsidePressDismissal(this, [this] { reject(); });
     if (anyWidget)
         setLayoutDirection(anyWidget->layoutDirection());
     styleAs(QStringLiteral("bottomSheet"));
@@ -82,6 +87,8 @@ BottomSheet::BottomSheet(QWidget* over, const QString& objectName, Heights heigh
     _scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(_scroll);
     content->setObjectName(QStringLiteral("sheetBody"));
+    if (_heights.fitContent)
+        content->installEventFilter(this); // its layout requests: the content changed height
     _body = new QVBoxLayout(content);
     _body->setContentsMargins(20, 4, 20, 12);
     _body->setSpacing(12);
@@ -137,6 +144,14 @@ void BottomSheet::comeBack() {
     activateWindow();
 }
 
+void BottomSheet::setVisible(bool visible) {
+    // A menu is never modal (open() would make it so): a press on the window
+    // behind must reach the outside-press check instead of being dropped.
+    if (visible && !_working && windowModality() != Qt::NonModal)
+        setWindowModality(Qt::NonModal);
+    QDialog::setVisible(visible);
+}
+
 void BottomSheet::reject() {
     if (!_heldOpen)
         QDialog::reject();
@@ -159,8 +174,12 @@ void BottomSheet::showEvent(QShowEvent* event) {
         }
     }
     QDialog::showEvent(event);
-    if (!_working)
+    if (!_working) {
         place();
+        // Keys (Escape) go to the menu, as they went to the popup it was.
+        raise();
+        activateWindow();
+    }
 }
 
 void BottomSheet::hideEvent(QHideEvent* event) {
@@ -186,8 +205,17 @@ void BottomSheet::place() {
         return;
     const QRect area = globalArea(_window);
     const int width = std::min(area.width(), kMaxWidth);
-    const int height = int(std::lround(area.height() * _share));
+    int height = int(std::lround(area.height() * _share));
+    if (_heights.fitContent)
+        height = std::min(contentHeight(), int(std::lround(area.height() * _heights.highest)));
     setGeometry(area.x() + (area.width() - width) / 2, area.y() + area.height() - height, width, height);
+}
+
+int BottomSheet::contentHeight() const {
+    QWidget* content = _scroll->widget();
+    const int body = content->hasHeightForWidth() ? content->heightForWidth(_scroll->viewport()->width())
+                                                  : content->sizeHint().height();
+    return _handle->sizeHint().height() + body + _footer->sizeHint().height();
 }
 
 void BottomSheet::dragTo(int globalY, bool released) {
@@ -200,11 +228,20 @@ void BottomSheet::dragTo(int globalY, bool released) {
         reject();
         return;
     }
+    if (_heights.fitContent) {
+        if (released)
+            place();
+        return;
+    }
     setHeightShare(share);
 }
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (_working && watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    if (_scroll && watched == _scroll->widget() && event->type() == QEvent::LayoutRequest) {
+        if (isVisible())
+            QMetaObject::invokeMethod(this, &BottomSheet::place, Qt::QueuedConnection);
+    } else if (_working && watched == _window &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         if (_scrim)
             _scrim->setGeometry(_window->rect());
         if (isVisible())

@@ -3,13 +3,16 @@
 // pixels wide; closing deletes it. Screens put their content into body(). Two
 // kinds:
 //   - a menu (the first constructor): as high as its content needs (never
-//     above the window); a click outside it or Escape closes it;
+//     above the window), never modal; a press outside it or Escape closes it,
+//     while a deactivation of the application or a press in a dialog it
+//     opened does not;
 //   - a working sheet (the second): modal to its window, which it dims; it
 //     opens at a share of the window's height and its handle drags it between
 //     a lowest and a highest share; dragged well below the lowest, or with
 //     Escape, it closes (rejected) unless held open for the moment (a write is
 //     running). Its body scrolls when taller than the sheet; the footer stays
-//     at the bottom. It follows the window's size.
+//     at the bottom. It follows the window's size. One that fits its content
+//     is as high as the content, up to the highest share, instead.
 #pragma once
 
 #include <QDialog>
@@ -27,6 +30,9 @@ class BottomSheet : public QDialog {
         double initial = 0.7;
         double lowest = 0.5;
         double highest = 0.9;
+        // As high as its content needs (never above the highest share), and
+        // following the content as it changes; the handle only drags it away.
+        bool fitContent = false;
     };
 
     // A menu over the window of `anyWidget`; the title, when given, stands bold under the handle.
@@ -51,6 +57,8 @@ class BottomSheet : public QDialog {
     void stepAside();
     void comeBack();
 
+    void setVisible(bool visible) override;
+
   public slots:
     void reject() override;
 
@@ -64,6 +72,7 @@ class BottomSheet : public QDialog {
     QWidget* makeHandle();
     void styleAs(const QString& objectName);
     void place();
+    int contentHeight() const;
     void dragTo(int globalY, bool released);
 
     bool _working = false;

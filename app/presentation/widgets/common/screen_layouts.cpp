@@ -1,6 +1,7 @@
 // The two-layout stack, the loading and error pages, and the coalescing timer.
 #include "presentation/widgets/common/screen_layouts.h"
 
+#include "core/widgets/page_stack_sizing.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -17,6 +18,8 @@ QStackedWidget* addLayoutStack(QWidget* screen, std::initializer_list<QWidget*> 
     auto* stack = new QStackedWidget(screen);
     for (QWidget* w : layouts)
         stack->addWidget(w);
+    // A hidden wide layout must not keep a narrow window, or a split pane, wide.
+    sizeByCurrentPage(stack);
     layout->addWidget(stack);
     return stack;
 }

@@ -18,7 +18,7 @@ class QWidget;
 namespace tamvoria {
 
 // The layouts, in this order, in one stack that fills `screen` (which gets a
-// margin-less layout of its own).
+// margin-less layout of its own) and asks for the room of the layout in front.
 QStackedWidget* addLayoutStack(QWidget* screen, std::initializer_list<QWidget*> layouts);
 // Shows the page at `index`; the pages hidden no longer hold the window wide (or tall).
 void showOnlyPage(QStackedWidget* stack, int index);

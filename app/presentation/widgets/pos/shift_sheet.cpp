@@ -5,6 +5,7 @@
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
+#include "core/widgets/page_stack_sizing.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -87,7 +88,8 @@ struct Loaded {
 } // namespace shift_sheet_detail
 
 ShiftSheet::ShiftSheet(ProviderContainer& container, QWidget* over, const QLocale& locale)
-    : BottomSheet(over, QStringLiteral("shiftSheet"), {0.75, 0.5, 0.95}), _container(container), _over(over),
+    : BottomSheet(over, QStringLiteral("shiftSheet"), {.lowest = 0.5, .highest = 0.95, .fitContent = true}),
+      _container(container), _over(over),
       _locale(locale) {
     _views = new QStackedWidget(this);
     auto* loading = new QWidget(_views);
@@ -99,6 +101,8 @@ ShiftSheet::ShiftSheet(ProviderContainer& container, QWidget* over, const QLocal
     _views->addWidget(buildStartView());
     _views->addWidget(buildCloseView());
     _views->addWidget(buildClosedView());
+    // The sheet is as tall as the view in front, not as the tallest view.
+    sizeByCurrentPage(_views);
     body()->addWidget(_views);
     _errorLabel = styledLabel(QString(), TextStyle::bodyMedium, this, AppTheme::current().colors.errorText,
                               QStringLiteral("shiftError"));

@@ -212,7 +212,7 @@ void MainShell::rebuild() {
                                        .preferences = _container.read(workspacePreferencesProvider).state(),
                                        .profile = _container.read(businessProfileProvider),
                                        .locale = _locale});
-    _selected = selectedDestinationIndex(frontLocation(), _destinations);
+    _selected = selectedDestinationIndex(frontRouter().locations(), _destinations);
     std::vector<AdaptiveDestination> shown;
     shown.reserve(_destinations.size());
     for (const ShellDestination& d : _destinations)

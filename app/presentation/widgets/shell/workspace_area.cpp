@@ -4,6 +4,7 @@
 #include "core/localization/app_text.h"
 #include "core/router/app_router.h"
 #include "core/theme/themed_icons.h"
+#include "core/widgets/adaptive_layout.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
@@ -69,6 +70,9 @@ void WorkspacePane::setContent(QWidget* content) {
 }
 
 void WorkspacePane::setFrame(bool framed, bool active) {
+    // Beside another pane a page has half the window: it lays out for the
+    // pane's width (a phone or tablet form), not squeezed into a desktop one.
+    setLaysOutForOwnWidth(this, framed);
     _line->setVisible(framed);
     if (_line->property("paneLine").toString() != (active ? QStringLiteral("active") : QString())) {
         _line->setProperty("paneLine", active ? QStringLiteral("active") : QString());

@@ -1,0 +1,42 @@
+// OutsidePressDismissal: lets a frameless sheet be dismissed by a press
+// outside it, as a Qt popup is, without being a Qt popup. Qt closes every
+// popup when the application is deactivated (a waiting spinner closing can do
+// that for a moment) and on any press in another window, including a dialog
+// the sheet itself opened; a sheet built on this stays open through both.
+//   1. While the sheet is shown, a press in a window that is neither the sheet
+//      nor one opened over it (a window whose parent chain reaches the sheet)
+//      calls the dismiss action and is not passed on.
+//   2. While it is hidden nothing is watched.
+// The sheet must be shown without modality, or presses on the window behind
+// never arrive to be seen.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace tamvoria {
+
+class OutsidePressDismissal final : public QObject {
+  public:
+    // A child of `sheet`, so it ends with it.
+    OutsidePressDismissal(QWidget* sheet, std::function<void()> dismiss);
+    ~OutsidePressDismissal() override;
+
+    // Whether a press on `widget` counts as inside the sheet.
+    bool inside(const QWidget* widget) const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void watch(bool on);
+
+    QWidget* _sheet;
+    std::function<void()> _dismiss;
+    bool _watching = false;
+};
+
+} // namespace tamvoria

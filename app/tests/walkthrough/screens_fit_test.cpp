@@ -1,0 +1,218 @@
+// Screens that must fit where they are shown, found by using the application:
+// the invoice form in English on a phone-wide window, the cash shift sheet on
+// a phone-high window, and two screens side by side in the split view of a
+// 1400-pixel window, each laid out for its half. Then screenshots, for a
+// person to look at, of the screens mended with them: the shell, the
+// dashboard, the chart of accounts, the account edit form, the product form,
+// the invoice form, the shift sheet and the split view, in both languages,
+// light and dark, desktop and phone.
+#include "../accounts/books_screen_fixture.h"
+#include "core/workspace/workspace_state.h"
+#include "presentation/screens/invoices/invoices_screen.h"
+#include "presentation/widgets/pos/shift_sheet.h"
+#include "presentation/widgets/shell/main_shell.h"
+#include "presentation/widgets/shell/workspace_area.h"
+#include "providers/business_profile_provider.h"
+#include "providers/people_providers.h"
+#include "services/shift_service.h"
+
+#include <QPainter>
+#include <QScrollArea>
+
+namespace tamvoria::test {
+namespace screens_fit_tests {
+
+class ScreensFitTest : public BooksScreenFixture {
+  protected:
+    void openAt(const QLocale& locale, QSize size, AppThemePreference theme = AppThemePreference::light) {
+        window.reset();
+        settle();
+        books().read(workspaceProvider).reset();
+        open(locale, theme);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        resizeTo(size);
+    }
+    // As a hand drags the edge: a page that changes its layout with the width
+    // lets go of its wider minimum only after that change.
+    void resizeTo(QSize size) {
+        for (int step = 0; step < 3; ++step) {
+            window->resize(size);
+            settle();
+        }
+    }
+    void go(const QString& location) {
+        window->router().go(location);
+        settle();
+        QTest::qWait(50);
+        settle();
+    }
+    ShiftSheet* openShiftSheet(const QLocale& locale) {
+        UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
+        sheetClosed = showShiftSheet(books(), window.get(), locale);
+        ShiftSheet* sheet = nullptr;
+        waitUntil([&] {
+            sheet = window->findChild<ShiftSheet*>();
+            return sheet && sheet->isVisible() && sheet->view() != ShiftSheet::View::loading;
+        });
+        settle();
+        return sheet;
+    }
+    void startShift() {
+        AllowDatabaseOnUiThread seeding;
+        books().read(shiftServiceProvider).startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
+    }
+    WorkspaceNotifier& ws() { return window->shell().workspace(); }
+    // The window with the sheet, a window of its own, drawn where it stands.
+    void shootWithSheet(QWidget* sheet, const QString& scene) {
+        QImage image = window->grab().toImage();
+        QPainter painter(&image);
+        painter.drawPixmap(sheet->geometry().topLeft() - window->mapToGlobal(QPoint()), sheet->grab());
+        painter.end();
+        saveScreenshot(image, scene);
+    }
+
+    QFuture<void> sheetClosed;
+};
+
+// A pharmacy's sale shows the insurance block too; the form is opened wide
+// and then narrowed, as a hand would.
+TEST_F(ScreensFitTest, TheInvoiceFormFitsAPhoneWideWindowInBothLanguages) {
+    setState(books(), businessTypeProvider, BusinessType::pharmacy);
+    for (const QString& form : {QStringLiteral("/invoices/new"), QStringLiteral("/invoices/new?type=purchase")}) {
+        for (const QLocale& locale : {QLocale(QLocale::English), QLocale(QLocale::Arabic)}) {
+            const QString scene = form + u' ' + locale.name();
+            openAt(locale, QSize(1280, 760));
+            go(QStringLiteral("/invoices"));
+            window->router().push(form);
+            settle();
+            resizeTo(QSize(400, 820));
+            EXPECT_EQ(window->width(), 400) << scene.toStdString();
+            EXPECT_LE(window->minimumSizeHint().width(), 400) << scene.toStdString();
+            expectNothingClipped(scene);
+        }
+    }
+}
+
+// The sheet takes the height its view needs: the short start view leaves no
+// empty room under it, and the tallest view (closing a shift) on a window as
+// high as a small phone stays inside the window, every control scrolled to.
+TEST_F(ScreensFitTest, TheShiftSheetTakesTheHeightItsViewNeedsInsideTheWindow) {
+    seedChart();
+    openAt(QLocale(QLocale::English), QSize(400, 820));
+    go(QStringLiteral("/pos"));
+    ShiftSheet* start = openShiftSheet(QLocale(QLocale::English));
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->view(), ShiftSheet::View::start);
+    auto* button = start->findChild<QWidget*>(QStringLiteral("startShiftButton"));
+    const int under = start->height() - button->mapTo(start, QPoint(0, button->height())).y();
+    EXPECT_LT(under, 64) << "empty room under the start view";
+    start->reject();
+    settle();
+
+    startShift();
+    resizeTo(QSize(400, 640));
+    ShiftSheet* sheet = openShiftSheet(QLocale(QLocale::English));
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
+    const QRect area(window->mapToGlobal(QPoint()), window->size());
+    EXPECT_TRUE(area.contains(sheet->geometry())) << "the sheet runs off the window";
+    auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("sheetScroll"));
+    ASSERT_TRUE(scroll);
+    for (const char* name : {"countedField", "shiftNotesField", "closeShiftButton"}) {
+        auto* control = sheet->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        scroll->ensureWidgetVisible(control, 0, 0);
+        settle();
+        const QRect at(control->mapTo(scroll->viewport(), QPoint()), control->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(at)) << name;
+    }
+    sheet->reject();
+    settle();
+}
+
+// Half of a 1400-pixel window is a phone's width: each pane lays its page
+// out for that width, and the whole desktop form comes back without the split.
+TEST_F(ScreensFitTest, SplitPanesLayOutForTheirOwnWidth) {
+    openAt(QLocale(QLocale::English), QSize(1400, 820));
+    go(QStringLiteral("/invoices"));
+    ws().openTab(QStringLiteral("/products"));
+    settle();
+    ws().toggleSplit();
+    settle();
+    ASSERT_TRUE(ws().state().isSplit());
+    EXPECT_EQ(window->width(), 1400);
+    auto* invoices = window->findChild<InvoicesScreen*>();
+    ASSERT_TRUE(invoices);
+    EXPECT_FALSE(invoices->isDesktop());
+    QWidget* products = ws().state().active()->router()->currentPage();
+    ASSERT_TRUE(products);
+    EXPECT_FALSE(useDesktopLayout(products));
+    for (const QString& id : {QStringLiteral("main"), ws().state().activeId}) {
+        WorkspacePane* pane = window->shell().workspaceArea().pane(id);
+        ASSERT_TRUE(pane && pane->isVisibleTo(window.get())) << id.toStdString();
+        EXPECT_GE(pane->width(), 500) << id.toStdString();
+    }
+    expectNothingClipped(QStringLiteral("split 1400"));
+
+    ws().toggleSplit();
+    settle();
+    ASSERT_FALSE(ws().state().isSplit());
+    EXPECT_TRUE(useDesktopLayout(products));
+    ws().activate(QStringLiteral("main"));
+    settle();
+    EXPECT_TRUE(invoices->isDesktop());
+}
+
+TEST_F(ScreensFitTest, Screenshots) {
+    seedChart();
+    startShift();
+    for (const ScreenshotLook& look : desktopAndPhoneLooks()) {
+        const QString suffix = QString::fromLatin1(look.suffix);
+        openAt(look.locale, look.size, look.theme);
+        const bool desktop = look.size.width() >= 1200;
+        for (const auto& [location, name] : std::initializer_list<std::pair<QString, const char*>>{
+                 {QStringLiteral("/"), "mended_dashboard_"},
+                 {QStringLiteral("/accounts"), "mended_chart_"},
+                 {QStringLiteral("/accounts/") + capital + QStringLiteral("/edit"), "mended_account_edit_"},
+                 {QStringLiteral("/products/new"), "mended_product_form_"},
+                 {QStringLiteral("/invoices/new"), "mended_invoice_form_"},
+             }) {
+            go(location);
+            QTest::qWait(150);
+            settle();
+            shoot(QString::fromLatin1(name) + suffix);
+        }
+        go(QStringLiteral("/products"));
+        window->router().push(QStringLiteral("/stock-counts"));
+        settle();
+        shoot(QStringLiteral("mended_stock_counts_") + suffix);
+
+        go(QStringLiteral("/pos"));
+        if (ShiftSheet* sheet = openShiftSheet(look.locale)) {
+            shootWithSheet(sheet, QStringLiteral("mended_shift_sheet_") + suffix);
+            sheet->reject();
+            settle();
+        }
+        if (desktop) {
+            resizeTo(QSize(1400, 820));
+            go(QStringLiteral("/invoices"));
+            ws().openTab(QStringLiteral("/products/new"));
+            ws().toggleSplit();
+            settle();
+            QTest::qWait(150);
+            settle();
+            shoot(QStringLiteral("mended_split_1400_") + suffix);
+        }
+    }
+    // A phone-high window for the sheet.
+    openAt(QLocale(QLocale::English), QSize(400, 640));
+    go(QStringLiteral("/pos"));
+    if (ShiftSheet* sheet = openShiftSheet(QLocale(QLocale::English))) {
+        shootWithSheet(sheet, QStringLiteral("mended_shift_sheet_short_en"));
+        sheet->reject();
+        settle();
+    }
+}
+
+} // namespace screens_fit_tests
+} // namespace tamvoria::test
