@@ -23,8 +23,8 @@ for size in $SIZES; do
   TAMVORIA_SHOP_FILE="$file" "$FIGURES" --benchmark_counters_tabular=true
   # What one sale writes, table by table and index by index.
   "$TOOL" sale-pages "$file" "$DATA"
-  # The posting benchmarks' working copy is as large as the set.
-  rm -f "$DATA"/posting-copy.db* "$DATA"/bare-floor.db*
+  # The posting benchmarks' working copies are each as large as the set.
+  rm -f "$DATA"/posting-copy.db* "$DATA"/rollback-copy.db* "$DATA"/bare-floor.db*
   python3 "$HERE/compare_peers.py" --tool "$TOOL" --file "$file" --runs "$RUNS"
 done
 

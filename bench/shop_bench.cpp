@@ -1,7 +1,7 @@
 // The figures of a generated shop year (Google Benchmark): posting a five-line
-// sale durably on the write-ahead log and, side by side, on the rollback
-// journal files had before, each next to a bare SQLite commit of as many rows
-// with the same settings; the statements and the cash account's ledger from a
+// sale durably on the write-ahead log and on the rollback journal files had
+// before, apart and interleaved on two copies, each next to a bare SQLite
+// commit of as many rows with the same settings; the statements and the cash account's ledger from a
 // new handle, a report re-run after one more invoice, the scan-to-price path,
 // the first global search after start-up with and without the records read
 // ahead, global search, the dashboard and a day's summary. TAMVORIA_SHOP_FILE
@@ -26,6 +26,9 @@
 #include <chrono>
 #include <ctime>
 #include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tamvoria;
 using namespace tamvoria::bench;
@@ -54,6 +57,18 @@ QString scratchFile(const QString& name) {
     return path;
 }
 
+// A fresh copy flushed to disk, so that the writing back of its 1.8 GB does
+// not fall on the timed sales that follow.
+QString copiedToDisk(const QString& from, const QString& to) {
+    QFile::copy(from, to);
+    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return to;
+}
+
 // Pages the connection has written since the last call: to the log in
 // write-ahead mode, to the file itself on the rollback journal.
 qint64 pagesWritten(sqlite3* db) {
@@ -73,12 +88,17 @@ class Latencies {
     }
     void start() { _started = Clock::now(); }
     void stop() { add(_started); }
+    // The time below which the share q of the iterations took (0 when none ran).
+    double at(double q) {
+        if (_ms.empty())
+            return 0;
+        std::sort(_ms.begin(), _ms.end());
+        return _ms[std::min(_ms.size() - 1, std::size_t(q * double(_ms.size())))];
+    }
     // Reports "<prefix>p50_ms" and "<prefix>p99_ms"; gives the p50 (0 when empty).
     double report(benchmark::State& state, const std::string& prefix = {}) {
         if (_ms.empty())
             return 0;
-        std::sort(_ms.begin(), _ms.end());
-        const auto at = [&](double q) { return _ms[std::min(_ms.size() - 1, std::size_t(q * _ms.size()))]; };
         state.counters[prefix + "p50_ms"] = at(0.50);
         state.counters[prefix + "p99_ms"] = at(0.99);
         return at(0.50);
@@ -89,31 +109,23 @@ class Latencies {
     Clock::time_point _started;
 };
 
-// A working copy of the set for the benchmarks that post, and its shop, open
-// on the write-ahead log (as the application runs) or on the rollback journal.
-// On first opening, a second copy of the file as it then is is kept for the
-// floor, and the writing statements of kFloorSales sales posted here are
-// taken down for the floor to run again on it.
-struct PostingShop {
-    static constexpr int kFloorSales = 1200; // 300 for each journal setting, twice
-    QString path = scratchFile(QStringLiteral("posting-copy.db"));
-    QString floorPath;
+// A working copy of the set with its shop, posting sales on the write-ahead
+// log (as the application runs) or on the rollback journal with
+// synchronous=FULL (how files were written before). The journal is chosen
+// before the handle's first statement: it takes effect as the connection opens.
+struct SaleCopy {
+    QString path;
     std::unique_ptr<BenchShop> shop;
     bool writeAheadLog = true;
     std::vector<Product> products;
     QString customer;
     std::mt19937_64 random{7};
     qint64 rowsPerSale = 0;
-    std::vector<WrittenTransaction> floorSales;
-    std::size_t floorSalesUsed = 0;
-    int floorCaptureFailures = 0;
 
-    static PostingShop& instance(bool writeAheadLog = true) {
-        static PostingShop posting;
-        if (!posting.shop || posting.writeAheadLog != writeAheadLog)
-            posting.open(writeAheadLog);
-        return posting;
-    }
+    explicit SaleCopy(const QString& name) : path(copiedToDisk(shopFile(), scratchFile(name))) {}
+    SaleCopy(const SaleCopy&) = delete;
+    SaleCopy& operator=(const SaleCopy&) = delete;
+
     Invoice sell() { return shop->postQuickSale(products, customer, random); }
     // What an idle till does between two sales: the handle's checkpoint.
     void pause() { shop->db->checkpoint(); }
@@ -132,31 +144,58 @@ struct PostingShop {
             return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
         });
     }
-
-  private:
-    PostingShop() { QFile::copy(shopFile(), path); }
+    // Whether the connection runs on the log, as SQLite itself reports it.
+    bool onLog() {
+        return shop->db->select(QStringLiteral("PRAGMA journal_mode")).at(0).at(0).toText() == u"wal";
+    }
     void open(bool log) {
-        const bool first = !shop;
         shop.reset(); // the last handle to close leaves the file alone, on the rollback journal
         shop = std::make_unique<BenchShop>(path, shopYearEnd().addSecs(600));
-        products = shop->productsWithStock(100);
-        customer = shop->aCustomer();
-        if (first)
-            takeFloorSales();
         shop->db->setJournalSettings({.writeAheadLog = log});
         writeAheadLog = log;
-        // The rows one posting writes, for the floor to write as many.
+        products = shop->productsWithStock(100);
+        customer = shop->aCustomer();
+    }
+    // One sale first, untimed: the rows one posting writes, and the services' first-use work.
+    void warmUp() {
         const qint64 before = changes();
         sell();
         rowsPerSale = changes() - before;
         pause();
     }
+};
+
+// The copy the benchmarks that post share. On first opening, a second copy
+// of the file as it then is is kept for the floor, and the writing statements
+// of kFloorSales sales posted here are taken down for the floor to run again on it.
+struct PostingShop : SaleCopy {
+    static constexpr int kFloorSales = 1200; // 300 for each journal setting, twice
+    QString floorPath;
+    std::vector<WrittenTransaction> floorSales;
+    std::size_t floorSalesUsed = 0;
+    int floorCaptureFailures = 0;
+
+    static PostingShop& instance(bool writeAheadLog = true) {
+        static PostingShop posting;
+        if (!posting.shop || posting.writeAheadLog != writeAheadLog)
+            posting.reopen(writeAheadLog);
+        return posting;
+    }
+
+  private:
+    PostingShop() : SaleCopy(QStringLiteral("posting-copy.db")) {}
+    void reopen(bool log) {
+        const bool first = !shop;
+        open(log);
+        if (first)
+            takeFloorSales();
+        warmUp();
+    }
     // The opening has brought the file's schema and indexes up to date; the
     // floor's copy is taken after it, then the sales whose writes it runs again.
     void takeFloorSales() {
         shop->db->close();
-        floorPath = scratchFile(QStringLiteral("bare-floor.db"));
-        QFile::copy(path, floorPath);
+        floorPath = copiedToDisk(path, scratchFile(QStringLiteral("bare-floor.db")));
         auto capture = shop->db->withConnection(
             [](SqliteConnection& c) { return std::make_shared<WriteCapture>(c.handle()); });
         for (int i = 0; i < kFloorSales; ++i) {
@@ -200,6 +239,7 @@ static void BM_PostFiveLineSale(benchmark::State& state) {
     }
     latencies.report(state);
     const double sales = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["on_log"] = posting.onLog();
     state.counters["rows"] = double(posting.rowsPerSale);
     state.counters["pages"] = double(pages) / sales;
     state.counters["cpu_ms"] = cpuMs / sales;
@@ -213,6 +253,70 @@ BENCHMARK(BM_PostFiveLineSale)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
+
+namespace {
+
+// A copy of its own on the rollback journal, for sales posted beside the log's.
+SaleCopy& rollbackCopy() {
+    static SaleCopy copy(QStringLiteral("rollback-copy.db"));
+    if (!copy.shop) {
+        copy.open(false);
+        copy.warmUp();
+    }
+    return copy;
+}
+
+} // namespace
+
+// A five-line sale on the write-ahead log and one on the rollback journal with
+// synchronous=FULL (how files were written before), each on its own copy of
+// the set, one after the other in every iteration, so that both meet the same
+// moments of a disk other work shares; which goes first alternates, and each
+// is timed apart. Between sales each handle does what an idle till does (its
+// checkpoint), untimed. faster_p50 is the rollback journal's p50 over the
+// log's, lower_p99 the same of the p99; on_log_* say what SQLite reports.
+static void BM_LogBesideRollbackJournal(benchmark::State& state) {
+    SaleCopy& log = PostingShop::instance(true);
+    SaleCopy& rollback = rollbackCopy();
+    if (!log.onLog() || rollback.onLog()) {
+        state.SkipWithError("a copy is not on the journal it should be");
+        return;
+    }
+    Latencies onLog, onRollback;
+    qint64 logPages = 0, rollbackPages = 0;
+    log.pages();
+    rollback.pages();
+    bool logFirst = true;
+    for (auto _ : state) {
+        for (const bool logNow : {logFirst, !logFirst}) {
+            SaleCopy& copy = logNow ? log : rollback;
+            const auto start = Latencies::Clock::now();
+            const Invoice sold = copy.sell();
+            (logNow ? onLog : onRollback).add(start);
+            if (sold.status != u"pending") {
+                state.SkipWithError("the sale was not posted");
+                return;
+            }
+            state.PauseTiming();
+            (logNow ? logPages : rollbackPages) += copy.pages();
+            copy.pause();
+            state.ResumeTiming();
+        }
+        logFirst = !logFirst;
+    }
+    const double sales = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double logP50 = onLog.report(state, "log_");
+    const double rollbackP50 = onRollback.report(state, "rollback_");
+    if (logP50 > 0) {
+        state.counters["faster_p50"] = rollbackP50 / logP50;
+        state.counters["lower_p99"] = onRollback.at(0.99) / onLog.at(0.99);
+    }
+    state.counters["log_pages"] = double(logPages) / sales;
+    state.counters["rollback_pages"] = double(rollbackPages) / sales;
+    state.counters["on_log_log"] = log.onLog();
+    state.counters["on_log_rollback"] = rollback.onLog();
+}
+BENCHMARK(BM_LogBesideRollbackJournal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 namespace {
 
@@ -348,6 +452,7 @@ static void BM_SaleBesideItsFloor(benchmark::State& state) {
     if (floorP50 > 0)
         state.counters["ratio_p50"] = saleP50 / floorP50;
     floor.report(state);
+    state.counters["on_log"] = posting.onLog();
 }
 BENCHMARK(BM_SaleBesideItsFloor)->Apply(floorRuns);
 

@@ -7,4 +7,5 @@ set(TAMVORIA_INVOICE_SERVICES_TESTS
   invoice_returns_test.cpp
   invoice_correction_test.cpp
   pricing_test.cpp
+  posting_kept_reads_test.cpp
 )

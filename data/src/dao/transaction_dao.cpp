@@ -84,17 +84,26 @@ JournalsTable& TransactionDao::journals() {
 void TransactionDao::createTransaction(const TransactionsCompanion& header,
                                        const std::vector<TransactionLinesCompanion>& lines) {
     validateLines(lines);
-    _db.transaction([&] {
-        // A draft counts in no total; an entry written in any other state is
-        // left to the posted totals to find by reading the ledger again.
-        const auto& status = header.get(&Transaction::status);
-        std::optional<KnownLedgerWrite> known;
-        if (!status || status->toText() == kDraft)
-            known.emplace(_db);
-        transactions().insert(header);
-        for (const auto& line : lines)
-            transactionLines().insert(line);
-    });
+    _db.transaction([&] { _insert(header, lines); });
+}
+
+void TransactionDao::insertEntry(const TransactionsCompanion& header,
+                                 const std::vector<TransactionLinesCompanion>& lines) {
+    validateLines(lines);
+    _insert(header, lines);
+}
+
+void TransactionDao::_insert(const TransactionsCompanion& header,
+                             const std::vector<TransactionLinesCompanion>& lines) {
+    // A draft counts in no total; an entry written in any other state is
+    // left to the posted totals to find by reading the ledger again.
+    const auto& status = header.get(&Transaction::status);
+    std::optional<KnownLedgerWrite> known;
+    if (!status || status->toText() == kDraft)
+        known.emplace(_db);
+    transactions().insert(header);
+    for (const auto& line : lines)
+        transactionLines().insert(line);
 }
 
 void TransactionDao::replaceDraft(const QString& id, const TransactionsCompanion& header,
@@ -164,40 +173,55 @@ void TransactionDao::postTransaction(const QString& id) {
         const auto entry = getTransactionById(id);
         if (!entry)
             throw notFound(id);
-        if (entry->status != kDraft)
-            throw TransactionValidationException(QStringLiteral("Only draft transactions can be posted"));
-
-        // A period's end is stored as the start of its last day; comparing it
-        // with the start of the entry's own day makes that whole day closed.
-        const QDateTime date = entry->transactionDate.toLocalTime();
-        const QDateTime dayStart = date.date().startOfDay();
-        const auto closed = _db.select(
-            QStringLiteral(
-                "SELECT name FROM fiscal_periods WHERE tenant_id = ? AND status = 'closed' "
-                "AND start_date <= ? AND end_date >= ? ORDER BY start_date ASC, end_date ASC, id ASC "
-                "LIMIT 1"),
-            {entry->tenantId, date, dayStart});
-        if (!closed.empty())
-            throw TransactionValidationException(QStringLiteral("Cannot post to closed fiscal period: ") +
-                                                 closed.front().at(0).toText());
-
-        double totalDebit = 0.0;
-        double totalCredit = 0.0;
-        const auto lines = getTransactionLines(id);
-        for (const auto& line : lines) {
-            totalDebit += line.debit;
-            totalCredit += line.credit;
-        }
-        checkBalanced(totalDebit, totalCredit);
-
-        KnownLedgerWrite known(_db);
-        transactions().update(TransactionsCompanion()
-                                  .set(&Transaction::status, kPosted)
-                                  .set(&Transaction::postedAt, _clock.now())
-                                  .set(&Transaction::isSynced, false),
-                              QStringLiteral("id = ?"), {id});
-        _db.postedTotals().notePosted(*entry, lines);
+        _post(*entry, nullptr);
     });
+}
+
+Transaction TransactionDao::postWritten(const Transaction& entry, const std::vector<TransactionLine>& lines) {
+    return _post(entry, &lines);
+}
+
+Transaction TransactionDao::_post(const Transaction& entry, const std::vector<TransactionLine>* written) {
+    if (entry.status != kDraft)
+        throw TransactionValidationException(QStringLiteral("Only draft transactions can be posted"));
+
+    // A period's end is stored as the start of its last day; comparing it
+    // with the start of the entry's own day makes that whole day closed.
+    const QDateTime date = entry.transactionDate.toLocalTime();
+    const QDateTime dayStart = date.date().startOfDay();
+    const auto closed = _db.select(
+        QStringLiteral("SELECT name FROM fiscal_periods WHERE tenant_id = ? AND status = 'closed' "
+                       "AND start_date <= ? AND end_date >= ? ORDER BY start_date ASC, end_date ASC, id ASC "
+                       "LIMIT 1"),
+        {entry.tenantId, date, dayStart});
+    if (!closed.empty())
+        throw TransactionValidationException(QStringLiteral("Cannot post to closed fiscal period: ") +
+                                             closed.front().at(0).toText());
+
+    std::vector<TransactionLine> read;
+    if (!written)
+        read = getTransactionLines(entry.id);
+    const std::vector<TransactionLine>& lines = written ? *written : read;
+    double totalDebit = 0.0;
+    double totalCredit = 0.0;
+    for (const auto& line : lines) {
+        totalDebit += line.debit;
+        totalCredit += line.credit;
+    }
+    checkBalanced(totalDebit, totalCredit);
+
+    KnownLedgerWrite known(_db);
+    const auto changes = TransactionsCompanion()
+                             .set(&Transaction::status, kPosted)
+                             .set(&Transaction::postedAt, _clock.now())
+                             .set(&Transaction::isSynced, false);
+    transactions().update(changes, QStringLiteral("id = ?"), {entry.id});
+    _db.postedTotals().notePosted(entry, lines);
+    Transaction posted = entry;
+    posted.status = kPosted;
+    posted.postedAt = changes.asInserted().postedAt;
+    posted.isSynced = false;
+    return posted;
 }
 
 void TransactionDao::voidTransaction(const QString& id) {

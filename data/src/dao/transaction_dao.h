@@ -77,6 +77,10 @@ class TransactionDao {
     // order, in one nested transaction.
     void createTransaction(const TransactionsCompanion& header,
                            const std::vector<TransactionLinesCompanion>& lines);
+    // The same checks and writes inside a transaction the caller holds, which
+    // undoes them on a refusal; no savepoint of its own.
+    void insertEntry(const TransactionsCompanion& header,
+                     const std::vector<TransactionLinesCompanion>& lines);
 
     // A draft's header values and all its lines replaced by new ones, checked
     // as on creation, in one nested transaction. Refused for a missing entry
@@ -105,12 +109,20 @@ class TransactionDao {
     // draft -> posted. Refused for a missing or non-draft entry, inside a closed
     // fiscal period of the entry's company, or when the stored lines do not balance.
     void postTransaction(const QString& id);
+    // The same for a draft the caller has just written in the transaction it
+    // holds, checked on the rows as written instead of reading them back;
+    // returns the entry as posted.
+    Transaction postWritten(const Transaction& entry, const std::vector<TransactionLine>& lines);
     // Any status but posted -> void.
     void voidTransaction(const QString& id);
     // Points a reversing entry at the entry it reverses; no other column changes.
     void linkReversal(const QString& reversalId, const QString& originalId);
 
   private:
+    void _insert(const TransactionsCompanion& header, const std::vector<TransactionLinesCompanion>& lines);
+    // Checks and posts a draft; its lines as stored, or read when not given.
+    Transaction _post(const Transaction& entry, const std::vector<TransactionLine>* lines);
+
     AppDatabase& _db;
     Clock& _clock;
 };

@@ -101,6 +101,7 @@ void AppDatabase::dropConnection() {
     _txDepth = 0;
     _pending.clear();
     _pendingRows = {};
+    noteAnythingMayHaveChanged();
     // The next connection may open another file (a restore swaps it).
     _postedTotals->reset();
     _searchRecords->reset();
@@ -166,6 +167,7 @@ void AppDatabase::lookForOtherWriters() {
 }
 
 void AppDatabase::noteEverythingChanged() {
+    noteAnythingMayHaveChanged();
     for (const TableSchema* schema : allSchemaEntities())
         _pending.insert(schema->tableName);
     _pendingRows.everything = true;
@@ -221,6 +223,7 @@ void AppDatabase::markChanged(const QString& table) {
 }
 
 void AppDatabase::noteWrite(const QString& table, std::optional<qint64> rowid) {
+    _writeStamps.insert(table, ++_stampClock);
     _pending.insert(table);
     _pendingRows.note(table, rowid);
     _postedTotals->noteTableWritten(table);
@@ -317,10 +320,15 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth
     // A write takes the write lock at once, so two writers wait for each other
     // instead of failing half-way with "database is locked".
     // Prepared once and kept: a sale opens dozens of savepoints.
-    if (_depth == 1)
-        conn.execute(db._readOnly || kind == Kind::Read ? QStringLiteral("BEGIN")
-                                                        : QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    if (_depth == 1) {
+        const bool write = !db._readOnly && kind == Kind::Write;
+        conn.execute(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        // Another connection may have committed between the look before this
+        // job and the write lock; from here on none can until this commit, so
+        // what the handle keeps is checked against the file once more.
+        if (write)
+            db.lookForOtherWriters();
+    } else
         conn.execute(savepointStatement(0, _depth));
     db._txDepth = _depth;
     db._postedTotals->openLevel(_depth);
@@ -343,6 +351,7 @@ TransactionScope::~TransactionScope() {
         return;
     _db._txDepth = _depth - 1;
     _db._postedTotals->closeLevel(_depth, false);
+    _db.noteAnythingMayHaveChanged();
     if (!_db._conn)
         return;
     try {

@@ -30,6 +30,7 @@
 #include <QPromise>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <map>
@@ -77,6 +78,12 @@ class AppDatabase : public QObject {
     // Runs f inside a transaction; a transaction inside another is a savepoint, so an
     // inner failure undoes only the inner work. Rolls back when f throws.
     template <class F> auto transaction(F&& f) -> std::invoke_result_t<F&>;
+
+    // Runs f, which writes with one statement at most, in the caller's
+    // transaction when one is open: SQLite undoes a failed statement whole, so
+    // the savepoint of transaction() would add nothing. Alone, f gets a
+    // transaction of its own, so its reads and its write still agree.
+    template <class F> auto singleWrite(F&& f) -> std::invoke_result_t<F&>;
 
     // Runs f as one consistent read: a deferred transaction that takes no write lock,
     // so it neither waits for nor blocks another connection's write. Inside a
@@ -129,6 +136,13 @@ class AppDatabase : public QObject {
 
     // Advances once per committed write; list and report views watch it.
     qint64 dataRevision() const { return _revision.load(); }
+    // Moves on whenever rows of `table` may have changed: a write to it on this
+    // handle, any rollback, another connection's commit, the connection closed.
+    // A read kept between statements stays good while the stamp taken before
+    // the read is still the one given here. Worker thread only.
+    quint64 writeStamp(const QString& table) const {
+        return std::max(_writeStamps.value(table), _everythingStamp);
+    }
 
     // The posted totals this handle keeps for reports and balances
     // (database/posted_totals.h). Worker thread only.
@@ -171,6 +185,9 @@ class AppDatabase : public QObject {
     // Before each job: another connection's commit since the last look is a change of everything.
     void lookForOtherWriters();
     void noteEverythingChanged();
+    void noteAnythingMayHaveChanged() {
+        _everythingStamp = ++_stampClock;
+    }
     QHash<QString, AccountTotals> postedAccountTotalsBySql(const QString& tenantId,
                                                            const std::optional<QDateTime>& from,
                                                            const QDateTime& to);
@@ -185,6 +202,9 @@ class AppDatabase : public QObject {
     std::atomic<SqliteConnection*> _checkpointing{nullptr};
     int _txDepth = 0;
     QSet<QString> _pending;
+    QHash<QString, quint64> _writeStamps;
+    quint64 _stampClock = 0;
+    quint64 _everythingStamp = 0;
     DatabaseChanges _pendingRows;
     std::unique_ptr<DataVersionProbe> _versionProbe;
     bool _openedBefore = false;
@@ -263,6 +283,14 @@ template <class F> auto AppDatabase::inTransaction(bool readOnly, F&& f) -> std:
 
 template <class F> auto AppDatabase::transaction(F&& f) -> std::invoke_result_t<F&> {
     return inTransaction(false, std::forward<F>(f));
+}
+
+template <class F> auto AppDatabase::singleWrite(F&& f) -> std::invoke_result_t<F&> {
+    return onWorker([&]() -> std::invoke_result_t<F&> {
+        if (_txDepth > 0)
+            return f();
+        return inTransaction(false, f);
+    });
 }
 
 template <class F> auto AppDatabase::readTransaction(F&& f) -> std::invoke_result_t<F&> {

@@ -42,17 +42,22 @@ void setProductExtras(InventoryItemsCompanion& c, const Product& product) {
 // Leaves out of an update the columns that already hold the new value. SQLite
 // rewrites every index on a column an UPDATE names, even to the same value, so
 // a sync that names them all would move the item's name and code index
-// entries on every sale. The stamps are always written.
-void leaveOutUnchanged(InventoryItemsCompanion& row, const InventoryItem& existing) {
+// entries on every sale. The stamps are always written. True when only the
+// stamps are left.
+bool leaveOutUnchanged(InventoryItemsCompanion& row, const InventoryItem& existing) {
     const auto current = InventoryItemsCompanion::fromRow(existing);
     const auto& columns = row.schema().columns;
+    bool stampsOnly = true;
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto& next = row.entries()[i];
         if (!next || columns[i].sqlName == u"updated_at" || columns[i].sqlName == u"is_synced")
             continue;
         if (current.entries()[i] && *current.entries()[i] == *next)
             row.setEntry(int(i), std::nullopt);
+        else
+            stampsOnly = false;
     }
+    return stampsOnly;
 }
 
 std::vector<InventoryItemWithCategory> itemsWithCategory(AppDatabase& db, const QString& tenantId,
@@ -85,8 +90,10 @@ std::vector<InventoryItemWithCategory> itemsWithCategory(AppDatabase& db, const 
 
 InventoryItem
 InventoryRepository::syncProductInventoryItem(const Product& product,
-                                              const std::optional<QString>& preferredWarehouseId) {
-    return _db.transaction([&] {
+                                              const std::optional<QString>& preferredWarehouseId,
+                                              MovementFollows movementFollows) {
+    // Reads and one write; moving a legacy item is a transaction of its own.
+    return _db.singleWrite([&] {
         const QDateTime now = _clock.now();
         const auto existing = getItem(product.id, product.tenantId);
         const QString sku = inventorySkuFor(product.code, product.id);
@@ -102,8 +109,7 @@ InventoryRepository::syncProductInventoryItem(const Product& product,
         if (!warehouseId)
             warehouseId = preferredWarehouseId;
         if (!warehouseId)
-            if (const auto fallback = getDefaultWarehouse(product.tenantId))
-                warehouseId = fallback->id;
+            warehouseId = _defaultWarehouseId(product.tenantId);
 
         InventoryItemsCompanion row = mirroredProductFields(product);
         setProductExtras(row, product);
@@ -116,7 +122,8 @@ InventoryRepository::syncProductInventoryItem(const Product& product,
                 .set(&InventoryItem::trackStock, product.trackInventory)
                 .set(&InventoryItem::deletedAt, std::nullopt)
                 .set(&InventoryItem::isSynced, false);
-            leaveOutUnchanged(row, *existing);
+            if (leaveOutUnchanged(row, *existing) && movementFollows == MovementFollows::yes)
+                return *existing;
             _db.inventoryItems().update(row, QStringLiteral("id = ?"), {product.id});
             // The row as stored, without reading it again (a sale syncs every
             // line's item): the file keeps the stamp in whole seconds.

@@ -15,17 +15,24 @@ InventoryRepository::InventoryRepository(AppDatabase& db, Clock& clock, IdGenera
 
 InventoryMovement InventoryRepository::recordMovement(const NewMovement& m) {
     return _db.transaction([&] {
-        const auto item = getItem(m.itemId);
-        if (!item)
-            throw AppException(QStringLiteral("الصنف غير موجود في المخزون"));
+        const bool mirrored = m.itemMirrorsProduct && m.itemProduct && m.itemProduct->id == m.itemId;
+        std::optional<InventoryItem> item;
+        if (!mirrored) {
+            item = getItem(m.itemId);
+            if (!item)
+                throw AppException(QStringLiteral("الصنف غير موجود في المخزون"));
+        }
+        const QString& itemId = mirrored ? m.itemProduct->id : item->id;
+        const double onHand = mirrored ? m.itemProduct->stockQuantity : item->quantity;
+        const bool trackStock = mirrored ? m.itemProduct->trackInventory : item->trackStock;
 
         const bool incoming = m.type == movement_type::in;
         double balance = 0.0;
         if (incoming) {
-            balance = roundQuantity(item->quantity + m.quantity);
+            balance = roundQuantity(onHand + m.quantity);
         } else if (m.type == movement_type::out) {
-            balance = roundQuantity(item->quantity - m.quantity);
-            if (balance < 0.0 && item->trackStock)
+            balance = roundQuantity(onHand - m.quantity);
+            if (balance < 0.0 && trackStock)
                 throw AppException(QStringLiteral("الكمية في المخزون غير كافية"));
         } else if (m.type == movement_type::adjustment) {
             balance = m.quantity;
@@ -35,37 +42,37 @@ InventoryMovement InventoryRepository::recordMovement(const NewMovement& m) {
 
         // The product's cost is the average of record; the item's only stands in
         // for an item that has no product.
-        const auto product = m.itemProduct && m.itemProduct->id == item->id
+        const auto product = m.itemProduct && m.itemProduct->id == itemId
                                  ? std::optional<Product>(*m.itemProduct)
-                                 : _db.products().selectOne(QStringLiteral("WHERE id = ?"), {item->id});
+                                 : _db.products().selectOne(QStringLiteral("WHERE id = ?"), {itemId});
         const double currentCost = product ? product->costPrice : item->unitCost;
         const double cost =
-            incoming ? movingAverageCost(item->quantity, currentCost, m.quantity, m.unitCost) : currentCost;
+            incoming ? movingAverageCost(onHand, currentCost, m.quantity, m.unitCost) : currentCost;
 
         const QString id = _newId();
         const QDateTime now = _clock.now();
-        const qint64 rowid =
-            _db.inventoryMovements().insert(InventoryMovementsCompanion()
-                                                .set(&InventoryMovement::id, id)
-                                                .set(&InventoryMovement::itemId, item->id)
-                                                .set(&InventoryMovement::movementType, m.type)
-                                                .set(&InventoryMovement::quantity, m.quantity)
-                                                .set(&InventoryMovement::unitCost, m.unitCost)
-                                                .set(&InventoryMovement::balanceAfter, balance)
-                                                .set(&InventoryMovement::reason, m.reason)
-                                                .set(&InventoryMovement::reference, m.reference)
-                                                .set(&InventoryMovement::transactionId, std::nullopt)
-                                                .set(&InventoryMovement::invoiceId, m.invoiceId)
-                                                .set(&InventoryMovement::notes, m.notes)
-                                                .set(&InventoryMovement::movementDate, m.date)
-                                                .set(&InventoryMovement::createdAt, now));
+        const auto written = InventoryMovementsCompanion()
+                                 .set(&InventoryMovement::id, id)
+                                 .set(&InventoryMovement::itemId, itemId)
+                                 .set(&InventoryMovement::movementType, m.type)
+                                 .set(&InventoryMovement::quantity, m.quantity)
+                                 .set(&InventoryMovement::unitCost, m.unitCost)
+                                 .set(&InventoryMovement::balanceAfter, balance)
+                                 .set(&InventoryMovement::reason, m.reason)
+                                 .set(&InventoryMovement::reference, m.reference)
+                                 .set(&InventoryMovement::transactionId, std::nullopt)
+                                 .set(&InventoryMovement::invoiceId, m.invoiceId)
+                                 .set(&InventoryMovement::notes, m.notes)
+                                 .set(&InventoryMovement::movementDate, m.date)
+                                 .set(&InventoryMovement::createdAt, now);
+        _db.inventoryMovements().insert(written);
 
         InventoryItemsCompanion itemChanges;
         itemChanges.set(&InventoryItem::quantity, balance);
         if (incoming)
             itemChanges.set(&InventoryItem::unitCost, cost);
         itemChanges.set(&InventoryItem::updatedAt, now).set(&InventoryItem::isSynced, false);
-        _db.inventoryItems().update(itemChanges, QStringLiteral("id = ?"), {item->id});
+        _db.inventoryItems().update(itemChanges, QStringLiteral("id = ?"), {itemId});
 
         if (product) {
             ProductsCompanion productChanges;
@@ -75,7 +82,8 @@ InventoryMovement InventoryRepository::recordMovement(const NewMovement& m) {
             productChanges.set(&Product::updatedAt, now).set(&Product::isSynced, false);
             _db.products().update(productChanges, QStringLiteral("id = ?"), {product->id});
         }
-        return *_db.inventoryMovements().selectOne(QStringLiteral("WHERE rowid = ?"), {rowid});
+        // As stored, without reading it back (a sale records one per line).
+        return written.asInserted();
     });
 }
 

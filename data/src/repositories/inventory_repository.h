@@ -16,6 +16,8 @@
 #include "tables/inventory_movements.h"
 #include "tables/warehouses.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -45,6 +47,10 @@ struct NewMovement {
     // The item's product as the caller has just read it in this transaction,
     // so the ledger need not read it again; null: the ledger reads it.
     const Product* itemProduct = nullptr;
+    // The caller synced the item from itemProduct earlier in this transaction
+    // and only movements have changed either since, so the item holds the
+    // product's stock and flags and is not read either.
+    bool itemMirrorsProduct = false;
 };
 
 struct InventoryItemWithCategory {
@@ -118,9 +124,14 @@ class InventoryRepository {
                                          const std::optional<QString>& tenantId = std::nullopt);
     std::optional<InventoryItem> getItemBySku(const QString& tenantId, const QString& sku);
     // Creates, refreshes or revives the product's item (or moves a legacy item
-    // with the same sku onto it) and returns it.
+    // with the same sku onto it) and returns it. With MovementFollows::yes the
+    // caller records a movement of the item next in the same transaction, which
+    // stamps the row itself: an item that mirrors its product already is then
+    // left unwritten (and returned as stored).
+    enum class MovementFollows : bool { no, yes };
     InventoryItem syncProductInventoryItem(const Product& product,
-                                           const std::optional<QString>& preferredWarehouseId = std::nullopt);
+                                           const std::optional<QString>& preferredWarehouseId = std::nullopt,
+                                           MovementFollows movementFollows = MovementFollows::no);
     // Inactive and soft-deleted; nothing for an unknown id.
     void deactivateProductInventoryItem(const QString& productId);
     // Current (active, undeleted) items by name, again after every commit to
@@ -162,10 +173,19 @@ class InventoryRepository {
     void _migrateLegacyInventoryItemToProduct(const InventoryItem& legacy,
                                               const std::optional<QString>& preferredWarehouseId,
                                               const Product& product);
+    // The company's default warehouse, read again only once warehouses may
+    // have changed (every line of a sale asks for an item without one).
+    std::optional<QString> _defaultWarehouseId(const QString& tenantId);
+
+    struct _KeptDefault {
+        quint64 stamp = 0;
+        std::optional<QString> warehouseId;
+    };
 
     AppDatabase& _db;
     Clock& _clock;
     IdGenerator _newId;
+    QHash<QString, _KeptDefault> _defaultWarehouses; // by company; worker thread only
 };
 
 // The nine fields of a movement the stock card reads.

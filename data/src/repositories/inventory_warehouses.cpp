@@ -91,6 +91,17 @@ std::optional<Warehouse> InventoryRepository::getDefaultWarehouse(const QString&
         QStringLiteral("WHERE tenant_id = ? AND is_default = 1 ORDER BY created_at"), {tenantId});
 }
 
+std::optional<QString> InventoryRepository::_defaultWarehouseId(const QString& tenantId) {
+    const quint64 stamp = _db.writeStamp(kWarehousesTable);
+    const auto kept = _defaultWarehouses.constFind(tenantId);
+    if (kept != _defaultWarehouses.cend() && kept->stamp == stamp)
+        return kept->warehouseId;
+    const auto found = getDefaultWarehouse(tenantId);
+    const std::optional<QString> id = found ? std::optional<QString>(found->id) : std::nullopt;
+    _defaultWarehouses.insert(tenantId, {stamp, id});
+    return id;
+}
+
 std::unique_ptr<InventoryRepository::WarehousesWatch>
 InventoryRepository::watchWarehouses(const QString& tenantId) {
     AppDatabase* db = &_db;

@@ -129,7 +129,8 @@ Invoice InvoiceRepository::createInvoice(const NewInvoice& in) {
         setInsurance(row, in.insurance);
         _db.invoices().insert(row);
         _insertLines(rows);
-        return _read(id);
+        // As stored, without reading it back (a sale creates one and posts it at once).
+        return row.asInserted();
     });
 }
 
@@ -164,6 +165,12 @@ Invoice InvoiceRepository::updateDraftInvoice(const DraftInvoiceRewrite& in) {
 void InvoiceRepository::_setColumn(const QString& invoiceId, InvoicesCompanion changes) {
     changes.set(&Invoice::updatedAt, _clock.now()).set(&Invoice::isSynced, false);
     _db.invoices().update(changes, QStringLiteral("id = ?"), {invoiceId});
+}
+
+Invoice InvoiceRepository::update(const Invoice& current, InvoicesCompanion changes) {
+    changes.set(&Invoice::updatedAt, _clock.now()).set(&Invoice::isSynced, false);
+    _db.invoices().update(changes, QStringLiteral("id = ?"), {current.id});
+    return changes.storedOver(current);
 }
 
 Invoice InvoiceRepository::updateStatus(const QString& invoiceId, const QString& status) {

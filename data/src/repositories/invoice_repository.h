@@ -137,6 +137,10 @@ class InvoiceRepository {
     void linkTransaction(const QString& invoiceId, const QString& transactionId);
     void linkDebt(const QString& invoiceId, const QString& debtId);
     void linkInsurerDebt(const QString& invoiceId, const QString& debtId);
+    // `changes` (the links and the status a posting gives), with updated_at
+    // now and the sync mark cleared, in one write over the invoice the caller
+    // holds as stored; returns it as stored after, without reading it.
+    Invoice update(const Invoice& current, InvoicesCompanion changes);
 
     // ---- paid amount ----
     // Adds the amount as given; the status follows the paid amount

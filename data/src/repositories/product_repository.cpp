@@ -65,7 +65,7 @@ void ProductRepository::_auditQuietly(const AuditLogEntry& entry) {
     if (!_audit)
         return;
     try {
-        _db.transaction([&] { _audit->log(entry); });
+        _db.singleWrite([&] { _audit->log(entry); });
     } catch (const std::exception& e) {
         Logger::warning(QStringLiteral("audit row of a product not written"), QString::fromUtf8(e.what()));
     }

@@ -113,32 +113,48 @@ TransactionWithLines TransactionRepository::_read(const QString& id) {
     return {std::move(*entry), _dao.getTransactionLines(id)};
 }
 
-TransactionWithLines TransactionRepository::createTransaction(const NewTransaction& entry) {
-    return _db.transaction([&] {
-        const QString id = newId();
-        const QDateTime now = _clock.now();
-        const QString number = _nextNumber(entry.tenantId);
-        const auto lineSets = roundedLineSets(id, entry.lines);
+TransactionWithLines TransactionRepository::_writeDraft(const NewTransaction& entry) {
+    const QString id = newId();
+    const QDateTime now = _clock.now();
+    const QString number = _nextNumber(entry.tenantId);
+    const auto lineSets = roundedLineSets(id, entry.lines);
 
-        std::optional<QString> metadata;
-        if (entry.metadata)
-            metadata = QString::fromStdString(entry.metadata->dump());
-        const auto header = TransactionsCompanion()
-                                .set(&Transaction::id, id)
-                                .set(&Transaction::tenantId, entry.tenantId)
-                                .set(&Transaction::journalId, entry.journalId)
-                                .set(&Transaction::transactionNumber, number)
-                                .set(&Transaction::reference, entry.reference)
-                                .set(&Transaction::transactionDate, entry.transactionDate)
-                                .set(&Transaction::description, entry.description)
-                                .set(&Transaction::status, QStringLiteral("draft"))
-                                .set(&Transaction::metadata, metadata)
-                                .set(&Transaction::createdAt, now)
-                                .set(&Transaction::updatedAt, now)
-                                .set(&Transaction::serverVersion, qint64(0))
-                                .set(&Transaction::isSynced, false);
-        _dao.createTransaction(header, lineSets);
-        return _read(id);
+    std::optional<QString> metadata;
+    if (entry.metadata)
+        metadata = QString::fromStdString(entry.metadata->dump());
+    const auto header = TransactionsCompanion()
+                            .set(&Transaction::id, id)
+                            .set(&Transaction::tenantId, entry.tenantId)
+                            .set(&Transaction::journalId, entry.journalId)
+                            .set(&Transaction::transactionNumber, number)
+                            .set(&Transaction::reference, entry.reference)
+                            .set(&Transaction::transactionDate, entry.transactionDate)
+                            .set(&Transaction::description, entry.description)
+                            .set(&Transaction::status, QStringLiteral("draft"))
+                            .set(&Transaction::metadata, metadata)
+                            .set(&Transaction::createdAt, now)
+                            .set(&Transaction::updatedAt, now)
+                            .set(&Transaction::serverVersion, qint64(0))
+                            .set(&Transaction::isSynced, false);
+    _dao.insertEntry(header, lineSets);
+    // As stored, without reading it back: the lines in the order written are
+    // the lines by line_order.
+    TransactionWithLines written{header.asInserted(), {}};
+    written.lines.reserve(lineSets.size());
+    for (const auto& line : lineSets)
+        written.lines.push_back(line.asInserted());
+    return written;
+}
+
+TransactionWithLines TransactionRepository::createTransaction(const NewTransaction& entry) {
+    return _db.transaction([&] { return _writeDraft(entry); });
+}
+
+TransactionWithLines TransactionRepository::createPostedTransaction(const NewTransaction& entry) {
+    return _db.transaction([&] {
+        TransactionWithLines written = _writeDraft(entry);
+        written.transaction = _dao.postWritten(written.transaction, written.lines);
+        return written;
     });
 }
 

@@ -39,6 +39,9 @@ class TransactionRepository {
     // (a savepoint inside the caller's), so a refused entry leaves nothing
     // behind, not even a used number. Returns the stored entry with its lines.
     TransactionWithLines createTransaction(const NewTransaction& entry);
+    // createTransaction and postTransaction in one savepoint: refused as either
+    // would refuse, leaving nothing behind. Returns the posted entry as stored.
+    TransactionWithLines createPostedTransaction(const NewTransaction& entry);
 
     // Rewrites a draft of entry.tenantId in place: its journal, date, texts and
     // every line (rounded and checked as on creation); number, status,
@@ -80,6 +83,9 @@ class TransactionRepository {
 
   private:
     QString _nextNumber(const QString& tenantId);
+    // Numbers the entry and writes it as a draft inside the transaction the
+    // caller holds; returns it as stored.
+    TransactionWithLines _writeDraft(const NewTransaction& entry);
     TransactionWithLines _read(const QString& id);
 
     AppDatabase& _db;

@@ -83,7 +83,9 @@ void InvoiceService::_refuseNegativeQuantities(const std::vector<InvoiceLineInpu
 
 std::vector<InvoiceLineInput>
 InvoiceService::_normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineInput>& lines,
-                                                 _TrackedProducts* tracked) {
+                                                 _TrackedProducts* tracked, bool postedAtOnce) {
+    const auto movementFollows =
+        postedAtOnce ? InventoryRepository::MovementFollows::yes : InventoryRepository::MovementFollows::no;
     std::vector<InvoiceLineInput> out;
     out.reserve(lines.size());
     for (const InvoiceLineInput& line : lines) {
@@ -96,7 +98,7 @@ InvoiceService::_normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineIn
         }
         InvoiceLineInput ready = line;
         if (steps::isTrackedStockGood(*product)) {
-            ready.productId = _inventory.syncProductInventoryItem(*product).id;
+            ready.productId = _inventory.syncProductInventoryItem(*product, std::nullopt, movementFollows).id;
             if (tracked)
                 tracked->insert(product->id, *product);
         } else
@@ -175,7 +177,8 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
         // Items the same transaction has just brought in line stay so: each
         // movement writes its balance to the item and the product together.
         if (itemsInStep == _ItemsInStep::no)
-            _inventory.syncProductInventoryItem(*product);
+            _inventory.syncProductInventoryItem(*product, std::nullopt,
+                                                InventoryRepository::MovementFollows::yes);
         const InventoryMovement movement =
             _inventory.recordMovement({.itemId = product->id,
                                        .date = invoice.invoiceDate,
@@ -186,7 +189,8 @@ double InvoiceService::_applyProductStockAdjustments(const Invoice& invoice,
                                        .reference = invoice.invoiceNumber,
                                        .invoiceId = invoice.id,
                                        .notes = invoice.notes,
-                                       .itemProduct = &*product});
+                                       .itemProduct = &*product,
+                                       .itemMirrorsProduct = true});
         _products.stockQuantityRecorded(*product);
         if (tracked && known != tracked->end()) {
             // What the ledger wrote on the product row; goods coming in also

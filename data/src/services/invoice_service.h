@@ -110,8 +110,11 @@ class InvoiceService final : public InvoicePaymentRecorder {
     // read them and as the stock adjustments leave them, so that a sale posted
     // as it is created reads each product once.
     using _TrackedProducts = QHash<QString, Product>;
+    // postedAtOnce: the same transaction posts the lines next, so a movement
+    // stamps each tracked line's item after its sync here.
     std::vector<InvoiceLineInput> _normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineInput>& lines,
-                                                                   _TrackedProducts* tracked = nullptr);
+                                                                   _TrackedProducts* tracked = nullptr,
+                                                                   bool postedAtOnce = false);
     static double _calculateInvoiceGrandTotal(const std::vector<InvoiceLineInput>& lines);
     static void _refuseNegativeQuantities(const std::vector<InvoiceLineInput>& lines);
     std::optional<_InsuranceAllocation>

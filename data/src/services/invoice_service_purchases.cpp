@@ -45,7 +45,8 @@ Invoice InvoiceService::createPurchaseInvoice(const NewPurchaseInvoice& purchase
     QString stage = QStringLiteral("normalize-lines");
     try {
         return _db.transaction([&] {
-            const auto lines = _normalizeInvoiceLinesForStorage(purchase.lines);
+            const auto lines =
+                _normalizeInvoiceLinesForStorage(purchase.lines, nullptr, purchase.createAccountingEntry);
             qCDebug(purchaseCreationLog).noquote()
                 << "stage=normalize-lines tenantId=" + purchase.tenantId +
                        " contactId=" + purchase.supplierId +
@@ -72,7 +73,8 @@ Invoice InvoiceService::createPurchaseInvoice(const NewPurchaseInvoice& purchase
                 return invoice;
 
             stage = QStringLiteral("post-invoice");
-            const Invoice posted = _postPurchaseInvoice(std::move(invoice), lines, purchase.exchangeRate, _ItemsInStep::yes);
+            const Invoice posted =
+                _postPurchaseInvoice(std::move(invoice), lines, purchase.exchangeRate, _ItemsInStep::yes);
             _audit({.action = QStringLiteral("create"),
                     .entityDescription = QStringLiteral("Purchase invoice ") + posted.invoiceNumber,
                     .entityId = posted.id,

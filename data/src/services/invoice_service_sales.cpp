@@ -26,7 +26,7 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
 
     return _db.transaction([&] {
         _TrackedProducts tracked;
-        const auto lines = _normalizeInvoiceLinesForStorage(sale.lines, &tracked);
+        const auto lines = _normalizeInvoiceLinesForStorage(sale.lines, &tracked, sale.createAccountingEntry);
         const auto allocation =
             _resolveInsuranceAllocation(sale.insurance, sale.tenantId, _calculateInvoiceGrandTotal(lines));
         Invoice invoice =
@@ -68,33 +68,34 @@ Invoice InvoiceService::_postSalesInvoice(Invoice invoice, const std::vector<Inv
     ensureInventoryLedgerInitialized(_db, *_ledger, _clock, tenantId);
     const double costOfGoods = _applyProductStockAdjustments(invoice, lines, true, 1.0, itemsInStep, tracked);
 
-    if (invoice.totalAmount > 0.0 || costOfGoods > 0.0) {
-        const QString entryId =
-            _createSalesAccountingEntry(_contactOf(invoice.contactId), invoice, tenantId, costOfGoods, rate);
-        _invoices.linkTransaction(invoice.id, entryId);
-    }
+    // The entry, the debts and the status reach the invoice in one write, once all is booked.
+    InvoicesCompanion posted;
+    if (invoice.totalAmount > 0.0 || costOfGoods > 0.0)
+        posted.set(
+            &Invoice::transactionId,
+            _createSalesAccountingEntry(_contactOf(invoice.contactId), invoice, tenantId, costOfGoods, rate));
 
     if (invoice.contactId && invoice.totalAmount > invoice.paidAmount) {
         if (isInsured(invoice) && invoice.insurerContactId) {
             const QString number = invoice.invoiceNumber;
             if (invoice.patientCopayAmount.value_or(0.0) > 0.0)
-                _invoices.linkDebt(invoice.id, _createReceivableDebtForAmount(
-                                                   *invoice.contactId,
-                                                   QStringLiteral("مشاركة المريض - فاتورة بيع رقم ") + number,
-                                                   invoice, tenantId, *invoice.patientCopayAmount, rate));
+                posted.set(&Invoice::debtId,
+                           _createReceivableDebtForAmount(
+                               *invoice.contactId, QStringLiteral("مشاركة المريض - فاتورة بيع رقم ") + number,
+                               invoice, tenantId, *invoice.patientCopayAmount, rate));
             const QString claimText =
                 (QStringLiteral("مطالبة تأمين ") + invoice.claimReference.value_or(QString()) +
                  QStringLiteral(" - فاتورة بيع رقم ") + number)
                     .trimmed();
-            _invoices.linkInsurerDebt(
-                invoice.id, _createReceivableDebtForAmount(*invoice.insurerContactId, claimText, invoice,
-                                                           tenantId, *invoice.insuranceCoverageAmount, rate));
+            posted.set(&Invoice::insurerDebtId,
+                       _createReceivableDebtForAmount(*invoice.insurerContactId, claimText, invoice, tenantId,
+                                                      *invoice.insuranceCoverageAmount, rate));
         } else {
-            _invoices.linkDebt(invoice.id,
-                               _createReceivableDebt(*invoice.contactId, invoice, tenantId, rate));
+            posted.set(&Invoice::debtId, _createReceivableDebt(*invoice.contactId, invoice, tenantId, rate));
         }
     }
-    return _invoices.updateStatus(invoice.id, statusAfterPosting(invoice.totalAmount, invoice.paidAmount));
+    posted.set(&Invoice::status, statusAfterPosting(invoice.totalAmount, invoice.paidAmount));
+    return _invoices.update(invoice, std::move(posted));
 }
 
 QString InvoiceService::_createSalesAccountingEntry(const std::optional<Contact>& customer,

@@ -170,7 +170,7 @@ void StockService::recordOpeningStock(const Product& product, double quantity, d
         return;
     _db.transaction([&] {
         ensureInventoryLedgerInitialized(_db, _ledger, _clock, product.tenantId);
-        _inventory.syncProductInventoryItem(product);
+        _inventory.syncProductInventoryItem(product, std::nullopt, InventoryRepository::MovementFollows::yes);
         const InventoryMovement movement = _inventory.recordMovement({.itemId = product.id,
                                                                       .date = _clock.now(),
                                                                       .type = movement_type::in,

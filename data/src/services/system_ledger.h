@@ -8,6 +8,8 @@
 #include "repositories/transaction_repository.h"
 #include "services/system_account.h"
 
+#include <QHash>
+
 #include <memory>
 
 namespace tamvoria {
@@ -50,12 +52,25 @@ class SystemLedger {
     // Exact, case-sensitive match; anything unknown is the general journal "GJ".
     static SystemJournal journalOfKind(const QString& journalKind);
 
+    // A row found once, kept until its table may have changed (AppDatabase::writeStamp).
+    template <class Found> struct Kept {
+        quint64 stamp = 0;
+        Found found;
+    };
+
   private:
+    std::optional<QString> _findJournal(const QString& tenantId, const QString& code);
+    std::optional<Account> _findAccount(const QString& tenantId, const QString& code);
+
     AppDatabase& _db;
     std::unique_ptr<AccountRepository> _ownAccounts;
     std::unique_ptr<TransactionRepository> _ownTransactions;
     AccountRepository& _accounts;
     TransactionRepository& _transactions;
+    // By company and code; worker thread only. Every posting names a few system
+    // accounts and one journal, which nearly never change.
+    QHash<QString, Kept<QString>> _journals;
+    QHash<QString, Kept<Account>> _keptAccounts;
 };
 
 } // namespace tamvoria

@@ -290,7 +290,34 @@ template <class Row> class Companion : public ChangeSet {
         return row;
     }
 
+    // The row a read would give back once these entries are written over
+    // `row` (as stored), so a writer can hand it over without reading it:
+    // date-times as the file keeps them, in whole seconds.
+    Row storedOver(Row row) const {
+        const auto& cols = _schema->columns;
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (_entries[i])
+                setStored(row, i, *_entries[i]);
+        return row;
+    }
+    // The same for an inserted row: absent columns take their defaults.
+    Row asInserted() const {
+        Row row{};
+        const auto& cols = _schema->columns;
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (const std::optional<Value>& v = _entries[i] ? _entries[i] : cols[i].defaultValue)
+                setStored(row, i, *v);
+        return row;
+    }
+
   private:
+    void setStored(Row& row, size_t i, const Value& v) const {
+        const auto& c = _schema->columns[i];
+        if (v.isDateTime())
+            c.set(&row, c.offset, Value(toStoredSeconds(v.toDateTime())));
+        else
+            c.set(&row, c.offset, v);
+    }
     template <class T> int indexOf(T Row::*member) const {
         const int i = _schema->indexOfOffset(detail::memberOffset(member));
         if (i < 0)
