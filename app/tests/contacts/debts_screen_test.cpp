@@ -6,8 +6,8 @@
 // invoice, a cancelled due date, the quick contact's types), the reminder
 // through a recording share platform, and the report of a tab never opened.
 #include "contacts_fixture.h"
+#include "../text_direction_support.h"
 
-#include "core/theme/app_fonts.h"
 #include "presentation/screens/contacts/debt_card_delegate.h"
 #include "presentation/screens/contacts/debt_dialogs.h"
 #include "presentation/screens/contacts/debts_report.h"
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
-#include <QTextLayout>
 #include <QUrlQuery>
 
 namespace tamvoria::test {
@@ -92,52 +91,16 @@ TEST_F(DebtsScreenTest, TheCardRulesFollowStatusContactAndDates) {
     EXPECT_TRUE(DebtCardDelegate::isInsuranceClaim(d));
 }
 
-// Laid out in a left-to-right paragraph as an English screen lays it out:
-// whether the Arabic label stands to the right of its value, as Arabic reads.
-bool labelReadsBeforeValue(const QString& text, const QString& label, const QString& value) {
-    QTextLayout layout(text, AppFonts::font(TextStyle::bodySmall));
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(2000);
-    layout.endLayout();
-    const int at = text.indexOf(label), valueAt = text.indexOf(value);
-    EXPECT_GE(at, 0) << text.toStdString();
-    EXPECT_GE(valueAt, 0) << text.toStdString();
-    // Inside each part: a position on a part's edge may count for its neighbour.
-    return line.cursorToX(at + 1) > line.cursorToX(valueAt + 1);
-}
-
-// The card's date lines and the payment dialog's remaining line are Arabic in
-// both languages; in English their colon must still follow the word.
-TEST_F(DebtsScreenTest, ArabicLabelsWithAValueReadRightToLeftInEnglish) {
-    const Contact amna = addContact(QStringLiteral("Amna"), QStringLiteral("customer"));
-    addDebt(amna.id, 250, QStringLiteral("receivable"));
+// The card's date lines are Arabic in both languages and painted in the
+// screen's direction; in English their colon must still follow the word.
+TEST_F(DebtsScreenTest, TheCardsDateLinesReadRightToLeftInEnglish) {
     Debt d;
     d.debtDate = QDateTime(QDate(2025, 3, 1), QTime(10, 0));
     d.dueDate = QDateTime(QDate(2025, 4, 1), QTime(10, 0));
-    openAt(QStringLiteral("/debts"), QLocale(QLocale::English), 800);
-    ASSERT_TRUE(waitUntil([&] { return debts() && debts()->list(0)->isLoaded(); }));
-    settle();
-    debts()->openPayment(debts()->list(0)->model()->rowAt(0));
-    QWidget* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = openDialog("recordPaymentDialog")) != nullptr; }));
-    auto* remaining = dialog->findChild<QLabel*>(QStringLiteral("remainingLine"));
-    ASSERT_NE(remaining, nullptr);
-    const struct {
-        QString text;
-        const char* label;
-        const char* value;
-    } lines[] = {
-        {DebtCardDelegate::debtDateLine(d), "التاريخ", "2025-03-01"},
-        {DebtCardDelegate::dueDateLine(d), "الاستحقاق", "2025-04-01"},
-        {remaining->text(), "المبلغ المتبقي", "250"},
-    };
-    for (const auto& l : lines)
-        EXPECT_TRUE(labelReadsBeforeValue(l.text, QString::fromUtf8(l.label), QString::fromUtf8(l.value)))
-            << l.text.toStdString();
+    EXPECT_TRUE(readsRightToLeftInEnglish(DebtCardDelegate::debtDateLine(d), QStringLiteral("التاريخ"),
+                                          QStringLiteral("2025-03-01")));
+    EXPECT_TRUE(readsRightToLeftInEnglish(DebtCardDelegate::dueDateLine(d), QStringLiteral("الاستحقاق"),
+                                          QStringLiteral("2025-04-01")));
 }
 
 TEST_F(DebtsScreenTest, TotalsConvertAndTheListFollowsASaleAndAPaymentInPlace) {

@@ -356,7 +356,7 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
     QVBoxLayout* col = formColumn();
     QWidget* body = col->parentWidget();
     const QString remaining = ltrIsolated(formatDisplayCurrency(d.currency, d.remainingAmount));
-    col->addWidget(styledLabel(rtlIsolated(QStringLiteral("المبلغ المتبقي: ") + remaining),
+    col->addWidget(styledLabel(QStringLiteral("المبلغ المتبقي: ") + remaining,
                                TextStyle::titleSmall, body, QColor(), QStringLiteral("remainingLine")));
     _amount = new LabelledField(QStringLiteral("paymentAmount"), QStringLiteral("مبلغ السداد"), QString(), 1, body);
     _amount->setText(prefillText(d));
