@@ -1,12 +1,14 @@
 // Money on invoices on a copy of the shop set, signed in as the screens are:
-// the claims as the screen waits for them (the one query and its sums), a
-// settlement written and read back into the claims, a cash payment written and
+// the claims as the screen waits for them (the one query and its sums), the
+// claims screen built until its rows are painted (desktop table and narrow
+// cards), a settlement written and read back into the claims, a cash payment written and
 // its invoice read back, and a verified transfer stored with its payment in one
 // transaction. The set's sales carry no insurance, so the copy first gets some:
 // every tenth open sale and every twentieth paid one is made an insured sale of
 // one of six insurers, half covered, with its claim debt.
 #include "database/app_database.h"
 #include "pos_bench_support.h"
+#include "presentation/screens/payments/insurance_claims_screen.h"
 #include "presentation/screens/payments/transfer_recording.h"
 #include "providers/insurance_claims_query.h"
 #include "providers/invoice_providers.h"
@@ -18,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLabel>
 #include <QUuid>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +38,7 @@ struct PaymentsShop {
     PinsUnused pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
+    AppRouter* router = nullptr; // the claims screen's; its pages are only names
     std::vector<QString> openClaims;    // invoice ids with an open insurer part
     QHash<QString, QString> claimDebts; // invoice id -> its claim debt
     std::vector<QString> openInvoices;  // uninsured sales with something open
@@ -50,6 +55,11 @@ struct PaymentsShop {
         making.start();
         db.run([this, &db] { insure(db); }).waitForFinished();
         qInfo("insured sales made: %d claims, %lld ms", claims, qint64(making.elapsed()));
+        RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/")};
+        config.pageFactory = [](const ScreenRequest& r, const RouteState&, AppRouter&) -> QWidget* {
+            return new QLabel(r.screen);
+        };
+        router = AppRouter::create(std::move(config));
         if (qEnvironmentVariableIsSet("PAYMENTS_BENCH_PLAN"))
             db.run([&db] {
                   for (const auto& r : db.select(QStringLiteral("EXPLAIN QUERY PLAN ") + insuranceClaimsSql(),
@@ -58,6 +68,7 @@ struct PaymentsShop {
               }).waitForFinished();
     }
     ~PaymentsShop() {
+        delete router;
         container.reset();
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(path + QString::fromLatin1(suffix));
@@ -134,6 +145,55 @@ void BM_ClaimsOpen(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(readClaims(db));
     state.counters["claims"] = shop.claims;
+}
+
+// A device signed in to the copy with nothing read yet, as when the program
+// has just started: the claims screen's first opening reads its claims anew.
+struct FreshSession {
+    MemoryPreferenceStore prefs;
+    FixedClock clock{bench::shopYearEnd().addSecs(600)};
+    PinsUnused pins;
+    OfflineAuthService accounts{prefs, clock, pins};
+    std::unique_ptr<ProviderContainer> container;
+    explicit FreshSession(const QString& path) : container(signedInShop(path, prefs, clock, accounts)) {
+        // The file's opening is the start-up's, not the screen's.
+        container->read(databaseProvider).run([] {}).waitForFinished();
+    }
+};
+
+// The claims screen built until its rows are painted, on a fresh session each
+// time: the table on a desktop window, the cards on a narrow one; with the
+// longest the UI thread went without turning its loop.
+void BM_ClaimsScreenRowsPainted(benchmark::State& state) {
+    PaymentsShop& shop = PaymentsShop::instance();
+    const int width = int(state.range(0));
+    QWidget window;
+    window.resize(width, 800);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    double longest = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<FreshSession>(shop.path);
+        state.ResumeTiming();
+        auto* screen = new InsuranceClaimsScreen(
+            ScreenContext{*session->container, *shop.router, QLocale(QLocale::Arabic)}, &window);
+        layout->addWidget(screen);
+        screen->show();
+        longest = std::max(longest, turnUntil([&] { return !screen->shownClaims().empty(); }));
+        QCoreApplication::processEvents(); // the redraw queued for the turn after the rows
+        window.repaint();
+        rows = screen->shownClaims().size();
+        state.PauseTiming();
+        delete screen;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows_shown"] = double(rows);
+    state.counters["ui_turn_ms"] = longest;
 }
 
 // A settlement of a little on an open claim until the claims the screen
@@ -213,6 +273,7 @@ void BM_VerifiedTransferShown(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ClaimsOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ClaimsScreenRowsPainted)->Arg(1280)->Arg(420)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ClaimSettlementShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_InvoicePaymentShown)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_VerifiedTransferShown)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -37,18 +37,19 @@ QString resolveInsuranceContactName(const Contact* contact) {
     return resolveInsuranceName(contact->nameAr, contact->name);
 }
 
+bool insuranceClaimBefore(const InsuranceClaimRow& a, const InsuranceClaimRow& b) {
+    if (a.isOpen() != b.isOpen())
+        return a.isOpen();
+    if (a.invoiceDate != b.invoiceDate)
+        return a.invoiceDate > b.invoiceDate;
+    // The same date: the later number first, so every read gives one order.
+    if (a.invoiceNumber != b.invoiceNumber)
+        return a.invoiceNumber > b.invoiceNumber;
+    return a.invoiceId > b.invoiceId;
+}
+
 void sortInsuranceClaims(std::vector<InsuranceClaimRow>& claims) {
-    std::stable_sort(claims.begin(), claims.end(),
-                     [](const InsuranceClaimRow& a, const InsuranceClaimRow& b) {
-                         if (a.isOpen() != b.isOpen())
-                             return a.isOpen();
-                         if (a.invoiceDate != b.invoiceDate)
-                             return a.invoiceDate > b.invoiceDate;
-                         // The same date: the later number first, so every read gives one order.
-                         if (a.invoiceNumber != b.invoiceNumber)
-                             return a.invoiceNumber > b.invoiceNumber;
-                         return a.invoiceId > b.invoiceId;
-                     });
+    std::stable_sort(claims.begin(), claims.end(), insuranceClaimBefore);
 }
 
 std::vector<InsuranceClaimRow> buildInsuranceClaims(const std::vector<InsuranceInvoiceInput>& invoices,

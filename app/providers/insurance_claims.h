@@ -51,7 +51,8 @@ QString resolveInsuranceContactName(const Contact* contact);
 QString resolveInsuranceName(const std::optional<QString>& nameAr, const QString& name);
 
 // Open claims first, then by invoice date, newest first; on one date the
-// later invoice number first.
+// later invoice number first. A total order: no two claims tie.
+bool insuranceClaimBefore(const InsuranceClaimRow& a, const InsuranceClaimRow& b);
 void sortInsuranceClaims(std::vector<InsuranceClaimRow>& claims);
 
 // An invoice of the invoice list with the customer the list joined to it.

@@ -6,7 +6,12 @@
 #include "database/app_database.h"
 #include "database/row_changes.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
+#include <iterator>
 
 namespace tamvoria {
 
@@ -15,24 +20,79 @@ namespace insurance_claims_query_detail {
 // A debt counts only while it is a live receivable of the company, and an
 // insurer only while it is an active contact of it, as in the lists the
 // claims were first built from. The joins themselves keep every row, so a
-// commit can name a claim by its debts' rowids.
-const char* const kSelect =
-    "SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
-    "i.insurance_coverage_amount, pc.id, pc.name_ar, pc.name, "
-    "CASE WHEN ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1 THEN ic.id END, "
-    "ic.name_ar, ic.name, "
-    "CASE WHEN pd.tenant_id = i.tenant_id AND pd.deleted_at IS NULL AND pd.debt_type = 'receivable' "
-    "THEN pd.remaining_amount END, "
-    "CASE WHEN id.tenant_id = i.tenant_id AND id.deleted_at IS NULL AND id.debt_type = 'receivable' "
-    "THEN id.remaining_amount END, "
-    "i.rowid, pd.rowid, id.rowid "
-    "FROM invoices i "
-    "LEFT JOIN contacts pc ON pc.id = i.contact_id "
-    "LEFT JOIN contacts ic ON ic.id = i.insurer_contact_id "
-    "LEFT JOIN debts pd ON pd.id = i.debt_id "
-    "LEFT JOIN debts id ON id.id = i.insurer_debt_id "
-    "WHERE i.tenant_id = ? AND i.insurer_contact_id IS NOT NULL AND i.deleted_at IS NULL "
-    "AND TRIM(i.insurer_contact_id) <> '' AND i.invoice_type IN ('sales', 'sale')";
+// commit can name a claim by its debts' rowids. The insurer's debt is joined
+// for a few claims; a whole read takes it from the insurers' debts instead
+// (insurerDebtsOf), since seeking each by its text key cost as much again.
+const char* const kDebtRemaining =
+    "CASE WHEN %1.tenant_id = ? AND %1.deleted_at IS NULL AND %1.debt_type = 'receivable' "
+    "THEN %1.remaining_amount END";
+
+QString claimsSelect(bool joinInsurerDebt) {
+    const QString remaining = QString::fromLatin1(kDebtRemaining);
+    return QStringLiteral("SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
+                          "i.insurance_coverage_amount, pc.id, pc.name_ar, pc.name, "
+                          "CASE WHEN ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1 "
+                          "THEN ic.id END, ic.name_ar, ic.name, ") +
+           remaining.arg(QStringLiteral("pd")) + QStringLiteral(", ") +
+           (joinInsurerDebt ? remaining.arg(QStringLiteral("id")) : QStringLiteral("NULL")) +
+           QStringLiteral(", i.rowid, pd.rowid, ") +
+           (joinInsurerDebt ? QStringLiteral("id.rowid") : QStringLiteral("NULL")) +
+           QStringLiteral(", i.insurer_debt_id FROM invoices i "
+                          "LEFT JOIN contacts pc ON pc.id = i.contact_id "
+                          "LEFT JOIN contacts ic ON ic.id = i.insurer_contact_id "
+                          "LEFT JOIN debts pd ON pd.id = i.debt_id ") +
+           (joinInsurerDebt ? QStringLiteral("LEFT JOIN debts id ON id.id = i.insurer_debt_id ") : QString()) +
+           QStringLiteral("WHERE i.tenant_id = ? AND i.insurer_contact_id IS NOT NULL AND i.deleted_at IS NULL "
+                          "AND TRIM(i.insurer_contact_id) <> '' AND i.invoice_type IN ('sales', 'sale')");
+}
+
+// The arguments of claimsSelect: the tenant once per debt it reads, then for the filter.
+SqlArgs claimsArgs(const QString& tenantId, bool joinInsurerDebt) {
+    return joinInsurerDebt ? SqlArgs{tenantId, tenantId, tenantId} : SqlArgs{tenantId, tenantId};
+}
+
+struct DebtRead {
+    qint64 rowid = 0;
+    Value remaining; // null unless a live receivable of the company
+};
+
+// The debts of the claims' insurers by their key: a range of the contacts
+// index each, read in table order. A claim debt kept under another contact is
+// sought alone.
+QHash<QString, DebtRead> insurerDebtsOf(AppDatabase& db, const QString& tenantId,
+                                        const std::vector<ResultRow>& rows) {
+    QSet<QString> insurers;
+    for (const ResultRow& r : rows)
+        insurers.insert(r.at(3).toText());
+    const QString remaining = QString::fromLatin1(kDebtRemaining).arg(QStringLiteral("d"));
+    QHash<QString, DebtRead> debts;
+    const QStringList all(insurers.begin(), insurers.end());
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < all.size(); at += kChunk) {
+        const QStringList part = all.mid(at, kChunk);
+        SqlArgs args{tenantId};
+        for (const QString& id : part)
+            args.push_back(id);
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), part.size());
+        for (const ResultRow& d :
+             db.select(QStringLiteral("SELECT d.id, d.rowid, ") + remaining +
+                           QStringLiteral(" FROM debts d WHERE d.contact_id IN (") + marks.join(u',') + u')',
+                       args))
+            debts.insert(d.at(0).toText(), DebtRead{d.at(1).toInt(), d.at(2)});
+    }
+    for (const ResultRow& r : rows) {
+        const Value& id = r.at(17);
+        if (id.isNull() || debts.contains(id.toText()))
+            continue;
+        const auto found = db.select(QStringLiteral("SELECT d.rowid, ") + remaining +
+                                         QStringLiteral(" FROM debts d WHERE d.id = ?"),
+                                     {tenantId, id});
+        if (!found.empty())
+            debts.insert(id.toText(), DebtRead{found.at(0).at(0).toInt(), found.at(0).at(1)});
+    }
+    return debts;
+}
 
 FollowedClaim claimOf(const ResultRow& r) {
     const auto text = [](const Value& v) {
@@ -60,34 +120,22 @@ FollowedClaim claimOf(const ResultRow& r) {
     };
 }
 
-void sortFollowed(std::vector<FollowedClaim>& claims) {
-    std::vector<InsuranceClaimRow> rows;
-    rows.reserve(claims.size());
-    QHash<QString, size_t> at;
-    for (size_t i = 0; i < claims.size(); ++i) {
-        rows.push_back(claims[i].row);
-        at.insert(claims[i].row.invoiceId, i);
-    }
-    sortInsuranceClaims(rows);
-    std::vector<FollowedClaim> sorted;
-    sorted.reserve(claims.size());
-    for (const InsuranceClaimRow& r : rows)
-        sorted.push_back(std::move(claims[at.value(r.invoiceId)]));
-    claims = std::move(sorted);
+bool followedBefore(const FollowedClaim& a, const FollowedClaim& b) {
+    return insuranceClaimBefore(a.row, b.row);
 }
 
 } // namespace insurance_claims_query_detail
 
 QString insuranceClaimsSql() {
-    return QString::fromLatin1(insurance_claims_query_detail::kSelect) +
-           QStringLiteral(" ORDER BY i.invoice_date DESC");
+    return insurance_claims_query_detail::claimsSelect(false) + QStringLiteral(" ORDER BY i.invoice_date DESC");
 }
 
 std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& tenantId,
                                               const std::optional<QSet<qint64>>& invoiceRowids) {
     using namespace insurance_claims_query_detail;
-    QString sql = QString::fromLatin1(kSelect);
-    if (invoiceRowids) {
+    const bool some = invoiceRowids.has_value();
+    QString sql = claimsSelect(some);
+    if (some) {
         if (invoiceRowids->isEmpty())
             return {};
         // Integers only: the list is written into the statement.
@@ -98,12 +146,21 @@ std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& te
         sql += QStringLiteral(" AND i.rowid IN (") + ids.join(u',') + u')';
     }
     sql += QStringLiteral(" ORDER BY i.invoice_date DESC");
-    const auto rows = db.select(sql, {tenantId});
+    const auto rows = db.select(sql, claimsArgs(tenantId, some));
+    const QHash<QString, DebtRead> insurerDebts = some ? QHash<QString, DebtRead>() : insurerDebtsOf(db, tenantId, rows);
     std::vector<FollowedClaim> claims;
     claims.reserve(rows.size());
-    for (const auto& r : rows)
+    for (const auto& r : rows) {
         claims.push_back(claimOf(r));
-    sortFollowed(claims);
+        if (!some && !r.at(17).isNull()) {
+            const auto it = insurerDebts.constFind(r.at(17).toText());
+            if (it != insurerDebts.constEnd()) {
+                claims.back().row.insurerRemaining = it->remaining.isNull() ? 0.0 : it->remaining.toReal();
+                claims.back().insurerDebtRowid = it->rowid;
+            }
+        }
+    }
+    std::stable_sort(claims.begin(), claims.end(), followedBefore);
     return claims;
 }
 
@@ -185,24 +242,18 @@ void InsuranceClaimsFollower::apply(std::vector<FollowedClaim> read,
     if (!asked) {
         _claims = std::move(read);
     } else {
-        // The invoices asked for that are claims no more leave; the others are replaced or come in.
-        QHash<qint64, size_t> fresh;
-        for (size_t i = 0; i < read.size(); ++i)
-            fresh.insert(read[i].invoiceRowid, i);
-        std::vector<FollowedClaim> kept;
-        kept.reserve(_claims.size() + read.size());
-        for (FollowedClaim& c : _claims) {
-            if (!asked->contains(c.invoiceRowid)) {
-                kept.push_back(std::move(c));
-            } else if (auto it = fresh.find(c.invoiceRowid); it != fresh.end()) {
-                kept.push_back(std::move(read[*it]));
-                fresh.erase(it);
-            }
+        // The invoices asked for leave, and those still claims come back in at
+        // their places: after a settlement a few moves, where sorting every
+        // claim again on the UI thread copied and compared them all. Many at
+        // once (a restore, an import) are cheaper sorted in together.
+        std::erase_if(_claims, [&](const FollowedClaim& c) { return asked->contains(c.invoiceRowid); });
+        if (read.size() <= 64) {
+            for (FollowedClaim& c : read)
+                _claims.insert(std::upper_bound(_claims.begin(), _claims.end(), c, followedBefore), std::move(c));
+        } else {
+            std::move(read.begin(), read.end(), std::back_inserter(_claims));
+            std::stable_sort(_claims.begin(), _claims.end(), followedBefore);
         }
-        for (size_t i : std::as_const(fresh))
-            kept.push_back(std::move(read[i]));
-        sortFollowed(kept);
-        _claims = std::move(kept);
     }
     publish();
 }

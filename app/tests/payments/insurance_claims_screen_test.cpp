@@ -3,6 +3,7 @@
 // every claim, the insurer chips and the search, and settlements by bank, cash
 // and cheque with their accounts, prefills and refusals, on a desktop and a
 // narrow window.
+#include "core/localization/app_text.h"
 #include "payments_fixture.h"
 #include "presentation/screens/payments/insurance_claims_parts.h"
 #include "presentation/screens/payments/insurance_claims_screen.h"
@@ -10,7 +11,11 @@
 #include "providers/party_providers.h"
 #include "repositories/debt_repository.h"
 
+#include <QAbstractButton>
+#include <QHeaderView>
 #include <QListView>
+#include <QRegularExpression>
+#include <QTableView>
 
 namespace tamvoria::test {
 namespace insurance_claims_screen_tests {
@@ -70,6 +75,42 @@ class InsuranceClaimsScreenTest : public PaymentsTest {
         ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
         drain();
     }
+    // Every text shown in `root` that still holds an Arabic letter, once the
+    // screen's fixed currency text "ج.س" is set aside: labels, buttons and
+    // their tips, hints, list entries, the table's headers and its rows.
+    static QStringList arabicLeft(QWidget* root) {
+        static const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+        QStringList texts;
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        for (QWidget* w : widgets) {
+            if (!w->isVisibleTo(root) && w != root)
+                continue;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                texts << l->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                texts << b->text() << b->toolTip();
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                texts << e->placeholderText();
+            if (auto* box = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < box->count(); ++i)
+                    texts << box->itemText(i);
+            if (auto* table = qobject_cast<QTableView*>(w)) {
+                QAbstractItemModel* m = table->model();
+                for (int col = 0; col < m->columnCount(); ++col) {
+                    texts << m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+                    for (int row = 0; row < m->rowCount(); ++row)
+                        texts << m->data(m->index(row, col), Qt::DisplayRole).toString()
+                              << m->data(m->index(row, col), Qt::ToolTipRole).toString();
+                }
+            }
+        }
+        QStringList left;
+        for (QString t : texts)
+            if (t.remove(QStringLiteral("ج.س")).contains(arabic))
+                left << plain(t);
+        return left;
+    }
     InsuranceClaimRow claimOf(InsuranceClaimsScreen* s, const Invoice& invoice) {
         for (const auto& r : c().read(insuranceClaimsProvider).value())
             if (r.invoiceId == invoice.id)
@@ -91,6 +132,9 @@ TEST_F(InsuranceClaimsScreenTest, TheQueryGivesTheRowsOfThePureJoin) {
     // A remaining of 0.0001 is no open claim.
     database().execute(QStringLiteral("UPDATE debts SET remaining_amount = 0.0001 WHERE id = ?"),
                        {*b.insurerDebtId});
+    // A claim debt kept under another contact than the invoice's insurer is still its claim's.
+    database().execute(QStringLiteral("UPDATE debts SET contact_id = ? WHERE id = ?"),
+                       {*a.contactId, *a.insurerDebtId});
 
     const auto invoiceRows = database().invoices().select(QStringLiteral("WHERE tenant_id = 't1'"));
     const auto debtRows =
@@ -253,6 +297,53 @@ TEST_F(InsuranceClaimsScreenTest, FiltersNarrowTheListWhileTheSummaryCountsEvery
     s->findChild<QAbstractButton*>(QStringLiteral("insurerChip_") + blue)->click();
     EXPECT_EQ(s->filter().insurerId, QStringLiteral("all"));
     EXPECT_EQ(shownNumbers(s).size(), 3);
+}
+
+TEST_F(InsuranceClaimsScreenTest, InEnglishEveryLookedUpTextDatesAndCountsReadInEnglish) {
+    insuredSale(1000, 60, QStringLiteral("CL-1"));
+    const Invoice blue = insuredSale(400, 50, QString(), QStringLiteral("Blue Cross"), QStringLiteral("Badr"));
+    struct Case {
+        QLocale locale;
+        QString insurers; // the patients' card's count of insurers
+    };
+    for (const Case& c : {Case{QLocale(QLocale::English), QStringLiteral("2 Insurance Companies")},
+                          Case{QLocale(QLocale::Arabic), QStringLiteral("2 شركة تأمين")}}) {
+        InsuranceClaimsScreen* s = openClaims(1280, c.locale);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(plain(s->findChild<QLabel*>(QStringLiteral("claimsPatientsCardSubtitle"))->text()),
+                  c.insurers);
+        // "8000 ج.س" reads in the screen's direction: alone in its label, the
+        // Arabic symbol would turn an English card's amount around.
+        for (const char* card : {"claimsOwedCardValue", "claimsCoverageCardValue", "claimsPatientsCardValue"})
+            EXPECT_EQ(s->findChild<QLabel*>(QString::fromLatin1(card))->text().isRightToLeft(),
+                      c.locale.textDirection() == Qt::RightToLeft)
+                << card;
+        // The date column in Western digits in both languages.
+        QAbstractItemModel* rows = s->findChild<QTableView*>()->model();
+        int dateColumn = -1;
+        for (int col = 0; col < rows->columnCount(); ++col)
+            if (rows->headerData(col, Qt::Horizontal).toString() ==
+                AppText::of(c.locale, QStringLiteral("التاريخ")))
+                dateColumn = col;
+        ASSERT_GE(dateColumn, 0);
+        for (int row = 0; row < rows->rowCount(); ++row)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"))
+                            .match(rows->data(rows->index(row, dateColumn)).toString())
+                            .hasMatch())
+                << rows->data(rows->index(row, dateColumn)).toString().toStdString();
+        if (c.locale.language() != QLocale::English)
+            continue;
+        EXPECT_EQ(arabicLeft(s), QStringList());
+        // The settlement dialog too.
+        QFuture<void> run = s->settle(claimOf(s, blue));
+        QWidget* dialog = dialogNamed("claimSettlementDialog");
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(arabicLeft(dialog), QStringList());
+        answer("claimSettlementDialog", "cancelButton");
+        ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
+        // One insurer is counted in the singular.
+        EXPECT_EQ(claimInsurerCount(1, c.locale), QStringLiteral("1 Insurance Company"));
+    }
 }
 
 TEST_F(InsuranceClaimsScreenTest, SettlementsBookToTheirAccountsAndKeepTheStoredPrecision) {

@@ -26,22 +26,24 @@ QFuture<std::optional<std::pair<QString, QString>>> askClaimSettlement(QWidget* 
     const auto tr = [locale](const QString& text) { return AppText::of(locale, text); };
     auto* dialog = new AppDialog(over, QStringLiteral("claimSettlementDialog"),
                                  tr(QStringLiteral("تسجيل سداد التأمين")), QString());
-    auto* who = new QLabel(claim.insurerName + QStringLiteral(" - ") + claim.invoiceNumber, dialog);
-    who->setTextFormat(Qt::PlainText);
-    who->setObjectName(QStringLiteral("settlementClaim"));
-    dialog->body()->addWidget(who);
-    auto* remaining = new QLabel(tr(QStringLiteral("المتبقي على التأمين")) + QStringLiteral(": ") +
-                                     claimMoney(claim.insurerRemaining),
-                                 dialog);
-    remaining->setObjectName(QStringLiteral("settlementRemaining"));
-    dialog->body()->addWidget(remaining);
+    // On a left-to-right screen an Arabic name is kept to itself, so the line
+    // still reads name first and the number after it.
+    const bool ltr = locale.textDirection() == Qt::LeftToRight;
+    dialog->body()->addWidget(
+        styledLabel((ltr ? ltrIsolated(claim.insurerName) : claim.insurerName) + QStringLiteral(" - ") +
+                        claim.invoiceNumber,
+                    TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("settlementClaim")));
+    dialog->body()->addWidget(styledLabel(tr(QStringLiteral("المتبقي على التأمين")) + QStringLiteral(": ") +
+                                              claimMoney(claim.insurerRemaining),
+                                          TextStyle::bodyMedium, dialog, QColor(),
+                                          QStringLiteral("settlementRemaining")));
     auto* amount =
         new FormField(tr(QStringLiteral("مبلغ السداد")), QStringLiteral("settlementAmount"), dialog);
     amount->setNumeric(true);
     // The stored precision: 33.007 stays 33.007 and 33.0033 is not cut to 33.
     amount->setText(formatDisplayNumber(claim.insurerRemaining, 6));
     dialog->body()->addWidget(amount);
-    dialog->body()->addWidget(new QLabel(tr(QStringLiteral("طريقة الدفع")), dialog));
+    dialog->body()->addWidget(styledLabel(tr(QStringLiteral("طريقة الدفع")), TextStyle::bodyMedium, dialog));
     auto* method = new QComboBox(dialog);
     method->setObjectName(QStringLiteral("settlementMethod"));
     method->addItem(tr(QStringLiteral("تحويل بنكي")), QStringLiteral("bank"));

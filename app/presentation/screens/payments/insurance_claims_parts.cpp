@@ -5,10 +5,12 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "date_format/date_pattern.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +36,15 @@ QColor purple() {
     return QColor(0x6A, 0x1B, 0x9A);
 }
 QColor onCards(const QColor& color) {
-    return withContrast(color, {AppTheme::current().colors.card}, 4.5);
+    // Every painted cell asks for these few colours, and the contrast search
+    // is far dearer than the painting: each answer is kept per card colour.
+    static QHash<quint64, QColor> known;
+    const QColor card = AppTheme::current().colors.card;
+    const quint64 key = (quint64(color.rgba()) << 32) | card.rgba();
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(key, withContrast(color, {card}, 4.5));
+    return *it;
 }
 } // namespace claim_colors
 
@@ -74,7 +84,15 @@ QString claimMoney(double amount) {
 }
 
 QString claimDate(const QDateTime& date) {
-    return QLocale(QLocale::Arabic).toString(date.toLocalTime().date(), QStringLiteral("yyyy/MM/dd"));
+    // Western digits in both languages, as every other date of the screens.
+    return formatDatePattern(date.toLocalTime(), u"yyyy/MM/dd");
+}
+
+QString claimInsurerCount(int count, const QLocale& locale) {
+    // The Arabic line keeps its one form after any number.
+    const bool plural = count != 1 && languageCode(locale) == QLatin1String("en");
+    return QString::number(count) + u' ' +
+           AppText::of(locale, plural ? QStringLiteral("شركات تأمين") : QStringLiteral("شركة تأمين"));
 }
 
 QString claimStatusText(bool open, const QLocale& locale) {
@@ -146,15 +164,18 @@ InsuranceClaimCardDelegate::InsuranceClaimCardDelegate(QLocale locale, std::func
     : QStyledItemDelegate(parent), _locale(std::move(locale)), _onOpen(std::move(onOpen)),
       _onSettle(std::move(onSettle)) {}
 
-QSize InsuranceClaimCardDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const {
+int InsuranceClaimCardDelegate::cardHeight(const InsuranceClaimRow& row) {
     using namespace claims_parts_detail;
-    const auto* model = static_cast<const InsuranceClaimListModel*>(index.model());
-    const InsuranceClaimRow& row = model->rowAt(index.row());
     int h = kPad + kTitleLine + 4 + lineCount(row) * kLine + 8 + kTile + kPad + kCardGap;
     if (row.isOpen())
         h += 8 + kButton;
-    return QSize(option.rect.width(), h);
+    return h;
+}
+
+QSize InsuranceClaimCardDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    const auto* model = static_cast<const InsuranceClaimListModel*>(index.model());
+    return QSize(option.rect.width(), cardHeight(model->rowAt(index.row())));
 }
 
 QRect InsuranceClaimCardDelegate::settleButtonRect(const QRect& rect, const InsuranceClaimRow& row) const {

@@ -40,6 +40,9 @@ QLabel* claimStatusChip(bool open, const QLocale& locale, QWidget* parent);
 // The amounts of the screen: "1250.5 ج.س".
 QString claimMoney(double amount);
 QString claimDate(const QDateTime& date);
+// "2 شركة تأمين"; in English the count takes its noun's plural ("1 Insurance
+// Company", "2 Insurance Companies").
+QString claimInsurerCount(int count, const QLocale& locale);
 
 class InsuranceClaimListModel final : public QAbstractListModel {
     Q_OBJECT
@@ -69,6 +72,8 @@ class InsuranceClaimCardDelegate final : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The height of a claim's card, whatever the width.
+    static int cardHeight(const InsuranceClaimRow& row);
     // Where the settle button of a card in `rect` stands (empty for a collected claim).
     QRect settleButtonRect(const QRect& rect, const InsuranceClaimRow& row) const;
 

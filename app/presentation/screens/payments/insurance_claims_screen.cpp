@@ -10,6 +10,7 @@
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/payments/insurance_claim_settlement.h"
 #include "presentation/screens/payments/insurance_claims_parts.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/screen_app_bar.h"
@@ -322,22 +323,29 @@ void InsuranceClaimsScreen::onSummary() {
         return;
     }
     const InsuranceClaimsSummary& s = value.value();
+    // A left-to-right screen keeps "8000 ج.س" in that order; left alone, the
+    // Arabic symbol would turn a label holding only the amount right to left.
+    const bool ltr = _context.locale.textDirection() == Qt::LeftToRight;
+    const auto money = [ltr](double amount) {
+        return ltr ? ltrIsolated(claimMoney(amount)) : claimMoney(amount);
+    };
+    const auto name = [ltr](const QString& n) { return ltr ? ltrIsolated(n) : n; };
     flow->addWidget(claimSummaryCard(AppIcon::receiptLong, claim_colors::blue(),
                                      tr(QStringLiteral("إجمالي المطالبات")), QString::number(s.claimCount),
                                      QString::number(s.openClaimCount) + u' ' + tr(QStringLiteral("مفتوحة")),
                                      QStringLiteral("claimsCountCard"), _summary));
     flow->addWidget(claimSummaryCard(AppIcon::accountBalance, claim_colors::orange(),
                                      tr(QStringLiteral("مستحق على شركات التأمين")),
-                                     claimMoney(s.totalInsurerRemaining), tr(QStringLiteral("رصيد غير محصل")),
+                                     money(s.totalInsurerRemaining), tr(QStringLiteral("رصيد غير محصل")),
                                      QStringLiteral("claimsOwedCard"), _summary));
     flow->addWidget(claimSummaryCard(AppIcon::healthAndSafety, claim_colors::green(),
-                                     tr(QStringLiteral("إجمالي التغطية")), claimMoney(s.totalCoverage),
+                                     tr(QStringLiteral("إجمالي التغطية")), money(s.totalCoverage),
                                      tr(QStringLiteral("قيمة المطالبات")),
                                      QStringLiteral("claimsCoverageCard"), _summary));
     flow->addWidget(
         claimSummaryCard(AppIcon::people, claim_colors::purple(), tr(QStringLiteral("رصيد المرضى")),
-                         claimMoney(s.totalPatientRemaining),
-                         QString::number(s.insurerCount) + u' ' + tr(QStringLiteral("شركة تأمين")),
+                         money(s.totalPatientRemaining),
+                         claimInsurerCount(s.insurerCount, _context.locale),
                          QStringLiteral("claimsPatientsCard"), _summary));
 
     // The insurers, in the summary's order, in the list and as chips.
@@ -347,7 +355,7 @@ void InsuranceClaimsScreen::onSummary() {
     _insurers->addItem(tr(QStringLiteral("كل الشركات")), QStringLiteral("all"));
     for (const InsuranceInsurerSummary& i : s.insurers) {
         _insurers->addItem(i.insurerName, i.insurerId);
-        chips.push_back({i.insurerId, i.insurerName + QStringLiteral(" • ") + claimMoney(i.remaining),
+        chips.push_back({i.insurerId, name(i.insurerName) + QStringLiteral(" • ") + money(i.remaining),
                          std::nullopt, QStringLiteral("insurerChip_") + i.insurerId});
     }
     _insurerChips->setChips(std::move(chips));
@@ -387,10 +395,11 @@ void InsuranceClaimsScreen::applyFilters() {
         _cardModel->setRows(_shown);
         _table->setItems({});
         // The cards are as tall as all of them: the page scrolls, and the view
-        // still draws only the cards in sight.
+        // still draws only the cards in sight. Summed from the rows, not asked
+        // of the view card by card, since the search narrows at every key.
         int height = 0;
-        for (int row = 0; row < _cardModel->rowCount(); ++row)
-            height += _cards->sizeHintForRow(row);
+        for (const InsuranceClaimRow& row : _shown)
+            height += InsuranceClaimCardDelegate::cardHeight(row);
         _cards->setFixedHeight(height + 2 * _cards->frameWidth());
     }
 }

@@ -9,6 +9,7 @@
 #include "decimal_utils/remaining.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/form_field.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -134,14 +135,13 @@ QFuture<bool> askInvoicePayment(QWidget* over, PaymentDialogInput input, Payment
     auto* dialog =
         new AppDialog(over, QStringLiteral("invoicePaymentDialog"), QStringLiteral("تسجيل دفعة"), QString());
     state->dialog = dialog;
-    auto* remaining =
-        new QLabel(QStringLiteral("المتبقي: ") + moneyInText(in.currency, in.invoiceRemaining), dialog);
-    remaining->setObjectName(QStringLiteral("paymentRemaining"));
-    dialog->body()->addWidget(remaining);
+    // Lined up by the screen's direction, as the field's label is, not by the Arabic text.
+    dialog->body()->addWidget(styledLabel(QStringLiteral("المتبقي: ") +
+                                              moneyInText(in.currency, in.invoiceRemaining),
+                                          TextStyle::bodyMedium, dialog, QColor(),
+                                          QStringLiteral("paymentRemaining")));
     if (in.targets.size() >= 2) {
-        auto* label = new QLabel(kPayerLabel, dialog);
-        label->setTextFormat(Qt::PlainText);
-        dialog->body()->addWidget(label);
+        dialog->body()->addWidget(styledLabel(kPayerLabel, TextStyle::bodyMedium, dialog));
         state->payers = payerList(dialog, in.targets, in.currency, kPayerLabel);
         dialog->body()->addWidget(state->payers);
         QObject::connect(state->payers, &QComboBox::currentIndexChanged, dialog,
@@ -181,8 +181,7 @@ pickReceivableTarget(QWidget* over, QLocale locale, std::vector<InvoiceReceivabl
     auto* dialog = new AppDialog(
         over, QStringLiteral("payerChoiceDialog"), tr(QStringLiteral("اختر الجهة الدافعة")),
         tr(QStringLiteral("هذه الفاتورة تحتوي على أكثر من جهة مستحقة. اختر الجهة التي تم السداد منها.")));
-    auto* label = new QLabel(tr(kPayerLabel), dialog);
-    dialog->body()->addWidget(label);
+    dialog->body()->addWidget(styledLabel(tr(kPayerLabel), TextStyle::bodyMedium, dialog));
     QComboBox* payers = payerList(dialog, targets, QStringLiteral("ج.س"), tr(kPayerLabel));
     dialog->body()->addWidget(payers);
     dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton"));

@@ -53,6 +53,10 @@ QWidget* dataRow(const QString& label, const QString& value, const QString& name
     auto* shown = new QLabel(value, row);
     shown->setTextFormat(Qt::PlainText);
     shown->setObjectName(name);
+    // Beside its caption whatever the value's own direction: a bare operation
+    // number would otherwise run to the far side of a right-to-left row.
+    shown->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                        (row->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     QFont f = shown->font();
     f.setWeight(QFont::Medium);
     shown->setFont(f);

@@ -149,8 +149,8 @@ QWidget* AdaptiveShell::buildSidebar() {
     searchRow->setContentsMargins(12, 8, 12, 8);
     searchRow->setSpacing(8);
     searchRow->addWidget(themedIconLabel(AppIcon::search, 20, IconTone::muted, _searchBox));
-    // Isolated so its dots stay at its end whatever the direction around it.
-    auto* hint = styledLabel(QChar(0x2067) + AppText::of(_textLocale, QStringLiteral("بحث...")) + QChar(0x2069),
+    // Isolated in its own direction, so its dots stay at its end in either language.
+    auto* hint = styledLabel(QChar(0x2068) + AppText::of(_textLocale, QStringLiteral("بحث...")) + QChar(0x2069),
                              TextStyle::bodyMedium,
                              _searchBox, QColor(), QStringLiteral("shellSearchHint"));
     hint->setProperty("tone", QStringLiteral("muted"));
