@@ -10,6 +10,7 @@
 #include "providers/startup_providers.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace tamvoria::test {
 namespace pos_checkout_tests {
@@ -58,6 +59,33 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
         if (k.shortfall) {
             EXPECT_EQ(text("shortfallAmount"), QString::fromLatin1(k.amount));
         }
+    }
+}
+
+// On a laptop's 720-pixel window (the one the program opens) and on a phone,
+// the change due shows as soon as it is typed, whole, without scrolling, and
+// the sheet stays inside the window.
+TEST_F(PosCheckoutTest, TheChangeDueShowsWithoutScrolling) {
+    cartOf(432.5);
+    for (const QSize size : {QSize(1280, 720), QSize(400, 640)}) {
+        SCOPED_TRACE(size.height());
+        openHost(size);
+        pos::CheckoutSheet* s = openCheckout();
+        ASSERT_NE(s, nullptr);
+        type("amountField", QStringLiteral("500"));
+        QTest::qWait(20);
+        settle();
+        ASSERT_TRUE(visible("changeBox"));
+        auto* scroll = s->findChild<QScrollArea*>(QStringLiteral("sheetScroll"));
+        ASSERT_NE(scroll, nullptr);
+        QWidget* box = part("changeBox");
+        const QRect shown(box->mapTo(scroll->viewport(), QPoint()), box->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+            << "the box at " << shown.y() << ".." << shown.bottom() << ", the view " << scroll->viewport()->height();
+        const QRect area(host->mapToGlobal(QPoint()), host->size());
+        EXPECT_TRUE(area.contains(s->geometry()));
+        s->reject();
+        settle();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/date_picker_dialog.h"
+#include "presentation/widgets/common/fit_label.h"
 #include "presentation/widgets/snack_bar.h"
 #include "provider_test_support.h"
 #include "providers/platform_providers.h"
@@ -177,6 +178,33 @@ std::vector<ChipItem> threeChips() {
     return {{QStringLiteral("all"), QStringLiteral("الكل")},
             {QStringLiteral("sales"), QStringLiteral("المبيعات")},
             {QStringLiteral("purchases"), QStringLiteral("المشتريات")}};
+}
+
+// A figure too wide for its room is drawn smaller until it fits, never
+// below the floor; one that fits keeps its size.
+TEST(FitFontTest, AFigureShrinksUntilItFitsDownToTheFloor) {
+    QFont full = QApplication::font();
+    full.setPixelSize(16);
+    full.setBold(true);
+    const QString price = QStringLiteral("1,500.00");
+    const int natural = QFontMetrics(full).horizontalAdvance(price) + 1;
+    const struct {
+        int width;
+        bool smaller, fits;
+    } cases[] = {
+        {natural + 10, false, true},
+        {natural, false, true},
+        {natural * 3 / 4, true, true},
+        {4, true, false}, // held at the floor
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.width);
+        const QFont f = fontFittingWidth(full, price, k.width);
+        EXPECT_EQ(f.pixelSize() < 16, k.smaller);
+        EXPECT_EQ(QFontMetrics(f).elidedText(price, Qt::ElideRight, k.width) == price, k.fits);
+        EXPECT_GE(f.pixelSize(), 10);
+        EXPECT_TRUE(f.bold());
+    }
 }
 
 TEST(ChipGroupTest, EachModeAnswersPressesAsATableSays) {

@@ -6,6 +6,7 @@
 // invoice, a cancelled due date, the quick contact's types), the reminder
 // through a recording share platform, and the report of a tab never opened.
 #include "contacts_fixture.h"
+#include "../text_direction_support.h"
 
 #include "presentation/screens/contacts/debt_card_delegate.h"
 #include "presentation/screens/contacts/debt_dialogs.h"
@@ -88,6 +89,18 @@ TEST_F(DebtsScreenTest, TheCardRulesFollowStatusContactAndDates) {
     EXPECT_EQ(DebtCardDelegate::avatarLetter(named), QStringLiteral("A"));
     d.description = QStringLiteral("مطالبة تأمين - INV-2025-00001");
     EXPECT_TRUE(DebtCardDelegate::isInsuranceClaim(d));
+}
+
+// The card's date lines are Arabic in both languages and painted in the
+// screen's direction; in English their colon must still follow the word.
+TEST_F(DebtsScreenTest, TheCardsDateLinesReadRightToLeftInEnglish) {
+    Debt d;
+    d.debtDate = QDateTime(QDate(2025, 3, 1), QTime(10, 0));
+    d.dueDate = QDateTime(QDate(2025, 4, 1), QTime(10, 0));
+    EXPECT_TRUE(readsRightToLeftInEnglish(DebtCardDelegate::debtDateLine(d), QStringLiteral("التاريخ"),
+                                          QStringLiteral("2025-03-01")));
+    EXPECT_TRUE(readsRightToLeftInEnglish(DebtCardDelegate::dueDateLine(d), QStringLiteral("الاستحقاق"),
+                                          QStringLiteral("2025-04-01")));
 }
 
 TEST_F(DebtsScreenTest, TotalsConvertAndTheListFollowsASaleAndAPaymentInPlace) {

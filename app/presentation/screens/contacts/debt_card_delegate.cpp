@@ -56,6 +56,15 @@ bool DebtCardDelegate::isInsuranceClaim(const Debt& debt) {
     return debt.description && debt.description->contains(QStringLiteral("مطالبة تأمين"));
 }
 
+QString DebtCardDelegate::debtDateLine(const Debt& debt) {
+    return rtlIsolated(QStringLiteral("التاريخ: ") + ltrIsolated(contactDateText(debt.debtDate)));
+}
+
+QString DebtCardDelegate::dueDateLine(const Debt& debt) {
+    return debt.dueDate ? rtlIsolated(QStringLiteral("الاستحقاق: ") + ltrIsolated(contactDateText(*debt.dueDate)))
+                        : QString();
+}
+
 QSize DebtCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const DebtListRow* row = _rowAt(index);
     const bool button = row && showsPayment(row->debt);
@@ -172,12 +181,11 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     QFont dateFont = AppFonts::font(TextStyle::bodySmall);
     p->setFont(dateFont);
     p->setPen(colors.mutedText);
-    const QString debtDate = QStringLiteral("التاريخ: ") + ltrIsolated(contactDateText(d.debtDate));
     const QRect dates(inner.left(), dividerY + 8, inner.width(), 20);
-    p->drawText(dates, startAlign, debtDate);
+    p->drawText(dates, startAlign, debtDateLine(d));
     if (d.dueDate) {
         p->setPen(isOverdue(d, _now()) ? contact_colors::red() : colors.mutedText);
-        p->drawText(dates, endAlign, QStringLiteral("الاستحقاق: ") + ltrIsolated(contactDateText(*d.dueDate)));
+        p->drawText(dates, endAlign, dueDateLine(d));
     }
     if (showsPayment(d)) {
         const QRect button = paymentButtonRect(option.rect, option.direction);

@@ -41,6 +41,10 @@ class DebtCardDelegate final : public QStyledItemDelegate {
     static QString avatarLetter(const std::optional<Contact>& contact);
     // An insurer's claim debt of an insured sale.
     static bool isInsuranceClaim(const Debt& debt);
+    // The card's date lines: "التاريخ: " and "الاستحقاق: " with their dates
+    // (the due line only for a debt with a due date).
+    static QString debtDateLine(const Debt& debt);
+    static QString dueDateLine(const Debt& debt);
 
   signals:
     void paymentRequested(const DebtListRow& row);

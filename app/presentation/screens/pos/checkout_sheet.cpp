@@ -43,9 +43,12 @@ bool isEnter(int key) {
 
 } // namespace checkout_sheet_detail
 
+// The sheet is as high as its content: at a fixed share of a laptop's
+// 720-pixel window the change due sat under the completion button, out of sight.
 CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCartState cart,
                              OnComplete onComplete)
-    : BottomSheet(over, QStringLiteral("checkoutSheet"), {}), _container(context.container),
+    : BottomSheet(over, QStringLiteral("checkoutSheet"), {.lowest = 0.5, .highest = 0.9, .fitContent = true}),
+      _container(context.container),
       _router(&context.router), _locale(context.locale), _cart(std::move(cart)),
       _onComplete(std::move(onComplete)) {
     using namespace checkout_sheet_detail;

@@ -10,6 +10,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/screens/pos/product_pictures.h"
+#include "presentation/widgets/common/fit_label.h"
 
 #include <QContextMenuEvent>
 #include <QEasingCurve>
@@ -430,11 +431,14 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const
         price = ltrText(price + u' ' + product.currency);
     p.setPen(c.onSurface);
     const QRect priceRect = QStyle::visualRect(dir, text, QRect(text.left(), y, priceWidth, priceHeight));
-    p.setFont(priceFont);
+    // A price the badge leaves too little room for (a phone's narrow card)
+    // is drawn smaller rather than cut: the cashier reads it whole.
+    const QFont fittedPrice = fontFittingWidth(priceFont, price, priceRect.width());
+    p.setFont(fittedPrice);
     p.drawText(priceRect,
                int(Qt::AlignVCenter) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
                    int(Qt::AlignAbsolute),
-               QFontMetrics(priceFont).elidedText(price, Qt::ElideRight, priceRect.width()));
+               QFontMetrics(fittedPrice).elidedText(price, Qt::ElideRight, priceRect.width()));
 
     // The border last, over the picture's edge.
     p.setClipping(false);

@@ -10,6 +10,16 @@ namespace {
 constexpr int kFitLabelFloor = 10;
 }
 
+QFont fontFittingWidth(const QFont& full, const QString& text, int width) {
+    QFont f = full;
+    if (f.pixelSize() <= 0)
+        f.setPixelSize(QFontMetrics(f).height());
+    // Measured as eliding measures, so that a text said to fit is never cut.
+    while (f.pixelSize() > kFitLabelFloor && QFontMetrics(f).elidedText(text, Qt::ElideRight, width) != text)
+        f.setPixelSize(f.pixelSize() - 1);
+    return f;
+}
+
 FitLabel::FitLabel(const QString& text, const QFont& font, QWidget* parent)
     : QLabel(text, parent), _full(font) {
     setTextFormat(Qt::PlainText);
@@ -49,10 +59,7 @@ void FitLabel::changeEvent(QEvent* event) {
 }
 
 void FitLabel::fit() {
-    QFont f = _full;
-    const int available = contentsRect().width();
-    while (f.pixelSize() > kFitLabelFloor && QFontMetrics(f).horizontalAdvance(text()) > available)
-        f.setPixelSize(f.pixelSize() - 1);
+    const QFont f = fontFittingWidth(_full, text(), contentsRect().width());
     _fitting = true;
     setFont(f);
     _fitting = false;

@@ -7,6 +7,10 @@
 
 namespace tamvoria {
 
+// `full` made smaller, a pixel at a time down to the floor, until `text` fits
+// `width`; `full` itself when it fits already.
+QFont fontFittingWidth(const QFont& full, const QString& text, int width);
+
 class FitLabel final : public QLabel {
     Q_OBJECT
   public:
