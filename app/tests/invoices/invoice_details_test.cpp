@@ -60,6 +60,24 @@ TEST_F(InvoiceDetailsTest, AnOwnerAndACashierSeeTheirActionsOnAPartlyPaidSale) {
     }
 }
 
+TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        InvoicesScreen* s = openAt(QStringLiteral("/invoices?open=") + sold.id, 1280, locale);
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(waitUntil([&] { return s->openDetailsSheet() != nullptr; }));
+        InvoiceDetailsSheet* d = details(s);
+        ASSERT_TRUE(d);
+        for (const char* name : {"invoiceDetailsSubtotal", "invoiceDetailsTotal", "invoiceDetailsRemaining"}) {
+            const QString text = in<QLabel>(d, name)->text();
+            EXPECT_EQ(plain(text), QStringLiteral("150 ج.س")) << name;
+            EXPECT_EQ(text.isRightToLeft(), locale.textDirection() == Qt::RightToLeft) << name;
+        }
+        d->closeHost();
+        settle();
+    }
+}
+
 TEST_F(InvoiceDetailsTest, PostingADraftAsksFirstAndKeepsTheSheetOpen) {
     withRole(AppRole::cashier); // posting is open to every role
     const Invoice draft = sell(customer(QStringLiteral("Amna")), {70}, false);

@@ -7,6 +7,7 @@
 #include "core/utils/friendly_error.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/invoices/invoice_list_rules.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -61,8 +62,11 @@ void addTotalRow(QVBoxLayout* column, QWidget* parent, const QString& label, dou
     auto* row = new QHBoxLayout();
     const TextStyle style = emphasised ? TextStyle::titleMedium : TextStyle::bodyMedium;
     auto* key = plainLabel(label, style, parent);
-    auto* value =
-        plainLabel(formatDisplayCurrency(QStringLiteral("ج.س"), amount), style, parent, color, name);
+    // Alone in its label, the Arabic symbol would turn an English sheet's
+    // "150 ج.س" around; isolated, it keeps the sheet's own order.
+    const QString money = formatDisplayCurrency(QStringLiteral("ج.س"), amount);
+    auto* value = plainLabel(parent->layoutDirection() == Qt::LeftToRight ? ltrIsolated(money) : money, style,
+                             parent, color, name);
     value->setWordWrap(false);
     if (emphasised) {
         for (QLabel* l : {key, value}) {
