@@ -34,6 +34,10 @@ class InvoicesScreenTest : public InvoiceScreensTest {
         return done;
     }
     QString statusCount(InvoicesScreen* s) { return plain(in<QLabel>(s, "invoicesStatusCount")->text()); }
+    qint64 numbersInFile() {
+        AllowDatabaseOnUiThread reading;
+        return database().select(QStringLiteral("SELECT COUNT(*) FROM invoices")).at(0).at(0).toInt();
+    }
 };
 
 TEST_F(InvoicesScreenTest, FiltersSearchAndTheCountOfEveryInvoice) {
@@ -95,6 +99,26 @@ TEST_F(InvoicesScreenTest, FiltersSearchAndTheCountOfEveryInvoice) {
     in<QPushButton>(choice, "createPurchaseInvoice")->click();
     settle();
     EXPECT_EQ(visited.value(0), QStringLiteral("/invoices/new?type=purchase"));
+}
+
+TEST_F(InvoicesScreenTest, TheCountReadsInTheScreensLanguage) {
+    withRole(AppRole::owner);
+    const Contact amna = customer(QStringLiteral("Amna"));
+    struct Case {
+        int invoices;
+        QLocale locale;
+        QString count;
+    };
+    for (const Case& c : {Case{1, QLocale(QLocale::English), QStringLiteral("1 invoice")},
+                          Case{1, QLocale(QLocale::Arabic), QStringLiteral("1 فاتورة")},
+                          Case{2, QLocale(QLocale::English), QStringLiteral("2 invoices")},
+                          Case{2, QLocale(QLocale::Arabic), QStringLiteral("2 فاتورة")}}) {
+        while (int(numbersInFile()) < c.invoices)
+            sell(amna, {100});
+        InvoicesScreen* s = openAt(QStringLiteral("/invoices"), 1280, c.locale);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(waitUntil([&] { return statusCount(s) == c.count; })) << statusCount(s).toStdString();
+    }
 }
 
 TEST_F(InvoicesScreenTest, AWriteElsewhereChangesItsRowInPlaceAndMoreRowsComeOnScroll) {

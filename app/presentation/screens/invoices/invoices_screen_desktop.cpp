@@ -337,9 +337,12 @@ void InvoicesScreen::refreshDesktop() {
     }
     _desktopBody->setCurrentIndex(page);
     const int total = _list->totalCount();
+    // Arabic counts with one word; English needs its singular for one.
+    const bool one = total == 1 && languageCode(_context.locale) == QLatin1String("en");
     _statusCount->setText(failed || !_list->isLoaded() || total < 0
                               ? QStringLiteral("...")
-                              : QString::number(total) + u' ' + tr(QStringLiteral("فاتورة")));
+                              : QString::number(total) + u' ' +
+                                    tr(one ? QStringLiteral("فاتورة واحدة") : QStringLiteral("فاتورة")));
     _statusFilterText->setVisible(_filter.status != QStringLiteral("all"));
     _statusFilterText->setText(tr(QStringLiteral("تصفية:")) + u' ' + tr(invoiceStatusText(_filter.status)));
 }
