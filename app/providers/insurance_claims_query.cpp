@@ -30,9 +30,9 @@ const char* const kDebtRemaining =
 QString claimsSelect(bool joinInsurerDebt) {
     const QString remaining = QString::fromLatin1(kDebtRemaining);
     return QStringLiteral("SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
-                          "i.insurance_coverage_amount, pc.id, pc.name_ar, pc.name, "
-                          "CASE WHEN ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1 "
-                          "THEN ic.id END, ic.name_ar, ic.name, ") +
+                          "i.insurance_coverage_amount, pc.id IS NOT NULL, pc.name_ar, pc.name, "
+                          "ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1, "
+                          "ic.name_ar, ic.name, ") +
            remaining.arg(QStringLiteral("pd")) + QStringLiteral(", ") +
            (joinInsurerDebt ? remaining.arg(QStringLiteral("id")) : QStringLiteral("NULL")) +
            QStringLiteral(", i.rowid, pd.rowid, ") +
@@ -104,10 +104,10 @@ FollowedClaim claimOf(const ResultRow& r) {
                 .invoiceId = r.at(0).toText(),
                 .invoiceNumber = r.at(1).toText(),
                 .invoiceDate = r.at(2).toDateTime(),
-                .patientName = r.at(6).isNull() ? resolveInsuranceName(std::nullopt, QString())
+                .patientName = r.at(6).isNull() || !r.at(6).toBool() ? resolveInsuranceName(std::nullopt, QString())
                                                 : resolveInsuranceName(text(r.at(7)), r.at(8).toText()),
                 .insurerId = r.at(3).toText(),
-                .insurerName = r.at(9).isNull() ? resolveInsuranceName(std::nullopt, QString())
+                .insurerName = r.at(9).isNull() || !r.at(9).toBool() ? resolveInsuranceName(std::nullopt, QString())
                                                 : resolveInsuranceName(text(r.at(10)), r.at(11).toText()),
                 .claimReference = text(r.at(4)),
                 .coverageAmount = r.at(5).isNull() ? 0.0 : r.at(5).toReal(),
@@ -122,6 +122,29 @@ FollowedClaim claimOf(const ResultRow& r) {
 
 bool followedBefore(const FollowedClaim& a, const FollowedClaim& b) {
     return insuranceClaimBefore(a.row, b.row);
+}
+
+// The query hands the claims over newest first, so after moving the open ones
+// ahead only claims of one date can be out of place: a full sort of every
+// claim cost more than the rest of their building. Whatever the read order,
+// the check at the end leaves the one order the comparison defines.
+void sortReadClaims(std::vector<FollowedClaim>& claims) {
+    const auto open = std::stable_partition(claims.begin(), claims.end(),
+                                            [](const FollowedClaim& c) { return c.row.isOpen(); });
+    const auto sortDays = [](auto from, auto to) {
+        while (from != to) {
+            auto day = std::next(from);
+            while (day != to && day->row.invoiceDate == from->row.invoiceDate)
+                ++day;
+            if (std::distance(from, day) > 1)
+                std::sort(from, day, followedBefore);
+            from = day;
+        }
+    };
+    sortDays(claims.begin(), open);
+    sortDays(open, claims.end());
+    if (!std::is_sorted(claims.begin(), claims.end(), followedBefore))
+        std::stable_sort(claims.begin(), claims.end(), followedBefore);
 }
 
 } // namespace insurance_claims_query_detail
@@ -160,7 +183,7 @@ std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& te
             }
         }
     }
-    std::stable_sort(claims.begin(), claims.end(), followedBefore);
+    sortReadClaims(claims);
     return claims;
 }
 

@@ -174,7 +174,19 @@ TEST_F(InsuranceClaimsScreenTest, TheQueryGivesTheRowsOfThePureJoin) {
     EXPECT_DOUBLE_EQ(read[0].patientRemaining, 250);
     EXPECT_DOUBLE_EQ(read[0].insurerRemaining, 600);
     EXPECT_FALSE(read[1].isOpen());
+    // Claims of one date still come in the one order the comparison defines.
+    auto ordered = read;
+    sortInsuranceClaims(ordered);
+    EXPECT_EQ(read, ordered);
     EXPECT_TRUE(readInsuranceClaims(database(), QStringLiteral("t2")).empty());
+
+    // An insurer no longer active, or a patient gone, is named as unknown.
+    database().execute(QStringLiteral("UPDATE contacts SET is_active = 0 WHERE id = ?"), {*b.insurerContactId});
+    database().execute(QStringLiteral("UPDATE invoices SET contact_id = 'gone' WHERE id = ?"), {a.id});
+    for (const InsuranceClaimRow& r : readInsuranceClaims(database(), QStringLiteral("t1"))) {
+        EXPECT_EQ(r.insurerName == QStringLiteral("غير معروف"), r.invoiceId == b.id) << qPrintable(r.invoiceNumber);
+        EXPECT_EQ(r.patientName == QStringLiteral("غير معروف"), r.invoiceId == a.id) << qPrintable(r.invoiceNumber);
+    }
 }
 
 TEST_F(InsuranceClaimsScreenTest, TheFollowerReadsOnlyChangedClaimsAndStaysEqualToAFullRead) {
