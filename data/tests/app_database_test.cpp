@@ -13,6 +13,8 @@
 #include <QFutureWatcher>
 #include <QSignalSpy>
 
+#include <filesystem>
+
 using namespace tamvoria;
 using namespace tamvoria::test;
 using tamvoria::test::DbTest;
@@ -76,6 +78,45 @@ TEST_F(DbTest, NestedFailureRollsBackOnlyTheSavepoint) {
                  std::runtime_error);
     EXPECT_FALSE(db->getSetting(QStringLiteral("lost")).has_value());
     EXPECT_FALSE(db->getSetting(QStringLiteral("lost-inner")).has_value());
+}
+
+// SQLite's temporary files, open while a transaction needs one (removed
+// from the folder at once, so only the open handles show them).
+int openTemporaryFiles() {
+    int open = 0;
+    std::error_code ignored;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ignored))
+        open +=
+            std::filesystem::read_symlink(fd.path(), ignored).string().find("etilqs_") != std::string::npos;
+    return open;
+}
+
+// What a savepoint may have to put back is kept in memory: a file for it cost
+// every sale a file created, written a page at a time and removed.
+TEST_F(DbTest, SavepointUndoPagesStayInMemory) {
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
+        GTEST_SKIP() << "open files are listed in /proc only";
+    db->execute(QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, body TEXT)"));
+    db->transaction([&] {
+        for (int i = 0; i < 400; ++i) // some 100 pages, well past SQLite's 64 KiB
+            db->execute(QStringLiteral("INSERT INTO big (body) VALUES (?)"), {QString(1000, u'a')});
+    });
+    int whileRewriting = -1;
+    db->transaction([&] {
+        EXPECT_THROW(db->transaction([&] {
+            db->execute(QStringLiteral("UPDATE big SET body = ?"), {QString(1000, u'b')});
+            whileRewriting = openTemporaryFiles();
+            throw std::runtime_error("undo the rewrite");
+        }),
+                     std::runtime_error);
+    });
+    EXPECT_EQ(whileRewriting, 0);
+    EXPECT_EQ(db->select(QStringLiteral("SELECT COUNT(*) FROM big WHERE body = ?"), {QString(1000, u'a')})
+                  .at(0)
+                  .at(0)
+                  .toInt(),
+              400)
+        << "the savepoint still puts every page back";
 }
 
 TEST_F(DbTest, ReadOnlyHandleRefusesWrites) {

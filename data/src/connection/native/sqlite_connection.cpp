@@ -57,6 +57,19 @@ Value readColumn(sqlite3_stmt* stmt, int i) {
     }
 }
 
+// The pages a savepoint may have to put back are kept in memory up to this
+// size before they go to a temporary file. SQLite's own 64 KiB sends most of
+// a sale's undo pages (some 100 pages of 4 KiB) to a file created, written a
+// page at a time and removed within each sale; a few megabytes cover every
+// everyday transaction, and a larger one still spills.
+constexpr int kSavepointUndoInMemoryBytes = 8 * 1024 * 1024;
+
+// Process-wide settings, which SQLite accepts only before its first use.
+void configureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kSavepointUndoInMemoryBytes); });
+}
+
 void updateHookTrampoline(void* self, int, const char*, const char* table, sqlite3_int64 rowid) {
     static_cast<SqliteConnection*>(self)->reportRowWritten(QString::fromUtf8(table), rowid);
 }
@@ -100,6 +113,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path)
         flags |= SQLITE_OPEN_URI;
         name = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
     }
+    configureSqliteOnce();
     const int rc = sqlite3_open_v2(name.constData(), &_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("out of memory");
@@ -230,7 +244,8 @@ void SqliteConnection::selectEach(const QString& sql, const SqlArgs& args,
     if (!guard.stmt)
         return;
     const int n = sqlite3_column_count(guard.stmt);
-    const std::shared_ptr<const std::vector<QString>> shared = columnNames(guard.stmt, n, cached ? &sql : nullptr);
+    const std::shared_ptr<const std::vector<QString>> shared =
+        columnNames(guard.stmt, n, cached ? &sql : nullptr);
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
         std::vector<Value> values;
@@ -246,7 +261,7 @@ void SqliteConnection::selectEach(const QString& sql, const SqlArgs& args,
 }
 
 std::shared_ptr<const std::vector<QString>> SqliteConnection::columnNames(sqlite3_stmt* stmt, int n,
-                                                                        const QString* cachedSql) {
+                                                                          const QString* cachedSql) {
     // A kept statement keeps its names: a SELECT * of a wide table would
     // otherwise build dozens of strings on every call. SQLite compiles the
     // statement again when the schema changes, and then they are read again.
@@ -302,6 +317,7 @@ void SqliteConnection::interrupt() {
 }
 
 void SqliteConnection::setTemporaryDirectory(const QString& folder) {
+    configureSqliteOnce(); // before the first sqlite3_mprintf starts SQLite
     static std::mutex mutex;
     static QString current;
     std::lock_guard lock(mutex);
