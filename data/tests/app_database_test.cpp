@@ -80,6 +80,55 @@ TEST_F(DbTest, NestedFailureRollsBackOnlyTheSavepoint) {
     EXPECT_FALSE(db->getSetting(QStringLiteral("lost-inner")).has_value());
 }
 
+// A transaction that holds or fails whole: inner transactions join it
+// without savepoints, and an inner failure that is caught still undoes all.
+TEST_F(DbTest, WholeTransactionFailsWholeOnACaughtInnerFailure) {
+    const auto has = [&](const char* key) { return db->getSetting(QString::fromLatin1(key)).has_value(); };
+    db->wholeTransaction([&] {
+        db->setSetting(QStringLiteral("whole"), QStringLiteral("1"));
+        db->transaction([&] { db->setSetting(QStringLiteral("inner"), QStringLiteral("1")); });
+    });
+    EXPECT_TRUE(has("whole"));
+    EXPECT_TRUE(has("inner"));
+
+    EXPECT_THROW(db->wholeTransaction([&] {
+        db->setSetting(QStringLiteral("before"), QStringLiteral("1"));
+        EXPECT_THROW(db->transaction([&] {
+            db->setSetting(QStringLiteral("half"), QStringLiteral("1"));
+            throw std::runtime_error("inner failure");
+        }),
+                     std::runtime_error);
+        db->setSetting(QStringLiteral("after"), QStringLiteral("1"));
+    }),
+                 DatabaseError);
+    for (const char* key : {"before", "half", "after"})
+        EXPECT_FALSE(has(key)) << key;
+
+    // Inside an ordinary transaction it is a savepoint: only its own work is undone.
+    db->transaction([&] {
+        db->setSetting(QStringLiteral("outer"), QStringLiteral("1"));
+        EXPECT_THROW(db->wholeTransaction([&] {
+            db->setSetting(QStringLiteral("lost"), QStringLiteral("1"));
+            try {
+                db->transaction([&] {
+                    db->setSetting(QStringLiteral("lost-inner"), QStringLiteral("1"));
+                    throw std::runtime_error("inner failure");
+                });
+            } catch (const std::runtime_error&) {
+            }
+        }),
+                     DatabaseError);
+        db->transaction([&] { db->setSetting(QStringLiteral("kept"), QStringLiteral("1")); });
+    });
+    EXPECT_TRUE(has("outer"));
+    EXPECT_TRUE(has("kept"));
+    EXPECT_FALSE(has("lost"));
+    EXPECT_FALSE(has("lost-inner"));
+
+    db->transaction([&] { db->setSetting(QStringLiteral("later"), QStringLiteral("1")); });
+    EXPECT_TRUE(has("later")) << "the handle writes on afterwards";
+}
+
 // SQLite's temporary files, open while a transaction needs one (removed
 // from the folder at once, so only the open handles show them).
 int openTemporaryFiles() {

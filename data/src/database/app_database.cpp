@@ -99,6 +99,8 @@ void AppDatabase::dropConnection() {
     _journalMode = JournalMode::rollback;
     _conn.reset();
     _txDepth = 0;
+    _wholeDepth = 0;
+    _wholeFailed = false;
     _pending.clear();
     _pendingRows = {};
     noteAnythingMayHaveChanged();
@@ -315,32 +317,45 @@ const QString& savepointStatement(int kind, int depth) {
 
 } // namespace
 
-TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _depth(db._txDepth + 1) {
+TransactionScope::TransactionScope(AppDatabase& db, Kind kind)
+    : _db(db), _depth(db._txDepth + 1), _withoutSavepoint(db._wholeDepth > 0),
+      _outerWholeDepth(db._wholeDepth) {
     auto& conn = db.connection();
     // A write takes the write lock at once, so two writers wait for each other
     // instead of failing half-way with "database is locked".
     // Prepared once and kept: a sale opens dozens of savepoints.
     if (_depth == 1) {
-        const bool write = !db._readOnly && kind == Kind::Write;
+        const bool write = !db._readOnly && kind != Kind::Read;
         conn.execute(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
         // Another connection may have committed between the look before this
         // job and the write lock; from here on none can until this commit, so
         // what the handle keeps is checked against the file once more.
         if (write)
             db.lookForOtherWriters();
-    } else
+    } else if (!_withoutSavepoint)
         conn.execute(savepointStatement(0, _depth));
+    if (kind == Kind::WriteWhole && !_withoutSavepoint) {
+        db._wholeDepth = _depth;
+        db._wholeFailed = false;
+    }
     db._txDepth = _depth;
     db._postedTotals->openLevel(_depth);
 }
 
 void TransactionScope::commit() {
     auto& conn = *_db._conn;
-    if (_depth == 1)
+    const bool whole = !_withoutSavepoint && _db._wholeDepth == _depth;
+    if (whole && _db._wholeFailed)
+        throw DatabaseError(0, QStringLiteral("A part of the transaction failed; it is rolled back whole"));
+    if (_withoutSavepoint) {
+        // Nothing to release: the work stays part of the whole.
+    } else if (_depth == 1)
         conn.execute(QStringLiteral("COMMIT"));
     else
         conn.execute(savepointStatement(1, _depth));
     _done = true;
+    if (whole)
+        _db._wholeDepth = _outerWholeDepth;
     _db._txDepth = _depth - 1;
     _db._postedTotals->closeLevel(_depth, true);
     _db.flushChanges();
@@ -352,6 +367,16 @@ TransactionScope::~TransactionScope() {
     _db._txDepth = _depth - 1;
     _db._postedTotals->closeLevel(_depth, false);
     _db.noteAnythingMayHaveChanged();
+    if (_withoutSavepoint) {
+        // Its writes stay until the whole transaction rolls back, which it
+        // now must, even if this failure is caught.
+        _db._wholeFailed = true;
+        return;
+    }
+    if (_db._wholeDepth == _depth) {
+        _db._wholeDepth = _outerWholeDepth;
+        _db._wholeFailed = false;
+    }
     if (!_db._conn)
         return;
     try {

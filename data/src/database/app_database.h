@@ -79,6 +79,13 @@ class AppDatabase : public QObject {
     // inner failure undoes only the inner work. Rolls back when f throws.
     template <class F> auto transaction(F&& f) -> std::invoke_result_t<F&>;
 
+    // Runs f as a transaction that holds or fails whole, for work such as a
+    // sale where any failure ends it: the transactions inside it open no
+    // savepoints (each would copy every page it touches aside), and once one
+    // of them has failed, its failure caught or not, this one rolls back
+    // instead of committing. Inside another transaction it is a savepoint.
+    template <class F> auto wholeTransaction(F&& f) -> std::invoke_result_t<F&>;
+
     // Runs f, which writes with one statement at most, in the caller's
     // transaction when one is open: SQLite undoes a failed statement whole, so
     // the savepoint of transaction() would add nothing. Alone, f gets a
@@ -169,7 +176,7 @@ class AppDatabase : public QObject {
     AppDatabase(const QString& path, bool createParent, bool readOnly);
 
     template <class F> auto onWorker(F&& f) -> std::invoke_result_t<F&>;
-    template <class F> auto inTransaction(bool readOnly, F&& f) -> std::invoke_result_t<F&>;
+    template <class F> auto inTransaction(int kind, F&& f) -> std::invoke_result_t<F&>;
     SqliteConnection& connection(); // opens lazily; worker thread only
     void open();
     // A read-only handle on a file marked read-only: opened as it is, without
@@ -201,6 +208,10 @@ class AppDatabase : public QObject {
     // The connection while an idle checkpoint runs on it, for a new job to cut short.
     std::atomic<SqliteConnection*> _checkpointing{nullptr};
     int _txDepth = 0;
+    // The depth of the innermost transaction that holds or fails whole (0:
+    // none), and whether a transaction inside it has failed.
+    int _wholeDepth = 0;
+    bool _wholeFailed = false;
     QSet<QString> _pending;
     QHash<QString, quint64> _writeStamps;
     quint64 _stampClock = 0;
@@ -220,7 +231,7 @@ class AppDatabase : public QObject {
 // ran. The destructor never throws.
 class TransactionScope {
   public:
-    enum class Kind { Write, Read };
+    enum class Kind { Write, Read, WriteWhole };
     explicit TransactionScope(AppDatabase& db, Kind kind = Kind::Write);
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;
@@ -230,6 +241,9 @@ class TransactionScope {
   private:
     AppDatabase& _db;
     int _depth;
+    // Inside a transaction that holds or fails whole: no savepoint of its own.
+    bool _withoutSavepoint;
+    int _outerWholeDepth;
     bool _done = false;
 };
 
@@ -266,10 +280,9 @@ template <class F> auto AppDatabase::onWorker(F&& f) -> std::invoke_result_t<F&>
     }
 }
 
-template <class F> auto AppDatabase::inTransaction(bool readOnly, F&& f) -> std::invoke_result_t<F&> {
+template <class F> auto AppDatabase::inTransaction(int kind, F&& f) -> std::invoke_result_t<F&> {
     return onWorker([&]() -> std::invoke_result_t<F&> {
-        TransactionScope scope(*this,
-                               readOnly ? TransactionScope::Kind::Read : TransactionScope::Kind::Write);
+        TransactionScope scope(*this, TransactionScope::Kind(kind));
         if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
             f();
             scope.commit();
@@ -282,19 +295,23 @@ template <class F> auto AppDatabase::inTransaction(bool readOnly, F&& f) -> std:
 }
 
 template <class F> auto AppDatabase::transaction(F&& f) -> std::invoke_result_t<F&> {
-    return inTransaction(false, std::forward<F>(f));
+    return inTransaction(int(TransactionScope::Kind::Write), std::forward<F>(f));
+}
+
+template <class F> auto AppDatabase::wholeTransaction(F&& f) -> std::invoke_result_t<F&> {
+    return inTransaction(int(TransactionScope::Kind::WriteWhole), std::forward<F>(f));
 }
 
 template <class F> auto AppDatabase::singleWrite(F&& f) -> std::invoke_result_t<F&> {
     return onWorker([&]() -> std::invoke_result_t<F&> {
         if (_txDepth > 0)
             return f();
-        return inTransaction(false, f);
+        return inTransaction(int(TransactionScope::Kind::Write), f);
     });
 }
 
 template <class F> auto AppDatabase::readTransaction(F&& f) -> std::invoke_result_t<F&> {
-    return inTransaction(true, std::forward<F>(f));
+    return inTransaction(int(TransactionScope::Kind::Read), std::forward<F>(f));
 }
 
 template <class F> auto AppDatabase::withConnection(F&& f) -> std::invoke_result_t<F&, SqliteConnection&> {

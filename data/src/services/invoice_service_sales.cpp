@@ -24,7 +24,8 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
         throw AppException(QStringLiteral("يجب اختيار عميل عند استخدام التأمين"));
     _refuseNegativeQuantities(sale.lines);
 
-    return _db.transaction([&] {
+    // Any failure ends the sale, so the steps inside keep no savepoints.
+    return _db.wholeTransaction([&] {
         _TrackedProducts tracked;
         const auto lines = _normalizeInvoiceLinesForStorage(sale.lines, &tracked, sale.createAccountingEntry);
         const auto allocation =
