@@ -238,3 +238,55 @@ TEST_F(DbTest, DateTimesAcrossDaylightSavingChange) {
     EXPECT_EQ(read.updatedAt.time(), QTime(23, 59, 59));
     EXPECT_TRUE(toText(read).contains(QStringLiteral("createdAt: 2024-03-31 03:30:00.000")));
 }
+
+// Stored seconds and the local times read back from them are Qt's own
+// conversions, however often a value comes again: around each change of a
+// zone's rules (the repeated autumn hour, the skipped spring one), in a zone
+// past its last change, and after the zone itself changes.
+TEST(TableLayer, LocalTimeConversionsAreQtsOwn) {
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch();
+    };
+    const struct {
+        const char* zone;
+        std::vector<qint64> seconds;
+        std::vector<QDateTime> wallClocks; // built in the zone
+    } zones[] = {
+        {"Europe/Berlin",
+         {utc(2024, 3, 31, 0, 59, 59), utc(2024, 3, 31, 1, 0), utc(2024, 10, 27, 0, 30),
+          utc(2024, 10, 27, 1, 30), utc(2024, 10, 27, 0, 59, 59), utc(2024, 10, 27, 1, 0),
+          utc(2024, 7, 1, 12, 0), utc(1969, 12, 31, 23, 0)},
+         {}},
+        {"Africa/Khartoum", // UTC+3 until 1 November 2017, UTC+2 since
+         {utc(2017, 10, 31, 20, 59, 59), utc(2017, 10, 31, 21, 0), utc(2026, 12, 15, 10, 0)},
+         {}},
+    };
+    for (const auto& z : zones) {
+        tamvoria::test::ScopedTimeZone zone(z.zone);
+        std::vector<QDateTime> values;
+        for (const qint64 s : z.seconds)
+            values.push_back(QDateTime::fromSecsSinceEpoch(s));
+        // The same wall clocks built anew, the skipped 02:30 and the repeated 02:30 of Berlin among them.
+        for (const QDateTime& v : std::vector<QDateTime>(values))
+            values.push_back(QDateTime(v.date(), v.time(), Qt::LocalTime));
+        values.push_back(QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::LocalTime));
+        for (int round = 0; round < 2; ++round) {
+            for (const qint64 s : z.seconds) {
+                const QDateTime read = Value(s).toDateTime();
+                const QDateTime own = QDateTime::fromSecsSinceEpoch(s);
+                EXPECT_EQ(read.toString(Qt::ISODate), own.toString(Qt::ISODate)) << z.zone << ' ' << s;
+                EXPECT_EQ(read.offsetFromUtc(), own.offsetFromUtc()) << z.zone << ' ' << s;
+            }
+            for (const QDateTime& v : values)
+                EXPECT_EQ(toStoredSeconds(v), v.toMSecsSinceEpoch() / 1000)
+                    << z.zone << ' ' << v.toString(Qt::ISODate).toStdString() << " round " << round;
+        }
+        // The same wall clock again after the zone changes.
+        const QDateTime noon(QDate(2024, 7, 1), QTime(12, 0), Qt::LocalTime);
+        const qint64 here = toStoredSeconds(noon);
+        tamvoria::test::ScopedTimeZone tokyo("Asia/Tokyo");
+        EXPECT_EQ(toStoredSeconds(noon), noon.toMSecsSinceEpoch() / 1000) << z.zone;
+        EXPECT_NE(toStoredSeconds(noon), here) << z.zone;
+        EXPECT_EQ(Value(here).toDateTime().time(), QDateTime::fromSecsSinceEpoch(here).time()) << z.zone;
+    }
+}

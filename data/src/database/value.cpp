@@ -3,9 +3,80 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace tamvoria {
+
+namespace {
+
+// Local-time conversions kept for the values that come again. Each one of Qt
+// costs the C library's local-time work (for a date after its zone's last
+// change of rules, glibc parses the zone's rule text anew every time), and
+// one sale converts the same few moments dozens of times: its own time
+// stamped on every row, the stamps of the rows it reads. A kept conversion is
+// Qt's own answer for the very same value; all are dropped when TZ, the
+// setting the C library converts by, changes. Per thread, so no lock.
+class LocalTimeMemo {
+  public:
+    static LocalTimeMemo& current() {
+        thread_local LocalTimeMemo memo;
+        memo.dropOnZoneChange();
+        return memo;
+    }
+
+    qint64 storedSeconds(const QDateTime& v) {
+        const QDate date = v.date(); // a local time keeps its wall-clock date and time:
+        const QTime time = v.time(); // neither converts
+        for (const auto& [kept, seconds] : _toSeconds)
+            // Equal statuses (the daylight-saving flag included) make == compare
+            // wall clocks too; it settles the hour a change of rules repeats.
+            if (kept.date() == date && kept.time() == time && kept == v)
+                return seconds;
+        const qint64 seconds = v.toMSecsSinceEpoch() / 1000;
+        _toSeconds[_nextToSeconds] = {v, seconds};
+        _nextToSeconds = (_nextToSeconds + 1) % _toSeconds.size();
+        return seconds;
+    }
+
+    QDateTime fromSeconds(qint64 seconds) {
+        Made& slot = _fromSeconds[size_t(seconds) % _fromSeconds.size()];
+        if (!slot.value.isValid() || slot.seconds != seconds)
+            slot = {seconds, QDateTime::fromSecsSinceEpoch(seconds)};
+        return slot.value;
+    }
+
+  private:
+    struct Made {
+        qint64 seconds = 0;
+        QDateTime value;
+    };
+
+    void dropOnZoneChange() {
+        const char* zone = std::getenv("TZ");
+        if ((zone != nullptr) == _zoneSet && (!zone || _zone == zone))
+            return;
+        *this = LocalTimeMemo();
+        _zoneSet = zone != nullptr;
+        _zone = zone;
+    }
+
+    bool _zoneSet = false;
+    QByteArray _zone;
+    std::array<std::pair<QDateTime, qint64>, 4> _toSeconds;
+    size_t _nextToSeconds = 0;
+    std::array<Made, 16> _fromSeconds;
+};
+
+} // namespace
+
+qint64 toStoredSeconds(const QDateTime& v) {
+    // Other kinds convert without the C library.
+    if (v.timeSpec() != Qt::LocalTime || !v.isValid())
+        return v.toMSecsSinceEpoch() / 1000;
+    return LocalTimeMemo::current().storedSeconds(v);
+}
 
 qint64 Value::toInt() const {
     return std::visit(
@@ -82,7 +153,7 @@ QDateTime Value::toDateTime() const {
         return {};
     if (isDateTime())
         return std::get<QDateTime>(_v);
-    return QDateTime::fromSecsSinceEpoch(toInt());
+    return LocalTimeMemo::current().fromSeconds(toInt());
 }
 
 size_t qHash(const Value& v, size_t seed) {

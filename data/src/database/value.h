@@ -56,8 +56,6 @@ class Value {
 size_t qHash(const Value& v, size_t seed = 0);
 
 // The whole seconds a date-time is stored and compared as (the fraction is cut off).
-inline qint64 toStoredSeconds(const QDateTime& v) {
-    return v.toMSecsSinceEpoch() / 1000;
-}
+qint64 toStoredSeconds(const QDateTime& v);
 
 } // namespace tamvoria
