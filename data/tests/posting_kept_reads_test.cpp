@@ -5,6 +5,7 @@
 // them stale (on this handle, undone, on another connection, a wipe, a restore).
 #include "invoice_services_fixture.h"
 
+#include "repositories/parties_queries.h"
 #include "services/system_ledger.h"
 
 #include <QFile>
@@ -38,6 +39,11 @@ class PostingKeptReads : public InvoiceTest {
         db->close();
         ASSERT_TRUE(QFile::remove(dbPath()));
         ASSERT_TRUE(QFile::copy(copy, dbPath()));
+    }
+    // Every row gone, the company made again.
+    void wipe() {
+        db->deleteAllData();
+        saveTenant(tenant, QStringLiteral("SDG"));
     }
     QString copyOfFile(const QString& name) {
         const QString copy = dir.filePath(name);
@@ -258,11 +264,7 @@ TEST_F(PostingKeptReads, TheSystemAccountsAndJournalsKeptAreTheOnesTheFileHolds)
                  other.execute(QStringLiteral("UPDATE accounts SET name_en = 'Drawer' WHERE code = '1100'"));
              });
          }},
-        {"every row wiped",
-         [&] {
-             db->deleteAllData();
-             saveTenant(tenant, QStringLiteral("SDG"));
-         }},
+        {"every row wiped", [&] { wipe(); }},
         {"the file restored", [&] { restore(saved); }},
     };
     for (const Change& change : changes) {
@@ -313,5 +315,65 @@ TEST_F(PostingKeptReads, TheSystemAccountsAndJournalsKeptAreTheOnesTheFileHolds)
         EXPECT_EQ(post(), 1);
         change.make();
         EXPECT_EQ(post(), 1);
+    }
+}
+
+TEST_F(PostingKeptReads, TheNextInvoiceNumberKeptIsTheOneTheFileGives) {
+    const Product tea = good(QStringLiteral("Tea"), 1000, 3);
+    const auto sell = [&] { return service->createSalesInvoice(sale({line(tea.id, 1, 5)})).invoiceNumber; };
+    const auto next = [&] { return generateInvoiceNumber(*db, tenant, QStringLiteral("sales"), 2026); };
+    const auto renumberLast = [](AppDatabase& on, const char* number) {
+        on.execute(
+            QStringLiteral("UPDATE invoices SET invoice_number = ? WHERE id = (SELECT id FROM invoices "
+                           "ORDER BY created_at DESC, invoice_number DESC LIMIT 1)"),
+            {QString::fromLatin1(number)});
+    };
+    sell();
+    const QString saved = copyOfFile(QStringLiteral("one-sale.db"));
+    const std::vector<Change> changes = {
+        {"a sale", [&] { sell(); }},
+        {"a number raised", [&] { renumberLast(*db, "INV-2026-00040"); }},
+        {"a longer number with a smaller value", [&] { renumberLast(*db, "INV-2026-000007"); }},
+        {"a sale's number lowered", [&] { renumberLast(*db, "INV-2026-0001"); }},
+        {"a number raised through the repository",
+         [&] {
+             const Invoice last =
+                 invoice(db->invoices().select(QStringLiteral("ORDER BY created_at DESC")).at(0).id);
+             invoices->update(
+                 last, InvoicesCompanion().set(&Invoice::invoiceNumber, QStringLiteral("INV-2026-00070")));
+         }},
+        {"a number raised, then a rate set",
+         [&] {
+             renumberLast(*db, "INV-2026-00080");
+             invoices->setExchangeRate(db->invoices().select().at(0).id, 1.0); // leaves the numbers alone
+         }},
+        {"the last sale removed",
+         [&] {
+             db->execute(QStringLiteral("DELETE FROM invoices WHERE invoice_number = "
+                                        "(SELECT MAX(invoice_number) FROM invoices)"));
+         }},
+        {"a sale undone",
+         [&] {
+             renumberLast(*db, "INV-2026-00090");
+             EXPECT_ANY_THROW(db->transaction([&] {
+                 sell(); // numbered and kept inside the transaction that is undone
+                 db->execute(QStringLiteral("DELETE FROM invoices WHERE invoice_number = 'INV-2026-00090'"));
+                 throw AppException(QStringLiteral("undone"));
+             }));
+         }},
+        {"a number raised on another connection",
+         [&] { onAnotherConnection([&](AppDatabase& other) { renumberLast(other, "INV-2026-00500"); }); }},
+        {"every row wiped", [&] { wipe(); }},
+        {"the file restored", [&] { restore(saved); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        if (!db->products().selectOne(QStringLiteral("WHERE id = ?"), {tea.id}))
+            db->products().insert(tea); // the wipe took it
+        sell();                         // the highest number read and kept
+        change.make();
+        const QString expected = next();
+        EXPECT_EQ(sell(), expected);
+        EXPECT_EQ(sell(), next());
     }
 }

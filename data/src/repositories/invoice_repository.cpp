@@ -62,13 +62,59 @@ InvoiceLineInput InvoiceLineInput::fromLine(const InvoiceLine& line) {
 InvoiceRepository::InvoiceRepository(AppDatabase& db, Clock& clock, IdGenerator newIdFn)
     : _db(db), _clock(clock), _newId(std::move(newIdFn)) {}
 
+namespace {
+
+const QString kInvoicesTable = QStringLiteral("invoices");
+
+} // namespace
+
 QString InvoiceRepository::generateInvoiceNumber(const QString& tenantId, const QString& invoiceType) {
+    const QString stem = invoiceNumberStem(invoiceType, _clock.now().date().year());
     const QString number =
-        tamvoria::generateInvoiceNumber(_db, tenantId, invoiceType, _clock.now().date().year());
+        firstFreeInvoiceNumber(stem, _highestNumberSuffix(tenantId, stem), [&](const QString& candidate) {
+            return invoiceNumberTaken(_db, tenantId, candidate);
+        });
     if (invoiceType == u"purchase")
         qCDebug(invoiceRepositoryLog).noquote()
             << "generated invoiceNumber=" + number + " tenantId=" + tenantId + " invoiceType=" + invoiceType;
     return number;
+}
+
+std::optional<qint64> InvoiceRepository::_highestNumberSuffix(const QString& tenantId, const QString& stem) {
+    const quint64 stamp = _db.writeStamp(kInvoicesTable);
+    auto kept = std::find_if(_keptHighest.begin(), _keptHighest.end(),
+                             [&](const _KeptHighest& k) { return k.tenantId == tenantId && k.stem == stem; });
+    if (kept != _keptHighest.end() && kept->stamp == stamp)
+        return kept->highest;
+    const std::optional<qint64> highest = highestInvoiceNumberSuffix(_db, tenantId, stem);
+    if (kept == _keptHighest.end())
+        kept = _keptHighest.insert(_keptHighest.end(), {tenantId, stem});
+    kept->stamp = stamp;
+    kept->highest = highest;
+    return highest;
+}
+
+template <class W>
+void InvoiceRepository::_keepingNumbers(W&& write, const QString& tenantId, const QString& added) {
+    const quint64 before = _db.writeStamp(kInvoicesTable);
+    write();
+    const quint64 after = _db.writeStamp(kInvoicesTable);
+    for (_KeptHighest& kept : _keptHighest) {
+        if (kept.stamp != before)
+            continue;
+        kept.stamp = after;
+        if (kept.tenantId != tenantId)
+            continue;
+        if (const auto suffix = invoiceNumberSuffix(added, kept.stem))
+            kept.highest = std::max(kept.highest.value_or(*suffix), *suffix);
+    }
+}
+
+void InvoiceRepository::setExchangeRate(const QString& invoiceId, std::optional<double> rate) {
+    _keepingNumbers([&] {
+        _db.invoices().update(InvoicesCompanion().set(&Invoice::exchangeRate, rate), QStringLiteral("id = ?"),
+                              {invoiceId});
+    });
 }
 
 std::vector<InvoiceLine> InvoiceRepository::_lineRows(const QString& invoiceId,
@@ -127,7 +173,7 @@ Invoice InvoiceRepository::createInvoice(const NewInvoice& in) {
             .set(&Invoice::updatedAt, now);
         setTotals(row, totals);
         setInsurance(row, in.insurance);
-        _db.invoices().insert(row);
+        _keepingNumbers([&] { _db.invoices().insert(row); }, in.tenantId, number);
         _insertLines(rows);
         // As stored, without reading it back (a sale creates one and posts it at once).
         return row.asInserted();
@@ -169,7 +215,11 @@ void InvoiceRepository::_setColumn(const QString& invoiceId, InvoicesCompanion c
 
 Invoice InvoiceRepository::update(const Invoice& current, InvoicesCompanion changes) {
     changes.set(&Invoice::updatedAt, _clock.now()).set(&Invoice::isSynced, false);
-    _db.invoices().update(changes, QStringLiteral("id = ?"), {current.id});
+    const auto write = [&] { _db.invoices().update(changes, QStringLiteral("id = ?"), {current.id}); };
+    if (changes.get(&Invoice::invoiceNumber))
+        write();
+    else
+        _keepingNumbers(write);
     return changes.storedOver(current);
 }
 

@@ -125,6 +125,8 @@ class InvoiceRepository {
     // "INV"/"RET"/"BILL" + "-" + the year of now + "-" + five digits, one above
     // the highest numeric suffix the company ever used (deleted rows count).
     QString generateInvoiceNumber(const QString& tenantId, const QString& invoiceType);
+    // Sets the exchange rate alone: neither updated_at nor the sync mark moves.
+    void setExchangeRate(const QString& invoiceId, std::optional<double> rate);
     // Replaces the header values and the lines of an editable draft in one
     // transaction. Unknown id: "الفاتورة غير موجودة"; not an untouched draft:
     // "لا يمكن تعديل فاتورة مرحّلة؛ المسودات فقط تُعدَّل.".
@@ -170,10 +172,24 @@ class InvoiceRepository {
     void _setColumn(const QString& invoiceId, InvoicesCompanion changes);
     Invoice _read(const QString& invoiceId);
     Invoice _writePaidAmount(const Invoice& invoice, const InvoicePayment& payment);
+    std::optional<qint64> _highestNumberSuffix(const QString& tenantId, const QString& stem);
+    // Runs `write`, a write to invoices that leaves every number as it was
+    // (or adds `added` of `tenantId`): the numbers kept before it stay good.
+    template <class W>
+    void _keepingNumbers(W&& write, const QString& tenantId = {}, const QString& added = {});
 
     AppDatabase& _db;
     Clock& _clock;
     IdGenerator _newId;
+    // The highest number suffix per company and stem, read once and kept
+    // while the invoices table's write stamp says no one changed a number.
+    struct _KeptHighest {
+        QString tenantId;
+        QString stem;
+        quint64 stamp = 0;
+        std::optional<qint64> highest;
+    };
+    std::vector<_KeptHighest> _keptHighest;
 };
 
 } // namespace tamvoria

@@ -41,27 +41,35 @@ bool contactHasOpenDebts(AppDatabase& db, const QString& contactId) {
 }
 
 QString openBalancesIndexHint(AppDatabase& db) {
-    const bool present = !db.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
-                                                   "'idx_debts_open_balances'"))
-                              .empty();
+    const bool present =
+        !db.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
+                                  "'idx_debts_open_balances'"))
+             .empty();
     return present ? QStringLiteral("INDEXED BY idx_debts_open_balances ") : QString();
 }
 
 double openDebtTotal(AppDatabase& db, const QString& tenantId, const QString& debtType) {
     // Read off the partial index of open debts alone; the statuses stand in the
     // text so that the index's condition is seen to hold.
-    const auto rows =
-        db.select(QStringLiteral("SELECT TOTAL(remaining_amount * COALESCE(exchange_rate, 1.0)) FROM debts ") +
-                      openBalancesIndexHint(db) +
-                      QStringLiteral("WHERE tenant_id = ? AND debt_type = ? AND status IN ('open', 'partial') "
-                                     "AND deleted_at IS NULL"),
-                  {tenantId, debtType});
+    const auto rows = db.select(
+        QStringLiteral("SELECT TOTAL(remaining_amount * COALESCE(exchange_rate, 1.0)) FROM debts ") +
+            openBalancesIndexHint(db) +
+            QStringLiteral("WHERE tenant_id = ? AND debt_type = ? AND status IN ('open', 'partial') "
+                           "AND deleted_at IS NULL"),
+        {tenantId, debtType});
     return rows.at(0).at(0).toReal();
 }
 
 QString generateInvoiceNumber(AppDatabase& db, const QString& tenantId, const QString& invoiceType,
                               int year) {
     const QString stem = invoiceNumberStem(invoiceType, year);
+    return firstFreeInvoiceNumber(
+        stem, highestInvoiceNumberSuffix(db, tenantId, stem),
+        [&](const QString& candidate) { return invoiceNumberTaken(db, tenantId, candidate); });
+}
+
+std::optional<qint64> highestInvoiceNumberSuffix(AppDatabase& db, const QString& tenantId,
+                                                 const QString& stem) {
     // The highest whole-number suffix without reading the year's numbers: for
     // each suffix length the greatest text is the greatest number, and the
     // (tenant, length, number) index hands over each length's greatest at once.
@@ -74,14 +82,13 @@ QString generateInvoiceNumber(AppDatabase& db, const QString& tenantId, const QS
                        "ORDER BY invoice_number DESC LIMIT 1)) FROM len"),
         {static_cast<qint64>(stem.size()), tenantId, stem + u'0', stem + u':'});
     const Value& highest = rows.at(0).at(0);
-    return firstFreeInvoiceNumber(
-        stem, highest.isNull() ? std::nullopt : std::optional<qint64>(highest.toInt()),
-        [&](const QString& candidate) {
-            return !db.select(QStringLiteral("SELECT 1 FROM invoices WHERE tenant_id = ? "
-                                             "AND invoice_number = ?"),
-                              {tenantId, candidate})
-                        .empty();
-        });
+    return highest.isNull() ? std::nullopt : std::optional<qint64>(highest.toInt());
+}
+
+bool invoiceNumberTaken(AppDatabase& db, const QString& tenantId, const QString& number) {
+    return !db.select(QStringLiteral("SELECT 1 FROM invoices WHERE tenant_id = ? AND invoice_number = ?"),
+                      {tenantId, number})
+                .empty();
 }
 
 std::vector<InvoiceLine> invoiceLinesOf(AppDatabase& db, const QString& invoiceId) {

@@ -37,6 +37,12 @@ double openDebtTotal(AppDatabase& db, const QString& tenantId, const QString& de
 // year at numbering (not the invoice date). Every invoice of the tenant counts,
 // deleted ones included, so a number is never handed out twice.
 QString generateInvoiceNumber(AppDatabase& db, const QString& tenantId, const QString& invoiceType, int year);
+// Its two reads: the largest whole-number suffix of up to 18 digits after
+// `stem` among the tenant's invoice numbers (none: empty), and whether the
+// tenant has an invoice of this number.
+std::optional<qint64> highestInvoiceNumberSuffix(AppDatabase& db, const QString& tenantId,
+                                                 const QString& stem);
+bool invoiceNumberTaken(AppDatabase& db, const QString& tenantId, const QString& number);
 
 // The lines of an invoice in ascending line_order.
 std::vector<InvoiceLine> invoiceLinesOf(AppDatabase& db, const QString& invoiceId);

@@ -139,9 +139,7 @@ InvoiceService::_resolveInsuranceAllocation(const std::optional<InsuranceSaleInp
 }
 
 void InvoiceService::_setInvoiceRate(const QString& invoiceId, std::optional<double> rate) {
-    // The rate alone: neither updated_at nor the sync mark moves.
-    _db.invoices().update(InvoicesCompanion().set(&Invoice::exchangeRate, rate), QStringLiteral("id = ?"),
-                          {invoiceId});
+    _invoices.setExchangeRate(invoiceId, rate);
 }
 
 double InvoiceService::_postingRate(Invoice& invoice, std::optional<double> preferredRate) {
