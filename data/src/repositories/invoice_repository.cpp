@@ -216,7 +216,8 @@ void InvoiceRepository::_setColumn(const QString& invoiceId, InvoicesCompanion c
 Invoice InvoiceRepository::update(const Invoice& current, InvoicesCompanion changes) {
     changes.set(&Invoice::updatedAt, _clock.now()).set(&Invoice::isSynced, false);
     const auto write = [&] { _db.invoices().update(changes, QStringLiteral("id = ?"), {current.id}); };
-    if (changes.get(&Invoice::invoiceNumber))
+    // A number changed, or moved to another company, is read again.
+    if (changes.get(&Invoice::invoiceNumber) || changes.get(&Invoice::tenantId))
         write();
     else
         _keepingNumbers(write);
