@@ -30,7 +30,7 @@ const char* const kDebtRemaining =
 QString claimsSelect(bool joinInsurerDebt) {
     const QString remaining = QString::fromLatin1(kDebtRemaining);
     return QStringLiteral("SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
-                          "i.insurance_coverage_amount, pc.id IS NOT NULL, pc.name_ar, pc.name, "
+                          "i.insurance_coverage_amount, pc.rowid, pc.name_ar, pc.name, ic.rowid, "
                           "ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1, "
                           "ic.name_ar, ic.name, ") +
            remaining.arg(QStringLiteral("pd")) + QStringLiteral(", ") +
@@ -46,25 +46,109 @@ QString claimsSelect(bool joinInsurerDebt) {
                           "AND TRIM(i.insurer_contact_id) <> '' AND i.invoice_type IN ('sales', 'sale')");
 }
 
+// The columns of claimsSelect, in order.
+enum ClaimColumn {
+    invoiceIdColumn,
+    invoiceNumberColumn,
+    invoiceDateColumn,
+    insurerIdColumn,
+    claimReferenceColumn,
+    coverageColumn,
+    patientRowidColumn, // null: no such contact
+    patientNameArColumn,
+    patientNameColumn,
+    insurerRowidColumn, // null: no such contact
+    insurerLiveColumn,
+    insurerNameArColumn,
+    insurerNameColumn,
+    patientRemainingColumn,
+    insurerRemainingColumn,
+    invoiceRowidColumn,
+    patientDebtRowidColumn,
+    insurerDebtRowidColumn,
+    insurerDebtIdColumn,
+};
+
 // The arguments of claimsSelect: the tenant once per debt it reads, then for the filter.
 SqlArgs claimsArgs(const QString& tenantId, bool joinInsurerDebt) {
     return joinInsurerDebt ? SqlArgs{tenantId, tenantId, tenantId} : SqlArgs{tenantId, tenantId};
 }
 
+// Makes claims of the statement's rows as it steps. A contact's name and id
+// are read once and shared by all its claims: a few thousand patients and a
+// handful of insurers stand behind many thousand claims.
+class ClaimBuilder {
+  public:
+    FollowedClaim claimOf(const SteppedRow& r) {
+        const auto remaining = [&r](int column) { return r.isNull(column) ? 0.0 : r.toReal(column); };
+        const auto rowid = [&r](int column) { return r.isNull(column) ? 0 : r.toInt(column); };
+        const bool insurerKnown = !r.isNull(insurerRowidColumn);
+        const qint64 insurer = r.toInt(insurerRowidColumn);
+        return FollowedClaim{
+            .row =
+                InsuranceClaimRow{
+                    .invoiceId = r.toText(invoiceIdColumn),
+                    .invoiceNumber = r.toText(invoiceNumberColumn),
+                    .invoiceDate = r.toDateTime(invoiceDateColumn),
+                    .patientName = nameOf(_patients, r, !r.isNull(patientRowidColumn),
+                                          r.toInt(patientRowidColumn), patientNameArColumn),
+                    // The join matched the contact's id to these very bytes.
+                    .insurerId = insurerKnown ? cached(_insurerIds, insurer,
+                                                       [&] { return r.toText(insurerIdColumn); })
+                                              : r.toText(insurerIdColumn),
+                    .insurerName = nameOf(_insurers, r, insurerKnown && r.toBool(insurerLiveColumn), insurer,
+                                          insurerNameArColumn),
+                    .claimReference = r.isNull(claimReferenceColumn)
+                                          ? std::nullopt
+                                          : std::optional(r.toText(claimReferenceColumn)),
+                    .coverageAmount = remaining(coverageColumn),
+                    .insurerRemaining = remaining(insurerRemainingColumn),
+                    .patientRemaining = remaining(patientRemainingColumn),
+                },
+            .invoiceRowid = r.toInt(invoiceRowidColumn),
+            .patientDebtRowid = rowid(patientDebtRowidColumn),
+            .insurerDebtRowid = rowid(insurerDebtRowidColumn),
+        };
+    }
+
+  private:
+    template <class Read> static const QString& cached(QHash<qint64, QString>& kept, qint64 key, Read read) {
+        auto it = kept.find(key);
+        if (it == kept.end())
+            it = kept.insert(key, read());
+        return *it;
+    }
+    // The name of the contact of that rowid, or "غير معروف" for one not counted.
+    static QString nameOf(QHash<qint64, QString>& kept, const SteppedRow& r, bool counted, qint64 contact,
+                          int nameArColumn) {
+        if (!counted)
+            return resolveInsuranceName(std::nullopt, QString());
+        return cached(kept, contact, [&] {
+            return resolveInsuranceName(r.isNull(nameArColumn) ? std::nullopt
+                                                               : std::optional(r.toText(nameArColumn)),
+                                        r.toText(nameArColumn + 1));
+        });
+    }
+
+    QHash<qint64, QString> _patients;
+    QHash<qint64, QString> _insurers;
+    QHash<qint64, QString> _insurerIds;
+};
+
 struct DebtRead {
     qint64 rowid = 0;
-    Value remaining; // null unless a live receivable of the company
+    double remaining = 0.0; // 0 unless a live receivable of the company
 };
 
 // The debts of the claims' insurers by their key: a range of the contacts
 // index each, read in table order. A claim debt kept under another contact is
 // sought alone.
-QHash<QString, DebtRead> insurerDebtsOf(AppDatabase& db, const QString& tenantId,
-                                        const std::vector<ResultRow>& rows) {
-    QSet<QString> insurers;
-    for (const ResultRow& r : rows)
-        insurers.insert(r.at(3).toText());
+QHash<QString, DebtRead> insurerDebtsOf(AppDatabase& db, const QString& tenantId, const QSet<QString>& insurers,
+                                        const std::vector<std::optional<QString>>& claimDebts) {
     const QString remaining = QString::fromLatin1(kDebtRemaining).arg(QStringLiteral("d"));
+    const auto readDebt = [](const SteppedRow& d, int at) {
+        return DebtRead{d.toInt(at), d.isNull(at + 1) ? 0.0 : d.toReal(at + 1)};
+    };
     QHash<QString, DebtRead> debts;
     const QStringList all(insurers.begin(), insurers.end());
     constexpr qsizetype kChunk = 500;
@@ -75,49 +159,17 @@ QHash<QString, DebtRead> insurerDebtsOf(AppDatabase& db, const QString& tenantId
             args.push_back(id);
         QStringList marks;
         marks.fill(QStringLiteral("?"), part.size());
-        for (const ResultRow& d :
-             db.select(QStringLiteral("SELECT d.id, d.rowid, ") + remaining +
-                           QStringLiteral(" FROM debts d WHERE d.contact_id IN (") + marks.join(u',') + u')',
-                       args))
-            debts.insert(d.at(0).toText(), DebtRead{d.at(1).toInt(), d.at(2)});
+        db.readEach(QStringLiteral("SELECT d.id, d.rowid, ") + remaining +
+                        QStringLiteral(" FROM debts d WHERE d.contact_id IN (") + marks.join(u',') + u')',
+                    args, [&](const SteppedRow& d) { debts.insert(d.toText(0), readDebt(d, 1)); });
     }
-    for (const ResultRow& r : rows) {
-        const Value& id = r.at(17);
-        if (id.isNull() || debts.contains(id.toText()))
+    for (const std::optional<QString>& id : claimDebts) {
+        if (!id || debts.contains(*id))
             continue;
-        const auto found = db.select(QStringLiteral("SELECT d.rowid, ") + remaining +
-                                         QStringLiteral(" FROM debts d WHERE d.id = ?"),
-                                     {tenantId, id});
-        if (!found.empty())
-            debts.insert(id.toText(), DebtRead{found.at(0).at(0).toInt(), found.at(0).at(1)});
+        db.readEach(QStringLiteral("SELECT d.rowid, ") + remaining + QStringLiteral(" FROM debts d WHERE d.id = ?"),
+                    {tenantId, *id}, [&](const SteppedRow& d) { debts.insert(*id, readDebt(d, 0)); });
     }
     return debts;
-}
-
-FollowedClaim claimOf(const ResultRow& r) {
-    const auto text = [](const Value& v) {
-        return v.isNull() ? std::optional<QString>() : std::optional(v.toText());
-    };
-    return FollowedClaim{
-        .row =
-            InsuranceClaimRow{
-                .invoiceId = r.at(0).toText(),
-                .invoiceNumber = r.at(1).toText(),
-                .invoiceDate = r.at(2).toDateTime(),
-                .patientName = r.at(6).isNull() || !r.at(6).toBool() ? resolveInsuranceName(std::nullopt, QString())
-                                                : resolveInsuranceName(text(r.at(7)), r.at(8).toText()),
-                .insurerId = r.at(3).toText(),
-                .insurerName = r.at(9).isNull() || !r.at(9).toBool() ? resolveInsuranceName(std::nullopt, QString())
-                                                : resolveInsuranceName(text(r.at(10)), r.at(11).toText()),
-                .claimReference = text(r.at(4)),
-                .coverageAmount = r.at(5).isNull() ? 0.0 : r.at(5).toReal(),
-                .insurerRemaining = r.at(13).isNull() ? 0.0 : r.at(13).toReal(),
-                .patientRemaining = r.at(12).isNull() ? 0.0 : r.at(12).toReal(),
-            },
-        .invoiceRowid = r.at(14).toInt(),
-        .patientDebtRowid = r.at(15).isNull() ? 0 : r.at(15).toInt(),
-        .insurerDebtRowid = r.at(16).isNull() ? 0 : r.at(16).toInt(),
-    };
 }
 
 bool followedBefore(const FollowedClaim& a, const FollowedClaim& b) {
@@ -169,17 +221,27 @@ std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& te
         sql += QStringLiteral(" AND i.rowid IN (") + ids.join(u',') + u')';
     }
     sql += QStringLiteral(" ORDER BY i.invoice_date DESC");
-    const auto rows = db.select(sql, claimsArgs(tenantId, some));
-    const QHash<QString, DebtRead> insurerDebts = some ? QHash<QString, DebtRead>() : insurerDebtsOf(db, tenantId, rows);
     std::vector<FollowedClaim> claims;
-    claims.reserve(rows.size());
-    for (const auto& r : rows) {
-        claims.push_back(claimOf(r));
-        if (!some && !r.at(17).isNull()) {
-            const auto it = insurerDebts.constFind(r.at(17).toText());
+    std::vector<std::optional<QString>> insurerDebtIds; // a whole read's, by claim
+    QSet<QString> insurers;
+    ClaimBuilder builder;
+    db.readEach(sql, claimsArgs(tenantId, some), [&](const SteppedRow& r) {
+        claims.push_back(builder.claimOf(r));
+        if (!some) {
+            insurerDebtIds.push_back(r.isNull(insurerDebtIdColumn) ? std::nullopt
+                                                                   : std::optional(r.toText(insurerDebtIdColumn)));
+            insurers.insert(claims.back().row.insurerId);
+        }
+    });
+    if (!some) {
+        const QHash<QString, DebtRead> insurerDebts = insurerDebtsOf(db, tenantId, insurers, insurerDebtIds);
+        for (size_t i = 0; i < claims.size(); ++i) {
+            if (!insurerDebtIds[i])
+                continue;
+            const auto it = insurerDebts.constFind(*insurerDebtIds[i]);
             if (it != insurerDebts.constEnd()) {
-                claims.back().row.insurerRemaining = it->remaining.isNull() ? 0.0 : it->remaining.toReal();
-                claims.back().insurerDebtRowid = it->rowid;
+                claims[i].row.insurerRemaining = it->remaining;
+                claims[i].insurerDebtRowid = it->rowid;
             }
         }
     }
