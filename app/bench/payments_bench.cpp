@@ -48,7 +48,7 @@ struct PaymentsShop {
 
     PaymentsShop() {
         QDir().mkpath(QFileInfo(path).path());
-        QFile::remove(path);
+        removeShopCopy(path); // with a log a crashed run left, which would be replayed into the copy
         QFile::copy(shopFile(), path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         container = signedInShop(path, prefs, clock, accounts);
@@ -194,11 +194,8 @@ void BM_ClaimsOpen(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        benchmark::DoNotOptimize(db.run([&db] {
-                                       const auto rows = readInsuranceClaims(db, bench::kShopTenant);
-                                       benchmark::DoNotOptimize(summarizeInsuranceClaims(rows));
-                                       return rows.size();
-                                   }).result());
+        benchmark::DoNotOptimize(
+            db.run([&db] { return readFollowedClaims(db, bench::kShopTenant).claims.size(); }).result());
         ms.add(double(clock.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         session.reset();
@@ -255,7 +252,7 @@ void BM_ClaimSettlementShown(benchmark::State& state) {
     AppDatabase& db = shop.container->read(databaseProvider);
     InvoiceService& invoices = shop.container->read(invoiceServiceProvider);
     InsuranceClaimsFollower follower(db, bench::kShopTenant);
-    std::vector<InsuranceClaimRow> shown;
+    InsuranceClaims shown;
     QObject::connect(&follower, &InsuranceClaimsFollower::updated, &follower, [&] {
         if (auto rows = follower.takeLatest())
             shown = std::move(*rows);

@@ -74,6 +74,12 @@ SqlArgs claimsArgs(const QString& tenantId, bool joinInsurerDebt) {
     return joinInsurerDebt ? SqlArgs{tenantId, tenantId, tenantId} : SqlArgs{tenantId, tenantId};
 }
 
+// A claim as read, with what a commit names it by.
+struct FollowedClaim {
+    InsuranceClaimRow row;
+    ClaimRowids rowids;
+};
+
 // Makes claims of the statement's rows as it steps. A contact's name and id
 // are read once and shared by all its claims: a few thousand patients and a
 // handful of insurers stand behind many thousand claims.
@@ -105,9 +111,9 @@ class ClaimBuilder {
                     .insurerRemaining = remaining(insurerRemainingColumn),
                     .patientRemaining = remaining(patientRemainingColumn),
                 },
-            .invoiceRowid = r.toInt(invoiceRowidColumn),
-            .patientDebtRowid = rowid(patientDebtRowidColumn),
-            .insurerDebtRowid = rowid(insurerDebtRowidColumn),
+            .rowids = {.invoice = r.toInt(invoiceRowidColumn),
+                       .patientDebt = rowid(patientDebtRowidColumn),
+                       .insurerDebt = rowid(insurerDebtRowidColumn)},
         };
     }
 
@@ -199,15 +205,10 @@ void sortReadClaims(std::vector<FollowedClaim>& claims) {
         std::stable_sort(claims.begin(), claims.end(), followedBefore);
 }
 
-} // namespace insurance_claims_query_detail
-
-QString insuranceClaimsSql() {
-    return insurance_claims_query_detail::claimsSelect(false) + QStringLiteral(" ORDER BY i.invoice_date DESC");
-}
-
-std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& tenantId,
-                                              const std::optional<QSet<qint64>>& invoiceRowids) {
-    using namespace insurance_claims_query_detail;
+// The claims of the invoices given by rowid (all claims when none are
+// given), in their order.
+std::vector<FollowedClaim> readClaims(AppDatabase& db, const QString& tenantId,
+                                      const std::optional<QSet<qint64>>& invoiceRowids) {
     const bool some = invoiceRowids.has_value();
     QString sql = claimsSelect(some);
     if (some) {
@@ -241,7 +242,7 @@ std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& te
             const auto it = insurerDebts.constFind(*insurerDebtIds[i]);
             if (it != insurerDebts.constEnd()) {
                 claims[i].row.insurerRemaining = it->remaining;
-                claims[i].insurerDebtRowid = it->rowid;
+                claims[i].rowids.insurerDebt = it->rowid;
             }
         }
     }
@@ -249,11 +250,50 @@ std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& te
     return claims;
 }
 
+FollowedClaims followedOf(std::vector<FollowedClaim> claims) {
+    std::vector<InsuranceClaimRow> rows;
+    std::vector<ClaimRowids> rowids;
+    rows.reserve(claims.size());
+    rowids.reserve(claims.size());
+    for (FollowedClaim& c : claims) {
+        rows.push_back(std::move(c.row));
+        rowids.push_back(c.rowids);
+    }
+    return FollowedClaims{InsuranceClaims(std::move(rows)), std::move(rowids)};
+}
+
+} // namespace insurance_claims_query_detail
+
+QString insuranceClaimsSql() {
+    return insurance_claims_query_detail::claimsSelect(false) + QStringLiteral(" ORDER BY i.invoice_date DESC");
+}
+
+FollowedClaims readFollowedClaims(AppDatabase& db, const QString& tenantId, const FollowedClaims* before,
+                                  const QSet<qint64>& invoiceRowids) {
+    using namespace insurance_claims_query_detail;
+    if (!before)
+        return followedOf(readClaims(db, tenantId, std::nullopt));
+    if (invoiceRowids.isEmpty())
+        return *before;
+    // The claims kept and those read again are each in order: one merge
+    // puts the few read at their places.
+    std::vector<FollowedClaim> read = readClaims(db, tenantId, invoiceRowids);
+    const std::vector<InsuranceClaimRow>& rows = before->claims.rows();
+    std::vector<FollowedClaim> kept;
+    kept.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!invoiceRowids.contains(before->rowids[i].invoice))
+            kept.push_back({rows[i], before->rowids[i]});
+    std::vector<FollowedClaim> merged;
+    merged.reserve(kept.size() + read.size());
+    std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+               std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()),
+               std::back_inserter(merged), followedBefore);
+    return followedOf(std::move(merged));
+}
+
 std::vector<InsuranceClaimRow> readInsuranceClaims(AppDatabase& db, const QString& tenantId) {
-    std::vector<InsuranceClaimRow> claims;
-    for (FollowedClaim& c : readFollowedClaims(db, tenantId, std::nullopt))
-        claims.push_back(std::move(c.row));
-    return claims;
+    return readFollowedClaims(db, tenantId).claims.rows();
 }
 
 InsuranceClaimsFollower::InsuranceClaimsFollower(AppDatabase& db, QString tenantId, QObject* parent)
@@ -281,10 +321,9 @@ void InsuranceClaimsFollower::onRowsChanged(const DatabaseChanges& changes) {
             if (invoices)
                 _pendingInvoices.unite(invoices->rowids);
             if (debts && !debts->rowids.isEmpty())
-                for (const FollowedClaim& c : _claims)
-                    if (debts->rowids.contains(c.patientDebtRowid) ||
-                        debts->rowids.contains(c.insurerDebtRowid))
-                        _pendingInvoices.insert(c.invoiceRowid);
+                for (const ClaimRowids& c : _claims.rowids)
+                    if (debts->rowids.contains(c.patientDebt) || debts->rowids.contains(c.insurerDebt))
+                        _pendingInvoices.insert(c.invoice);
         } else {
             return;
         }
@@ -295,61 +334,39 @@ void InsuranceClaimsFollower::onRowsChanged(const DatabaseChanges& changes) {
 void InsuranceClaimsFollower::readNext() {
     if (_running || !_db || (!_reloadAll && _pendingInvoices.isEmpty()))
         return;
-    std::optional<QSet<qint64>> asked;
-    if (!_reloadAll)
+    // The claims held go to the worker with the invoices to read again; the
+    // rows themselves are shared, never copied here.
+    std::optional<FollowedClaims> before;
+    QSet<qint64> asked;
+    if (!_reloadAll) {
+        before = _claims;
         asked = std::exchange(_pendingInvoices, {});
-    else
+    } else {
         _pendingInvoices.clear();
+    }
     _reloadAll = false;
     _running = true;
     AppDatabase* db = _db;
-    QFuture<std::vector<FollowedClaim>> reading =
-        db->run([db, tenant = _tenant, asked] { return readFollowedClaims(*db, tenant, asked); });
-    reading.then(this, [this, alive = _alive, asked](QFuture<std::vector<FollowedClaim>> done) {
+    QFuture<FollowedClaims> reading =
+        db->run([db, tenant = _tenant, before = std::move(before), asked] {
+            return readFollowedClaims(*db, tenant, before ? &*before : nullptr, asked);
+        });
+    reading.then(this, [this, alive = _alive](QFuture<FollowedClaims> done) {
         if (!alive->load())
             return;
         _running = false;
         try {
-            apply(done.result(), asked);
+            _claims = done.result();
         } catch (const std::exception& e) {
             // The claims kept are as they were; everything is read at the next change.
             _reloadAll = true;
             emit failed(QString::fromUtf8(e.what()));
             return;
         }
+        _latest = _claims.claims;
+        emit updated();
         readNext();
     });
-}
-
-void InsuranceClaimsFollower::apply(std::vector<FollowedClaim> read,
-                                    const std::optional<QSet<qint64>>& asked) {
-    using namespace insurance_claims_query_detail;
-    if (!asked) {
-        _claims = std::move(read);
-    } else {
-        // The invoices asked for leave, and those still claims come back in at
-        // their places: after a settlement a few moves, where sorting every
-        // claim again on the UI thread copied and compared them all. Many at
-        // once (a restore, an import) are cheaper sorted in together.
-        std::erase_if(_claims, [&](const FollowedClaim& c) { return asked->contains(c.invoiceRowid); });
-        if (read.size() <= 64) {
-            for (FollowedClaim& c : read)
-                _claims.insert(std::upper_bound(_claims.begin(), _claims.end(), c, followedBefore), std::move(c));
-        } else {
-            std::move(read.begin(), read.end(), std::back_inserter(_claims));
-            std::stable_sort(_claims.begin(), _claims.end(), followedBefore);
-        }
-    }
-    publish();
-}
-
-void InsuranceClaimsFollower::publish() {
-    std::vector<InsuranceClaimRow> rows;
-    rows.reserve(_claims.size());
-    for (const FollowedClaim& c : _claims)
-        rows.push_back(c.row);
-    _latest = std::move(rows);
-    emit updated();
 }
 
 } // namespace tamvoria

@@ -45,8 +45,8 @@ class InsuranceClaimsScreenTest : public PaymentsTest {
     }
     QStringList shownNumbers(InsuranceClaimsScreen* s) {
         QStringList out;
-        for (const auto& r : s->shownClaims())
-            out << r.invoiceNumber;
+        for (const InsuranceClaimRow* r : s->shownClaims())
+            out << r->invoiceNumber;
         return out;
     }
     // The account code the payment of the debt was booked to, on its debit side.
@@ -196,7 +196,7 @@ TEST_F(InsuranceClaimsScreenTest, TheFollowerReadsOnlyChangedClaimsAndStaysEqual
     std::vector<InsuranceClaimRow> shown;
     int updates = 0;
     QObject::connect(&follower, &InsuranceClaimsFollower::updated, &follower, [&] {
-        shown = *follower.takeLatest();
+        shown = follower.takeLatest()->rows();
         ++updates;
     });
     const auto fullRead = [&] {
@@ -424,10 +424,10 @@ TEST_F(InsuranceClaimsScreenTest, ANarrowWindowShowsCardsWhoseButtonSettles) {
     const int openRow = 1 - tinyRow;
     EXPECT_TRUE(delegate
                     ->settleButtonRect(cards->visualRect(cards->model()->index(tinyRow, 0)),
-                                       s->shownClaims()[size_t(tinyRow)])
+                                       *s->shownClaims()[size_t(tinyRow)])
                     .isEmpty());
     const QRect button = delegate->settleButtonRect(cards->visualRect(cards->model()->index(openRow, 0)),
-                                                    s->shownClaims()[size_t(openRow)]);
+                                                    *s->shownClaims()[size_t(openRow)]);
     ASSERT_FALSE(button.isEmpty());
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, button.center());
     ASSERT_TRUE(dialogNamed("claimSettlementDialog"));
