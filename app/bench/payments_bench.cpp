@@ -40,7 +40,7 @@ struct PaymentsShop {
     PinsUnused pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
-    AppRouter* router = nullptr; // the claims screen's; its pages are only names
+    AppRouter* router = nullptr;        // the claims screen's; its pages are only names
     std::vector<QString> openClaims;    // invoice ids with an open insurer part
     QHash<QString, QString> claimDebts; // invoice id -> its claim debt
     std::vector<QString> openInvoices;  // uninsured sales with something open

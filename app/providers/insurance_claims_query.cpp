@@ -20,30 +20,36 @@ namespace insurance_claims_query_detail {
 // A debt counts only while it is a live receivable of the company, and an
 // insurer only while it is an active contact of it, as in the lists the
 // claims were first built from. The joins themselves keep every row, so a
-// commit can name a claim by its debts' rowids. The insurer's debt is joined
-// for a few claims; a whole read takes it from the insurers' debts instead
-// (insurerDebtsOf), since seeking each by its text key cost as much again.
+// commit can name a claim by its debts' rowids. A few claims join their two
+// debts; a whole read takes the insurers' debts from their contacts' ranges
+// (insurerDebtsOf) and the patients' by key order (debtsByKey), since sought
+// one by one in the claims' order each debt cost a page read or two of its own.
 const char* const kDebtRemaining =
     "CASE WHEN %1.tenant_id = ? AND %1.deleted_at IS NULL AND %1.debt_type = 'receivable' "
     "THEN %1.remaining_amount END";
 
-QString claimsSelect(bool joinInsurerDebt) {
+QString claimsSelect(bool joinDebts) {
     const QString remaining = QString::fromLatin1(kDebtRemaining);
-    return QStringLiteral("SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
-                          "i.insurance_coverage_amount, pc.rowid, pc.name_ar, pc.name, ic.rowid, "
-                          "ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1, "
-                          "ic.name_ar, ic.name, ") +
-           remaining.arg(QStringLiteral("pd")) + QStringLiteral(", ") +
-           (joinInsurerDebt ? remaining.arg(QStringLiteral("id")) : QStringLiteral("NULL")) +
-           QStringLiteral(", i.rowid, pd.rowid, ") +
-           (joinInsurerDebt ? QStringLiteral("id.rowid") : QStringLiteral("NULL")) +
-           QStringLiteral(", i.insurer_debt_id FROM invoices i "
+    const auto joined = [joinDebts](const QString& column) {
+        return joinDebts ? column : QStringLiteral("NULL");
+    };
+    return QStringLiteral(
+               "SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
+               "i.insurance_coverage_amount, pc.rowid, pc.name_ar, pc.name, ic.rowid, "
+               "ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1, "
+               "ic.name_ar, ic.name, ") +
+           joined(remaining.arg(QStringLiteral("pd"))) + QStringLiteral(", ") +
+           joined(remaining.arg(QStringLiteral("id"))) + QStringLiteral(", i.rowid, ") +
+           joined(QStringLiteral("pd.rowid")) + QStringLiteral(", ") + joined(QStringLiteral("id.rowid")) +
+           QStringLiteral(", i.debt_id, i.insurer_debt_id FROM invoices i "
                           "LEFT JOIN contacts pc ON pc.id = i.contact_id "
-                          "LEFT JOIN contacts ic ON ic.id = i.insurer_contact_id "
-                          "LEFT JOIN debts pd ON pd.id = i.debt_id ") +
-           (joinInsurerDebt ? QStringLiteral("LEFT JOIN debts id ON id.id = i.insurer_debt_id ") : QString()) +
-           QStringLiteral("WHERE i.tenant_id = ? AND i.insurer_contact_id IS NOT NULL AND i.deleted_at IS NULL "
-                          "AND TRIM(i.insurer_contact_id) <> '' AND i.invoice_type IN ('sales', 'sale')");
+                          "LEFT JOIN contacts ic ON ic.id = i.insurer_contact_id ") +
+           (joinDebts ? QStringLiteral("LEFT JOIN debts pd ON pd.id = i.debt_id "
+                                       "LEFT JOIN debts id ON id.id = i.insurer_debt_id ")
+                      : QString()) +
+           QStringLiteral(
+               "WHERE i.tenant_id = ? AND i.insurer_contact_id IS NOT NULL AND i.deleted_at IS NULL "
+               "AND TRIM(i.insurer_contact_id) <> '' AND i.invoice_type IN ('sales', 'sale')");
 }
 
 // The columns of claimsSelect, in order.
@@ -66,12 +72,13 @@ enum ClaimColumn {
     invoiceRowidColumn,
     patientDebtRowidColumn,
     insurerDebtRowidColumn,
+    patientDebtIdColumn,
     insurerDebtIdColumn,
 };
 
-// The arguments of claimsSelect: the tenant once per debt it reads, then for the filter.
-SqlArgs claimsArgs(const QString& tenantId, bool joinInsurerDebt) {
-    return joinInsurerDebt ? SqlArgs{tenantId, tenantId, tenantId} : SqlArgs{tenantId, tenantId};
+// The arguments of claimsSelect: the tenant once per debt it joins, then for the filter.
+SqlArgs claimsArgs(const QString& tenantId, bool joinDebts) {
+    return joinDebts ? SqlArgs{tenantId, tenantId, tenantId} : SqlArgs{tenantId};
 }
 
 // A claim as read, with what a commit names it by.
@@ -99,9 +106,9 @@ class ClaimBuilder {
                     .patientName = nameOf(_patients, r, !r.isNull(patientRowidColumn),
                                           r.toInt(patientRowidColumn), patientNameArColumn),
                     // The join matched the contact's id to these very bytes.
-                    .insurerId = insurerKnown ? cached(_insurerIds, insurer,
-                                                       [&] { return r.toText(insurerIdColumn); })
-                                              : r.toText(insurerIdColumn),
+                    .insurerId = insurerKnown
+                                     ? cached(_insurerIds, insurer, [&] { return r.toText(insurerIdColumn); })
+                                     : r.toText(insurerIdColumn),
                     .insurerName = nameOf(_insurers, r, insurerKnown && r.toBool(insurerLiveColumn), insurer,
                                           insurerNameArColumn),
                     .claimReference = r.isNull(claimReferenceColumn)
@@ -146,16 +153,85 @@ struct DebtRead {
     double remaining = 0.0; // 0 unless a live receivable of the company
 };
 
-// The debts of the claims' insurers by their key: a range of the contacts
-// index each, read in table order. A claim debt kept under another contact is
-// sought alone.
-QHash<QString, DebtRead> insurerDebtsOf(AppDatabase& db, const QString& tenantId, const QSet<QString>& insurers,
-                                        const std::vector<std::optional<QString>>& claimDebts) {
+// A JSON array of the texts, for one bound argument however many they are.
+QString jsonArrayOfTexts(const std::vector<QByteArray>& utf8) {
+    QByteArray json;
+    json.reserve(qsizetype(utf8.size()) * 40 + 2);
+    json += '[';
+    for (const QByteArray& text : utf8) {
+        if (json.size() > 1)
+            json += ',';
+        json += '"';
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += c;
+            } else if (uchar(c) < 0x20) {
+                json += QByteArray("\\u00") + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+            } else {
+                json += c;
+            }
+        }
+        json += '"';
+    }
+    json += ']';
+    return QString::fromUtf8(json);
+}
+
+QString jsonArrayOfRowids(const std::vector<qint64>& rowids) {
+    QByteArray json;
+    json.reserve(qsizetype(rowids.size()) * 8 + 2);
+    json += '[';
+    for (const qint64 rowid : rowids) {
+        if (json.size() > 1)
+            json += ',';
+        json += QByteArray::number(rowid);
+    }
+    json += ']';
+    return QString::fromUtf8(json);
+}
+
+// The debts of the keys, given in SQLite's order of them (their UTF-8 bytes):
+// for each key its debt, if there is one. The key index is walked in that
+// order for the rowids, then the rows are read in table order, so each page
+// of either is read once, however scattered the claims' debts lie; sought in
+// the claims' order each debt cost a page read or two of its own.
+std::vector<std::optional<DebtRead>> debtsByKey(AppDatabase& db, const QString& tenantId,
+                                                const std::vector<QByteArray>& keys) {
+    std::vector<std::optional<DebtRead>> debts(keys.size());
+    if (keys.empty())
+        return debts;
+    db.readEach(
+        QStringLiteral("SELECT j.key, k.rowid FROM json_each(?) j CROSS JOIN debts k ON k.id = j.value"),
+        {jsonArrayOfTexts(keys)},
+        [&](const SteppedRow& r) { debts[size_t(r.toInt(0))] = DebtRead{r.toInt(1)}; });
+    std::vector<qint64> rowids;
+    rowids.reserve(keys.size());
+    for (const auto& d : debts)
+        if (d)
+            rowids.push_back(d->rowid);
+    std::sort(rowids.begin(), rowids.end());
+    rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
+    std::vector<double> remaining(rowids.size());
+    db.readEach(
+        QStringLiteral("SELECT j.key, ") + QString::fromLatin1(kDebtRemaining).arg(QStringLiteral("d")) +
+            QStringLiteral(" FROM json_each(?) j CROSS JOIN debts d ON d.rowid = j.value"),
+        {tenantId, jsonArrayOfRowids(rowids)},
+        [&](const SteppedRow& r) { remaining[size_t(r.toInt(0))] = r.isNull(1) ? 0.0 : r.toReal(1); });
+    for (auto& d : debts)
+        if (d)
+            d->remaining =
+                remaining[size_t(std::lower_bound(rowids.begin(), rowids.end(), d->rowid) - rowids.begin())];
+    return debts;
+}
+
+// The debts of the claims' insurers, by key: a range of the contacts index
+// each, read in table order. Few insurers hold a debt for every claim, so a
+// range scan finds them without seeking each key.
+QHash<QByteArray, DebtRead> insurerDebtsOf(AppDatabase& db, const QString& tenantId,
+                                           const QSet<QString>& insurers) {
     const QString remaining = QString::fromLatin1(kDebtRemaining).arg(QStringLiteral("d"));
-    const auto readDebt = [](const SteppedRow& d, int at) {
-        return DebtRead{d.toInt(at), d.isNull(at + 1) ? 0.0 : d.toReal(at + 1)};
-    };
-    QHash<QString, DebtRead> debts;
+    QHash<QByteArray, DebtRead> debts;
     const QStringList all(insurers.begin(), insurers.end());
     constexpr qsizetype kChunk = 500;
     for (qsizetype at = 0; at < all.size(); at += kChunk) {
@@ -165,15 +241,12 @@ QHash<QString, DebtRead> insurerDebtsOf(AppDatabase& db, const QString& tenantId
             args.push_back(id);
         QStringList marks;
         marks.fill(QStringLiteral("?"), part.size());
-        db.readEach(QStringLiteral("SELECT d.id, d.rowid, ") + remaining +
-                        QStringLiteral(" FROM debts d WHERE d.contact_id IN (") + marks.join(u',') + u')',
-                    args, [&](const SteppedRow& d) { debts.insert(d.toText(0), readDebt(d, 1)); });
-    }
-    for (const std::optional<QString>& id : claimDebts) {
-        if (!id || debts.contains(*id))
-            continue;
-        db.readEach(QStringLiteral("SELECT d.rowid, ") + remaining + QStringLiteral(" FROM debts d WHERE d.id = ?"),
-                    {tenantId, *id}, [&](const SteppedRow& d) { debts.insert(*id, readDebt(d, 0)); });
+        db.readEach(
+            QStringLiteral("SELECT d.id, d.rowid, ") + remaining +
+                QStringLiteral(" FROM debts d WHERE d.contact_id IN (") + marks.join(u',') + u')',
+            args, [&](const SteppedRow& d) {
+                debts.insert(d.toText(0).toUtf8(), DebtRead{d.toInt(1), d.isNull(2) ? 0.0 : d.toReal(2)});
+            });
     }
     return debts;
 }
@@ -223,28 +296,52 @@ std::vector<FollowedClaim> readClaims(AppDatabase& db, const QString& tenantId,
     }
     sql += QStringLiteral(" ORDER BY i.invoice_date DESC");
     std::vector<FollowedClaim> claims;
-    std::vector<std::optional<QString>> insurerDebtIds; // a whole read's, by claim
+    // A whole read's debt keys: each with the claim it is of, times two, plus
+    // one for the insurer's.
+    std::vector<std::pair<QByteArray, size_t>> keyed;
     QSet<QString> insurers;
     ClaimBuilder builder;
     db.readEach(sql, claimsArgs(tenantId, some), [&](const SteppedRow& r) {
         claims.push_back(builder.claimOf(r));
-        if (!some) {
-            insurerDebtIds.push_back(r.isNull(insurerDebtIdColumn) ? std::nullopt
-                                                                   : std::optional(r.toText(insurerDebtIdColumn)));
-            insurers.insert(claims.back().row.insurerId);
-        }
+        if (some)
+            return;
+        const size_t slot = 2 * (claims.size() - 1);
+        if (!r.isNull(patientDebtIdColumn))
+            keyed.emplace_back(r.toText(patientDebtIdColumn).toUtf8(), slot);
+        if (!r.isNull(insurerDebtIdColumn))
+            keyed.emplace_back(r.toText(insurerDebtIdColumn).toUtf8(), slot + 1);
+        insurers.insert(claims.back().row.insurerId);
     });
     if (!some) {
-        const QHash<QString, DebtRead> insurerDebts = insurerDebtsOf(db, tenantId, insurers, insurerDebtIds);
-        for (size_t i = 0; i < claims.size(); ++i) {
-            if (!insurerDebtIds[i])
-                continue;
-            const auto it = insurerDebts.constFind(*insurerDebtIds[i]);
-            if (it != insurerDebts.constEnd()) {
-                claims[i].row.insurerRemaining = it->remaining;
-                claims[i].rowids.insurerDebt = it->rowid;
-            }
+        const auto apply = [&claims](size_t slot, const DebtRead& d) {
+            FollowedClaim& c = claims[slot / 2];
+            (slot % 2 ? c.row.insurerRemaining : c.row.patientRemaining) = d.remaining;
+            (slot % 2 ? c.rowids.insurerDebt : c.rowids.patientDebt) = d.rowid;
+        };
+        // The insurers' debts from their ranges; the patients' debts, and a
+        // claim debt kept under another contact, by their keys.
+        const QHash<QByteArray, DebtRead> ofInsurers = insurerDebtsOf(db, tenantId, insurers);
+        std::erase_if(keyed, [&](const std::pair<QByteArray, size_t>& k) {
+            if (k.second % 2 == 0)
+                return false;
+            const auto it = ofInsurers.constFind(k.first);
+            if (it == ofInsurers.constEnd())
+                return false;
+            apply(k.second, *it);
+            return true;
+        });
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<QByteArray> keys;
+        std::vector<size_t> keyOf(keyed.size());
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            if (keys.empty() || keys.back() != keyed[i].first)
+                keys.push_back(keyed[i].first);
+            keyOf[i] = keys.size() - 1;
         }
+        const auto debts = debtsByKey(db, tenantId, keys);
+        for (size_t i = 0; i < keyed.size(); ++i)
+            if (const std::optional<DebtRead>& d = debts[keyOf[i]])
+                apply(keyed[i].second, *d);
     }
     sortReadClaims(claims);
     return claims;
@@ -265,7 +362,8 @@ FollowedClaims followedOf(std::vector<FollowedClaim> claims) {
 } // namespace insurance_claims_query_detail
 
 QString insuranceClaimsSql() {
-    return insurance_claims_query_detail::claimsSelect(false) + QStringLiteral(" ORDER BY i.invoice_date DESC");
+    return insurance_claims_query_detail::claimsSelect(false) +
+           QStringLiteral(" ORDER BY i.invoice_date DESC");
 }
 
 FollowedClaims readFollowedClaims(AppDatabase& db, const QString& tenantId, const FollowedClaims* before,
@@ -347,10 +445,9 @@ void InsuranceClaimsFollower::readNext() {
     _reloadAll = false;
     _running = true;
     AppDatabase* db = _db;
-    QFuture<FollowedClaims> reading =
-        db->run([db, tenant = _tenant, before = std::move(before), asked] {
-            return readFollowedClaims(*db, tenant, before ? &*before : nullptr, asked);
-        });
+    QFuture<FollowedClaims> reading = db->run([db, tenant = _tenant, before = std::move(before), asked] {
+        return readFollowedClaims(*db, tenant, before ? &*before : nullptr, asked);
+    });
     reading.then(this, [this, alive = _alive](QFuture<FollowedClaims> done) {
         if (!alive->load())
             return;

@@ -44,7 +44,8 @@ struct FollowedClaims {
 // claims of `before` with those of the invoices given read again (the ones no
 // longer claims leave, new ones come in at their places). The sums are made
 // here too, so the UI thread only shows them.
-FollowedClaims readFollowedClaims(AppDatabase& db, const QString& tenantId, const FollowedClaims* before = nullptr,
+FollowedClaims readFollowedClaims(AppDatabase& db, const QString& tenantId,
+                                  const FollowedClaims* before = nullptr,
                                   const QSet<qint64>& invoiceRowids = {});
 
 // Reads the claims, then after each commit that touches their invoices or

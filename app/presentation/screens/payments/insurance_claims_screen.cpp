@@ -340,11 +340,10 @@ void InsuranceClaimsScreen::showSummary(bool known) {
                                      tr(QStringLiteral("إجمالي التغطية")), money(s.totalCoverage),
                                      tr(QStringLiteral("قيمة المطالبات")),
                                      QStringLiteral("claimsCoverageCard"), _summary));
-    flow->addWidget(
-        claimSummaryCard(AppIcon::people, claim_colors::purple(), tr(QStringLiteral("رصيد المرضى")),
-                         money(s.totalPatientRemaining),
-                         claimInsurerCount(s.insurerCount, _context.locale),
-                         QStringLiteral("claimsPatientsCard"), _summary));
+    flow->addWidget(claimSummaryCard(AppIcon::people, claim_colors::purple(),
+                                     tr(QStringLiteral("رصيد المرضى")), money(s.totalPatientRemaining),
+                                     claimInsurerCount(s.insurerCount, _context.locale),
+                                     QStringLiteral("claimsPatientsCard"), _summary));
 
     // The insurers, in the summary's order, in the list and as chips.
     std::vector<ChipItem> chips;
@@ -369,8 +368,8 @@ void InsuranceClaimsScreen::setInsurerFilter(const QString& insurerId) {
 void InsuranceClaimsScreen::showInsurerChosen() {
     const int at = _insurers->findData(_filter.insurerId);
     _insurers->setCurrentIndex(at < 0 ? 0 : at);
-    _insurerChips->setSelectedKey(_filter.insurerId == QLatin1String("all") ? std::nullopt
-                                                                            : std::optional(_filter.insurerId));
+    _insurerChips->setSelectedKey(
+        _filter.insurerId == QLatin1String("all") ? std::nullopt : std::optional(_filter.insurerId));
 }
 
 void InsuranceClaimsScreen::applyFilters() {
