@@ -34,16 +34,12 @@ QString claimsSelect(bool joinDebts) {
         return joinDebts ? column : QStringLiteral("NULL");
     };
     return QStringLiteral(
-               "SELECT i.id, i.invoice_number, i.invoice_date, i.insurer_contact_id, i.claim_reference, "
-               "i.insurance_coverage_amount, pc.rowid, pc.name_ar, pc.name, ic.rowid, "
-               "ic.tenant_id = i.tenant_id AND ic.deleted_at IS NULL AND ic.is_active = 1, "
-               "ic.name_ar, ic.name, ") +
+               "SELECT i.id, i.invoice_number, i.invoice_date, i.contact_id, i.insurer_contact_id, "
+               "i.claim_reference, i.insurance_coverage_amount, ") +
            joined(remaining.arg(QStringLiteral("pd"))) + QStringLiteral(", ") +
            joined(remaining.arg(QStringLiteral("id"))) + QStringLiteral(", i.rowid, ") +
            joined(QStringLiteral("pd.rowid")) + QStringLiteral(", ") + joined(QStringLiteral("id.rowid")) +
-           QStringLiteral(", i.debt_id, i.insurer_debt_id FROM invoices i "
-                          "LEFT JOIN contacts pc ON pc.id = i.contact_id "
-                          "LEFT JOIN contacts ic ON ic.id = i.insurer_contact_id ") +
+           QStringLiteral(", i.debt_id, i.insurer_debt_id FROM invoices i ") +
            (joinDebts ? QStringLiteral("LEFT JOIN debts pd ON pd.id = i.debt_id "
                                        "LEFT JOIN debts id ON id.id = i.insurer_debt_id ")
                       : QString()) +
@@ -57,16 +53,10 @@ enum ClaimColumn {
     invoiceIdColumn,
     invoiceNumberColumn,
     invoiceDateColumn,
+    patientIdColumn,
     insurerIdColumn,
     claimReferenceColumn,
     coverageColumn,
-    patientRowidColumn, // null: no such contact
-    patientNameArColumn,
-    patientNameColumn,
-    insurerRowidColumn, // null: no such contact
-    insurerLiveColumn,
-    insurerNameArColumn,
-    insurerNameColumn,
     patientRemainingColumn,
     insurerRemainingColumn,
     invoiceRowidColumn,
@@ -85,72 +75,6 @@ SqlArgs claimsArgs(const QString& tenantId, bool joinDebts) {
 struct FollowedClaim {
     InsuranceClaimRow row;
     ClaimRowids rowids;
-};
-
-// Makes claims of the statement's rows as it steps. A contact's name and id
-// are read once and shared by all its claims: a few thousand patients and a
-// handful of insurers stand behind many thousand claims.
-class ClaimBuilder {
-  public:
-    FollowedClaim claimOf(const SteppedRow& r) {
-        const auto remaining = [&r](int column) { return r.isNull(column) ? 0.0 : r.toReal(column); };
-        const auto rowid = [&r](int column) { return r.isNull(column) ? 0 : r.toInt(column); };
-        const bool insurerKnown = !r.isNull(insurerRowidColumn);
-        const qint64 insurer = r.toInt(insurerRowidColumn);
-        return FollowedClaim{
-            .row =
-                InsuranceClaimRow{
-                    .invoiceId = r.toText(invoiceIdColumn),
-                    .invoiceNumber = r.toText(invoiceNumberColumn),
-                    .invoiceDate = r.toDateTime(invoiceDateColumn),
-                    .patientName = nameOf(_patients, r, !r.isNull(patientRowidColumn),
-                                          r.toInt(patientRowidColumn), patientNameArColumn),
-                    // The join matched the contact's id to these very bytes.
-                    .insurerId = insurerKnown
-                                     ? cached(_insurerIds, insurer, [&] { return r.toText(insurerIdColumn); })
-                                     : r.toText(insurerIdColumn),
-                    .insurerName = nameOf(_insurers, r, insurerKnown && r.toBool(insurerLiveColumn), insurer,
-                                          insurerNameArColumn),
-                    .claimReference = r.isNull(claimReferenceColumn)
-                                          ? std::nullopt
-                                          : std::optional(r.toText(claimReferenceColumn)),
-                    .coverageAmount = remaining(coverageColumn),
-                    .insurerRemaining = remaining(insurerRemainingColumn),
-                    .patientRemaining = remaining(patientRemainingColumn),
-                },
-            .rowids = {.invoice = r.toInt(invoiceRowidColumn),
-                       .patientDebt = rowid(patientDebtRowidColumn),
-                       .insurerDebt = rowid(insurerDebtRowidColumn)},
-        };
-    }
-
-  private:
-    template <class Read> static const QString& cached(QHash<qint64, QString>& kept, qint64 key, Read read) {
-        auto it = kept.find(key);
-        if (it == kept.end())
-            it = kept.insert(key, read());
-        return *it;
-    }
-    // The name of the contact of that rowid, or "غير معروف" for one not counted.
-    static QString nameOf(QHash<qint64, QString>& kept, const SteppedRow& r, bool counted, qint64 contact,
-                          int nameArColumn) {
-        if (!counted)
-            return resolveInsuranceName(std::nullopt, QString());
-        return cached(kept, contact, [&] {
-            return resolveInsuranceName(r.isNull(nameArColumn) ? std::nullopt
-                                                               : std::optional(r.toText(nameArColumn)),
-                                        r.toText(nameArColumn + 1));
-        });
-    }
-
-    QHash<qint64, QString> _patients;
-    QHash<qint64, QString> _insurers;
-    QHash<qint64, QString> _insurerIds;
-};
-
-struct DebtRead {
-    qint64 rowid = 0;
-    double remaining = 0.0; // 0 unless a live receivable of the company
 };
 
 // A JSON array of the texts, for one bound argument however many they are.
@@ -177,6 +101,98 @@ QString jsonArrayOfTexts(const std::vector<QByteArray>& utf8) {
     json += ']';
     return QString::fromUtf8(json);
 }
+
+// Makes claims of the statement's rows as it steps, then names them: each
+// contact is read once by its key and its name shared by all its claims. A
+// few thousand patients and a handful of insurers stand behind many thousand
+// claims; joined to each claim, they cost it four seeks.
+class ClaimBuilder {
+  public:
+    void add(const SteppedRow& r) {
+        const auto remaining = [&r](int column) { return r.isNull(column) ? 0.0 : r.toReal(column); };
+        const auto rowid = [&r](int column) { return r.isNull(column) ? 0 : r.toInt(column); };
+        const int insurer = contactOf(r, insurerIdColumn);
+        _contactsOf.emplace_back(contactOf(r, patientIdColumn), insurer);
+        _claims.push_back(FollowedClaim{
+            .row =
+                InsuranceClaimRow{
+                    .invoiceId = r.toText(invoiceIdColumn),
+                    .invoiceNumber = r.toText(invoiceNumberColumn),
+                    .invoiceDate = r.toDateTime(invoiceDateColumn),
+                    .insurerId = insurer < 0 ? QString() : _keys[size_t(insurer)],
+                    .claimReference = r.isNull(claimReferenceColumn)
+                                          ? std::nullopt
+                                          : std::optional(r.toText(claimReferenceColumn)),
+                    .coverageAmount = remaining(coverageColumn),
+                    .insurerRemaining = remaining(insurerRemainingColumn),
+                    .patientRemaining = remaining(patientRemainingColumn),
+                },
+            .rowids = {.invoice = r.toInt(invoiceRowidColumn),
+                       .patientDebt = rowid(patientDebtRowidColumn),
+                       .insurerDebt = rowid(insurerDebtRowidColumn)},
+        });
+    }
+
+    std::vector<FollowedClaim>& claims() { return _claims; }
+
+    // Names every claim: the patient, else "غير معروف"; the insurer while an
+    // active contact of the company, else "غير معروف".
+    void nameClaims(AppDatabase& db, const QString& tenantId) {
+        struct Named {
+            QString name;
+            bool live = false;
+        };
+        std::vector<std::optional<Named>> contacts(_keys.size());
+        if (!_keys.empty()) {
+            std::vector<QByteArray> keys;
+            keys.reserve(_keys.size());
+            for (const QString& key : _keys)
+                keys.push_back(key.toUtf8());
+            db.readEach(
+                QStringLiteral("SELECT j.key, c.name_ar, c.name, c.tenant_id = ? AND c.deleted_at IS NULL "
+                               "AND c.is_active = 1 FROM json_each(?) j CROSS JOIN contacts c ON c.id = "
+                               "j.value"),
+                {tenantId, jsonArrayOfTexts(keys)}, [&](const SteppedRow& c) {
+                    contacts[size_t(c.toInt(0))] =
+                        Named{resolveInsuranceName(c.isNull(1) ? std::nullopt : std::optional(c.toText(1)),
+                                                   c.toText(2)),
+                              c.toBool(3)};
+                });
+        }
+        const QString unknown = resolveInsuranceName(std::nullopt, QString());
+        for (size_t i = 0; i < _claims.size(); ++i) {
+            const auto [patient, insurer] = _contactsOf[i];
+            const std::optional<Named>* p = patient < 0 ? nullptr : &contacts[size_t(patient)];
+            const std::optional<Named>* n = insurer < 0 ? nullptr : &contacts[size_t(insurer)];
+            _claims[i].row.patientName = p && *p ? (*p)->name : unknown;
+            _claims[i].row.insurerName = n && *n && (*n)->live ? (*n)->name : unknown;
+        }
+    }
+
+  private:
+    // The contact key of the column, as an index into _keys; -1 for none.
+    int contactOf(const SteppedRow& r, int column) {
+        if (r.isNull(column))
+            return -1;
+        const QString key = r.toText(column);
+        auto it = _indexOf.find(key);
+        if (it == _indexOf.end()) {
+            it = _indexOf.insert(key, int(_keys.size()));
+            _keys.push_back(key);
+        }
+        return *it;
+    }
+
+    std::vector<FollowedClaim> _claims;
+    std::vector<std::pair<int, int>> _contactsOf; // by claim: patient, insurer
+    QHash<QString, int> _indexOf;
+    std::vector<QString> _keys;
+};
+
+struct DebtRead {
+    qint64 rowid = 0;
+    double remaining = 0.0; // 0 unless a live receivable of the company
+};
 
 QString jsonArrayOfRowids(const std::vector<qint64>& rowids) {
     QByteArray json;
@@ -295,14 +311,14 @@ std::vector<FollowedClaim> readClaims(AppDatabase& db, const QString& tenantId,
         sql += QStringLiteral(" AND i.rowid IN (") + ids.join(u',') + u')';
     }
     sql += QStringLiteral(" ORDER BY i.invoice_date DESC");
-    std::vector<FollowedClaim> claims;
+    ClaimBuilder builder;
     // A whole read's debt keys: each with the claim it is of, times two, plus
     // one for the insurer's.
     std::vector<std::pair<QByteArray, size_t>> keyed;
     QSet<QString> insurers;
-    ClaimBuilder builder;
+    std::vector<FollowedClaim>& claims = builder.claims();
     db.readEach(sql, claimsArgs(tenantId, some), [&](const SteppedRow& r) {
-        claims.push_back(builder.claimOf(r));
+        builder.add(r);
         if (some)
             return;
         const size_t slot = 2 * (claims.size() - 1);
@@ -343,8 +359,9 @@ std::vector<FollowedClaim> readClaims(AppDatabase& db, const QString& tenantId,
             if (const std::optional<DebtRead>& d = debts[keyOf[i]])
                 apply(keyed[i].second, *d);
     }
+    builder.nameClaims(db, tenantId);
     sortReadClaims(claims);
-    return claims;
+    return std::move(claims);
 }
 
 FollowedClaims followedOf(std::vector<FollowedClaim> claims) {
