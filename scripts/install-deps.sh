@@ -21,6 +21,8 @@ PACKAGES=(
   # for machines without one (`xvfb-run make run`).
   qt6-qpa-plugins qt6-wayland
   xvfb xauth
+  # The symbols some texts carry (a phone, an envelope) in colour, not as empty boxes.
+  fonts-noto-color-emoji
   qt6-pdf-dev poppler-utils
   # The viewer pairing code drawn as a QR code.
   libqrencode-dev

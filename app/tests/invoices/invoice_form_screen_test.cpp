@@ -306,10 +306,13 @@ TEST_F(InvoiceFormScreenTest, TheInsurerIsChosenClearedAndAddedThroughTheContact
     openAt(QStringLiteral("/invoices/new"));
     auto* field = part<AutocompleteField>("insurerField");
     ASSERT_NE(field, nullptr);
+    const int fieldWidth = field->width();
     typeInto(field->lineEdit(), QStringLiteral("shie"));
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_EQ(formOf().insurerContactId(), shiekan);
+    // A choice keeps the field as wide as its card.
+    EXPECT_EQ(field->width(), fieldWidth);
     EXPECT_EQ(part<QLineEdit>("coverageField")->text(), QStringLiteral("80"));
     auto* clear = part<QToolButton>("autocompleteClear");
     ASSERT_NE(clear, nullptr);

@@ -45,7 +45,9 @@ void showState(QStackedWidget* pages, const AsyncValue<std::vector<Contact>>& co
         pages->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == pages->currentIndex()
                                                                     ? QSizePolicy::Preferred
                                                                     : QSizePolicy::Ignored);
-    pages->adjustSize();
+    // The card's layout sizes the pages; resizing them by hand would leave
+    // them at their hint's width until something else lays the card out.
+    pages->updateGeometry();
 }
 
 AutocompleteField::Source contactSource(const InvoiceContactChoices& choices, const QLocale& locale) {
