@@ -1,6 +1,7 @@
-// The one query behind the claims and the follower that keeps them; the
-// partial index on insured invoices keeps the query to the insured sales
-// however many invoices the company has.
+// The reads behind the claims and the follower that keeps them: one scan of
+// the partial index on insured invoices, which keeps them to the insured
+// sales however many invoices the company has, then the claims' contacts and
+// debts, each read once.
 #include "providers/insurance_claims_query.h"
 
 #include "database/app_database.h"

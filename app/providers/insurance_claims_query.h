@@ -1,5 +1,5 @@
-// The insurance claims of a company read in one query: its insured sales with
-// the remaining amounts of their two debts and the names of their patient and
+// The insurance claims of a company read from its insured sales alone: each
+// with the remaining amounts of its two debts and the names of its patient and
 // insurer, without reading the invoice list or every receivable debt. The
 // follower keeps them after each commit by reading again only the claims whose
 // invoice or debts the commit changed.
