@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+
 using namespace tamvoria;
 using namespace tamvoria::pos_bench_support;
 
@@ -38,7 +40,7 @@ struct PaymentsShop {
     PinsUnused pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
-    AppRouter* router = nullptr; // the claims screen's; its pages are only names
+    AppRouter* router = nullptr;        // the claims screen's; its pages are only names
     std::vector<QString> openClaims;    // invoice ids with an open insurer part
     QHash<QString, QString> claimDebts; // invoice id -> its claim debt
     std::vector<QString> openInvoices;  // uninsured sales with something open
@@ -46,14 +48,18 @@ struct PaymentsShop {
 
     PaymentsShop() {
         QDir().mkpath(QFileInfo(path).path());
-        QFile::remove(path);
+        removeShopCopy(path); // with a log a crashed run left, which would be replayed into the copy
         QFile::copy(shopFile(), path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         container = signedInShop(path, prefs, clock, accounts);
         AppDatabase& db = container->read(databaseProvider);
         QElapsedTimer making;
         making.start();
-        db.run([this, &db] { insure(db); }).waitForFinished();
+        db.run([this, &db] {
+              insure(db);
+              // Each first opening then reads the file itself, not pages left in the log.
+              db.checkpoint();
+          }).waitForFinished();
         qInfo("insured sales made: %d claims, %lld ms", claims, qint64(making.elapsed()));
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/")};
         config.pageFactory = [](const ScreenRequest& r, const RouteState&, AppRouter&) -> QWidget* {
@@ -128,27 +134,32 @@ struct PaymentsShop {
     }
 };
 
-// What the claims screen waits for before its rows show: the query and the sums.
-size_t readClaims(AppDatabase& db) {
-    return db
-        .run([&db] {
-            const auto rows = readInsuranceClaims(db, bench::kShopTenant);
-            benchmark::DoNotOptimize(summarizeInsuranceClaims(rows));
-            return rows.size();
-        })
-        .result();
-}
-
-void BM_ClaimsOpen(benchmark::State& state) {
-    PaymentsShop& shop = PaymentsShop::instance();
-    AppDatabase& db = shop.container->read(databaseProvider);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readClaims(db));
-    state.counters["claims"] = shop.claims;
+// Brings back into the OS cache whatever pages of the file it dropped, as on
+// a shop's PC that has had the file open all day: each first opening then
+// finds the file's pages in memory and only SQLite's own cache empty. mincore
+// names the missing pages, so a file fully held costs a few milliseconds.
+void holdInOsCache(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return;
+    uchar* map = file.map(0, file.size());
+    if (!map)
+        return;
+    const qint64 page = qint64(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> held(size_t((file.size() + page - 1) / page));
+    if (mincore(map, size_t(file.size()), held.data()) == 0) {
+        unsigned sum = 0;
+        for (size_t i = 0; i < held.size(); ++i)
+            if (!(held[i] & 1))
+                sum += map[qint64(i) * page];
+        benchmark::DoNotOptimize(sum);
+    }
+    file.unmap(map);
 }
 
 // A device signed in to the copy with nothing read yet, as when the program
-// has just started: the claims screen's first opening reads its claims anew.
+// has just started: the claims screen's first opening reads its claims anew,
+// on a connection whose page cache is empty, over a file the OS holds.
 struct FreshSession {
     MemoryPreferenceStore prefs;
     FixedClock clock{bench::shopYearEnd().addSecs(600)};
@@ -156,10 +167,43 @@ struct FreshSession {
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
     explicit FreshSession(const QString& path) : container(signedInShop(path, prefs, clock, accounts)) {
+        for (const char* suffix : {"", "-wal"})
+            holdInOsCache(path + QString::fromLatin1(suffix));
         // The file's opening is the start-up's, not the screen's.
         container->read(databaseProvider).run([] {}).waitForFinished();
     }
 };
+
+// The spread of the iterations' own times: the mean Google Benchmark gives
+// moves with the one slow iteration a busy machine throws in.
+void reportSpread(benchmark::State& state, Latencies& ms) {
+    state.counters["median_ms"] = ms.at(0.5);
+    state.counters["min_ms"] = ms.at(0.0);
+    state.counters["max_ms"] = ms.at(1.0);
+}
+
+// What the claims screen waits for before its rows show: the query and the
+// sums on the worker, on a fresh session each time.
+void BM_ClaimsOpen(benchmark::State& state) {
+    PaymentsShop& shop = PaymentsShop::instance();
+    Latencies ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<FreshSession>(shop.path);
+        AppDatabase& db = session->container->read(databaseProvider);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(
+            db.run([&db] { return readFollowedClaims(db, bench::kShopTenant).claims.size(); }).result());
+        ms.add(double(clock.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.counters["claims"] = shop.claims;
+    reportSpread(state, ms);
+}
 
 // The claims screen built until its rows are painted, on a fresh session each
 // time: the table on a desktop window, the cards on a narrow one; with the
@@ -174,10 +218,13 @@ void BM_ClaimsScreenRowsPainted(benchmark::State& state) {
     window.show();
     double longest = 0;
     size_t rows = 0;
+    Latencies ms;
     for (auto _ : state) {
         state.PauseTiming();
         auto session = std::make_unique<FreshSession>(shop.path);
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         auto* screen = new InsuranceClaimsScreen(
             ScreenContext{*session->container, *shop.router, QLocale(QLocale::Arabic)}, &window);
         layout->addWidget(screen);
@@ -185,6 +232,7 @@ void BM_ClaimsScreenRowsPainted(benchmark::State& state) {
         longest = std::max(longest, turnUntil([&] { return !screen->shownClaims().empty(); }));
         QCoreApplication::processEvents(); // the redraw queued for the turn after the rows
         window.repaint();
+        ms.add(double(clock.nsecsElapsed()) / 1e6);
         rows = screen->shownClaims().size();
         state.PauseTiming();
         delete screen;
@@ -194,6 +242,7 @@ void BM_ClaimsScreenRowsPainted(benchmark::State& state) {
     }
     state.counters["rows_shown"] = double(rows);
     state.counters["ui_turn_ms"] = longest;
+    reportSpread(state, ms);
 }
 
 // A settlement of a little on an open claim until the claims the screen
@@ -203,7 +252,7 @@ void BM_ClaimSettlementShown(benchmark::State& state) {
     AppDatabase& db = shop.container->read(databaseProvider);
     InvoiceService& invoices = shop.container->read(invoiceServiceProvider);
     InsuranceClaimsFollower follower(db, bench::kShopTenant);
-    std::vector<InsuranceClaimRow> shown;
+    InsuranceClaims shown;
     QObject::connect(&follower, &InsuranceClaimsFollower::updated, &follower, [&] {
         if (auto rows = follower.takeLatest())
             shown = std::move(*rows);
@@ -272,8 +321,8 @@ void BM_VerifiedTransferShown(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ClaimsOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ClaimsScreenRowsPainted)->Arg(1280)->Arg(420)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ClaimsOpen)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ClaimsScreenRowsPainted)->Arg(1280)->Arg(420)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_ClaimSettlementShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_InvoicePaymentShown)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_VerifiedTransferShown)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -112,6 +112,21 @@ InsuranceClaimsSummary summarizeInsuranceClaims(const std::vector<InsuranceClaim
     return summary;
 }
 
+InsuranceClaims::InsuranceClaims(std::vector<InsuranceClaimRow> rows) {
+    InsuranceClaimsSummary summary = summarizeInsuranceClaims(rows);
+    _d = std::make_shared<const Data>(Data{std::move(rows), std::move(summary)});
+}
+
+const std::vector<InsuranceClaimRow>& InsuranceClaims::rows() const {
+    static const std::vector<InsuranceClaimRow> none;
+    return _d ? _d->rows : none;
+}
+
+const InsuranceClaimsSummary& InsuranceClaims::summary() const {
+    static const InsuranceClaimsSummary none;
+    return _d ? _d->summary : none;
+}
+
 bool insuranceClaimMatches(const InsuranceClaimRow& claim, const InsuranceClaimFilter& filter) {
     if (filter.openOnly && !claim.isOpen())
         return false;

@@ -8,6 +8,7 @@
 #include "tables/debts.h"
 #include "tables/invoices.h"
 
+#include <memory>
 #include <vector>
 
 namespace tamvoria {
@@ -68,6 +69,33 @@ std::vector<InsuranceClaimRow> buildInsuranceClaims(const std::vector<InsuranceI
                                                     const std::vector<const Contact*>& contacts);
 
 InsuranceClaimsSummary summarizeInsuranceClaims(const std::vector<InsuranceClaimRow>& claims);
+
+// A company's claims as read at one moment, with their sums: made once on the
+// database worker and never changed after, so the provider, the screen and
+// its lists share the one set of rows instead of copying them.
+class InsuranceClaims {
+  public:
+    InsuranceClaims() = default; // none
+    // The claims in their order (insuranceClaimBefore); they are summed here.
+    explicit InsuranceClaims(std::vector<InsuranceClaimRow> rows);
+
+    const std::vector<InsuranceClaimRow>& rows() const;
+    const InsuranceClaimsSummary& summary() const;
+
+    size_t size() const { return rows().size(); }
+    bool empty() const { return rows().empty(); }
+    std::vector<InsuranceClaimRow>::const_iterator begin() const { return rows().begin(); }
+    std::vector<InsuranceClaimRow>::const_iterator end() const { return rows().end(); }
+    const InsuranceClaimRow& front() const { return rows().front(); }
+    const InsuranceClaimRow& operator[](size_t i) const { return rows()[i]; }
+
+  private:
+    struct Data {
+        std::vector<InsuranceClaimRow> rows;
+        InsuranceClaimsSummary summary;
+    };
+    std::shared_ptr<const Data> _d;
+};
 
 // What the claims screen narrows its list by.
 struct InsuranceClaimFilter {

@@ -1,5 +1,5 @@
-// The insurance claims of a company read in one query: its insured sales with
-// the remaining amounts of their two debts and the names of their patient and
+// The insurance claims of a company read from its insured sales alone: each
+// with the remaining amounts of its two debts and the names of its patient and
 // insurer, without reading the invoice list or every receivable debt. The
 // follower keeps them after each commit by reading again only the claims whose
 // invoice or debts the commit changed.
@@ -27,17 +27,26 @@ std::vector<InsuranceClaimRow> readInsuranceClaims(AppDatabase& db, const QStrin
 // The statement itself, with the tenant as its one argument (for its plan).
 QString insuranceClaimsSql();
 
-// A claim with the rowids a commit names it by.
-struct FollowedClaim {
-    InsuranceClaimRow row;
-    qint64 invoiceRowid = 0;
-    qint64 patientDebtRowid = 0; // 0: none
-    qint64 insurerDebtRowid = 0;
+// What a commit names a claim by.
+struct ClaimRowids {
+    qint64 invoice = 0;
+    qint64 patientDebt = 0; // 0: none
+    qint64 insurerDebt = 0;
 };
 
-// The claims of the invoices given by rowid (all claims when none are given).
-std::vector<FollowedClaim> readFollowedClaims(AppDatabase& db, const QString& tenantId,
-                                              const std::optional<QSet<qint64>>& invoiceRowids);
+// The claims a follower holds, with the rowids of each in the claims' order.
+struct FollowedClaims {
+    InsuranceClaims claims;
+    std::vector<ClaimRowids> rowids;
+};
+
+// Runs on the database worker: every claim when `before` is none, else the
+// claims of `before` with those of the invoices given read again (the ones no
+// longer claims leave, new ones come in at their places). The sums are made
+// here too, so the UI thread only shows them.
+FollowedClaims readFollowedClaims(AppDatabase& db, const QString& tenantId,
+                                  const FollowedClaims* before = nullptr,
+                                  const QSet<qint64>& invoiceRowids = {});
 
 // Reads the claims, then after each commit that touches their invoices or
 // debts reads only those claims again; a change of contacts, of rows not known
@@ -49,9 +58,7 @@ class InsuranceClaimsFollower final : public QObject {
     InsuranceClaimsFollower(AppDatabase& db, QString tenantId, QObject* parent = nullptr);
     ~InsuranceClaimsFollower() override;
 
-    std::optional<std::vector<InsuranceClaimRow>> takeLatest() {
-        return std::exchange(_latest, std::nullopt);
-    }
+    std::optional<InsuranceClaims> takeLatest() { return std::exchange(_latest, std::nullopt); }
 
   signals:
     void updated();
@@ -60,17 +67,15 @@ class InsuranceClaimsFollower final : public QObject {
   private:
     void onRowsChanged(const DatabaseChanges& changes);
     void readNext();
-    void apply(std::vector<FollowedClaim> read, const std::optional<QSet<qint64>>& asked);
-    void publish();
 
     QPointer<AppDatabase> _db;
     QString _tenant;
     std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
-    std::vector<FollowedClaim> _claims; // in the claims' order
+    FollowedClaims _claims;
     bool _running = false;
     bool _reloadAll = true;        // the next read reads every claim
     QSet<qint64> _pendingInvoices; // invoices to read again next
-    std::optional<std::vector<InsuranceClaimRow>> _latest;
+    std::optional<InsuranceClaims> _latest;
 };
 
 } // namespace tamvoria

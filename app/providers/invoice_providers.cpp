@@ -70,10 +70,10 @@ const FutureFamily<std::optional<InvoiceWithLines>, QString> invoiceWithLinesPro
     },
     Lifetime::autoDispose};
 
-const StreamProvider<std::vector<InsuranceClaimRow>> insuranceClaimsProvider{
-    "insuranceClaimsProvider", [](ProviderRef& ref, StreamSink<std::vector<InsuranceClaimRow>>& sink) {
+const StreamProvider<InsuranceClaims> insuranceClaimsProvider{
+    "insuranceClaimsProvider", [](ProviderRef& ref, StreamSink<InsuranceClaims>& sink) {
         // One query of the insured sales, then only the claims a commit
-        // names; never the whole invoice list.
+        // names; never the whole invoice list. The sums come with the rows.
         followTenantList(ref, sink, [&ref](const QString& tenantId) {
             return std::make_unique<InsuranceClaimsFollower>(ref.watch(databaseProvider), tenantId);
         });
@@ -81,6 +81,8 @@ const StreamProvider<std::vector<InsuranceClaimRow>> insuranceClaimsProvider{
 
 const ValueProvider<AsyncValue<InsuranceClaimsSummary>> insuranceClaimsSummaryProvider{
     "insuranceClaimsSummaryProvider",
-    [](ProviderRef& ref) { return ref.watch(insuranceClaimsProvider).map(&summarizeInsuranceClaims); }};
+    [](ProviderRef& ref) {
+        return ref.watch(insuranceClaimsProvider).map([](const InsuranceClaims& c) { return c.summary(); });
+    }};
 
 } // namespace tamvoria

@@ -29,7 +29,7 @@ extern const FutureFamily<std::optional<InvoiceWithLines>, QString> invoiceWithL
 
 // The claims of insured sales, read in one query and again after a change of
 // the invoices, debts or contacts, and their sums per insurer over all claims.
-extern const StreamProvider<std::vector<InsuranceClaimRow>> insuranceClaimsProvider;
+extern const StreamProvider<InsuranceClaims> insuranceClaimsProvider;
 extern const ValueProvider<AsyncValue<InsuranceClaimsSummary>> insuranceClaimsSummaryProvider;
 
 } // namespace tamvoria

@@ -308,3 +308,28 @@ TEST_F(DbTest, AKeptSelectSeesColumnsAddedSinceItsLastRun) {
     ASSERT_EQ(rows.at(0).names().size(), 3u);
     EXPECT_EQ(rows.at(0)[QStringLiteral("mood")].toText(), QStringLiteral("calm"));
 }
+
+// A row read where the statement stands reads every stored type as the value
+// select() makes of it: the readers that skip the values must not read a
+// column differently from those that keep them.
+TEST_F(DbTest, RowsReadInPlaceReadAsTheirSelectedValues) {
+    const QString sql = QStringLiteral(
+        "SELECT column1 FROM (VALUES (NULL), (0), (1), (-7), (1734000000), (2.5), (0.0), (-0.4), "
+        "(1.5e15), ('  12abc'), ('3.75'), (' x '), ('١٢'), ('1734000000'), (''), (x'41420043'), "
+        "(9223372036854775807))");
+    const ResultRows selected = db->select(sql);
+    size_t at = 0;
+    db->readEach(sql, {}, [&](const SteppedRow& row) {
+        ASSERT_LT(at, selected.size());
+        const Value& v = selected[at++].at(0);
+        const QString shown = v.toText();
+        EXPECT_EQ(row.isNull(0), v.isNull()) << qPrintable(shown);
+        EXPECT_EQ(row.toInt(0), v.toInt()) << qPrintable(shown);
+        EXPECT_EQ(row.toReal(0), v.toReal()) << qPrintable(shown);
+        EXPECT_EQ(row.toBool(0), v.toBool()) << qPrintable(shown);
+        EXPECT_EQ(row.toText(0), shown);
+        EXPECT_EQ(row.toDateTime(0), v.toDateTime()) << qPrintable(shown);
+        EXPECT_EQ(row.value(0), v) << qPrintable(shown);
+    });
+    EXPECT_EQ(at, selected.size());
+}

@@ -45,8 +45,8 @@ class InsuranceClaimsScreenTest : public PaymentsTest {
     }
     QStringList shownNumbers(InsuranceClaimsScreen* s) {
         QStringList out;
-        for (const auto& r : s->shownClaims())
-            out << r.invoiceNumber;
+        for (const InsuranceClaimRow* r : s->shownClaims())
+            out << r->invoiceNumber;
         return out;
     }
     // The account code the payment of the debt was booked to, on its debit side.
@@ -181,12 +181,69 @@ TEST_F(InsuranceClaimsScreenTest, TheQueryGivesTheRowsOfThePureJoin) {
     EXPECT_TRUE(readInsuranceClaims(database(), QStringLiteral("t2")).empty());
 
     // An insurer no longer active, or a patient gone, is named as unknown.
-    database().execute(QStringLiteral("UPDATE contacts SET is_active = 0 WHERE id = ?"), {*b.insurerContactId});
+    database().execute(QStringLiteral("UPDATE contacts SET is_active = 0 WHERE id = ?"),
+                       {*b.insurerContactId});
     database().execute(QStringLiteral("UPDATE invoices SET contact_id = 'gone' WHERE id = ?"), {a.id});
     for (const InsuranceClaimRow& r : readInsuranceClaims(database(), QStringLiteral("t1"))) {
-        EXPECT_EQ(r.insurerName == QStringLiteral("غير معروف"), r.invoiceId == b.id) << qPrintable(r.invoiceNumber);
-        EXPECT_EQ(r.patientName == QStringLiteral("غير معروف"), r.invoiceId == a.id) << qPrintable(r.invoiceNumber);
+        EXPECT_EQ(r.insurerName == QStringLiteral("غير معروف"), r.invoiceId == b.id)
+            << qPrintable(r.invoiceNumber);
+        EXPECT_EQ(r.patientName == QStringLiteral("غير معروف"), r.invoiceId == a.id)
+            << qPrintable(r.invoiceNumber);
     }
+}
+
+// A whole read finds the claims' debts by their keys in one bound list, not
+// by joining each: keys that must be escaped in it, a key no debt has and a
+// debt no longer counted read as the join of a few claims reads them.
+TEST_F(InsuranceClaimsScreenTest, AWholeReadFindsEveryDebtAsTheJoinOfAFewClaimsDoes) {
+    const Invoice quoted = insuredSale(1000, 60, QStringLiteral("Q-1"));
+    const Invoice dangling = insuredSale(500, 50, QStringLiteral("D-1"));
+    const Invoice deleted = insuredSale(400, 50, QStringLiteral("X-1"), QStringLiteral("Blue Cross"));
+    AllowDatabaseOnUiThread writing;
+    const auto rekey = [&](const Invoice& invoice, const QString& patientKey, const QString& insurerKey) {
+        database().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        for (const auto& [column, from, to] :
+             {std::tuple(QStringLiteral("debt_id"), *invoice.debtId, patientKey),
+              std::tuple(QStringLiteral("insurer_debt_id"), *invoice.insurerDebtId, insurerKey)}) {
+            database().execute(QStringLiteral("UPDATE debts SET id = ? WHERE id = ?"), {to, from});
+            database().execute(QStringLiteral("UPDATE invoices SET %1 = ? WHERE id = ?").arg(column),
+                               {to, invoice.id});
+        }
+        database().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    };
+    rekey(quoted, QStringLiteral("p\"1\\x"), QStringLiteral("i\t\"2\u0001ي"));
+    database().execute(QStringLiteral("UPDATE invoices SET debt_id = 'no such debt' WHERE id = ?"),
+                       {dangling.id});
+    database().execute(QStringLiteral("UPDATE debts SET deleted_at = 1 WHERE id = ?"),
+                       {*deleted.insurerDebtId});
+
+    const FollowedClaims whole = readFollowedClaims(database(), QStringLiteral("t1"));
+    QSet<qint64> every;
+    for (const ClaimRowids& r : whole.rowids)
+        every.insert(r.invoice);
+    const FollowedClaims joined = readFollowedClaims(database(), QStringLiteral("t1"), &whole, every);
+    ASSERT_EQ(whole.claims.size(), 3u);
+    EXPECT_EQ(joined.claims.rows(), whole.claims.rows());
+    ASSERT_EQ(joined.rowids.size(), whole.rowids.size());
+    for (size_t i = 0; i < whole.rowids.size(); ++i) {
+        const ClaimRowids& a = whole.rowids[i];
+        const ClaimRowids& b = joined.rowids[i];
+        EXPECT_EQ(std::tie(a.invoice, a.patientDebt, a.insurerDebt),
+                  std::tie(b.invoice, b.patientDebt, b.insurerDebt));
+    }
+    const auto claimOf = [&whole](const Invoice& invoice) {
+        for (const InsuranceClaimRow& r : whole.claims)
+            if (r.invoiceId == invoice.id)
+                return r;
+        ADD_FAILURE() << "no claim";
+        return InsuranceClaimRow();
+    };
+    EXPECT_DOUBLE_EQ(claimOf(quoted).insurerRemaining, 600);
+    EXPECT_DOUBLE_EQ(claimOf(quoted).patientRemaining, 400);
+    EXPECT_DOUBLE_EQ(claimOf(dangling).insurerRemaining, 250);
+    EXPECT_DOUBLE_EQ(claimOf(dangling).patientRemaining, 0);
+    EXPECT_DOUBLE_EQ(claimOf(deleted).insurerRemaining, 0);
+    EXPECT_DOUBLE_EQ(claimOf(deleted).patientRemaining, 200);
 }
 
 TEST_F(InsuranceClaimsScreenTest, TheFollowerReadsOnlyChangedClaimsAndStaysEqualToAFullRead) {
@@ -196,7 +253,7 @@ TEST_F(InsuranceClaimsScreenTest, TheFollowerReadsOnlyChangedClaimsAndStaysEqual
     std::vector<InsuranceClaimRow> shown;
     int updates = 0;
     QObject::connect(&follower, &InsuranceClaimsFollower::updated, &follower, [&] {
-        shown = *follower.takeLatest();
+        shown = follower.takeLatest()->rows();
         ++updates;
     });
     const auto fullRead = [&] {
@@ -313,7 +370,8 @@ TEST_F(InsuranceClaimsScreenTest, FiltersNarrowTheListWhileTheSummaryCountsEvery
 
 TEST_F(InsuranceClaimsScreenTest, InEnglishEveryLookedUpTextDatesAndCountsReadInEnglish) {
     insuredSale(1000, 60, QStringLiteral("CL-1"));
-    const Invoice blue = insuredSale(400, 50, QString(), QStringLiteral("Blue Cross"), QStringLiteral("Badr"));
+    const Invoice blue =
+        insuredSale(400, 50, QString(), QStringLiteral("Blue Cross"), QStringLiteral("Badr"));
     struct Case {
         QLocale locale;
         QString insurers; // the patients' card's count of insurers
@@ -424,10 +482,10 @@ TEST_F(InsuranceClaimsScreenTest, ANarrowWindowShowsCardsWhoseButtonSettles) {
     const int openRow = 1 - tinyRow;
     EXPECT_TRUE(delegate
                     ->settleButtonRect(cards->visualRect(cards->model()->index(tinyRow, 0)),
-                                       s->shownClaims()[size_t(tinyRow)])
+                                       *s->shownClaims()[size_t(tinyRow)])
                     .isEmpty());
     const QRect button = delegate->settleButtonRect(cards->visualRect(cards->model()->index(openRow, 0)),
-                                                    s->shownClaims()[size_t(openRow)]);
+                                                    *s->shownClaims()[size_t(openRow)]);
     ASSERT_FALSE(button.isEmpty());
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, button.center());
     ASSERT_TRUE(dialogNamed("claimSettlementDialog"));

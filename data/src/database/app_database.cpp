@@ -210,6 +210,11 @@ ResultRows AppDatabase::select(const QString& sql, const SqlArgs& args) {
     return onWorker([&] { return connection().select(sql, args); });
 }
 
+void AppDatabase::readEach(const QString& sql, const SqlArgs& args,
+                           const std::function<void(const SteppedRow&)>& row) {
+    onWorker([&] { connection().readEach(sql, args, row); });
+}
+
 qint64 AppDatabase::insertReturningId(const QString& sql, const SqlArgs& args) {
     return onWorker([&] {
         auto& conn = connection();

@@ -70,6 +70,8 @@ class AppDatabase : public QObject {
     // (a DELETE without WHERE empties a table without visiting rows).
     int execute(const QString& sql, const SqlArgs& args = {}, const QStringList& updates = {});
     ResultRows select(const QString& sql, const SqlArgs& args = {});
+    // Hands each row to `row` where the statement stands (SqliteConnection::readEach).
+    void readEach(const QString& sql, const SqlArgs& args, const std::function<void(const SteppedRow&)>& row);
     // Runs an insert and returns the new row's rowid, atomically with respect to other statements.
     qint64 insertReturningId(const QString& sql, const SqlArgs& args);
     // Marks tables as changed in the current write, for notifications after commit.

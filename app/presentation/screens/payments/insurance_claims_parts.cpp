@@ -144,7 +144,7 @@ QWidget* claimSummaryCard(AppIcon icon, const QColor& color, const QString& titl
     return card;
 }
 
-void InsuranceClaimListModel::setRows(std::vector<InsuranceClaimRow> rows) {
+void InsuranceClaimListModel::setRows(std::vector<const InsuranceClaimRow*> rows) {
     beginResetModel();
     _rows = std::move(rows);
     endResetModel();
@@ -153,7 +153,7 @@ void InsuranceClaimListModel::setRows(std::vector<InsuranceClaimRow> rows) {
 QVariant InsuranceClaimListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const InsuranceClaimRow& row = _rows[size_t(index.row())];
+    const InsuranceClaimRow& row = rowAt(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return row.invoiceNumber;
     return {};

@@ -121,56 +121,54 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
     emptyColumn->addStretch(1);
     contentColumn->addWidget(_empty, 1);
 
-    // The desktop table inside a card.
-    AdaptiveDataTableConfig<InsuranceClaimRow> table;
+    // The desktop table inside a card, over the rows the screen holds.
+    using Claim = const InsuranceClaimRow*;
+    AdaptiveDataTableConfig<Claim> table;
     const auto cell = [](QString text) { return AdaptiveCell{.text = std::move(text)}; };
     // Shares of the width that leave room for amounts and the longer English headers.
     table.columns = {
-        {tr(QStringLiteral("الفاتورة")), [cell](const InsuranceClaimRow& r) { return cell(r.invoiceNumber); },
-         3},
-        {tr(QStringLiteral("المريض")), [cell](const InsuranceClaimRow& r) { return cell(r.patientName); }, 2},
-        {tr(QStringLiteral("شركة التأمين")),
-         [cell](const InsuranceClaimRow& r) { return cell(r.insurerName); }, 4},
+        {tr(QStringLiteral("الفاتورة")), [cell](Claim r) { return cell(r->invoiceNumber); }, 3},
+        {tr(QStringLiteral("المريض")), [cell](Claim r) { return cell(r->patientName); }, 2},
+        {tr(QStringLiteral("شركة التأمين")), [cell](Claim r) { return cell(r->insurerName); }, 4},
         {tr(QStringLiteral("المرجع")),
-         [cell](const InsuranceClaimRow& r) {
-             const QString ref = r.claimReference.value_or(QString()).trimmed();
+         [cell](Claim r) {
+             const QString ref = r->claimReference.value_or(QString()).trimmed();
              return cell(ref.isEmpty() ? QStringLiteral("-") : ref);
          },
          2},
-        {tr(QStringLiteral("التاريخ")),
-         [cell](const InsuranceClaimRow& r) { return cell(claimDate(r.invoiceDate)); }, 2},
-        {tr(QStringLiteral("التغطية")),
-         [cell](const InsuranceClaimRow& r) { return cell(claimMoney(r.coverageAmount)); }, 3},
+        {tr(QStringLiteral("التاريخ")), [cell](Claim r) { return cell(claimDate(r->invoiceDate)); }, 2},
+        {tr(QStringLiteral("التغطية")), [cell](Claim r) { return cell(claimMoney(r->coverageAmount)); }, 3},
         {tr(QStringLiteral("المتبقي على التأمين")),
-         [](const InsuranceClaimRow& r) {
-             return AdaptiveCell{.text = claimMoney(r.insurerRemaining),
-                                 .color = claim_colors::onCards(claimStatusColor(r.isOpen())),
+         [](Claim r) {
+             return AdaptiveCell{.text = claimMoney(r->insurerRemaining),
+                                 .color = claim_colors::onCards(claimStatusColor(r->isOpen())),
                                  .bold = true};
          },
          4},
         {tr(QStringLiteral("الحالة")),
-         [locale = _context.locale](const InsuranceClaimRow& r) {
-             return AdaptiveCell{.text = claimStatusText(r.isOpen(), locale),
-                                 .color = claim_colors::onCards(claimStatusColor(r.isOpen()))};
+         [locale = _context.locale](Claim r) {
+             return AdaptiveCell{.text = claimStatusText(r->isOpen(), locale),
+                                 .color = claim_colors::onCards(claimStatusColor(r->isOpen()))};
          },
          2},
         {QString(),
-         [this](const InsuranceClaimRow& r) {
+         [this](Claim r) {
              AdaptiveCell c;
-             if (r.isOpen() && !_settling.contains(r.invoiceId))
+             if (r->isOpen() && !_settling.contains(r->invoiceId))
                  c.buttons.push_back({AppIcon::payment, claim_colors::onCards(claim_colors::green()),
-                                      tr(QStringLiteral("تسجيل سداد التأمين")), [this, r] { settle(r); }});
+                                      tr(QStringLiteral("تسجيل سداد التأمين")),
+                                      [this, claim = *r] { settle(claim); }});
              return c;
          },
          1},
     };
-    table.onRowTap = [this](const InsuranceClaimRow& r) { openInvoice(r.invoiceId); };
-    table.itemKey = [](const InsuranceClaimRow& r) { return r.invoiceId; };
+    table.onRowTap = [this](Claim r) { openInvoice(r->invoiceId); };
+    table.itemKey = [](Claim r) { return r->invoiceId; };
     _tableCard = new QFrame(content);
     _tableCard->setProperty("card", true);
     auto* tableColumn = new QVBoxLayout(_tableCard);
     tableColumn->setContentsMargins(0, 0, 0, 0);
-    _table = new AdaptiveDataTable<InsuranceClaimRow>(std::move(table), {}, _tableCard);
+    _table = new AdaptiveDataTable<Claim>(std::move(table), {}, _tableCard);
     _table->setObjectName(QStringLiteral("claimsTable"));
     tableColumn->addWidget(_table);
     contentColumn->addWidget(_tableCard, 1);
@@ -204,13 +202,12 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
     column->addWidget(_state, 1);
     root->addWidget(page, 1);
 
-    ProviderContainer& c = _context.container;
-    _subscriptions.push_back(c.listen(insuranceClaimsProvider, [this](const auto&) { onClaims(); }));
-    _subscriptions.push_back(c.listen(insuranceClaimsSummaryProvider, [this](const auto&) { onSummary(); }));
+    // The sums come with the claims, made on the worker.
+    _subscriptions.push_back(
+        _context.container.listen(insuranceClaimsProvider, [this](const auto&) { onClaims(); }));
     _desktop = useDesktopLayout(this);
-    onSummary();
-    onClaims();
     updateForm();
+    onClaims();
 }
 
 InsuranceClaimsScreen::~InsuranceClaimsScreen() = default;
@@ -306,23 +303,24 @@ void InsuranceClaimsScreen::onClaims() {
     } else {
         _state->setCurrentIndex(loadingPage);
     }
+    // Held, not copied: the lists below point into these rows.
+    _claims = value.hasValue() ? value.value() : InsuranceClaims();
+    showSummary(value.hasValue());
     applyFilters();
 }
 
-void InsuranceClaimsScreen::onSummary() {
-    const auto& value = _context.container.read(insuranceClaimsSummaryProvider);
+void InsuranceClaimsScreen::showSummary(bool known) {
     QLayout* flow = _summary->layout();
     while (QLayoutItem* item = flow->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const bool has = value.hasValue();
-    _summary->setVisible(has);
-    if (!has) {
+    _summary->setVisible(known);
+    if (!known) {
         _insurerCard->hide();
         return;
     }
-    const InsuranceClaimsSummary& s = value.value();
+    const InsuranceClaimsSummary& s = _claims.summary();
     // A left-to-right screen keeps "8000 ج.س" in that order; left alone, the
     // Arabic symbol would turn a label holding only the amount right to left.
     const bool ltr = _context.locale.textDirection() == Qt::LeftToRight;
@@ -342,15 +340,13 @@ void InsuranceClaimsScreen::onSummary() {
                                      tr(QStringLiteral("إجمالي التغطية")), money(s.totalCoverage),
                                      tr(QStringLiteral("قيمة المطالبات")),
                                      QStringLiteral("claimsCoverageCard"), _summary));
-    flow->addWidget(
-        claimSummaryCard(AppIcon::people, claim_colors::purple(), tr(QStringLiteral("رصيد المرضى")),
-                         money(s.totalPatientRemaining),
-                         claimInsurerCount(s.insurerCount, _context.locale),
-                         QStringLiteral("claimsPatientsCard"), _summary));
+    flow->addWidget(claimSummaryCard(AppIcon::people, claim_colors::purple(),
+                                     tr(QStringLiteral("رصيد المرضى")), money(s.totalPatientRemaining),
+                                     claimInsurerCount(s.insurerCount, _context.locale),
+                                     QStringLiteral("claimsPatientsCard"), _summary));
 
     // The insurers, in the summary's order, in the list and as chips.
     std::vector<ChipItem> chips;
-    const QString chosen = _filter.insurerId;
     _insurers->clear();
     _insurers->addItem(tr(QStringLiteral("كل الشركات")), QStringLiteral("all"));
     for (const InsuranceInsurerSummary& i : s.insurers) {
@@ -360,28 +356,29 @@ void InsuranceClaimsScreen::onSummary() {
     }
     _insurerChips->setChips(std::move(chips));
     _insurerCard->setVisible(!s.insurers.empty());
-    setInsurerFilter(chosen);
+    showInsurerChosen();
 }
 
 void InsuranceClaimsScreen::setInsurerFilter(const QString& insurerId) {
     _filter.insurerId = insurerId;
-    const int at = _insurers->findData(insurerId);
-    _insurers->setCurrentIndex(at < 0 ? 0 : at);
-    _insurerChips->setSelectedKey(insurerId == QLatin1String("all") ? std::nullopt
-                                                                    : std::optional(insurerId));
+    showInsurerChosen();
     applyFilters();
 }
 
+void InsuranceClaimsScreen::showInsurerChosen() {
+    const int at = _insurers->findData(_filter.insurerId);
+    _insurers->setCurrentIndex(at < 0 ? 0 : at);
+    _insurerChips->setSelectedKey(
+        _filter.insurerId == QLatin1String("all") ? std::nullopt : std::optional(_filter.insurerId));
+}
+
 void InsuranceClaimsScreen::applyFilters() {
-    const auto& value = _context.container.read(insuranceClaimsProvider);
     _shown.clear();
-    const bool any = value.hasValue() && !value.value().empty();
-    if (value.hasValue())
-        for (const InsuranceClaimRow& row : value.value())
-            if (insuranceClaimMatches(row, _filter))
-                _shown.push_back(row);
-    _emptyText->setText(tr(any ? QStringLiteral("لا توجد نتائج مطابقة للفلاتر الحالية")
-                               : QStringLiteral("لا توجد مطالبات تأمين مسجلة")));
+    for (const InsuranceClaimRow& row : _claims)
+        if (insuranceClaimMatches(row, _filter))
+            _shown.push_back(&row);
+    _emptyText->setText(tr(!_claims.empty() ? QStringLiteral("لا توجد نتائج مطابقة للفلاتر الحالية")
+                                            : QStringLiteral("لا توجد مطالبات تأمين مسجلة")));
     const bool empty = _shown.empty();
     _empty->setVisible(empty);
     _tableCard->setVisible(!empty && _desktop);
@@ -398,8 +395,8 @@ void InsuranceClaimsScreen::applyFilters() {
         // still draws only the cards in sight. Summed from the rows, not asked
         // of the view card by card, since the search narrows at every key.
         int height = 0;
-        for (const InsuranceClaimRow& row : _shown)
-            height += InsuranceClaimCardDelegate::cardHeight(row);
+        for (const InsuranceClaimRow* row : _shown)
+            height += InsuranceClaimCardDelegate::cardHeight(*row);
         _cards->setFixedHeight(height + 2 * _cards->frameWidth());
     }
 }

@@ -35,8 +35,8 @@ class InsuranceClaimsScreen final : public QWidget {
     explicit InsuranceClaimsScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~InsuranceClaimsScreen() override;
 
-    // The filtered rows shown, in order.
-    const std::vector<InsuranceClaimRow>& shownClaims() const { return _shown; }
+    // The filtered rows shown, in order (rows of the claims the screen holds).
+    const std::vector<const InsuranceClaimRow*>& shownClaims() const { return _shown; }
     const InsuranceClaimFilter& filter() const { return _filter; }
     // Settling a claim (the row's button; the tests await it).
     QFuture<void> settle(InsuranceClaimRow claim);
@@ -47,9 +47,10 @@ class InsuranceClaimsScreen final : public QWidget {
   private:
     QWidget* buildFilters();
     void onClaims();
-    void onSummary();
+    void showSummary(bool known);
     void applyFilters();
     void setInsurerFilter(const QString& insurerId);
+    void showInsurerChosen();
     void updateForm();
     void openInvoice(const QString& invoiceId);
     void goBack();
@@ -57,7 +58,8 @@ class InsuranceClaimsScreen final : public QWidget {
 
     ScreenContext _context;
     InsuranceClaimFilter _filter;
-    std::vector<InsuranceClaimRow> _shown;
+    InsuranceClaims _claims; // as the provider last gave them; _shown and the lists point into them
+    std::vector<const InsuranceClaimRow*> _shown;
     QSet<QString> _settling; // invoice ids whose settlement is being written
     bool _desktop = false;
 
@@ -76,7 +78,7 @@ class InsuranceClaimsScreen final : public QWidget {
     QWidget* _empty = nullptr;
     QLabel* _emptyText = nullptr;
     QWidget* _tableCard = nullptr;
-    AdaptiveDataTable<InsuranceClaimRow>* _table = nullptr;
+    AdaptiveDataTable<const InsuranceClaimRow*>* _table = nullptr;
     QListView* _cards = nullptr;
     InsuranceClaimListModel* _cardModel = nullptr;
     std::vector<ProviderSubscription> _subscriptions;

@@ -260,6 +260,70 @@ void SqliteConnection::selectEach(const QString& sql, const SqlArgs& args,
         fail(rc, sql);
 }
 
+void SqliteConnection::readEach(const QString& sql, const SqlArgs& args,
+                                const std::function<void(const SteppedRow&)>& row) {
+    bool cached = false;
+    StatementLease guard{*this, prepare(sql, args, cached), cached, sql};
+    if (!guard.stmt)
+        return;
+    const SteppedRow current(guard.stmt);
+    int rc;
+    while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW)
+        row(current);
+    if (rc != SQLITE_DONE)
+        fail(rc, sql);
+}
+
+// The stored type is asked first: SQLite may change it once a column is read
+// as another. The common types are read straight; any other goes through the
+// Value select() would make, so both readers always agree.
+bool SteppedRow::isNull(int i) const {
+    return sqlite3_column_type(_stmt, i) == SQLITE_NULL;
+}
+
+Value SteppedRow::value(int i) const {
+    return readColumn(_stmt, i);
+}
+
+qint64 SteppedRow::toInt(int i) const {
+    return sqlite3_column_type(_stmt, i) == SQLITE_INTEGER ? qint64(sqlite3_column_int64(_stmt, i))
+                                                           : value(i).toInt();
+}
+
+double SteppedRow::toReal(int i) const {
+    switch (sqlite3_column_type(_stmt, i)) {
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_column_int64(_stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(_stmt, i);
+    default:
+        return value(i).toReal();
+    }
+}
+
+bool SteppedRow::toBool(int i) const {
+    return sqlite3_column_type(_stmt, i) == SQLITE_INTEGER ? sqlite3_column_int64(_stmt, i) != 0
+                                                           : value(i).toBool();
+}
+
+QString SteppedRow::toText(int i) const {
+    switch (sqlite3_column_type(_stmt, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(_stmt, i)),
+                                 sqlite3_column_bytes(_stmt, i));
+    default:
+        return value(i).toText();
+    }
+}
+
+QDateTime SteppedRow::toDateTime(int i) const {
+    return sqlite3_column_type(_stmt, i) == SQLITE_INTEGER
+               ? QDateTime::fromSecsSinceEpoch(sqlite3_column_int64(_stmt, i))
+               : value(i).toDateTime();
+}
+
 std::shared_ptr<const std::vector<QString>> SqliteConnection::columnNames(sqlite3_stmt* stmt, int n,
                                                                           const QString* cachedSql) {
     // A kept statement keeps its names: a SELECT * of a wide table would

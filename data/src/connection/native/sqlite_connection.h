@@ -41,6 +41,27 @@ class ResultRow {
 using ResultRows = std::vector<ResultRow>;
 using SqlArgs = std::vector<Value>;
 
+// The row a running statement stands on, read where it lies: a column is
+// converted only when asked for, and reads exactly as Value's lenient readers
+// read the value select() would have made of it. Valid only inside the
+// callback it is handed to.
+class SteppedRow {
+  public:
+    explicit SteppedRow(sqlite3_stmt* stmt) : _stmt(stmt) {}
+
+    bool isNull(int i) const;
+    qint64 toInt(int i) const;
+    double toReal(int i) const;
+    bool toBool(int i) const;
+    QString toText(int i) const;
+    QDateTime toDateTime(int i) const;
+    // The value select() reads.
+    Value value(int i) const;
+
+  private:
+    sqlite3_stmt* _stmt;
+};
+
 class SqliteConnection {
   public:
     // Unchanging: read-only, and the file is taken as one nothing changes while
@@ -63,6 +84,9 @@ class SqliteConnection {
     // that are never computed, so a reader that needs only the first few
     // matches of a long ordered scan stops early.
     void selectEach(const QString& sql, const SqlArgs& args, const std::function<bool(ResultRow&)>& row);
+    // Hands every row to `row` as the statement stands on it, for readers of
+    // many rows that build their own records: no row of values is made.
+    void readEach(const QString& sql, const SqlArgs& args, const std::function<void(const SteppedRow&)>& row);
     qint64 lastInsertRowId() const;
     bool inAutocommit() const;
 
