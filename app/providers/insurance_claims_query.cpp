@@ -5,6 +5,7 @@
 #include "providers/insurance_claims_query.h"
 
 #include "database/app_database.h"
+#include "database/json_array.h"
 #include "database/row_changes.h"
 
 #include <QHash>
@@ -77,31 +78,6 @@ struct FollowedClaim {
     InsuranceClaimRow row;
     ClaimRowids rowids;
 };
-
-// A JSON array of the texts, for one bound argument however many they are.
-QString jsonArrayOfTexts(const std::vector<QByteArray>& utf8) {
-    QByteArray json;
-    json.reserve(qsizetype(utf8.size()) * 40 + 2);
-    json += '[';
-    for (const QByteArray& text : utf8) {
-        if (json.size() > 1)
-            json += ',';
-        json += '"';
-        for (const char c : text) {
-            if (c == '"' || c == '\\') {
-                json += '\\';
-                json += c;
-            } else if (uchar(c) < 0x20) {
-                json += QByteArray("\\u00") + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
-            } else {
-                json += c;
-            }
-        }
-        json += '"';
-    }
-    json += ']';
-    return QString::fromUtf8(json);
-}
 
 // Makes claims of the statement's rows as it steps, then names them: each
 // contact is read once by its key and its name shared by all its claims. A

@@ -78,6 +78,10 @@ qint64 toStoredSeconds(const QDateTime& v) {
     return LocalTimeMemo::current().storedSeconds(v);
 }
 
+QDateTime fromStoredSeconds(qint64 seconds) {
+    return LocalTimeMemo::current().fromSeconds(seconds);
+}
+
 qint64 Value::toInt() const {
     return std::visit(
         [](const auto& x) -> qint64 {
@@ -153,7 +157,7 @@ QDateTime Value::toDateTime() const {
         return {};
     if (isDateTime())
         return std::get<QDateTime>(_v);
-    return LocalTimeMemo::current().fromSeconds(toInt());
+    return fromStoredSeconds(toInt());
 }
 
 size_t qHash(const Value& v, size_t seed) {

@@ -57,5 +57,7 @@ size_t qHash(const Value& v, size_t seed = 0);
 
 // The whole seconds a date-time is stored and compared as (the fraction is cut off).
 qint64 toStoredSeconds(const QDateTime& v);
+// The local date-time stored as these seconds.
+QDateTime fromStoredSeconds(qint64 seconds);
 
 } // namespace tamvoria

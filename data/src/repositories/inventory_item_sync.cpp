@@ -128,7 +128,7 @@ InventoryRepository::syncProductInventoryItem(const Product& product,
             // The row as stored, without reading it again (a sale syncs every
             // line's item): the file keeps the stamp in whole seconds.
             InventoryItem stored = row.applyTo(*existing);
-            stored.updatedAt = QDateTime::fromSecsSinceEpoch(toStoredSeconds(now));
+            stored.updatedAt = fromStoredSeconds(toStoredSeconds(now));
             return stored;
         } else {
             // A new item starts active and tracking whatever the product says:

@@ -5,8 +5,7 @@
 
 #include "database/app_database.h"
 #include "database/database_errors.h"
-
-#include <nlohmann/json.hpp>
+#include "database/json_array.h"
 
 #include <algorithm>
 
@@ -15,13 +14,6 @@ namespace tamvoria {
 namespace {
 
 constexpr int kCountNumberDigits = 4;
-
-QString jsonArrayOf(const std::vector<QString>& ids) {
-    nlohmann::json array = nlohmann::json::array();
-    for (const QString& id : ids)
-        array.push_back(id.toStdString());
-    return QString::fromStdString(array.dump());
-}
 
 } // namespace
 
@@ -87,7 +79,7 @@ StockCount StockCountRepository::createCount(const NewStockCount& in) {
         if (in.productIds) {
             // One bound JSON array, however many products were chosen.
             sql += QStringLiteral(" AND id IN (SELECT value FROM json_each(?))");
-            args.emplace_back(jsonArrayOf(*in.productIds));
+            args.emplace_back(jsonArrayOfTexts(*in.productIds));
         }
         for (const auto& row : _db.select(sql + QStringLiteral(" ORDER BY name, rowid"), args))
             _insertLine(id, row.at(0).toText(), row.at(1).toReal());

@@ -320,7 +320,7 @@ QString SteppedRow::toText(int i) const {
 
 QDateTime SteppedRow::toDateTime(int i) const {
     return sqlite3_column_type(_stmt, i) == SQLITE_INTEGER
-               ? QDateTime::fromSecsSinceEpoch(sqlite3_column_int64(_stmt, i))
+               ? fromStoredSeconds(sqlite3_column_int64(_stmt, i))
                : value(i).toDateTime();
 }
 
