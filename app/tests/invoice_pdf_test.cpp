@@ -60,7 +60,9 @@ TEST(InvoicePdfTest, CompanyBlockFollowsTheNamesGiven) {
     const QString ar = QStringLiteral("صيدلية النور");
     for (const Case& c :
          {Case{std::nullopt, std::nullopt, QStringLiteral("تامفوريا"), false},
-          Case{en, std::nullopt, en, false}, Case{en, ar, ar, true}, Case{en, QString(), en, false}}) {
+          Case{en, std::nullopt, en, false}, Case{en, ar, ar, true}, Case{en, QString(), en, false},
+          // Set up with one name for both: printed once.
+          Case{en, en, en, false}}) {
         InvoicePdfInput in{.currency = QStringLiteral("SDG"),
                            .customerName = QStringLiteral("عميل"),
                            .date = at(2025, 3, 1),
@@ -142,14 +144,58 @@ TEST(InvoicePdfTest, LongInvoicesContinueWithTheFooterOnEveryPage) {
         EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p)) << "page " << p;
 }
 
-TEST(InvoicePdfTest, ItemsComeFromTheStoredLines) {
-    InvoiceLine line;
-    line.description = QStringLiteral("باراسيتامول");
-    line.quantity = 3;
-    line.unitPrice = 2.5;
-    line.lineTotal = 7.5;
-    EXPECT_EQ(invoiceItemsFromLines({line}),
-              (std::vector<InvoiceItemData>{{QStringLiteral("باراسيتامول"), 3, 2.5, 7.5}}));
+TEST(InvoicePdfTest, ItemsComeFromTheStoredLinesBeforeTheirDiscounts) {
+    InvoiceLine plain;
+    plain.description = QStringLiteral("باراسيتامول");
+    plain.quantity = 3;
+    plain.unitPrice = 2.5;
+    plain.lineTotal = 7.5;
+    // A cart discount spread into the line: the line still prints 3 x 1100.
+    InvoiceLine discounted = plain;
+    discounted.description = QStringLiteral("Soap");
+    discounted.unitPrice = 1100;
+    discounted.discountAmount = 332.26;
+    discounted.lineTotal = 2967.74;
+    InvoiceLine byStrip = plain;
+    byStrip.saleUnit = QStringLiteral("strip");
+    InvoiceLine packed = byStrip;
+    packed.description = QStringLiteral("Soap (Box)");
+    packed.unitName = QStringLiteral("Box");
+    const auto label = [](const QString& unit) { return unit == u"strip" ? QStringLiteral("شريط") : unit; };
+    EXPECT_EQ(invoiceItemsFromLines({plain, discounted, byStrip, packed}, label),
+              (std::vector<InvoiceItemData>{{QStringLiteral("باراسيتامول"), 3, 2.5, 7.5},
+                                            {QStringLiteral("Soap"), 3, 1100, 3300},
+                                            {QStringLiteral("باراسيتامول"), 3, 2.5, 7.5, QStringLiteral("شريط")},
+                                            {QStringLiteral("Soap (Box)"), 3, 2.5, 7.5}}));
+    EXPECT_EQ(invoiceItemsFromLines({byStrip}).at(0).unit, QStringLiteral("strip"));
+}
+
+TEST(InvoicePdfTest, PrintedTotalsAddUpToTheCent) {
+    // (lines, tax, total) -> (subtotal, discount, tax, total) as printed.
+    struct Case {
+        const char* what;
+        std::vector<double> lines;
+        double tax, total;
+        PrintedTotals printed;
+    };
+    const Case cases[] = {
+        {"a cart discount", {3300, 6300}, 0, 9200, {9600, 400, 0, 9200}},
+        {"a spread discount that lost a cent", {3300, 6300}, 0, 9199.99, {9600, 400.01, 0, 9199.99}},
+        {"tax", {24}, 2.4000000000000004, 26.4, {24, 0, 2.4, 26.4}},
+        {"lines of three decimals", {0.335, 0.335}, 0, 0.67, {0.68, 0.01, 0, 0.67}},
+        {"nothing off", {100}, 0, 100, {100, 0, 0, 100}},
+    };
+    for (const Case& c : cases) {
+        std::vector<InvoiceItemData> items;
+        for (double amount : c.lines)
+            items.push_back({QStringLiteral("x"), 1, amount, amount});
+        const PrintedTotals p = printedTotals(items, c.tax, c.total);
+        EXPECT_DOUBLE_EQ(p.subtotal, c.printed.subtotal) << c.what;
+        EXPECT_DOUBLE_EQ(p.discount, c.printed.discount) << c.what;
+        EXPECT_DOUBLE_EQ(p.tax, c.printed.tax) << c.what;
+        EXPECT_DOUBLE_EQ(p.total, c.printed.total) << c.what;
+        EXPECT_NEAR(p.subtotal - p.discount + p.tax, p.total, 1e-9) << c.what;
+    }
 }
 
 class InvoiceLogoTest : public ::testing::Test {

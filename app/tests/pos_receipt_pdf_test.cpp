@@ -84,6 +84,12 @@ TEST(PosReceiptPdfTest, HeaderLines) {
     EXPECT_EQ(texts.at(2).text, QStringLiteral("0912345678"));
     EXPECT_EQ(texts.at(6).text, QStringLiteral("العميل: سارة"));
 
+    // A shop set up with one name for both prints it once.
+    in.businessName = QStringLiteral(" صيدلية النور");
+    texts = textsOf(layoutPosReceiptPdf(in).pages.at(0));
+    EXPECT_EQ(texts.at(0).text, QStringLiteral("صيدلية النور"));
+    EXPECT_EQ(texts.at(1).text, QStringLiteral("0912345678"));
+
     const std::pair<const char*, const char*> methods[] = {
         {"cash", "نقدي"}, {"card", "بطاقة"}, {"bank", "تحويل بنكي"}, {"credit", "آجل"}, {"bankak", "bankak"}};
     for (const auto& [code, label] : methods) {
@@ -100,8 +106,11 @@ TEST(PosReceiptPdfTest, ItemsAndTotals) {
     in.discount = 50;
     in.amountReceived = 0;
     in.change = 0;
+    in.items[0].unit = QStringLiteral("شريط");
     PdfPage page = layoutPosReceiptPdf(in).pages.at(0);
     EXPECT_TRUE(findText(page, QStringLiteral("1.5 x 100")));
+    EXPECT_TRUE(findText(page, QStringLiteral("2 شريط x 250")));
+    EXPECT_FALSE(findText(page, QStringLiteral("الضريبة"))) << "no tax, no tax line";
     EXPECT_EQ(findText(page, QStringLiteral("باراسيتامول"))->style, (PdfTextStyle{9, true}));
     EXPECT_EQ(findText(page, QStringLiteral("-50 SDG"))->style, (PdfTextStyle{8, false}));
     EXPECT_EQ(findText(page, QStringLiteral("1500 SDG"))->style, (PdfTextStyle{10, true}));
@@ -118,6 +127,11 @@ TEST(PosReceiptPdfTest, ItemsAndTotals) {
     EXPECT_TRUE(findText(page, QStringLiteral("2000 SDG")));
     EXPECT_TRUE(findText(page, QStringLiteral("500 SDG")));
     EXPECT_FALSE(findText(page, QStringLiteral("الخصم")));
+
+    in.tax = 75;
+    page = layoutPosReceiptPdf(in).pages.at(0);
+    EXPECT_TRUE(findText(page, QStringLiteral("الضريبة")));
+    EXPECT_TRUE(findText(page, QStringLiteral("75 SDG")));
 }
 
 TEST(PosReceiptPdfTest, InsuranceBlock) {
@@ -126,7 +140,7 @@ TEST(PosReceiptPdfTest, InsuranceBlock) {
     PdfPage page = layoutPosReceiptPdf(in).pages.at(0);
     EXPECT_TRUE(findText(page, QStringLiteral("التأمين")));
     EXPECT_TRUE(findText(page, QStringLiteral("شركة التأمين")));
-    EXPECT_TRUE(findText(page, QStringLiteral("0"))) << "the insurer line reads 0 without currency";
+    EXPECT_FALSE(findText(page, QStringLiteral("0"))) << "the insurer's line names it, with no amount";
     EXPECT_TRUE(findText(page, QStringLiteral("شركة شيكان للتأمين")));
     EXPECT_FALSE(findText(page, QStringLiteral("تغطية التأمين")));
     EXPECT_FALSE(findText(page, QStringLiteral("مساهمة المريض")));

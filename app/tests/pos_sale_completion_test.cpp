@@ -33,6 +33,15 @@ InvoiceWithLines storedSale(double total, double paid, std::optional<Contact> co
     return sale;
 }
 
+// The stored sale split with an insurer: 80 % of it covered.
+InvoiceWithLines insuredSale(InvoiceWithLines sale) {
+    sale.invoice.insurerContactId = QStringLiteral("ins");
+    sale.invoice.insuranceCoveragePercent = 80;
+    sale.invoice.insuranceCoverageAmount = 346;
+    sale.invoice.patientCopayAmount = 86.5;
+    return sale;
+}
+
 PosCartState soldCart(const QString& method, double received,
                       std::optional<QString> customerName = std::nullopt,
                       std::optional<QString> insurer = std::nullopt, double coverage = 0) {
@@ -75,7 +84,7 @@ TEST(PosReceipt, FiguresFromTheInvoiceCashAndNamesFromTheCart) {
         {"the walk-in customer chosen", storedSale(432.5, 432.5),
          soldCart(pos_payment::bankak, 432.5, QStringLiteral("عميل عادي")), 432.5, std::nullopt,
          QStringLiteral("عميل عادي"), std::nullopt},
-        {"insured", storedSale(432.5, 86.5, amna),
+        {"insured", insuredSale(storedSale(432.5, 86.5, amna)),
          soldCart(pos_payment::cash, 100, QStringLiteral("آمنة"), QStringLiteral("Shiekan"), 80), 100.0, 13.5,
          QStringLiteral("Amna"), QStringLiteral("Shiekan")},
         {"an insurer without coverage", storedSale(432.5, 432.5),

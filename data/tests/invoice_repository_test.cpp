@@ -223,7 +223,8 @@ TEST_F(InvoiceStorage, StatsCountLiveInvoicesByKindLeavingOutDraftsAndCancelled)
     // A corrected sale: the cancelled original and its replacement draft count for nothing.
     stored(QStringLiteral("INV-2026-00005"), QStringLiteral("sales"), 500, 0, QStringLiteral("cancelled"));
     stored(QStringLiteral("INV-2026-00006"), QStringLiteral("sales"), 500, 0, QStringLiteral("draft"));
-    EXPECT_EQ(invoices->getStats(tenant), (InvoiceStats{150, 210, 60, 180}));
+    // The return of 10 (refunded in full) comes off the sales, never onto the purchases.
+    EXPECT_EQ(invoices->getStats(tenant), (InvoiceStats{140, 200, 60, 180}));
     EXPECT_EQ(invoices->getStats(QStringLiteral("t3")), InvoiceStats{});
     // Summed off the index alone, never reading the invoice rows, each (type, status) range sought.
     QString plan;

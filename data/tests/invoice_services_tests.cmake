@@ -6,6 +6,7 @@ set(TAMVORIA_INVOICE_SERVICES_TESTS
   invoice_payments_test.cpp
   invoice_returns_test.cpp
   invoice_correction_test.cpp
+  day_figures_test.cpp
   pricing_test.cpp
   posting_kept_reads_test.cpp
 )

@@ -28,8 +28,8 @@ DailySummaryData dailySummaryDataFrom(const DailySummary& day, const std::vector
     data.expenses = day.totalExpenses;
     data.transactions.reserve(day.entries.size());
     for (const DailyEntry& entry : day.entries)
-        data.transactions.push_back({entry.description, entry.amount, entry.type == QLatin1String("sale"),
-                                     dailyEntryKindText(entry.type)});
+        data.transactions.push_back(
+            {entry.description, entry.amount, entry.moneyIn, dailyEntryKindText(entry.type)});
     data.rates.reserve(rates.size());
     for (const ExchangeRate& rate : rates)
         data.rates.push_back({rate.fromCurrency, rate.toCurrency, rate.rate});

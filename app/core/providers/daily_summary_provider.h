@@ -15,8 +15,8 @@ namespace tamvoria {
 struct TransactionSummary {
     QString label;
     double amount = 0.0;
-    bool isSale = false;
-    QString kindText; // Arabic
+    bool moneyIn = false; // green and inward for money received, red and outward otherwise
+    QString kindText;     // Arabic
 
     bool operator==(const TransactionSummary&) const = default;
 };

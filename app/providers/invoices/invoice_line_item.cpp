@@ -26,7 +26,9 @@ InvoiceLineItem InvoiceLineItem::blank() {
 }
 
 double InvoiceLineItem::lineTax() const {
-    return (quantity * unitPrice - discountAmount) * (taxPercent / 100.0);
+    // Times the percent, then over 100, as the stored invoice computes it: a
+    // tenth is no exact binary fraction, so 24 x 0.1 would carry noise.
+    return (quantity * unitPrice - discountAmount) * taxPercent / 100.0;
 }
 
 double InvoiceLineItem::lineTotal() const {

@@ -209,5 +209,17 @@ TEST_F(InvoiceFormPricingTest, TotalsSumEveryLineUnrounded) {
     EXPECT_DOUBLE_EQ(f.patientShare(), 0.0);
 }
 
+TEST_F(InvoiceFormPricingTest, TaxIsTheTaxableAmountTimesThePercentOverAHundred) {
+    // 2 x 12.5 less 1 at 10 %: 24 x 10 / 100 is 2.4 exactly, where 24 x 0.1
+    // is 2.4000000000000004 (one step off, which a near-equality would forgive).
+    InvoiceFormController& f = open();
+    f.editQuantity(0, QStringLiteral("2"));
+    f.editUnitPrice(0, QStringLiteral("12.5"));
+    f.editDiscount(0, QStringLiteral("1"));
+    f.editTax(0, QStringLiteral("10"));
+    EXPECT_EQ(f.totalTax(), 2.4);
+    EXPECT_DOUBLE_EQ(f.total(), 26.4);
+}
+
 } // namespace
 } // namespace tamvoria::test

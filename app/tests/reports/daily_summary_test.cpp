@@ -101,10 +101,14 @@ TEST_F(DailySummaryTest, TheViewRecordsOfADayWithEachKindOfEntry) {
     // the 20 of tea found.
     EXPECT_DOUBLE_EQ(data.expenses, 365);
     QStringList kinds;
+    QList<bool> incoming;
     for (const TransactionSummary& t : data.transactions) {
         kinds << t.kindText;
-        EXPECT_EQ(t.isSale, t.kindText == QStringLiteral("بيع"));
+        incoming << t.moneyIn;
     }
+    // The sale and the money collected on it come in; the purchase, its
+    // payment, the rent and the stock moves do not.
+    EXPECT_EQ(incoming, (QList<bool>{true, true, false, false, false, false, false}));
     EXPECT_EQ(kinds,
               (QStringList{QStringLiteral("بيع"), QStringLiteral("تحصيل أو سداد"), QStringLiteral("مصروف"),
                            QStringLiteral("تحصيل أو سداد"), QStringLiteral("مصروف"),

@@ -98,8 +98,8 @@ struct InvoiceWithDetails {
 using InvoiceWithContact = InvoiceWithDetails;
 
 // Figures above the invoice list over the live invoices of the company that
-// are neither drafts nor cancelled. Purchases take in every type that is not a
-// sale (returns included).
+// are neither drafts nor cancelled. Sales returns come off the sales figures;
+// purchases are the purchase invoices alone.
 struct InvoiceStats {
     double salesTotal = 0.0;
     double purchasesTotal = 0.0;

@@ -78,7 +78,8 @@ InvoiceStats InvoiceRepository::getStats(const QString& tenantId) {
     // with no test of the status per entry, no CASE, no read of the rows. A
     // draft is not a sale yet, and a cancelled invoice (a corrected one stands
     // beside its replacement) is owed by nobody: both stay out. What is still
-    // owed is the total less the paid, per type.
+    // owed is the total less the paid, per type. A sales return gives back
+    // part of a sale, so it comes off the sales figures; it buys nothing.
     const auto rows = _db.select(
         QStringLiteral("SELECT invoice_type, TOTAL(total_amount), TOTAL(paid_amount) FROM invoices "
                        "WHERE tenant_id = ? AND deleted_at IS NULL "
@@ -88,9 +89,16 @@ InvoiceStats InvoiceRepository::getStats(const QString& tenantId) {
     InvoiceStats stats;
     for (const auto& r : rows) {
         const QString type = r.at(0).toText();
-        const bool sale = type == invoice_type::sales || type == invoice_type::legacySale;
-        (sale ? stats.salesTotal : stats.purchasesTotal) += r.at(1).toReal();
-        (sale ? stats.salesOutstanding : stats.purchasesOutstanding) += r.at(1).toReal() - r.at(2).toReal();
+        const double total = r.at(1).toReal();
+        const double owed = total - r.at(2).toReal();
+        if (type == invoice_type::purchase) {
+            stats.purchasesTotal += total;
+            stats.purchasesOutstanding += owed;
+        } else {
+            const double sign = type == invoice_type::salesReturn ? -1.0 : 1.0;
+            stats.salesTotal += sign * total;
+            stats.salesOutstanding += sign * owed;
+        }
     }
     return stats;
 }

@@ -236,7 +236,8 @@ void TransactionRepository::voidTransaction(const QString& id) {
     _dao.voidTransaction(id);
 }
 
-TransactionWithLines TransactionRepository::reverseTransaction(const QString& id, const QString& reason) {
+TransactionWithLines TransactionRepository::reverseTransaction(const QString& id, const QString& reason,
+                                                               const nlohmann::ordered_json& extra) {
     return _db.transaction([&] {
         const auto original = _read(id);
         const Transaction& entry = original.transaction;
@@ -260,6 +261,9 @@ TransactionWithLines TransactionRepository::reverseTransaction(const QString& id
         nlohmann::ordered_json metadata = nlohmann::ordered_json::object();
         metadata["reversal_of"] = id.toStdString();
         metadata["reason"] = reason.toStdString();
+        if (extra.is_object())
+            for (const auto& [key, value] : extra.items())
+                metadata[key] = value;
         const auto created = createTransaction({
             .tenantId = entry.tenantId,
             .journalId = entry.journalId,

@@ -74,7 +74,9 @@ class TransactionRepository {
     void voidTransaction(const QString& id);
     // Creates, links and posts the mirror entry of a posted entry, dated now,
     // in one database transaction. Refuses an entry not posted or already reversed.
-    TransactionWithLines reverseTransaction(const QString& id, const QString& reason);
+    // `extra` adds its keys to the reversal's metadata beside "reversal_of" and "reason".
+    TransactionWithLines reverseTransaction(const QString& id, const QString& reason,
+                                            const nlohmann::ordered_json& extra = {});
 
     // The label of the first kind of document that owns the entry, or nothing.
     std::optional<QString> systemSourceOf(const QString& id);

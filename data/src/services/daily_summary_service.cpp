@@ -7,6 +7,7 @@
 #include "decimal_utils/rounding.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "tables/account_types.h"
+#include "tables/base_amount.h"
 #include "tables/accounts.h"
 
 #include <QHash>
@@ -23,6 +24,8 @@ struct DailyEntryFlags {
     bool cashOut = false;
     double receivableCredit = 0.0;
     double payableDebit = 0.0;
+    double cashNet = 0.0;   // debits less credits on 1100 and 1110
+    double claimsNet = 0.0; // what customers owe us more, or we owe suppliers less
     double amount = 0.0;
 
     bool isReceipt() const { return cashIn && receivableCredit > 0.0; }
@@ -36,6 +39,16 @@ struct DailyEntryFlags {
         if (expenseSeen)
             return QStringLiteral("expense");
         return QStringLiteral("other");
+    }
+    // A sale brings money in; otherwise the till or the bank tells, and
+    // without them what is owed does: a credit refund or a purchase on credit
+    // goes out, a reversed purchase comes back in. The rest (expenses) goes out.
+    bool moneyIn() const {
+        if (revenueSeen)
+            return true;
+        if (cashNet != 0.0)
+            return cashNet > 0.0;
+        return claimsNet > 0.0;
     }
 };
 
@@ -82,9 +95,17 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
     summary.totalExpenses = _round(statement.totalExpenses);
 
     const DailyAccountLookup accounts = dailyAccountLookup(_db, tenantId);
-    // A left join keeps an entry without lines (amount 0, kind "other").
+    // A left join keeps an entry without lines (amount 0, kind "other"). The
+    // invoice behind an entry (or behind the entry it reverses) gives the row
+    // its own total: the debits also hold the cost of the goods and the stock.
     const auto rows = _db.select(
-        QStringLiteral("SELECT t.id, t.description, l.account_id, l.debit, l.credit FROM transactions t "
+        QStringLiteral("SELECT t.id, t.description, l.account_id, l.debit, l.credit, "
+                       "i.total_amount, i.exchange_rate, "
+                       "EXISTS (SELECT 1 FROM transactions r WHERE r.original_transaction_id = t.id "
+                       "AND r.status = 'posted' AND r.deleted_at IS NULL) "
+                       "FROM transactions t "
+                       "LEFT JOIN invoices i ON i.transaction_id = COALESCE(t.original_transaction_id, t.id) "
+                       "AND i.deleted_at IS NULL "
                        "LEFT JOIN transaction_lines l ON l.transaction_id = t.id "
                        "WHERE t.tenant_id = ? AND t.status = 'posted' AND t.deleted_at IS NULL "
                        "AND t.transaction_date >= ? AND t.transaction_date <= ? "
@@ -96,6 +117,9 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
     for (size_t i = 0; i < rows.size();) {
         const QString id = rows[i].at(0).toText();
         const Value description = rows[i].at(1);
+        const Value invoiceTotal = rows[i].at(5);
+        const Value invoiceRate = rows[i].at(6);
+        const bool reversed = rows[i].at(7).toInt() != 0;
         DailyEntryFlags f;
         for (; i < rows.size() && rows[i].at(0).toText() == id; ++i) {
             if (rows[i].at(2).isNull())
@@ -110,21 +134,32 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
             f.expenseSeen |= typeCode == u"expense" && debit > 0.0;
             f.cashIn |= isCash && debit > 0.0;
             f.cashOut |= isCash && credit > 0.0;
-            if (code == u"1200")
+            if (isCash)
+                f.cashNet += debit - credit;
+            if (code == u"1200") {
                 f.receivableCredit += credit;
-            if (code == u"2000")
+                f.claimsNet += debit - credit;
+            }
+            if (code == u"2000") {
                 f.payableDebit += debit;
+                f.claimsNet += debit - credit;
+            }
             f.amount += debit;
         }
         // A sale paid in the same entry is still a sale, and its credit on
-        // 1200 still counts as received.
-        if (f.isReceipt())
+        // 1200 still counts as received. A payment taken back was never
+        // received nor paid: neither it nor its reversal counts.
+        if (!reversed && f.isReceipt())
             receipts += f.receivableCredit;
-        if (f.isPayment())
+        if (!reversed && f.isPayment())
             payments += f.payableDebit;
+        const double amount =
+            invoiceTotal.isNull()
+                ? f.amount
+                : bookedBaseAmount(invoiceTotal.toReal(), invoiceRate.isNull() ? 1.0 : invoiceRate.toReal());
         summary.entries.push_back({id,
                                    description.isNull() ? QStringLiteral(u"قيد يومي") : description.toText(),
-                                   f.amount, f.type()});
+                                   amount, f.type(), f.moneyIn(), reversed});
     }
     summary.receiptsTotal = _round(receipts);
     summary.paymentsTotal = _round(payments);

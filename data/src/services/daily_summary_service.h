@@ -18,8 +18,16 @@ class LocalAccountingEngine;
 struct DailyEntry {
     QString id;
     QString description; // "قيد يومي" when the entry has none
-    double amount = 0.0; // the sum of the debits, unrounded
-    QString type;        // "sale", "payment", "expense" or "other"
+    // The invoice's own total in the company currency for the entry of an
+    // invoice (sale, purchase, return) or its reversal; else the sum of the
+    // debits, unrounded.
+    double amount = 0.0;
+    QString type; // "sale", "payment", "expense" or "other"
+    // Money coming in (sales, receipts, collections) rather than going out
+    // (payments, purchases, expenses, refunds).
+    bool moneyIn = false;
+    // A later entry reverses this one: it counts in no total or sales count.
+    bool reversed = false;
 };
 
 struct StockAdjustmentLine {
@@ -35,7 +43,7 @@ struct DailySummary {
     double totalRevenue = 0.0;
     double totalExpenses = 0.0;
     std::vector<DailyEntry> entries; // by transaction date
-    double receiptsTotal = 0.0;
+    double receiptsTotal = 0.0; // reversed payments left out
     double paymentsTotal = 0.0;
     std::vector<StockAdjustmentLine> stockAdjustments; // by movement date
 };

@@ -17,6 +17,9 @@ struct InvoicePaymentOptions {
     // Which of the invoice's debts the payment settles (the customer's or the
     // insurer's claim).
     std::optional<QString> targetDebtId{};
+    // The day the money changed hands when it was earlier than the record (a
+    // payment carried over from a corrected invoice); the entry is dated now.
+    std::optional<QDateTime> paymentDate{};
 };
 
 class InvoicePaymentRecorder {

@@ -19,6 +19,8 @@
 #include "services/invoice_service_types.h"
 #include "tables/debt_payments.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 
@@ -167,6 +169,23 @@ class InvoiceService final : public InvoicePaymentRecorder {
                                           double amount, double bookedRate, double paymentRate);
 
     // -- corrections --
+    // A payment the correction took back, to be recorded again on the replacement.
+    struct CarriedPayment {
+        double amount = 0.0; // invoice currency
+        QString method;
+        QDateTime date;
+        std::optional<QString> reference;
+        std::optional<QString> notes;
+
+        nlohmann::ordered_json toJson() const;
+    };
+    // The metadata that ties the reversal of a corrected invoice's entry to its replacement.
+    static nlohmann::ordered_json _replacementLink(const QString& replacementId,
+                                                   const std::vector<CarriedPayment>& carried);
+    // Reverses the receipts of a sale paid at the counter without a debt, oldest first.
+    std::vector<CarriedPayment> _takeBackCounterPayments(const Invoice& invoice, const QString& reason);
+    // Records again on a just-posted replacement what its correction took back.
+    Invoice _recordCarriedPayments(Invoice invoice);
     void _reverseInventoryAdjustments(const InvoiceFullDetails& details);
     static QString _appendCorrectionNote(const std::optional<QString>& oldNotes, const QString& reason);
     static QString _buildReplacementDraftNote(const QString& oldNumber, const QString& reason,

@@ -1,6 +1,7 @@
 // Correcting a posted invoice: it is never edited. Its payments, entry, stock
 // and debts are undone, it becomes "cancelled" with the reason in its notes,
-// and a new draft built from it takes its place for the user to edit and post.
+// and a new draft built from it takes its place for the user to edit and post;
+// posting that draft records the payments taken back on it again.
 #include "services/invoice_service.h"
 
 #include "repositories/debt_repository.h"
@@ -120,7 +121,10 @@ InvoiceCorrectionResult InvoiceService::correctPostedInvoice(const QString& invo
     const QString ledgerReason = QStringLiteral("Invoice correction: ") + why;
 
     return _db.transaction([&] {
-        if (old.paidAmount > 0.0) {
+        std::vector<CarriedPayment> carried;
+        if (old.paidAmount > 0.0 && !old.debtId && isSalesInvoiceType(old.invoiceType)) {
+            carried = _takeBackCounterPayments(old, ledgerReason);
+        } else if (old.paidAmount > 0.0) {
             if (!old.debtId)
                 throw AppException(QStringLiteral("الفاتورة عليها دفعات لكن لا توجد حركة دين مرتبطة بها."));
             const auto payments = _debts.getPayments(*old.debtId); // newest first
@@ -136,9 +140,13 @@ InvoiceCorrectionResult InvoiceService::correctPostedInvoice(const QString& invo
                         "لا يمكن التصحيح التلقائي لأن بعض الدفعات لا تحتوي على قيود محاسبية مرتبطة."));
             for (const DebtPayment& p : payments)
                 _reverseInvoicePaymentInternal(old, p, ledgerReason);
+            for (auto p = payments.rbegin(); p != payments.rend(); ++p)
+                carried.push_back({.amount = p->amount,
+                                   .method = p->paymentMethod,
+                                   .date = p->paymentDate,
+                                   .reference = std::nullopt,
+                                   .notes = p->notes});
         }
-        if (old.transactionId)
-            _transactions.reverseTransaction(*old.transactionId, ledgerReason);
         _reverseInventoryAdjustments(*details);
 
         const QDateTime now = _clock.now();
@@ -184,6 +192,11 @@ InvoiceCorrectionResult InvoiceService::correctPostedInvoice(const QString& invo
              .tenantId = old.tenantId,
              .insurance = insurance});
         _setInvoiceRate(draft.id, old.exchangeRate);
+        // Reversed once the replacement exists, so that the reversal can name it
+        // and carry the payments taken back to it.
+        if (old.transactionId)
+            _transactions.reverseTransaction(*old.transactionId, ledgerReason,
+                                             _replacementLink(draft.id, carried));
 
         _audit({.action = QStringLiteral("correct"),
                 .entityDescription = QStringLiteral("تصحيح ") + old.invoiceNumber + QStringLiteral(" → ") +

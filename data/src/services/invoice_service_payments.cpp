@@ -109,7 +109,7 @@ Invoice InvoiceService::recordPayment(const QString& invoiceId, const QString& p
         if (settledDebtId)
             _debts.recordPayment({.debtId = *settledDebtId,
                                   .amount = amount,
-                                  .paymentDate = now,
+                                  .paymentDate = options.paymentDate.value_or(now),
                                   .paymentMethod = paymentMethod,
                                   .notes = options.notes ? options.notes : options.reference,
                                   .transactionId = entryId});

@@ -167,11 +167,13 @@ Invoice InvoiceService::postDraftInvoice(const QString& invoiceId, const QString
             _ensureStockAvailable(lines);
             // A sale is dated at its posting, whatever the draft said.
             Invoice redated = _invoices.setInvoiceDate(invoiceId, _clock.now());
-            return _postSalesInvoice(std::move(redated), lines, std::nullopt, _ItemsInStep::no);
+            return _recordCarriedPayments(
+                _postSalesInvoice(std::move(redated), lines, std::nullopt, _ItemsInStep::no));
         }
         if (!steps::givenContact(found->invoice.contactId))
             throw AppException(QStringLiteral("يجب اختيار مورد قبل ترحيل فاتورة الشراء"));
-        return _postPurchaseInvoice(std::move(found->invoice), lines, std::nullopt, _ItemsInStep::no);
+        return _recordCarriedPayments(
+            _postPurchaseInvoice(std::move(found->invoice), lines, std::nullopt, _ItemsInStep::no));
     });
 }
 

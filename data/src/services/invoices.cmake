@@ -10,5 +10,6 @@ set(TAMVORIA_INVOICES_SOURCES
   src/services/invoice_service_payments.cpp
   src/services/invoice_service_returns.cpp
   src/services/invoice_service_correction.cpp
+  src/services/invoice_service_carried.cpp
   src/services/pricing.cpp
 )

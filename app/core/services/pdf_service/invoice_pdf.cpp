@@ -8,7 +8,10 @@
 #include "core/services/pdf_service/pdf_shared_pieces.h"
 #include "core/services/pdf_service/pdf_table.h"
 #include "core/services/pdf_service/pdf_theme.h"
+#include "decimal_utils/rounding.h"
 #include "tables/invoice_lines.h"
+
+#include <algorithm>
 
 namespace tamvoria {
 
@@ -26,8 +29,8 @@ const QColor kNotesBorder{0xFF, 0xF5, 0x9D};
 BlockPtr companyLines(const InvoicePdfInput& in) {
     std::vector<ColumnChild> lines{
         {text(pdfCompanyTitle(in.companyNameAr, in.companyName), {22, true, kTitleBlue})}};
-    if (pdfGiven(in.companyName) && pdfGiven(in.companyNameAr))
-        lines.push_back({text(*in.companyName, {10, false, pdf_colours::kDarkerGrey})});
+    if (const auto second = pdfCompanySubtitle(in.companyNameAr, in.companyName))
+        lines.push_back({text(*second, {10, false, pdf_colours::kDarkerGrey})});
     if (pdfGiven(in.companyPhone))
         lines.push_back(
             {text(QStringLiteral("هاتف: ") + *in.companyPhone, {10, false, pdf_colours::kDarkerGrey})});
@@ -89,7 +92,7 @@ BlockPtr itemsTable(const std::vector<InvoiceItemData>& items) {
     for (const InvoiceItemData& item : items) {
         grid.rows.push_back(
             {{tableCell(QString::number(++position)), tableCell(item.description),
-              tableCell(pdfDisplayNumber(item.quantity, 4)), tableCell(pdfDisplayNumber(item.unitPrice, 2)),
+              tableCell(pdfQuantityWithUnit(item)), tableCell(pdfDisplayNumber(item.unitPrice, 2)),
               tableCell(pdfDisplayNumber(item.lineTotal, 2))}});
     }
     return table(std::move(grid));
@@ -107,6 +110,8 @@ BlockPtr totalsSection(const InvoicePdfInput& in) {
     if (in.discount > 0)
         lines.push_back({totalLine(QStringLiteral("الخصم"), in.currency, -in.discount, plain,
                                    {12, false, pdf_colours::kRed})});
+    if (in.tax > 0)
+        lines.push_back({totalLine(QStringLiteral("الضريبة"), in.currency, in.tax, plain, plain)});
     lines.push_back({rule(pdf_colours::kGrid, 1, 1)});
     lines.push_back({totalLine(QStringLiteral("الإجمالي"), in.currency, in.total, {14, true},
                                {14, true, pdf_colours::kBrandBlue})});
@@ -124,12 +129,38 @@ BlockPtr notesSection(const QString& notes) {
 
 } // namespace invoice_pdf_detail
 
-std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine>& lines) {
+std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine>& lines,
+                                                   const std::function<QString(const QString&)>& unitLabel) {
     std::vector<InvoiceItemData> items;
     items.reserve(lines.size());
-    for (const InvoiceLine& line : lines)
-        items.push_back({line.description, line.quantity, line.unitPrice, line.lineTotal});
+    for (const InvoiceLine& line : lines) {
+        // A packaging unit is in the description already ("Soap (Box)"); a
+        // sale unit (strip, box, tablet) is named after the quantity.
+        QString unit;
+        if (!line.unitName && line.saleUnit && !line.saleUnit->isEmpty())
+            unit = unitLabel ? unitLabel(*line.saleUnit) : *line.saleUnit;
+        items.push_back(
+            {line.description, line.quantity, line.unitPrice, roundTo(line.quantity * line.unitPrice, 2), unit});
+    }
     return items;
+}
+
+PrintedTotals printedTotals(const std::vector<InvoiceItemData>& items, double tax, double total) {
+    // Each figure as printed (two decimals); the discount is what lies between
+    // them, so a rounding cent never shows up as a gap the reader cannot explain.
+    PrintedTotals out;
+    for (const InvoiceItemData& item : items)
+        out.subtotal += roundTo(item.lineTotal, 2);
+    out.subtotal = roundTo(out.subtotal, 2);
+    out.tax = roundTo(tax, 2);
+    out.total = roundTo(total, 2);
+    out.discount = std::max(0.0, roundTo(out.subtotal + out.tax - out.total, 2));
+    return out;
+}
+
+QString pdfQuantityWithUnit(const InvoiceItemData& item) {
+    const QString quantity = pdfDisplayNumber(item.quantity, 4);
+    return item.unit.isEmpty() ? quantity : quantity + u' ' + item.unit;
 }
 
 PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {

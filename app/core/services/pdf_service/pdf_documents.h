@@ -25,5 +25,9 @@ PdfDisplayList layoutTableReportPdf(const TableReportPdfInput& input, const QDat
 bool pdfGiven(const std::optional<QString>& text);
 // The company title of a document: the Arabic name, else the name, else "تامفوريا".
 QString pdfCompanyTitle(const std::optional<QString>& nameAr, const std::optional<QString>& name);
+// The name printed under the title: the other name, only when it says something
+// the title does not (a shop set up with one name has it printed once).
+std::optional<QString> pdfCompanySubtitle(const std::optional<QString>& nameAr,
+                                          const std::optional<QString>& name);
 
 } // namespace tamvoria

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,12 +21,29 @@ struct InvoiceItemData {
     QString description;
     double quantity = 0.0;
     double unitPrice = 0.0;
-    double lineTotal = 0.0;
+    double lineTotal = 0.0; // quantity x price before any discount, as printed
+    QString unit{};         // the sale unit printed after the quantity, when the line has one
 
     bool operator==(const InvoiceItemData&) const = default;
 };
-// The stored lines as document lines, in the order given (line order).
-std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine>& lines);
+// The stored lines as document lines, in the order given (line order): each
+// at its quantity times its price, the discounts left to the totals.
+// unitLabel names a sale unit code; without it the code is printed.
+std::vector<InvoiceItemData>
+invoiceItemsFromLines(const std::vector<InvoiceLine>& lines,
+                      const std::function<QString(const QString&)>& unitLabel = {});
+// "2" or "2 شريط".
+QString pdfQuantityWithUnit(const InvoiceItemData& item);
+
+// The totals of a document as printed, adding up exactly: the subtotal is the
+// sum of the printed lines, less the discount, plus the tax, is the total.
+struct PrintedTotals {
+    double subtotal = 0.0;
+    double discount = 0.0;
+    double tax = 0.0;
+    double total = 0.0;
+};
+PrintedTotals printedTotals(const std::vector<InvoiceItemData>& items, double tax, double total);
 
 struct InvoicePdfInput {
     std::optional<QString> companyAddress;
@@ -43,6 +61,7 @@ struct InvoicePdfInput {
     std::optional<QString> logoPath;
     std::optional<QString> notes;
     double subtotal = 0.0;
+    double tax = 0.0;
     std::optional<QString> taxNumber;
     double total = 0.0;
 };
@@ -66,6 +85,7 @@ struct PosReceiptPdfInput {
     std::optional<double> patientCopay;
     QString paymentMethod; // "cash", "card", "bank", "credit"
     double subtotal = 0.0;
+    double tax = 0.0;
     double total = 0.0;
 };
 

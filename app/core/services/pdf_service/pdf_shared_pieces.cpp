@@ -73,4 +73,11 @@ QString pdfCompanyTitle(const std::optional<QString>& nameAr, const std::optiona
     return pdfGiven(nameAr) ? *nameAr : pdfGiven(name) ? *name : QStringLiteral("تامفوريا");
 }
 
+std::optional<QString> pdfCompanySubtitle(const std::optional<QString>& nameAr,
+                                          const std::optional<QString>& name) {
+    if (!pdfGiven(nameAr) || !pdfGiven(name) || name->trimmed() == nameAr->trimmed())
+        return std::nullopt;
+    return name;
+}
+
 } // namespace tamvoria

@@ -45,8 +45,8 @@ QString paymentLabel(const QString& code) {
 
 void addHeader(std::vector<BlockPtr>& out, const PosReceiptPdfInput& in) {
     out.push_back(centred(pdfCompanyTitle(in.businessNameAr, in.businessName), 16, true));
-    if (pdfGiven(in.businessName) && pdfGiven(in.businessNameAr))
-        out.push_back(centred(*in.businessName, 8));
+    if (const auto second = pdfCompanySubtitle(in.businessNameAr, in.businessName))
+        out.push_back(centred(*second, 8));
     if (pdfGiven(in.businessPhone))
         out.push_back(centred(*in.businessPhone, 8));
     const QString customer = in.customerName && !in.customerName->trimmed().isEmpty()
@@ -62,7 +62,7 @@ void addHeader(std::vector<BlockPtr>& out, const PosReceiptPdfInput& in) {
 void addItems(std::vector<BlockPtr>& out, const std::vector<InvoiceItemData>& items) {
     for (const InvoiceItemData& item : items) {
         const QString quantityTimesPrice =
-            pdfDisplayNumber(item.quantity, 4) + QStringLiteral(" x ") + pdfDisplayNumber(item.unitPrice, 2);
+            pdfQuantityWithUnit(item) + QStringLiteral(" x ") + pdfDisplayNumber(item.unitPrice, 2);
         out.push_back(text(item.description, {9, true}));
         out.push_back(gap(2));
         out.push_back(labelValueRow(quantityTimesPrice, {8}, pdfDisplayNumber(item.lineTotal, 2), {8}));
@@ -71,9 +71,11 @@ void addItems(std::vector<BlockPtr>& out, const std::vector<InvoiceItemData>& it
 }
 
 void addInsurance(std::vector<BlockPtr>& out, const PosReceiptPdfInput& in) {
+    const PdfTextStyle small{8};
     out.insert(out.end(), {divider(), gap(4), text(QStringLiteral("التأمين"), {9, true}), gap(2),
-                           totalRow(QStringLiteral("شركة التأمين"), 0.0, QString()),
-                           text(*in.insurerName, {8}), gap(2)});
+                           padded(labelValueRow(QStringLiteral("شركة التأمين"), small, *in.insurerName, small), 2,
+                                  2),
+                           gap(2)});
     if (in.insuranceCoverage)
         out.push_back(totalRow(QStringLiteral("تغطية التأمين"), *in.insuranceCoverage, in.currency));
     if (in.patientCopay)
@@ -92,6 +94,8 @@ std::vector<BlockPtr> body(const PosReceiptPdfInput& in) {
     out.push_back(totalRow(QStringLiteral("المجموع الفرعي"), in.subtotal, in.currency));
     if (in.discount > 0)
         out.push_back(totalRow(QStringLiteral("الخصم"), -in.discount, in.currency));
+    if (in.tax > 0)
+        out.push_back(totalRow(QStringLiteral("الضريبة"), in.tax, in.currency));
     out.push_back(totalRow(QStringLiteral("الإجمالي"), in.total, in.currency, true));
     if (pdfGiven(in.insurerName))
         addInsurance(out, in);

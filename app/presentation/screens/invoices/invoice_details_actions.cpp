@@ -163,8 +163,8 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
         column->addWidget(
             i.paidAmount > 0
                 ? noteLabel(
-                      tr(QStringLiteral("سيتم عكس الدفعات المسجلة أولاً ثم تصحيح الفاتورة تلقائياً إذا كانت كل "
-                                        "دفعة مرتبطة بقيد محاسبي.")),
+                      tr(QStringLiteral("سيتم عكس الدفعات مع الفاتورة، ثم تُسجَّل من جديد على المسودة البديلة "
+                                        "عند ترحيلها حتى إجماليها، ويُرد الزائد للعميل.")),
                       kActionOrange, parent, QStringLiteral("correctionNote"))
                 : noteLabel(
                       tr(QStringLiteral("سيتم إلغاء الفاتورة الحالية وإنشاء مسودة جديدة للتصحيح مع عكس أثرها "

@@ -160,14 +160,21 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
     if (!shown || !mayUndoPostedWork(c, "correction"))
         co_return;
     const Invoice invoice = shown->invoice;
+    // The payments leave the books with the cancelled invoice and come back
+    // with its replacement: the user is told before confirming, and told that
+    // a sale made without a customer needs one on the draft to be posted.
+    QString explanation =
+        invoice.paidAmount > 0
+            ? tr(QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني وعكس دفعاتها، ثم "
+                                "إنشاء مسودة جديدة للتعديل. عند ترحيل المسودة تُسجَّل الدفعات عليها من جديد "
+                                "بطريقتها وتاريخها حتى إجماليها الجديد، وما يزيد يُرد للعميل."))
+            : QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني ثم إنشاء "
+                             "مسودة جديدة للتعديل.");
+    if (!invoice.contactId && isSalesInvoiceType(invoice.invoiceType))
+        explanation += QStringLiteral(" ") + tr(QStringLiteral("بيع بدون عميل: اختر عميلاً للمسودة قبل ترحيلها."));
     QFuture<std::optional<QString>> asking =
         askReason(front(), QStringLiteral("correctInvoiceDialog"), QStringLiteral("تصحيح الفاتورة"),
-                  invoice.paidAmount > 0
-                      ? QStringLiteral("سيتم عكس كل الدفعات المسجلة أولاً، ثم إلغاء الفاتورة الحالية وعكس "
-                                       "أثرها المحاسبي والمخزني وإنشاء مسودة جديدة للتعديل.")
-                      : QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني ثم إنشاء "
-                                       "مسودة جديدة للتعديل."),
-                  QStringLiteral("سبب التصحيح"), QStringLiteral("متابعة"));
+                  explanation, QStringLiteral("سبب التصحيح"), QStringLiteral("متابعة"));
     const std::optional<QString> reason = co_await asking;
     if (!reason || !isShown() || _busy)
         co_return;

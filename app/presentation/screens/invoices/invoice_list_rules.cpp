@@ -119,13 +119,13 @@ InvoicePdfInput invoicePdfInput(const InvoiceWithLines& w, const std::optional<T
     in.currency = i.currency;
     in.customerName = w.contact ? w.contact->name : QStringLiteral("عميل");
     in.customerPhone = w.contact ? w.contact->phone : std::nullopt;
-    in.subtotal = i.subtotal;
-    in.discount = i.discountAmount;
-    in.total = i.totalAmount;
     in.isPaid = i.status == u"paid";
-    in.items.reserve(w.lines.size());
-    for (const InvoiceLine& l : w.lines)
-        in.items.push_back({l.description, l.quantity, l.unitPrice, l.lineTotal});
+    in.items = invoiceItemsFromLines(w.lines);
+    const PrintedTotals printed = printedTotals(in.items, i.taxAmount, i.totalAmount);
+    in.subtotal = printed.subtotal;
+    in.discount = printed.discount;
+    in.tax = printed.tax;
+    in.total = printed.total;
     in.notes = i.notes;
     return in;
 }

@@ -6,7 +6,8 @@
 namespace tamvoria {
 
 PosReceiptPdfInput posReceiptInput(const InvoiceWithLines& sale, const std::optional<Tenant>& company,
-                                   const PosCartState& soldCart) {
+                                   const PosCartState& soldCart,
+                                   const std::function<QString(const QString&)>& unitLabel) {
     const Invoice& invoice = sale.invoice;
     const bool cash = soldCart.paymentMethod() == pos_payment::cash;
     std::optional<double> received;
@@ -26,21 +27,28 @@ PosReceiptPdfInput posReceiptInput(const InvoiceWithLines& sale, const std::opti
     }
     if (cash && change > 0.0)
         input.change = change;
-    input.claimReference = invoice.claimReference;
+    // The insurer's part only for a sale the invoice itself splits with an insurer.
+    const bool insured = invoice.insurerContactId && invoice.insuranceCoverageAmount.value_or(0.0) > 0.0;
+    if (insured)
+        input.claimReference = invoice.claimReference;
     input.currency = invoice.currency;
     input.customerName = sale.contact ? std::optional<QString>(sale.contact->name) : soldCart.customerName();
     input.date = invoice.invoiceDate;
-    input.discount = invoice.discountAmount;
-    input.insuranceCoverage = invoice.insuranceCoverageAmount;
-    if (soldCart.insuranceCounts())
+    if (insured) {
+        input.insuranceCoverage = invoice.insuranceCoverageAmount;
+        input.patientCopay = invoice.patientCopayAmount;
         input.insurerName = soldCart.insurerName();
+    }
     input.invoiceNumber = invoice.invoiceNumber;
-    input.items = invoiceItemsFromLines(sale.lines);
+    input.items = invoiceItemsFromLines(sale.lines, unitLabel);
     input.notes = invoice.notes;
-    input.patientCopay = invoice.patientCopayAmount;
     input.paymentMethod = soldCart.paymentMethod();
-    input.subtotal = invoice.subtotal;
-    input.total = invoice.totalAmount;
+    // The lines before any discount, the discounts once, the total charged.
+    const PrintedTotals printed = printedTotals(input.items, invoice.taxAmount, invoice.totalAmount);
+    input.subtotal = printed.subtotal;
+    input.discount = printed.discount;
+    input.tax = printed.tax;
+    input.total = printed.total;
     return input;
 }
 

@@ -10,8 +10,10 @@
 
 namespace tamvoria {
 
+// unitLabel names a sale unit as the cart shows it (strip, box, tablet).
 PosReceiptPdfInput posReceiptInput(const InvoiceWithLines& sale, const std::optional<Tenant>& company,
-                                   const PosCartState& soldCart);
+                                   const PosCartState& soldCart,
+                                   const std::function<QString(const QString&)>& unitLabel = {});
 
 // "إيصال_" + the invoice number + ".pdf".
 QString posReceiptFileName(const QString& invoiceNumber);

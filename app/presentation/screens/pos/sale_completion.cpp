@@ -8,10 +8,12 @@
 #include "database/app_database.h"
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/screens/pos/pos_receipt.h"
+#include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/waiting_dialog.h"
 #include "presentation/widgets/snack_bar.h"
+#include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
 #include "providers/invoice_providers.h"
 #include "providers/pdf_delivery_provider.h"
@@ -63,7 +65,11 @@ class ReceiptJob final : public QObject {
             const LoadedSale loaded = co_await read;
             if (!loaded.sale)
                 throw AppException(QStringLiteral("تعذر تحميل بيانات الإيصال"));
-            const PosReceiptPdfInput input = posReceiptInput(*loaded.sale, loaded.company, _cart);
+            // Units in Arabic like the rest of the receipt.
+            const BusinessProfile profile = container.read(businessProfileProvider);
+            const PosReceiptPdfInput input = posReceiptInput(
+                *loaded.sale, loaded.company, _cart,
+                [profile](const QString& unit) { return pos::unitLabel(profile, unit); });
             QFuture<QByteArray> pdf =
                 PdfService::inBackground([input] { return PdfService::generatePosReceiptPdf(input); });
             const QByteArray bytes = co_await pdf;

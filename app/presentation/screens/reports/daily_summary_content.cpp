@@ -119,8 +119,8 @@ QWidget* debtRow(const QString& label, double amount, bool positive, const QStri
 }
 
 QWidget* transactionTile(const TransactionSummary& t, const QString& currency, QWidget* parent) {
-    const QColor color = t.isSale ? report_colors::gain() : report_colors::loss();
-    return tile(badge(t.isSale ? AppIcon::arrowDownward : AppIcon::arrowUpward, color, 40, nullptr), t.label,
+    const QColor color = t.moneyIn ? report_colors::gain() : report_colors::loss();
+    return tile(badge(t.moneyIn ? AppIcon::arrowDownward : AppIcon::arrowUpward, color, 40, nullptr), t.label,
                 t.kindText,
                 reportLabel(moneyWithSymbol(currency, t.amount), 15, QFont::Bold, color, {}, nullptr),
                 QStringLiteral("transactionTile"), parent);
@@ -200,7 +200,9 @@ QWidget* dailySummaryContent(const DailySummaryData& data, QWidget* parent) {
     cards->addWidget(summaryCard(QStringLiteral("الإيرادات"), data.revenue, AppIcon::arrowDownward,
                                  report_colors::gain(), data.currency, QStringLiteral("revenueCard"), body),
                      1);
-    cards->addWidget(summaryCard(QStringLiteral("المصروفات"), data.expenses, AppIcon::arrowUpward,
+    // The day's income statement counts the cost of the goods sold among the
+    // expenses, where the dashboard's month card leaves it out: the label says so.
+    cards->addWidget(summaryCard(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), data.expenses, AppIcon::arrowUpward,
                                  report_colors::loss(), data.currency, QStringLiteral("expenseCard"), body),
                      1);
     column->addLayout(cards);

@@ -34,7 +34,7 @@ DailySummaryPdfInput dailySummaryPdfInput(const DailySummaryData& data, const QD
                                .revenue = data.revenue};
     input.transactions.reserve(data.transactions.size());
     for (const TransactionSummary& t : data.transactions)
-        input.transactions.push_back({t.label, t.amount, t.isSale, t.kindText});
+        input.transactions.push_back({t.label, t.amount, t.moneyIn, t.kindText});
     return input;
 }
 

@@ -64,7 +64,7 @@ MetricCards metricCards(const DashboardStats& s, const QString& currency, const 
                          AppIcon::trendingUp, gain, std::nullopt, changeText(s.revenueChange),
                          s.revenueChange >= 0.0, QStringLiteral("/invoices?type=sales")});
     // Falling expenses are the good news.
-    cards.top.push_back({QStringLiteral("expenses"), looked(u"المصروفات"), money(s.expenses),
+    cards.top.push_back({QStringLiteral("expenses"), looked(u"المصروفات دون تكلفة البضاعة"), money(s.expenses),
                          AppIcon::trendingDown, loss, std::nullopt, changeText(s.expensesChange),
                          s.expensesChange <= 0.0, QStringLiteral("/invoices?type=purchase")});
     if (std::abs(s.costOfSales) >= kCostShownFrom) {

@@ -195,7 +195,7 @@ void TodayHeroCard::refresh() {
     int sales = 0;
     if (summary)
         sales = int(std::count_if(summary->entries.begin(), summary->entries.end(),
-                                  [](const DailyEntry& e) { return e.type == u"sale"; }));
+                                  [](const DailyEntry& e) { return e.type == u"sale" && !e.reversed; }));
     _count->setText(QString::number(sales));
     _profit->setText(leftToRightText(
         formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));

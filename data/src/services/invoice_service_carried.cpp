@@ -1,0 +1,144 @@
+// Payments handed on from a corrected invoice to its replacement. The
+// correction takes each payment back (the money leaves the books with the
+// cancelled invoice); the reversal of the cancelled invoice's entry keeps the
+// list and the replacement's id in its metadata, and posting the replacement
+// records them again in the same transaction, oldest first, up to what it
+// still owes. What it does not owe stays taken back: the customer gets it back.
+#include "services/invoice_service.h"
+
+#include "repositories/debt_repository.h"
+#include "services/invoice_service_internal.h"
+#include "services/system_ledger.h"
+#include "tables/base_amount.h"
+#include "tables/debt_rules.h"
+
+#include <algorithm>
+
+namespace tamvoria {
+
+namespace steps = invoice_steps;
+
+namespace {
+
+const char* const kReplacementKey = "replacement_invoice_id";
+const char* const kCarriedKey = "carried_payments";
+
+std::optional<QString> optionalText(const nlohmann::ordered_json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+} // namespace
+
+nlohmann::ordered_json InvoiceService::CarriedPayment::toJson() const {
+    nlohmann::ordered_json out{{"amount", amount},
+                               {"method", method.toStdString()},
+                               {"date", date.toSecsSinceEpoch()}};
+    if (reference)
+        out["reference"] = reference->toStdString();
+    if (notes)
+        out["notes"] = notes->toStdString();
+    return out;
+}
+
+nlohmann::ordered_json InvoiceService::_replacementLink(const QString& replacementId,
+                                                        const std::vector<CarriedPayment>& carried) {
+    nlohmann::ordered_json payments = nlohmann::ordered_json::array();
+    for (const CarriedPayment& p : carried)
+        payments.push_back(p.toJson());
+    return {{kReplacementKey, replacementId.toStdString()}, {kCarriedKey, payments}};
+}
+
+std::vector<InvoiceService::CarriedPayment> InvoiceService::_takeBackCounterPayments(const Invoice& invoice,
+                                                                                     const QString& reason) {
+    // A sale paid at the counter without a customer has no debt to hold its
+    // payments: they are the live receipt entries written for its number.
+    const QString cash = _ledger->account(invoice.tenantId, SystemAccount::cash).id;
+    const QString bank = _ledger->account(invoice.tenantId, SystemAccount::bank).id;
+    const QString receivable = _ledger->account(invoice.tenantId, SystemAccount::accountsReceivable).id;
+    const auto rows = _db.select(
+        QStringLiteral("SELECT t.id, t.transaction_date, t.reference, l.account_id, l.debit, l.credit "
+                       "FROM transactions t JOIN transaction_lines l ON l.transaction_id = t.id "
+                       "WHERE t.tenant_id = ? AND t.status = 'posted' AND t.deleted_at IS NULL "
+                       "AND t.transaction_date >= ? AND t.description = ? "
+                       "AND NOT EXISTS (SELECT 1 FROM transactions r WHERE r.original_transaction_id = t.id "
+                       "AND r.status = 'posted' AND r.deleted_at IS NULL) "
+                       "ORDER BY t.transaction_date, t.rowid, l.line_order"),
+        {invoice.tenantId, invoice.invoiceDate,
+         QStringLiteral("استلام دفعة على فاتورة ") + invoice.invoiceNumber});
+    const double rate = invoice.exchangeRate.value_or(1.0);
+    std::vector<std::pair<QString, CarriedPayment>> found;
+    for (const auto& r : rows) {
+        const QString id = r.at(0).toText();
+        if (found.empty() || found.back().first != id)
+            found.push_back({id,
+                             {.amount = 0.0,
+                              .method = payment_method::cash.toString(),
+                              .date = r.at(1).toDateTime(),
+                              .reference = r.at(2).isNull() ? std::nullopt
+                                                            : std::optional<QString>(r.at(2).toText())}});
+        CarriedPayment& p = found.back().second;
+        const QString account = r.at(3).toText();
+        if (account == receivable)
+            p.amount += rate == 1.0 ? r.at(5).toReal() : r.at(5).toReal() / rate;
+        else if (account == bank && r.at(4).toReal() > 0.0)
+            p.method = payment_method::bank.toString();
+        else if (account == cash && r.at(4).toReal() > 0.0)
+            p.method = payment_method::cash.toString();
+    }
+    double recorded = 0.0;
+    for (const auto& [id, p] : found)
+        recorded += p.amount;
+    if (found.empty() || invoice.paidAmount > recorded + kOpenAmountTolerance)
+        throw AppException(
+            QStringLiteral("لا يمكن التصحيح التلقائي لأن سجل الدفعات غير مكتمل. اعكس الدفعات يدوياً أولاً."));
+    std::vector<CarriedPayment> carried;
+    for (const auto& [id, p] : found) {
+        _transactions.reverseTransaction(id, reason);
+        _invoices.reversePayment(invoice.id, p.amount);
+        carried.push_back(p);
+    }
+    return carried;
+}
+
+Invoice InvoiceService::_recordCarriedPayments(Invoice invoice) {
+    const auto rows = _db.select(
+        QStringLiteral("SELECT metadata FROM transactions WHERE original_transaction_id IS NOT NULL "
+                       "AND json_extract(metadata, '$.replacement_invoice_id') = ? "
+                       "AND status = 'posted' AND deleted_at IS NULL ORDER BY rowid"),
+        {invoice.id});
+    const bool isSales = isSalesInvoiceType(invoice.invoiceType);
+    for (const auto& r : rows) {
+        const auto metadata = nlohmann::ordered_json::parse(r.at(0).toText().toStdString(), nullptr, false);
+        if (!metadata.is_object() || !metadata.contains(kCarriedKey) || !metadata[kCarriedKey].is_array())
+            continue;
+        for (const auto& p : metadata[kCarriedKey]) {
+            if (!p.is_object() || !p.contains("amount") || !p["amount"].is_number())
+                continue;
+            // The customer's own debt takes the payment (an insurer's claim is
+            // paid by the insurer); without one nothing is owed by the customer.
+            if (isSales && !invoice.debtId)
+                break;
+            double owed = invoice.totalAmount - invoice.paidAmount;
+            if (isSales)
+                if (const auto debt = _debts.getDebt(*invoice.debtId))
+                    owed = std::min(owed, debt->remainingAmount);
+            const double amount = std::min(p["amount"].get<double>(), owed);
+            if (!(amount > kOpenAmountTolerance))
+                break;
+            const std::optional<QString> method = optionalText(p, "method");
+            InvoicePaymentOptions options{.notes = optionalText(p, "notes"),
+                                          .reference = optionalText(p, "reference"),
+                                          .targetDebtId = isSales ? invoice.debtId : std::nullopt};
+            if (p.contains("date") && p["date"].is_number_integer())
+                options.paymentDate = QDateTime::fromSecsSinceEpoch(p["date"].get<qint64>());
+            invoice = recordPayment(invoice.id, method.value_or(payment_method::cash.toString()),
+                                    invoice.tenantId, amount, options);
+        }
+    }
+    return invoice;
+}
+
+} // namespace tamvoria
