@@ -162,11 +162,12 @@ TEST(InvoicePdfTest, ItemsComeFromTheStoredLinesBeforeTheirDiscounts) {
     packed.description = QStringLiteral("Soap (Box)");
     packed.unitName = QStringLiteral("Box");
     const auto label = [](const QString& unit) { return unit == u"strip" ? QStringLiteral("شريط") : unit; };
-    EXPECT_EQ(invoiceItemsFromLines({plain, discounted, byStrip, packed}, label),
-              (std::vector<InvoiceItemData>{{QStringLiteral("باراسيتامول"), 3, 2.5, 7.5},
-                                            {QStringLiteral("Soap"), 3, 1100, 3300},
-                                            {QStringLiteral("باراسيتامول"), 3, 2.5, 7.5, QStringLiteral("شريط")},
-                                            {QStringLiteral("Soap (Box)"), 3, 2.5, 7.5}}));
+    EXPECT_EQ(
+        invoiceItemsFromLines({plain, discounted, byStrip, packed}, label),
+        (std::vector<InvoiceItemData>{{QStringLiteral("باراسيتامول"), 3, 2.5, 7.5},
+                                      {QStringLiteral("Soap"), 3, 1100, 3300},
+                                      {QStringLiteral("باراسيتامول"), 3, 2.5, 7.5, QStringLiteral("شريط")},
+                                      {QStringLiteral("Soap (Box)"), 3, 2.5, 7.5}}));
     EXPECT_EQ(invoiceItemsFromLines({byStrip}).at(0).unit, QStringLiteral("strip"));
 }
 

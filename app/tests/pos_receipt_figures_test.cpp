@@ -84,10 +84,9 @@ TEST_F(PosReceiptFigures, ACashSaleWithALineAndACartDiscountAddsUpAsPrinted) {
 
 TEST_F(PosReceiptFigures, APharmacySaleByTheStripPrintsTheStrip) {
     setState(c(), businessTypeProvider, BusinessType::pharmacy);
-    const auto tablets = stocked(QStringLiteral("Panadol"), 150, 100, 0, 0,
-                                 {.dispensingUnit = QStringLiteral("strip"),
-                                  .dispensingUnitFactor = 10,
-                                  .dispensingUnitPrice = 1400});
+    const auto tablets = stocked(
+        QStringLiteral("Panadol"), 150, 100, 0, 0,
+        {.dispensingUnit = QStringLiteral("strip"), .dispensingUnitFactor = 10, .dispensingUnitPrice = 1400});
     cart().addProduct(tablets);
     ASSERT_EQ(cart().state().items()[0].saleUnit(), QStringLiteral("strip"));
     cart().updateQuantity(cart().state().items()[0].key(), 2);
@@ -95,8 +94,8 @@ TEST_F(PosReceiptFigures, APharmacySaleByTheStripPrintsTheStrip) {
 
     ASSERT_EQ(p.input.items.size(), 1u);
     EXPECT_EQ(p.input.items[0].unit, QStringLiteral("شريط"));
-    const QString line = pdfDisplayNumber(2, 4) + QStringLiteral(" شريط x ") +
-                         pdfDisplayNumber(p.input.items[0].unitPrice, 2);
+    const QString line =
+        pdfDisplayNumber(2, 4) + QStringLiteral(" شريط x ") + pdfDisplayNumber(p.input.items[0].unitPrice, 2);
     EXPECT_TRUE(p.text.contains(comparableText(line))) << p.text.toStdString();
     expectAddsUp(p);
 }

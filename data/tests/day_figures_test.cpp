@@ -82,8 +82,9 @@ TEST_F(DayFigures, TheListTheDashboardAndTheSummaryAgreeWithTheLedger) {
     const InvoiceStats list = invoices->getStats(tenant);
     const DashboardStats dashboard = DashboardService(*db, clock).getDashboardStats(tenant);
     const DailySummary day = today();
-    const auto salesCounted = std::count_if(day.entries.begin(), day.entries.end(),
-                                            [](const DailyEntry& e) { return e.type == u"sale" && !e.reversed; });
+    const auto salesCounted = std::count_if(day.entries.begin(), day.entries.end(), [](const DailyEntry& e) {
+        return e.type == u"sale" && !e.reversed;
+    });
     struct Figure {
         const char* what;
         double shown;

@@ -135,6 +135,45 @@ TEST_F(InvoiceDetailsTest, ACorrectionOpensTheNewDraftAndAnEmptyReasonIsRefused)
               QStringLiteral("تم إلغاء الفاتورة وإنشاء مسودة تصحيح جديدة برقم ") + draft.invoiceNumber);
 }
 
+TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysWhyNot) {
+    withRole(AppRole::owner);
+    // Paid at the counter without a customer: corrected like any other, the
+    // dialog telling that its payment comes back on the draft and that the
+    // draft needs a customer.
+    const Invoice counter = pay(sell(std::nullopt, {80}), 80);
+    InvoiceDetailsSheet* d = openInvoice(counter);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(waitUntil([&] { return showing(d, "correctInvoiceButton"); }));
+    EXPECT_FALSE(showing(d, "correctionRefusedNote"));
+    in<QAbstractButton>(d, "correctInvoiceButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("correctInvoiceDialog")) != nullptr; }));
+    QWidget* dialog = shown(QStringLiteral("correctInvoiceDialog"));
+    QString said;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        said += l->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("تُسجَّل الدفعات عليها من جديد"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("اختر عميلاً للمسودة قبل ترحيلها"))) << said.toStdString();
+    answer("correctInvoiceDialog", "confirmButton", QStringLiteral("wrong price"));
+    ASSERT_TRUE(waitUntil([&] { return !visited.isEmpty(); }));
+    EXPECT_EQ(stored(counter.id).status, QStringLiteral("cancelled"));
+    d->closeHost();
+    settle();
+
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
+    {
+        AllowDatabaseOnUiThread seeding;
+        const auto lines = invoices().getReturnableLines(sold.id);
+        invoices().createSalesReturn(sold.id, {{lines.at(0).line.id, 1}}, ReturnRefund::credit,
+                                     QStringLiteral("t1"));
+    }
+    d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(waitUntil([&] { return showing(d, "correctionRefusedNote"); }));
+    EXPECT_FALSE(showing(d, "correctInvoiceButton"));
+    EXPECT_EQ(in<QLabel>(d, "correctionRefusedNote")->text(),
+              QStringLiteral("لا يمكن تصحيح فاتورة لها مرتجعات"));
+}
+
 TEST_F(InvoiceDetailsTest, ReversingTheOnlyPaymentBringsTheInvoiceBackToPending) {
     withRole(AppRole::owner);
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {60});

@@ -5,8 +5,8 @@
 // and English.
 #include "core/providers/workspace_preferences_provider.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
-#include "repositories/debt_repository.h"
 #include "reports_test_support.h"
+#include "repositories/debt_repository.h"
 #include "services/stock_service.h"
 
 #include <QLabel>
@@ -32,9 +32,10 @@ class DayFiguresScreens : public ReportsWindowTest {
         InvoiceService& invoices = c().read(invoiceServiceProvider);
         const QString t1 = QStringLiteral("t1");
         const auto teas = [&](double quantity) {
-            return std::vector<InvoiceLineInput>{
-                {.productId = tea.id, .description = QStringLiteral(u"شاي"), .quantity = quantity,
-                 .unitPrice = 1100}};
+            return std::vector<InvoiceLineInput>{{.productId = tea.id,
+                                                  .description = QStringLiteral(u"شاي"),
+                                                  .quantity = quantity,
+                                                  .unitPrice = 1100}};
         };
 
         clock.set(at(9));
@@ -54,7 +55,8 @@ class DayFiguresScreens : public ReportsWindowTest {
         const DebtPayment banked = invoices.getInvoicePayments(credit.id).front();
         invoices.reverseInvoicePayment(credit.id, banked.id, QStringLiteral(u"شيك مرتجع"), t1);
         clock.set(at(14));
-        const auto soldLine = c().read(invoiceRepositoryProvider).getInvoiceWithLines(counter.id)->lines.at(0);
+        const auto soldLine =
+            c().read(invoiceRepositoryProvider).getInvoiceWithLines(counter.id)->lines.at(0);
         invoices.createSalesReturn(counter.id, {{soldLine.id, 1}}, ReturnRefund::cash, t1);
         clock.set(at(15));
         Invoice corrected = invoices.createSalesInvoice({.customerId = customer().id,
@@ -113,8 +115,9 @@ TEST_F(DayFiguresScreens, TheScreensShowTheDayAsTheLedgerHasIt) {
         settle();
 
         openAt(QStringLiteral("/daily-summary"), s.locale, s.width, s.theme);
-        ASSERT_TRUE(waitUntil(
-            [&] { return screen<DailySummaryScreen>() && screen<DailySummaryScreen>()->data().has_value(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return screen<DailySummaryScreen>() && screen<DailySummaryScreen>()->data().has_value();
+        }));
         settle();
         const DailySummaryData& data = *screen<DailySummaryScreen>()->data();
         EXPECT_DOUBLE_EQ(data.revenue, 3800);

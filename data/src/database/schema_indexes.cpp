@@ -106,9 +106,10 @@ const std::vector<QString>& schemaIndexStatements() {
                        "(\"original_transaction_id\") WHERE \"original_transaction_id\" IS NOT NULL;"),
         // The reversal that hands a corrected invoice's payments on to its
         // replacement, found when that draft is posted; reversals alone.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_replacement_linked\" ON \"transactions\" "
-                       "(json_extract(\"metadata\", '$.replacement_invoice_id')) "
-                       "WHERE \"original_transaction_id\" IS NOT NULL;"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_transactions_replacement_linked\" ON \"transactions\" "
+            "(json_extract(\"metadata\", '$.replacement_invoice_id')) "
+            "WHERE \"original_transaction_id\" IS NOT NULL;"),
         // Every posted invoice has its entry (and nearly every one its debt,
         // below): an index of the linked rows alone would hold nearly as many.
         QStringLiteral(

@@ -7,8 +7,8 @@
 #include "decimal_utils/rounding.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "tables/account_types.h"
-#include "tables/base_amount.h"
 #include "tables/accounts.h"
+#include "tables/base_amount.h"
 
 #include <QHash>
 

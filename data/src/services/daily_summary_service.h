@@ -43,7 +43,7 @@ struct DailySummary {
     double totalRevenue = 0.0;
     double totalExpenses = 0.0;
     std::vector<DailyEntry> entries; // by transaction date
-    double receiptsTotal = 0.0; // reversed payments left out
+    double receiptsTotal = 0.0;      // reversed payments left out
     double paymentsTotal = 0.0;
     std::vector<StockAdjustmentLine> stockAdjustments; // by movement date
 };

@@ -90,6 +90,9 @@ class InvoiceService final : public InvoicePaymentRecorder {
     SalesReturnResult createSalesReturn(const QString& soldInvoiceId,
                                         const std::vector<ReturnLineInput>& lines, ReturnRefund refund,
                                         const QString& tenantId);
+    // Why the invoice cannot be corrected, in one sentence for the user, or
+    // none when it can; the details sheet asks before it offers the action.
+    std::optional<QString> correctionRefusal(const Invoice& invoice);
     // Undoes payments, entry, stock and debts of a posted invoice, cancels it,
     // and stores a new draft in its place.
     InvoiceCorrectionResult correctPostedInvoice(const QString& invoiceId, const QString& reason,

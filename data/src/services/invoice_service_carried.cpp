@@ -33,9 +33,8 @@ std::optional<QString> optionalText(const nlohmann::ordered_json& object, const 
 } // namespace
 
 nlohmann::ordered_json InvoiceService::CarriedPayment::toJson() const {
-    nlohmann::ordered_json out{{"amount", amount},
-                               {"method", method.toStdString()},
-                               {"date", date.toSecsSinceEpoch()}};
+    nlohmann::ordered_json out{
+        {"amount", amount}, {"method", method.toStdString()}, {"date", date.toSecsSinceEpoch()}};
     if (reference)
         out["reference"] = reference->toStdString();
     if (notes)
@@ -73,12 +72,12 @@ std::vector<InvoiceService::CarriedPayment> InvoiceService::_takeBackCounterPaym
     for (const auto& r : rows) {
         const QString id = r.at(0).toText();
         if (found.empty() || found.back().first != id)
-            found.push_back({id,
-                             {.amount = 0.0,
-                              .method = payment_method::cash.toString(),
-                              .date = r.at(1).toDateTime(),
-                              .reference = r.at(2).isNull() ? std::nullopt
-                                                            : std::optional<QString>(r.at(2).toText())}});
+            found.push_back(
+                {id,
+                 {.amount = 0.0,
+                  .method = payment_method::cash.toString(),
+                  .date = r.at(1).toDateTime(),
+                  .reference = r.at(2).isNull() ? std::nullopt : std::optional<QString>(r.at(2).toText())}});
         CarriedPayment& p = found.back().second;
         const QString account = r.at(3).toText();
         if (account == receivable)

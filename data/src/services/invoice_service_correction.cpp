@@ -100,6 +100,19 @@ void InvoiceService::_reverseInventoryAdjustments(const InvoiceFullDetails& deta
     }
 }
 
+std::optional<QString> InvoiceService::correctionRefusal(const Invoice& old) {
+    if (old.status == invoice_status::cancelled)
+        return QStringLiteral("الفاتورة ملغاة بالفعل.");
+    if (old.status == invoice_status::draft && !old.transactionId && !old.debtId && old.paidAmount == 0.0)
+        return QStringLiteral("هذه الفاتورة ما زالت مسودة ويمكن تعديلها مباشرة.");
+    if (!isSalesInvoiceType(old.invoiceType) && old.invoiceType != invoice_type::purchase)
+        return QStringLiteral("التصحيح متاح لفواتير البيع والشراء فقط");
+    // The correction puts all sold goods back; with returns some are back already.
+    if (hasPostedReturns(_db, old.id))
+        return QStringLiteral("لا يمكن تصحيح فاتورة لها مرتجعات");
+    return std::nullopt;
+}
+
 InvoiceCorrectionResult InvoiceService::correctPostedInvoice(const QString& invoiceId, const QString& reason,
                                                              const QString& tenantId) {
     const QString why = reason.trimmed();
@@ -109,15 +122,8 @@ InvoiceCorrectionResult InvoiceService::correctPostedInvoice(const QString& invo
     if (!details || details->invoice.tenantId != tenantId)
         throw AppException(steps::kInvoiceMissing);
     const Invoice& old = details->invoice;
-    if (old.status == invoice_status::cancelled)
-        throw AppException(QStringLiteral("الفاتورة ملغاة بالفعل."));
-    if (old.status == invoice_status::draft && !old.transactionId && !old.debtId && old.paidAmount == 0.0)
-        throw AppException(QStringLiteral("هذه الفاتورة ما زالت مسودة ويمكن تعديلها مباشرة."));
-    if (!isSalesInvoiceType(old.invoiceType) && old.invoiceType != invoice_type::purchase)
-        throw AppException(QStringLiteral("التصحيح متاح لفواتير البيع والشراء فقط"));
-    // The correction puts all sold goods back; with returns some are back already.
-    if (hasPostedReturns(_db, invoiceId))
-        throw AppException(QStringLiteral("لا يمكن تصحيح فاتورة لها مرتجعات"));
+    if (const auto refusal = correctionRefusal(old))
+        throw AppException(*refusal);
     const QString ledgerReason = QStringLiteral("Invoice correction: ") + why;
 
     return _db.transaction([&] {

@@ -34,7 +34,9 @@ BlockPtr resultCards(const DailySummaryPdfInput& in) {
                                QColor(0xFF, 0x98, 0x00));
     return cardRow(
         {summaryCard(QStringLiteral("الإيرادات"), in.revenue, in.currencySymbol, pdf_colours::kGreen),
-         summaryCard(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), in.expenses, in.currencySymbol, pdf_colours::kRed), result},
+         summaryCard(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), in.expenses, in.currencySymbol,
+                     pdf_colours::kRed),
+         result},
         16);
 }
 

@@ -139,8 +139,8 @@ std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine
         QString unit;
         if (!line.unitName && line.saleUnit && !line.saleUnit->isEmpty())
             unit = unitLabel ? unitLabel(*line.saleUnit) : *line.saleUnit;
-        items.push_back(
-            {line.description, line.quantity, line.unitPrice, roundTo(line.quantity * line.unitPrice, 2), unit});
+        items.push_back({line.description, line.quantity, line.unitPrice,
+                         roundTo(line.quantity * line.unitPrice, 2), unit});
     }
     return items;
 }

@@ -72,10 +72,10 @@ void addItems(std::vector<BlockPtr>& out, const std::vector<InvoiceItemData>& it
 
 void addInsurance(std::vector<BlockPtr>& out, const PosReceiptPdfInput& in) {
     const PdfTextStyle small{8};
-    out.insert(out.end(), {divider(), gap(4), text(QStringLiteral("التأمين"), {9, true}), gap(2),
-                           padded(labelValueRow(QStringLiteral("شركة التأمين"), small, *in.insurerName, small), 2,
-                                  2),
-                           gap(2)});
+    out.insert(out.end(),
+               {divider(), gap(4), text(QStringLiteral("التأمين"), {9, true}), gap(2),
+                padded(labelValueRow(QStringLiteral("شركة التأمين"), small, *in.insurerName, small), 2, 2),
+                gap(2)});
     if (in.insuranceCoverage)
         out.push_back(totalRow(QStringLiteral("تغطية التأمين"), *in.insuranceCoverage, in.currency));
     if (in.patientCopay)

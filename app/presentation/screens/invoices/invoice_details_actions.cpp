@@ -155,23 +155,29 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
             writers.push_back(ret);
             column->addWidget(ret);
         }
-        auto* correct = actionButton(parent, AppIcon::editNote, tr(QStringLiteral("تصحيح الفاتورة")),
-                                     QStringLiteral("tonal"), QStringLiteral("correctInvoiceButton"));
-        connect(correct, &QPushButton::clicked, this, [this] { correctInvoice(); });
-        writers.push_back(correct);
-        column->addWidget(correct);
-        column->addWidget(
-            i.paidAmount > 0
-                ? noteLabel(
-                      tr(QStringLiteral("سيتم عكس الدفعات مع الفاتورة، ثم تُسجَّل من جديد على المسودة البديلة "
-                                        "عند ترحيلها حتى إجماليها، ويُرد الزائد للعميل.")),
-                      kActionOrange, parent, QStringLiteral("correctionNote"))
-                : noteLabel(
-                      tr(QStringLiteral("سيتم إلغاء الفاتورة الحالية وإنشاء مسودة جديدة للتصحيح مع عكس أثرها "
-                                        "المحاسبي والمخزني.")),
-                      // Dark grey, or the muted text colour where dark grey would not read.
-                      AppTheme::current().dark ? mutedTextColor(parent) : QColor(0x42, 0x42, 0x42), parent,
-                      QStringLiteral("correctionNote")));
+        if (_correctionRefusal) {
+            // Not offered where it would only fail: the reason instead.
+            column->addWidget(noteLabel(tr(*_correctionRefusal), mutedTextColor(parent), parent,
+                                        QStringLiteral("correctionRefusedNote")));
+        } else {
+            auto* correct = actionButton(parent, AppIcon::editNote, tr(QStringLiteral("تصحيح الفاتورة")),
+                                         QStringLiteral("tonal"), QStringLiteral("correctInvoiceButton"));
+            connect(correct, &QPushButton::clicked, this, [this] { correctInvoice(); });
+            writers.push_back(correct);
+            column->addWidget(correct);
+            column->addWidget(
+                i.paidAmount > 0
+                    ? noteLabel(tr(QStringLiteral(
+                                    "سيتم عكس الدفعات مع الفاتورة، ثم تُسجَّل من جديد على المسودة البديلة "
+                                    "عند ترحيلها حتى إجماليها، ويُرد الزائد للعميل.")),
+                                kActionOrange, parent, QStringLiteral("correctionNote"))
+                    : noteLabel(tr(QStringLiteral(
+                                    "سيتم إلغاء الفاتورة الحالية وإنشاء مسودة جديدة للتصحيح مع عكس أثرها "
+                                    "المحاسبي والمخزني.")),
+                                // Dark grey, or the muted text colour where dark grey would not read.
+                                AppTheme::current().dark ? mutedTextColor(parent) : QColor(0x42, 0x42, 0x42),
+                                parent, QStringLiteral("correctionNote")));
+        }
     }
     if (actions.paymentBlock) {
         auto payments = holdValue(_context.container, invoicePaymentActionsProvider);

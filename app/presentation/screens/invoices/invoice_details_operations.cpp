@@ -171,7 +171,8 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
             : QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني ثم إنشاء "
                              "مسودة جديدة للتعديل.");
     if (!invoice.contactId && isSalesInvoiceType(invoice.invoiceType))
-        explanation += QStringLiteral(" ") + tr(QStringLiteral("بيع بدون عميل: اختر عميلاً للمسودة قبل ترحيلها."));
+        explanation +=
+            QStringLiteral(" ") + tr(QStringLiteral("بيع بدون عميل: اختر عميلاً للمسودة قبل ترحيلها."));
     QFuture<std::optional<QString>> asking =
         askReason(front(), QStringLiteral("correctInvoiceDialog"), QStringLiteral("تصحيح الفاتورة"),
                   explanation, QStringLiteral("سبب التصحيح"), QStringLiteral("متابعة"));

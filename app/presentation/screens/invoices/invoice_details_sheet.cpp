@@ -173,13 +173,15 @@ void InvoiceDetailsSheet::readPayments() {
         std::vector<DebtPayment> payments;
         bool paymentsFailed = false;
         std::optional<QString> insurer;
+        std::optional<QString> correctionRefusal;
     };
     const std::optional<QString> insurerId = invoice.insurerContactId;
     c.read(databaseProvider)
-        .run([service, contacts, id = invoice.id, insurerId] {
+        .run([service, contacts, invoice, insurerId] {
             Read r;
             try {
-                r.payments = service->getInvoicePayments(id);
+                r.payments = service->getInvoicePayments(invoice.id);
+                r.correctionRefusal = service->correctionRefusal(invoice);
             } catch (...) {
                 r.paymentsFailed = true;
             }
@@ -195,6 +197,7 @@ void InvoiceDetailsSheet::readPayments() {
             _paymentsReading = false;
             _payments = r.paymentsFailed ? std::nullopt : std::optional(r.payments);
             _insurerName = r.insurer;
+            _correctionRefusal = r.correctionRefusal;
             _insurerRead = insurerId.value_or(QString());
             redraw();
         });

@@ -84,6 +84,8 @@ class InvoiceDetailsSheet final : public QWidget {
     std::optional<std::vector<DebtPayment>> _payments; // none while read or after a failure
     bool _paymentsReading = false;
     std::optional<QString> _insurerName;
+    // Why the invoice cannot be corrected (then the action is not offered).
+    std::optional<QString> _correctionRefusal;
     QString _insurerRead; // the insurer id the name belongs to
     bool _busy = false;
     quint64 _paymentsGeneration = 0;

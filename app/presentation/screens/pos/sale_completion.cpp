@@ -67,9 +67,9 @@ class ReceiptJob final : public QObject {
                 throw AppException(QStringLiteral("تعذر تحميل بيانات الإيصال"));
             // Units in Arabic like the rest of the receipt.
             const BusinessProfile profile = container.read(businessProfileProvider);
-            const PosReceiptPdfInput input = posReceiptInput(
-                *loaded.sale, loaded.company, _cart,
-                [profile](const QString& unit) { return pos::unitLabel(profile, unit); });
+            const PosReceiptPdfInput input =
+                posReceiptInput(*loaded.sale, loaded.company, _cart,
+                                [profile](const QString& unit) { return pos::unitLabel(profile, unit); });
             QFuture<QByteArray> pdf =
                 PdfService::inBackground([input] { return PdfService::generatePosReceiptPdf(input); });
             const QByteArray bytes = co_await pdf;

@@ -202,8 +202,9 @@ QWidget* dailySummaryContent(const DailySummaryData& data, QWidget* parent) {
                      1);
     // The day's income statement counts the cost of the goods sold among the
     // expenses, where the dashboard's month card leaves it out: the label says so.
-    cards->addWidget(summaryCard(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), data.expenses, AppIcon::arrowUpward,
-                                 report_colors::loss(), data.currency, QStringLiteral("expenseCard"), body),
+    cards->addWidget(summaryCard(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), data.expenses,
+                                 AppIcon::arrowUpward, report_colors::loss(), data.currency,
+                                 QStringLiteral("expenseCard"), body),
                      1);
     column->addLayout(cards);
     column->addWidget(netCard(data.revenue, data.expenses, data.currency, body));

@@ -64,9 +64,10 @@ MetricCards metricCards(const DashboardStats& s, const QString& currency, const 
                          AppIcon::trendingUp, gain, std::nullopt, changeText(s.revenueChange),
                          s.revenueChange >= 0.0, QStringLiteral("/invoices?type=sales")});
     // Falling expenses are the good news.
-    cards.top.push_back({QStringLiteral("expenses"), looked(u"المصروفات دون تكلفة البضاعة"), money(s.expenses),
-                         AppIcon::trendingDown, loss, std::nullopt, changeText(s.expensesChange),
-                         s.expensesChange <= 0.0, QStringLiteral("/invoices?type=purchase")});
+    cards.top.push_back({QStringLiteral("expenses"), looked(u"المصروفات دون تكلفة البضاعة"),
+                         money(s.expenses), AppIcon::trendingDown, loss, std::nullopt,
+                         changeText(s.expensesChange), s.expensesChange <= 0.0,
+                         QStringLiteral("/invoices?type=purchase")});
     if (std::abs(s.costOfSales) >= kCostShownFrom) {
         cards.cost.push_back({QStringLiteral("costOfGoods"), looked(u"تكلفة البضاعة المباعة"),
                               money(s.costOfSales), AppIcon::inventoryBox, loss, QStringLiteral("/reports")});
