@@ -211,4 +211,23 @@ TEST_F(DayFigures, ACounterSaleIsCorrectedAndItsPaymentCappedAtTheNewTotal) {
     }
 }
 
+TEST_F(DayFigures, TheReplacementFindsItsPaymentsThroughAnIndexThatRefusesNoEntry) {
+    QString plan;
+    for (const auto& r :
+         db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + InvoiceService::carriedPaymentsSql(), {QString()}))
+        plan += r.at(3).toText() + u'\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX idx_transactions_replacement_linked")))
+        << plan.toStdString();
+    // A reversal brought in with metadata that is no JSON is still stored.
+    Transaction brought;
+    brought.id = QStringLiteral("brought");
+    brought.tenantId = tenant;
+    brought.journalId = QStringLiteral("j");
+    brought.originalTransactionId = QStringLiteral("x");
+    brought.metadata = QStringLiteral("not json");
+    brought.transactionDate = brought.createdAt = brought.updatedAt = clock.now();
+    db->transactions().insert(brought);
+    EXPECT_EQ(entry(QStringLiteral("brought")).metadata, QStringLiteral("not json"));
+}
+
 } // namespace

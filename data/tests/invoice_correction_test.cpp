@@ -141,9 +141,13 @@ TEST_F(InvoiceCorrection, AnIncompletePaymentRecordLeavesEverythingAsItWas) {
     NewSalesInvoice till = sale({line(std::nullopt, 1, 10)});
     till.customerId = std::nullopt;
     till.allowAnonymousSale = true;
+    // A counter sale's receipts must account for all it was paid.
     const Invoice anonymous = service->createSalesInvoice(till);
-    pay(anonymous, 10);
-    EXPECT_EQ(refusal(anonymous), QStringLiteral("الفاتورة عليها دفعات لكن لا توجد حركة دين مرتبطة بها."));
+    pay(anonymous, 6);
+    db->invoices().update(InvoicesCompanion().set(&Invoice::paidAmount, 10.0), QStringLiteral("id = ?"),
+                          {anonymous.id});
+    EXPECT_EQ(refusal(anonymous),
+              QStringLiteral("لا يمكن التصحيح التلقائي لأن سجل الدفعات غير مكتمل. اعكس الدفعات يدوياً أولاً."));
 }
 
 TEST_F(InvoiceCorrection, APurchaseWhoseGoodsWereSoldCannotBeTakenBack) {

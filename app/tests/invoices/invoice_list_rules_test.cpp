@@ -106,7 +106,8 @@ TEST(InvoicePdfMapping, FillsTheDocumentFromInvoiceAndCompany) {
     InvoiceWithLines w{invoiceOf("sales", "partial", 90, 40), {}, std::nullopt};
     w.invoice.subtotal = 100;
     w.invoice.discountAmount = 10;
-    w.invoice.taxAmount = 5; // not printed
+    w.invoice.taxAmount = 5; // on a line of its own
+    w.invoice.totalAmount = 95;
     w.invoice.notes = QStringLiteral("note");
     InvoiceLine line;
     line.description = QStringLiteral("tea");
@@ -127,7 +128,8 @@ TEST(InvoicePdfMapping, FillsTheDocumentFromInvoiceAndCompany) {
     EXPECT_EQ(in.companyName, QStringLiteral("Shop"));
     EXPECT_EQ(in.subtotal, 100);
     EXPECT_EQ(in.discount, 10);
-    EXPECT_EQ(in.total, 90);
+    EXPECT_EQ(in.tax, 5);
+    EXPECT_EQ(in.total, 95);
     ASSERT_EQ(in.items.size(), 1u);
     EXPECT_EQ(in.items[0], (InvoiceItemData{QStringLiteral("tea"), 2, 50, 100}));
     EXPECT_EQ(in.notes, QStringLiteral("note"));

@@ -97,6 +97,8 @@ class InvoiceService final : public InvoicePaymentRecorder {
     // and stores a new draft in its place.
     InvoiceCorrectionResult correctPostedInvoice(const QString& invoiceId, const QString& reason,
                                                  const QString& tenantId);
+    // The metadata of the reversals that carry payments to a replacement: its id.
+    static QString carriedPaymentsSql();
 
   private:
     // The resolved insurance split of a sale; amounts are unrounded.

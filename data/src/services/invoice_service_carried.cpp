@@ -102,12 +102,16 @@ std::vector<InvoiceService::CarriedPayment> InvoiceService::_takeBackCounterPaym
     return carried;
 }
 
+QString InvoiceService::carriedPaymentsSql() {
+    // The expression of idx_transactions_replacement_linked, so the index finds it.
+    return QStringLiteral("SELECT metadata FROM transactions WHERE original_transaction_id IS NOT NULL "
+                          "AND json_extract(CASE WHEN json_valid(metadata) THEN metadata END, "
+                          "'$.replacement_invoice_id') = ? "
+                          "AND status = 'posted' AND deleted_at IS NULL ORDER BY rowid");
+}
+
 Invoice InvoiceService::_recordCarriedPayments(Invoice invoice) {
-    const auto rows = _db.select(
-        QStringLiteral("SELECT metadata FROM transactions WHERE original_transaction_id IS NOT NULL "
-                       "AND json_extract(metadata, '$.replacement_invoice_id') = ? "
-                       "AND status = 'posted' AND deleted_at IS NULL ORDER BY rowid"),
-        {invoice.id});
+    const auto rows = _db.select(carriedPaymentsSql(), {invoice.id});
     const bool isSales = isSalesInvoiceType(invoice.invoiceType);
     for (const auto& r : rows) {
         const auto metadata = nlohmann::ordered_json::parse(r.at(0).toText().toStdString(), nullptr, false);
