@@ -15,6 +15,7 @@
 #pragma once
 
 #include "search_text/search_index.h"
+#include "core/models/model_index.h"
 #include "search_text/search_text.h"
 
 #include <QAbstractTableModel>
@@ -90,7 +91,7 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
         return parent.isValid() ? 0 : int(_columns.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= size() || index.column() >= int(_columns.size()))
+        if (!holdsIndex(*this, index))
             return {};
         const auto& column = _columns[size_t(index.column())];
         return column.data ? column.data(_entries[size_t(index.row())].row, role) : QVariant();

@@ -5,6 +5,8 @@
 
 #include "core/widgets/pill_painter.h"
 
+#include "core/models/model_index.h"
+
 #include "core/theme/app_fonts.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/desktop_widgets.h"
@@ -12,7 +14,9 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -55,6 +59,8 @@ class DataTableView::Model final : public QAbstractTableModel {
         return column >= 0 ? QVariant(_table._labels.at(column)) : QVariant(QString());
     }
     QVariant data(const QModelIndex& index, int role) const override {
+        if (!holdsIndex(*this, index))
+            return {};
         const int row = index.row();
         if (role == Qt::BackgroundRole)
             return _table.shownBackground(row);
@@ -288,6 +294,7 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
             .arg(muted.blue())
             .arg(muted.alpha()));
     _view->viewport()->installEventFilter(this);
+    _view->installEventFilter(this); // Ctrl+C
 
     if (_selectable) {
         _selectAll = new QCheckBox(header);
@@ -585,7 +592,32 @@ QRect DataTableView::cellButtonRect(int row, int column, int button) const {
     return buttonRects(cell, count, _view->layoutDirection())[size_t(button)];
 }
 
+QString DataTableView::selectedRowsText() const {
+    if (!_hasItems || _selected.isEmpty())
+        return {};
+    QStringList lines;
+    const int n = itemCount();
+    for (int row = 0; row < n; ++row) {
+        if (!isRowSelected(row))
+            continue;
+        QStringList cells;
+        for (int column = 0; column < int(_labels.size()); ++column)
+            if (!_hiddenColumns.contains(column))
+                cells << cellAt(row, column).text;
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n');
+}
+
 bool DataTableView::eventFilter(QObject* watched, QEvent* event) {
+    // The view's own copy takes the current cell, which may be none at all;
+    // the table copies its ticked rows, or leaves the clipboard as it was.
+    if (_view && watched == _view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (const QString text = selectedRowsText(); !text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+        return true;
+    }
     if (_view && watched == _view->viewport()) {
         // A row's own buttons act on their own: the row is not tapped.
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {

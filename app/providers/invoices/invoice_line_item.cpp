@@ -95,7 +95,7 @@ QString formatExchangeRate(double rate) {
 }
 
 double parseInvoiceNumber(const QString& text, double fallback) {
-    return tryParsePlainDecimal(text).value_or(fallback);
+    return tryParsePlainAmount(text).value_or(fallback);
 }
 
 } // namespace tamvoria

@@ -102,7 +102,7 @@ QString RateConverter::resultText() const {
 }
 
 void RateConverter::calculate() {
-    const double amount = tryParsePlainDecimal(_amount->text()).value_or(0.0);
+    const double amount = tryParsePlainAmount(_amount->text()).value_or(0.0);
     _result->setText(formatFixedNumber(amount * _rate, 2) + u' ' + _to);
 }
 

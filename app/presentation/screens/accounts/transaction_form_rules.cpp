@@ -13,7 +13,7 @@ constexpr double kBalanceTolerance = 0.001;
 } // namespace
 
 double formAmount(const QString& text) {
-    return tryParsePlainDecimal(text).value_or(0.0);
+    return tryParsePlainAmount(text).value_or(0.0);
 }
 
 QString formAmountText(double amount) {

@@ -21,7 +21,7 @@ enum class NumberShape { any, whole, percent };
 std::optional<QString> numberProblem(const QString& text, NumberShape shape, const QLocale& l) {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    const auto value = tryParseDecimal(text);
+    const auto value = tryParseAmount(text);
     if (!value || *value < 0)
         return AppText::of(l, QStringLiteral("رقم غير صالح"));
     if (shape == NumberShape::whole && *value != std::floor(*value))
@@ -47,7 +47,7 @@ template <class Out> void fillTypedValues(Out& c, const ContactFormInput& in) {
     c.country = typedText(in.country);
     c.taxNumber = typedText(in.taxNumber);
     c.notes = typedText(in.notes);
-    c.creditLimit = tryParseDecimal(in.creditLimit).value_or(0.0);
+    c.creditLimit = tryParseAmount(in.creditLimit).value_or(0.0);
     c.paymentTermDays = qint64(tryParseDecimal(in.paymentTerms).value_or(0.0));
 }
 
@@ -78,7 +78,7 @@ ContactFormErrors checkContactForm(const ContactFormInput& in, const PreviousBal
         if (balance->amount.trimmed().isEmpty()) {
             e.openingAmount = AppText::of(l, QStringLiteral("المبلغ مطلوب"));
         } else {
-            const auto amount = tryParseDecimal(balance->amount);
+            const auto amount = tryParseAmount(balance->amount);
             if (!amount || *amount <= 0)
                 e.openingAmount = AppText::of(l, QStringLiteral("أدخل مبلغاً صحيحاً"));
         }
@@ -124,7 +124,7 @@ std::optional<OpeningDebtRequest> openingDebtFrom(const ContactFormInput& in, co
                                                   const QString& fallbackDescription) {
     if (!balance.enabled)
         return std::nullopt;
-    const double amount = tryParseDecimal(balance.amount).value_or(0.0);
+    const double amount = tryParseAmount(balance.amount).value_or(0.0);
     if (amount <= 0)
         return std::nullopt;
     return OpeningDebtRequest{

@@ -59,7 +59,7 @@ AppDialog* moneyDialog(QWidget* over, const QString& name, const QString& title)
 std::optional<double> readDialogAmount(const QString& text, std::optional<double> blank) {
     if (text.trimmed().isEmpty())
         return blank;
-    return tryParseDecimal(text);
+    return tryParseAmount(text);
 }
 
 QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& locale) {

@@ -74,7 +74,7 @@ QFuture<std::optional<std::pair<QString, QString>>> askClaimSettlement(QWidget* 
 std::variant<QString, ClaimSettlement> checkClaimSettlement(const QString& amountText, const QString& method,
                                                             const InsuranceClaimRow& claim,
                                                             const QLocale& locale) {
-    const std::optional<double> amount = tryParsePlainDecimal(amountText);
+    const std::optional<double> amount = tryParsePlainAmount(amountText);
     if (!amount || !(*amount > 0.0))
         return AppText::of(locale, QStringLiteral("الرجاء إدخال مبلغ صحيح"));
     if (exceedsRemaining(*amount, claim.insurerRemaining))

@@ -101,7 +101,7 @@ QFuture<void> runPaymentWrite(std::shared_ptr<PaymentDialogState> state, double 
 void confirmPayment(const std::shared_ptr<PaymentDialogState>& state) {
     if (state->writing || !state->dialog)
         return;
-    const std::optional<double> amount = tryParsePlainDecimal(state->amount->text());
+    const std::optional<double> amount = tryParsePlainAmount(state->amount->text());
     if (!amount || !(*amount > 0.0)) {
         warn(state->dialog, QStringLiteral("الرجاء إدخال مبلغ صحيح"));
         return;

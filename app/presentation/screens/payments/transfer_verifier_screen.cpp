@@ -304,7 +304,7 @@ QFuture<void> TransferVerifierScreen::verify() {
         message(QStringLiteral("الرجاء إدخال رقم عملية صحيح (9 أرقام على الأقل)"), int(MessageTone::warning));
         co_return;
     }
-    const std::optional<double> amount = tryParsePlainDecimal(_amount->text());
+    const std::optional<double> amount = tryParsePlainAmount(_amount->text());
     if (!amount || !(*amount > 0.0)) {
         message(QStringLiteral("الرجاء إدخال مبلغ صحيح"), int(MessageTone::warning));
         co_return;

@@ -134,7 +134,7 @@ double CheckoutSheet::requiredImmediateAmount() const {
 }
 
 double CheckoutSheet::receivedAmount() const {
-    return tryParsePlainDecimal(_amountField->text()).value_or(0.0);
+    return tryParsePlainAmount(_amountField->text()).value_or(0.0);
 }
 
 double CheckoutSheet::calculateChange() const {

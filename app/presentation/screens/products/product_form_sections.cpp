@@ -200,7 +200,7 @@ QWidget* ProductFormScreen::buildPrices() {
     _salePrice->setValidator([locale](const QString& text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
             return AppText::of(locale, QStringLiteral("مطلوب"));
-        if (!tryParseDecimal(std::optional<QString>(text)))
+        if (!tryParseAmount(text))
             return AppText::of(locale, QStringLiteral("رقم غير صالح"));
         return std::nullopt;
     });
@@ -211,10 +211,15 @@ QWidget* ProductFormScreen::buildPrices() {
         field(QStringLiteral("الحد الأدنى لسعر البيع (اختياري)"), QStringLiteral("minSalePrice"), box);
     _minPrice->setHint(tr(QStringLiteral("تنبيه عند البيع بأقل منه")));
     const auto plainOrBlank = [locale](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty() || parsePlainDecimal(text))
+        if (text.trimmed().isEmpty() || tryParsePlainAmount(text))
             return std::nullopt;
         return AppText::of(locale, QStringLiteral("رقم غير صالح"));
     };
+    _cost->setValidator([locale](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty() || tryParseAmount(text))
+            return std::nullopt;
+        return AppText::of(locale, QStringLiteral("رقم غير صالح"));
+    });
     _wholesale->setValidator(plainOrBlank);
     _minPrice->setValidator(plainOrBlank);
     for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice})

@@ -45,7 +45,7 @@ void CommitNumberField::commit() {
     const QString typed = text().trimmed().remove(u',');
     // An emptied box means zero; text that is no number is a slip, not a zero.
     const std::optional<double> number =
-        typed.isEmpty() ? std::optional<double>(0.0) : tryParseDecimal(typed);
+        typed.isEmpty() ? std::optional<double>(0.0) : tryParseAmount(typed);
     if (!number) {
         setText(formatValue(_value));
         return;

@@ -47,7 +47,7 @@ QValidator* amountCharacters(QObject* parent) {
 std::optional<double> readTypedAmount(const QString& text) {
     QString t = text.trimmed();
     t.remove(u',');
-    const auto value = tryParseDecimal(t);
+    const auto value = tryParseAmount(t);
     if (!value || *value <= 0)
         return std::nullopt;
     return value;

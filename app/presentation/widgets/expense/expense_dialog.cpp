@@ -201,7 +201,7 @@ void ExpenseDialog::save() {
         return;
     QString text = _amount->text().trimmed();
     text.remove(u',');
-    const auto amount = tryParsePlainDecimal(text);
+    const auto amount = tryParsePlainAmount(text);
     if (!amount || !(*amount > 0)) {
         _amount->setErrorText(looked(QStringLiteral(u"أدخل المبلغ")));
         return;

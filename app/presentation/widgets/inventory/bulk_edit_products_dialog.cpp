@@ -45,8 +45,7 @@ QString previewPrice(double price, const QString& currency) {
 }
 
 std::optional<double> finiteDecimal(const QString& text) {
-    const auto value = tryParseDecimal(std::optional<QString>(text.trimmed()));
-    return value && std::isfinite(*value) ? value : std::nullopt;
+    return tryParseAmount(text);
 }
 
 } // namespace bulk_edit_detail

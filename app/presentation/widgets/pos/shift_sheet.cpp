@@ -245,7 +245,7 @@ ShiftSheet::View ShiftSheet::view() const {
 }
 
 std::optional<double> ShiftSheet::countedValue() const {
-    return tryParsePlainDecimal(_counted->text().trimmed().remove(u','));
+    return tryParsePlainAmount(_counted->text().trimmed().remove(u','));
 }
 
 void ShiftSheet::showEvent(QShowEvent* event) {
