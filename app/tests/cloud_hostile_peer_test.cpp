@@ -124,10 +124,10 @@ TEST_F(CloudHostilePeerTest, ChunkedAnswersAreCutOffAtTheirCapsAsTheyArrive) {
         server.script("GET", QStringLiteral("/backups/key"), endless);
         refusedPromptly(client.getBackupKey());
     }
-    {
-        SCOPED_TRACE("an error body");
+    for (const int status : {500, 401}) {
+        SCOPED_TRACE(QStringLiteral("an error body with status %1").arg(status).toStdString());
         ScriptedReply refused = endless;
-        refused.status = 500;
+        refused.status = status;
         server.script("POST", QStringLiteral("/viewer/pair"), refused);
         refusedPromptly(client.pairViewer(QStringLiteral("PAIR")));
     }

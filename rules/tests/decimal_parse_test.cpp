@@ -1,6 +1,7 @@
 // Reading typed amounts: Arabic digits and separators, grouping characters,
 // a trailing minus, and refusal of anything that is not a finite number.
 #include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/amount_parse.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,6 @@
 #pragma once
 
 #include "search_text/search_index.h"
-#include "core/models/model_index.h"
 #include "search_text/search_text.h"
 
 #include <QAbstractTableModel>
@@ -91,7 +90,7 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
         return parent.isValid() ? 0 : int(_columns.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!holdsIndex(*this, index))
+        if (!index.isValid() || index.row() >= size() || index.column() >= int(_columns.size()))
             return {};
         const auto& column = _columns[size_t(index.column())];
         return column.data ? column.data(_entries[size_t(index.row())].row, role) : QVariant();

@@ -84,9 +84,6 @@ class DataTableView : public QWidget {
     bool isColumnShown(int column) const { return !_hiddenColumns.contains(column); }
     // Clears every check box (and reports the empty selection).
     void clearSelection();
-    // The ticked rows as Ctrl+C copies them: one line a row, the shown
-    // columns' texts between tabs; empty when no row is ticked.
-    QString selectedRowsText() const;
     // Where button `button` of a data cell stands in the view's viewport
     // (empty when the cell has no such button or is not on screen).
     QRect cellButtonRect(int row, int column, int button) const;
@@ -230,8 +227,6 @@ template <class T> class AdaptiveDataTable final : public DataTableView {
   protected:
     int itemCount() const override { return int(_items.size()); }
     AdaptiveCell cellAt(int row, int column) const override {
-        if (row < 0 || row >= itemCount() || column < 0 || column >= int(_config.columns.size()))
-            return {};
         const auto& builder = _config.columns[size_t(column)].cellBuilder;
         return builder ? builder(_items[size_t(row)]) : AdaptiveCell{};
     }

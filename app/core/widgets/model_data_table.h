@@ -50,8 +50,6 @@ template <class Row, class Key = QString> class ModelDataTable final : public Da
         return _filter ? _filter->rowCount() : _rows->size();
     }
     AdaptiveCell cellAt(int row, int column) const override {
-        if (row < 0 || row >= itemCount() || column < 0 || column >= int(_config.columns.size()))
-            return {};
         const auto& builder = _config.columns[size_t(column)].cellBuilder;
         return builder ? builder(rowAt(row)) : AdaptiveCell{};
     }

@@ -2,6 +2,7 @@
 #include "providers/invoices/invoice_line_item.h"
 
 #include "core/config/currencies.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/double_text.h"

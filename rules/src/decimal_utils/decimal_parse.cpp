@@ -1,6 +1,7 @@
 // Normalises typed text to a plain decimal literal, checks its shape, then
 // converts it with correct rounding (std::from_chars).
 #include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/amount_parse.h"
 
 #include <algorithm>
 #include <charconv>

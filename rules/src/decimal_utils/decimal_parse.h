@@ -20,18 +20,6 @@ std::optional<double> tryParseDecimal(const std::optional<QString>& text);
 // hex and magnitudes beyond a double give nothing.
 std::optional<double> tryParsePlainDecimal(const QString& text);
 
-// The largest money amount a field takes, either way: far beyond any shop's
-// books, while a larger figure only overflows the screens and the totals.
-inline constexpr double kMaxTypedAmount = 1e12;
-
-// Money typed into a field, read as tryParseDecimal reads it, but never with
-// an exponent ("1e5" gives nothing) nor beyond kMaxTypedAmount either way.
-std::optional<double> tryParseAmount(const QString& text);
-// Money in a field that takes plain decimals only: ASCII digits, an optional
-// sign and one point, white space around ignored; no exponent, nothing beyond
-// kMaxTypedAmount.
-std::optional<double> tryParsePlainAmount(const QString& text);
-
 // The ASCII digit of an Arabic-Indic or Extended Arabic-Indic digit; any other
 // code unit comes back unchanged.
 char16_t asciiDigit(char16_t u);

@@ -1,6 +1,7 @@
 // The journal-entry form's rules.
 #include "presentation/screens/accounts/transaction_form_rules.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/double_text.h"
 

@@ -2,6 +2,7 @@
 #include "presentation/screens/contacts/contact_form_values.h"
 
 #include "core/localization/app_text.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The advance and settlement dialogs.
 #include "presentation/screens/employees/employee_dialogs.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/employees/employee_screen_parts.h"

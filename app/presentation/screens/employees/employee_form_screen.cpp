@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"

@@ -4,6 +4,7 @@
 #include "core/localization/app_text.h"
 #include "core/utils/future_coro.h"
 #include "database/database_errors.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/remaining.h"

@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/remaining.h"

@@ -4,6 +4,7 @@
 
 #include "core/config/currencies.h"
 #include "core/utils/product_packaging_utils.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/cart_line_list.h"

@@ -6,6 +6,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/checkout_insurer_selector.h"

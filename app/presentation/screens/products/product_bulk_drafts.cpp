@@ -1,6 +1,7 @@
 // Rows of the multi-row product entry.
 #include "presentation/screens/products/product_bulk_drafts.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 
 #include <QHash>

@@ -3,6 +3,7 @@
 // pharmacy packaging, stock, extra fields of the business type and accounts.
 #include "core/localization/app_text.h"
 #include "core/widgets/desktop_widgets.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/products/product_form_parts.h"
 #include "presentation/screens/products/product_form_screen.h"

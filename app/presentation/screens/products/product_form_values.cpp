@@ -2,6 +2,7 @@
 // repository's arguments from what the user typed.
 #include "presentation/screens/products/product_form_values.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/double_text.h"
 

@@ -2,6 +2,7 @@
 #include "presentation/screens/products/product_units_state.h"
 
 #include "core/business/unit_codes.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/products/product_form_values.h"
 

@@ -1,6 +1,7 @@
 // Reading and committing the number box.
 #include "presentation/widgets/common/commit_number_field.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 
 #include <QFocusEvent>

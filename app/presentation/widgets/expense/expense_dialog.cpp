@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/accounts/books_async.h"
 #include "presentation/screens/accounts/books_style.h"

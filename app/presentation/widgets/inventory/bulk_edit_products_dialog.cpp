@@ -4,6 +4,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/app_dialogs.h"
