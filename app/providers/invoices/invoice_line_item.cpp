@@ -2,7 +2,6 @@
 #include "providers/invoices/invoice_line_item.h"
 
 #include "core/config/currencies.h"
-#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/double_text.h"
@@ -96,7 +95,7 @@ QString formatExchangeRate(double rate) {
 }
 
 double parseInvoiceNumber(const QString& text, double fallback) {
-    return tryParsePlainAmount(text).value_or(fallback);
+    return tryParsePlainDecimal(text).value_or(fallback);
 }
 
 } // namespace tamvoria
