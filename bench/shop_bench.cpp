@@ -29,6 +29,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include "shared_fixture.h"
 
 using namespace tamvoria;
 using namespace tamvoria::bench;
@@ -176,10 +177,10 @@ struct PostingShop : SaleCopy {
     int floorCaptureFailures = 0;
 
     static PostingShop& instance(bool writeAheadLog = true) {
-        static PostingShop posting;
-        if (!posting.shop || posting.writeAheadLog != writeAheadLog)
-            posting.reopen(writeAheadLog);
-        return posting;
+        static PostingShop* const posting = keepForTheRun(new PostingShop);
+        if (!posting->shop || posting->writeAheadLog != writeAheadLog)
+            posting->reopen(writeAheadLog);
+        return *posting;
     }
 
   private:

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 
@@ -113,8 +114,8 @@ struct Shop {
             QFile::remove(path + QString::fromLatin1(tail));
     }
     static Shop& get() {
-        static Shop shop;
-        return shop;
+        static Shop* const shop = tamvoria::bench::keepForTheRun(new Shop);
+        return *shop;
     }
 };
 

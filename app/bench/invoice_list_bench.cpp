@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 using namespace tamvoria::bench;
@@ -53,8 +54,8 @@ struct InvoiceShop {
             QFile::remove(path + QString::fromLatin1(suffix));
     }
     static InvoiceShop& instance() {
-        static InvoiceShop shop;
-        return shop;
+        static InvoiceShop* const shop = tamvoria::bench::keepForTheRun(new InvoiceShop);
+        return *shop;
     }
 };
 

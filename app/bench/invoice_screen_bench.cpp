@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 using namespace tamvoria::bench;
@@ -37,8 +38,8 @@ struct InvoiceScreenShop : ShopContainer {
     ~InvoiceScreenShop() { delete router; }
     ScreenContext context() { return ScreenContext{*container, *router, QLocale(QLocale::Arabic)}; }
     static InvoiceScreenShop& instance() {
-        static InvoiceScreenShop shop;
-        return shop;
+        static InvoiceScreenShop* const shop = tamvoria::bench::keepForTheRun(new InvoiceScreenShop);
+        return *shop;
     }
 };
 

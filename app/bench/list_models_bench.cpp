@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 
@@ -91,8 +92,8 @@ struct Shop {
         QCoreApplication::processEvents();
     }
     static Shop& instance() {
-        static Shop shop;
-        return shop;
+        static Shop* const shop = tamvoria::bench::keepForTheRun(new Shop);
+        return *shop;
     }
 };
 

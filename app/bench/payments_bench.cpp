@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 using namespace tamvoria::pos_bench_support;
@@ -80,8 +81,8 @@ struct PaymentsShop {
             QFile::remove(path + QString::fromLatin1(suffix));
     }
     static PaymentsShop& instance() {
-        static PaymentsShop shop;
-        return shop;
+        static PaymentsShop* const shop = tamvoria::bench::keepForTheRun(new PaymentsShop);
+        return *shop;
     }
 
     void insure(AppDatabase& db) {

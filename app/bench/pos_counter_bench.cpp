@@ -39,6 +39,7 @@
 #include <chrono>
 #include <ctime>
 #include <random>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 
@@ -112,8 +113,8 @@ struct ShopCopy {
     }
     ~ShopCopy() { pos_bench_support::removeShopCopy(path); }
     static ShopCopy& instance() {
-        static ShopCopy copy;
-        return copy;
+        static ShopCopy* const copy = tamvoria::bench::keepForTheRun(new ShopCopy);
+        return *copy;
     }
 };
 

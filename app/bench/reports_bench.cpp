@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 using namespace tamvoria::bench;
@@ -22,11 +23,11 @@ namespace {
 // One handle on the copy for the whole run, as the application holds one;
 // opened (and its indexes made) before anything is timed.
 AppDatabase& reportsHandle() {
-    static std::unique_ptr<AppDatabase> db = [] {
+    static AppDatabase* const db = [] {
         auto opened = AppDatabase::forPath(productsBenchScratchFile());
         opened->run([&opened] { return AuditService(*opened, systemClock()).getLogCount(kShopTenant); })
             .waitForFinished();
-        return opened;
+        return tamvoria::bench::keepForTheRun(opened.release());
     }();
     return *db;
 }

@@ -36,6 +36,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 
@@ -80,10 +81,8 @@ struct Fixture {
     ~Fixture() { delete router->view(); }
 };
 
-// Left to the process's end: its widgets must not be destroyed after the
-// application object, which static destruction would do.
 Fixture& fixture() {
-    static Fixture* f = new Fixture;
+    static Fixture* const f = tamvoria::bench::keepForTheRun(new Fixture);
     return *f;
 }
 

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include "../../bench/shared_fixture.h"
 
 using namespace tamvoria;
 
@@ -52,8 +53,8 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    static Fixture* const f = tamvoria::bench::keepForTheRun(new Fixture);
+    return *f;
 }
 
 // Whether the pane of the section shows its data.

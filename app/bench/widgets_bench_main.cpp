@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "../../bench/private_home.h"
+#include "../../bench/shared_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    tamvoria::bench::endSharedFixtures();
     return 0;
 }

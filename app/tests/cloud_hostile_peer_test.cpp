@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tamvoria::test {
 namespace cloud_hostile_peer_tests {
 
@@ -28,6 +32,10 @@ qint64 residentBytes() {
 
 // The highest resident memory seen while the future runs, above the start.
 template <class T> qint64 peakGrowthWhile(QFuture<T> future) {
+#ifdef __GLIBC__
+    // What earlier tests freed goes back first, so that it cannot hide growth.
+    malloc_trim(0);
+#endif
     const qint64 start = residentBytes();
     qint64 peak = start;
     QTimer sampler;
@@ -95,6 +103,64 @@ TEST_F(CloudHostilePeerTest, AHundredMegabytesOfJsonAreRefusedPromptly) {
     QFuture<Json> listing = client.listBackups();
     EXPECT_LT(peakGrowthWhile(listing), 200LL * 1024 * 1024);
     awaitError<CloudResponseError>(listing);
+}
+
+// Chunked answers carry no length to check up front: the caps must hold as
+// the chunks arrive, or a peer that never stops fills the memory.
+TEST_F(CloudHostilePeerTest, ChunkedAnswersAreCutOffAtTheirCapsAsTheyArrive) {
+    // 512 MiB in chunks of 16 KiB, far beyond every cap, sent only as fast as it is taken in.
+    const ScriptedReply endless{
+        .body = QByteArray(16 * 1024, ' '), .bodyRepeats = 32 * 1024, .chunked = true};
+    const auto refusedPromptly = [](auto future) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 growth = peakGrowthWhile(future);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(growth, 100LL * 1024 * 1024) << growth;
+        awaitError<CloudResponseError>(future);
+    };
+    {
+        SCOPED_TRACE("a JSON answer");
+        server.script("GET", QStringLiteral("/backups/key"), endless);
+        refusedPromptly(client.getBackupKey());
+    }
+    for (const int status : {500, 401}) {
+        SCOPED_TRACE(QStringLiteral("an error body with status %1").arg(status).toStdString());
+        ScriptedReply refused = endless;
+        refused.status = status;
+        server.script("POST", QStringLiteral("/viewer/pair"), refused);
+        refusedPromptly(client.pairViewer(QStringLiteral("PAIR")));
+    }
+    {
+        SCOPED_TRACE("a download past its listed size");
+        ScriptedReply file = endless;
+        file.contentType = "application/octet-stream";
+        server.script("GET", QStringLiteral("/backups/b1"), file);
+        const QStringList before = privateTempFolders();
+        refusedPromptly(client.downloadBackup(QStringLiteral("b1"), 1024 * 1024));
+        EXPECT_EQ(privateTempFolders(), before);
+    }
+}
+
+TEST_F(CloudHostilePeerTest, ChunkedAnswersWithinTheirCapsAreReadWhole) {
+    const QByteArray key = "{\"key\":\"" + QByteArray(3000, 'k') + "\"}";
+    server.script("GET", QStringLiteral("/backups/key"), ScriptedReply{.body = key, .chunked = true});
+    EXPECT_EQ(await(client.getBackupKey()), QString(3000, u'k'));
+
+    server.script("DELETE", QStringLiteral("/backups/b1"),
+                  ScriptedReply{.status = 404, .body = R"({"detail":"Backup not found"})", .chunked = true});
+    const auto refused = awaitError<CloudApiException>(client.deleteBackup(QStringLiteral("b1")));
+    EXPECT_EQ(refused.status(), 404);
+    EXPECT_EQ(refused.message(), QStringLiteral("Backup not found"));
+
+    // Exactly its listed size, in 300 chunks of 4 KiB.
+    const QByteArray chunk(4096, 'd');
+    server.script("GET", QStringLiteral("/backups/b2"),
+                  ScriptedReply{.body = chunk, .contentType = "application/octet-stream",
+                                .bodyRepeats = 300, .chunked = true});
+    const DownloadedFile file = await(client.downloadBackup(QStringLiteral("b2"), 300 * 4096));
+    EXPECT_EQ(file.size, 300 * 4096);
+    EXPECT_EQ(file.readAll(), chunk.repeated(300));
 }
 
 TEST_F(CloudHostilePeerTest, ADownloadGoesToAPrivateFileAndStopsPastItsListedSize) {

@@ -266,23 +266,30 @@ void CloudTestServer::respond(QTcpSocket* socket, const RecordedRequest& request
             out += "Content-Type: " + reply.contentType + "\r\n";
         for (const auto& [name, value] : reply.extraHeaders)
             out += name + ": " + value + "\r\n";
-        if (reply.announceLength)
+        if (reply.chunked)
+            out += "Transfer-Encoding: chunked\r\n";
+        else if (reply.announceLength)
             out += "Content-Length: " + QByteArray::number(reply.body.size() * reply.bodyRepeats) + "\r\n";
         out += "Connection: close\r\n\r\n";
+        const QByteArray piece = reply.chunked && !reply.body.isEmpty()
+                                     ? QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n"
+                                     : reply.body;
+        const QByteArray ending = reply.chunked ? QByteArray("0\r\n\r\n") : QByteArray();
         if (reply.bodyRepeats == 1) {
-            target->write(out + reply.body);
+            target->write(out + piece + ending);
             target->disconnectFromHost();
             return;
         }
         // Repeated bodies go out as the peer drains them, a few at a time.
         target->write(out);
         auto left = std::make_shared<qint64>(reply.bodyRepeats);
-        const auto more = [target, body = reply.body, left] {
+        const auto more = [target, piece, ending, left] {
             if (!target || target->state() != QAbstractSocket::ConnectedState)
                 return;
             while (*left > 0 && target->bytesToWrite() < 4 * 1024 * 1024) {
-                target->write(body);
-                --*left;
+                target->write(piece);
+                if (--*left == 0)
+                    target->write(ending);
             }
             if (*left == 0)
                 target->disconnectFromHost();

@@ -52,6 +52,9 @@ struct ScriptedReply {
     // so that a huge answer never sits in the server's memory.
     qint64 bodyRepeats = 1;
     bool announceLength = true; // false: no Content-Length, the end is the closed connection
+    // Transfer-Encoding: chunked, each repeat of the body one chunk (no
+    // Content-Length, whatever announceLength says).
+    bool chunked = false;
 
     static ScriptedReply json(const nlohmann::ordered_json& body, int status = 200);
 };

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -196,6 +198,53 @@ TEST_F(DesktopTableTest, AHundredThousandRowsBuildOnlyTheVisibleCells) {
     EXPECT_EQ(table->selectedCount(), 100000);
     table->setItems(rows(100000, QStringLiteral("x")));
     EXPECT_EQ(table->selectedCount(), 0);
+}
+
+// Views and delegates may ask for cells the table does not hold: the invalid
+// index (Ctrl+C with no current cell), another model's, or one kept from
+// before the rows changed. Each is answered with nothing.
+TEST_F(DesktopTableTest, IndexesTheTableDoesNotHoldAreAnsweredWithNothing) {
+    make(rows(3));
+    QAbstractItemModel* model = view()->model();
+    const QModelIndex stale = model->index(2, 2);
+    ASSERT_TRUE(stale.isValid());
+    table->setItems(rows(1));
+    QStandardItemModel other(50, 9);
+    const struct {
+        const char* what;
+        QModelIndex index;
+    } cases[] = {
+        {"invalid", QModelIndex()},
+        {"another model's", other.index(40, 8)},
+        {"kept from before the rows changed", stale},
+    };
+    for (const auto& c : cases)
+        for (const int role : {int(Qt::DisplayRole), int(Qt::BackgroundRole), int(Qt::ForegroundRole),
+                               int(Qt::DecorationRole), int(Qt::FontRole), int(Qt::CheckStateRole),
+                               int(Qt::TextAlignmentRole), DataTableView::kSubtitleRole, DataTableView::kPillRole})
+            EXPECT_FALSE(model->data(c.index, role).isValid()) << c.what << ", role " << role;
+}
+
+// Ctrl+C copies the ticked rows, the shown columns between tabs; with none
+// ticked (the current cell below the last row, or on a row) it copies nothing.
+TEST_F(DesktopTableTest, CtrlCCopiesTheTickedRowsOrLeavesTheClipboardAlone) {
+    make(rows(4));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before")) << "no current cell";
+    view()->setCurrentIndex(view()->model()->index(1, 1));
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before")) << "a current cell but no ticked row";
+
+    click(2, 0);
+    click(0, 0);
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Item 0\tr0\nItem 2\tr2"));
+    table->setColumnShown(1, false);
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Item 0\nItem 2"));
 }
 
 TEST(DesktopToolbarTest, TheTooltipShowsTheShortcutAndAClickCallsTheAction) {

@@ -261,6 +261,39 @@ TEST_F(PdfDeliveryTest, PreviewShowsThePagesAndItsOwnActions) {
         EXPECT_FALSE(qobject_cast<PdfPreviewPage*>(w) && w->isVisible()) << "no screen, no preview";
 }
 
+// The view's render thread reads pages through the document, and the document
+// reads from the buffer: a preview left while a page is still being drawn must
+// take them down in that order, at any width.
+TEST_F(PdfDeliveryTest, PreviewsOpenedAndLeftQuicklyTakeDownTheViewThenTheDocumentThenTheBuffer) {
+    screen->show();
+    std::vector<PayslipPdfData> slips;
+    for (int i = 0; i < 8; ++i)
+        slips.push_back({.employeeName = QStringLiteral("موظف %1").arg(i)});
+    const QByteArray pdf = PdfService::generatePayslipsPdf(std::nullopt, slips);
+    for (const int width : {437, 535, 1280}) {
+        screen->resize(width, 700);
+        for (int wait = 0; wait < 4; ++wait) {
+            SCOPED_TRACE(QStringLiteral("%1 px, left after %2 ms").arg(width).arg(wait * 3).toStdString());
+            PdfService::previewPdf(context, pdf, QStringLiteral("payslips"));
+            QPointer<PdfPreviewPage> page = shownWindow<PdfPreviewPage>(QStringLiteral("pdfPreviewPage"));
+            ASSERT_TRUE(page);
+            QStringList gone;
+            for (QObject* part : std::initializer_list<QObject*>{
+                     page->findChild<QWidget*>(QStringLiteral("previewPdfView")), page->document(),
+                     page->findChild<QIODevice*>(QStringLiteral("previewPdfBuffer"))}) {
+                ASSERT_TRUE(part);
+                QObject::connect(part, &QObject::destroyed, [&gone, name = part->objectName()] { gone << name; });
+            }
+            QTest::qWait(wait * 3);
+            QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("previewBackButton")), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+            // The document has no name of its own.
+            EXPECT_EQ(gone, (QStringList{QStringLiteral("previewPdfView"), QString(),
+                                         QStringLiteral("previewPdfBuffer")}));
+        }
+    }
+}
+
 TEST(PdfPrintingTest, EveryPageReachesThePrinter) {
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);

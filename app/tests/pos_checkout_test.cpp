@@ -45,6 +45,11 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
         {"500", true, false, true, "67.50 SDG"},   {"400", false, true, false, "32.50 SDG"},
         {"", false, false, false, nullptr},        {"abc", false, true, false, "432.50 SDG"},
         {"٥٠٠", false, true, false, "432.50 SDG"}, // plain digits only
+        // No exponent and nothing beyond a trillion: each reads as nothing received.
+        {"1e308", false, true, false, "432.50 SDG"},
+        {"5e2", false, true, false, "432.50 SDG"},
+        {"1000000000001", false, true, false, "432.50 SDG"},
+        {"1000000000000", true, false, true, "999,999,999,567.50 SDG"},
         {"432.5", false, false, true, nullptr},
     };
     for (const auto& k : cases) {

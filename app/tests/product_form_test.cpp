@@ -350,6 +350,18 @@ TEST_F(ProductFormTest, ChecksBeforeWritingStopTheSaveWithTheirMessage) {
     form->save();
     EXPECT_EQ(named<QLabel>(QStringLiteral("wholesalePriceNote"))->text(), QStringLiteral("رقم غير صالح"));
     type(QStringLiteral("wholesalePrice"), QString());
+    // Money takes no exponent and nothing beyond a trillion, in every price field.
+    for (const auto& [field, typed] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"salePrice", "1e308"}, {"costPrice", "1e20"}, {"wholesalePrice", "2E3"},
+             {"minSalePrice", "1000000000001"}}) {
+        SCOPED_TRACE(field);
+        const QString name = QString::fromLatin1(field);
+        type(name, QString::fromLatin1(typed));
+        form->save();
+        EXPECT_EQ(named<QLabel>(name + QStringLiteral("Note"))->text(), QStringLiteral("رقم غير صالح"));
+        EXPECT_EQ(count(QStringLiteral("products")), 1);
+        type(name, name == QStringLiteral("salePrice") ? QStringLiteral("3") : QString());
+    }
 
     form->save();
     refused(QStringLiteral("يجب إدخال الاسم بالعربي أو الإنجليزي على الأقل"));

@@ -5,6 +5,7 @@
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/date_picker_dialog.h"
+#include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/fit_label.h"
 #include "presentation/widgets/snack_bar.h"
 #include "provider_test_support.h"
@@ -170,6 +171,36 @@ TEST(BottomSheetTest, AMenuOutlivesADeactivationAndItsOwnDialogAndClosesOnAPress
     QTest::keyClick(second, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(second);
+}
+
+// A dialog destroyed while open still sends its hide event on the way out,
+// when it is no longer a QDialog: the backdrop must hide and go without
+// treating it as one (the sanitizer's build reports a downcast otherwise).
+TEST(DialogBackdropTest, ShowsWithItsDialogAndGoesWhenTheOpenDialogIsDestroyed) {
+    Host host(true);
+    for (const bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst ? "closed, then destroyed" : "destroyed while open");
+        auto* dialog = new QDialog(&host.window);
+        QPointer<QWidget> backdrop = attachDialogBackdrop(dialog);
+        ASSERT_TRUE(backdrop);
+        EXPECT_FALSE(backdrop->isVisible());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_TRUE(backdrop->isVisible());
+        EXPECT_EQ(backdrop->geometry(), host.window.rect());
+        host.window.resize(700, 500);
+        QApplication::processEvents();
+        EXPECT_EQ(backdrop->geometry(), host.window.rect());
+        if (closedFirst) {
+            dialog->close();
+            EXPECT_FALSE(backdrop->isVisible());
+        }
+        delete dialog;
+        EXPECT_TRUE(!backdrop || !backdrop->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(backdrop);
+        host.window.resize(800, 600);
+    }
 }
 
 // ---- chips ----------------------------------------------------------------------

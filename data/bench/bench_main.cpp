@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "../../bench/private_home.h"
+#include "../../bench/shared_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    tamvoria::bench::endSharedFixtures();
     return 0;
 }

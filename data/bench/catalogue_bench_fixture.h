@@ -7,6 +7,7 @@
 #include "database/app_database.h"
 
 #include <QTemporaryDir>
+#include "../../bench/shared_fixture.h"
 
 namespace tamvoria::bench {
 
@@ -25,8 +26,8 @@ struct BusyCatalogue {
     QDateTime start{QDate(2024, 1, 1), QTime(8, 0), Qt::LocalTime};
 
     static BusyCatalogue& instance() {
-        static BusyCatalogue catalogue;
-        return catalogue;
+        static BusyCatalogue* const catalogue = tamvoria::bench::keepForTheRun(new BusyCatalogue);
+        return *catalogue;
     }
     static QString productId(int i) { return QStringLiteral("p%1").arg(i, 6, 10, QChar(u'0')); }
     static QString mainBarcode(int i) { return QStringLiteral("62%1").arg(i, 11, 10, QChar(u'0')); }

@@ -10,6 +10,7 @@
 #include "tables/transactions.h"
 
 #include <QTemporaryDir>
+#include "../../bench/shared_fixture.h"
 
 namespace tamvoria::bench {
 
@@ -25,8 +26,8 @@ struct BusyLedger {
     QString sales = QStringLiteral("bench-sales");
 
     static BusyLedger& instance() {
-        static BusyLedger ledger;
-        return ledger;
+        static BusyLedger* const ledger = tamvoria::bench::keepForTheRun(new BusyLedger);
+        return *ledger;
     }
 
   private:

@@ -10,6 +10,7 @@
 #include "tables/journals.h"
 
 #include <QTemporaryDir>
+#include "../../bench/shared_fixture.h"
 
 namespace tamvoria::bench {
 
@@ -25,8 +26,8 @@ struct SearchBenchCompany {
     QString tenant = QStringLiteral("search-tenant");
 
     static SearchBenchCompany& instance() {
-        static SearchBenchCompany company;
-        return company;
+        static SearchBenchCompany* const company = tamvoria::bench::keepForTheRun(new SearchBenchCompany);
+        return *company;
     }
 
   private:

@@ -18,6 +18,7 @@
 #include <fstream>
 #ifdef __linux__
 #include <unistd.h>
+#include "../../bench/shared_fixture.h"
 #endif
 
 using tamvoria::AppDatabase;
@@ -64,8 +65,8 @@ struct WritableYear {
     QString path;
 
     static WritableYear& instance() {
-        static WritableYear year;
-        return year;
+        static WritableYear* const year = tamvoria::bench::keepForTheRun(new WritableYear);
+        return *year;
     }
 
   private:

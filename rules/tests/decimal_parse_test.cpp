@@ -1,6 +1,7 @@
 // Reading typed amounts: Arabic digits and separators, grouping characters,
 // a trailing minus, and refusal of anything that is not a finite number.
 #include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/amount_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -103,4 +104,45 @@ TEST(DecimalParse, PlainReaderTakesAsciiLiteralsOnly) {
                              "-inf", "0x10",   "1e999", "",   "   ", "abc",   ".",   "5%"};
     for (const char* text : refused)
         EXPECT_FALSE(tryParsePlainDecimal(QString::fromUtf8(text)).has_value()) << text;
+}
+
+// Money fields read as their reader does, but an exponent or a figure beyond
+// a trillion either way is no amount at all.
+TEST(DecimalParse, AmountReadersRefuseExponentsAndFiguresBeyondATrillion) {
+    using tamvoria::kMaxTypedAmount;
+    using tamvoria::tryParseAmount;
+    using tamvoria::tryParsePlainAmount;
+    const struct {
+        const char* text;
+        std::optional<double> typed; // tryParseAmount
+        std::optional<double> plain; // tryParsePlainAmount
+    } cases[] = {
+        {"432.50", 432.5, 432.5},
+        {" -12 ", -12, -12},
+        {"+5", 5, 5},
+        {".5", 0.5, 0.5},
+        {"1000000000000", 1e12, 1e12},
+        {"-1000000000000", -1e12, -1e12},
+        {"1000000000000.01", std::nullopt, std::nullopt},
+        {"99999999999999999999", std::nullopt, std::nullopt},
+        {"1e308", std::nullopt, std::nullopt},
+        {"1e20", std::nullopt, std::nullopt},
+        {"1E3", std::nullopt, std::nullopt},
+        {"2.5e-2", std::nullopt, std::nullopt},
+        {"٢e٣", std::nullopt, std::nullopt},
+        {"1,000", 1000, std::nullopt},
+        {"١٢٣٫٥", 123.5, std::nullopt},
+        {"٥-", -5, std::nullopt},
+        {"NaN", std::nullopt, std::nullopt},
+        {"Infinity", std::nullopt, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"12abc", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(tryParseAmount(text), c.typed) << c.text;
+        EXPECT_EQ(tryParsePlainAmount(text), c.plain) << c.text;
+    }
+    EXPECT_EQ(kMaxTypedAmount, 1e12);
 }

@@ -28,6 +28,9 @@ namespace cloud_api_detail {
 
 using Json = nlohmann::ordered_json;
 
+// The most of an answer that waits in memory to be taken in (or refused).
+constexpr qint64 kReadBufferBytes = 256LL * 1024;
+
 // The caller's promise, settled once: by the answer, by the time-out, or by
 // the request going away unanswered (the network manager was destroyed).
 struct PendingRequest {
@@ -289,6 +292,11 @@ QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteA
                                            : _network->sendCustomRequest(req, verb, body);
     if (multipart)
         multipart->setParent(reply);
+    // Without a bound Qt's HTTP thread takes in whatever the peer sends and
+    // queues it for this thread, which hears of it only once the queue runs
+    // dry: a chunked answer that never ends would fill the memory before the
+    // cap below is ever checked. With one, reading waits for this side.
+    reply->setReadBufferSize(cloud_api_detail::kReadBufferBytes);
 
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);

@@ -5,6 +5,8 @@
 
 #include "core/widgets/pill_painter.h"
 
+#include "core/models/model_index.h"
+
 #include "core/theme/app_fonts.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/desktop_widgets.h"
@@ -12,7 +14,9 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -29,6 +33,32 @@ class DataTableView::Model final : public QAbstractTableModel {
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() || !_table._hasItems ? 0 : _table.itemCount();
+    }
+    // Every cell the table shows is read through here: a row or column it
+    // does not hold (a row gone, the -1 of no cell) reads as an empty cell.
+    static AdaptiveCell cellOf(const DataTableView& table, int row, int column) {
+        if (!table._hasItems || row < 0 || row >= table.itemCount() || column < 0 ||
+            column >= int(table._labels.size()))
+            return {};
+        return table.cellAt(row, column);
+    }
+    // The ticked rows as Ctrl+C copies them: one line a row, the shown
+    // columns' texts between tabs; empty when no row is ticked.
+    static QString selectedRowsText(const DataTableView& table) {
+        if (!table._hasItems || table._selected.isEmpty())
+            return {};
+        QStringList lines;
+        const int n = table.itemCount();
+        for (int row = 0; row < n; ++row) {
+            if (!table.isRowSelected(row))
+                continue;
+            QStringList cells;
+            for (int column = 0; column < int(table._labels.size()); ++column)
+                if (!table._hiddenColumns.contains(column))
+                    cells << cellOf(table, row, column).text;
+            lines << cells.join(u'\t');
+        }
+        return lines.join(u'\n');
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(_table._labels.size()) + _table.firstDataColumn();
@@ -55,6 +85,8 @@ class DataTableView::Model final : public QAbstractTableModel {
         return column >= 0 ? QVariant(_table._labels.at(column)) : QVariant(QString());
     }
     QVariant data(const QModelIndex& index, int role) const override {
+        if (!holdsIndex(*this, index))
+            return {};
         const int row = index.row();
         if (role == Qt::BackgroundRole)
             return _table.shownBackground(row);
@@ -67,28 +99,28 @@ class DataTableView::Model final : public QAbstractTableModel {
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return _table.cellAt(row, column).text;
+            return cellOf(_table, row, column).text;
         case Qt::ForegroundRole: {
-            const QColor c = _table.cellAt(row, column).color;
+            const QColor c = cellOf(_table, row, column).color;
             return c.isValid() ? QVariant(c) : QVariant();
         }
         case Qt::DecorationRole: {
-            const AdaptiveCell cell = _table.cellAt(row, column);
+            const AdaptiveCell cell = cellOf(_table, row, column);
             if (!cell.icon)
                 return {};
             const QColor c = cell.color.isValid() ? cell.color : DesktopSurfaces::current().muted;
             return AppIcons::pixmap(*cell.icon, 18, c);
         }
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(_table.cellAt(row, column).alignment);
+            return QVariant::fromValue(cellOf(_table, row, column).alignment);
         case DataTableView::kPillRole:
-            return _table.cellAt(row, column).pill ? QVariant(true) : QVariant();
+            return cellOf(_table, row, column).pill ? QVariant(true) : QVariant();
         case DataTableView::kSubtitleRole: {
-            const QString subtitle = _table.cellAt(row, column).subtitle;
+            const QString subtitle = cellOf(_table, row, column).subtitle;
             return subtitle.isEmpty() ? QVariant() : QVariant(subtitle);
         }
         case Qt::FontRole: {
-            if (!_table.cellAt(row, column).bold)
+            if (!cellOf(_table, row, column).bold)
                 return {};
             QFont f = AppFonts::font(TextStyle::bodyMedium);
             f.setWeight(QFont::DemiBold);
@@ -152,7 +184,7 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
         const std::vector<AdaptiveCellButton> buttons =
-            _table.cellAt(index.row(), index.column() - _table.firstDataColumn()).buttons;
+            Model::cellOf(_table, index.row(), index.column() - _table.firstDataColumn()).buttons;
         if (!buttons.empty()) {
             // The text keeps to the room before the buttons.
             painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QColor>());
@@ -288,6 +320,7 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
             .arg(muted.blue())
             .arg(muted.alpha()));
     _view->viewport()->installEventFilter(this);
+    _view->installEventFilter(this); // Ctrl+C
 
     if (_selectable) {
         _selectAll = new QCheckBox(header);
@@ -565,7 +598,7 @@ std::optional<AdaptiveCellButton> DataTableView::buttonAt(const QPoint& viewport
     if (!index.isValid() || index.column() < firstDataColumn())
         return std::nullopt;
     const std::vector<AdaptiveCellButton> buttons =
-        cellAt(index.row(), index.column() - firstDataColumn()).buttons;
+        Model::cellOf(*this, index.row(), index.column() - firstDataColumn()).buttons;
     const std::vector<QRect> rects =
         buttonRects(_view->visualRect(index), int(buttons.size()), _view->layoutDirection());
     for (size_t i = 0; i < rects.size(); ++i)
@@ -579,13 +612,21 @@ QRect DataTableView::cellButtonRect(int row, int column, int button) const {
     const QRect cell = _view->visualRect(index);
     if (!index.isValid() || cell.isEmpty())
         return {};
-    const int count = int(cellAt(row, column).buttons.size());
+    const int count = int(Model::cellOf(*this, row, column).buttons.size());
     if (button < 0 || button >= count)
         return {};
     return buttonRects(cell, count, _view->layoutDirection())[size_t(button)];
 }
 
 bool DataTableView::eventFilter(QObject* watched, QEvent* event) {
+    // The view's own copy takes the current cell, which may be none at all;
+    // the table copies its ticked rows, or leaves the clipboard as it was.
+    if (_view && watched == _view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (const QString text = Model::selectedRowsText(*this); !text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+        return true;
+    }
     if (_view && watched == _view->viewport()) {
         // A row's own buttons act on their own: the row is not tapped.
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {

@@ -2,6 +2,8 @@
 // add, typed field values and the two unit controls.
 #include "providers/invoices/invoice_form_controller.h"
 
+#include "decimal_utils/amount_parse.h"
+
 namespace tamvoria {
 
 void InvoiceFormController::addBlankLine() {
@@ -92,7 +94,7 @@ void InvoiceFormController::editQuantity(int row, const QString& text) {
 
 void InvoiceFormController::editUnitPrice(int row, const QString& text) {
     _lines->setTyped(row, QStringLiteral("unitPrice"), text, [&](InvoiceLineItem& line) {
-        line.unitPrice = parseInvoiceNumber(text, 0.0);
+        line.unitPrice = tryParsePlainAmount(text).value_or(0.0);
         line.manualPrice = true;
     });
     emitChanged();
@@ -100,7 +102,7 @@ void InvoiceFormController::editUnitPrice(int row, const QString& text) {
 
 void InvoiceFormController::editDiscount(int row, const QString& text) {
     _lines->setTyped(row, QStringLiteral("discountAmount"), text, [&](InvoiceLineItem& line) {
-        line.discountAmount = parseInvoiceNumber(text, 0.0);
+        line.discountAmount = tryParsePlainAmount(text).value_or(0.0);
         line.discountEdited = true;
     });
     emitChanged();

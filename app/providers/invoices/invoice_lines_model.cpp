@@ -1,5 +1,6 @@
 // The lines table's cells, and the line changes as row signals.
 #include "providers/invoices/invoice_lines_model.h"
+#include "core/models/model_index.h"
 
 #include "core/config/currencies.h"
 
@@ -76,7 +77,7 @@ void InvoiceLinesModel::setShowAllErrors(bool show) {
 }
 
 QVariant InvoiceLinesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= size())
+    if (!holdsIndex(*this, index))
         return {};
     const InvoiceLineItem& line = at(index.row());
     const int column = index.column();

@@ -106,6 +106,19 @@ TEST_F(InvoiceFormLinesTest, TypedTextsStayUntilTheProgramChangesTheLine) {
     EXPECT_EQ(m.at(0).unitPrice, 0.0);
     EXPECT_TRUE(m.at(0).manualPrice);
     EXPECT_EQ(m.fieldText(m.at(0), QStringLiteral("unitPrice")), QStringLiteral("١٢"));
+    // Money takes no exponent and nothing beyond a trillion; a quantity still reads one.
+    for (const char* typed : {"1e308", "2E3", "1000000000001"}) {
+        f.editUnitPrice(0, QString::fromLatin1(typed));
+        EXPECT_EQ(m.at(0).unitPrice, 0.0) << typed;
+        f.editDiscount(0, QString::fromLatin1(typed));
+        EXPECT_EQ(m.at(0).discountAmount, 0.0) << typed;
+    }
+    f.editUnitPrice(0, QStringLiteral("1000000000000"));
+    EXPECT_EQ(m.at(0).unitPrice, 1e12);
+    f.editQuantity(0, QStringLiteral("1e1"));
+    EXPECT_EQ(m.at(0).quantity, 10.0);
+    f.editQuantity(0, QString());
+    f.editUnitPrice(0, QStringLiteral("١٢"));
     const QString keyBefore = m.at(0).fieldKey(QStringLiteral("quantity"));
 
     putProduct(0, tabs);

@@ -1,9 +1,11 @@
 // Normalises typed text to a plain decimal literal, checks its shape, then
 // converts it with correct rounding (std::from_chars).
 #include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/amount_parse.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace tamvoria {
@@ -173,6 +175,32 @@ std::optional<double> tryParseDecimal(const std::optional<QString>& text) {
 
 std::optional<double> tryParsePlainDecimal(const QString& text) {
     return parseLiteral(text.trimmed());
+}
+
+namespace {
+
+// A typed amount never carries an exponent: "1e308" is a slip of the keys,
+// or an attempt, and no till or ledger has room for such a figure.
+std::optional<double> typedAmount(const QString& literal) {
+    if (literal.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return std::nullopt;
+    const std::optional<double> value = parseLiteral(literal);
+    if (!value || std::fabs(*value) > kMaxTypedAmount)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<double> tryParseAmount(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return typedAmount(_normalizeDecimalInput(trimmed));
+}
+
+std::optional<double> tryParsePlainAmount(const QString& text) {
+    return typedAmount(text.trimmed());
 }
 
 } // namespace tamvoria

@@ -4,6 +4,7 @@
 
 #include "core/services/pdf_service/pdf_action_icons.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tamvoria {
 
@@ -32,7 +35,8 @@ QToolButton* barButton(QWidget* parent, const char* objectName, const QString& t
 PdfPreviewPage::PdfPreviewPage(const PdfActionsContext& context, const QByteArray& bytes,
                                const QString& shownName, const QString& fileName)
     : QDialog(context.screen ? context.screen->window() : nullptr), _context(context), _bytes(bytes),
-      _fileName(fileName), _document(new QPdfDocument(this)), _view(new QPdfView(this)) {
+      _fileName(fileName), _buffer(new QBuffer(&_bytes, this)), _document(new QPdfDocument(this)),
+      _view(new QPdfView(this)) {
     using namespace pdf_preview_page_detail;
     setObjectName(QStringLiteral("pdfPreviewPage"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -63,9 +67,9 @@ PdfPreviewPage::PdfPreviewPage(const PdfActionsContext& context, const QByteArra
     barLayout->addWidget(share);
     barLayout->addWidget(print);
 
-    _buffer.setData(_bytes);
-    _buffer.open(QIODevice::ReadOnly);
-    _document->load(&_buffer);
+    _buffer->setObjectName(QStringLiteral("previewPdfBuffer"));
+    _buffer->open(QIODevice::ReadOnly);
+    _document->load(_buffer);
     _view->setObjectName(QStringLiteral("previewPdfView"));
     _view->setPageMode(QPdfView::PageMode::MultiPage);
     _view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
@@ -87,6 +91,15 @@ PdfPreviewPage::PdfPreviewPage(const PdfActionsContext& context, const QByteArra
         setGeometry(window->geometry());
     else
         resize(900, 1000);
+}
+
+PdfPreviewPage::~PdfPreviewPage() {
+    // The view's renderer waits for its thread as it goes; only then may the
+    // document, and after it the buffer, follow. Children would go in the
+    // order they were made, the buffer and the document before the view.
+    delete std::exchange(_view, nullptr);
+    delete std::exchange(_document, nullptr);
+    delete std::exchange(_buffer, nullptr);
 }
 
 PdfActionsContext PdfPreviewPage::ownContext() const {

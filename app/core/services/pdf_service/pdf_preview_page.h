@@ -6,9 +6,9 @@
 
 #include "core/services/pdf_service/pdf_delivery_platform.h"
 
-#include <QBuffer>
 #include <QDialog>
 
+class QBuffer;
 class QPdfDocument;
 class QPdfView;
 
@@ -20,6 +20,7 @@ class PdfPreviewPage final : public QDialog {
   public:
     PdfPreviewPage(const PdfActionsContext& context, const QByteArray& bytes, const QString& shownName,
                    const QString& fileName);
+    ~PdfPreviewPage() override;
 
     QPdfDocument* document() const { return _document; }
 
@@ -29,7 +30,10 @@ class PdfPreviewPage final : public QDialog {
     PdfActionsContext _context;
     QByteArray _bytes;
     QString _fileName;
-    QBuffer _buffer;
+    // The document reads its pages from the buffer as the view's render
+    // thread asks for them: the view goes first, then the document, and the
+    // buffer (with the bytes under it) last.
+    QBuffer* _buffer;
     QPdfDocument* _document;
     QPdfView* _view;
 };

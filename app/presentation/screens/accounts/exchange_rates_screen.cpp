@@ -5,6 +5,7 @@
 
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/accounts/books_async.h"
@@ -102,7 +103,7 @@ QString RateConverter::resultText() const {
 }
 
 void RateConverter::calculate() {
-    const double amount = tryParsePlainDecimal(_amount->text()).value_or(0.0);
+    const double amount = tryParsePlainAmount(_amount->text()).value_or(0.0);
     _result->setText(formatFixedNumber(amount * _rate, 2) + u' ' + _to);
 }
 

@@ -1,6 +1,7 @@
 // The journal-entry form's rules.
 #include "presentation/screens/accounts/transaction_form_rules.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/double_text.h"
 
@@ -13,7 +14,7 @@ constexpr double kBalanceTolerance = 0.001;
 } // namespace
 
 double formAmount(const QString& text) {
-    return tryParsePlainDecimal(text).value_or(0.0);
+    return tryParsePlainAmount(text).value_or(0.0);
 }
 
 QString formAmountText(double amount) {

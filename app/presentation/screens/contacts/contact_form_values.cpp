@@ -2,6 +2,7 @@
 #include "presentation/screens/contacts/contact_form_values.h"
 
 #include "core/localization/app_text.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ enum class NumberShape { any, whole, percent };
 std::optional<QString> numberProblem(const QString& text, NumberShape shape, const QLocale& l) {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    const auto value = tryParseDecimal(text);
+    const auto value = tryParseAmount(text);
     if (!value || *value < 0)
         return AppText::of(l, QStringLiteral("رقم غير صالح"));
     if (shape == NumberShape::whole && *value != std::floor(*value))
@@ -47,7 +48,7 @@ template <class Out> void fillTypedValues(Out& c, const ContactFormInput& in) {
     c.country = typedText(in.country);
     c.taxNumber = typedText(in.taxNumber);
     c.notes = typedText(in.notes);
-    c.creditLimit = tryParseDecimal(in.creditLimit).value_or(0.0);
+    c.creditLimit = tryParseAmount(in.creditLimit).value_or(0.0);
     c.paymentTermDays = qint64(tryParseDecimal(in.paymentTerms).value_or(0.0));
 }
 
@@ -78,7 +79,7 @@ ContactFormErrors checkContactForm(const ContactFormInput& in, const PreviousBal
         if (balance->amount.trimmed().isEmpty()) {
             e.openingAmount = AppText::of(l, QStringLiteral("المبلغ مطلوب"));
         } else {
-            const auto amount = tryParseDecimal(balance->amount);
+            const auto amount = tryParseAmount(balance->amount);
             if (!amount || *amount <= 0)
                 e.openingAmount = AppText::of(l, QStringLiteral("أدخل مبلغاً صحيحاً"));
         }
@@ -124,7 +125,7 @@ std::optional<OpeningDebtRequest> openingDebtFrom(const ContactFormInput& in, co
                                                   const QString& fallbackDescription) {
     if (!balance.enabled)
         return std::nullopt;
-    const double amount = tryParseDecimal(balance.amount).value_or(0.0);
+    const double amount = tryParseAmount(balance.amount).value_or(0.0);
     if (amount <= 0)
         return std::nullopt;
     return OpeningDebtRequest{

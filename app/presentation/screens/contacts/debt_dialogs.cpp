@@ -8,6 +8,7 @@
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/contacts/contact_visuals.h"
@@ -57,7 +58,7 @@ QComboBox* choice(const QString& label, const QString& name, const std::vector<s
 std::optional<QString> debtAmountProblem(const QString& text) {
     if (text.trimmed().isEmpty())
         return QStringLiteral("مطلوب");
-    const auto value = tryParseDecimal(text);
+    const auto value = tryParseAmount(text);
     if (!value)
         return QStringLiteral("رقم غير صحيح");
     if (*value <= 0)
@@ -281,7 +282,7 @@ QFuture<void> AddDebtDialog::runSave() {
         const NewManualDebt debt{.tenantId = *tenant,
                                  .contactId = contactId,
                                  .debtType = _type->currentData().toString(),
-                                 .amount = *tryParseDecimal(_amount->text()),
+                                 .amount = *tryParseAmount(_amount->text()),
                                  .currency = currency,
                                  .debtDate = _debtDate,
                                  .description = description.isEmpty() ? std::nullopt : std::optional<QString>(description),
@@ -374,7 +375,7 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
 QFuture<void> RecordPaymentDialog::runSave() {
     const QString text = _amount->text();
     std::optional<QString> problem;
-    const auto amount = tryParseDecimal(text);
+    const auto amount = tryParseAmount(text);
     if (text.trimmed().isEmpty())
         problem = QStringLiteral("مطلوب");
     else if (!amount || *amount <= 0)

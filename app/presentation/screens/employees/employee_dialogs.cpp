@@ -1,6 +1,7 @@
 // The advance and settlement dialogs.
 #include "presentation/screens/employees/employee_dialogs.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/employees/employee_screen_parts.h"
@@ -59,7 +60,7 @@ AppDialog* moneyDialog(QWidget* over, const QString& name, const QString& title)
 std::optional<double> readDialogAmount(const QString& text, std::optional<double> blank) {
     if (text.trimmed().isEmpty())
         return blank;
-    return tryParseDecimal(text);
+    return tryParseAmount(text);
 }
 
 QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& locale) {

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
@@ -224,9 +225,9 @@ bool EmployeeFormScreen::validate() {
     _name->setErrorText(_name->text().trimmed().isEmpty() ? required : QString());
     const QString basic = _basicSalary->text().trimmed();
     _basicSalary->setErrorText(basic.isEmpty() ? required
-                                               : (tryParsePlainDecimal(basic) ? QString() : invalid));
+                                               : (tryParsePlainAmount(basic) ? QString() : invalid));
     const QString allowances = _allowances->text().trimmed();
-    _allowances->setErrorText(allowances.isEmpty() || tryParsePlainDecimal(allowances) ? QString() : invalid);
+    _allowances->setErrorText(allowances.isEmpty() || tryParsePlainAmount(allowances) ? QString() : invalid);
     return _name->errorText().isEmpty() && _basicSalary->errorText().isEmpty() &&
            _allowances->errorText().isEmpty();
 }
@@ -234,8 +235,8 @@ bool EmployeeFormScreen::validate() {
 EmployeeFields EmployeeFormScreen::fields() const {
     return {.name = _name->text(),
             .hireDate = _hireDate,
-            .basicSalary = tryParsePlainDecimal(_basicSalary->text()).value_or(0.0),
-            .allowances = tryParsePlainDecimal(_allowances->text()).value_or(0.0),
+            .basicSalary = tryParsePlainAmount(_basicSalary->text()).value_or(0.0),
+            .allowances = tryParsePlainAmount(_allowances->text()).value_or(0.0),
             .paymentMethod = _method->selectedKey().value_or(QStringLiteral("cash")),
             .civilId = trimmedOrNone(_civilId),
             .jobTitle = trimmedOrNone(_jobTitle),

@@ -1,5 +1,6 @@
 // The rows of the payroll sheet.
 #include "presentation/screens/employees/payroll_sheet_model.h"
+#include "core/models/model_index.h"
 
 #include "core/config/currencies.h"
 #include "presentation/widgets/common/commit_number_field.h"
@@ -120,7 +121,7 @@ QString PayrollSheetModel::cellText(const PayrollLineView& v, int column) const 
 }
 
 QVariant PayrollSheetModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!holdsIndex(*this, index))
         return {};
     const PayrollLineView& v = _lines[size_t(index.row())];
     switch (role) {

@@ -1,5 +1,6 @@
 // The bulk-add dialog, its checkable list model and its result.
 #include "presentation/screens/invoices/invoice_bulk_add_dialog.h"
+#include "core/models/model_index.h"
 
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
@@ -54,7 +55,7 @@ class BulkAddModel final : public QAbstractListModel {
         return parent.isValid() ? 0 : int(_shown.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= int(_shown.size()))
+        if (!holdsIndex(*this, index))
             return {};
         const qint64 key = _shown[size_t(index.row())];
         if (role == Qt::CheckStateRole)
@@ -68,7 +69,7 @@ class BulkAddModel final : public QAbstractListModel {
         return {};
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::CheckStateRole || !index.isValid())
+        if (role != Qt::CheckStateRole || !holdsIndex(*this, index))
             return false;
         const qint64 key = _shown[size_t(index.row())];
         if (value.toInt() == Qt::Checked)

@@ -4,6 +4,7 @@
 #include "core/localization/app_text.h"
 #include "core/utils/future_coro.h"
 #include "database/database_errors.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/remaining.h"
@@ -74,7 +75,7 @@ QFuture<std::optional<std::pair<QString, QString>>> askClaimSettlement(QWidget* 
 std::variant<QString, ClaimSettlement> checkClaimSettlement(const QString& amountText, const QString& method,
                                                             const InsuranceClaimRow& claim,
                                                             const QLocale& locale) {
-    const std::optional<double> amount = tryParsePlainDecimal(amountText);
+    const std::optional<double> amount = tryParsePlainAmount(amountText);
     if (!amount || !(*amount > 0.0))
         return AppText::of(locale, QStringLiteral("الرجاء إدخال مبلغ صحيح"));
     if (exceedsRemaining(*amount, claim.insurerRemaining))

@@ -1,5 +1,6 @@
 // The summary card, the status chip, the claim list model and the claim card.
 #include "presentation/screens/payments/insurance_claims_parts.h"
+#include "core/models/model_index.h"
 
 #include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
@@ -151,7 +152,7 @@ void InsuranceClaimListModel::setRows(std::vector<const InsuranceClaimRow*> rows
 }
 
 QVariant InsuranceClaimListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!holdsIndex(*this, index))
         return {};
     const InsuranceClaimRow& row = rowAt(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)

@@ -4,6 +4,7 @@
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/remaining.h"
@@ -101,7 +102,7 @@ QFuture<void> runPaymentWrite(std::shared_ptr<PaymentDialogState> state, double 
 void confirmPayment(const std::shared_ptr<PaymentDialogState>& state) {
     if (state->writing || !state->dialog)
         return;
-    const std::optional<double> amount = tryParsePlainDecimal(state->amount->text());
+    const std::optional<double> amount = tryParsePlainAmount(state->amount->text());
     if (!amount || !(*amount > 0.0)) {
         warn(state->dialog, QStringLiteral("الرجاء إدخال مبلغ صحيح"));
         return;

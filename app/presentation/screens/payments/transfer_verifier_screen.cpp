@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/remaining.h"
@@ -304,7 +305,7 @@ QFuture<void> TransferVerifierScreen::verify() {
         message(QStringLiteral("الرجاء إدخال رقم عملية صحيح (9 أرقام على الأقل)"), int(MessageTone::warning));
         co_return;
     }
-    const std::optional<double> amount = tryParsePlainDecimal(_amount->text());
+    const std::optional<double> amount = tryParsePlainAmount(_amount->text());
     if (!amount || !(*amount > 0.0)) {
         message(QStringLiteral("الرجاء إدخال مبلغ صحيح"), int(MessageTone::warning));
         co_return;

@@ -4,6 +4,7 @@
 
 #include "core/config/currencies.h"
 #include "core/utils/product_packaging_utils.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/cart_line_list.h"
@@ -131,7 +132,7 @@ void CounterDialogs::showPriceDialog(const PosCartItem& line) const {
                                       line.product().currency, formatDisplayNumber(line.unitPrice()));
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
-        const double value = tryParsePlainDecimal(field->text()).value_or(line.unitPrice());
+        const double value = tryParsePlainAmount(field->text()).value_or(line.unitPrice());
         if (!(value > 0)) {
             self.notice(looked(self.locale, "أدخل سعراً أكبر من صفر"), true);
             return false;
@@ -151,7 +152,7 @@ void CounterDialogs::showDiscountDialog(const PosCartItem& line) const {
                     line.discount() > 0 ? moneyInput(line.discount()) : QString());
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تطبيق"), [self, line, field = f.field] {
-        self.cart().updateItemDiscount(line.key(), tryParsePlainDecimal(field->text()).value_or(0.0));
+        self.cart().updateItemDiscount(line.key(), tryParsePlainAmount(field->text()).value_or(0.0));
         return true;
     });
     open(f);
@@ -179,7 +180,7 @@ void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
         });
     }
     confirmButton(f, looked(locale, "تطبيق"), [self, maximum, field = f.field] {
-        const double value = tryParsePlainDecimal(field->text().trimmed()).value_or(0.0);
+        const double value = tryParsePlainAmount(field->text().trimmed()).value_or(0.0);
         self.cart().setGlobalDiscount(std::min(value, maximum));
         return true;
     });

@@ -6,6 +6,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/checkout_insurer_selector.h"
@@ -134,7 +135,7 @@ double CheckoutSheet::requiredImmediateAmount() const {
 }
 
 double CheckoutSheet::receivedAmount() const {
-    return tryParsePlainDecimal(_amountField->text()).value_or(0.0);
+    return tryParsePlainAmount(_amountField->text()).value_or(0.0);
 }
 
 double CheckoutSheet::calculateChange() const {

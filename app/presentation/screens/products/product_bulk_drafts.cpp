@@ -1,6 +1,7 @@
 // Rows of the multi-row product entry.
 #include "presentation/screens/products/product_bulk_drafts.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 
 #include <QHash>
@@ -15,11 +16,11 @@ std::optional<QString> noneWhenBlank(const QString& text) {
 
 // Blank reads as none; text that does not read as a number is refused.
 bool readsOrBlank(const QString& text) {
-    return text.trimmed().isEmpty() || tryParseDecimal(std::optional<QString>(text)).has_value();
+    return text.trimmed().isEmpty() || tryParseAmount(text).has_value();
 }
 
 std::optional<double> number(const QString& text) {
-    return tryParseDecimal(std::optional<QString>(text));
+    return tryParseAmount(text);
 }
 
 } // namespace product_bulk_drafts_detail

@@ -3,6 +3,7 @@
 // pharmacy packaging, stock, extra fields of the business type and accounts.
 #include "core/localization/app_text.h"
 #include "core/widgets/desktop_widgets.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/products/product_form_parts.h"
 #include "presentation/screens/products/product_form_screen.h"
@@ -200,7 +201,7 @@ QWidget* ProductFormScreen::buildPrices() {
     _salePrice->setValidator([locale](const QString& text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
             return AppText::of(locale, QStringLiteral("مطلوب"));
-        if (!tryParseDecimal(std::optional<QString>(text)))
+        if (!tryParseAmount(text))
             return AppText::of(locale, QStringLiteral("رقم غير صالح"));
         return std::nullopt;
     });
@@ -211,10 +212,15 @@ QWidget* ProductFormScreen::buildPrices() {
         field(QStringLiteral("الحد الأدنى لسعر البيع (اختياري)"), QStringLiteral("minSalePrice"), box);
     _minPrice->setHint(tr(QStringLiteral("تنبيه عند البيع بأقل منه")));
     const auto plainOrBlank = [locale](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty() || parsePlainDecimal(text))
+        if (text.trimmed().isEmpty() || tryParsePlainAmount(text))
             return std::nullopt;
         return AppText::of(locale, QStringLiteral("رقم غير صالح"));
     };
+    _cost->setValidator([locale](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty() || tryParseAmount(text))
+            return std::nullopt;
+        return AppText::of(locale, QStringLiteral("رقم غير صالح"));
+    });
     _wholesale->setValidator(plainOrBlank);
     _minPrice->setValidator(plainOrBlank);
     for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice})

@@ -2,6 +2,7 @@
 // repository's arguments from what the user typed.
 #include "presentation/screens/products/product_form_values.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/double_text.h"
 
@@ -31,9 +32,14 @@ std::optional<double> decimalOrNone(const QString& text) {
     return tryParseDecimal(std::optional<QString>(text.trimmed()));
 }
 
+// A price or cost as the money reader takes it.
+std::optional<double> amountOrNone(const QString& text) {
+    return tryParseAmount(text);
+}
+
 // The wholesale and minimum prices: plain decimals, kept only when above 0.
 std::optional<double> optionalPrice(const QString& text) {
-    const auto value = parsePlainDecimal(text);
+    const auto value = tryParsePlainAmount(text);
     return value && *value > 0 ? value : std::nullopt;
 }
 
@@ -129,8 +135,8 @@ NewProduct newProductFromForm(const ProductFormValues& v, const QString& tenantI
     p.code = trimmedOrNone(v.code);
     p.description = trimmedOrNone(v.description);
     p.category = trimmedOrNone(v.category);
-    p.unitPrice = decimalOrNone(v.salePrice).value_or(0.0);
-    p.costPrice = decimalOrNone(v.cost).value_or(0.0);
+    p.unitPrice = amountOrNone(v.salePrice).value_or(0.0);
+    p.costPrice = amountOrNone(v.cost).value_or(0.0);
     p.taxRate = decimalOrNone(v.taxRate).value_or(0.0);
     p.currency = v.currency;
     p.unit = v.baseUnit;
@@ -145,10 +151,10 @@ NewProduct newProductFromForm(const ProductFormValues& v, const QString& tenantI
     p.genericNameAr = trimmedOrNone(v.genericNameAr);
     p.dispensingUnit = v.dispensingUnit;
     p.dispensingUnitFactor = decimalOrNone(v.dispensingFactor);
-    p.dispensingUnitPrice = decimalOrNone(v.dispensingPrice);
+    p.dispensingUnitPrice = amountOrNone(v.dispensingPrice);
     p.packUnit = v.packUnit;
     p.packUnitFactor = decimalOrNone(v.packFactor);
-    p.packUnitPrice = decimalOrNone(v.packPrice);
+    p.packUnitPrice = amountOrNone(v.packPrice);
     p.revenueAccountId = v.revenueAccountId;
     p.expenseAccountId = v.expenseAccountId;
     p.inventoryAccountId = v.inventoryAccountId;
@@ -166,14 +172,14 @@ ProductUpdate productUpdateFromForm(const ProductFormValues& v, const ProductFor
     ProductUpdate u;
     u.name = productSavedName(v);
     u.productType = v.productType;
-    u.unitPrice = decimalOrNone(v.salePrice).value_or(0.0);
+    u.unitPrice = amountOrNone(v.salePrice).value_or(0.0);
     u.unit = v.baseUnit;
     u.taxRate = decimalOrNone(v.taxRate).value_or(0.0);
     u.currency = v.currency;
     u.trackInventory = v.trackInventory;
     u.shelfLocation = v.shelfLocation;
     if (!costLocked)
-        u.costPrice = decimalOrNone(v.cost).value_or(0.0);
+        u.costPrice = amountOrNone(v.cost).value_or(0.0);
     u.wholesalePrice = optionalPrice(v.wholesalePrice);
     u.minSalePrice = optionalPrice(v.minSalePrice);
     u.code = trimmedOrNone(v.code);
@@ -185,7 +191,7 @@ ProductUpdate productUpdateFromForm(const ProductFormValues& v, const ProductFor
         if (unit) {
             unitOut = unit;
             factorOut = decimalOrNone(factor);
-            priceOut = decimalOrNone(price);
+            priceOut = amountOrNone(price);
         } else if (hadUnit) {
             unitOut = QString();
             factorOut = 0.0;

@@ -2,6 +2,8 @@
 #include "presentation/screens/products/product_units_state.h"
 
 #include "core/business/unit_codes.h"
+#include "decimal_utils/amount_parse.h"
+#include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/products/product_form_values.h"
 
 #include <QSet>
@@ -51,7 +53,7 @@ collectProductUnits(const ProductUnitsState& state, const QString& mainBarcode, 
         if (name == baseUnit || name == unitLabelAr(baseUnit) || names.contains(name))
             return FormRefusal{QStringLiteral("الوحدة مكررة"), QStringLiteral(": ") + name};
         names.insert(name);
-        out.units.push_back({.unitName = name, .factor = *factor, .salePrice = parsePlainDecimal(row.price)});
+        out.units.push_back({.unitName = name, .factor = *factor, .salePrice = tryParsePlainAmount(row.price)});
         const QString barcode = row.barcode.trimmed();
         if (!barcode.isEmpty())
             out.barcodes.push_back({.barcode = barcode, .unitName = name});

@@ -1,6 +1,7 @@
 // The rows are painted by a delegate in three columns of two, one and one
 // shares, mirrored in right-to-left layouts like the heading and the totals.
 #include "presentation/screens/reports/trial_balance_content.h"
+#include "core/models/model_index.h"
 
 #include "core/theme/app_theme.h"
 #include "presentation/screens/reports/report_items.h"
@@ -169,7 +170,7 @@ int TrialBalanceModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant TrialBalanceModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!holdsIndex(*this, index))
         return {};
     const TrialBalanceEntry& e = entryAt(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)

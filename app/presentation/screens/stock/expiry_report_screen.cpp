@@ -1,6 +1,7 @@
 // The expiry report: the window chips, the pages of the provider's states and
 // the list of the count bar, section headers and product tiles, painted.
 #include "presentation/screens/stock/expiry_report_screen.h"
+#include "core/models/model_index.h"
 
 #include "core/clock.h"
 #include "core/localization/app_text.h"
@@ -33,7 +34,7 @@ class ExpiryReportModel final : public QAbstractListModel {
         return parent.isValid() ? 0 : int(rows.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (role != Qt::DisplayRole || !holdsIndex(*this, index))
             return {};
         const ExpiryReportRow& r = rows[size_t(index.row())];
         return r.kind == ExpiryReportRow::Kind::product ? r.mark.badge : r.title;

@@ -1,5 +1,6 @@
 // The search field, its floating option panel and the two-line option rows.
 #include "presentation/widgets/common/autocomplete_field.h"
+#include "core/models/model_index.h"
 
 #include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
@@ -37,7 +38,7 @@ class AutocompleteOptionsModel final : public QAbstractListModel {
         return parent.isValid() ? 0 : int(_keys.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || !_source || index.row() >= int(_keys.size()))
+        if (!_source || !holdsIndex(*this, index))
             return {};
         const AutocompleteField::Key key = _keys[size_t(index.row())];
         if (role == Qt::DisplayRole)

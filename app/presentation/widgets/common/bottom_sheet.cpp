@@ -247,19 +247,20 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
         if (isVisible())
             place();
     } else if (_handle && watched == _handle) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        // The handle gets paint, enter and resize events too: only mouse events are cast.
+        const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            _dragging = mouse->button() == Qt::LeftButton;
+            _dragging = mouse()->button() == Qt::LeftButton;
             return _dragging;
         case QEvent::MouseMove:
             if (_dragging)
-                dragTo(mouse->globalPosition().toPoint().y(), false);
+                dragTo(mouse()->globalPosition().toPoint().y(), false);
             return _dragging;
         case QEvent::MouseButtonRelease:
             if (_dragging) {
                 _dragging = false;
-                dragTo(mouse->globalPosition().toPoint().y(), true);
+                dragTo(mouse()->globalPosition().toPoint().y(), true);
                 return true;
             }
             break;

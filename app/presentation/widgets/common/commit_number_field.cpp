@@ -1,6 +1,7 @@
 // Reading and committing the number box.
 #include "presentation/widgets/common/commit_number_field.h"
 
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 
 #include <QFocusEvent>
@@ -45,7 +46,7 @@ void CommitNumberField::commit() {
     const QString typed = text().trimmed().remove(u',');
     // An emptied box means zero; text that is no number is a slip, not a zero.
     const std::optional<double> number =
-        typed.isEmpty() ? std::optional<double>(0.0) : tryParseDecimal(typed);
+        typed.isEmpty() ? std::optional<double>(0.0) : tryParseAmount(typed);
     if (!number) {
         setText(formatValue(_value));
         return;

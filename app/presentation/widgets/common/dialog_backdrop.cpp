@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
-#include <QPointer>
 
 namespace tamvoria {
 
@@ -22,7 +21,10 @@ class Backdrop final : public QFrame {
         window->installEventFilter(this);
         dialog->installEventFilter(this);
         QObject::connect(dialog, &QDialog::finished, this, &QWidget::hide);
-        QObject::connect(dialog, &QObject::destroyed, this, &QObject::deleteLater);
+        QObject::connect(dialog, &QObject::destroyed, this, [this] {
+            _dialog = nullptr;
+            deleteLater();
+        });
     }
 
   protected:
@@ -40,7 +42,9 @@ class Backdrop final : public QFrame {
     }
 
   private:
-    QPointer<QDialog> _dialog;
+    // Only compared with what the filter watches: a dialog being destroyed
+    // still sends its hide event, and is no longer a QDialog by then.
+    const QObject* _dialog;
 };
 
 } // namespace dialog_backdrop_detail

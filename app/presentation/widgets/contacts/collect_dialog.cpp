@@ -8,6 +8,7 @@
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -47,7 +48,7 @@ QValidator* amountCharacters(QObject* parent) {
 std::optional<double> readTypedAmount(const QString& text) {
     QString t = text.trimmed();
     t.remove(u',');
-    const auto value = tryParseDecimal(t);
+    const auto value = tryParseAmount(t);
     if (!value || *value <= 0)
         return std::nullopt;
     return value;

@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/accounts/books_async.h"
 #include "presentation/screens/accounts/books_style.h"
@@ -201,7 +202,7 @@ void ExpenseDialog::save() {
         return;
     QString text = _amount->text().trimmed();
     text.remove(u',');
-    const auto amount = tryParsePlainDecimal(text);
+    const auto amount = tryParsePlainAmount(text);
     if (!amount || !(*amount > 0)) {
         _amount->setErrorText(looked(QStringLiteral(u"أدخل المبلغ")));
         return;

@@ -4,6 +4,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -45,8 +46,7 @@ QString previewPrice(double price, const QString& currency) {
 }
 
 std::optional<double> finiteDecimal(const QString& text) {
-    const auto value = tryParseDecimal(std::optional<QString>(text.trimmed()));
-    return value && std::isfinite(*value) ? value : std::nullopt;
+    return tryParseAmount(text);
 }
 
 } // namespace bulk_edit_detail

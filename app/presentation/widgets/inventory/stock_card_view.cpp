@@ -1,6 +1,7 @@
 // The stock card view: period chips, the summary figures and the table model
 // over the card's rows (only the rows on screen are asked for).
 #include "presentation/widgets/inventory/stock_card_view.h"
+#include "core/models/model_index.h"
 
 #include "core/localization/app_text.h"
 #include "core/services/excel_service.h"
@@ -128,7 +129,7 @@ class StockCardTableModel final : public QAbstractTableModel {
     }
     QVariant data(const QModelIndex& index, int role) const override {
         using namespace stock_card_view_detail;
-        if (!_card || !index.isValid())
+        if (!_card || !holdsIndex(*this, index))
             return {};
         const int row = index.row();
         const int column = index.column();

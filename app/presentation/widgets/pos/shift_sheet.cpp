@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/page_stack_sizing.h"
+#include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -245,7 +246,7 @@ ShiftSheet::View ShiftSheet::view() const {
 }
 
 std::optional<double> ShiftSheet::countedValue() const {
-    return tryParsePlainDecimal(_counted->text().trimmed().remove(u','));
+    return tryParsePlainAmount(_counted->text().trimmed().remove(u','));
 }
 
 void ShiftSheet::showEvent(QShowEvent* event) {
