@@ -19,5 +19,6 @@ set(QUORVANE_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/main/error_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/quorvane_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/startup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main/startup_marks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presentation/router/route_pages.cpp
 )

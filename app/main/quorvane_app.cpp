@@ -1,5 +1,6 @@
 // The root view and what it sets on the whole application.
 #include "main/quorvane_app.h"
+#include "main/startup_marks.h"
 
 #include "core/localization/app_text.h"
 #include "core/providers/app_appearance_provider.h"
@@ -81,6 +82,10 @@ QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
         this);
     layout->addWidget(_guard);
     connect(_guard, &AuthGuard::viewChanged, this, &QuorvaneApp::placeViewerBanner);
+    connect(_guard, &AuthGuard::viewChanged, this, [this](GuardView view) {
+        if (view == GuardView::routed)
+            markStartupWhenPainted(_shell, "window");
+    });
     placeViewerBanner();
     buildRouter(QStringLiteral("/"));
     _subscriptions.push_back(std::make_unique<ProviderSubscription>(container.listen(

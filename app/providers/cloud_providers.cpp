@@ -4,6 +4,7 @@
 #include "providers/cloud_providers.h"
 
 #include "core/platform/preference_store.h"
+#include "core/services/auto_backup_run.h"
 #include "core/services/backup_service.h"
 #include "core/services/cloud_sync_manager.h"
 #include "core/services/monitoring_summary_service.h"
@@ -77,18 +78,16 @@ const FutureProvider<std::optional<QString>> autoBackupProvider{
     "autoBackupProvider", [](ProviderRef& ref) {
         if (!ref.watch(currentTenantIdProvider))
             return readyFuture(std::optional<QString>());
+        // Watched so the run is disposed, and its copy stopped, before the handle closes.
+        ref.watch(databaseProvider);
         BackupService& backups = ref.read(backupServiceProvider);
-        // The copy is a statement of the handle: its worker takes it in turn.
-        return runOnDatabase(ref, ref.read(databaseProvider), [&backups]() -> std::optional<QString> {
-            try {
-                return backups.runAutoBackupIfDue();
-            } catch (const std::exception& e) {
-                AppLogger::e(QStringLiteral("Automatic backup failed"), e);
-            } catch (...) {
-                AppLogger::e(QStringLiteral("Automatic backup failed"));
-            }
-            return std::nullopt;
-        });
+        auto run = std::make_shared<AutoBackupRun>(
+            [&backups](const BackupCopyProgress& progress) {
+                return backups.runAutoBackupIfDue({.progress = progress});
+            },
+            ref.keepAlive());
+        ref.onDispose([run]() mutable { run.reset(); });
+        return run->future();
     }};
 
 const FutureProvider<BackupStatus> backupStatusProvider{

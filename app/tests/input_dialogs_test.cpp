@@ -2,6 +2,7 @@
 // the cloud badge in its four looks, read from a real synchroniser for the
 // backup's age.
 #include "cloud_test_support.h"
+#include "core/services/auto_backup_run.h"
 #include "core/services/cloud_credentials_manager.h"
 #include "core/services/cloud_sync_manager.h"
 #include "core/services/tamvoria_cloud_service.h"
@@ -12,10 +13,13 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <thread>
 
 namespace tamvoria::test {
 namespace input_dialogs_tests {
@@ -221,6 +225,37 @@ TEST(CloudSyncBadgeTest, FourLooksFromBusyAndStale) {
         EXPECT_EQ(look.second, k.look.second) << label;
         EXPECT_EQ(look.color, k.look.color) << label;
     }
+}
+
+TEST(CloudSyncBadgeTest, TheAutomaticBackupShowsItsShareCopiedAndGoesWhenDone) {
+    const QString old = QStringLiteral("آخر نسخة سحابية: منذ 4 يوم");
+    CloudBadgeState state{.backupStale = true, .lastSync = QStringLiteral("منذ 5 دقيقة"), .lastBackup = old};
+    CloudSyncBadge badge([&] { return state; });
+    badge.show();
+    auto* bar = badge.findChild<QProgressBar*>(QStringLiteral("autoBackupProgressBar"));
+    ASSERT_TRUE(bar);
+    for (const int percent : {0, 42, 100}) {
+        state.backupPercent = percent;
+        badge.refresh();
+        EXPECT_TRUE(bar->isVisibleTo(&badge));
+        EXPECT_EQ(bar->value(), percent);
+        EXPECT_EQ(lookOf(badge).second, QStringLiteral("النسخ التلقائي اليومي %1%").arg(percent));
+    }
+    state.backupPercent.reset();
+    badge.refresh();
+    EXPECT_FALSE(bar->isVisibleTo(&badge));
+    EXPECT_EQ(lookOf(badge).second, old);
+}
+
+TEST(CloudSyncBadgeTest, TheProcessBadgeFollowsTheAutomaticBackupAsItReports) {
+    CloudSyncBadge badge;
+    badge.show();
+    auto* bar = badge.findChild<QProgressBar*>(QStringLiteral("autoBackupProgressBar"));
+    ASSERT_TRUE(bar);
+    std::thread([] { AutoBackupActivity::instance().report(37); }).join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisibleTo(&badge) && bar->value() == 37; }, 2000));
+    AutoBackupActivity::instance().report(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisibleTo(&badge); }, 2000));
 }
 
 class CloudBadgeOfSyncTest : public CloudTest {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace tamvoria;
 using namespace tamvoria::test;
 using tamvoria::test::DbTest;
@@ -165,6 +167,91 @@ TEST_F(DbTest, ReplaceDatabaseFileSwapsAndDropsStaleSideFiles) {
     EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral(".restoring")));
     EXPECT_TRUE(QFileInfo::exists(copy));
     EXPECT_EQ(*db->getSetting(QStringLiteral("who")), QStringLiteral("backup"));
+}
+
+namespace {
+
+qint64 countOf(SqliteConnection& c, const char* sql) {
+    return c.select(QString::fromLatin1(sql)).at(0).at(0).toInt();
+}
+
+// A small ledger of `entries` balanced two-line entries on cash and sales.
+struct SmallShop {
+    explicit SmallShop(AppDatabase& db) : f(db) {
+        cash = f.account(QStringLiteral("1100"), QStringLiteral("asset"));
+        sales = f.account(QStringLiteral("4000"), QStringLiteral("revenue"));
+    }
+    void sell(AppDatabase& db, int n) {
+        db.transaction([&] {
+            f.entry(atNoon(2025, 3, 1 + n % 28), QStringLiteral("posted"),
+                    {{cash, 10.0 + n, 0.0}, {sales, 0.0, 10.0 + n}});
+        });
+    }
+    tamvoria::test::LedgerFixture f;
+    QString cash, sales;
+};
+
+} // namespace
+
+TEST_F(DbTest, ABackupTakenBesideTheHandleWhileSalesArePostedOpensWhole) {
+    SmallShop shop(*db);
+    for (int i = 0; i < 300; ++i)
+        shop.sell(*db, i);
+    ASSERT_EQ(db->journalMode(), JournalMode::writeAheadLog);
+    const QString target = dir.filePath(QStringLiteral("auto/tamvoria_auto.tamvoria"));
+    int steps = 0;
+    std::vector<double> told;
+    // A sale commits on the handle between every two steps of the copy.
+    writeBackupOf(dbPath(), target, {{"companyName", "متجر"}}, [&](double done) {
+        told.push_back(done);
+        shop.sell(*db, 300 + steps++);
+        return true;
+    }, /*pagesPerStep=*/2);
+    ASSERT_GT(steps, 10);
+    EXPECT_EQ(told.front(), 0.0);
+    EXPECT_EQ(told.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+
+    // The copy is the file as it stood when it began: whole, balanced, on its own.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("auto"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("tamvoria_auto.tamvoria")});
+    EXPECT_EQ(*readBackupInfo(target).companyName(), QStringLiteral("متجر"));
+    {
+        SqliteConnection copy(target, SqliteConnection::Mode::ReadOnly);
+        EXPECT_EQ(copy.select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(), QStringLiteral("ok"));
+        EXPECT_EQ(copy.select(QStringLiteral("PRAGMA journal_mode")).at(0).at(0).toText(), QStringLiteral("delete"));
+        // None of the sales made during the copy, and no part of one.
+        EXPECT_EQ(countOf(copy, "SELECT count(*) FROM transactions"), 300);
+        EXPECT_EQ(countOf(copy, "SELECT count(*) FROM transaction_lines"), 2 * 300);
+        EXPECT_EQ(countOf(copy, "SELECT count(*) FROM (SELECT transaction_id FROM transaction_lines "
+                                "GROUP BY transaction_id HAVING abs(sum(debit) - sum(credit)) > 1e-9)"),
+                  0);
+        EXPECT_EQ(countOf(copy, "SELECT count(*) FROM app_settings WHERE key = '__tamvoria_backup_meta'"), 1);
+    }
+    // Every sale made meanwhile is in the live file.
+    EXPECT_EQ(db->select(QStringLiteral("SELECT count(*) FROM transactions")).at(0).at(0).toInt(), 300 + steps);
+    EXPECT_FALSE(db->getSetting(QString::fromLatin1(kBackupMetaKey)).has_value());
+}
+
+TEST_F(DbTest, AStoppedBackupLeavesNothingAndTheEarlierFileStays) {
+    SmallShop shop(*db);
+    for (int i = 0; i < 200; ++i)
+        shop.sell(*db, i);
+    const QString target = dir.filePath(QStringLiteral("auto/b.tamvoria"));
+    writeBackupOf(dbPath(), target, {{"companyName", "first"}}, {});
+    for (const int stopAt : {0, 1, 5}) {
+        SCOPED_TRACE(stopAt);
+        int calls = 0;
+        EXPECT_THROW(writeBackupOf(dbPath(), target, {{"companyName", "second"}},
+                                   [&](double) { return calls++ < stopAt; }, 2),
+                     BackupCancelled);
+        EXPECT_EQ(calls, stopAt + 1);
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("auto"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("b.tamvoria")});
+        EXPECT_EQ(*readBackupInfo(target).companyName(), QStringLiteral("first"));
+    }
+    // The handle still writes: the copy let go of the file.
+    shop.sell(*db, 999);
 }
 
 TEST(BoundedJsonTest, NestingIsCountedOutsideStringsOnly) {

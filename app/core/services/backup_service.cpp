@@ -183,8 +183,19 @@ Json BackupService::buildMeta() const {
     return meta;
 }
 
-void BackupService::write(const QString& path) {
-    writeBackup(_database, path, buildMeta());
+bool BackupService::copiesBesideTheHandle() {
+    if (_database.path().isEmpty() || _database.path() == QStringLiteral(":memory:"))
+        return false;
+    // The handle settles its journal when it opens.
+    _database.withConnection([](SqliteConnection&) {});
+    return _database.journalMode() == JournalMode::writeAheadLog || _database.readOnly();
+}
+
+void BackupService::write(const QString& path, const BackupCopyProgress& progress) {
+    if (progress && copiesBesideTheHandle())
+        writeBackupOf(_database.path(), path, buildMeta(), progress);
+    else
+        writeBackup(_database, path, buildMeta());
 }
 
 std::optional<QString> BackupService::runAutoBackupIfDue(const AutoBackupOptions& options) {
@@ -198,7 +209,7 @@ std::optional<QString> BackupService::runAutoBackupIfDue(const AutoBackupOptions
     }
     const QString path =
         backup_service_detail::join(autoBackupDirectory(), fileName(now, QStringLiteral("_auto")));
-    write(path);
+    write(path, options.progress);
 
     const QString timeText = accountDateTimeText(_clock.now());
     _prefs.setString(QString::fromLatin1(backup_keys::lastAutoAt), timeText);

@@ -45,6 +45,9 @@ std::optional<QString> applicationVersionText();
 
 struct AutoBackupOptions {
     bool force = false; // write even when the last automatic backup is recent
+    // Told the share copied; false stops the copy. With it the copy is read
+    // beside the handle, off its worker, where the handle's journal allows.
+    BackupCopyProgress progress;
 };
 
 struct RestoreOptions {
@@ -66,7 +69,7 @@ class BackupService {
     // companyName and the device's non-device-bound preferences, in that order.
     nlohmann::ordered_json buildMeta() const;
     // Writes a backup with a fresh meta record to `path`.
-    void write(const QString& path);
+    void write(const QString& path, const BackupCopyProgress& progress = {});
 
     // Path of the automatic backup written, or none when the last one is less
     // than 24 hours old.
@@ -94,6 +97,7 @@ class BackupService {
     void setMirrorFolder(const std::optional<QString>& folder);
 
   private:
+    bool copiesBesideTheHandle();
     void rotateAutoBackups();
     void mirror(const QString& backupPath, const QString& timeText);
     void applyPreferences(const nlohmann::ordered_json& preferences);

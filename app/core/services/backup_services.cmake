@@ -2,6 +2,7 @@
 # log, the pending restore at start-up, the encrypted backup format, and the
 # data package export and import, with their file and crypto helpers.
 set(QUORVANE_BACKUP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/auto_backup_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/backup_encryption_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/backup_leftovers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/backup_service.cpp

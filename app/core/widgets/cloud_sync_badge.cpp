@@ -1,6 +1,8 @@
 // The badge's four looks: busy or idle, with a fresh or a stale backup.
 #include "core/widgets/cloud_sync_badge.h"
 
+#include "core/localization/app_text.h"
+#include "core/services/auto_backup_run.h"
 #include "core/services/cloud_sync_manager.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -20,11 +23,14 @@ CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync) {
     return {.busy = sync.isBusy(),
             .backupStale = sync.isBackupStale(),
             .lastSync = sync.lastSyncFormatted(),
-            .lastBackup = sync.lastBackupFormatted()};
+            .lastBackup = sync.lastBackupFormatted(),
+            .backupPercent = AutoBackupActivity::instance().percent()};
 }
 
 CloudSyncBadge::CloudSyncBadge(QWidget* parent)
-    : CloudSyncBadge([] { return CloudBadgeState::of(CloudSyncManager::instance()); }, parent) {}
+    : CloudSyncBadge([] { return CloudBadgeState::of(CloudSyncManager::instance()); }, parent) {
+    connect(&AutoBackupActivity::instance(), &AutoBackupActivity::changed, this, [this] { refresh(); });
+}
 
 CloudSyncBadge::CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent)
     : QWidget(parent), _source(std::move(source)) {
@@ -59,6 +65,13 @@ CloudSyncBadge::CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget*
     _second->setFont(secondFont);
     lines->addWidget(_first);
     lines->addWidget(_second);
+    _backupBar = new QProgressBar(this);
+    _backupBar->setObjectName(QStringLiteral("autoBackupProgressBar"));
+    _backupBar->setRange(0, 100);
+    _backupBar->setTextVisible(false);
+    _backupBar->setFixedHeight(4);
+    _backupBar->hide();
+    lines->addWidget(_backupBar);
     row->addLayout(lines, 1);
     _timer.setInterval(kRefreshMs);
     connect(&_timer, &QTimer::timeout, this, [this] {
@@ -108,8 +121,15 @@ void CloudSyncBadge::refresh() {
         _mark->setCurrentWidget(_icon);
         _first->setText(state.lastSync);
     }
-    _second->setText(state.lastBackup);
-    _second->setVisible(state.backupStale);
+    if (state.backupPercent) {
+        _second->setText(AppText::of(locale(), QStringLiteral("النسخ التلقائي اليومي")) +
+                         QStringLiteral(" %1%").arg(*state.backupPercent));
+        _backupBar->setValue(*state.backupPercent);
+    } else {
+        _second->setText(state.lastBackup);
+    }
+    _second->setVisible(state.backupStale || state.backupPercent);
+    _backupBar->setVisible(state.backupPercent.has_value());
     update();
 }
 

@@ -1,16 +1,20 @@
 // CloudSyncBadge: the small status box at the foot of the desktop sidebar. It
 // tells at a glance whether the cloud synchroniser is working, when it last
-// reached the cloud, and whether the last cloud backup is getting old. It
-// reads four cached values of the synchroniser when it is drawn and once a
-// minute while shown; it does not react to clicks and does no I/O.
+// reached the cloud, and whether the last cloud backup is getting old; while
+// the daily automatic backup copies the company file, a bar shows how far it
+// is. It reads cached values of the synchroniser when it is drawn and once a
+// minute while shown, and follows the backup as it reports; it does not react
+// to clicks and does no I/O.
 #pragma once
 
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
+class QProgressBar;
 class QStackedWidget;
 
 namespace tamvoria {
@@ -23,6 +27,8 @@ struct CloudBadgeState {
     bool backupStale = false;
     QString lastSync;   // "منذ 5 دقيقة"
     QString lastBackup; // "آخر نسخة سحابية: اليوم"
+    std::optional<int> backupPercent; // while the automatic backup copies
+
 
     static CloudBadgeState of(const CloudSyncManager& sync);
 };
@@ -30,7 +36,7 @@ struct CloudBadgeState {
 class CloudSyncBadge final : public QWidget {
     Q_OBJECT
   public:
-    // Reads the process-wide synchroniser.
+    // Reads the process-wide synchroniser and the automatic backup's progress.
     explicit CloudSyncBadge(QWidget* parent = nullptr);
     // Reads `source` instead (tests, previews).
     CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent = nullptr);
@@ -59,6 +65,7 @@ class CloudSyncBadge final : public QWidget {
     QLabel* _icon = nullptr;
     QLabel* _first = nullptr;
     QLabel* _second = nullptr;
+    QProgressBar* _backupBar = nullptr;
 };
 
 } // namespace tamvoria

@@ -24,6 +24,19 @@ namespace {
 
 using DashboardScreenTest = DashboardScreenFixture;
 
+TEST_F(DashboardScreenTest, ADashboardBuiltBehindTheLoadingScreenReadsNoFiguresUntilItShows) {
+    seedCompany();
+    auto page = std::make_unique<DashboardScreen>(c(), [](const QString&) {}, QLocale(QLocale::Arabic));
+    page->resize(1300, 800);
+    settle();
+    // The read that starts from the whole history waits for the page to show.
+    EXPECT_FALSE(c().contains(dashboardNotifierProvider));
+    page->show();
+    ASSERT_TRUE(waitUntil([&] { return page->notifier().loadsStarted() == 2 && !page->notifier().state().isLoading; }));
+    EXPECT_TRUE(page->notifier().state().stats.has_value());
+    EXPECT_EQ(page->isDesktopLayout(), true);
+}
+
 TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {
     seedCompany();
     openDashboard(QLocale(QLocale::Arabic));

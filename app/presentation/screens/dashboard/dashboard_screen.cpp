@@ -4,6 +4,7 @@
 #include "core/providers/dashboard_providers.h"
 #include "core/providers/workspace_preferences_provider.h"
 #include "core/widgets/adaptive_layout.h"
+#include "main/startup_marks.h"
 #include "presentation/screens/dashboard/dashboard_arrangement.h"
 #include "presentation/screens/dashboard/dashboard_chrome.h"
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
@@ -93,11 +94,6 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
     _fab->hide();
 
     const auto rebuild = [this](const auto&) { rebuildBody(); };
-    _subscriptions.push_back(container.listen(dashboardNotifierProvider, [this](const auto&) {
-        rebuildBody();
-        rebuildStatusBar();
-        refreshAlerts();
-    }));
     _subscriptions.push_back(container.listen(workspacePreferencesProvider, rebuild));
     _subscriptions.push_back(container.listen(businessProfileProvider, [this](const auto&) {
         refreshAlerts();
@@ -123,12 +119,28 @@ DashboardNotifier& DashboardScreen::notifier() const {
 
 void DashboardScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    startFollowingFigures();
     followLayout();
     if (_firstFrameSeen)
         return;
     _firstFrameSeen = true;
     // One more load once the first frame is up, as a fresh look on opening.
     QTimer::singleShot(0, this, [this] { notifier().loadDashboard(); });
+}
+
+void DashboardScreen::startFollowingFigures() {
+    if (_followingFigures)
+        return;
+    _followingFigures = true;
+    // The figures start from the posted totals of the whole history: a page
+    // built behind the loading screen must not queue that read ahead of the
+    // look-ups that open the window.
+    _subscriptions.push_back(_container.listen(dashboardNotifierProvider, [this](const auto&) {
+        rebuildBody();
+        rebuildStatusBar();
+        refreshAlerts();
+    }));
+    refreshAlerts();
 }
 
 void DashboardScreen::resizeEvent(QResizeEvent* event) {
@@ -138,6 +150,8 @@ void DashboardScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void DashboardScreen::followLayout() {
+    if (!_followingFigures)
+        return;
     const bool desktop = useDesktopLayout(this);
     if (_desktop == desktop)
         return;
@@ -188,7 +202,8 @@ void DashboardScreen::refreshAlerts() {
     DashboardAlertInputs in;
     if (const auto& backup = _container.read(backupStatusProvider); backup.status() == AsyncStatus::data)
         in.backupReminder = backup.value().needsExternalBackupReminder;
-    in.stats = notifier().state().stats;
+    if (_followingFigures)
+        in.stats = notifier().state().stats;
     in.expiryAlertEnabled =
         _container.read(businessProfileProvider).hasScreen(ExtraScreen::dashboardExpiryAlert);
     if (in.expiryAlertEnabled) {
@@ -270,6 +285,7 @@ void DashboardScreen::rebuildBody() {
     _alertsHolder->show();
     _pages->setCurrentIndex(1);
     _scroll->verticalScrollBar()->setValue(scrolled);
+    markStartupWhenPainted(_scroll->viewport(), "dashboard");
 }
 
 void DashboardScreen::placeFab() {

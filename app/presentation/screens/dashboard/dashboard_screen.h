@@ -54,6 +54,7 @@ class DashboardScreen final : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void startFollowingFigures();
     void followLayout();
     void rebuildChrome();
     void rebuildBody();
@@ -69,6 +70,7 @@ class DashboardScreen final : public QWidget {
     std::vector<ProviderSubscription> _subscriptions;
     std::optional<bool> _desktop;
     bool _firstFrameSeen = false;
+    bool _followingFigures = false; // from the first show on
     int _bodyBuilds = 0;
     QString _currency = QStringLiteral("SDG");
     std::vector<DashboardAlert> _alerts;

@@ -26,10 +26,10 @@ namespace tamvoria {
 namespace auth_guard_detail {
 
 // Work the guard starts once signed in, without waiting for it: each job runs
-// once per company and reports its own failures.
+// once per company and reports its own failures. (The daily backup waits for
+// the main window: the shell starts it.)
 std::vector<ProviderSubscription> startSignedInJobs(ProviderContainer& container) {
     std::vector<ProviderSubscription> jobs;
-    jobs.push_back(container.listen(autoBackupProvider, [](const auto&) {}));
     jobs.push_back(container.listen(inventoryLedgerBootstrapProvider, [](const auto&) {}));
     return jobs;
 }

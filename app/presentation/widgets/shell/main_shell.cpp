@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -234,6 +235,11 @@ void MainShell::showEvent(QShowEvent* event) {
         _subscriptions.push_back(_container.listen(cloudSyncInitProvider, [](const auto&) {}));
         _subscriptions.push_back(_container.listen(legacyDebtRepairProvider, [](const auto&) {}));
         _subscriptions.push_back(_container.listen(searchReadAheadProvider, [](const auto&) {}));
+        // The daily backup reads the whole file: it starts once the first page
+        // had its moment, on a thread of its own.
+        QTimer::singleShot(kAutoBackupDelayMs, this, [this] {
+            _subscriptions.push_back(_container.listen(autoBackupProvider, [](const auto&) {}));
+        });
     }
 }
 

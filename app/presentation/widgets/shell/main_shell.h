@@ -61,6 +61,9 @@ class MainShell final : public QWidget {
     // viewer mode, that receives the viewer banner.
     QWidget* viewerBannerSlot() const { return _viewerBannerSlot; }
 
+    // How long after the shell first shows the daily backup starts.
+    static constexpr int kAutoBackupDelayMs = 2000;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

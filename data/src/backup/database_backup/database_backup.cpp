@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
@@ -83,24 +86,98 @@ nlohmann::ordered_json BackupInfo::preferences() const {
     return *it;
 }
 
-void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_json& meta) {
-    const QFileInfo target(path);
+namespace {
+
+QString partialPathFor(const QFileInfo& target) {
     if (!QDir().mkpath(target.absolutePath()))
         throw AppException(QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
-    const QString temp = target.absoluteFilePath() + QStringLiteral(".partial-") + newId().left(8);
+    return target.absoluteFilePath() + QStringLiteral(".partial-") + newId().left(8);
+}
+
+void removeCopy(const QString& temp) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        removeQuietly(temp + QString::fromLatin1(suffix));
+}
+
+// The meta record goes into the copy only, never into the live file.
+void stampMeta(SqliteConnection& copy, const nlohmann::ordered_json& meta) {
+    copy.execute(QStringLiteral("INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)"),
+                 {QString::fromLatin1(kBackupMetaKey),
+                  QString::fromStdString(meta.is_null() ? std::string("{}") : meta.dump())});
+}
+
+// The complete copy reaches the disk, then takes the target's place in one step.
+void publishCopy(const QString& temp, const QFileInfo& target) {
+    flushToDisk(temp);
+    atomicReplace(temp, target.absoluteFilePath());
+}
+
+// Copies every page of `source` into `copy`, `pagesPerStep` at a time, telling
+// `progress` after each step.
+void copyPages(SqliteConnection& source, SqliteConnection& copy, const BackupCopyProgress& progress,
+               int pagesPerStep) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+    if (!backup)
+        throw DatabaseError(sqlite3_extended_errcode(copy.handle()),
+                            QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+    int rc = SQLITE_OK;
+    bool stopped = false;
+    while (rc == SQLITE_OK) {
+        rc = sqlite3_backup_step(backup, std::max(1, pagesPerStep));
+        const int total = sqlite3_backup_pagecount(backup);
+        const double done = total > 0 ? double(total - sqlite3_backup_remaining(backup)) / total : 1.0;
+        if ((rc == SQLITE_OK || rc == SQLITE_DONE) && progress && !progress(std::min(done, 1.0))) {
+            stopped = true;
+            break;
+        }
+    }
+    sqlite3_backup_finish(backup);
+    if (stopped)
+        throw BackupCancelled(QStringLiteral("The backup copy was stopped"));
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(rc, QStringLiteral("The backup copy failed: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+} // namespace
+
+void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_json& meta) {
+    const QFileInfo target(path);
+    const QString temp = partialPathFor(target);
     try {
         db.execute(QStringLiteral("VACUUM INTO ?"), {temp});
         {
             SqliteConnection copy(temp, SqliteConnection::Mode::ReadWriteCreate);
-            copy.execute(QStringLiteral("INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)"),
-                         {QString::fromLatin1(kBackupMetaKey),
-                          QString::fromStdString(meta.is_null() ? std::string("{}") : meta.dump())});
+            stampMeta(copy, meta);
         }
-        flushToDisk(temp);
-        atomicReplace(temp, target.absoluteFilePath());
+        publishCopy(temp, target);
     } catch (...) {
-        removeQuietly(temp);
-        removeQuietly(temp + QStringLiteral("-journal"));
+        removeCopy(temp);
+        throw;
+    }
+}
+
+void writeBackupOf(const QString& sourcePath, const QString& path, const nlohmann::ordered_json& meta,
+                   const BackupCopyProgress& progress, int pagesPerStep) {
+    const QFileInfo target(path);
+    const QString temp = partialPathFor(target);
+    try {
+        SqliteConnection source(sourcePath, SqliteConnection::Mode::ReadOnly);
+        source.executeScript(QStringLiteral("BEGIN"));
+        // The snapshot the whole copy reads starts with this first read.
+        source.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (progress && !progress(0.0))
+            throw BackupCancelled(QStringLiteral("The backup copy was stopped"));
+        {
+            SqliteConnection copy(temp, SqliteConnection::Mode::ReadWriteCreate);
+            copyPages(source, copy, progress, pagesPerStep);
+            // The pages carry the live file's journal mode; a backup stands alone.
+            copy.executeScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            stampMeta(copy, meta);
+        }
+        source.executeScript(QStringLiteral("COMMIT"));
+        publishCopy(temp, target);
+    } catch (...) {
+        removeCopy(temp);
         throw;
     }
 }

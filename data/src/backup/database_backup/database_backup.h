@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 namespace tamvoria {
@@ -40,6 +41,25 @@ inline const char* const kBackupMetaKey = "__tamvoria_backup_meta";
 // built beside the target and moved over it only when complete, so a failure
 // leaves any earlier file at `path` untouched.
 void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_json& meta);
+
+// Told the share of a copy done so far (0 to 1); returning false stops it.
+using BackupCopyProgress = std::function<bool(double done)>;
+
+// A copy stopped by its progress callback; nothing of it remains.
+class BackupCancelled : public AppException {
+  public:
+    using AppException::AppException;
+};
+
+// As writeBackup, but read from the company file at `sourcePath` on a
+// connection of its own, off the handle's worker, in one read transaction held
+// from the first page to the last: the copy is the file as it stood when the
+// copy began, and on the write-ahead log the handle's commits meanwhile neither
+// wait for it nor make it start again. (On the rollback journal they would wait
+// for the whole copy: callers use writeBackup there.) Throws BackupCancelled
+// when `progress` says stop.
+void writeBackupOf(const QString& sourcePath, const QString& path, const nlohmann::ordered_json& meta,
+                   const BackupCopyProgress& progress, int pagesPerStep = 4096);
 
 // Inspects a file offered for restoring; throws BackupFormatError when it is
 // missing, not a database, not ours, from a newer version, or carries triggers
