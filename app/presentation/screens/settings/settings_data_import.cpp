@@ -93,7 +93,8 @@ QFuture<DataImportResult> importSections(QPointer<ProviderContainer> container, 
 
 } // namespace settings_data_import_detail
 
-QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview) {
+QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview,
+                                                          const QLocale& locale) {
     using namespace settings_data_import_detail;
     auto* dialog = new AppDialog(parent, QStringLiteral("dataImportWizard"),
                                  QStringLiteral("معالج استيراد البيانات"), QString());
@@ -115,7 +116,7 @@ QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const
     line(QStringLiteral("إصدار المخطط: ") + QString::number(preview.schemaVersion), "wizardSchemaVersion");
     weighted(line(QStringLiteral("سيتم استبدال البيانات الحالية في الأقسام التي تختارها فقط."), "wizardNote"),
              QFont::DemiBold);
-    line(packageLeavesOutLine(QLocale()), "wizardLeftOut")->setWordWrap(true);
+    line(packageLeavesOutLine(locale), "wizardLeftOut")->setWordWrap(true);
     std::vector<QCheckBox*> checks;
     for (const DataSectionDefinition& section : DataTransferService::sections()) {
         const auto count = preview.sectionCounts.find(section.id);
@@ -182,7 +183,7 @@ QFuture<void> dataImportWizardFlow(SettingsScreen* screen) {
         co_return;
     }
 
-    QFuture<std::optional<QSet<QString>>> asking = askSectionsToImport(guard->window(), *preview);
+    QFuture<std::optional<QSet<QString>>> asking = askSectionsToImport(guard->window(), *preview, guard->locale());
     std::optional<QSet<QString>> sections;
     try {
         sections = co_await asking;

@@ -221,7 +221,7 @@ QFuture<void> exportDataPackageFlow(SettingsScreen* screen) {
     QFuture<std::optional<std::optional<DataPackageExport>>> exporting = runWithBlockingDialog(
         screen, [db, dialogs, clock, version] { return DataTransferService::exportDataPackage(*db, version, *dialogs, *clock); },
         QStringLiteral("جاري تجهيز حزمة نقل البيانات..."));
-    const std::optional<std::optional<QString>> saved = co_await exporting;
+    const std::optional<std::optional<DataPackageExport>> saved = co_await exporting;
     if (!guard || !saved || !*saved)
         co_return;
     guard->showMessage({dataExportMessage(guard->locale(), **saved), MessageTone::info, kExportedMessageMs});

@@ -40,7 +40,8 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen);
 // The wizard dialog ("dataImportWizard"): the ticked section ids when
 // "استيراد" is pressed, none when cancelled. A section without rows is
 // unticked and cannot be ticked.
-QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview);
+QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview,
+                                                          const QLocale& locale);
 
 // The signed-in local account moves to the company the database names now
 // (current_tenant_id, else the first tenant row); nothing changes without one.
