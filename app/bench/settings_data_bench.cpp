@@ -202,7 +202,7 @@ void BM_ExportUnderTheBlockingDialog(benchmark::State& state) {
     AnsweringDialogs dialogs(target);
     double stall = 0;
     for (auto _ : state) {
-        QFuture<std::optional<std::optional<QString>>> exporting = runWithBlockingDialog(
+        QFuture<std::optional<std::optional<DataPackageExport>>> exporting = runWithBlockingDialog(
             &f.window,
             [&] {
                 return DataTransferService::exportDataPackage(*f.db, QStringLiteral("bench"), dialogs,

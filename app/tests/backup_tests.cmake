@@ -3,6 +3,7 @@
 set(QUORVANE_BACKUP_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/private_temp_folder_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_transfer_import_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/company_move_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_package_stream_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_transfer_export_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pending_database_restore_test.cpp

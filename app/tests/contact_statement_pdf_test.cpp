@@ -49,9 +49,12 @@ TEST(ContactStatementPdfTest, HeaderCardsAndEmptyStatement) {
     EXPECT_TRUE(findText(page, QStringLiteral("تاريخ الطباعة: ") + pdfDate(QDate(2025, 3, 5))));
     for (const PdfTextItem& t : textsOf(page))
         EXPECT_FALSE(t.text.startsWith(QStringLiteral("الهاتف"))) << "a blank phone gives no line";
-    const auto receivable = findText(page, QStringLiteral("له (مدين)"));
-    const auto payable = findText(page, QStringLiteral("عليه (دائن)"));
+    // The contact screen's words: the customer's debt "عليه", what the shop owes "له".
+    const auto receivable = findText(page, QStringLiteral("عليه (مدين)"));
+    const auto payable = findText(page, QStringLiteral("له (دائن)"));
     ASSERT_TRUE(receivable && payable);
+    EXPECT_FALSE(findText(page, QStringLiteral("له (مدين)")));
+    EXPECT_FALSE(findText(page, QStringLiteral("عليه (دائن)")));
     EXPECT_GT(receivable->rect.left(), payable->rect.right()) << "the receivable card on the right";
     EXPECT_EQ(findText(page, QStringLiteral("1500"))->style, (PdfTextStyle{16, true, pdf_colours::kGreen}));
     EXPECT_EQ(findText(page, QStringLiteral("20"))->style, (PdfTextStyle{16, true, pdf_colours::kRed}));
@@ -76,6 +79,8 @@ TEST(ContactStatementPdfTest, LongStatementContinuesWithTheFooterOnEveryPage) {
               (QStringList{QStringLiteral("Cairo-Bold"), QStringLiteral("Cairo-Regular")}));
     EXPECT_TRUE(pdf.hasText(QStringLiteral("صيدلية النور"), 1));
     EXPECT_TRUE(pdf.hasText(pdfDate(QDate(2025, 3, 5)), 1)) << "printed today";
+    EXPECT_TRUE(pdf.hasText(QStringLiteral("عليه (مدين)"), 1));
+    EXPECT_TRUE(pdf.hasText(QStringLiteral("له (دائن)"), 1));
     for (int p = 1; p <= pdf.pageCount(); ++p)
         EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p)) << "page " << p;
 }

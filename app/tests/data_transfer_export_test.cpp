@@ -138,7 +138,14 @@ TEST_F(DataExportTest, AsksWhereToSaveAndTracesItsSteps) {
     EXPECT_TRUE(traceLogText().contains(
         QStringLiteral("[WARN] [data_transfer.export] Data package export was canceled by the user\n")));
 
-    EXPECT_EQ(DTS::exportDataPackage(*db, std::nullopt, dialogs, clock).result(), chosen);
+    const std::optional<DataPackageExport> written = DTS::exportDataPackage(*db, std::nullopt, dialogs, clock).result();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->path, chosen);
+    // The counts it names are the package's own.
+    const Json sections = Json::parse(readBytes(chosen).toStdString())["sections"];
+    ASSERT_EQ(written->sectionCounts.size(), sections.size());
+    for (const auto& [id, rows] : written->sectionCounts)
+        EXPECT_EQ(rows, sections[id.toStdString()].get<qint64>()) << id.toStdString();
     EXPECT_EQ(Json::parse(readBytes(chosen).toStdString())["type"], "tamvoria-data-package");
     const QString log = traceLogText();
     EXPECT_TRUE(

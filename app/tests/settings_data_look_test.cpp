@@ -99,7 +99,7 @@ TEST_F(SettingsDataLookTest, TheDataSectionAndTheImportWizard) {
         }
         preview.warnings = {QStringLiteral("الجدول audit_logs غير موجود في الملف وسيُتجاهل")};
         preview.canImport = true;
-        QFuture<std::optional<QSet<QString>>> asking = askSectionsToImport(window.get(), preview);
+        QFuture<std::optional<QSet<QString>>> asking = askSectionsToImport(window.get(), preview, look.locale);
         QDialog* wizard = dialogNamed("dataImportWizard");
         ASSERT_NE(wizard, nullptr);
         settle();

@@ -5,6 +5,7 @@
 // handle), files the inspection refuses, an import with nothing ticked,
 // templates, and deleting all data down to the setup wizard.
 #include "backup_test_support.h"
+#include "core/services/backup_service.h"
 #include "presentation/screens/settings/settings_data_transfer.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "providers/file_dialogs_provider.h"
@@ -12,6 +13,7 @@
 #include "settings_test_support.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 
@@ -72,7 +74,22 @@ TEST_F(SettingsDataTest, APackageExportedFromOneCompanyFileIsImportedIntoAnother
     EXPECT_EQ(snack(), nullptr) << "a cancelled save shows nothing";
     dialogs.answers = {file("move.json")};
     press("exportDataButton");
-    EXPECT_TRUE(messageIs(QStringLiteral("تم تصدير البيانات إلى: ") + ltrIsolated(file("move.json")), 6000));
+    // The message names where the package went, its rows per section and what it leaves out.
+    const QString exported = QStringLiteral("تم تصدير البيانات إلى: ") + ltrIsolated(file("move.json")) + u'\n';
+    ASSERT_TRUE(waitUntil([&] { return snackText().startsWith(exported); }, 10000)) << snackText().toStdString();
+    EXPECT_EQ(snack()->durationMs(), 10000);
+    const QStringList said = snackText().split(u'\n');
+    ASSERT_EQ(said.size(), 3);
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("بيانات الشركة: 3، الحسابات والقيود: "))) << said[1].toStdString();
+    EXPECT_TRUE(said[1].endsWith(
+        QStringLiteral("، العملاء والموردون: 6، الأصناف والمخزون: 10، الفواتير والتحصيل: 0")))
+        << said[1].toStdString();
+    EXPECT_TRUE(said[2].startsWith(QStringLiteral("لا تحملها الحزمة، ولا يغيّرها الاستيراد: الموظفون والسلف")));
+    // The card says the same before anything is exported.
+    EXPECT_EQ(inPane<QLabel>("packageCarriesLabel")->text(),
+              QStringLiteral("تحمل الحزمة: بيانات الشركة، الحسابات والقيود، العملاء والموردون، الأصناف "
+                             "والمخزون، الفواتير والتحصيل"));
+    EXPECT_EQ(inPane<QLabel>("packageLeavesOutLabel")->text(), said[2]);
     ASSERT_TRUE(QFile::exists(file("move.json")));
     EXPECT_EQ(dialogs.saveCalls.back().typeGroups.at(0).label, QStringLiteral("JSON package"));
 
@@ -89,6 +106,7 @@ TEST_F(SettingsDataTest, APackageExportedFromOneCompanyFileIsImportedIntoAnother
     QDialog* wizard = dialogNamed("dataImportWizard");
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->width(), 520);
+    EXPECT_EQ(wizard->findChild<QLabel*>(QStringLiteral("wizardLeftOut"))->text(), said[2]);
     EXPECT_EQ(dialogs.openCalls.back().size(), 2u) << "JSON package and SQLite backup";
     EXPECT_EQ(wizard->findChild<QLabel*>(QStringLiteral("wizardSourceKind"))->text(),
               QStringLiteral("نوع المصدر: حزمة JSON"));
@@ -243,8 +261,53 @@ TEST_F(SettingsDataTest, DeletingAllDataLeavesNoBusinessRowAndTheSetupWizard) {
     EXPECT_EQ(c().read(currentTenantIdProvider), std::nullopt);
     EXPECT_EQ(offlineCloud.secrets.peek(QStringLiteral("cloud_api_token")), QStringLiteral("shop-token"))
         << "the cloud link stays: its backups are the way back";
-    EXPECT_TRUE(waitUntil([&] { return snackText() == QStringLiteral("تم حذف جميع البيانات بنجاح"); }));
+    // A safety copy of the company as it was, beside a restore's copies, named so it is found.
+    const QStringList copies = QDir(BackupService::autoBackupDirectoryPath())
+                                   .entryList({QStringLiteral("tamvoria_*_before_delete_all.tamvoria")});
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = QDir(BackupService::autoBackupDirectoryPath()).filePath(copies.front());
+    const BackupInfo held = BackupService::inspect(copy);
+    EXPECT_EQ(held.invoiceCount, 1);
+    EXPECT_EQ(held.productCount, 1);
+    EXPECT_TRUE(waitUntil([&] {
+        return snackText() == QStringLiteral("تم حذف جميع البيانات بنجاح\nنسخة الأمان قبل الحذف في:\n") +
+                                  ltrIsolated(copy);
+    })) << snackText().toStdString();
     EXPECT_EQ(snack()->tone(), MessageTone::success);
+}
+
+TEST_F(SettingsDataTest, WithoutASafetyCopyNothingIsDeleted) {
+    openData();
+    {
+        AllowDatabaseOnUiThread seeding;
+        fillTransferTables(c().read(databaseProvider), 1);
+    }
+    // The backups folder cannot be made: a file stands in its place.
+    QDir().mkpath(ScopedHome::documents());
+    writeBytes(BackupService::autoBackupDirectoryPath(), "in the way");
+    click(inPane<QWidget>("deleteAllDataRow"));
+    QDialog* asking = dialogNamed("deleteAllDataDialog");
+    ASSERT_NE(asking, nullptr);
+    EXPECT_NE(asking->findChild<QLabel*>(QStringLiteral("deleteAllSafetyNote")), nullptr);
+    pressButton(asking, "confirmButton");
+    EXPECT_TRUE(waitUntil([&] { return snackText().startsWith(QStringLiteral("حدث خطأ: ")); }));
+    EXPECT_EQ(snack()->tone(), MessageTone::error);
+    EXPECT_EQ(count(QStringLiteral("contacts")), 1);
+    EXPECT_EQ(count(QStringLiteral("invoices")), 1);
+    EXPECT_TRUE(accounts.isSetupComplete());
+}
+
+TEST_F(SettingsDataTest, TheExportMessageInEnglishHasNoArabicText) {
+    const DataPackageExport written{
+        .path = QStringLiteral("/tmp/p.json"),
+        .sectionCounts = {{QStringLiteral("company"), 2}, {QStringLiteral("accounting"), 40}}};
+    EXPECT_EQ(dataExportMessage(QLocale(QLocale::English), written),
+              QStringLiteral("Data exported to: ") + ltrIsolated(written.path) +
+                  QStringLiteral("\nCompany details: 2, Accounts and entries: 40, Customers & suppliers: 0, "
+                                 "Products and stock: 0, Invoices and collections: 0\nNot in the package, and "
+                                 "left as they are by an import: Employees, advances and payroll runs, "
+                                 "Stocktake, Fiscal Periods, Profiles and PINs, Audit log, Cash shifts, Extra "
+                                 "units and barcodes, Settings"));
 }
 
 TEST_F(SettingsDataTest, TheWizardsSuccessMessageListsTheWarningsUnderTheCount) {

@@ -104,7 +104,7 @@ TEST_F(LedgerAccountsChart, SuggestedCodeStaysInsideTheRange) {
         {"asset", std::nullopt, "1410"}, // 1510 lies in the non-current range
         {"asset", nonCurrent, "1520"},     {"liability", std::nullopt, "2110"},
         {"liability", nonCurrent, "2500"}, // empty range: its lowest code
-        {"equity", std::nullopt, "3000"},  {"expense", nonCurrent, "5000"},
+        {"equity", std::nullopt, "3000"},  {"expense", nonCurrent, "5010"}, // 5000 belongs to the system
     };
     for (const auto& c : cases)
         EXPECT_EQ(repo->suggestNextCode(QStringLiteral("t1"), QString::fromLatin1(c.type), c.classification),
@@ -114,13 +114,44 @@ TEST_F(LedgerAccountsChart, SuggestedCodeStaysInsideTheRange) {
               QStringLiteral("1490"));
 }
 
-TEST_F(LedgerAccountsChart, SuggestedCodeIsCappedAtTheTopOfTheRangeEvenWhenUsed) {
+TEST_F(LedgerAccountsChart, AtTheTopOfTheRangeTheSuggestionIsTheHighestFreeCode) {
     create("asset", QStringLiteral("1495"));
     EXPECT_EQ(repo->suggestNextCode(QStringLiteral("t1"), QStringLiteral("asset"), std::nullopt),
               QStringLiteral("1499"));
     create("asset", QStringLiteral("1499"));
     EXPECT_EQ(repo->suggestNextCode(QStringLiteral("t1"), QStringLiteral("asset"), std::nullopt),
-              QStringLiteral("1499"));
+              QStringLiteral("1498"));
+}
+
+// Accepting the suggestion must never make a new account the one the
+// automatic postings name, nor fail on a code the company holds.
+TEST_F(LedgerAccountsChart, TheSuggestionSkipsSystemCodesAndCodesInUse) {
+    const struct {
+        const char* type;
+        QStringList live;
+        QStringList deleted;
+        const char* expected;
+    } cases[] = {
+        {"expense", {}, {}, "5010"},
+        {"revenue", {}, {}, "4010"},
+        {"expense", {QStringLiteral("5200")}, {}, "5220"},
+        {"asset", {QStringLiteral("1090")}, {}, "1120"},
+        {"asset", {QStringLiteral("1000")}, {QStringLiteral("1010")}, "1020"},
+        {"expense", {QStringLiteral("5390")}, {}, "5400"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString company = QStringLiteral("c%1").arg(++n);
+        for (const QString& code : c.live)
+            create(c.type, code, std::nullopt, company);
+        for (const QString& code : c.deleted)
+            db->accounts().update(AccountsCompanion().set(&Account::deletedAt, atNoon(2024, 5, 1)),
+                                  QStringLiteral("id = ?"), {create(c.type, code, std::nullopt, company).id});
+        const QString suggested =
+            repo->suggestNextCode(company, QString::fromLatin1(c.type), std::nullopt);
+        EXPECT_EQ(suggested, QString::fromLatin1(c.expected)) << c.type << " " << n;
+        EXPECT_FALSE(isSystemAccountCode(suggested));
+    }
 }
 
 TEST_F(LedgerAccountsChart, CreateStoresTheRowWithTheClassificationOfItsType) {

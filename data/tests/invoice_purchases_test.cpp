@@ -52,6 +52,31 @@ TEST_F(InvoicePurchases, APurchaseBringsStockInAtItsCostAndRaisesTheAverage) {
               QStringLiteral("Purchase invoice BILL-2026-00001"));
 }
 
+// The list's figures are in the company currency, each invoice at its own
+// rate, as its entry was booked: a 10 USD bill at 600 is 6,000, not 10.
+TEST_F(InvoicePurchases, TheInvoiceFiguresCountEachInvoiceAtItsOwnRate) {
+    const Product oil = products->createProduct({.name = QStringLiteral("Oil"), .tenantId = tenant});
+    NewPurchaseInvoice bill = purchase(vendor, {line(oil.id, 1, 10)});
+    bill.currency = QStringLiteral("USD");
+    bill.exchangeRate = 600;
+    service->createPurchaseInvoice(bill);
+    service->createPurchaseInvoice(purchase(vendor, {line(oil.id, 1, 500)}));
+    NewSalesInvoice sold = sale({line(std::nullopt, 1, 5)});
+    sold.currency = QStringLiteral("USD");
+    sold.exchangeRate = 620;
+    const Invoice usd = service->createSalesInvoice(sold);
+    pay(usd, 2, QStringLiteral("cash"), {.exchangeRate = 620});
+    service->createSalesInvoice(sale({line(std::nullopt, 1, 1000)}));
+
+    EXPECT_EQ(invoices->getStats(tenant), (InvoiceStats{.salesTotal = 4100,
+                                                        .purchasesTotal = 6500,
+                                                        .salesOutstanding = 1000 + 1860,
+                                                        .purchasesOutstanding = 6500}));
+    // The same money the ledger holds for the suppliers and the customers.
+    EXPECT_NEAR(balance(QStringLiteral("2000")), 6500, 1e-9);
+    EXPECT_NEAR(balance(QStringLiteral("1200")), 2860, 1e-9);
+}
+
 TEST_F(InvoicePurchases, AForeignPurchaseCostsItsStockInTheBaseCurrency) {
     const Product oil = products->createProduct({.name = QStringLiteral("Oil"), .tenantId = tenant});
     NewPurchaseInvoice p = purchase(vendor, {line(oil.id, 10, 12, 5)});

@@ -229,14 +229,15 @@ TEST_F(InvoiceStorage, StatsCountLiveInvoicesByKindLeavingOutDraftsAndCancelled)
     // Summed off the index alone, never reading the invoice rows, each (type, status) range sought.
     QString plan;
     for (const auto& r : db->select(
-             QStringLiteral("EXPLAIN QUERY PLAN SELECT invoice_type, TOTAL(total_amount), TOTAL(paid_amount) "
+             QStringLiteral("EXPLAIN QUERY PLAN SELECT invoice_type, TOTAL(total_amount * IFNULL(exchange_rate, 1)), "
+                            "TOTAL(paid_amount * IFNULL(exchange_rate, 1)) "
                             "FROM invoices WHERE tenant_id = ? AND deleted_at IS NULL "
                             "AND invoice_type IN ('purchase', 'sale', 'sales', 'sales_return') "
                             "AND status IN ('paid', 'partial', 'pending') GROUP BY invoice_type"),
              {tenant}))
         plan += r.at(3).toText() + u'\n';
     EXPECT_TRUE(
-        plan.contains(QStringLiteral("COVERING INDEX idx_invoices_tenant_status_totals (tenant_id=? AND "
+        plan.contains(QStringLiteral("COVERING INDEX idx_invoices_tenant_status_rated_totals (tenant_id=? AND "
                                      "deleted_at=? AND invoice_type=? AND status=?)")))
         << plan.toStdString();
 }

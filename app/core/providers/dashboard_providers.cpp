@@ -1,6 +1,7 @@
 // The dashboard's providers over the container's core graph.
 #include "core/providers/dashboard_providers.h"
 
+#include "database/app_database.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "providers/tenant_scope.h"
 
@@ -51,8 +52,13 @@ const NotifierProvider<DashboardNotifier> dashboardNotifierProvider{
     "dashboardNotifierProvider",
     [](ProviderRef& ref) {
         DashboardSource& source = ref.watch(dashboardSourceProvider);
-        return std::make_unique<DashboardNotifier>(source, ref.watch(currentTenantIdProvider),
-                                                   ref.read(clockProvider));
+        auto notifier = std::make_unique<DashboardNotifier>(source, ref.watch(currentTenantIdProvider),
+                                                            ref.read(clockProvider));
+        // Every figure follows the data, as the lists do: a quick expense moves
+        // the cash and the expenses at once, not after a refresh.
+        QObject::connect(&ref.watch(databaseProvider), &AppDatabase::tablesChanged, notifier.get(),
+                         [holder = notifier.get()] { holder->reloadAfterChange(); });
+        return notifier;
     },
     Lifetime::autoDispose};
 

@@ -6,6 +6,8 @@
 
 #include <QPromise>
 
+#include <utility>
+
 namespace tamvoria {
 
 namespace {
@@ -67,6 +69,21 @@ QFuture<void> DashboardNotifier::loadDashboard() {
     whenFinished(this, future,
                  [this, generation](QFuture<DashboardFigures> done) { settle(generation, std::move(done)); });
     return promise->future();
+}
+
+void DashboardNotifier::reloadAfterChange() {
+    if (!_tenantId)
+        return;
+    if (_changeLoadRunning) {
+        _changedAgain = true;
+        return;
+    }
+    _changeLoadRunning = true;
+    whenFinished(this, loadDashboard(), [this](const QFuture<void>&) {
+        _changeLoadRunning = false;
+        if (std::exchange(_changedAgain, false))
+            reloadAfterChange();
+    });
 }
 
 void DashboardNotifier::settle(quint64 generation, QFuture<DashboardFigures> done) {

@@ -6,7 +6,9 @@
 //   3. settled: the newest load ended; its figures (or, on failure, its error
 //      beside the figures of the last good load) are published.
 // Every load carries a generation number: a load overtaken by a newer one never
-// publishes, so figures from before a sale cannot replace newer ones.
+// publishes, so figures from before a sale cannot replace newer ones. Every
+// committed write of the company file starts a load, so no figure waits for a
+// refresh.
 #pragma once
 
 #include "core/clock.h"
@@ -78,6 +80,9 @@ class DashboardNotifier final : public QObject {
     // Finishes once the state holds the figures (or the failure) of the newest
     // load started so far; at once without a company.
     QFuture<void> loadDashboard();
+    // A committed write: the figures load again. Writes that come while such a
+    // load runs ask for one more load after it, not one each.
+    void reloadAfterChange();
 
   signals:
     void changed();
@@ -92,6 +97,8 @@ class DashboardNotifier final : public QObject {
     DashboardState _state;
     quint64 _generation = 0;
     std::vector<std::shared_ptr<QPromise<void>>> _waiting;
+    bool _changeLoadRunning = false;
+    bool _changedAgain = false;
 };
 
 } // namespace tamvoria

@@ -265,6 +265,12 @@ QString BackupService::backupToFolder(const QString& folder) {
     return path;
 }
 
+QString BackupService::writeSafetyCopy(const QString& tag) {
+    const QString path = backup_service_detail::join(autoBackupDirectory(), fileName(_clock.now(), tag));
+    write(path);
+    return path;
+}
+
 BackupInfo BackupService::inspect(const QString& path) {
     return readBackupInfo(path);
 }
@@ -275,11 +281,8 @@ QString BackupService::restore(const BackupInfo& info, const RestoreOptions& opt
     const BackupInfo current = readBackupInfo(info.path);
     removeRestoreLeftovers(_database.path());
     QString safetyPath;
-    if (options.keepSafetyCopy) {
-        safetyPath = backup_service_detail::join(autoBackupDirectory(),
-                                                 fileName(_clock.now(), QStringLiteral("_before_restore")));
-        write(safetyPath);
-    }
+    if (options.keepSafetyCopy)
+        safetyPath = writeSafetyCopy(QString::fromLatin1(safety_copy_tags::beforeRestore));
     const QString livePath = _database.path();
     _database.close();
     // A failure here leaves the live file as it was (the swap is one rename);

@@ -35,6 +35,12 @@ inline constexpr char alignTenantOnStart[] = "backup_align_tenant_on_start";
 inline constexpr char cloudLastBackupTime[] = "cloud_last_backup_time";
 } // namespace backup_keys
 
+// The name tags of the safety copies in the automatic folder.
+namespace safety_copy_tags {
+inline constexpr char beforeRestore[] = "_before_restore";
+inline constexpr char beforeDeleteAll[] = "_before_delete_all";
+} // namespace safety_copy_tags
+
 // Keys that describe this device (backup and cloud bookkeeping, viewer mode):
 // never carried by a backup, never replaced by a restore.
 bool isDeviceBoundPreference(const QString& key);
@@ -78,6 +84,11 @@ class BackupService {
     QStringList listAutoBackups() const;
     // Path of the file written into `folder`.
     QString backupToFolder(const QString& folder);
+
+    // A backup of the company as it is now, in the automatic folder, taken
+    // before the company file is replaced or emptied: "tamvoria_" + time +
+    // `tag` + ".tamvoria", never removed by the rotation. Returns its path.
+    QString writeSafetyCopy(const QString& tag);
 
     // Raises BackupFormatError with the Arabic text when the file cannot be restored.
     static BackupInfo inspect(const QString& path);

@@ -12,7 +12,10 @@
 #include "core/utils/app_errors.h"
 #include "core/utils/private_temp_folder.h"
 #include "database/app_database.h"
+#include "services/stock_service.h"
+#include "services/system_account.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -310,6 +313,25 @@ RowSource rowsOfPackage(TransferPackage& package) {
                 }};
 }
 
+// The one-time booking of the opening stock leaves a marker per company,
+// which a package does not carry and a wiped company no longer holds. A
+// company whose books post to its inventory account has had its stock booked
+// already: without the marker the next sign-in would book all of it again.
+void markStockAlreadyBooked(AppDatabase& target) {
+    const auto companies = target.select(
+        QStringLiteral("SELECT DISTINCT a.tenant_id FROM accounts a "
+                       "JOIN transaction_lines l ON l.account_id = a.id "
+                       "JOIN transactions t ON t.id = l.transaction_id "
+                       "WHERE a.code = ? AND t.status = 'posted' AND a.tenant_id IS NOT NULL"),
+        {SystemAccount::inventory.code});
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    for (const auto& company : companies) {
+        const QString marker = inventoryLedgerMarkerKey(company.at(0).toText());
+        if (!target.getSetting(marker))
+            target.setSetting(marker, now);
+    }
+}
+
 qint64 replaceTables(AppDatabase& target, const RowSource& rowsOf, const QSet<QString>& tables,
                      Json& importedCounts) {
     qint64 droppedSideRows = 0;
@@ -336,6 +358,7 @@ qint64 replaceTables(AppDatabase& target, const RowSource& rowsOf, const QSet<QS
         if (!conn.select(QStringLiteral("PRAGMA main.foreign_key_check")).empty())
             throw AppException(QStringLiteral("فشل التحقق من العلاقات المرجعية بعد الاستيراد."));
     });
+    markStockAlreadyBooked(target);
     return droppedSideRows;
 }
 

@@ -79,6 +79,20 @@ const QStringList& DataTransferService::transferableSettingsKeys() {
     return keys;
 }
 
+const QStringList& DataTransferService::partsLeftOut() {
+    static const QStringList parts = {
+        QStringLiteral("الموظفون والسلف ومسيرات الرواتب"),
+        QStringLiteral("الجرد"),
+        QStringLiteral("الفترات المالية"),
+        QStringLiteral("الملفات الشخصية ورموز الدخول"),
+        QStringLiteral("سجل التدقيق"),
+        QStringLiteral("الورديات"),
+        QStringLiteral("الوحدات والباركودات الإضافية"),
+        QStringLiteral("الإعدادات"),
+    };
+    return parts;
+}
+
 std::map<QString, qint64>
 DataTransferService::computeSectionCounts(const std::map<QString, qint64>& tableCounts) {
     std::map<QString, qint64> out;
@@ -197,7 +211,8 @@ Json DataTransferService::buildPackageFromDatabase(AppDatabase& db, const std::o
 }
 
 QString DataTransferService::writeDataPackage(AppDatabase& db, const QString& path,
-                                              const std::optional<QString>& appVersion, const Clock& clock) {
+                                              const std::optional<QString>& appVersion, const Clock& clock,
+                                              std::map<QString, qint64>* sectionCounts) {
     using namespace data_transfer_export_detail;
     BackupTraceService::record(trace_events::exportStarted,
                                Json{{"outputPath", path.toStdString()},
@@ -215,6 +230,8 @@ QString DataTransferService::writeDataPackage(AppDatabase& db, const QString& pa
     db.readTransaction([&] {
         db.withConnection([&](SqliteConnection& conn) {
             const auto tables = presentTables(conn);
+            if (sectionCounts)
+                *sectionCounts = computeSectionCounts({tables.begin(), tables.end()});
             std::string head = dumped(packageHeader(appVersion, clock, tables));
             head.resize(head.size() - std::string_view("{}\n}").size()); // the empty tables and the end
             out.put(head);
@@ -244,7 +261,7 @@ QString DataTransferService::writeDataPackage(AppDatabase& db, const QString& pa
     return finishSavedFile(path);
 }
 
-QFuture<std::optional<QString>>
+QFuture<std::optional<DataPackageExport>>
 DataTransferService::exportDataPackage(AppDatabase& db, const std::optional<QString>& appVersion,
                                        FileDialogs& dialogs, const Clock& clock) {
     const std::vector<FileTypeGroup> groups = {{QStringLiteral("JSON package"), {QStringLiteral("json")}}};
@@ -252,10 +269,12 @@ DataTransferService::exportDataPackage(AppDatabase& db, const std::optional<QStr
         .then([&db, appVersion, &clock](const std::optional<QString>& chosen) {
             if (!chosen) {
                 BackupTraceService::record(trace_events::exportCanceled);
-                return QtFuture::makeReadyFuture(std::optional<QString>());
+                return QtFuture::makeReadyFuture(std::optional<DataPackageExport>());
             }
             return db.run([&db, path = *chosen, appVersion, &clock] {
-                return std::optional<QString>(writeDataPackage(db, path, appVersion, clock));
+                DataPackageExport written;
+                written.path = writeDataPackage(db, path, appVersion, clock, &written.sectionCounts);
+                return std::optional<DataPackageExport>(std::move(written));
             });
         })
         .unwrap();

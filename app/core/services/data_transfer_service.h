@@ -51,6 +51,13 @@ struct DatabaseValidationResult {
     std::optional<QString> error;
 };
 
+// A package written: where it went and how many rows each section holds.
+struct DataPackageExport {
+    QString path;
+    std::map<QString, qint64> sectionCounts; // all five sections
+    bool operator==(const DataPackageExport&) const = default;
+};
+
 struct DataImportResult {
     qint64 importedRows = 0;
     QStringList warnings;
@@ -66,21 +73,27 @@ class DataTransferService {
     static const std::vector<DataSectionDefinition>& sections();
     // The app_settings keys a package carries.
     static const QStringList& transferableSettingsKeys();
+    // What a company holds that no package carries, as the user knows it
+    // (Arabic): an import leaves these parts of the target as they are.
+    static const QStringList& partsLeftOut();
 
     // ---- export ----
     // "tamvoria_export_" + yyyyMMdd_HHmm + ".json".
     static QString suggestedFileName(const QDateTime& at);
     // Asks where to save, then writes the package on the database's worker.
-    // The saved path, or none when the user cancelled the dialog.
-    static QFuture<std::optional<QString>> exportDataPackage(AppDatabase& db,
-                                                             const std::optional<QString>& appVersion,
-                                                             FileDialogs& dialogs,
-                                                             const Clock& clock = systemClock());
+    // The saved path with the section counts, or none when the user cancelled
+    // the dialog.
+    static QFuture<std::optional<DataPackageExport>> exportDataPackage(AppDatabase& db,
+                                                                       const std::optional<QString>& appVersion,
+                                                                       FileDialogs& dialogs,
+                                                                       const Clock& clock = systemClock());
     // Writes the package to `path` (a file beside it, renamed when complete)
-    // and returns the path.
+    // and returns the path; `sectionCounts`, when given, receives the
+    // package's "sections".
     static QString writeDataPackage(AppDatabase& db, const QString& path,
                                     const std::optional<QString>& appVersion,
-                                    const Clock& clock = systemClock());
+                                    const Clock& clock = systemClock(),
+                                    std::map<QString, qint64>* sectionCounts = nullptr);
     // The package, read as one consistent snapshot.
     static nlohmann::ordered_json buildPackageFromDatabase(AppDatabase& db,
                                                            const std::optional<QString>& appVersion,

@@ -103,6 +103,35 @@ TEST_F(AccountForms, ADuplicateCodeAndAnEmptyCodeAreRefused) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts")), before);
 }
 
+// A new account holding a system code would take over the system's postings
+// (a freight bill booked to "advertising"): the form refuses one, and never
+// suggests one.
+TEST_F(AccountForms, ANewAccountIsRefusedASystemCodeAndNeverOffersOne) {
+    seedChart();
+    openNewForm();
+    chooseType(newForm(), QStringLiteral(u"المصروفات"));
+    ASSERT_TRUE(waitUntil([&] { return !field(newForm(), "accountCode")->text().isEmpty(); }));
+    const QString suggested = field(newForm(), "accountCode")->text();
+    EXPECT_FALSE(isSystemAccountCode(suggested)) << suggested.toStdString();
+    typeInto(newForm(), "accountNameAr", QStringLiteral(u"الدعاية والإعلان"));
+    const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM accounts"));
+    for (const char* reserved : {"5000", " 5100 ", "1400"}) {
+        typeInto(newForm(), "accountCode", QString::fromLatin1(reserved));
+        click(newForm(), "saveAccountButton");
+        EXPECT_EQ(note(newForm(), "accountCode"), QStringLiteral(u"هذا الرقم محجوز لحسابات النظام، اختر رقماً آخر"))
+            << reserved;
+        EXPECT_NE(newForm(), nullptr);
+    }
+    settle();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts")), before);
+    typeInto(newForm(), "accountCode", suggested);
+    click(newForm(), "saveAccountButton");
+    ASSERT_TRUE(waitUntil([&] { return newForm() == nullptr; }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE code = '") + suggested +
+                    QStringLiteral("' AND name_ar = 'الدعاية والإعلان'")),
+              1);
+}
+
 TEST_F(AccountForms, TheEditFormRequiresTheEnglishNameAndKeepsASystemCode) {
     seedChart();
     openAt(QStringLiteral("/accounts/") + capital + QStringLiteral("/edit"), "editAccountScreen");

@@ -110,18 +110,33 @@ TEST_F(DashboardScreenTest, CrossingTwelveHundredPixelsKeepsTheStateWithoutLoadi
     }
 }
 
-TEST_F(DashboardScreenTest, ASaleShowsOnTheTodayCardAtOnceAndOnTheMonthCardsAfterALoad) {
+// Every figure follows each committed write, not only today's: a sale and a
+// quick expense show on the month's cards and the cash balance without a refresh.
+TEST_F(DashboardScreenTest, ASaleAndAnExpenseShowOnEveryFigureWithoutARefresh) {
     seedCompany();
     openDashboard(QLocale(QLocale::Arabic));
     const QString count = text("todaySalesCount");
     const QString sales = text("todaySalesValue");
     const QString monthRevenue = text("statValue", "statCard_revenue");
+    const QString monthExpenses = text("statValue", "statCard_expenses");
+    const QString cash = text("todayCash");
     EXPECT_EQ(text("shiftChipText"), QStringLiteral(u"لا توجد وردية"));
 
     sellToday(250);
     ASSERT_TRUE(waitUntil([&] { return text("todaySalesCount") == QString::number(count.toInt() + 1); }));
     EXPECT_NE(text("todaySalesValue"), sales);
-    EXPECT_EQ(text("statValue", "statCard_revenue"), monthRevenue); // waits for the next load
+    EXPECT_TRUE(waitUntil([&] { return loaded() && text("statValue", "statCard_revenue") != monthRevenue; }));
+
+    // As the dashboard's quick expense records it: paid in cash, on the worker.
+    auto& expenses = c().read(expenseServiceProvider);
+    c().read(databaseProvider)
+        .run([&] {
+            return expenses.recordExpense(
+                {.tenantId = QStringLiteral("t1"), .amount = 300, .category = SystemAccount::transport});
+        })
+        .waitForFinished();
+    EXPECT_TRUE(waitUntil([&] { return loaded() && text("statValue", "statCard_expenses") != monthExpenses; }));
+    EXPECT_TRUE(waitUntil([&] { return text("todayCash") != cash; }));
 
     {
         AllowDatabaseOnUiThread opening;
@@ -130,8 +145,13 @@ TEST_F(DashboardScreenTest, ASaleShowsOnTheTodayCardAtOnceAndOnTheMonthCardsAfte
     }
     ASSERT_TRUE(waitUntil([&] { return text("shiftChipText") == QStringLiteral(u"وردية مفتوحة · Huda"); }));
 
+    // The refresh button still loads once more, to the same figures.
+    const QString settled = text("statValue", "statCard_expenses");
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }));
+    const int loads = loadsSoFar();
     clickTool("toolbarRefresh");
-    ASSERT_TRUE(waitUntil([&] { return loaded() && text("statValue", "statCard_revenue") != monthRevenue; }));
+    ASSERT_TRUE(waitUntil([&] { return loaded() && loadsSoFar() == loads + 1; }));
+    EXPECT_EQ(text("statValue", "statCard_expenses"), settled);
 }
 
 TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingElse) {

@@ -140,9 +140,9 @@ const std::vector<QString>& schemaIndexStatements() {
                        "WHERE \"insurer_contact_id\" IS NOT NULL;"),
         // The invoice figures of a company, summed after every write without
         // reading the invoice rows (drafts and cancelled invoices left out).
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_status_totals\" ON \"invoices\" "
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_status_rated_totals\" ON \"invoices\" "
                        "(\"tenant_id\", \"deleted_at\", \"invoice_type\", \"status\", \"total_amount\", "
-                       "\"paid_amount\");"),
+                       "\"paid_amount\", \"exchange_rate\");"),
         // The highest number of a company's invoice stem, one suffix length at a
         // time, without reading the year's numbers (repositories/parties_queries.h).
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_invoices_tenant_number_length\" ON \"invoices\" "
@@ -223,7 +223,7 @@ const std::vector<QString>& retiredSchemaIndexes() {
         QStringLiteral("idx_debts_transaction"),      QStringLiteral("idx_inventory_movements_transaction"),
         QStringLiteral("idx_invoices_return_of"),     QStringLiteral("idx_invoices_insurer_debt"),
         QStringLiteral("idx_invoices_tenant_totals"), QStringLiteral("idx_debts_tenant_status"),
-        QStringLiteral("idx_invoices_tenant_insured_date"),
+        QStringLiteral("idx_invoices_tenant_insured_date"), QStringLiteral("idx_invoices_tenant_status_totals"),
     };
     return names;
 }

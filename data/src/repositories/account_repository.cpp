@@ -6,6 +6,8 @@
 #include "database/database_errors.h"
 #include "services/system_account.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace tamvoria {
@@ -152,7 +154,25 @@ QString AccountRepository::suggestNextCode(const QString& tenantId, const QStrin
         if (number && *number >= lowest && *number <= highest)
             highestUsed = std::max(highestUsed, *number);
     }
-    return QString::number(std::min<qint64>(highestUsed + 10, highest));
+    // A code the company holds (a deleted account keeps its code under the
+    // unique key) fails the save; a system code not yet in the chart would
+    // turn the new account into the one the automatic postings name.
+    QSet<QString> taken;
+    for (const auto& row :
+         _db.select(QStringLiteral("SELECT code FROM accounts WHERE tenant_id = ?"), {tenantId}))
+        taken.insert(row.at(0).toText());
+    const auto free = [&](qint64 n) {
+        const QString code = QString::number(n);
+        return !taken.contains(code) && !isSystemAccountCode(code);
+    };
+    for (qint64 n = highestUsed + 10; n <= highest; n += 10)
+        if (free(n))
+            return QString::number(n);
+    // The top of the range is reached: the highest free code below it.
+    for (qint64 n = highest; n >= lowest; --n)
+        if (free(n))
+            return QString::number(n);
+    return {};
 }
 
 } // namespace tamvoria

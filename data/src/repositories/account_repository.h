@@ -72,8 +72,10 @@ class AccountRepository {
     // The type never changes. Missing or foreign id: AppException "الحساب غير موجود";
     // a new code for a system account: AppException "لا يمكن تغيير رقم حساب من حسابات النظام".
     Account updateAccount(const UpdateAccountInput& input) const;
-    // Ten above the highest whole-number code in the range, capped at the
-    // range's top (which may be a code in use); the range's lowest when empty.
+    // Ten above the highest whole-number code in the range (the range's lowest
+    // when empty), stepping on by ten past a system code or a code the company
+    // holds; at the range's top, the highest free code of the range; empty
+    // when the range has none.
     QString suggestNextCode(const QString& tenantId, const QString& typeCode,
                             const std::optional<QString>& classification) const;
 

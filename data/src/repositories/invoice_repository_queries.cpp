@@ -80,8 +80,11 @@ InvoiceStats InvoiceRepository::getStats(const QString& tenantId) {
     // beside its replacement) is owed by nobody: both stay out. What is still
     // owed is the total less the paid, per type. A sales return gives back
     // part of a sale, so it comes off the sales figures; it buys nothing.
+    // Each invoice counts in the company currency at its own rate, which its
+    // posting wrote on it (none: an invoice in the company currency).
     const auto rows = _db.select(
-        QStringLiteral("SELECT invoice_type, TOTAL(total_amount), TOTAL(paid_amount) FROM invoices "
+        QStringLiteral("SELECT invoice_type, TOTAL(total_amount * IFNULL(exchange_rate, 1)), "
+                       "TOTAL(paid_amount * IFNULL(exchange_rate, 1)) FROM invoices "
                        "WHERE tenant_id = ? AND deleted_at IS NULL "
                        "AND invoice_type IN ('purchase', 'sale', 'sales', 'sales_return') "
                        "AND status IN ('paid', 'partial', 'pending') GROUP BY invoice_type"),

@@ -62,8 +62,9 @@ PdfDisplayList layoutContactStatementPdf(const ContactStatementPdfInput& in, con
     flow.body = {
         headerBox(in, today),
         cardRow(
-            {summaryCard(QStringLiteral("له (مدين)"), in.receivableBalance, in.currency, pdf_colours::kGreen),
-             summaryCard(QStringLiteral("عليه (دائن)"), in.payableBalance, in.currency, pdf_colours::kRed)},
+            // The screen's words: what the contact owes is "عليه", what is owed to them "له".
+            {summaryCard(QStringLiteral("عليه (مدين)"), in.receivableBalance, in.currency, pdf_colours::kGreen),
+             summaryCard(QStringLiteral("له (دائن)"), in.payableBalance, in.currency, pdf_colours::kRed)},
             12)};
     if (!in.entries.empty())
         flow.body.push_back(entriesTable(in.entries));

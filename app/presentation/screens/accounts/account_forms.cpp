@@ -248,7 +248,17 @@ void NewAccountScreen::build(const std::vector<AccountType>& types) {
     _code = new FormField(looked(QStringLiteral(u"رقم الحساب")), QStringLiteral("accountCode"), _fields);
     _code->setHint(QStringLiteral(u"مثال: 1010"));
     _code->setHelpText(looked(QStringLiteral(u"يُقترح تلقائياً حسب النوع ويمكن تعديله")));
-    _code->setValidator(required(looked(QStringLiteral(u"أدخل رقم الحساب"))));
+    // The automatic postings find their accounts by these codes: a new
+    // account holding one would take over the system's postings.
+    _code->setValidator([empty = looked(QStringLiteral(u"أدخل رقم الحساب")),
+                         reserved = looked(QStringLiteral(u"هذا الرقم محجوز لحسابات النظام، اختر رقماً آخر"))](
+                            const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return empty;
+        if (isSystemAccountCode(text.trimmed()))
+            return reserved;
+        return std::nullopt;
+    });
     connect(_code, &FormField::textEdited, this, [this] { _codeEdited = true; });
     _column->addWidget(_code);
     _nameEn = new FormField(looked(QStringLiteral(u"اسم الحساب (إنجليزي - اختياري)")),

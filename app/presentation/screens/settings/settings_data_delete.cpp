@@ -1,8 +1,11 @@
 // "حذف جميع البيانات" of the data section: a warning that names what goes,
-// then every table emptied and seeded again in one transaction on the
-// database worker, then the device's local account removed, as the warning
-// promises, so that the setup wizard follows. The cloud link is left: its
-// backups are the way back to the deleted data.
+// then, in one job on the database worker, a safety copy of the company in
+// the automatic backups folder and every table emptied and seeded again in
+// one transaction; then the device's local account removed, as the warning
+// promises, so that the setup wizard follows. Without the safety copy
+// nothing is deleted. The cloud link is left: its backups are another way
+// back to the deleted data.
+#include "core/services/backup_service.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -15,6 +18,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/auth_provider.h"
+#include "providers/cloud_providers.h"
 #include "providers/providers.h"
 #include "tables/local_profiles.h"
 
@@ -29,6 +33,11 @@ namespace tamvoria {
 namespace settings_data_delete_detail {
 
 constexpr int kMessageMs = 4000;
+// Long enough to read where the safety copy went.
+constexpr int kDoneMessageMs = 10000;
+
+const QString kSafetyCopyNote =
+    QStringLiteral("قبل الحذف تُحفظ نسخة أمان من البيانات في مجلد النسخ الاحتياطية.");
 
 QLabel* boldRed(const QString& text, QWidget* parent) {
     QLabel* label =
@@ -39,7 +48,7 @@ QLabel* boldRed(const QString& text, QWidget* parent) {
     return label;
 }
 
-QFuture<int> askToDeleteAll(QWidget* parent) {
+QFuture<int> askToDeleteAll(QWidget* parent, const SettingsScreen& screen) {
     auto* dialog = new AppDialog(parent, QStringLiteral("deleteAllDataDialog"),
                                  QStringLiteral("حذف جميع البيانات"), QString());
     dialog->setMinimumWidth(400);
@@ -51,6 +60,8 @@ QFuture<int> askToDeleteAll(QWidget* parent) {
                              "• جميع الفواتير والمعاملات", "• جميع العملاء والموردين",
                              "• بيانات تسجيل الدخول المحفوظة", "ستحتاج لتسجيل الدخول مرة أخرى."})
         body->addWidget(styledLabel(QString::fromUtf8(line), TextStyle::bodyMedium, dialog));
+    body->addWidget(styledLabel(screen.lookedUp(kSafetyCopyNote), TextStyle::bodyMedium, dialog, QColor(),
+                                QStringLiteral("deleteAllSafetyNote")));
     dialog->addButton(QStringLiteral("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
     QPushButton* confirm = dialog->addButton(QStringLiteral("حذف جميع البيانات"), QDialog::Accepted,
                                              QStringLiteral("confirmButton"));
@@ -66,7 +77,10 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen) {
     QPointer<SettingsScreen> guard(screen);
     QPointer<QWidget> window(screen->window());
     QPointer<ProviderContainer> container(&screen->container());
-    QFuture<int> asking = askToDeleteAll(screen->window());
+    // Looked up now: the screen may be gone when the deletion ends.
+    const QString doneText = screen->lookedUp(QStringLiteral("تم حذف جميع البيانات بنجاح"));
+    const QString copyNote = screen->lookedUp(QStringLiteral("نسخة الأمان قبل الحذف في:"));
+    QFuture<int> asking = askToDeleteAll(screen->window(), *screen);
     int answer = QDialog::Rejected;
     try {
         answer = co_await asking;
@@ -82,10 +96,18 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen) {
     QPointer<BlockingProgressDialog> shown(progress);
 
     std::optional<QString> failure;
+    QString safetyCopy;
     auto db = holdValue(*container, databaseProvider);
+    auto backups = holdValue(*container, backupServiceProvider);
     try {
-        QFuture<void> emptying = db->run([db] { db->deleteAllData(); });
-        co_await emptying;
+        // One job: nothing is written between the copy and the wipe.
+        QFuture<QString> emptying = db->run([db, backups] {
+            const QString copy =
+                backups->writeSafetyCopy(QString::fromLatin1(safety_copy_tags::beforeDeleteAll));
+            db->deleteAllData();
+            return copy;
+        });
+        safetyCopy = co_await emptying;
     } catch (...) {
         failure = friendlyError(std::current_exception());
     }
@@ -107,7 +129,8 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen) {
         co_return;
     }
     // The setup wizard takes the window now; the message shows over it.
-    const ScreenMessage done{QStringLiteral("تم حذف جميع البيانات بنجاح"), MessageTone::success, kMessageMs};
+    const ScreenMessage done{doneText + u'\n' + copyNote + u'\n' + ltrIsolated(safetyCopy),
+                             MessageTone::success, kDoneMessageMs};
     if (guard) {
         guard->showMessage(done);
         guard->router().go(QStringLiteral("/"));

@@ -2,6 +2,7 @@
 // pool thread, its sections offered for ticking, the ticked ones imported on
 // the database worker in one transaction; then the local account follows the
 // imported company and every service is rebuilt over a fresh handle.
+#include "core/localization/app_text.h"
 #include "core/services/offline_auth_service.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -92,7 +93,8 @@ QFuture<DataImportResult> importSections(QPointer<ProviderContainer> container, 
 
 } // namespace settings_data_import_detail
 
-QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview) {
+QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview,
+                                                          const QLocale& locale) {
     using namespace settings_data_import_detail;
     auto* dialog = new AppDialog(parent, QStringLiteral("dataImportWizard"),
                                  QStringLiteral("معالج استيراد البيانات"), QString());
@@ -114,6 +116,7 @@ QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const
     line(QStringLiteral("إصدار المخطط: ") + QString::number(preview.schemaVersion), "wizardSchemaVersion");
     weighted(line(QStringLiteral("سيتم استبدال البيانات الحالية في الأقسام التي تختارها فقط."), "wizardNote"),
              QFont::DemiBold);
+    line(packageLeavesOutLine(locale), "wizardLeftOut")->setWordWrap(true);
     std::vector<QCheckBox*> checks;
     for (const DataSectionDefinition& section : DataTransferService::sections()) {
         const auto count = preview.sectionCounts.find(section.id);
@@ -180,7 +183,7 @@ QFuture<void> dataImportWizardFlow(SettingsScreen* screen) {
         co_return;
     }
 
-    QFuture<std::optional<QSet<QString>>> asking = askSectionsToImport(guard->window(), *preview);
+    QFuture<std::optional<QSet<QString>>> asking = askSectionsToImport(guard->window(), *preview, guard->locale());
     std::optional<QSet<QString>> sections;
     try {
         sections = co_await asking;
@@ -196,6 +199,42 @@ QFuture<void> dataImportWizardFlow(SettingsScreen* screen) {
     if (!result || !guard)
         co_return;
     guard->showMessage({dataImportSuccessMessage(*result), MessageTone::info, kImportedMessageMs});
+}
+
+namespace settings_data_import_detail {
+
+QString listed(const QLocale& locale, const QStringList& arabic) {
+    QStringList shown;
+    for (const QString& text : arabic)
+        shown << AppText::of(locale, text);
+    return shown.join(languageCode(locale) == u"en" ? QStringLiteral(", ") : QStringLiteral("، "));
+}
+
+} // namespace settings_data_import_detail
+
+QString packageCarriesLine(const QLocale& locale) {
+    QStringList titles;
+    for (const DataSectionDefinition& section : DataTransferService::sections())
+        titles << section.title;
+    return AppText::of(locale, QStringLiteral("تحمل الحزمة: ")) +
+           settings_data_import_detail::listed(locale, titles);
+}
+
+QString packageLeavesOutLine(const QLocale& locale) {
+    return AppText::of(locale, QStringLiteral("لا تحملها الحزمة، ولا يغيّرها الاستيراد: ")) +
+           settings_data_import_detail::listed(locale, DataTransferService::partsLeftOut());
+}
+
+QString dataExportMessage(const QLocale& locale, const DataPackageExport& written) {
+    QStringList counts;
+    for (const DataSectionDefinition& section : DataTransferService::sections()) {
+        const auto rows = written.sectionCounts.find(section.id);
+        counts << AppText::of(locale, section.title) + QStringLiteral(": ") +
+                      QString::number(rows == written.sectionCounts.end() ? 0 : rows->second);
+    }
+    return AppText::of(locale, QStringLiteral("تم تصدير البيانات إلى: ")) + ltrIsolated(written.path) + u'\n' +
+           counts.join(languageCode(locale) == u"en" ? QStringLiteral(", ") : QStringLiteral("، ")) + u'\n' +
+           packageLeavesOutLine(locale);
 }
 
 QString dataImportSuccessMessage(const DataImportResult& result) {

@@ -37,6 +37,8 @@ namespace tamvoria {
 namespace settings_data_detail {
 
 constexpr int kSavedMessageMs = 6000;
+// The export's message names the counts and what the package leaves out.
+constexpr int kExportedMessageMs = 10000;
 
 QPushButton* outlinedButton(const QString& text, const QString& objectName, AppIcon icon, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -93,9 +95,16 @@ QFrame* dataCard(SettingsScreen& screen, QWidget* parent) {
     SettingsScreen* s = &screen;
     QFrame* card = settingsCard(parent, QStringLiteral("dataTransferCard"), 8);
     QVBoxLayout* column = cardLayout(card);
+    // The package is not the whole company: the card says what it holds and what not.
     column->addWidget(infoRow(settings_icons::share, QStringLiteral("تصدير حزمة نقل البيانات"),
-                              QStringLiteral("ملف JSON كامل لنقل البيانات إلى جهاز أو نسخة أخرى"),
+                              screen.lookedUp(QStringLiteral("ملف JSON لنقل البيانات إلى جهاز أو نسخة أخرى")),
                               QStringLiteral("exportInfoRow"), card));
+    for (const auto& [text, name] : {std::pair{packageCarriesLine(screen.locale()), "packageCarriesLabel"},
+                                     std::pair{packageLeavesOutLine(screen.locale()), "packageLeavesOutLabel"}}) {
+        QLabel* label = styledLabel(text, TextStyle::bodySmall, card, mutedTextColor(card), QString::fromLatin1(name));
+        label->setWordWrap(true);
+        column->addWidget(padded(label, QMargins(16, 0, 16, 4), card));
+    }
     QPushButton* exporting = filledButton(QStringLiteral("تصدير البيانات"), QStringLiteral("exportDataButton"),
                                           card, AppIcon::download);
     QObject::connect(exporting, &QPushButton::clicked, s, [s] { exportDataPackageFlow(s); });
@@ -209,14 +218,13 @@ QFuture<void> exportDataPackageFlow(SettingsScreen* screen) {
     auto clock = holdValue(c, clockProvider);
     const std::optional<QString> version =
         screen->packageInfo() ? std::optional(screen->packageInfo()->version) : std::nullopt;
-    QFuture<std::optional<std::optional<QString>>> exporting = runWithBlockingDialog(
+    QFuture<std::optional<std::optional<DataPackageExport>>> exporting = runWithBlockingDialog(
         screen, [db, dialogs, clock, version] { return DataTransferService::exportDataPackage(*db, version, *dialogs, *clock); },
         QStringLiteral("جاري تجهيز حزمة نقل البيانات..."));
-    const std::optional<std::optional<QString>> saved = co_await exporting;
+    const std::optional<std::optional<DataPackageExport>> saved = co_await exporting;
     if (!guard || !saved || !*saved)
         co_return;
-    guard->showMessage({QStringLiteral("تم تصدير البيانات إلى: ") + ltrIsolated(**saved), MessageTone::info,
-                        kSavedMessageMs});
+    guard->showMessage({dataExportMessage(guard->locale(), **saved), MessageTone::info, kExportedMessageMs});
 }
 
 QFuture<void> saveTemplateFlow(SettingsScreen* screen, const SpreadsheetImportTarget& target) {

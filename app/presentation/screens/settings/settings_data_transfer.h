@@ -22,6 +22,7 @@
 
 #include <optional>
 
+class QLocale;
 class QWidget;
 
 namespace tamvoria {
@@ -39,7 +40,8 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen);
 // The wizard dialog ("dataImportWizard"): the ticked section ids when
 // "استيراد" is pressed, none when cancelled. A section without rows is
 // unticked and cannot be ticked.
-QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview);
+QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview,
+                                                          const QLocale& locale);
 
 // The signed-in local account moves to the company the database names now
 // (current_tenant_id, else the first tenant row); nothing changes without one.
@@ -47,6 +49,15 @@ QFuture<void> realignAccountWithDatabase(ProviderContainer& container);
 // Every service and list over the database is built again on its next use,
 // over a fresh handle, and the sign-in state is read again from the account.
 void refreshDataProviders(ProviderContainer& container);
+
+// What a package carries (its sections) and what it leaves out, each as one
+// line in the language of `locale`: the card, the wizard and the export's
+// message say it in the same words.
+QString packageCarriesLine(const QLocale& locale);
+QString packageLeavesOutLine(const QLocale& locale);
+// The export's message: where the package went, the rows of each section, and
+// what it leaves out.
+QString dataExportMessage(const QLocale& locale, const DataPackageExport& written);
 
 // "تم استيراد N سجل بنجاح." and, when there are warnings, each on a line below.
 QString dataImportSuccessMessage(const DataImportResult& result);
