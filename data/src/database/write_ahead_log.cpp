@@ -40,17 +40,27 @@ JournalMode applyJournalSettings(SqliteConnection& connection, const JournalSett
     }
     QString mode;
     try {
-        // Taking the log rewrites the file header: a write, which must not wait
-        // behind (or fail half-way in) another connection's open write.
-        withoutWaiting(connection, [&] { mode = journalModeOf(connection, QStringLiteral("PRAGMA journal_mode = WAL")); });
+        // Taking the log rewrites the file header, a write: it waits for
+        // another connection's write like every other statement, so that
+        // handles opened at the same moment all end up on the log.
+        mode = journalModeOf(connection, QStringLiteral("PRAGMA journal_mode = WAL"));
     } catch (const DatabaseError& e) {
-        Logger::info(QStringLiteral("The company file stays on its rollback journal"), QString::fromUtf8(e.what()));
+        Logger::info(QStringLiteral("The company file's journal could not be switched"), QString::fromUtf8(e.what()));
+    }
+    if (mode != u"wal") {
+        // Another connection may have switched the file all the same: the
+        // file's own mode decides how this one commits and checkpoints.
+        try {
+            mode = journalModeOf(connection, QStringLiteral("PRAGMA journal_mode"));
+        } catch (const DatabaseError&) {
+        }
     }
     if (mode == u"wal") {
         connection.executeScript(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA journal_size_limit = %1")
                                      .arg(kLogSizeLimitBytes));
         return JournalMode::writeAheadLog;
     }
+    Logger::info(QStringLiteral("The company file stays on its rollback journal"));
     connection.executeScript(QStringLiteral("PRAGMA synchronous = EXTRA"));
     return JournalMode::rollback;
 }

@@ -83,13 +83,52 @@ nlohmann::ordered_json BackupInfo::preferences() const {
     return *it;
 }
 
+namespace {
+
+// The folders `path` needs that are not there yet, deepest first.
+QStringList missingFolders(const QString& path) {
+    QStringList missing;
+    QString current = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo::exists(current)) {
+        missing << current;
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    return missing;
+}
+
+// A handle that only reads (a viewer, a file marked read-only) refuses every
+// statement that writes, VACUUM INTO among them, although the copy writes
+// only the new file: the refusal is lifted for that statement alone.
+void copyInto(AppDatabase& db, const QString& temp) {
+    db.withConnection([&](SqliteConnection& conn) {
+        const bool guarded = conn.select(QStringLiteral("PRAGMA query_only")).at(0).at(0).toInt() != 0;
+        if (guarded)
+            conn.executeScript(QStringLiteral("PRAGMA query_only = OFF"));
+        try {
+            conn.execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        } catch (...) {
+            if (guarded)
+                conn.executeScript(QStringLiteral("PRAGMA query_only = ON"));
+            throw;
+        }
+        if (guarded)
+            conn.executeScript(QStringLiteral("PRAGMA query_only = ON"));
+    });
+}
+
+} // namespace
+
 void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_json& meta) {
     const QFileInfo target(path);
+    const QStringList madeHere = missingFolders(target.absolutePath());
     if (!QDir().mkpath(target.absolutePath()))
         throw AppException(QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
     const QString temp = target.absoluteFilePath() + QStringLiteral(".partial-") + newId().left(8);
     try {
-        db.execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        copyInto(db, temp);
         {
             SqliteConnection copy(temp, SqliteConnection::Mode::ReadWriteCreate);
             copy.execute(QStringLiteral("INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)"),
@@ -101,6 +140,9 @@ void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_j
     } catch (...) {
         removeQuietly(temp);
         removeQuietly(temp + QStringLiteral("-journal"));
+        // A folder made for this copy alone goes with it; one that holds anything stays.
+        for (const QString& folder : madeHere)
+            QDir().rmdir(folder);
         throw;
     }
 }
@@ -160,6 +202,11 @@ BackupInfo readBackupInfo(const QString& path) {
     info.accountCount = count("accounts");
     info.invoiceCount = count("invoices");
     info.productCount = count("products");
+    const auto entries =
+        conn->select(QStringLiteral("SELECT COUNT(*), MAX(transaction_date) FROM transactions")).at(0);
+    info.entryCount = entries.at(0).toInt();
+    if (!entries.at(1).isNull())
+        info.lastEntryAt = fromStoredSeconds(entries.at(1).toInt());
     return info;
 }
 
