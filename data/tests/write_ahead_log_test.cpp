@@ -5,6 +5,7 @@
 // and backup copies open in a folder nothing may be written to, and a
 // read-only file shows the commits its stopped writer left in the log.
 #include "backup/database_backup/database_backup.h"
+#include "database/file_access.h"
 #include "test_support.h"
 
 #include <QDir>
