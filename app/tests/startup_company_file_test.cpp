@@ -340,6 +340,12 @@ TEST_F(StartupCompanyFileTest, AnEmptyOrBrokenCompanyFileIsAskedAboutAndKeptAsid
         const auto rows = tenants();
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].companyName, QStringLiteral("Noor"));
+        {
+            auto restored = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+            EXPECT_EQ(restored->select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(),
+                      QStringLiteral("ok"));
+            restored->close();
+        }
         const QString aside = QDir(QFileInfo(dbPath()).absolutePath())
                                   .filePath(QStringLiteral("pellwick_broken_2025-05-04T10-31-00.db"));
         EXPECT_EQ(readBytes(aside), c.bytes);

@@ -356,7 +356,9 @@ TEST_F(ReadOnlyBannerTest, ATillStoppedAfterItsSalesShowsThemFromTheLogUntouched
         ASSERT_TRUE(QFile::copy(dbPath(), stopped));
         ASSERT_TRUE(QFile::copy(log, stopped + QStringLiteral("-wal")));
     }
+    // The handle closes (and folds its log) on its worker once let go.
     container.reset();
+    settle();
     QFile::remove(dbPath());
     ASSERT_TRUE(QFile::copy(stopped, dbPath()));
     ASSERT_TRUE(QFile::copy(stopped + QStringLiteral("-wal"), log));
@@ -382,6 +384,8 @@ TEST_F(ReadOnlyBannerTest, ATillStoppedAfterItsSalesShowsThemFromTheLogUntouched
                       .at(0)
                       .toInt(),
                   3);
+        EXPECT_EQ(c().read(databaseProvider).select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(),
+                  QStringLiteral("ok"));
     }
     for (const int width : {1280, 420}) {
         window->resize(width, 720);
@@ -392,6 +396,7 @@ TEST_F(ReadOnlyBannerTest, ATillStoppedAfterItsSalesShowsThemFromTheLogUntouched
     settle();
     window.reset();
     container.reset();
+    settle();
     EXPECT_EQ(fileBytes(), fileBefore);
     EXPECT_EQ(test::fileBytes(log), logBefore);
     EXPECT_TRUE(QDir(scratch).isEmpty());
