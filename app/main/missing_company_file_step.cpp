@@ -20,7 +20,8 @@ QLocale missingCompanyFileLocale() {
 }
 
 MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, PreferenceStore& prefs,
-                                                    const Clock& clock, OfflineAuthService& accounts) {
+                                                    const Clock& clock, OfflineAuthService& accounts,
+                                                    CompanyFileProblem problem) {
     // The chosen language and look are kept in the company file, which is
     // gone: the system's language (English on an English system, Arabic
     // otherwise) and its light or dark scheme stand in.
@@ -34,17 +35,22 @@ MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, 
     const QString tenantId = tenant ? tenant->id : QString();
     const QString folder = BackupService::autoBackupDirectoryPath();
     MissingCompanyFileActions actions{
-        .newestBackup =
-            QtConcurrent::run([folder, tenantId] { return findNewestCompanyBackup(folder, tenantId); }),
+        .copies = QtConcurrent::run(
+            [companyFile, folder, tenantId] { return listCompanyCopies(companyFile, folder, tenantId); }),
         .restore =
             [companyFile, &prefs, &clock](const QString& backupPath) {
                 return QtConcurrent::run([companyFile, backupPath, &prefs, &clock] {
                     restoreMissingCompanyFile(companyFile, backupPath, prefs, clock);
                 });
             },
-        .clearAccount = [&accounts] { accounts.deleteAccount(); },
+        .clearAccount =
+            [companyFile, &clock, &accounts] {
+                // The wizard's new company must not be written over the broken file.
+                setAsideCompanyFile(companyFile, clock);
+                accounts.deleteAccount();
+            },
     };
-    MissingCompanyFilePage page(companyFile, tenant ? tenant->name : QString(), folder, locale,
+    MissingCompanyFilePage page(companyFile, problem, tenant ? tenant->name : QString(), folder, locale,
                                 std::move(actions));
 
     MissingCompanyFileAnswer answer = MissingCompanyFileAnswer::quit;
@@ -71,10 +77,16 @@ MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, 
     return answer;
 }
 
-std::function<MissingCompanyFileAnswer(const QString&)>
+std::function<MissingCompanyFileAnswer(const QString&, CompanyFileProblem)>
 missingCompanyFileStep(PreferenceStore& prefs, const Clock& clock, OfflineAuthService& accounts) {
-    return [&prefs, &clock, &accounts](const QString& companyFile) {
-        return askAboutMissingCompanyFile(companyFile, prefs, clock, accounts);
+    return [&prefs, &clock, &accounts](const QString& companyFile, CompanyFileProblem problem) {
+        return askAboutMissingCompanyFile(companyFile, prefs, clock, accounts, problem);
+    };
+}
+
+std::function<CompanyFileProblem(const QString&)> companyFileCheckStep() {
+    return [](const QString& companyFile) {
+        return QtConcurrent::run([companyFile] { return companyFileProblem(companyFile); }).result();
     };
 }
 

@@ -87,6 +87,7 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
         .initializeCloud = cloudCredentialsStep(TamvoriaCloudService::instance(), kCloudCredentialsWait),
         .companyFile = companyFile,
         .removeRestoreLeftovers = [companyFile] { removeRestoreLeftovers(companyFile); },
+        .checkCompanyFile = companyFileCheckStep(),
         .resolveMissingCompanyFile =
             missingCompanyFileStep(devicePreferences(), systemClock(), OfflineAuthService::instance()),
     };

@@ -85,12 +85,15 @@ void syncAuthTenantWithRestoredDatabase(const StartupServices& services) {
         });
 }
 
-bool companyFileIsMissing(const StartupServices& services) {
+CompanyFileProblem companyFileProblemAtStart(const StartupServices& services) {
     const QString& file = services.companyFile;
-    if (file.isEmpty() || QFileInfo::exists(file) ||
+    const bool there = QFileInfo::exists(file);
+    if (file.isEmpty() || (there && !services.checkCompanyFile) ||
         QFileInfo::exists(PendingDatabaseRestoreService::pendingPath(file)))
-        return false;
-    return services.accounts.initialize() && services.accounts.isSetupComplete();
+        return CompanyFileProblem::none;
+    if (!services.accounts.initialize() || !services.accounts.isSetupComplete())
+        return CompanyFileProblem::none;
+    return there ? services.checkCompanyFile(file) : CompanyFileProblem::missing;
 }
 
 namespace startup_detail {
@@ -100,28 +103,47 @@ DatabaseFileAccess companyFileAccess(const StartupServices& services) {
                                           : databaseFileAccess(services.companyFile);
 }
 
-// Nothing is made in the place of a company file that is gone: its data may
-// still be in a backup, and an empty file under the old name would hide that.
-// True when start-up goes on.
+QString problemText(CompanyFileProblem problem) {
+    switch (problem) {
+    case CompanyFileProblem::missing:
+        return QStringLiteral("missing");
+    case CompanyFileProblem::empty:
+        return QStringLiteral("empty");
+    case CompanyFileProblem::notADatabase:
+        return QStringLiteral("not a database");
+    case CompanyFileProblem::damaged:
+        return QStringLiteral("damaged");
+    case CompanyFileProblem::none:
+        break;
+    }
+    return QStringLiteral("sound");
+}
+
+// Nothing is made in the place of a company file that is gone, and nothing
+// is written over one that is empty or broken: its data may still be in a
+// backup (or in the broken file itself), and an empty company under the old
+// name would hide that. True when start-up goes on.
 bool resolveMissingCompanyFile(const StartupServices& services) {
-    if (!companyFileIsMissing(services))
+    const CompanyFileProblem problem = companyFileProblemAtStart(services);
+    if (problem == CompanyFileProblem::none)
         return true;
-    AppLogger::w(QStringLiteral("The company file is missing although the setup is complete: ") +
+    AppLogger::w(QStringLiteral("The company file is %1 although the setup is complete: ")
+                     .arg(problemText(problem)) +
                  services.companyFile);
-    const MissingCompanyFileAnswer answer = services.resolveMissingCompanyFile
-                                                ? services.resolveMissingCompanyFile(services.companyFile)
-                                                : MissingCompanyFileAnswer::quit;
+    const MissingCompanyFileAnswer answer =
+        services.resolveMissingCompanyFile ? services.resolveMissingCompanyFile(services.companyFile, problem)
+                                           : MissingCompanyFileAnswer::quit;
     switch (answer) {
     case MissingCompanyFileAnswer::restored:
-        AppLogger::i(QStringLiteral("The newest automatic backup took the missing company file's place"));
+        AppLogger::i(QStringLiteral("A copy of the company took the company file's place"));
         return true;
     case MissingCompanyFileAnswer::startOver:
-        AppLogger::i(QStringLiteral("The local account of the missing company file was cleared"));
+        AppLogger::i(QStringLiteral("The local account of the missing or broken company file was cleared"));
         return true;
     case MissingCompanyFileAnswer::quit:
         break;
     }
-    AppLogger::i(QStringLiteral("Start-up ended by the user over the missing company file"));
+    AppLogger::i(QStringLiteral("Start-up ended by the user over the missing or broken company file"));
     return false;
 }
 

@@ -4,9 +4,10 @@
 //   2. the viewer flag: a failure to load it is logged as an error entry and
 //      counts as "not a viewer", so the window still opens;
 //   3. the configuration: an error entry on failure, start-up goes on;
-//   4. a company file that is gone although the local setup is complete: no
-//      new empty file is made in its place; the user is asked (restore the
-//      newest automatic backup, start again with the setup wizard, or quit);
+//   4. a company file that is gone, empty or unreadable although the local
+//      setup is complete: no new empty file is made in its place and a broken
+//      one is not overwritten; the user is asked (restore a copy of the
+//      company, start again with the setup wizard, or quit);
 //   5. the company row for a finished local setup (never fails to the caller),
 //      unless the company file cannot be written;
 //   6. one guarded block: the leftovers of unfinished backups and restores, a
@@ -18,6 +19,7 @@
 // Every step runs on the calling thread and waits for the one before.
 #pragma once
 
+#include "core/services/company_file_recovery.h"
 #include "database/file_access.h"
 
 #include <QString>
@@ -32,9 +34,9 @@ class Clock;
 class OfflineAuthService;
 class PreferenceStore;
 
-// What the user chose for a company file that is gone.
+// What the user chose for a company file that is gone or broken.
 enum class MissingCompanyFileAnswer {
-    restored,  // the newest automatic backup is back in its place
+    restored,  // a copy of the company is in its place (a broken file set aside first)
     startOver, // the stale local account is cleared: the setup wizard follows
     quit,
 };
@@ -55,9 +57,13 @@ struct StartupServices {
     QString companyFile{};
     // Removes what unfinished backups and restores left behind.
     std::function<void()> removeRestoreLeftovers{};
-    // Asked when the company file is gone although the local setup is
-    // complete; returns once the answer's work is done. None: quit.
-    std::function<MissingCompanyFileAnswer(const QString& companyFile)> resolveMissingCompanyFile{};
+    // Looks at a company file that is there, before anything opens it
+    // (companyFileProblem off the UI thread). None: every file there is taken as sound.
+    std::function<CompanyFileProblem(const QString& companyFile)> checkCompanyFile{};
+    // Asked when the company file is gone or broken although the local setup
+    // is complete; returns once the answer's work is done. None: quit.
+    std::function<MissingCompanyFileAnswer(const QString& companyFile, CompanyFileProblem problem)>
+        resolveMissingCompanyFile{};
 };
 
 struct StartupOutcome {
@@ -69,9 +75,9 @@ struct StartupOutcome {
 // Runs the steps above; nothing leaves it as an exception.
 StartupOutcome runStartupSteps(const StartupServices& services);
 
-// The local setup is complete, yet neither the company file nor a pending
-// restore that would bring it is there.
-bool companyFileIsMissing(const StartupServices& services);
+// What stands in the way of opening the company file when the local setup is
+// complete and no pending restore would replace it: none otherwise.
+CompanyFileProblem companyFileProblemAtStart(const StartupServices& services);
 
 // Writes the stored company into a database that has no current company,
 // when the local setup is complete and the stored name is not blank.

@@ -4,6 +4,7 @@
 #include "backup_test_support.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/services/backup_service.h"
+#include "core/services/data_transfer_service.h"
 #include "core/services/offline_auth_service.h"
 #include "ledger_fixture.h"
 
@@ -299,6 +300,57 @@ TEST_F(BackupServiceTest, ReminderToCopyDataOffTheMachine) {
     EXPECT_TRUE(remind()) << "7 days and a second";
     EXPECT_EQ(service().lastExternalBackupAt(), at(2025, 2, 22, 14, 5, 9, 123));
     EXPECT_FALSE(service().lastBackupAt().has_value());
+}
+
+// A company file marked read-only (or in a folder that is) is copied out
+// without a byte of it changing, as a backup and as a data package.
+TEST_F(BackupServiceTest, AReadOnlyCompanyIsBackedUpWithoutWritingIt) {
+    fillTransferTables(*db);
+    const qint64 invoices = count(*db, QStringLiteral("invoices"));
+    ASSERT_GT(invoices, 0);
+    db->close();
+    db.reset();
+    for (const ReadOnlyMark& c : readOnlyMarks(dbPath())) {
+        SCOPED_TRACE(c.what);
+        const QString chosen = home.dir.filePath(QStringLiteral("usb-") + QString::fromLatin1(c.what));
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.marked));
+        const QByteArray before = readBytes(dbPath());
+        {
+            auto reader = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+            BackupService backups(*reader, prefs, clock);
+            const QString local = backups.backupToFolder(chosen);
+            EXPECT_EQ(BackupService::inspect(local).invoiceCount, invoices);
+            const auto automatic = backups.runAutoBackupIfDue(AutoBackupOptions{.force = true});
+            ASSERT_TRUE(automatic.has_value());
+            EXPECT_EQ(BackupService::inspect(*automatic).invoiceCount, invoices);
+            const QString package = DataTransferService::writeDataPackage(
+                *reader, QDir(chosen).filePath(QStringLiteral("package.json")), std::nullopt, clock);
+            EXPECT_GT(QFileInfo(package).size(), 0);
+            // The handle still refuses writes of its own.
+            EXPECT_THROW(reader->setSetting(QStringLiteral("k"), QStringLiteral("v")), std::exception);
+            reader->close();
+        }
+        QFile::setPermissions(c.path, kWritableRights);
+        EXPECT_EQ(readBytes(dbPath()), before);
+        clock.advanceSecs(1);
+    }
+    db = AppDatabase::forPath(dbPath());
+}
+
+TEST_F(BackupServiceTest, AFailedBackupLeavesNoEmptyFolderBehind) {
+    auto missing = AppDatabase::forPath(home.dir.filePath(QStringLiteral("gone/pellwick.db")), /*readOnly=*/true);
+    BackupService backups(*missing, prefs, clock);
+    EXPECT_ANY_THROW(backups.runAutoBackupIfDue(AutoBackupOptions{.force = true}));
+    EXPECT_FALSE(QFileInfo::exists(autoFolder()));
+    const QString chosen = home.dir.filePath(QStringLiteral("new/backups"));
+    EXPECT_ANY_THROW(backups.backupToFolder(chosen));
+    EXPECT_FALSE(QFileInfo::exists(home.dir.filePath(QStringLiteral("new"))));
+    EXPECT_FALSE(pref(backup_keys::lastAt).has_value());
+
+    // A folder that was there before, with anything in it, stays.
+    ASSERT_TRUE(QDir().mkpath(autoFolder()));
+    EXPECT_ANY_THROW(backups.runAutoBackupIfDue(AutoBackupOptions{.force = true}));
+    EXPECT_TRUE(QFileInfo::exists(autoFolder()));
 }
 
 } // namespace backup_service_tests

@@ -10,6 +10,7 @@
 #include "core/services/data_transfer_service.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -93,6 +94,20 @@ inline void fillTransferTables(AppDatabase& db, int rows = 2) {
 
 // A company with rows in every transfer table, the second company current,
 // and a home folder of its own for the packages and the trace log.
+// The two ways a company file is marked read-only: the file itself, or the
+// folder it lies in; `writable` gives either back its rights.
+struct ReadOnlyMark {
+    const char* what;
+    QString path;
+    QFileDevice::Permissions marked;
+};
+inline constexpr QFileDevice::Permissions kWritableRights =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+inline std::vector<ReadOnlyMark> readOnlyMarks(const QString& companyFile) {
+    return {{"file", companyFile, QFileDevice::ReadOwner},
+            {"folder", QFileInfo(companyFile).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner}};
+}
+
 class TransferCompanyTest : public DbTest {
   protected:
     void SetUp() override {

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
 namespace tamvoria::test {
 namespace data_package_stream_tests {
 
@@ -131,6 +133,52 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
     many += "}}";
     EXPECT_EQ(importError(allSections(), write(many, QStringLiteral("many.json")), *target),
               prefix + QStringLiteral("The package names more than 10000 entries"));
+}
+
+// The package rewritten by another program after its scan, while its rows
+// are read: refused with the import's own error, nothing written.
+TEST_F(PackageStreamTest, APackageRewrittenWhileItIsReadIsRefusedWithTheImportsError) {
+    const QString exported =
+        DTS::writeDataPackage(*db, home.dir.filePath(QStringLiteral("package.json")), std::nullopt);
+    const QByteArray original = readBytes(exported);
+    auto target = AppDatabase::forPath(home.dir.filePath(QStringLiteral("target.db")));
+    fillTransferTables(*target, 1);
+    const auto before = snapshot(*target);
+    struct Case {
+        const char* name;
+        QByteArray rewritten;
+    };
+    const std::vector<Case> cases = {
+        {"no longer JSON", QByteArray(original.size(), '~')},
+        {"cut short", original.left(original.size() / 3)},
+        {"emptied", QByteArray()},
+    };
+    std::function<void()> rewrite;
+    // The first row the import writes rewrites the file, as if another
+    // program saved over it between the scan and the reading of the rows.
+    target->withConnection([&](SqliteConnection& conn) {
+        sqlite3_create_function(
+            conn.handle(), "rewrite_package", 0, SQLITE_UTF8, &rewrite,
+            [](sqlite3_context* call, int, sqlite3_value**) {
+                (*static_cast<std::function<void()>*>(sqlite3_user_data(call)))();
+                sqlite3_result_null(call);
+            },
+            nullptr, nullptr);
+        conn.executeScript(QStringLiteral(
+            "CREATE TEMP TRIGGER rewrite_on_import AFTER INSERT ON main.tenants BEGIN SELECT rewrite_package(); END"));
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(exported, original);
+        rewrite = [&] { writeBytes(exported, c.rewritten); };
+        const QString error = importError(allSections(), exported, *target);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("تعذر قراءة ملف التصدير: "))) << error.toStdString();
+        EXPECT_EQ(readBytes(exported), c.rewritten) << "the rows were read after the rewrite";
+        EXPECT_EQ(snapshot(*target), before);
+    }
+    target->withConnection(
+        [](SqliteConnection& conn) { conn.executeScript(QStringLiteral("DROP TRIGGER temp.rewrite_on_import")); });
+    EXPECT_EQ(target->select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(), QStringLiteral("ok"));
 }
 
 } // namespace data_package_stream_tests

@@ -243,5 +243,28 @@ TEST_F(PendingRestoreTest, AFolderThatCannotBeMadeReachesTheCaller) {
     EXPECT_EQ(who(live()), QStringLiteral("live"));
 }
 
+TEST_F(PendingRestoreTest, AFileMarkedReadOnlyKeepsItsPendingRestoreForALaterStart) {
+    companyFile(live(), QStringLiteral("live"));
+    companyFile(PDRS::pendingPath(live()), QStringLiteral("pending"));
+    for (const ReadOnlyMark& c : readOnlyMarks(live())) {
+        SCOPED_TRACE(c.what);
+        const QByteArray liveBytes = readBytes(live());
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.marked));
+        EXPECT_TRUE(PDRS::isHeld(live()));
+        EXPECT_FALSE(PDRS::applyPendingRestoreIfAny(live(), clock));
+        QFile::setPermissions(c.path, kWritableRights);
+        EXPECT_EQ(readBytes(live()), liveBytes);
+        EXPECT_TRUE(QFileInfo::exists(PDRS::pendingPath(live()))) << "kept for a later start";
+        EXPECT_FALSE(QFileInfo::exists(backupsFolder()));
+    }
+    EXPECT_TRUE(traceLogText().contains(QStringLiteral(
+        "[WARN] [database_restore.startup] Pending restore held: the company file cannot be written")));
+
+    // Once the file may be written again, the next start applies it.
+    EXPECT_FALSE(PDRS::isHeld(live()));
+    EXPECT_TRUE(PDRS::applyPendingRestoreIfAny(live(), clock));
+    EXPECT_EQ(who(live()), QStringLiteral("pending"));
+}
+
 } // namespace pending_restore_tests
 } // namespace tamvoria::test

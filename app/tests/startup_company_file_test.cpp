@@ -3,6 +3,7 @@
 // the three answers), a file or folder that cannot be written, the leftovers
 // of a killed backup or restore, and the version the backups record.
 #include "app_test_support.h"
+#include "backup_test_support.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/services/backup_leftovers.h"
@@ -48,9 +49,11 @@ class StartupCompanyFileTest : public ::testing::Test {
             .initializeCloud = [this] { calls << QStringLiteral("cloud"); },
             .companyFile = dbPath(),
             .removeRestoreLeftovers = [this] { removeRestoreLeftovers(dbPath()); },
+            .checkCompanyFile = [](const QString& file) { return companyFileProblem(file); },
             .resolveMissingCompanyFile =
-                [this](const QString& file) {
+                [this](const QString& file, CompanyFileProblem problem) {
                     asked << file;
+                    problems.push_back(problem);
                     return answer(file);
                 },
         };
@@ -109,6 +112,7 @@ class StartupCompanyFileTest : public ::testing::Test {
     bool viewer = false;
     QStringList calls;
     QStringList asked;
+    std::vector<CompanyFileProblem> problems;
     std::function<MissingCompanyFileAnswer(const QString&)> answer = [](const QString&) {
         return MissingCompanyFileAnswer::quit;
     };
@@ -281,6 +285,148 @@ TEST_F(StartupCompanyFileTest, LeftoversOfAKilledBackupOrRestoreGoAtTheNextStart
     auto db = AppDatabase::forPath(dbPath());
     BackupService(*db, prefs, clock).restore(BackupService::inspect(backup));
     EXPECT_EQ(leftovers(), 0);
+}
+
+// A company file that is there but holds nothing SQLite can use, on a
+// device whose set-up is done: asked about like a missing one, and kept
+// byte for byte until the user has answered; set aside, never overwritten.
+TEST_F(StartupCompanyFileTest, AnEmptyOrBrokenCompanyFileIsAskedAboutAndKeptAside) {
+    const QString id = setUpAccount();
+    const QString backup = autoBackupOf(id, QStringLiteral("Noor"));
+    // A sound file whose second page (the first table's) is overwritten.
+    const QString sound = home.dir.filePath(QStringLiteral("sound.db"));
+    makeCompanyFile(sound, id, QStringLiteral("Noor"));
+    QByteArray damaged = readBytes(sound);
+    ASSERT_GT(damaged.size(), 3 * 4096);
+    damaged.replace(4096, 4096, QByteArray(4096, '\x5a'));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        CompanyFileProblem expected;
+    } cases[] = {
+        {"empty", QByteArray(), CompanyFileProblem::empty},
+        {"not a database", QByteArray("invoice list, typed by hand\n").repeated(200),
+         CompanyFileProblem::notADatabase},
+        {"damaged", damaged, CompanyFileProblem::damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(QFileInfo(dbPath()).absolutePath()).entryList({QStringLiteral("pellwick*")}))
+            QFile::remove(QDir(QFileInfo(dbPath()).absolutePath()).filePath(f));
+        writeBytes(dbPath(), c.bytes);
+        EXPECT_EQ(companyFileProblem(dbPath()), c.expected);
+
+        // Quitting leaves the file exactly as it was, for the next start.
+        asked.clear();
+        problems.clear();
+        calls.clear();
+        answer = [](const QString&) { return MissingCompanyFileAnswer::quit; };
+        EXPECT_TRUE(runStartupSteps(services()).quit);
+        EXPECT_EQ(asked, QStringList{dbPath()});
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], c.expected);
+        EXPECT_TRUE(calls.isEmpty()) << "no handle opened the file: " << calls.join(u',').toStdString();
+        EXPECT_EQ(readBytes(dbPath()), c.bytes);
+        EXPECT_TRUE(accounts.isSetupComplete());
+
+        // Restoring puts the copy in place and keeps the broken file beside it.
+        answer = [this](const QString& file) {
+            const auto copies =
+                listCompanyCopies(file, BackupService::autoBackupDirectoryPath(), accounts.currentTenant()->id);
+            restoreMissingCompanyFile(file, copies.at(0).path, prefs, clock);
+            return MissingCompanyFileAnswer::restored;
+        };
+        EXPECT_FALSE(runStartupSteps(services()).quit);
+        const auto rows = tenants();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].companyName, QStringLiteral("Noor"));
+        {
+            auto restored = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+            EXPECT_EQ(restored->select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(),
+                      QStringLiteral("ok"));
+            restored->close();
+        }
+        const QString aside = QDir(QFileInfo(dbPath()).absolutePath())
+                                  .filePath(QStringLiteral("pellwick_broken_2025-05-04T10-31-00.db"));
+        EXPECT_EQ(readBytes(aside), c.bytes);
+        EXPECT_TRUE(QFileInfo::exists(backup));
+        QFile::remove(aside);
+    }
+}
+
+// The rescue lists every copy of this company that the backup folders hold,
+// read without opening it: automatic backups, the copies taken before a
+// restore or a deletion of all data, the plain copies taken before a restore
+// at start-up; another company's and unreadable files are passed over.
+TEST_F(StartupCompanyFileTest, TheRescueListsEveryCopyOfTheCompanyNewestFirst) {
+    const QString id = setUpAccount();
+    const QString autoFolder = BackupService::autoBackupDirectory();
+    const QString startupFolder = QDir(QFileInfo(dbPath()).absolutePath()).filePath(QStringLiteral("backups"));
+    QDir().mkpath(startupFolder);
+    const QDateTime lastEntry = at(2025, 5, 3, 17, 0);
+    // A company of `id` (or another), with data or not, copied to `path` at `when`.
+    const auto copyAt = [&](const QString& path, const QDateTime& when, bool withData, bool withMeta,
+                            const QString& tenant) {
+        const QString source = home.dir.filePath(QStringLiteral("src-") + QFileInfo(path).fileName());
+        makeCompanyFile(source, tenant, QStringLiteral("Noor"));
+        auto db = AppDatabase::forPath(source);
+        if (withData) {
+            fillTransferTables(*db, 3);
+            db->execute(QStringLiteral("UPDATE transactions SET transaction_date = ?"),
+                        {toStoredSeconds(lastEntry)});
+        }
+        if (withMeta) {
+            MemoryPreferenceStore devicePrefs;
+            devicePrefs.setString(QString::fromLatin1(account_keys::tenantData),
+                                  QStringLiteral(R"({"id":"%1","name":"Noor"})").arg(tenant));
+            const FixedClock madeAt{when};
+            BackupService(*db, devicePrefs, madeAt).write(path);
+        } else {
+            writeBackup(*db, path, nullptr);
+        }
+        db->close();
+        QFile(path).setFileTime(when, QFileDevice::FileModificationTime);
+    };
+    const auto inAuto = [&](const char* name) { return QDir(autoFolder).filePath(QString::fromLatin1(name)); };
+    copyAt(inAuto("tamvoria_2025-05-03_16-55-00_auto.tamvoria"), at(2025, 5, 3, 16, 55), false, true, id);
+    copyAt(inAuto("tamvoria_2025-05-03_17-54-00_before_restore.tamvoria"), at(2025, 5, 3, 17, 54), true, true, id);
+    copyAt(inAuto("tamvoria_2025-05-03_17-59-00_before_delete_all.tamvoria"), at(2025, 5, 3, 17, 59), true, true,
+           id);
+    copyAt(QDir(startupFolder).filePath(QStringLiteral("tamvoria_pre_restore_startup_2025-05-03T17-30-00.db")),
+           at(2025, 5, 3, 17, 30), true, false, id);
+    copyAt(inAuto("tamvoria_2025-05-03_18-10-00_auto.tamvoria"), at(2025, 5, 3, 18, 10), false, true, id);
+    copyAt(inAuto("tamvoria_2025-05-03_18-20-00_auto.tamvoria"), at(2025, 5, 3, 18, 20), true, true,
+           QStringLiteral("another-company"));
+    writeBytes(inAuto("tamvoria_2025-05-03_18-30-00_auto.tamvoria"), "not a backup");
+
+    const auto copies = listCompanyCopies(dbPath(), autoFolder, id);
+    QStringList names;
+    for (const CompanyCopy& copy : copies)
+        names << QFileInfo(copy.path).fileName();
+    EXPECT_EQ(names, (QStringList{"tamvoria_2025-05-03_18-10-00_auto.tamvoria",
+                                  "tamvoria_2025-05-03_17-59-00_before_delete_all.tamvoria",
+                                  "tamvoria_2025-05-03_17-54-00_before_restore.tamvoria",
+                                  "tamvoria_pre_restore_startup_2025-05-03T17-30-00.db",
+                                  "tamvoria_2025-05-03_16-55-00_auto.tamvoria"}));
+    ASSERT_EQ(copies.size(), 5u);
+    const std::vector<CompanyCopyKind> kinds{CompanyCopyKind::automatic, CompanyCopyKind::beforeDeleteAll,
+                                             CompanyCopyKind::beforeRestore, CompanyCopyKind::beforeRestore,
+                                             CompanyCopyKind::automatic};
+    for (size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(names[int(i)].toStdString());
+        EXPECT_EQ(copies[i].kind, kinds[i]);
+        const bool withData = i >= 1 && i <= 3;
+        EXPECT_EQ(copies[i].holdsData(), withData);
+        EXPECT_EQ(copies[i].invoiceCount, withData ? 3 : 0);
+        EXPECT_EQ(copies[i].productCount, withData ? 3 : 0);
+        EXPECT_EQ(copies[i].lastEntryAt, withData ? std::optional<QDateTime>(lastEntry) : std::nullopt);
+    }
+    EXPECT_EQ(copies[0].madeAt, at(2025, 5, 3, 18, 10));
+    EXPECT_EQ(copies[3].madeAt, at(2025, 5, 3, 17, 30)) << "a copy without meta record: the file's time";
+    // The newest copy holding data is offered, not the newest empty one.
+    EXPECT_EQ(offeredCompanyCopy(copies), std::optional<size_t>(1));
+    EXPECT_EQ(offeredCompanyCopy({copies[0], copies[4]}), std::optional<size_t>(0));
+    EXPECT_EQ(offeredCompanyCopy({}), std::nullopt);
 }
 
 TEST(ApplicationIdentityTest, BackupsRecordTheVersionAndBuild) {

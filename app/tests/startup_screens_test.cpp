@@ -5,17 +5,23 @@
 // Both are shot in Arabic and English, light and dark, wide and narrow.
 #include "core/localization/app_text.h"
 #include "core/services/backup_service.h"
+#include "core/services/pending_database_restore_service.h"
 #include "core/theme/app_theme.h"
 #include "main/missing_company_file_step.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/startup/missing_company_file_page.h"
 #include "presentation/widgets/startup/read_only_file_banner.h"
+#include "providers/invoice_providers.h"
+#include "services/invoice_service.h"
 #include "tables/tenants.h"
 #include "window_test_support.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QListView>
 #include <QTimer>
 
 namespace tamvoria::test {
@@ -97,15 +103,16 @@ TEST_F(MissingCompanyFilePageTest, RestoringPutsTheNewestBackupInPlace) {
     const QString backup = autoBackup();
     ASSERT_FALSE(backup.isEmpty());
     QString shownPath;
-    QString status;
+    QString listed;
     whenShown<MissingCompanyFilePage>(searchedPage, [&](MissingCompanyFilePage& page) {
         shownPath = page.findChild<QLabel*>(QStringLiteral("missingFilePath"))->text();
-        status = page.findChild<QLabel*>(QStringLiteral("missingFileStatus"))->text();
-        click(page, "restoreNewestBackupButton");
+        auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
+        listed = list->currentIndex().data().toString();
+        click(page, "restoreCopyButton");
     });
     EXPECT_EQ(ask(), MissingCompanyFileAnswer::restored);
     EXPECT_TRUE(shownPath.contains(dbPath()));
-    EXPECT_TRUE(status.contains(QStringLiteral("2025-03-01 09:00"))) << status.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("2025-03-01 09:00"))) << listed.toStdString();
     auto db = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
     EXPECT_EQ(db->getCurrentTenant()->companyName, QStringLiteral("بقالة النيل"));
     EXPECT_TRUE(accounts.isSetupComplete());
@@ -138,7 +145,7 @@ TEST_F(MissingCompanyFilePageTest, QuittingOrClosingKeepsEverythingForTheNextSta
     bool restoreOffered = true;
     whenShown<MissingCompanyFilePage>(searchedPage, [&](MissingCompanyFilePage& page) {
         restoreOffered =
-            page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isVisible();
+            page.findChild<QPushButton*>(QStringLiteral("restoreCopyButton"))->isVisible();
         click(page, "quitButton");
     });
     EXPECT_EQ(ask(), MissingCompanyFileAnswer::quit);
@@ -152,13 +159,14 @@ TEST_F(MissingCompanyFilePageTest, QuittingOrClosingKeepsEverythingForTheNextSta
 
 TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers) {
     setUpAccount();
-    FoundCompanyBackup found{.path = QStringLiteral("/nowhere/x_auto.tamvoria"),
-                             .createdAt = at(2025, 2, 28, 21, 40)};
+    const CompanyCopy found{.path = QStringLiteral("/nowhere/x_auto.tamvoria"),
+                            .kind = CompanyCopyKind::automatic,
+                            .madeAt = at(2025, 2, 28, 21, 40)};
     MissingCompanyFilePage page(
-        dbPath(), QStringLiteral("بقالة النيل"), BackupService::autoBackupDirectoryPath(),
-        QLocale(QLocale::Arabic),
+        dbPath(), CompanyFileProblem::missing, QStringLiteral("بقالة النيل"),
+        BackupService::autoBackupDirectoryPath(), QLocale(QLocale::Arabic),
         MissingCompanyFileActions{
-            .newestBackup = QtFuture::makeReadyFuture(std::optional<FoundCompanyBackup>(found)),
+            .copies = QtFuture::makeReadyFuture(std::vector<CompanyCopy>{found}),
             .restore = [](const QString&) -> QFuture<void> {
                 return QtFuture::makeExceptionalFuture(
                     std::make_exception_ptr(AppException(QStringLiteral("ملف النسخة الاحتياطية غير موجود"))));
@@ -168,14 +176,14 @@ TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers
     QObject::connect(&page, &MissingCompanyFilePage::restored, [&] { restored = true; });
     page.show();
     ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
-    click(page, "restoreNewestBackupButton");
+    click(page, "restoreCopyButton");
     ASSERT_TRUE(
         waitUntil([&] { return page.findChild<QPushButton*>(QStringLiteral("quitButton"))->isEnabled(); }));
     EXPECT_FALSE(restored);
     EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("missingFileStatus"))
                     ->text()
                     .contains(QStringLiteral("ملف النسخة الاحتياطية غير موجود")));
-    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isEnabled());
+    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("restoreCopyButton"))->isEnabled());
 }
 
 // The page in each language and theme: with a backup at a desktop width,
@@ -191,15 +199,33 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                                      : AppTheme::light(AppTheme::defaultAccent()));
                 QApplication::setLayoutDirection(lang == QStringLiteral("ar") ? Qt::RightToLeft
                                                                               : Qt::LeftToRight);
-                std::optional<FoundCompanyBackup> found;
+                // A broken file with its copies at a desktop width; a missing
+                // one without any copy at a phone width.
+                std::vector<CompanyCopy> found;
                 if (!phone)
-                    found = FoundCompanyBackup{.path = QStringLiteral("x_auto.tamvoria"),
-                                               .createdAt = at(2025, 2, 28, 21, 40)};
+                    found = {CompanyCopy{.path = QStringLiteral("a_auto.tamvoria"),
+                                         .kind = CompanyCopyKind::automatic,
+                                         .madeAt = at(2025, 3, 1, 8, 0)},
+                             CompanyCopy{.path = QStringLiteral("b_before_delete_all.tamvoria"),
+                                         .kind = CompanyCopyKind::beforeDeleteAll,
+                                         .madeAt = at(2025, 2, 28, 21, 40),
+                                         .invoiceCount = 1250,
+                                         .productCount = 310,
+                                         .entryCount = 2900,
+                                         .lastEntryAt = at(2025, 2, 28, 21, 30)},
+                             CompanyCopy{.path = QStringLiteral("c_auto.tamvoria"),
+                                         .kind = CompanyCopyKind::automatic,
+                                         .madeAt = at(2025, 2, 27, 9, 0),
+                                         .invoiceCount = 1200,
+                                         .productCount = 305,
+                                         .entryCount = 2800,
+                                         .lastEntryAt = at(2025, 2, 26, 20, 0)}};
                 MissingCompanyFilePage page(
-                    QStringLiteral("/home/shop/Documents/pellwick.db"), QStringLiteral("بقالة النيل"),
+                    QStringLiteral("/home/shop/Documents/pellwick.db"),
+                    phone ? CompanyFileProblem::missing : CompanyFileProblem::damaged, QStringLiteral("بقالة النيل"),
                     QStringLiteral("/home/shop/Documents/tamvoria_backups"), locale,
                     MissingCompanyFileActions{
-                        .newestBackup = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
+                        .copies = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
                 page.resize(phone ? QSize(390, 780) : QSize(1280, 720));
                 page.show();
                 ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
@@ -216,11 +242,25 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                     }
                 }
                 EXPECT_EQ(
-                    page.findChild<QPushButton*>(QStringLiteral("restoreNewestBackupButton"))->isVisible(),
-                    found.has_value());
+                    page.findChild<QPushButton*>(QStringLiteral("restoreCopyButton"))->isVisible(),
+                    !found.empty());
+                // The newest copy that holds data is the one chosen.
+                EXPECT_EQ(page.chosenCopy().has_value(), !found.empty());
+                if (!found.empty()) {
+                    EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("b_before_delete_all.tamvoria"));
+                    const auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
+                    EXPECT_EQ(list->model()->rowCount(), 3);
+                }
                 if (lang == QStringLiteral("en")) {
                     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("missingFileTitle"))->text(),
-                              QStringLiteral("Company file not found"));
+                              phone ? QStringLiteral("Company file not found")
+                                    : QStringLiteral("The company file is damaged"));
+                    if (!found.empty()) {
+                        const auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
+                        EXPECT_EQ(list->model()->index(1, 0).data(card_roles::subtitle).toString(),
+                                  QStringLiteral("Invoices: 1250 · Products: 310 · Last entry: ") +
+                                      ltrIsolated(QStringLiteral("2025-02-28")));
+                    }
                 }
                 const QString scene = QStringLiteral("missing_company_file_%1_%2_%3")
                                           .arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light"),
@@ -249,10 +289,7 @@ class ReadOnlyBannerTest : public WindowTest {
         WindowTest::TearDown();
         QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QByteArray fileBytes() const {
-        QFile f(dbPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray fileBytes() const { return test::fileBytes(dbPath()); }
 };
 
 TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
@@ -292,6 +329,79 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
     }
     EXPECT_EQ(labelText("readOnlyFileBannerText"),
               QStringLiteral("No change can be saved: the company file is read-only."));
+}
+
+// A till stopped right after its sales, its disk then come back read-only:
+// the sales still only in the log are shown, the banner says where they come
+// from and that a pending restore waits, and neither file changes.
+TEST_F(ReadOnlyBannerTest, ATillStoppedAfterItsSalesShowsThemFromTheLogUntouched) {
+    const QString scratch = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.toUtf8());
+    const QString log = dbPath() + QStringLiteral("-wal");
+    const QString stopped = dir.filePath(QStringLiteral("stopped.db"));
+    make();
+    {
+        AllowDatabaseOnUiThread seeding;
+        for (int i = 1; i <= 3; ++i)
+            c().read(invoiceServiceProvider)
+                .createSalesInvoice(
+                    {.currency = QStringLiteral("SDG"),
+                     .invoiceDate = clock.now(),
+                     .lines = {{.description = QStringLiteral("item"), .quantity = 1, .unitPrice = 10.0 * i}},
+                     .tenantId = QStringLiteral("t1")});
+        ASSERT_TRUE(logHoldsChanges(dbPath()));
+        // What the disk holds when the till is killed now.
+        ASSERT_TRUE(QFile::copy(dbPath(), stopped));
+        ASSERT_TRUE(QFile::copy(log, stopped + QStringLiteral("-wal")));
+    }
+    // The handle closes (and folds its log) on its worker once let go.
+    container.reset();
+    settle();
+    QFile::remove(dbPath());
+    ASSERT_TRUE(QFile::copy(stopped, dbPath()));
+    ASSERT_TRUE(QFile::copy(stopped + QStringLiteral("-wal"), log));
+    ASSERT_TRUE(QFile::copy(stopped, PendingDatabaseRestoreService::pendingPath(dbPath())));
+    QFile::setPermissions(dbPath(), QFileDevice::ReadOwner);
+    const QByteArray fileBefore = fileBytes();
+    const QByteArray logBefore = test::fileBytes(log);
+    EXPECT_FALSE(PendingDatabaseRestoreService::applyPendingRestoreIfAny(dbPath(), clock));
+
+    make({companyFileAccessProvider.overrideWithValue(databaseFileAccess(dbPath()))});
+    open(QLocale(QLocale::English));
+    ASSERT_TRUE(waitForView(GuardView::routed));
+    ASSERT_NE(window->readOnlyBanner(), nullptr);
+    EXPECT_EQ(labelText("readOnlyFileBannerLog"), AppText::of(QLocale(QLocale::English), ReadOnlyFileBanner::logText()));
+    EXPECT_EQ(labelText("readOnlyFileBannerRestore"),
+              AppText::of(QLocale(QLocale::English), ReadOnlyFileBanner::heldRestoreText()));
+    EXPECT_FALSE(labelText("readOnlyFileBannerLog").isEmpty());
+    {
+        AllowDatabaseOnUiThread reading;
+        EXPECT_EQ(c().read(databaseProvider)
+                      .select(QStringLiteral("SELECT count(*) FROM invoices"))
+                      .at(0)
+                      .at(0)
+                      .toInt(),
+                  3);
+        EXPECT_EQ(c().read(databaseProvider).select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(),
+                  QStringLiteral("ok"));
+    }
+    for (const int width : {1280, 420}) {
+        window->resize(width, 720);
+        settle();
+        expectNothingClipped(QStringLiteral("read-only banner with log"));
+        shoot(QStringLiteral("read_only_banner_log_en_%1").arg(width));
+    }
+    settle();
+    window.reset();
+    container.reset();
+    settle();
+    EXPECT_EQ(fileBytes(), fileBefore);
+    EXPECT_EQ(test::fileBytes(log), logBefore);
+    EXPECT_TRUE(QDir(scratch).isEmpty());
+    QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("TMPDIR", oldTmp);
 }
 
 } // namespace startup_screens_tests

@@ -38,11 +38,6 @@ class WorkerGate {
     QFuture<void> _done;
 };
 
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST_F(LedgerPostingTest, ReadersDoNotWaitForAnotherConnectionsWrite) {

@@ -82,8 +82,19 @@ TEST(PinHasherTest, StoredCountsAreHonouredUpToTheCap) {
     };
     // A crafted count far above any real one is refused at once, not computed.
     for (const QString& count : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("ten"), QString(),
-                                 QStringLiteral("10000001"), QStringLiteral("99999999999")})
+                                 QStringLiteral("100001"), QStringLiteral("10000000"), QStringLiteral("10000001"),
+                                 QStringLiteral("99999999999")})
         EXPECT_FALSE(PinHasher::verify(QStringLiteral("1234"), withCount(count))) << count.toStdString();
+
+    // Up to ten times the product's own count is still taken; one round more
+    // is refused at once, even with a key that matches it.
+    EXPECT_EQ(PinHasher::kMaxIterations, 10 * PinHasher::kIterations);
+    EXPECT_TRUE(PinHasher::verify(QStringLiteral("1234"), hashWith(QStringLiteral("1234"), 100000)));
+    const QString planted = hashWith(QStringLiteral("1234"), 100001);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(PinHasher::verify(QStringLiteral("1234"), planted));
+    EXPECT_LT(timer.elapsed(), 30) << "the rounds were run";
 }
 
 TEST(PinHasherTest, AKeyOfAnotherLengthIsRefusedBeforeAnyRound) {

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,12 @@ inline QString tempRoot() {
     return QDir(QStringLiteral("/dev/shm")).exists()
                ? QStringLiteral("/dev/shm/tamvoria-test-XXXXXX")
                : QDir::tempPath() + QStringLiteral("/tamvoria-test-XXXXXX");
+}
+
+// A file's whole content; empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A local date and time.

@@ -1,9 +1,11 @@
 // The write-ahead log of an open company file: closed, the file stands alone
 // in the rollback journal; the log reaches the file when the handle is idle
-// (or has grown too far), never as part of a commit otherwise; a file another
-// connection is writing opens at once on the rollback journal; read-only
-// handles and backup copies open in a folder nothing may be written to.
+// (or has grown too far), never as part of a commit otherwise; handles opened
+// while another connection writes wait and join the log; read-only handles
+// and backup copies open in a folder nothing may be written to, and a
+// read-only file shows the commits its stopped writer left in the log.
 #include "backup/database_backup/database_backup.h"
+#include "database/file_access.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using namespace tamvoria;
 using namespace tamvoria::test;
@@ -197,23 +200,39 @@ TEST(DbWorkerTest, IdleWorkWaitsForAQuietSpellAndStopsForANewJob) {
     EXPECT_EQ(interrupts, 1);
 }
 
-TEST_F(DbTest, AFileAnotherConnectionIsWritingOpensAtOnceOnTheRollbackJournal) {
+// Handles opened while another connection writes the file in its rollback
+// journal wait for that write, then all run on the log with its settings;
+// the last one to close leaves the file on the rollback journal, whole.
+TEST_F(DbTest, HandlesOpenedDuringAnotherWriteAllRunOnTheLogAndTheLastOneOutLeavesIt) {
     db->setSetting(QStringLiteral("k"), QStringLiteral("v"));
     db->close();
+    ASSERT_EQ(headerJournal(dbPath()), 1);
     SqliteConnection writer(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
     writer.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
     writer.execute(QStringLiteral("INSERT INTO app_settings (key, value) VALUES ('w', '1')"));
 
-    QElapsedTimer timer;
-    timer.start();
-    auto handle = AppDatabase::forPath(dbPath());
-    EXPECT_EQ(handle->getSetting(QStringLiteral("k")), QStringLiteral("v"));
-    EXPECT_LT(timer.elapsed(), 2000) << "did not wait for the other write";
-    EXPECT_EQ(handle->journalMode(), JournalMode::rollback);
-    // The rollback journal's commit point is the journal's removal: the folder is synced too.
-    EXPECT_EQ(handle->select(QStringLiteral("PRAGMA synchronous")).at(0).at(0).toInt(), 3);
+    std::vector<std::unique_ptr<AppDatabase>> handles;
+    for (int i = 0; i < 3; ++i)
+        handles.push_back(AppDatabase::forPath(dbPath()));
+    std::vector<std::thread> opening;
+    for (auto& h : handles)
+        opening.emplace_back([&h] { h->setSetting(QStringLiteral("opened"), QStringLiteral("1")); });
+    QThread::msleep(300);
     writer.executeScript(QStringLiteral("COMMIT"));
-    EXPECT_EQ(handle->getSetting(QStringLiteral("w")), QStringLiteral("1"));
+    for (auto& t : opening)
+        t.join();
+
+    for (auto& h : handles) {
+        EXPECT_EQ(h->journalMode(), JournalMode::writeAheadLog);
+        EXPECT_EQ(h->select(QStringLiteral("PRAGMA synchronous")).at(0).at(0).toInt(), 2);
+        EXPECT_EQ(h->getSetting(QStringLiteral("w")), QStringLiteral("1"));
+    }
+    EXPECT_EQ(headerJournal(dbPath()), 2);
+    for (auto& h : handles)
+        h->close();
+    EXPECT_EQ(headerJournal(dbPath()), 1) << "the last one out returns the file to the rollback journal";
+    EXPECT_FALSE(hasSideFile(dbPath(), "-wal"));
+    db = AppDatabase::forPath(dbPath());
 }
 
 TEST_F(DbTest, ReadOnlyHandlesAndBackupCopiesOpenInAFolderNothingMayBeWrittenTo) {
@@ -248,4 +267,57 @@ TEST_F(DbTest, ReadOnlyHandlesAndBackupCopiesOpenInAFolderNothingMayBeWrittenTo)
     // Nothing was created or written, so a folder the user may not write to serves as well.
     EXPECT_EQ(folderState(folder), before);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(DbTest, AReadOnlyFileShowsTheCommitsItsStoppedWriterLeftInTheLog) {
+    const QString scratch = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.toUtf8());
+    for (int i = 0; i < 30; ++i)
+        db->transaction([&] { db->setSetting(QStringLiteral("sale-%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("x")); });
+    ASSERT_TRUE(logHoldsChanges(dbPath()));
+
+    const struct {
+        const char* what;
+        bool folderReadOnly;
+    } cases[] = {{"file read-only", false}, {"folder read-only", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The state a till killed after its sales leaves: the file and its log
+        // as they are while the writer is still open.
+        const QString folder = dir.filePath(QString::fromLatin1(c.folderReadOnly ? "stopped-folder" : "stopped-file"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString company = QDir(folder).filePath(QStringLiteral("pellwick.db"));
+        ASSERT_TRUE(QFile::copy(dbPath(), company));
+        ASSERT_TRUE(QFile::copy(dbPath() + QStringLiteral("-wal"), company + QStringLiteral("-wal")));
+        ASSERT_LT(rowsInTheFileAlone(company, dir.filePath(QStringLiteral("alone"))).size(), 30);
+        QFile::setPermissions(company, QFileDevice::ReadOwner);
+        QFile::setPermissions(company + QStringLiteral("-wal"), QFileDevice::ReadOwner);
+        if (c.folderReadOnly)
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QByteArray fileBefore = fileBytes(company);
+        const QByteArray logBefore = fileBytes(company + QStringLiteral("-wal"));
+        const QStringList before = folderState(folder);
+
+        auto reader = AppDatabase::forPath(company, /*readOnly=*/true);
+        EXPECT_EQ(reader->select(QStringLiteral("SELECT count(*) FROM app_settings WHERE key LIKE 'sale-%'"))
+                      .at(0)
+                      .at(0)
+                      .toInt(),
+                  30);
+        EXPECT_TRUE(reader->readsLogCopy());
+        EXPECT_THROW(reader->setSetting(QStringLiteral("no"), QStringLiteral("1")), DatabaseError);
+        EXPECT_EQ(reader->select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(),
+                  QStringLiteral("ok"));
+        reader->close();
+        reader.reset();
+
+        EXPECT_EQ(fileBytes(company), fileBefore);
+        EXPECT_EQ(fileBytes(company + QStringLiteral("-wal")), logBefore);
+        EXPECT_EQ(folderState(folder), before);
+        EXPECT_TRUE(QDir(scratch).isEmpty()) << "the private copy goes with the connection";
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("TMPDIR", oldTmp);
 }

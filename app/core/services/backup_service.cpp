@@ -146,10 +146,15 @@ QString BackupService::autoBackupDirectoryPath() {
                                : backup_service_detail::join(documents, QStringLiteral("tamvoria_backups"));
 }
 
-QString BackupService::autoBackupDirectory() {
+QString BackupService::requireAutoBackupDirectoryPath() {
     const QString folder = autoBackupDirectoryPath();
     if (folder.isEmpty())
         throw FileAccessError(QStringLiteral("No documents folder on this system"));
+    return folder;
+}
+
+QString BackupService::autoBackupDirectory() {
+    const QString folder = requireAutoBackupDirectoryPath();
     if (!QDir().mkpath(folder))
         throw FileAccessError(QStringLiteral("Cannot create the folder %1").arg(folder), folder);
     return folder;
@@ -207,8 +212,9 @@ std::optional<QString> BackupService::runAutoBackupIfDue(const AutoBackupOptions
         if (last && *last <= now && last->msecsTo(now) < backup_service_detail::kAutoBackupIntervalMs)
             return std::nullopt;
     }
+    // The copy makes the folder itself, so that a failed first backup leaves none behind.
     const QString path =
-        backup_service_detail::join(autoBackupDirectory(), fileName(now, QStringLiteral("_auto")));
+        backup_service_detail::join(requireAutoBackupDirectoryPath(), fileName(now, QStringLiteral("_auto")));
     write(path, options.progress);
 
     const QString timeText = accountDateTimeText(_clock.now());
@@ -266,7 +272,9 @@ QString BackupService::backupToFolder(const QString& folder) {
 }
 
 QString BackupService::writeSafetyCopy(const QString& tag) {
-    const QString path = backup_service_detail::join(autoBackupDirectory(), fileName(_clock.now(), tag));
+    // The copy makes the folder itself, so that a failed copy leaves none behind.
+    const QString path =
+        backup_service_detail::join(requireAutoBackupDirectoryPath(), fileName(_clock.now(), tag));
     write(path);
     return path;
 }

@@ -68,6 +68,8 @@ class BackupService {
     static QString autoBackupDirectory();
     // The same folder, not created; empty without a documents folder.
     static QString autoBackupDirectoryPath();
+    // The same, not created; raises without a documents folder.
+    static QString requireAutoBackupDirectoryPath();
     // "tamvoria_" + yyyy-MM-dd_HH-mm-ss + tag + ".tamvoria".
     static QString fileName(const QDateTime& at, const QString& tag = {});
 

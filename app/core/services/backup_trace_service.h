@@ -31,6 +31,8 @@ inline constexpr TraceEvent pendingRestoreApplied{"database_restore.startup", Tr
                                                   "Pending restore applied successfully on startup"};
 inline constexpr TraceEvent pendingRestoreFailed{"database_restore.startup", TraceLevel::Error,
                                                  "Pending restore failed during startup"};
+inline constexpr TraceEvent pendingRestoreHeld{"database_restore.startup", TraceLevel::Warn,
+                                               "Pending restore held: the company file cannot be written"};
 inline constexpr TraceEvent exportCanceled{"data_transfer.export", TraceLevel::Warn,
                                            "Data package export was canceled by the user"};
 inline constexpr TraceEvent exportStarted{"data_transfer.export", TraceLevel::Info,

@@ -1,15 +1,109 @@
-// The search for a company's newest automatic backup and the restore into
-// the place of a missing company file.
+// The check of the company file before it is opened, the copies of the
+// company found in the backup folders, and the restore into the file's place.
 #include "core/services/company_file_recovery.h"
 
+#include "connection/native/sqlite_connection.h"
 #include "core/services/backup_service.h"
+#include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
 #include "database/app_database.h"
+#include "database/file_access.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 namespace tamvoria {
+
+namespace company_file_recovery_detail {
+
+// A file being written by another program may keep its lock for a moment;
+// past this the check gives way and the usual opening decides.
+constexpr int kCheckBusyTimeoutMs = 2000;
+
+QString metaText(const BackupInfo& info, const char* key) {
+    const auto it = info.meta.find(key);
+    return it != info.meta.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                   : QString();
+}
+
+CompanyCopyKind kindOf(const QString& fileName) {
+    if (fileName.contains(QStringLiteral("_auto")))
+        return CompanyCopyKind::automatic;
+    if (fileName.contains(QStringLiteral("before_restore")) || fileName.contains(QStringLiteral("pre_restore")))
+        return CompanyCopyKind::beforeRestore;
+    if (fileName.contains(QStringLiteral("delete")))
+        return CompanyCopyKind::beforeDeleteAll;
+    return CompanyCopyKind::other;
+}
+
+// A copy without a meta record still names its company in its own rows.
+bool holdsCompany(const QString& path, const QString& tenantId) {
+    try {
+        SqliteConnection conn(path, SqliteConnection::Mode::ReadOnly);
+        return !conn.select(QStringLiteral("SELECT 1 FROM tenants WHERE id = ?"), {tenantId}).empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::optional<CompanyCopy> copyOf(const QFileInfo& file, const QString& tenantId) {
+    const BackupInfo info = BackupService::inspect(file.absoluteFilePath());
+    if (!tenantId.isEmpty()) {
+        const QString named = metaText(info, "tenantId");
+        if (named.isEmpty() ? !holdsCompany(info.path, tenantId) : named != tenantId)
+            return std::nullopt;
+    }
+    return CompanyCopy{.path = info.path,
+                       .kind = kindOf(file.fileName()),
+                       .madeAt = info.createdAt().value_or(file.lastModified()),
+                       .invoiceCount = info.invoiceCount,
+                       .productCount = info.productCount,
+                       .entryCount = info.entryCount,
+                       .lastEntryAt = info.lastEntryAt};
+}
+
+void moveAside(const QString& from, const QString& to) {
+    if (QFileInfo::exists(from) && !QFile::rename(from, to))
+        throw FileAccessError(QStringLiteral("Cannot move %1 to %2").arg(from, to), from);
+}
+
+} // namespace company_file_recovery_detail
+
+CompanyFileProblem companyFileProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return CompanyFileProblem::missing;
+    if (info.size() == 0)
+        return CompanyFileProblem::empty;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return CompanyFileProblem::none;
+    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
+        return CompanyFileProblem::notADatabase;
+    file.close();
+    try {
+        // Nothing may change a file marked read-only, so it is read as it is,
+        // without even a side file beside it; any other is read as SQLite
+        // reads a file others may be writing.
+        const auto mode = refusesWrites(databaseFileAccess(path)) ? SqliteConnection::Mode::Unchanging
+                                                                  : SqliteConnection::Mode::ReadOnly;
+        SqliteConnection conn(path, mode);
+        conn.setBusyTimeout(company_file_recovery_detail::kCheckBusyTimeoutMs);
+        const auto rows = conn.select(QStringLiteral("PRAGMA quick_check(1)"));
+        return !rows.empty() && rows.front().at(0).toText() == QStringLiteral("ok") ? CompanyFileProblem::none
+                                                                                   : CompanyFileProblem::damaged;
+    } catch (const DatabaseError& e) {
+        if (e.primaryCode() == SQLITE_CORRUPT || e.primaryCode() == SQLITE_NOTADB)
+            return CompanyFileProblem::damaged;
+        AppLogger::w(QStringLiteral("The company file could not be checked before opening"), e);
+        return CompanyFileProblem::none;
+    }
+}
 
 std::optional<FoundCompanyBackup> findNewestCompanyBackup(const QString& folder, const QString& tenantId) {
     if (folder.isEmpty() || tenantId.isEmpty())
@@ -19,9 +113,7 @@ std::optional<FoundCompanyBackup> findNewestCompanyBackup(const QString& folder,
     for (const QFileInfo& entry : entries) {
         try {
             const BackupInfo info = BackupService::inspect(entry.absoluteFilePath());
-            const auto id = info.meta.find("tenantId");
-            if (id == info.meta.end() || !id->is_string() ||
-                QString::fromStdString(id->get<std::string>()) != tenantId)
+            if (company_file_recovery_detail::metaText(info, "tenantId") != tenantId)
                 continue;
             return FoundCompanyBackup{.path = info.path,
                                       .createdAt = info.createdAt().value_or(entry.lastModified())};
@@ -32,14 +124,72 @@ std::optional<FoundCompanyBackup> findNewestCompanyBackup(const QString& folder,
     return std::nullopt;
 }
 
+std::vector<CompanyCopy> listCompanyCopies(const QString& companyFile, const QString& autoFolder,
+                                           const QString& tenantId) {
+    using namespace company_file_recovery_detail;
+    QFileInfoList files;
+    const QStringList patterns{QStringLiteral("*.tamvoria"), QStringLiteral("*.db")};
+    if (!autoFolder.isEmpty())
+        files << QDir(autoFolder).entryInfoList(patterns, QDir::Files);
+    if (!companyFile.isEmpty())
+        files << QDir(QFileInfo(companyFile).absoluteDir().filePath(QStringLiteral("backups")))
+                     .entryInfoList(patterns, QDir::Files);
+    std::vector<std::pair<CompanyCopy, QDateTime>> found; // with the file's own time, for ties
+    for (const QFileInfo& file : std::as_const(files)) {
+        try {
+            if (auto copy = copyOf(file, tenantId))
+                found.emplace_back(std::move(*copy), file.lastModified());
+        } catch (const std::exception& e) {
+            AppLogger::w(QStringLiteral("A backup was passed over: ") + file.absoluteFilePath(), e);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first.madeAt != b.first.madeAt ? a.first.madeAt > b.first.madeAt : a.second > b.second;
+    });
+    std::vector<CompanyCopy> copies;
+    copies.reserve(found.size());
+    for (auto& [copy, modified] : found)
+        copies.push_back(std::move(copy));
+    return copies;
+}
+
+std::optional<size_t> offeredCompanyCopy(const std::vector<CompanyCopy>& copies) {
+    if (copies.empty())
+        return std::nullopt;
+    const auto withData = std::find_if(copies.begin(), copies.end(), [](const CompanyCopy& c) { return c.holdsData(); });
+    return withData == copies.end() ? 0 : size_t(withData - copies.begin());
+}
+
+QString setAsideCompanyFile(const QString& companyFile, const Clock& clock) {
+    if (!QFileInfo::exists(companyFile))
+        return {};
+    const QFileInfo live(companyFile);
+    const QString aside =
+        live.absoluteDir().filePath(live.completeBaseName() + QStringLiteral("_broken_") +
+                                    clock.now().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) +
+                                    QStringLiteral(".db"));
+    // The side files first: left behind, SQLite would apply them to the next file of that name.
+    for (const char* suffix : {"-wal", "-journal"})
+        company_file_recovery_detail::moveAside(companyFile + QString::fromLatin1(suffix),
+                                                aside + QString::fromLatin1(suffix));
+    QFile::remove(companyFile + QStringLiteral("-shm"));
+    company_file_recovery_detail::moveAside(companyFile, aside);
+    AppLogger::w(QStringLiteral("The unreadable company file was set aside as ") + aside);
+    return aside;
+}
+
 void restoreMissingCompanyFile(const QString& livePath, const QString& backupPath, PreferenceStore& prefs,
                                const Clock& clock) {
+    // Inspected before anything moves: a copy that cannot be restored leaves
+    // the broken file where the user found it.
+    const BackupInfo info = BackupService::inspect(backupPath);
+    setAsideCompanyFile(livePath, clock);
     // The handle is only named: the restore closes it and swaps the file, and
     // nothing opens it, so no empty database is made on the way.
     const auto db = AppDatabase::forPath(livePath);
     BackupService backups(*db, prefs, clock);
-    backups.restore(BackupService::inspect(backupPath), RestoreOptions{.keepSafetyCopy = false});
-    AppLogger::i(QStringLiteral("The missing company file was restored from ") + backupPath);
+    backups.restore(info, RestoreOptions{.keepSafetyCopy = false});
+    AppLogger::i(QStringLiteral("The company file was restored from ") + backupPath);
 }
 
 } // namespace tamvoria

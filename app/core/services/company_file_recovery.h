@@ -1,7 +1,10 @@
-// Bringing back a company file that is gone while the device's local account
-// still names its company: the newest automatic backup of that company, found
-// by the company id its meta record carries, restored through the backup
-// service into the empty place. Plain synchronous code for a worker thread.
+// Bringing back a company file that is gone, empty or unreadable while the
+// device's local account still names its company: the copies of that company
+// the backup folders hold (automatic backups, the safety copies taken before
+// a restore or before all data was deleted), read without opening the
+// company, and the restore of the chosen one into the file's place. A broken
+// file is never overwritten: it is set aside under a name of its own first.
+// Plain synchronous code for a worker thread.
 #pragma once
 
 #include "core/clock.h"
@@ -10,10 +13,25 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tamvoria {
 
 class PreferenceStore;
+
+// What is wrong with the company file, as seen before any handle opens it.
+enum class CompanyFileProblem {
+    none,          // there and readable, or busy with another program: opened as usual
+    missing,
+    empty,         // 0 bytes: a full disk or a copy that failed
+    notADatabase,  // no SQLite header
+    damaged,       // SQLite reads it, but its pages fail the quick check
+};
+
+// Reads the file's header and runs SQLite's quick check over it, read-only.
+// Only a verdict SQLite itself gives counts as damage: a file that is locked
+// or cannot be opened for another reason is left to the usual opening.
+CompanyFileProblem companyFileProblem(const QString& path);
 
 struct FoundCompanyBackup {
     QString path;
@@ -24,9 +42,41 @@ struct FoundCompanyBackup {
 // files that are not readable backups are passed over. None without one.
 std::optional<FoundCompanyBackup> findNewestCompanyBackup(const QString& folder, const QString& tenantId);
 
-// Puts the backup where the company file was and applies the preferences it
-// carries (the local account among them). No safety copy is made: there is
-// no file to keep. Raises what the inspection or the swap raises.
+enum class CompanyCopyKind { automatic, beforeRestore, beforeDeleteAll, other };
+
+// One restorable copy of the company and what it holds.
+struct CompanyCopy {
+    QString path;
+    CompanyCopyKind kind = CompanyCopyKind::other;
+    QDateTime madeAt; // the meta record's time, else the file's
+    qint64 invoiceCount = 0;
+    qint64 productCount = 0;
+    qint64 entryCount = 0;
+    std::optional<QDateTime> lastEntryAt;
+
+    bool holdsData() const { return invoiceCount > 0 || productCount > 0 || entryCount > 0; }
+};
+
+// Every copy of company `tenantId` in the automatic backup folder and in the
+// "backups" folder beside the company file, newest first. A copy belongs to
+// the company when its meta record names it or, without a meta record, when
+// its own tenants table holds it; an empty `tenantId` takes every copy.
+// Files that do not pass the backup inspection are passed over.
+std::vector<CompanyCopy> listCompanyCopies(const QString& companyFile, const QString& autoFolder,
+                                           const QString& tenantId);
+
+// The copy offered first: the newest that holds any data, else the newest.
+std::optional<size_t> offeredCompanyCopy(const std::vector<CompanyCopy>& copies);
+
+// Moves the file at `companyFile` and its journal side files aside, in the
+// same folder, as "<name>_broken_<yyyy-MM-ddTHH-mm-ss>.db"; returns the new
+// path, or the empty text when there was no file. Raises when it cannot.
+QString setAsideCompanyFile(const QString& companyFile, const Clock& clock = systemClock());
+
+// Puts the copy where the company file was and applies the preferences it
+// carries (the local account among them); a file still at that place is set
+// aside first. No safety copy is made. Raises what the inspection, the move
+// or the swap raises.
 void restoreMissingCompanyFile(const QString& livePath, const QString& backupPath, PreferenceStore& prefs,
                                const Clock& clock = systemClock());
 

@@ -42,6 +42,18 @@ const QString kKeptSettingsCondition = QStringLiteral(
 
 const QString kJsonReadError = QStringLiteral("تعذر قراءة ملف التصدير: ");
 
+// A failure of reading the package itself (its scan, or its rows read again
+// later), as the import's own error: the reader's text is only its reason.
+[[noreturn]] void refusePackage(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppException& e) {
+        throw AppException(kJsonReadError + e.message());
+    } catch (const std::exception& e) {
+        throw AppException(kJsonReadError + errorText(e));
+    }
+}
+
 // A package file held open between its scan and the reading of its rows.
 struct TransferPackage {
     QFile file;
@@ -244,10 +256,8 @@ void loadPackageFromJson(const QString& path, TransferPackage& package) {
             if (table.shape == PackageTable::Shape::rowNotObject)
                 throw AppException(QStringLiteral("A row of %1 is not an object").arg(table.name));
         }
-    } catch (const AppException& e) {
-        throw AppException(kJsonReadError + e.message());
-    } catch (const std::exception& e) {
-        throw AppException(kJsonReadError + errorText(e));
+    } catch (const std::exception&) {
+        refusePackage(std::current_exception());
     }
 }
 
@@ -308,8 +318,26 @@ RowSource rowsOfPackage(TransferPackage& package) {
             .visit =
                 [find, &package](SqliteConnection&, const QString& table,
                                  const std::function<void(const Json&)>& visit) {
-                    if (const data_transfer::PackageTable* entry = find(table))
-                        data_transfer::readPackageRows(package.file, *entry, visit);
+                    const data_transfer::PackageTable* entry = find(table);
+                    if (!entry)
+                        return;
+                    // A row's own refusal passes as it is; anything else is
+                    // the file, changed since it was scanned.
+                    bool rowRefused = false;
+                    try {
+                        data_transfer::readPackageRows(package.file, *entry, [&](const Json& row) {
+                            try {
+                                visit(row);
+                            } catch (...) {
+                                rowRefused = true;
+                                throw;
+                            }
+                        });
+                    } catch (const std::exception&) {
+                        if (rowRefused)
+                            throw;
+                        refusePackage(std::current_exception());
+                    }
                 }};
 }
 

@@ -12,6 +12,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/file_replace.h"
 #include "database/app_database.h"
+#include "database/file_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,10 @@ QString PendingDatabaseRestoreService::createStartupSafetyBackupPath(const QStri
                                  QStringLiteral(".db"));
 }
 
+bool PendingDatabaseRestoreService::isHeld(const QString& livePath) {
+    return QFileInfo::exists(pendingPath(livePath)) && refusesWrites(databaseFileAccess(livePath));
+}
+
 bool PendingDatabaseRestoreService::applyPendingRestoreIfAny(const Clock& clock) {
     return applyPendingRestoreIfAny(getDefaultDatabasePath(), clock);
 }
@@ -119,6 +124,13 @@ bool PendingDatabaseRestoreService::applyPendingRestoreIfAny(const QString& live
     if (!QFileInfo::exists(pending))
         return false;
     const Json metadata = readMetadata(metaPath);
+    // A file marked read-only stays as the user marked it: the restore waits,
+    // whole, for a start at which the file may be written.
+    if (isHeld(livePath)) {
+        BackupTraceService::record(trace_events::pendingRestoreHeld,
+                                   Json{{"livePath", utf8(livePath)}, {"metadata", metadata}});
+        return false;
+    }
     const QString safetyPath = createStartupSafetyBackupPath(livePath, clock);
 
     try {

@@ -23,6 +23,10 @@ class PendingDatabaseRestoreService {
     static bool applyPendingRestoreIfAny(const Clock& clock = systemClock());
     static bool applyPendingRestoreIfAny(const QString& livePath, const Clock& clock = systemClock());
 
+    // A pending restore waits while the live file or its folder is marked
+    // read-only: it is neither applied nor dropped.
+    static bool isHeld(const QString& livePath);
+
     static QString pendingPath(const QString& livePath);
     static QString metadataPath(const QString& livePath);
     // "backups/tamvoria_pre_restore_startup_" + yyyy-MM-ddTHH-mm-ss + ".db"

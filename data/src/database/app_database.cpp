@@ -10,8 +10,10 @@
 #include "tables/app_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <array>
 
@@ -98,6 +100,7 @@ void AppDatabase::dropConnection() {
         leaveWriteAheadLog(*_conn);
     _journalMode = JournalMode::rollback;
     _conn.reset();
+    _logCopy.reset();
     _txDepth = 0;
     _wholeDepth = 0;
     _wholeFailed = false;
@@ -176,12 +179,46 @@ void AppDatabase::noteEverythingChanged() {
     flushChanges();
 }
 
+namespace {
+
+// The file and its log copied where this process may write, so that SQLite
+// folds the log into what it reads there while the company's own files stay
+// exactly as they are.
+QString copyWithLog(const QString& file, const QTemporaryDir& into) {
+    if (!into.isValid())
+        throw DatabaseError(0, QStringLiteral("No private folder to read the company file's log in"));
+    const QString copy = QDir(into.path()).filePath(QStringLiteral("company.db"));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        if (!QFile::copy(file + suffix, copy + suffix))
+            throw DatabaseError(0, QStringLiteral("Cannot copy %1 to read its log").arg(file + suffix));
+        QFile::setPermissions(copy + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return copy;
+}
+
+} // namespace
+
 bool AppDatabase::openUnchanged(const QString& file) {
     if (!refusesWrites(databaseFileAccess(file)))
         return false;
     // A file marked read-only is only ever read: not even an upgrade of its
-    // schema may touch it, so one of another version cannot be opened.
-    _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::Unchanging);
+    // schema may touch it, so one of another version cannot be opened. Its
+    // log, when a stopped writer left one, holds finished work: the two are
+    // read together from a private copy rather than the file alone.
+    if (logHoldsChanges(file)) {
+        _logCopy = std::make_unique<QTemporaryDir>(QDir(QStandardPaths::writableLocation(
+                                                            QStandardPaths::TempLocation))
+                                                       .filePath(QStringLiteral("tamvoria-log-XXXXXX")));
+        try {
+            _conn = std::make_unique<SqliteConnection>(copyWithLog(file, *_logCopy),
+                                                       SqliteConnection::Mode::ReadWriteCreate);
+        } catch (...) {
+            _logCopy.reset();
+            throw;
+        }
+    } else {
+        _conn = std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::Unchanging);
+    }
     try {
         const qint64 version = _conn->select(QStringLiteral("PRAGMA user_version")).at(0).at(0).toInt();
         if (version > schemaVersion)
@@ -194,6 +231,10 @@ bool AppDatabase::openUnchanged(const QString& file) {
         throw;
     }
     return true;
+}
+
+bool AppDatabase::readsLogCopy() {
+    return onWorker([this] { return _logCopy != nullptr; });
 }
 
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {

@@ -38,6 +38,8 @@
 #include <mutex>
 #include <optional>
 
+class QTemporaryDir;
+
 namespace tamvoria {
 
 #define TAMVORIA_DECLARE_ROW(Row, member) struct Row;
@@ -64,6 +66,9 @@ class AppDatabase : public QObject {
     bool readOnly() const { return _readOnly; }
     // The file this handle opens (known before opening for forPath handles).
     QString path() const;
+    // Open on a private copy of a read-only file and the log a stopped writer
+    // left beside it (the file alone would miss that log's commits).
+    bool readsLogCopy();
 
     // ---- statements (run on the worker) ----
     // `updates` names tables a statement writes that SQLite's change hook cannot see
@@ -205,6 +210,8 @@ class AppDatabase : public QObject {
     QString _explicitPath; // empty: the default file
     bool _createParent;
     std::unique_ptr<SqliteConnection> _conn;
+    // The private folder of the copy _conn reads, for a read-only file with a log.
+    std::unique_ptr<QTemporaryDir> _logCopy;
     JournalSettings _journal;
     std::atomic<JournalMode> _journalMode{JournalMode::rollback};
     // The connection while an idle checkpoint runs on it, for a new job to cut short.

@@ -27,6 +27,12 @@ bool acceptsWrites(const QFileInfo& info) {
 
 } // namespace
 
+bool logHoldsChanges(const QString& path) {
+    // A log of its 32-byte header alone holds no commit.
+    constexpr qint64 kLogHeaderBytes = 32;
+    return QFileInfo(path + QStringLiteral("-wal")).size() > kLogHeaderBytes;
+}
+
 DatabaseFileAccess databaseFileAccess(const QString& path) {
     const QFileInfo file(path);
     if (!file.exists())

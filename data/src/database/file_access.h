@@ -17,6 +17,11 @@ enum class DatabaseFileAccess {
 
 DatabaseFileAccess databaseFileAccess(const QString& path);
 
+// A write-ahead log beside the file holds commits that never reached it (the
+// writer was stopped before it could fold them back): the file alone is not
+// the company's last state.
+bool logHoldsChanges(const QString& path);
+
 // The file is there and may only be read.
 inline bool refusesWrites(DatabaseFileAccess access) {
     return access == DatabaseFileAccess::readOnlyFile || access == DatabaseFileAccess::readOnlyFolder;

@@ -5,6 +5,9 @@
 #include "core/logger.h"
 #include "database/database_errors.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <sqlite3.h>
 
 namespace tamvoria {
@@ -14,6 +17,8 @@ namespace {
 // Large enough for a day's idle checkpoints to reuse the log file rather than
 // grow and shrink it; past it the file is cut back after a checkpoint.
 constexpr qint64 kLogSizeLimitBytes = 16 * 1024 * 1024;
+
+constexpr unsigned long kSwitchRetryMs = 10;
 
 QString journalModeOf(SqliteConnection& connection, const QString& pragma) {
     return connection.select(pragma).at(0).at(0).toText().toLower();
@@ -31,6 +36,23 @@ template <class F> void withoutWaiting(SqliteConnection& connection, F&& f) {
     connection.setBusyTimeout(SqliteConnection::kBusyTimeoutMs);
 }
 
+// Taking the log needs the file to itself. SQLite asks for that from inside
+// the statement's read of the file and so gives up at once instead of calling
+// the busy handler: the statement is tried again here, for as long as any
+// other statement would wait.
+QString switchToLog(SqliteConnection& connection) {
+    const QDeadlineTimer deadline(SqliteConnection::kBusyTimeoutMs);
+    for (;;) {
+        try {
+            return journalModeOf(connection, QStringLiteral("PRAGMA journal_mode = WAL"));
+        } catch (const DatabaseError& e) {
+            if (e.primaryCode() != SQLITE_BUSY || deadline.hasExpired())
+                throw;
+        }
+        QThread::msleep(kSwitchRetryMs);
+    }
+}
+
 } // namespace
 
 JournalMode applyJournalSettings(SqliteConnection& connection, const JournalSettings& settings) {
@@ -40,17 +62,27 @@ JournalMode applyJournalSettings(SqliteConnection& connection, const JournalSett
     }
     QString mode;
     try {
-        // Taking the log rewrites the file header: a write, which must not wait
-        // behind (or fail half-way in) another connection's open write.
-        withoutWaiting(connection, [&] { mode = journalModeOf(connection, QStringLiteral("PRAGMA journal_mode = WAL")); });
+        // Taking the log rewrites the file header, a write: it waits for
+        // another connection's write like every other statement, so that
+        // handles opened at the same moment all end up on the log.
+        mode = switchToLog(connection);
     } catch (const DatabaseError& e) {
-        Logger::info(QStringLiteral("The company file stays on its rollback journal"), QString::fromUtf8(e.what()));
+        Logger::info(QStringLiteral("The company file's journal could not be switched"), QString::fromUtf8(e.what()));
+    }
+    if (mode != u"wal") {
+        // Another connection may have switched the file all the same: the
+        // file's own mode decides how this one commits and checkpoints.
+        try {
+            mode = journalModeOf(connection, QStringLiteral("PRAGMA journal_mode"));
+        } catch (const DatabaseError&) {
+        }
     }
     if (mode == u"wal") {
         connection.executeScript(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA journal_size_limit = %1")
                                      .arg(kLogSizeLimitBytes));
         return JournalMode::writeAheadLog;
     }
+    Logger::info(QStringLiteral("The company file stays on its rollback journal"));
     connection.executeScript(QStringLiteral("PRAGMA synchronous = EXTRA"));
     return JournalMode::rollback;
 }

@@ -9,9 +9,11 @@
 // to close returns the file to the rollback journal, which checkpoints and
 // removes the log: a company file that is not open is whole on its own, opens
 // in a read-only folder and can be copied as one file.
-// Where the log cannot be used (a file system without shared memory, or
-// another connection holding the file at that moment) the rollback journal
-// runs with synchronous=EXTRA, which also syncs the folder after the journal
+// Taking the log waits for another connection's write as every statement
+// does; a handle whose own switch failed while another connection switched
+// the file runs on the log all the same. Where the log cannot be used (a file
+// system without shared memory, or another connection holding the file past
+// the busy timeout) the rollback journal runs with synchronous=EXTRA, which also syncs the folder after the journal
 // is removed, the commit point of that mode.
 #pragma once
 

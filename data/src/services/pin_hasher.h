@@ -14,8 +14,9 @@ class PinHasher {
   public:
     static constexpr int kIterations = 10000;
     // A stored count above this is refused rather than computed: a crafted
-    // hash in a restored file must not hang the profile picker.
-    static constexpr qint64 kMaxIterations = 10000000;
+    // hash in a restored file or a planted preference must not make every
+    // sign-in slow. Ten times what this product writes, for a later increase.
+    static constexpr qint64 kMaxIterations = 10LL * kIterations;
 
     // A new hash with a fresh salt from the system's secure random source.
     static QString hash(const QString& pin);

@@ -1,5 +1,5 @@
-// The missing company file page: its texts, the backup search, the restore
-// and the confirmation before starting again.
+// The missing or broken company file page: its texts, the list of copies,
+// the restore and the confirmation before starting again.
 #include "presentation/widgets/startup/missing_company_file_page.h"
 
 #include "core/localization/app_text.h"
@@ -7,13 +7,16 @@
 #include "core/utils/future_coro.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -39,11 +42,52 @@ QString pathLine(const QString& path) {
     return QChar(0x200E) + QDir::toNativeSeparators(path) + QChar(0x200E);
 }
 
+struct ProblemTexts {
+    QString title;
+    QString explanation;
+    QString advice;
+};
+
+ProblemTexts problemTexts(CompanyFileProblem problem) {
+    const QString keptAside = QStringLiteral("لم يُكتب فوق هذا الملف: إن اخترت الاستعادة أو البدء من جديد "
+                                             "يُحفظ جانباً في مجلده باسم آخر. اختر ما تريد فعله:");
+    switch (problem) {
+    case CompanyFileProblem::empty:
+        return {QStringLiteral("ملف الشركة فارغ"),
+                QStringLiteral("أُعدّ هذا الجهاز لشركة «%1»، لكن ملف بياناتها فارغ:"), keptAside};
+    case CompanyFileProblem::notADatabase:
+    case CompanyFileProblem::damaged:
+        return {QStringLiteral("ملف الشركة تالف"),
+                QStringLiteral("أُعدّ هذا الجهاز لشركة «%1»، لكن ملف بياناتها لا يمكن قراءته:"), keptAside};
+    case CompanyFileProblem::missing:
+    case CompanyFileProblem::none:
+        break;
+    }
+    return {QStringLiteral("ملف الشركة غير موجود"),
+            QStringLiteral("أُعدّ هذا الجهاز لشركة «%1»، لكن ملف بياناتها غير موجود في:"),
+            QStringLiteral("لم يُنشأ ملف جديد فارغ مكانه، حتى لا تختفي بياناتك. اختر ما تريد فعله:")};
+}
+
+QString kindText(CompanyCopyKind kind) {
+    switch (kind) {
+    case CompanyCopyKind::automatic:
+        return QStringLiteral("نسخة تلقائية");
+    case CompanyCopyKind::beforeRestore:
+        return QStringLiteral("نسخة قبل الاستعادة");
+    case CompanyCopyKind::beforeDeleteAll:
+        return QStringLiteral("نسخة قبل حذف جميع البيانات");
+    case CompanyCopyKind::other:
+        break;
+    }
+    return QStringLiteral("نسخة احتياطية");
+}
+
 } // namespace missing_file_page_detail
 
-MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const QString& companyName,
-                                               const QString& backupFolder, const QLocale& locale,
-                                               MissingCompanyFileActions actions, QWidget* parent)
+MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, CompanyFileProblem problem,
+                                               const QString& companyName, const QString& backupFolder,
+                                               const QLocale& locale, MissingCompanyFileActions actions,
+                                               QWidget* parent)
     : QWidget(parent), _locale(locale), _backupFolder(backupFolder), _actions(std::move(actions)) {
     using namespace missing_file_page_detail;
     setObjectName(QStringLiteral("missingCompanyFilePage"));
@@ -55,13 +99,13 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     layout->addWidget(iconLabel(AppIcon::error, 64, errorColor(), column), 0, Qt::AlignHCenter);
-    auto* title = styledLabel(text(QStringLiteral("ملف الشركة غير موجود")), TextStyle::headlineSmall, column,
-                              QColor(), QStringLiteral("missingFileTitle"));
+    const ProblemTexts texts = problemTexts(problem);
+    auto* title = styledLabel(text(texts.title), TextStyle::headlineSmall, column, QColor(),
+                              QStringLiteral("missingFileTitle"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    auto* explanation = styledLabel(
-        text(QStringLiteral("أُعدّ هذا الجهاز لشركة «%1»، لكن ملف بياناتها غير موجود في:")).arg(companyName),
-        TextStyle::bodyLarge, column, QColor(), QStringLiteral("missingFileExplanation"));
+    auto* explanation = styledLabel(text(texts.explanation).arg(companyName), TextStyle::bodyLarge, column,
+                                    QColor(), QStringLiteral("missingFileExplanation"));
     layout->addWidget(explanation);
     auto* path = styledLabel(QDir::toNativeSeparators(companyFile), TextStyle::bodyMedium, column, QColor(),
                              QStringLiteral("missingFilePath"));
@@ -71,9 +115,7 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const
     path->setAlignment(Qt::AlignCenter);
     path->setProperty("card", true);
     layout->addWidget(path);
-    layout->addWidget(styledLabel(text(QStringLiteral("لم يُنشأ ملف جديد فارغ مكانه، حتى لا تختفي بياناتك. "
-                                                      "اختر ما تريد فعله:")),
-                                  TextStyle::bodyMedium, column, mutedTextColor(this),
+    layout->addWidget(styledLabel(text(texts.advice), TextStyle::bodyMedium, column, mutedTextColor(this),
                                   QStringLiteral("missingFileAdvice")));
 
     auto* statusRow = new QHBoxLayout();
@@ -86,8 +128,17 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const
     statusRow->addWidget(_status, 1);
     layout->addLayout(statusRow);
 
-    _restore = pageButton(text(QStringLiteral("استعادة أحدث نسخة احتياطية تلقائية")),
-                          "restoreNewestBackupButton", "filled", column);
+    // A few dozen copies at most, yet one view over a model like every list.
+    _copyRows = new QStandardItemModel(this);
+    _copyList = cardListView(
+        _copyRows, QStringLiteral("companyCopiesList"),
+        [this](int row) { _copyList->setCurrentIndex(_copyRows->index(row, 0)); }, column);
+    _copyList->setMinimumHeight(CardListDelegate::kCardHeight * 2 + CardListDelegate::kGap * 3);
+    _copyList->setVisible(false);
+    layout->addWidget(_copyList, 1);
+
+    _restore = pageButton(text(QStringLiteral("استعادة النسخة المختارة")), "restoreCopyButton", "filled",
+                          column);
     _startOver = pageButton(text(QStringLiteral("البدء من جديد بمعالج الإعداد")), "startOverButton",
                             "outlined", column);
     _quit = pageButton(text(QStringLiteral("إنهاء")), "quitButton", "text", column);
@@ -96,8 +147,8 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, const
 
     auto* page = new QVBoxLayout(this);
     page->addStretch(1);
-    page->addWidget(centredColumn(column, 560, this));
-    page->addStretch(2);
+    page->addWidget(centredColumn(column, 560, this), 8);
+    page->addStretch(1);
 
     connect(_restore, &QPushButton::clicked, this, [this] { restore(); });
     connect(_startOver, &QPushButton::clicked, this, [this] { startOver(); });
@@ -127,34 +178,72 @@ void MissingCompanyFilePage::setBusy(bool busy, const QString& status) {
     _status->setVisible(!status.isEmpty());
     for (QPushButton* button : {_restore, _startOver, _quit})
         button->setEnabled(!busy);
-    _restore->setVisible(_found.has_value());
+    _restore->setVisible(!_copies.empty());
+}
+
+std::optional<CompanyCopy> MissingCompanyFilePage::chosenCopy() const {
+    const int row = _copyList->currentIndex().row();
+    if (row < 0 || size_t(row) >= _copies.size())
+        return std::nullopt;
+    return _copies[size_t(row)];
+}
+
+QString MissingCompanyFilePage::copyTitle(const CompanyCopy& copy) const {
+    return missing_file_page_detail::isolated(copy.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
+           QStringLiteral(" · ") + text(missing_file_page_detail::kindText(copy.kind));
+}
+
+QString MissingCompanyFilePage::copyDetails(const CompanyCopy& copy) const {
+    if (!copy.holdsData())
+        return text(QStringLiteral("لا تحوي فواتير ولا منتجات ولا قيوداً"));
+    QString details = text(QStringLiteral("الفواتير: %1 · المنتجات: %2"))
+                          .arg(QString::number(copy.invoiceCount), QString::number(copy.productCount));
+    if (copy.lastEntryAt)
+        details += QStringLiteral(" · ") +
+                   text(QStringLiteral("آخر قيد: %1"))
+                       .arg(missing_file_page_detail::isolated(
+                           copy.lastEntryAt->toString(QStringLiteral("yyyy-MM-dd"))));
+    return details;
+}
+
+void MissingCompanyFilePage::showCopies() {
+    _copyRows->clear();
+    for (const CompanyCopy& copy : _copies) {
+        auto* row = new QStandardItem(copyTitle(copy));
+        row->setData(copyDetails(copy), card_roles::subtitle);
+        row->setData(int(copy.holdsData() ? AppIcon::storage : AppIcon::info), card_roles::icon);
+        row->setEditable(false);
+        _copyRows->appendRow(row);
+    }
+    _copyList->setVisible(!_copies.empty());
+    if (const auto offered = offeredCompanyCopy(_copies))
+        _copyList->setCurrentIndex(_copyRows->index(int(*offered), 0));
 }
 
 QFuture<void> MissingCompanyFilePage::watchSearch() {
-    // The other answers need no backup: they stay open while the search runs.
+    // The other answers need no copy: they stay open while the search runs.
     setBusy(false, text(QStringLiteral("جاري البحث عن نسخك الاحتياطية...")));
     _spinner->setVisible(true);
-    QFuture<std::optional<FoundCompanyBackup>> searching = _actions.newestBackup;
+    QFuture<std::vector<CompanyCopy>> searching = _actions.copies;
     try {
-        _found = co_await searching;
+        _copies = co_await searching;
     } catch (const std::exception&) {
-        _found.reset(); // an unreadable folder offers no backup; the other answers stay
+        _copies.clear(); // an unreadable folder offers no copy; the other answers stay
     }
-    if (_found)
-        setBusy(false, text(QStringLiteral("أحدث نسخة: %1"))
-                           .arg(missing_file_page_detail::isolated(
-                               _found->createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")))));
+    showCopies();
+    if (!_copies.empty())
+        setBusy(false, text(QStringLiteral("نسخ هذه الشركة، الأحدث أولاً. اختيرت أحدث نسخة تحوي بيانات:")));
     else
-        setBusy(false, text(QStringLiteral("لا توجد نسخة احتياطية تلقائية لهذه الشركة في:")) + u'\n' +
+        setBusy(false, text(QStringLiteral("لا توجد نسخة احتياطية لهذه الشركة في:")) + u'\n' +
                            missing_file_page_detail::pathLine(_backupFolder));
 }
 
 QFuture<void> MissingCompanyFilePage::restore() {
-    if (!_found || !_actions.restore)
+    const std::optional<CompanyCopy> chosen = chosenCopy();
+    if (!chosen || !_actions.restore)
         co_return;
-    const QString backupPath = _found->path;
     setBusy(true, text(QStringLiteral("جارٍ الاستعادة...")));
-    QFuture<void> restoring = _actions.restore(backupPath);
+    QFuture<void> restoring = _actions.restore(chosen->path);
     try {
         co_await restoring;
     } catch (const std::exception& e) {
@@ -177,8 +266,14 @@ QFuture<void> MissingCompanyFilePage::startOver() {
     const int answer = co_await asking;
     if (answer != QDialog::Accepted)
         co_return;
-    if (_actions.clearAccount)
-        _actions.clearAccount();
+    try {
+        if (_actions.clearAccount)
+            _actions.clearAccount();
+    } catch (const std::exception& e) {
+        setBusy(false, text(QStringLiteral("تعذر البدء من جديد: ")) + friendlyError(e));
+        setTextColor(_status, errorColor());
+        co_return;
+    }
     emit startedOver();
 }
 

@@ -1,9 +1,11 @@
 // The page shown at start-up instead of the application when the device's
-// local account says set-up is done but the company file is gone. It names the
-// missing file and offers the three ways on: restore the company's newest
-// automatic backup (when one is found), start again with the setup wizard
+// local account says set-up is done but the company file is gone, empty or
+// unreadable. It names the file and what is wrong with it, lists the copies
+// of the company the backup folders hold (newest first, each with its time
+// and what it holds; the newest holding data is chosen), and offers the
+// three ways on: restore the chosen copy, start again with the setup wizard
 // (after a confirmation, which clears the stale local account) or quit.
-// States: 1. searching for a backup; 2. ready (restore offered or not);
+// States: 1. searching for copies; 2. ready (restore offered or not);
 // 3. restoring (every answer waits); back to 2 with the reason when the
 // restore fails. It stands before the provider container exists, so it reads
 // only the theme and the language it is given.
@@ -19,27 +21,33 @@
 #include <optional>
 
 class QLabel;
+class QListView;
 class QPushButton;
+class QStandardItemModel;
 
 namespace tamvoria {
 
 class BusySpinner;
 
 struct MissingCompanyFileActions {
-    // The company's newest automatic backup, looked for off the UI thread.
-    QFuture<std::optional<FoundCompanyBackup>> newestBackup;
-    // Puts that backup in place; its error's text is shown when it fails.
+    // The company's copies, newest first, looked for off the UI thread.
+    QFuture<std::vector<CompanyCopy>> copies;
+    // Puts the chosen copy in place; its error's text is shown when it fails.
     std::function<QFuture<void>(const QString& backupPath)> restore;
-    // Clears the stale local account.
+    // Clears the stale local account (a broken file is set aside first); its
+    // error's text is shown when it fails.
     std::function<void()> clearAccount;
 };
 
 class MissingCompanyFilePage final : public QWidget {
     Q_OBJECT
   public:
-    MissingCompanyFilePage(const QString& companyFile, const QString& companyName,
+    MissingCompanyFilePage(const QString& companyFile, CompanyFileProblem problem, const QString& companyName,
                            const QString& backupFolder, const QLocale& locale,
                            MissingCompanyFileActions actions, QWidget* parent = nullptr);
+
+    // The copy the restore button puts in place, if any.
+    std::optional<CompanyCopy> chosenCopy() const;
 
     // Asks for the confirmation, then clears the account (as the button does).
     QFuture<void> startOver();
@@ -55,6 +63,9 @@ class MissingCompanyFilePage final : public QWidget {
 
   private:
     QString text(const QString& arabic) const;
+    QString copyTitle(const CompanyCopy& copy) const;
+    QString copyDetails(const CompanyCopy& copy) const;
+    void showCopies();
     QFuture<void> watchSearch();
     QFuture<void> restore();
     void setBusy(bool busy, const QString& status);
@@ -62,10 +73,12 @@ class MissingCompanyFilePage final : public QWidget {
     QLocale _locale;
     QString _backupFolder;
     MissingCompanyFileActions _actions;
-    std::optional<FoundCompanyBackup> _found;
+    std::vector<CompanyCopy> _copies;
     bool _busy = false;
     QLabel* _status = nullptr;
     BusySpinner* _spinner = nullptr;
+    QStandardItemModel* _copyRows = nullptr;
+    QListView* _copyList = nullptr;
     QPushButton* _restore = nullptr;
     QPushButton* _startOver = nullptr;
     QPushButton* _quit = nullptr;

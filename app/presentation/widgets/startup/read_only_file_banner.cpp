@@ -2,6 +2,7 @@
 #include "presentation/widgets/startup/read_only_file_banner.h"
 
 #include "core/localization/app_text.h"
+#include "core/services/pending_database_restore_service.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace tamvoria {
 
@@ -16,6 +18,15 @@ QString ReadOnlyFileBanner::reasonText(DatabaseFileAccess access) {
     if (access == DatabaseFileAccess::readOnlyFolder)
         return QStringLiteral("لا يمكن حفظ أي تغيير: مجلد ملف الشركة للقراءة فقط.");
     return QStringLiteral("لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط.");
+}
+
+QString ReadOnlyFileBanner::logText() {
+    return QStringLiteral("آخر التغييرات معروضة من سجل الكتابة المحفوظ بجانب الملف، إذ توقّف البرنامج قبل نقلها إليه.");
+}
+
+QString ReadOnlyFileBanner::heldRestoreText() {
+    return QStringLiteral("لم تُطبَّق الاستعادة المعلّقة لأن ملف الشركة لا يقبل الكتابة؛ ستُطبَّق عند تشغيل لاحق "
+                          "بعد السماح بالكتابة فيه.");
 }
 
 ReadOnlyFileBanner::ReadOnlyFileBanner(DatabaseFileAccess access, const QString& companyFile,
@@ -26,9 +37,18 @@ ReadOnlyFileBanner::ReadOnlyFileBanner(DatabaseFileAccess access, const QString&
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
     row->addWidget(iconLabel(AppIcon::lock, 18, primaryColor(this), this));
-    auto* text = styledLabel(AppText::of(locale, reasonText(access)), TextStyle::bodyMedium, this, QColor(),
-                             QStringLiteral("readOnlyFileBannerText"));
-    row->addWidget(text, 1);
+    auto* lines = new QVBoxLayout();
+    lines->setSpacing(2);
+    lines->addWidget(styledLabel(AppText::of(locale, reasonText(access)), TextStyle::bodyMedium, this,
+                                 QColor(), QStringLiteral("readOnlyFileBannerText")));
+    // Both are read off the files themselves: nothing writes a file marked read-only meanwhile.
+    if (logHoldsChanges(companyFile))
+        lines->addWidget(styledLabel(AppText::of(locale, logText()), TextStyle::bodySmall, this, QColor(),
+                                     QStringLiteral("readOnlyFileBannerLog")));
+    if (PendingDatabaseRestoreService::isHeld(companyFile))
+        lines->addWidget(styledLabel(AppText::of(locale, heldRestoreText()), TextStyle::bodySmall, this,
+                                     QColor(), QStringLiteral("readOnlyFileBannerRestore")));
+    row->addLayout(lines, 1);
     setToolTip(ltrIsolated(companyFile));
 }
 

@@ -1,7 +1,9 @@
 // The strip above the routed screens when the company file cannot be written:
 // it says, in the interface's language, that changes cannot be saved and why
-// (the file or its folder is read-only), with the file's path as its tip. It
-// follows the theme it is painted in.
+// (the file or its folder is read-only), with the file's path as its tip;
+// when the last changes come from the log a stopped writer left beside the
+// file, and when a pending restore waits for the file to be writable, it says
+// so too. It follows the theme it is painted in.
 #pragma once
 
 #include "database/file_access.h"
@@ -19,6 +21,10 @@ class ReadOnlyFileBanner final : public QFrame {
 
     // The banner's sentence for the reason, in Arabic (the text table gives the English).
     static QString reasonText(DatabaseFileAccess access);
+    // The sentences added when the file's log is read with it, and when a
+    // pending restore was held back (Arabic).
+    static QString logText();
+    static QString heldRestoreText();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

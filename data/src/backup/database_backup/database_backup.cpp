@@ -88,15 +88,62 @@ nlohmann::ordered_json BackupInfo::preferences() const {
 
 namespace {
 
-QString partialPathFor(const QFileInfo& target) {
-    if (!QDir().mkpath(target.absolutePath()))
-        throw AppException(QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
-    return target.absoluteFilePath() + QStringLiteral(".partial-") + newId().left(8);
+// The folders `path` needs that are not there yet, deepest first.
+QStringList missingFolders(const QString& path) {
+    QStringList missing;
+    QString current = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo::exists(current)) {
+        missing << current;
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    return missing;
 }
 
-void removeCopy(const QString& temp) {
+// Where a copy is written before it takes the target's place, and the folders
+// made for it, which go with it when it fails (one that holds anything stays).
+struct CopyPlace {
+    QFileInfo target;
+    QStringList madeHere;
+    QString temp;
+};
+
+CopyPlace prepareCopy(const QString& path) {
+    CopyPlace place{QFileInfo(path), {}, {}};
+    place.madeHere = missingFolders(place.target.absolutePath());
+    if (!QDir().mkpath(place.target.absolutePath()))
+        throw AppException(QStringLiteral("Cannot create the folder %1").arg(place.target.absolutePath()));
+    place.temp = place.target.absoluteFilePath() + QStringLiteral(".partial-") + newId().left(8);
+    return place;
+}
+
+void removeCopy(const CopyPlace& place) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        removeQuietly(temp + QString::fromLatin1(suffix));
+        removeQuietly(place.temp + QString::fromLatin1(suffix));
+    for (const QString& folder : place.madeHere)
+        QDir().rmdir(folder);
+}
+
+// A handle that only reads (a viewer, a file marked read-only) refuses every
+// statement that writes, VACUUM INTO among them, although the copy writes
+// only the new file: the refusal is lifted for that statement alone.
+void copyInto(AppDatabase& db, const QString& temp) {
+    db.withConnection([&](SqliteConnection& conn) {
+        const bool guarded = conn.select(QStringLiteral("PRAGMA query_only")).at(0).at(0).toInt() != 0;
+        if (guarded)
+            conn.executeScript(QStringLiteral("PRAGMA query_only = OFF"));
+        try {
+            conn.execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        } catch (...) {
+            if (guarded)
+                conn.executeScript(QStringLiteral("PRAGMA query_only = ON"));
+            throw;
+        }
+        if (guarded)
+            conn.executeScript(QStringLiteral("PRAGMA query_only = ON"));
+    });
 }
 
 // The meta record goes into the copy only, never into the live file.
@@ -141,25 +188,24 @@ void copyPages(SqliteConnection& source, SqliteConnection& copy, const BackupCop
 } // namespace
 
 void writeBackup(AppDatabase& db, const QString& path, const nlohmann::ordered_json& meta) {
-    const QFileInfo target(path);
-    const QString temp = partialPathFor(target);
+    const CopyPlace place = prepareCopy(path);
     try {
-        db.execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        copyInto(db, place.temp);
         {
-            SqliteConnection copy(temp, SqliteConnection::Mode::ReadWriteCreate);
+            SqliteConnection copy(place.temp, SqliteConnection::Mode::ReadWriteCreate);
             stampMeta(copy, meta);
         }
-        publishCopy(temp, target);
+        publishCopy(place.temp, place.target);
     } catch (...) {
-        removeCopy(temp);
+        removeCopy(place);
         throw;
     }
 }
 
 void writeBackupOf(const QString& sourcePath, const QString& path, const nlohmann::ordered_json& meta,
                    const BackupCopyProgress& progress, int pagesPerStep) {
-    const QFileInfo target(path);
-    const QString temp = partialPathFor(target);
+    const CopyPlace place = prepareCopy(path);
+    const QString& temp = place.temp;
     try {
         SqliteConnection source(sourcePath, SqliteConnection::Mode::ReadOnly);
         source.executeScript(QStringLiteral("BEGIN"));
@@ -175,9 +221,9 @@ void writeBackupOf(const QString& sourcePath, const QString& path, const nlohman
             stampMeta(copy, meta);
         }
         source.executeScript(QStringLiteral("COMMIT"));
-        publishCopy(temp, target);
+        publishCopy(temp, place.target);
     } catch (...) {
-        removeCopy(temp);
+        removeCopy(place);
         throw;
     }
 }
@@ -237,6 +283,11 @@ BackupInfo readBackupInfo(const QString& path) {
     info.accountCount = count("accounts");
     info.invoiceCount = count("invoices");
     info.productCount = count("products");
+    const auto entries =
+        conn->select(QStringLiteral("SELECT COUNT(*), MAX(transaction_date) FROM transactions")).at(0);
+    info.entryCount = entries.at(0).toInt();
+    if (!entries.at(1).isNull())
+        info.lastEntryAt = fromStoredSeconds(entries.at(1).toInt());
     return info;
 }
 

@@ -29,6 +29,8 @@ struct BackupInfo {
     qint64 accountCount = 0;
     qint64 invoiceCount = 0;
     qint64 productCount = 0;
+    qint64 entryCount = 0;                 // journal entries
+    std::optional<QDateTime> lastEntryAt;  // the latest entry's date; none without entries
 
     std::optional<QDateTime> createdAt() const;
     std::optional<QString> companyName() const;
