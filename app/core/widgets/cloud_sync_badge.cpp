@@ -1,5 +1,8 @@
-// The badge's four looks: busy or idle, with a fresh or a stale backup.
+// The badge's looks: busy or idle, with a fresh or a stale backup; and not
+// linked with any cloud account.
 #include "core/widgets/cloud_sync_badge.h"
+
+#include "core/localization/app_text.h"
 
 #include "core/services/cloud_sync_manager.h"
 #include "core/theme/app_icons.h"
@@ -20,7 +23,8 @@ CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync) {
     return {.busy = sync.isBusy(),
             .backupStale = sync.isBackupStale(),
             .lastSync = sync.lastSyncFormatted(),
-            .lastBackup = sync.lastBackupFormatted()};
+            .lastBackup = sync.lastBackupFormatted(),
+            .notLinked = sync.accountLinked() == false};
 }
 
 CloudSyncBadge::CloudSyncBadge(QWidget* parent)
@@ -89,7 +93,7 @@ bool CloudSyncBadge::event(QEvent* event) {
 
 void CloudSyncBadge::refresh() {
     const CloudBadgeState state = _source ? _source() : CloudBadgeState{};
-    _color = state.backupStale ? staleColor() : currentColor();
+    _color = state.notLinked ? notLinkedColor() : state.backupStale ? staleColor() : currentColor();
     const QColor ink = inkColor();
     const auto paint = [ink](QLabel* label) {
         QPalette p = label->palette();
@@ -98,6 +102,16 @@ void CloudSyncBadge::refresh() {
     };
     paint(_first);
     paint(_second);
+    if (state.notLinked) {
+        _icon->setPixmap(AppIcons::pixmap(AppIcon::cloudOff, 18, ink));
+        _icon->setProperty("icon", int(AppIcon::cloudOff));
+        _mark->setCurrentWidget(_icon);
+        // The badge has no locale of its own: the application's is the interface's.
+        _first->setText(AppText::of(QLocale(), QStringLiteral("السحابة غير مربوطة")));
+        _second->hide();
+        update();
+        return;
+    }
     if (state.busy) {
         _mark->setCurrentIndex(state.backupStale ? 1 : 0);
         _first->setText(QStringLiteral("جاري المزامنة..."));

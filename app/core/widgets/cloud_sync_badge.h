@@ -2,7 +2,9 @@
 // tells at a glance whether the cloud synchroniser is working, when it last
 // reached the cloud, and whether the last cloud backup is getting old. It
 // reads four cached values of the synchroniser when it is drawn and once a
-// minute while shown; it does not react to clicks and does no I/O.
+// minute while shown; it does not react to clicks and does no I/O. A device
+// linked with no cloud account has nothing to sync: the badge says so in a
+// neutral grey rather than warn of a sync that can never happen.
 #pragma once
 
 #include <QTimer>
@@ -23,6 +25,7 @@ struct CloudBadgeState {
     bool backupStale = false;
     QString lastSync;   // "منذ 5 دقيقة"
     QString lastBackup; // "آخر نسخة سحابية: اليوم"
+    bool notLinked = false; // the device is known to have no cloud account
 
     static CloudBadgeState of(const CloudSyncManager& sync);
 };
@@ -45,6 +48,7 @@ class CloudSyncBadge final : public QWidget {
     static constexpr int kRefreshMs = 60 * 1000;
     static QColor staleColor() { return QColor(0xEF, 0x6C, 0x00); }
     static QColor currentColor() { return QColor(0x00, 0x96, 0x88); }
+    static QColor notLinkedColor() { return QColor(0x75, 0x75, 0x75); }
 
   protected:
     void showEvent(QShowEvent* event) override;
