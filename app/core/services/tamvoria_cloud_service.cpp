@@ -197,7 +197,7 @@ std::optional<bool> TamvoriaCloudService::accountLinked() const {
 QFuture<bool> TamvoriaCloudService::linkAccount(QString token) {
     token = token.trimmed();
     if (token.isEmpty())
-        return QtFuture::makeReadyValueFuture(false);
+        return QtFuture::makeReadyFuture(false);
     return _credentials.storeApiToken(token);
 }
 

@@ -91,7 +91,7 @@ std::optional<QString> ledgerSentence(const TransactionException& error, bool en
     if (tail("Transaction not found: "))
         return english ? QStringLiteral("The entry no longer exists.") : QStringLiteral("القيد غير موجود.");
     static const QRegularExpression unbalanced(
-        QStringLiteral("^Transaction is not balanced\. Total Debit: (.*), Total Credit: (.*), Difference: (.*)$"));
+        QStringLiteral("^Transaction is not balanced\\. Total Debit: (.*), Total Credit: (.*), Difference: (.*)$"));
     if (const auto m = unbalanced.match(text); m.hasMatch())
         return english ? QStringLiteral("The entry is not balanced: debit %1, credit %2, difference %3.")
                              .arg(m.captured(1), m.captured(2), m.captured(3))

@@ -8,6 +8,7 @@
 #include "presentation/widgets/dashboard/quick_actions.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace tamvoria::test {
 namespace {

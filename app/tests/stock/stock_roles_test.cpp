@@ -4,6 +4,7 @@
 // opened it. A role that may only look at products moves nothing.
 #include "core/widgets/desktop_data_widgets.h"
 #include "presentation/screens/products/products_screen.h"
+#include "presentation/screens/stock/product_detail_parts.h"
 #include "presentation/screens/stock/product_detail_screen.h"
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
 #include "stock_test_support.h"
@@ -14,7 +15,7 @@ namespace stock_roles_tests {
 const struct {
     AppRole role;
     bool movesStock;
-    bool opensCounts; // the stock counts and the warehouses
+    bool opensCounts; // the stock counts, the warehouses and the accounts
 } kRoles[] = {{AppRole::owner, true, true},
               {AppRole::accountant, true, true},
               {AppRole::cashier, false, false},
@@ -78,7 +79,11 @@ TEST_F(StockRolesTest, TheListsRowButtonsAndToolbarFollowTheRole) {
 }
 
 TEST_F(StockRolesTest, TheDetailsButtonsFollowTheRoleInBothLayouts) {
-    const Product rice = good(QStringLiteral("Rice"), 2.0, 5);
+    Product rice = good(QStringLiteral("Rice"), 2.0, 5);
+    const auto account = database().select(
+        QStringLiteral("SELECT id FROM accounts WHERE code = '1400' AND tenant_id = 't1'"));
+    ASSERT_EQ(account.size(), 1u);
+    products().updateProduct(rice.id, {.revenueAccountId = account.at(0).at(0).toText()});
     for (const auto& r : kRoles) {
         for (const int width : {1280, 420}) {
             asRole(r.role);
@@ -92,6 +97,13 @@ TEST_F(StockRolesTest, TheDetailsButtonsFollowTheRoleInBothLayouts) {
             for (const char* name : desktop ? std::vector<const char*>{"detailStockInButton", "detailStockOutButton"}
                                             : std::vector<const char*>{"phoneStockIn", "phoneStockOut"})
                 EXPECT_EQ(shown(QString::fromLatin1(name)), r.movesStock) << int(r.role) << " " << name;
+            if (desktop) {
+                // The linked account opens only for a role that may see the accounts.
+                auto* link = named<AccountLinkRow>(QStringLiteral("revenueAccountLink"));
+                ASSERT_TRUE(link);
+                ASSERT_TRUE(waitUntil([&] { return !link->shownText().isEmpty(); }));
+                EXPECT_EQ(link->isLink(), r.opensCounts) << int(r.role);
+            }
             screen->openStockDialog(QStringLiteral("out"));
             settle();
             EXPECT_EQ(openDialog() != nullptr, r.movesStock) << int(r.role) << " " << width;

@@ -221,7 +221,7 @@ void showCloudLinkDialog(QWidget* context, ProviderContainer& container, std::fu
     if (!context)
         return;
     const QLocale locale = container.read(localeProvider).state();
-    const auto looked = [&locale](const char16_t* text) { return AppText::of(locale, QString::fromUtf16(text)); };
+    const auto looked = [locale](const char16_t* text) { return AppText::of(locale, QString::fromUtf16(text)); };
     auto* dialog = new AppDialog(context->window(), QStringLiteral("cloudLinkDialog"),
                                  looked(u"ربط حساب تامفوريا كلاود"),
                                  looked(u"الصق رمز الحساب الذي أصدرته لك تامفوريا كلاود لهذا المحل."));
