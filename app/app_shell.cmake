@@ -18,6 +18,7 @@ set(QUORVANE_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/main/app_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/error_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/quorvane_app.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main/routed_text_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/startup_marks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presentation/router/route_pages.cpp

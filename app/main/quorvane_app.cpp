@@ -8,6 +8,7 @@
 #include "core/router/app_router_config.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "main/routed_text_scale.h"
 #include "database/app_database.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/auth/auth_guard.h"
@@ -65,6 +66,7 @@ QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), _container(container) {
     setObjectName(QStringLiteral("quorvaneApp"));
     setWindowTitle(QStringLiteral("TAMVORIA"));
+    _textScaler = new RoutedTextScale(this);
     // The theme and the direction come first: the guard's first screen is built in them.
     applyAppearance(container.read(appAppearanceProvider).state());
     _locale = container.read(localeProvider).state();
@@ -170,6 +172,9 @@ void QuorvaneApp::applyTextScale() {
     _shell->setFont(font);
     _router->view()->setFont(font);
     _router->view()->setProperty("textScale", _textScale);
+    // The widgets that set their own text style: those built and those to come.
+    _textScaler->setRoot(_router->view(), AppTheme::current().font.pixelSize());
+    _textScaler->setScale(_textScale);
 }
 
 } // namespace tamvoria

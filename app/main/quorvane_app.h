@@ -3,7 +3,8 @@
 // locale, holds the application router (which starts at "/") with the role
 // redirect over the active profile and the main shell around its pages, and
 // puts the authentication guard around them. The appearance's text scale applies to the
-// routed content only; the guard's own screens keep the normal size.
+// routed content and the dialogs over it, built before or after a change of
+// size; the guard's own screens keep the normal size.
 #pragma once
 
 #include "core/router/app_router.h"
@@ -24,6 +25,7 @@ class ViewerBanner;
 class MainShell;
 class ProviderContainer;
 class ProviderSubscription;
+class RoutedTextScale;
 struct AppAppearanceSettings;
 
 enum class ThemeMode { system, light, dark };
@@ -70,6 +72,7 @@ class QuorvaneApp final : public QWidget {
     ReadOnlyFileBanner* _readOnlyBanner = nullptr;
     QPointer<AppRouter> _router;
     QPointer<MainShell> _shell;
+    RoutedTextScale* _textScaler = nullptr;
     std::vector<std::unique_ptr<ProviderSubscription>> _subscriptions;
 };
 

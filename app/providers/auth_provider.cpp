@@ -87,6 +87,15 @@ bool AuthNotifier::completeSetup(const SetupRequest& request) {
     }
 }
 
+bool AuthNotifier::renameOwner(const QString& fullName) {
+    if (!_store.renameOwner(fullName))
+        return false;
+    AuthState next = _state;
+    next.user = _store.currentUser();
+    publish(std::move(next));
+    return true;
+}
+
 void AuthNotifier::logout() {
     publish(auth_provider_detail::only(AuthStatus::loading));
     const auto& user = _store.currentUser();

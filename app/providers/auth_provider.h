@@ -54,6 +54,9 @@ class AuthNotifier : public QObject {
     // Back to the profile picker: loading, then authenticated again; nothing stored changes.
     void logout();
     DeleteAccountResult deleteAccount();
+    // The owner's new name, stored and published with the same status; false
+    // (nothing published) when the store refused it.
+    bool renameOwner(const QString& fullName);
 
   signals:
     // After every published state, including a repeat of the same state.

@@ -4,7 +4,9 @@
 // inputs; one save at a time; the 800-pixel switch; and the logo's files (the
 // old one kept until a save, an unsaved pick removed when replaced or when
 // the screen goes, a file that is no picture changing nothing).
+#include "core/services/backup_service.h"
 #include "presentation/screens/company/company_logo_files.h"
+#include "providers/cloud_providers.h"
 #include "presentation/screens/company/company_settings_screen.h"
 #include "providers/file_dialogs_provider.h"
 #include "providers/providers.h"
@@ -133,6 +135,15 @@ TEST_F(CompanySettingsTest, FieldsAreSavedEmptiedAsNoneAndReadBack) {
         const auto currency = c().read(companyCurrencyProvider);
         return currency.hasValue() && currency.value() == QStringLiteral("USD");
     }));
+    // The device's record of its company follows the new name: a backup made
+    // now names it, and so does a restore's question about that backup.
+    EXPECT_EQ(accounts.currentTenant()->name, QStringLiteral("Nile Grocery"));
+    {
+        AllowDatabaseOnUiThread backingUp;
+        BackupService& backups = c().read(backupServiceProvider);
+        const QString copy = backups.backupToFolder(files.path());
+        EXPECT_EQ(backups.inspect(copy).companyName(), QStringLiteral("Nile Grocery"));
+    }
 
     // Read back, then everything optional emptied.
     CompanySettingsScreen& again = openCompany();

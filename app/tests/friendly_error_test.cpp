@@ -1,7 +1,9 @@
-// friendlyError on every kind of error, and AppLogger's filter.
+// friendlyError on every kind of error, the ledger's refusals in the
+// interface's language, and AppLogger's filter.
 #include "app_test_support.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/friendly_error.h"
+#include "dao/transaction_dao.h"
 
 #include <filesystem>
 
@@ -29,6 +31,47 @@ TEST(FriendlyErrorTest, KindsGiveTheirSentence) {
     EXPECT_EQ(
         friendlyError(DatabaseError(5, QStringLiteral("database is locked"))),
         QStringLiteral("حدث خطأ في قاعدة البيانات. أعد المحاولة، وإن تكرر خذ صورة للشاشة وأرسلها للدعم."));
+}
+
+TEST(FriendlyErrorTest, TheLedgersRefusalsReadInTheInterfacesLanguage) {
+    struct Restore {
+        ~Restore() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    const struct {
+        std::function<void()> raise;
+        const char16_t* arabic;
+        const char* english;
+    } cases[] = {
+        {[] { throw TransactionValidationException(QStringLiteral(u"Cannot post to closed fiscal period: ديسمبر 2026")); },
+         u"لا يمكن الترحيل في فترة مالية مغلقة: ديسمبر 2026",
+         "This date falls in a closed fiscal period: ديسمبر 2026"},
+        {[] { throw UnbalancedTransactionException(100, 90); }, u"القيد غير متوازن: المدين 100.0، الدائن 90.0، الفرق 10.0.",
+         "The entry is not balanced: debit 100.0, credit 90.0, difference 10.0."},
+        {[] { throw TransactionValidationException(QStringLiteral("Transaction must have at least 2 lines")); },
+         u"يجب أن يحتوي القيد على سطرين على الأقل.", "An entry needs at least two lines."},
+        {[] { throw TransactionValidationException(QStringLiteral("Only draft transactions can be posted")); },
+         u"لا يُرحَّل إلا قيد مسودة.", "Only a draft entry can be posted."},
+        {[] { throw TransactionImmutableException(QStringLiteral("Only draft transactions can be edited")); },
+         u"لا يُعدَّل إلا قيد مسودة.", "Only a draft entry can be edited."},
+        {[] { throw TransactionNotFoundException(QStringLiteral("Transaction not found: 9f1c")); },
+         u"القيد غير موجود.", "The entry no longer exists."},
+        // A service's own Arabic sentence: English where the text table has it.
+        {[] { throw AppException(QStringLiteral(u"لا تملك صلاحية هذا الإجراء")); }, u"لا تملك صلاحية هذا الإجراء",
+         "You do not have permission for this action"},
+    };
+    for (const auto& c : cases) {
+        for (const bool english : {false, true}) {
+            QLocale::setDefault(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+            QString shown;
+            try {
+                c.raise();
+            } catch (const std::exception& e) {
+                shown = friendlyError(e);
+            }
+            const QString expected = english ? QString::fromUtf8(c.english) : QString::fromUtf16(c.arabic);
+            EXPECT_EQ(shown, expected) << english;
+        }
+    }
 }
 
 TEST(FriendlyErrorTest, FileErrorsNameTheirPathWhenKnown) {

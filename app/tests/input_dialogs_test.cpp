@@ -287,5 +287,25 @@ TEST_F(CloudBadgeOfSyncTest, NeverBackedUpIsOrangeAndThreeDaysIsStillTeal) {
     EXPECT_EQ(lookOf(badge).color, CloudSyncBadge::staleColor());
 }
 
+TEST_F(CloudBadgeOfSyncTest, ADeviceWithNoAccountReadsNotLinkedInNeutralGreyOnceItsCredentialsAreRead) {
+    CloudSyncBadge badge([this] { return CloudBadgeState::of(sync); });
+    badge.show();
+    // Not known yet: the synchroniser's own look.
+    EXPECT_EQ(lookOf(badge).color, CloudSyncBadge::staleColor());
+    cloud.initialize().waitForFinished();
+    badge.refresh();
+    const BadgeLook look = lookOf(badge);
+    EXPECT_EQ(look.icon, AppIcon::cloudOff);
+    EXPECT_EQ(look.color, CloudSyncBadge::notLinkedColor());
+    EXPECT_EQ(look.first, QStringLiteral("السحابة غير مربوطة"));
+    EXPECT_EQ(look.second, std::nullopt);
+
+    // Linked: the synchroniser's look again.
+    ASSERT_TRUE(cloud.linkAccount(server.accountToken).result());
+    badge.refresh();
+    EXPECT_EQ(lookOf(badge).color, CloudSyncBadge::staleColor());
+    EXPECT_EQ(lookOf(badge).first, QStringLiteral("لم يتم المزامنة بعد"));
+}
+
 } // namespace input_dialogs_tests
 } // namespace tamvoria::test

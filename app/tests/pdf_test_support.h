@@ -202,6 +202,7 @@ class RecordingPdfPlatform final : public PdfDeliveryPlatform {
         openCalls.push_back(path);
         return true;
     }
+    bool canOpenFolders() const override { return foldersOpen; }
 
     QString rootPath() const { return _root.path(); }
 
@@ -209,6 +210,7 @@ class RecordingPdfPlatform final : public PdfDeliveryPlatform {
     QString documents;
     QString temporary;
     std::optional<QString> printFailure;
+    bool foldersOpen = true; // whether this system can show a folder
     std::vector<PrintCall> printCalls;
     std::vector<ShareCall> shareCalls;
     QStringList openCalls;

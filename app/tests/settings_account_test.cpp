@@ -1,4 +1,5 @@
-// The business and account sections: the company identifier, a business type
+// The profile, business and account sections: the profile card naming the
+// owner and renaming them, the company identifier, a business type
 // change that asks first and then reaches the whole application, sign-out
 // back to whoever must be asked (the profile picker, the application PIN, or
 // nobody), and an account deletion that leaves no company data, no local
@@ -25,11 +26,39 @@
 #include "tables/tenants.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace tamvoria::test {
 namespace settings_account_tests {
 
 using SettingsBusinessTest = SettingsTest;
+
+TEST_F(SettingsBusinessTest, TheProfileCardNamesTheOwnerAndItsEditRenamesThem) {
+    openSettings(kDesktopWidth);
+    EXPECT_EQ(inPane<QLabel>("profileUserName")->text(), QStringLiteral("Owner"));
+    click(inPane<QPushButton>("profileEditButton"));
+    QDialog* dialog = dialogNamed("ownerNameDialog");
+    ASSERT_TRUE(dialog);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("ownerNameField"));
+    EXPECT_EQ(field->text(), QStringLiteral("Owner"));
+    // A blank name is no name: the dialog stays and nothing changes.
+    field->setText(QStringLiteral("   "));
+    click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+    EXPECT_TRUE(dialog->isVisible());
+    field->setText(QStringLiteral(u"  سارة أحمد "));
+    click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+    EXPECT_EQ(inPane<QLabel>("profileUserName")->text(), QStringLiteral(u"سارة أحمد"));
+    EXPECT_EQ(c().read(authProvider).state().user->fullName, QStringLiteral(u"سارة أحمد"));
+    // Kept on the device: read again from its preferences.
+    ASSERT_TRUE(accounts.initialize());
+    EXPECT_EQ(accounts.currentUser()->fullName, QStringLiteral(u"سارة أحمد"));
+    // The phone list's user row names the owner too.
+    resizeTo(kPhoneWidth);
+    auto* row = inScreen("phoneUserRow");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("rowTitle"))->text(), QStringLiteral(u"سارة أحمد"));
+}
 
 TEST_F(SettingsBusinessTest, TheCompanyIsNamedByTheFirstEightCharactersOfItsId) {
     EXPECT_EQ(tenantIdentifierLine(std::nullopt, QStringLiteral("معرف: "), QStringLiteral("غير محدد")),

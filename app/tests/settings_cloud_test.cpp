@@ -121,6 +121,48 @@ TEST_F(SettingsCloudTest, BackingUpNowUploadsAndShowsTodaysForm) {
     EXPECT_EQ(button->text(), QStringLiteral("نسخ الآن"));
 }
 
+// A device never linked with the shop's cloud account.
+class SettingsCloudUnlinkedTest : public SettingsCloudTest {
+  protected:
+    void SetUp() override {
+        SettingsCloudTest::SetUp();
+        secrets.remove(QString::fromLatin1(cloud_keys::apiToken)).waitForFinished();
+    }
+};
+
+TEST_F(SettingsCloudUnlinkedTest, TheCardSaysTheCloudIsNotLinkedBackingUpSaysWhyAndLinkingLinks) {
+    openSettings(kDesktopWidth, QStringLiteral("/settings?section=cloud"));
+    ASSERT_TRUE(waitUntil([&] { return statusCard()->isNotLinked(); }));
+    EXPECT_EQ(statusText(), QStringLiteral("السحابة غير مربوطة بهذا الجهاز"));
+    EXPECT_EQ(statusCard()->findChild<QLabel*>(QStringLiteral("cloudStatusNote"))->text(),
+              QStringLiteral("اربط حساب تامفوريا كلاود ليبدأ النسخ الاحتياطي التلقائي"));
+    auto* link = statusCard()->findChild<QPushButton*>(QStringLiteral("cloudLinkButton"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->isVisibleTo(statusCard()));
+
+    // Backing up now uploads nothing and says why.
+    click(statusCard()->findChild<QPushButton*>(QStringLiteral("cloudBackupNowButton")));
+    ASSERT_TRUE(waitUntil([&] { return !statusCard()->isUploading(); }));
+    EXPECT_EQ(snackText(),
+              QStringLiteral("لم تُرفع أي نسخة: هذا الجهاز غير مربوط بحساب تامفوريا كلاود. اربطه أولاً."));
+    EXPECT_EQ(snack()->tone(), MessageTone::warning);
+    EXPECT_EQ(server.requests().size(), 0u);
+
+    // Linking: a blank token keeps the dialog; the issued one links the device.
+    click(link);
+    QDialog* dialog = dialogNamed("cloudLinkDialog");
+    ASSERT_TRUE(dialog);
+    click(dialog->findChild<QPushButton*>(QStringLiteral("linkButton")));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->findChild<QLineEdit*>(QStringLiteral("cloudTokenField"))->setText(u' ' + server.accountToken);
+    click(dialog->findChild<QPushButton*>(QStringLiteral("linkButton")));
+    ASSERT_TRUE(waitUntil([&] { return !statusCard()->isNotLinked(); }));
+    EXPECT_EQ(secrets.peek(QString::fromLatin1(cloud_keys::apiToken)), server.accountToken);
+    EXPECT_EQ(statusText(), QStringLiteral("لم تُرفع أي نسخة بعد — ستُرفع تلقائياً خلال دقائق"));
+    EXPECT_FALSE(link->isVisibleTo(statusCard()));
+    EXPECT_EQ(snackText(), QStringLiteral("تم ربط الحساب ✓"));
+}
+
 TEST_F(SettingsCloudTest, ThePrivatePasswordIsCheckedTrimmedAndKeptOnlyAfterASuccessfulUpload) {
     LogCapture logs;
     openSettings(kDesktopWidth, QStringLiteral("/settings?section=cloud"));

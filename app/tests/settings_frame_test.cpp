@@ -1,6 +1,6 @@
 // The settings screen's frame: the layout and section a location and a width
 // give, the section kept across the 1200-pixel line, the sidebar's entries
-// and colours, the phone list's rows, the version, who is turned away, and
+// and colours, the phone list's rows with a page for every section, the version, who is turned away, and
 // the blocking runner of long operations (trace entry, message, clipboard,
 // a dialog that stays up and painted while the work runs off the UI thread).
 #include "core/services/backup_trace_service.h"
@@ -109,7 +109,7 @@ TEST_F(SettingsFrameTest, TheSidebarNamesTenSectionsAndKeepsTheAccountRed) {
     EXPECT_EQ(screen.currentPane(), pane);
 }
 
-TEST_F(SettingsFrameTest, ThePhoneListHasItsTwentySevenRowsAndNoDesktopOnlySection) {
+TEST_F(SettingsFrameTest, ThePhoneListReachesEverySectionAsAPageOfItsOwn) {
     SettingsScreen& screen =
         openSettings(kPhoneWidth, QStringLiteral("/settings"), QLocale(QLocale::English));
     QWidget* list = screen.phoneList();
@@ -118,8 +118,8 @@ TEST_F(SettingsFrameTest, ThePhoneListHasItsTwentySevenRowsAndNoDesktopOnlySecti
     for (QWidget* w : list->findChildren<QWidget*>())
         if (w->property("phoneRow").isValid())
             rows[w->property("phoneRow").toInt()] = w;
-    ASSERT_EQ(rows.size(), 27u);
-    EXPECT_EQ(rows.rbegin()->first, 27);
+    ASSERT_EQ(rows.size(), 33u);
+    EXPECT_EQ(rows.rbegin()->first, 33);
     const auto text = [&](int row) {
         auto* l = rows[row]->findChild<QLabel*>(QStringLiteral("phoneSectionHeader"));
         return l ? l->text() : QString();
@@ -127,13 +127,12 @@ TEST_F(SettingsFrameTest, ThePhoneListHasItsTwentySevenRowsAndNoDesktopOnlySecti
     EXPECT_EQ(text(1), QStringLiteral("الملف الشخصي"));
     EXPECT_EQ(text(4), QStringLiteral("معلومات النشاط"));
     EXPECT_EQ(text(8), QStringLiteral("التفضيلات"));
-    EXPECT_EQ(text(14), QStringLiteral("تامفوريا كلاود"));
-    EXPECT_EQ(text(17), QStringLiteral("حول التطبيق"));
-    EXPECT_EQ(text(24), QStringLiteral("الحساب"));
-    EXPECT_EQ(rows[27]->height(), 32);
-    for (const char* desktopOnly : {"dataSection", "auditLog", "fiscalPeriods", "profileManagement"})
-        EXPECT_EQ(list->findChild<QWidget*>(QString::fromLatin1(desktopOnly)), nullptr) << desktopOnly;
-    // In English only the language group reads English.
+    EXPECT_EQ(text(14), QStringLiteral("Data & Administration"));
+    EXPECT_EQ(text(20), QStringLiteral("تامفوريا كلاود"));
+    EXPECT_EQ(text(23), QStringLiteral("حول التطبيق"));
+    EXPECT_EQ(text(30), QStringLiteral("الحساب"));
+    EXPECT_EQ(rows[33]->height(), 32);
+    // In English only the language group and the administration rows read English.
     auto* language = list->findChild<QWidget*>(QStringLiteral("phoneLanguageGroupHeader"));
     EXPECT_EQ(language->findChild<QLabel*>(QStringLiteral("rowTitle"))->text(), QStringLiteral("Language"));
     EXPECT_EQ(language->findChild<QLabel*>(QStringLiteral("rowSubtitle"))->text(), QStringLiteral("English"));
@@ -141,6 +140,35 @@ TEST_F(SettingsFrameTest, ThePhoneListHasItsTwentySevenRowsAndNoDesktopOnlySecti
     EXPECT_EQ(appearance->findChild<QLabel*>(QStringLiteral("rowTitle"))->text(), QStringLiteral("المظهر"));
     EXPECT_EQ(appearance->findChild<QLabel*>(QStringLiteral("rowSubtitle"))->text(),
               QStringLiteral("فاتح • أزرق • افتراضي"));
+
+    // Each section the sidebar offers on a desktop opens as a page over the list, and back.
+    const struct {
+        SettingsSection section;
+        int row;
+        const char* title;
+        const char* inside; // a widget only that section's pane holds
+    } pages[] = {{SettingsSection::data, 15, "Data & Backup", "dataSection"},
+                 {SettingsSection::auditLog, 16, "Audit Log", "auditLog"},
+                 {SettingsSection::fiscalPeriods, 17, "Fiscal Periods", "fiscalPeriods"},
+                 {SettingsSection::profiles, 18, "Profile Management", "profileManagement"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.title);
+        EXPECT_EQ(list->findChild<QWidget*>(QString::fromLatin1(p.inside)), nullptr);
+        QWidget* row = rows[p.row];
+        ASSERT_EQ(row->objectName(), QStringLiteral("phoneSectionRow_") + settingsSectionKey(p.section));
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("rowTitle"))->text(), QString::fromLatin1(p.title));
+        click(row);
+        ASSERT_EQ(screen.openPageSection(), p.section);
+        QWidget* page = screen.sectionPage();
+        ASSERT_TRUE(page && page->isVisible());
+        EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(), QString::fromLatin1(p.title));
+        QWidget* pane = page->findChild<QWidget*>(QString::fromLatin1(p.inside));
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->isVisible());
+        click(inScreen("sectionPageBackButton"));
+        EXPECT_FALSE(screen.openPageSection());
+        EXPECT_TRUE(list->isVisible());
+    }
 
     // The cloud row opens the cloud page.
     click(list->findChild<QWidget*>(QStringLiteral("phoneCloudRow")));

@@ -95,4 +95,8 @@ bool RolePermissions::canAccessRoute(AppRole role, const QString& rawLocation) {
     return false;
 }
 
+bool RolePermissions::canMoveStock(AppRole role) {
+    return canAccessRoute(role, QStringLiteral("/products/id/edit"));
+}
+
 } // namespace tamvoria

@@ -24,6 +24,9 @@ class RolePermissions {
     // location: a routed path, possibly with a query ("/invoices?type=sales").
     // Prefixes of a role's allow-list match whole path segments only.
     static bool canAccessRoute(AppRole role, const QString& location);
+    // Taking stock in or out changes a product as its edit page does, so it
+    // belongs to the roles that may open that page and to no other.
+    static bool canMoveStock(AppRole role);
 };
 
 } // namespace tamvoria

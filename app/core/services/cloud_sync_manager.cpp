@@ -48,6 +48,10 @@ void CloudSyncManager::initialize(CloudSyncSources sources) {
     AppLogger::i(QStringLiteral("CloudSyncManager: initialized for tenant ") + tenant.value_or(QString()));
 }
 
+std::optional<bool> CloudSyncManager::accountLinked() const {
+    return _cloud.accountLinked();
+}
+
 void CloudSyncManager::stop() {
     if (!_initialized)
         return;

@@ -91,6 +91,8 @@ class CloudSyncManager : public QObject {
     QString lastSyncFormatted() const;
     bool isBackupStale() const;
     bool isBusy() const { return _busy; }
+    // Whether this device is linked with a cloud account; none until known.
+    std::optional<bool> accountLinked() const;
 
   signals:
     // The busy flag or one of the two times changed.

@@ -140,6 +140,20 @@ void OfflineAuthService::syncTenantFromDatabase(const QString& name, const std::
     _authenticated = true;
 }
 
+bool OfflineAuthService::renameOwner(const QString& fullName) {
+    using namespace offline_auth_detail;
+    if (!_initialized)
+        initialize();
+    const QString name = fullName.trimmed();
+    if (name.isEmpty() || !_user)
+        return false;
+    ApiUser user = *_user;
+    user.fullName = name;
+    _prefs.setString(key(account_keys::userData), recordText(user.toJson()));
+    _user = std::move(user);
+    return true;
+}
+
 void OfflineAuthService::deleteAccount() {
     using namespace offline_auth_detail;
     if (!_initialized)

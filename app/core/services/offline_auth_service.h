@@ -51,6 +51,9 @@ class OfflineAuthService {
     // tenant's creation time and active flag and the user's other fields.
     void syncTenantFromDatabase(const QString& name, const std::optional<QString>& nameAr,
                                 const QString& currencyCode, const QString& id);
+    // Gives the account's owner a new name (trimmed); false, changing nothing,
+    // for a blank name or a device without an account.
+    bool renameOwner(const QString& fullName);
     // Removes the account's keys; the business type stays on the device.
     void deleteAccount();
 

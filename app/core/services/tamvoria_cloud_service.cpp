@@ -188,6 +188,19 @@ bool TamvoriaCloudService::hasAccount() const {
     return _credentials.hasApiToken();
 }
 
+std::optional<bool> TamvoriaCloudService::accountLinked() const {
+    if (!_credentials.isInitialized())
+        return std::nullopt;
+    return _credentials.hasApiToken();
+}
+
+QFuture<bool> TamvoriaCloudService::linkAccount(QString token) {
+    token = token.trimmed();
+    if (token.isEmpty())
+        return QtFuture::makeReadyFuture(false);
+    return _credentials.storeApiToken(token);
+}
+
 QFuture<CloudBackupResult> TamvoriaCloudService::pushBackup(std::optional<QString> privatePassword,
                                                             std::optional<Json> monitoringSummary) {
     if (privatePassword && privatePassword->isEmpty())

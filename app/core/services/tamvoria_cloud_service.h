@@ -83,6 +83,12 @@ class TamvoriaCloudService {
     // Whether this device is linked with a cloud account, after initialize():
     // without one nothing may be sent on the user's behalf unasked.
     bool hasAccount() const;
+    // The same, told apart from not knowing yet: none until initialize() has
+    // read the credentials.
+    std::optional<bool> accountLinked() const;
+    // Links this device with the shop's account through the token the service
+    // issued for it; false when the token is blank or could not be kept.
+    QFuture<bool> linkAccount(QString token);
 
     // Encrypts a fresh copy of the live database with the private password, or
     // the account backup key when none (or an empty one) is given, and uploads

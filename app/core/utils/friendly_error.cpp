@@ -1,8 +1,14 @@
 // The rules of friendlyError: kinds first (network, file, database, HTTP
-// client), then the error's own text with technical prefixes removed.
+// client), the ledger's refusals in the interface's words, then the error's
+// own text with technical prefixes removed.
 #include "core/utils/friendly_error.h"
 
+#include "core/localization/app_text.h"
 #include "core/utils/app_errors.h"
+#include "dao/transaction_dao.h"
+
+#include <QLocale>
+#include <QRegularExpression>
 
 #include <filesystem>
 
@@ -70,10 +76,48 @@ QString fromText(QString text) {
            u')';
 }
 
-} // namespace friendly_error_detail
+// The ledger states its refusals in its own fixed English (kept as they are
+// for its callers and logs); the person at the screen reads them in the
+// interface's language. Names the refusal carries (a period's) stay as stored.
+std::optional<QString> ledgerSentence(const TransactionException& error, bool english) {
+    const QString text = error.message();
+    const auto tail = [&](const char* prefix) -> std::optional<QString> {
+        const QString p = QString::fromLatin1(prefix);
+        return text.startsWith(p) ? std::optional(text.mid(p.size())) : std::nullopt;
+    };
+    if (const auto period = tail("Cannot post to closed fiscal period: "))
+        return english ? QStringLiteral("This date falls in a closed fiscal period: ") + *period
+                       : QStringLiteral("لا يمكن الترحيل في فترة مالية مغلقة: ") + *period;
+    if (tail("Transaction not found: "))
+        return english ? QStringLiteral("The entry no longer exists.") : QStringLiteral("القيد غير موجود.");
+    static const QRegularExpression unbalanced(
+        QStringLiteral("^Transaction is not balanced\\. Total Debit: (.*), Total Credit: (.*), Difference: (.*)$"));
+    if (const auto m = unbalanced.match(text); m.hasMatch())
+        return english ? QStringLiteral("The entry is not balanced: debit %1, credit %2, difference %3.")
+                             .arg(m.captured(1), m.captured(2), m.captured(3))
+                       : QStringLiteral("القيد غير متوازن: المدين %1، الدائن %2، الفرق %3.")
+                             .arg(m.captured(1), m.captured(2), m.captured(3));
+    const struct {
+        const char* ledger;
+        const char16_t* arabic;
+        const char* english;
+    } fixed[] = {
+        {"Transaction must have at least 2 lines", u"يجب أن يحتوي القيد على سطرين على الأقل.",
+         "An entry needs at least two lines."},
+        {"Only draft transactions can be posted", u"لا يُرحَّل إلا قيد مسودة.", "Only a draft entry can be posted."},
+        {"Only draft transactions can be edited", u"لا يُعدَّل إلا قيد مسودة.", "Only a draft entry can be edited."},
+    };
+    for (const auto& f : fixed)
+        if (text == QString::fromLatin1(f.ledger))
+            return english ? QString::fromLatin1(f.english) : QString::fromUtf16(f.arabic);
+    return std::nullopt;
+}
 
-QString friendlyError(const std::exception& error) {
-    using namespace friendly_error_detail;
+bool englishInterface() {
+    return languageCode(QLocale()) == QStringLiteral("en");
+}
+
+QString arabicSentence(const std::exception& error) {
     if (const auto* net = dynamic_cast<const NetworkError*>(&error))
         return net->kind() == NetworkError::Kind::Client ? kServer : kNoConnection;
     if (const auto* file = dynamic_cast<const FileAccessError*>(&error))
@@ -84,7 +128,23 @@ QString friendlyError(const std::exception& error) {
     }
     if (dynamic_cast<const DatabaseError*>(&error))
         return kDatabase;
+    if (const auto* ledger = dynamic_cast<const TransactionException*>(&error))
+        if (auto sentence = ledgerSentence(*ledger, false))
+            return *sentence;
     return fromText(errorText(error));
+}
+
+} // namespace friendly_error_detail
+
+QString friendlyError(const std::exception& error) {
+    using namespace friendly_error_detail;
+    // In English the sentence is the text table's English where it has one.
+    if (!englishInterface())
+        return arabicSentence(error);
+    if (const auto* ledger = dynamic_cast<const TransactionException*>(&error))
+        if (auto sentence = ledgerSentence(*ledger, true))
+            return *sentence;
+    return AppText::of(QLocale(), arabicSentence(error));
 }
 
 QString friendlyError(const std::exception_ptr& error) {

@@ -1,4 +1,5 @@
-// The badge's four looks: busy or idle, with a fresh or a stale backup.
+// The badge's looks: busy or idle, with a fresh or a stale backup; and not
+// linked with any cloud account.
 #include "core/widgets/cloud_sync_badge.h"
 
 #include "core/localization/app_text.h"
@@ -24,6 +25,7 @@ CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync) {
             .backupStale = sync.isBackupStale(),
             .lastSync = sync.lastSyncFormatted(),
             .lastBackup = sync.lastBackupFormatted(),
+            .notLinked = sync.accountLinked() == false,
             .backupPercent = AutoBackupActivity::instance().percent()};
 }
 
@@ -102,7 +104,7 @@ bool CloudSyncBadge::event(QEvent* event) {
 
 void CloudSyncBadge::refresh() {
     const CloudBadgeState state = _source ? _source() : CloudBadgeState{};
-    _color = state.backupStale ? staleColor() : currentColor();
+    _color = state.notLinked ? notLinkedColor() : state.backupStale ? staleColor() : currentColor();
     const QColor ink = inkColor();
     const auto paint = [ink](QLabel* label) {
         QPalette p = label->palette();
@@ -111,6 +113,16 @@ void CloudSyncBadge::refresh() {
     };
     paint(_first);
     paint(_second);
+    if (state.notLinked) {
+        _icon->setPixmap(AppIcons::pixmap(AppIcon::cloudOff, 18, ink));
+        _icon->setProperty("icon", int(AppIcon::cloudOff));
+        _mark->setCurrentWidget(_icon);
+        // The badge has no locale of its own: the application's is the interface's.
+        _first->setText(AppText::of(QLocale(), QStringLiteral("السحابة غير مربوطة")));
+        _second->hide();
+        update();
+        return;
+    }
     if (state.busy) {
         _mark->setCurrentIndex(state.backupStale ? 1 : 0);
         _first->setText(QStringLiteral("جاري المزامنة..."));

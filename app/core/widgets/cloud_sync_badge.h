@@ -4,7 +4,9 @@
 // the daily automatic backup copies the company file, a bar shows how far it
 // is. It reads cached values of the synchroniser when it is drawn and once a
 // minute while shown, and follows the backup as it reports; it does not react
-// to clicks and does no I/O.
+// to clicks and does no I/O. A device with no cloud account has nothing to
+// sync: the badge says so in a neutral grey rather than warn of a sync that
+// can never happen.
 #pragma once
 
 #include <QTimer>
@@ -27,8 +29,8 @@ struct CloudBadgeState {
     bool backupStale = false;
     QString lastSync;   // "منذ 5 دقيقة"
     QString lastBackup; // "آخر نسخة سحابية: اليوم"
+    bool notLinked = false;           // the device is known to have no cloud account
     std::optional<int> backupPercent; // while the automatic backup copies
-
 
     static CloudBadgeState of(const CloudSyncManager& sync);
 };
@@ -51,6 +53,7 @@ class CloudSyncBadge final : public QWidget {
     static constexpr int kRefreshMs = 60 * 1000;
     static QColor staleColor() { return QColor(0xEF, 0x6C, 0x00); }
     static QColor currentColor() { return QColor(0x00, 0x96, 0x88); }
+    static QColor notLinkedColor() { return QColor(0x75, 0x75, 0x75); }
 
   protected:
     void showEvent(QShowEvent* event) override;

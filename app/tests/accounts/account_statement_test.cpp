@@ -11,6 +11,7 @@
 #include "presentation/widgets/common/chip_group.h"
 #include "providers/pdf_delivery_provider.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace tamvoria::test {
@@ -101,6 +102,17 @@ TEST_F(AccountStatement, TheWorkbookOfThePeriodIsSharedAndReadsBack) {
     const QString path = delivery.shareCalls.back().path;
     EXPECT_TRUE(path.endsWith(QStringLiteral("account_statement_1100.xlsx")));
     EXPECT_TRUE(path.startsWith(delivery.documents));
+    // Told where it went; the folder is offered only where it can be opened.
+    ASSERT_TRUE(waitUntil([&] { return snackText().contains(QDir::toNativeSeparators(path)); }))
+        << snackText().toStdString();
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral(u"تم تصدير كشف الحساب\nحُفظ الملف في: ")));
+    ASSERT_TRUE(SnackBar::current(window.get())->actionButton());
+    delivery.foldersOpen = false;
+    click(statement(), "exportExcelButton");
+    ASSERT_TRUE(waitUntil([&] { return delivery.shareCalls.size() == 2; }));
+    settle();
+    EXPECT_TRUE(snackText().contains(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(SnackBar::current(window.get())->actionButton(), nullptr);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto sheets = readXlsxWorksheets(file.readAll());

@@ -2,13 +2,15 @@
 // (a voided entry has none); a draft is posted and another voided; a posted
 // entry is reversed with a blank reason, then refused the second time; an
 // invoice's entry is refused with the text naming the invoice; a post refused
-// by a closed month is shown; the reversal shows its extra data; unknown ids.
+// by a closed month is shown in the interface's language; the void question's
+// answers say what they do; the reversal shows its extra data; unknown ids.
 #include "books_screen_fixture.h"
 
 #include "presentation/screens/accounts/transaction_detail_screen.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace tamvoria::test {
@@ -80,6 +82,16 @@ TEST_F(JournalEntryDetail, TheMenuFollowsTheStatusThroughPostAndVoid) {
     const auto second = draft(30);
     window->router().go(QStringLiteral("/transactions/") + second.transaction.id);
     ASSERT_TRUE(statusIs(QStringLiteral(u"مسودة")));
+    // Each answer of the void question says what it does: "إلغاء" would name both.
+    choose("voidAction");
+    QDialog* question = dialogNamed("voidConfirmDialog");
+    ASSERT_TRUE(question);
+    QStringList answers;
+    for (const char* name : {"dialogCancel", "dialogConfirm"})
+        answers << question->findChild<QPushButton*>(QString::fromLatin1(name))->text();
+    EXPECT_EQ(answers, QStringList({QStringLiteral(u"تراجع، أبقِ القيد"), QStringLiteral(u"نعم، ألغِ القيد")}));
+    pressButton(question, "dialogCancel");
+    EXPECT_EQ(text(detail(), "entryStatusText"), QStringLiteral(u"مسودة"));
     choose("voidAction");
     confirm("voidConfirmDialog");
     ASSERT_TRUE(statusIs(QStringLiteral(u"ملغي")));
@@ -142,7 +154,9 @@ TEST_F(JournalEntryDetail, APostRefusedByAClosedMonthIsShownAndUnknownIdsAreNotF
     openAt(QStringLiteral("/transactions/") + pending.transaction.id, "transactionDetailScreen");
     choose("postAction");
     confirm("postConfirmDialog");
-    ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral("Cannot post to closed fiscal period: March"); }));
+    // The ledger's refusal in the interface's language; the period's name as stored.
+    ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral(u"لا يمكن الترحيل في فترة مالية مغلقة: March"); }))
+        << snackText().toStdString();
     EXPECT_EQ(text(detail(), "entryStatusText"), QStringLiteral(u"مسودة"));
 
     window->router().go(QStringLiteral("/transactions/no-such-entry"));

@@ -16,7 +16,10 @@
 #include "tables/accounts.h"
 #include "tables/tenants.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QListView>
+#include <QPushButton>
 #include <QMenu>
 #include <QSemaphore>
 #include <QStackedWidget>
@@ -379,9 +382,18 @@ TEST_F(ReportsScreenTest, TheWorkbookOfTheVisibleReportWithoutACompanyRow) {
     ASSERT_TRUE(waitUntil([&] { return !pdfPlatform.shareCalls.empty(); }));
     settle();
     EXPECT_EQ(shownWindow("excelExportWait"), nullptr);
-    EXPECT_EQ(snackText(), QStringLiteral("✅ تم تصدير التقرير بنجاح"));
+    // The message says where the file went, and opens its folder.
+    const QString written = QDir::toNativeSeparators(pdfPlatform.shareCalls[0].path);
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("✅ تم تصدير التقرير بنجاح\nحُفظ الملف في: ")))
+        << snackText().toStdString();
+    EXPECT_TRUE(snackText().contains(written)) << snackText().toStdString();
     EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::success);
-    EXPECT_EQ(SnackBar::current(window.get())->durationMs(), 4000);
+    EXPECT_EQ(SnackBar::current(window.get())->durationMs(), 8000);
+    QPushButton* open = SnackBar::current(window.get())->actionButton();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->text(), QStringLiteral("فتح المجلد"));
+    open->click();
+    EXPECT_EQ(pdfPlatform.openCalls, QStringList{QFileInfo(pdfPlatform.shareCalls[0].path).absolutePath()});
     EXPECT_EQ(pdfPlatform.shareCalls[0].subject, QStringLiteral("balance_sheet_2026-03-13"));
     EXPECT_TRUE(pdfPlatform.shareCalls[0].path.startsWith(pdfPlatform.documents));
     const auto sheets = readXlsxWorksheets(sharedFile());

@@ -1,5 +1,5 @@
-// The product detail in both layouts for each role: editors edit and delete,
-// every role but the viewer moves stock, and the viewer's refused action
+// The product detail in both layouts for each role: editors edit, delete and
+// move stock, and the others' refused action
 // writes nothing even when it is called directly. The fields that differ
 // between the layouts: the margin's colour at exactly 0, the three sources of
 // unit labels, and the account links. The stock card tab's workbook, shared
@@ -63,7 +63,7 @@ TEST_F(ProductDetailTest, EachRoleSeesItsOwnActionsInBothLayouts) {
         bool movesStock;
     } roles[] = {{AppRole::owner, true, true},
                  {AppRole::accountant, true, true},
-                 {AppRole::cashier, false, true},
+                 {AppRole::cashier, false, false},
                  {AppRole::viewer, false, false}};
     for (const auto& r : roles) {
         for (const int width : {1280, 420}) {

@@ -7,6 +7,7 @@ set(QUORVANE_STOCK_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/stock_count_sheet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_dialog_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_english_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stock_roles_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_routes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_screenshots_test.cpp
 )

@@ -35,6 +35,9 @@ class PdfDeliveryPlatform {
     virtual void shareFile(const QString& path, const QString& subject) = 0;
     // Opens a file in the program the system has for its type.
     virtual bool openFile(const QString& path) = 0;
+    // Whether this system has a way to show a folder (a file manager it can
+    // launch); where it has none, opening a folder is not offered.
+    virtual bool canOpenFolders() const { return true; }
 };
 
 // One message of a delivery action, for the message area of a screen.

@@ -85,7 +85,20 @@ QFuture<void> QtPdfDeliveryPlatform::print(const QByteArray& pdf, const QString&
 }
 
 void QtPdfDeliveryPlatform::shareFile(const QString& path, const QString&) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    // Without a launcher the attempt fails with nothing shown: the caller
+    // says where the file went instead.
+    if (canOpenFolders())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+bool QtPdfDeliveryPlatform::canOpenFolders() const {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt opens folders through xdg-open on these systems, and fails without it.
+    static const bool launcher = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    return launcher;
+#else
+    return true;
+#endif
 }
 
 bool QtPdfDeliveryPlatform::openFile(const QString& path) {

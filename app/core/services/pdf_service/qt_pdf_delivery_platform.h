@@ -19,6 +19,7 @@ class QtPdfDeliveryPlatform final : public PdfDeliveryPlatform {
     // file manager, from where it is attached or sent.
     void shareFile(const QString& path, const QString& subject) override;
     bool openFile(const QString& path) override;
+    bool canOpenFolders() const override;
 };
 
 // Draws every page of the PDF onto the printer, each fitted to the paper with

@@ -13,6 +13,7 @@
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/workbook_share.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/ledger_providers.h"
 #include "providers/pdf_delivery_provider.h"
@@ -413,12 +414,15 @@ void AccountDetailScreen::exportExcel() {
         [this, delivery](Sheet sheet) {
             _exporting = false;
             try {
+                QString written;
                 ExcelService::shareExcel(
                     sheet.bytes, QStringLiteral("account_statement_") + sheet.code,
-                    [delivery](const QString& path, const QString& subject) {
+                    [delivery, &written](const QString& path, const QString& subject) {
+                        written = path;
                         delivery->shareFile(path, subject);
                     },
                     delivery->documentsFolder());
+                announceSavedFile(window(), *delivery, written, QStringLiteral(u"تم تصدير كشف الحساب"));
             } catch (...) {
                 SnackBar::show(window(),
                                {QStringLiteral(u"خطأ في التصدير: ") + friendlyError(std::current_exception()),

@@ -6,6 +6,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
+#include "dao/transaction_dao.h"
 #include "database/database_errors.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -146,6 +147,9 @@ QString errorMessage(const std::exception_ptr& error) {
     try {
         if (error)
             std::rethrow_exception(error);
+    } catch (const TransactionException& e) {
+        // The ledger's refusals are fixed English: said in the interface's words.
+        return friendlyError(e);
     } catch (const AppException& e) {
         return e.message();
     } catch (const std::exception& e) {

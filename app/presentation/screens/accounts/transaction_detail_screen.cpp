@@ -2,6 +2,7 @@
 // the menu and their dialogs, and the writes on the database worker.
 #include "presentation/screens/accounts/transaction_detail_screen.h"
 
+#include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
 #include "presentation/screens/accounts/books_async.h"
@@ -291,17 +292,22 @@ void TransactionDetailScreen::runAction(const QString& action) {
                     QStringLiteral(u"بعد الترحيل لا يمكن تعديل القيد. هل تريد المتابعة؟"),
                     [this] { post(); });
     else if (action == u"void")
+        // "إلغاء" would name both answers here: each button says what it does.
         confirmThen(QStringLiteral("voidConfirmDialog"), QStringLiteral(u"إلغاء القيد؟"),
-                    QStringLiteral(u"هل أنت متأكد من إلغاء هذا القيد؟"), [this] { voidEntry(); });
+                    QStringLiteral(u"هل أنت متأكد من إلغاء هذا القيد؟"), [this] { voidEntry(); },
+                    {AppText::of(_context.locale, QStringLiteral(u"تراجع، أبقِ القيد")),
+                     AppText::of(_context.locale, QStringLiteral(u"نعم، ألغِ القيد"))});
     else if (action == u"reverse")
         reverse();
 }
 
 void TransactionDetailScreen::confirmThen(const QString& name, const QString& title, const QString& text,
-                                          std::function<void()> then) {
+                                          std::function<void()> then, const ConfirmAnswers& answers) {
     auto* dialog = new AppDialog(window(), name, title, text);
-    dialog->addButton(QStringLiteral(u"إلغاء"), 0, QStringLiteral("dialogCancel"));
-    dialog->addButton(QStringLiteral(u"تأكيد"), 1, QStringLiteral("dialogConfirm"), true);
+    dialog->addButton(answers.no.isEmpty() ? QStringLiteral(u"إلغاء") : answers.no, 0,
+                      QStringLiteral("dialogCancel"));
+    dialog->addButton(answers.yes.isEmpty() ? QStringLiteral(u"تأكيد") : answers.yes, 1,
+                      QStringLiteral("dialogConfirm"), true);
     attachDialogBackdrop(dialog);
     dialogAnswer(dialog).then(this, [then = std::move(then)](int answer) {
         if (answer == 1)

@@ -35,8 +35,13 @@ class TransactionDetailScreen final : public QWidget {
     void show(const Detail& detail);
     void showEntry(const TransactionDetailData& data);
     void reload();
+    // The two answers' labels; empty: "إلغاء" and "تأكيد".
+    struct ConfirmAnswers {
+        QString no;
+        QString yes;
+    };
     void confirmThen(const QString& name, const QString& title, const QString& text,
-                     std::function<void()> then);
+                     std::function<void()> then, const ConfirmAnswers& answers = {});
     void post();
     void voidEntry();
     void reverse();

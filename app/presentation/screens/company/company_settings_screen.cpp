@@ -3,6 +3,7 @@
 #include "presentation/screens/company/company_settings_screen.h"
 
 #include "core/clock.h"
+#include "core/services/offline_auth_service.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -173,7 +174,7 @@ QFuture<void> CompanySettingsScreen::save() {
     Companion<Tenant> row = changes(now);
     const bool insert = !_loaded;
     auto db = holdValue(_context.container, databaseProvider);
-    QFuture<void> writing = db->run([db, row, insert, id = *tenantId, now]() mutable {
+    QFuture<std::optional<Tenant>> writing = db->run([db, row, insert, id = *tenantId, now]() mutable {
         auto& tenants = db->table<Tenant>();
         if (insert) {
             row.set(&Tenant::id, id).set(&Tenant::createdAt, now);
@@ -181,9 +182,14 @@ QFuture<void> CompanySettingsScreen::save() {
         } else {
             tenants.update(row, QStringLiteral("id = ?"), {id});
         }
+        return tenants.selectOne(QStringLiteral("WHERE id = ?"), {id});
     });
     try {
-        co_await writing;
+        // The device's record of its company names the backups it makes and
+        // what a restore asks about: it follows a new name at once.
+        if (const std::optional<Tenant> saved = co_await writing)
+            _context.container.read(offlineAuthServiceProvider)
+                .syncTenantFromDatabase(saved->companyName, saved->companyNameAr, saved->currency, saved->id);
     } catch (const std::exception& e) {
         const QString reason = friendlyError(e);
         AppLogger::d(QStringLiteral("Error saving company info: ") + reason);

@@ -73,8 +73,27 @@ QWidget* dashboardToolbar(const AsyncValue<SyncStatus>& sync, const QLocale& loc
     row->addWidget(title);
     row->addStretch(1);
     row->addWidget(toolbarSync(sync, locale));
-    auto* bar =
-        new DesktopToolbar({newEntry, newInvoice, new ToolbarSeparator(), refresh}, centre, {settings});
+    const auto opens = [&a](const char* location) {
+        return RolePermissions::canAccessRoute(a.role, QString::fromLatin1(location));
+    };
+    std::vector<QWidget*> leading;
+    if (opens("/transactions/new"))
+        leading.push_back(newEntry);
+    else
+        delete newEntry;
+    if (opens("/invoices/new"))
+        leading.push_back(newInvoice);
+    else
+        delete newInvoice;
+    if (!leading.empty())
+        leading.push_back(new ToolbarSeparator());
+    leading.push_back(refresh);
+    std::vector<QWidget*> trailing;
+    if (opens("/settings"))
+        trailing.push_back(settings);
+    else
+        delete settings;
+    auto* bar = new DesktopToolbar(leading, centre, trailing);
     bar->setObjectName(QStringLiteral("dashboardToolbar"));
     return bar;
 }
@@ -156,8 +175,11 @@ QWidget* dashboardAppBar(const AsyncValue<SyncStatus>& sync, const QLocale& loca
         QObject::connect(button, &QToolButton::clicked, button,
                          [button, status, locale] { showSyncSheet(button, status, locale); });
     }
-    auto* settings = iconButton(AppIcon::settings, onSurfaceColor(bar), QStringLiteral("appBarSettings"));
-    QObject::connect(settings, &QToolButton::clicked, settings, [a] { a.push(QStringLiteral("/settings")); });
+    if (RolePermissions::canAccessRoute(a.role, QStringLiteral("/settings"))) {
+        auto* settings = iconButton(AppIcon::settings, onSurfaceColor(bar), QStringLiteral("appBarSettings"));
+        QObject::connect(settings, &QToolButton::clicked, settings,
+                         [a] { a.push(QStringLiteral("/settings")); });
+    }
     // The title stays centred: as much room before it as the actions take after it.
     leadingRoom->setFixedWidth(actions->sizeHint().width());
     row->addWidget(actions);

@@ -5,6 +5,7 @@
 // disabled.
 #pragma once
 
+#include "core/models/role_permissions.h"
 #include "providers/async_value.h"
 #include "providers/startup_providers.h"
 
@@ -19,6 +20,8 @@ namespace tamvoria {
 struct DashboardChromeActions {
     std::function<void(const QString&)> push;
     std::function<void()> refresh;
+    // The buttons that lead where this role may not go are left out.
+    AppRole role = AppRole::owner;
 };
 
 QWidget* dashboardToolbar(const AsyncValue<SyncStatus>& sync, const QLocale& locale,

@@ -87,10 +87,7 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
     auto* alertsLayout = new QVBoxLayout(_alertsHolder);
     alertsLayout->setContentsMargins(0, 0, 0, 0);
 
-    _fab = new QuickAddFab({.salesInvoice = [this] { _push(QStringLiteral("/invoices")); },
-                            .purchaseInvoice = [this] { _push(QStringLiteral("/invoices")); },
-                            .journalEntry = [this] { _push(QStringLiteral("/transactions/new")); }},
-                           this);
+    _fab = new QuickAddFab({}, this);
     _fab->hide();
 
     const auto rebuild = [this](const auto&) { rebuildBody(); };
@@ -99,7 +96,10 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
         refreshAlerts();
         rebuildBody();
     }));
-    _subscriptions.push_back(container.listen(activeRoleProvider, rebuild));
+    _subscriptions.push_back(container.listen(activeRoleProvider, [this](const auto&) {
+        rebuildChrome();
+        rebuildBody();
+    }));
     _subscriptions.push_back(container.listen(syncStatusProvider, [this](const auto&) { rebuildChrome(); }));
     _subscriptions.push_back(
         container.listen(companyCurrencyProvider, [this](const auto&) { onCurrencyChanged(); }));
@@ -164,13 +164,25 @@ void DashboardScreen::rebuildChrome() {
     if (!_desktop)
         return;
     const AsyncValue<SyncStatus> sync = _container.read(syncStatusProvider);
-    const DashboardChromeActions actions{.push = _push, .refresh = [this] { notifier().loadDashboard(); }};
+    const AppRole role = _container.read(activeRoleProvider);
+    const DashboardChromeActions actions{
+        .push = _push, .refresh = [this] { notifier().loadDashboard(); }, .role = role};
     delete _top;
     _top = *_desktop ? dashboardToolbar(sync, _locale, actions) : dashboardAppBar(sync, _locale, actions);
     _top->setParent(this);
     _root->insertWidget(0, _top);
     _top->show();
-    _fab->setVisible(!*_desktop);
+    // `allowedBy` is where the choice leads in the end: the invoice choices
+    // open the list, where a new invoice of either kind starts.
+    const auto offered = [this, role](const char* location, const char* allowedBy) -> std::function<void()> {
+        if (!RolePermissions::canAccessRoute(role, QString::fromLatin1(allowedBy)))
+            return {};
+        return [this, to = QString::fromLatin1(location)] { _push(to); };
+    };
+    _fab->setActions({.salesInvoice = offered("/invoices", "/invoices/new"),
+                      .purchaseInvoice = offered("/invoices", "/invoices/new"),
+                      .journalEntry = offered("/transactions/new", "/transactions/new")});
+    _fab->setVisible(!*_desktop && _fab->offersAny());
     rebuildStatusBar();
     placeFab();
 }
@@ -244,7 +256,7 @@ void DashboardScreen::rebuildBody() {
     const WorkspacePreferences& prefs = _container.read(workspacePreferencesProvider).state();
     const AppRole role = _container.read(activeRoleProvider);
     _today->setCashBalance(state.stats ? std::optional<double>(state.stats->cashBalance) : std::nullopt);
-    _today->setShowNewSale(prefs.showPosShortcut && role != AppRole::viewer);
+    _today->setShowNewSale(prefs.showPosShortcut && RolePermissions::canAccessRoute(role, QStringLiteral("/pos")));
     if (state.isLoading) {
         _pages->setCurrentIndex(0);
         return;

@@ -16,6 +16,7 @@
 #include "presentation/screens/invoices/sales_return_dialog.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/catalogue_providers.h"
 #include "providers/invoice_providers.h"

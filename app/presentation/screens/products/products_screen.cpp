@@ -120,6 +120,10 @@ bool ProductsScreen::isEditor() const {
     return role == AppRole::owner || role == AppRole::accountant;
 }
 
+bool ProductsScreen::opens(const QString& location) const {
+    return RolePermissions::canAccessRoute(_context.container.read(activeRoleProvider), location);
+}
+
 bool ProductsScreen::isLoaded() const {
     return _list->isLoaded();
 }

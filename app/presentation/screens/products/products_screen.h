@@ -116,6 +116,8 @@ class ProductsScreen final : public QWidget {
     void openNewProduct();
     QString tr(const QString& text) const;
     bool isEditor() const;
+    // Whether the active role may open `location` (its buttons are hidden otherwise).
+    bool opens(const QString& location) const;
 
     // ---- the wide layout (products_screen_desktop.cpp) ----
     QWidget* buildDesktop();
@@ -159,6 +161,10 @@ class ProductsScreen final : public QWidget {
     // Wide layout.
     QWidget* _addButton = nullptr;
     QWidget* _addSeparator = nullptr;
+    // Shown only to the roles that may open the screens they lead to.
+    QWidget* _warehousesButton = nullptr;
+    QWidget* _countsButton = nullptr;
+    QWidget* _narrowCountsButton = nullptr;
     QLineEdit* _desktopSearch = nullptr;
     QWidget* _figures = nullptr;
     QTabBar* _desktopTabs = nullptr;

@@ -143,6 +143,8 @@ QWidget* ProductsScreen::buildDesktop() {
     auto* counts = new ToolbarButton(AppIcon::factCheck, tr(QStringLiteral("الجرد")),
                                      [this] { _context.router.push(QStringLiteral("/stock-counts")); });
     counts->setObjectName(QStringLiteral("stockCountsButton"));
+    _warehousesButton = warehouses;
+    _countsButton = counts;
     auto* filter = new ToolbarButton(AppIcon::filterList, tr(QStringLiteral("تصفية")));
     filter->setObjectName(QStringLiteral("productsFilterButton"));
     filter->setPopupMode(QToolButton::InstantPopup);
@@ -293,8 +295,8 @@ void ProductsScreen::buildTable() {
         return AdaptiveCell{.text = p.costPrice > 0 ? formatDisplayCurrency(p.currency, p.costPrice)
                                                     : QStringLiteral("-")};
     });
-    // The stock badge, then the row's own stock in and out (every role that may write).
-    const bool movesStock = _context.container.read(activeRoleProvider) != AppRole::viewer;
+    // The stock badge, then the row's own stock in and out (the roles that may change a product).
+    const bool movesStock = RolePermissions::canMoveStock(_context.container.read(activeRoleProvider));
     columns.push_back({tr(QStringLiteral("المخزون")),
                        [this, movesStock](const ProductListRow& r) {
                            const Product& p = r.product;
@@ -378,6 +380,8 @@ void ProductsScreen::refreshDesktop() {
     _addButton->setVisible(editor);
     _addSeparator->setVisible(editor);
     _emptyAdd->setVisible(editor);
+    _warehousesButton->setVisible(opens(QStringLiteral("/warehouses")));
+    _countsButton->setVisible(opens(QStringLiteral("/stock-counts")));
     {
         const QSignalBlocker quiet(_desktopTabs);
         _desktopTabs->setCurrentIndex(int(_tab));

@@ -206,6 +206,7 @@ QWidget* ProductsScreen::buildNarrow() {
     connect(counts, &QToolButton::clicked, this,
             [this] { _context.router.push(QStringLiteral("/stock-counts")); });
     barRow->addWidget(counts);
+    _narrowCountsButton = counts;
     _searchToggle =
         barButton(AppIcon::search, tr(QStringLiteral("بحث")), QStringLiteral("narrowSearchToggle"), bar);
     connect(_searchToggle, &QToolButton::clicked, this, [this] { setSearchOpen(!_searchOpen); });
@@ -313,6 +314,7 @@ void ProductsScreen::refreshNarrow() {
     const bool editor = isEditor();
     _hint->setVisible(editor && _selected.isEmpty());
     _fab->setVisible(editor && _selected.isEmpty());
+    _narrowCountsButton->setVisible(opens(QStringLiteral("/stock-counts")));
     _narrowAppBar->setVisible(_selected.isEmpty());
     _selectionAppBar->setVisible(!_selected.isEmpty());
     {

@@ -270,7 +270,7 @@ void ProductsScreen::bulkEdit() {
 }
 
 void ProductsScreen::openStockDialog(const Product& product, const QString& direction) {
-    if (_context.container.read(activeRoleProvider) == AppRole::viewer) {
+    if (!RolePermissions::canMoveStock(_context.container.read(activeRoleProvider))) {
         refuse();
         return;
     }

@@ -12,6 +12,7 @@
 #include "presentation/screens/reports/report_style.h"
 #include "presentation/widgets/common/busy_wait_dialog.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/workbook_share.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/ledger_providers.h"
 #include "providers/pdf_delivery_provider.h"
@@ -264,7 +265,7 @@ QFuture<void> exportReportExcel(ScreenContext context, QPointer<QWidget> screen,
         if (waiting)
             waiting->finish();
         if (screen)
-            showResult(screen, QStringLiteral("✅ تم تصدير التقرير بنجاح"), true);
+            announceSavedFile(screen, *platform, path, QStringLiteral("✅ تم تصدير التقرير بنجاح"));
     } catch (...) {
         if (waiting)
             waiting->finish();

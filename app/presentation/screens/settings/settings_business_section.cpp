@@ -12,11 +12,14 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "providers/auth_provider.h"
 #include "providers/business_profile_provider.h"
 #include "providers/providers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -130,7 +133,47 @@ QFuture<void> BusinessTypeCard::changeBusinessType(BusinessType type) {
     setState(container, businessTypeProvider, type);
 }
 
+namespace settings_profile_detail {
+
+// The owner's name as the device's account holds it; "المستخدم" without one.
+QString ownerName(SettingsScreen& screen) {
+    const auto& user = screen.container().read(authProvider).state().user;
+    if (user && !user->fullName.trimmed().isEmpty())
+        return user->fullName;
+    return screen.lookedUp(QStringLiteral("المستخدم"));
+}
+
+// Asks for the owner's new name and keeps it; `shown` takes it at once.
+void editOwnerName(SettingsScreen* screen, QPointer<QLabel> shown) {
+    auto* dialog = new AppDialog(screen->window(), QStringLiteral("ownerNameDialog"),
+                                 screen->lookedUp(QStringLiteral("تعديل الاسم")), QString());
+    dialog->setMinimumWidth(380);
+    QPointer<QLineEdit> field = iconField(screen->lookedUp(QStringLiteral("اسم المالك")), AppIcon::person,
+                                          QStringLiteral("ownerNameField"), dialog);
+    if (const auto& user = screen->container().read(authProvider).state().user)
+        field->setText(user->fullName);
+    dialog->body()->addWidget(field);
+    dialog->addButton(screen->lookedUp(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
+    QPointer<AppDialog> held(dialog);
+    QPointer<SettingsScreen> guard(screen);
+    dialog->addActionButton(
+        screen->lookedUp(QStringLiteral("حفظ")), QStringLiteral("saveButton"),
+        [guard, held, field, shown] {
+            // A blank name keeps the dialog: the owner always has a name.
+            if (!guard || !field || !guard->container().read(authProvider).renameOwner(field->text()))
+                return;
+            if (shown)
+                shown->setText(ownerName(*guard));
+            held->done(QDialog::Accepted);
+        },
+        true);
+    dialogAnswer(dialog);
+}
+
+} // namespace settings_profile_detail
+
 QWidget* buildProfilePane(SettingsScreen& screen) {
+    using namespace settings_profile_detail;
     const auto [content, column] = paneColumn(screen.lookedUp(QStringLiteral("الملف الشخصي")));
     QFrame* card = settingsCard(content, QStringLiteral("profileCard"), 24);
     QVBoxLayout* inside = cardLayout(card);
@@ -139,18 +182,20 @@ QWidget* buildProfilePane(SettingsScreen& screen) {
     inside->addWidget(
         avatarLabel(AppIcon::person, 80, colors.onPrimaryContainer, colors.primaryContainer, card), 0,
         Qt::AlignHCenter);
-    QLabel* user = styledLabel(screen.lookedUp(QStringLiteral("المستخدم")), TextStyle::titleLarge, card,
-                               QColor(), QStringLiteral("profileUserName"));
+    QLabel* user = styledLabel(ownerName(screen), TextStyle::titleLarge, card, QColor(),
+                               QStringLiteral("profileUserName"));
     user->setAlignment(Qt::AlignCenter);
     inside->addWidget(user);
     QLabel* kind = styledLabel(screen.lookedUp(QStringLiteral("مستخدم محلي")), TextStyle::bodyMedium, card,
                                mutedTextColor(card), QStringLiteral("profileUserKind"));
     kind->setAlignment(Qt::AlignCenter);
     inside->addWidget(kind);
-    // The edit button shows and does nothing: a local user has nothing to edit yet.
-    inside->addWidget(filledButton(screen.lookedUp(QStringLiteral("تعديل")),
-                                   QStringLiteral("profileEditButton"), card, AppIcon::edit),
-                      0, Qt::AlignHCenter);
+    QPushButton* edit =
+        filledButton(screen.lookedUp(QStringLiteral("تعديل")), QStringLiteral("profileEditButton"), card, AppIcon::edit);
+    SettingsScreen* s = &screen;
+    QObject::connect(edit, &QPushButton::clicked, user,
+                     [s, shown = QPointer<QLabel>(user)] { settings_profile_detail::editOwnerName(s, shown); });
+    inside->addWidget(edit, 0, Qt::AlignHCenter);
     column->addWidget(card);
     return settingsPaneScroll(content, QStringLiteral("profilePane"));
 }
@@ -188,10 +233,10 @@ QWidget* buildBusinessPane(SettingsScreen& screen) {
     return settingsPaneScroll(content, QStringLiteral("businessPane"));
 }
 
-void addPhoneUserRow(SettingsScreen&, QVBoxLayout* list) {
+void addPhoneUserRow(SettingsScreen& screen, QVBoxLayout* list) {
     QWidget* parent = list->parentWidget();
     auto* row = new SettingsListRow({.icon = AppIcon::person,
-                                     .title = QStringLiteral("المستخدم"),
+                                     .title = settings_profile_detail::ownerName(screen),
                                      .subtitle = QStringLiteral("مستخدم محلي")},
                                     QStringLiteral("phoneUserRow"), parent);
     row->setIcon(AppIcon::person, primaryColor(parent));

@@ -6,6 +6,7 @@
 #include "core/services/tamvoria_cloud_service.h"
 #include "core/platform/share_platform.h"
 #include "core/utils/app_logger.h"
+#include "core/localization/app_text.h"
 #include "core/utils/future_coro.h"
 #include "presentation/screens/settings/settings_cloud_section.h"
 #include "presentation/screens/settings/settings_data_icons.h"
@@ -17,6 +18,7 @@
 #include "presentation/widgets/viewer/viewer_pairing_qr.h"
 #include "providers/cloud_password_provider.h"
 #include "providers/cloud_providers.h"
+#include "core/providers/locale_provider.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -212,6 +214,43 @@ QFuture<void> showCloudBackupPasswordDialog(QWidget* context, ProviderContainer&
         [guard, held, passwords, cloud, onDone] { uploadWithPassword(guard, *held, passwords, cloud, onDone); },
         true);
     return dialogAnswer(dialog).then([](int) {});
+}
+
+void showCloudLinkDialog(QWidget* context, ProviderContainer& container, std::function<void()> onDone) {
+    using namespace settings_cloud_dialogs_detail;
+    if (!context)
+        return;
+    const QLocale locale = container.read(localeProvider).state();
+    const auto looked = [locale](const char16_t* text) { return AppText::of(locale, QString::fromUtf16(text)); };
+    auto* dialog = new AppDialog(context->window(), QStringLiteral("cloudLinkDialog"),
+                                 looked(u"ربط حساب تامفوريا كلاود"),
+                                 looked(u"الصق رمز الحساب الذي أصدرته لك تامفوريا كلاود لهذا المحل."));
+    dialog->setFixedWidth(440);
+    QPointer<QLineEdit> field =
+        iconField(looked(u"رمز الحساب"), AppIcon::lock, QStringLiteral("cloudTokenField"), dialog);
+    dialog->body()->addWidget(field);
+    dialog->addButton(looked(u"إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
+    QPointer<QWidget> guard(context);
+    TamvoriaCloudService* cloud = &container.read(cloudServiceProvider);
+    QPointer<AppDialog> held(dialog);
+    dialog->addActionButton(
+        looked(u"ربط"), QStringLiteral("linkButton"),
+        [guard, held, field, cloud, onDone, looked] {
+            if (!field || field->text().trimmed().isEmpty())
+                return;
+            held->setDismissible(false);
+            cloud->linkAccount(field->text()).then(held.data(), [guard, held, onDone, looked](bool kept) {
+                held->done(QDialog::Accepted);
+                if (onDone)
+                    onDone();
+                say(guard,
+                    kept ? looked(u"تم ربط الحساب ✓")
+                         : looked(u"رُبط الحساب لهذه الجلسة فقط: تعذر حفظه على هذا الجهاز"),
+                    kept ? MessageTone::success : MessageTone::warning);
+            });
+        },
+        true);
+    dialogAnswer(dialog);
 }
 
 void showCloudBackupListDialog(QWidget* context, ProviderContainer& container) {

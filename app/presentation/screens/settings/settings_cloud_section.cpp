@@ -2,6 +2,8 @@
 // settings_cloud_dialogs.cpp.
 #include "presentation/screens/settings/settings_cloud_section.h"
 
+#include "core/localization/app_text.h"
+#include "core/providers/locale_provider.h"
 #include "core/services/cloud_auto_backup.h"
 #include "core/services/tamvoria_cloud_service.h"
 #include "core/theme/app_theme.h"
@@ -39,10 +41,27 @@ QFuture<void> uploadNow(QPointer<QWidget> section, QPointer<CloudBackupStatusCar
                         QPointer<ProviderContainer> container) {
     if (!container)
         co_return;
-    if (section)
-        SnackBar::show(section, {QStringLiteral("جاري رفع نسخة احتياطية..."), MessageTone::info, kMessageMs});
     auto passwords = holdValue(*container, cloudBackupPasswordStoreProvider);
     TamvoriaCloudService* cloud = &container->read(cloudServiceProvider);
+    // Without an account there is nowhere to upload to: say so, rather than
+    // let the attempt fail as if the connection were at fault.
+    try {
+        QFuture<void> loading = cloud->initialize();
+        co_await loading;
+    } catch (const std::exception&) {
+    }
+    if (!cloud->hasAccount()) {
+        if (card)
+            card->reload();
+        if (section && container)
+            SnackBar::show(section, {AppText::of(container->read(localeProvider).state(),
+                                                 QStringLiteral("لم تُرفع أي نسخة: هذا الجهاز غير مربوط بحساب "
+                                                                "تامفوريا كلاود. اربطه أولاً.")),
+                                     MessageTone::warning, kMessageMs});
+        co_return;
+    }
+    if (section)
+        SnackBar::show(section, {QStringLiteral("جاري رفع نسخة احتياطية..."), MessageTone::info, kMessageMs});
     QFuture<std::optional<QString>> reading = passwords->read();
     const std::optional<QString> password = co_await reading;
     QFuture<CloudBackupResult> pushing = cloud->pushBackup(password);
@@ -93,6 +112,19 @@ CloudBackupStatusCard::CloudBackupStatusCard(ProviderContainer& container, std::
     _button->setAutoDefault(false);
     _button->setCursor(Qt::PointingHandCursor);
     connect(_button, &QPushButton::clicked, this, [this] { pressUpload(); });
+    _linkButton = new QPushButton(
+        AppText::of(_container.read(localeProvider).state(), QStringLiteral("ربط الحساب")), this);
+    _linkButton->setObjectName(QStringLiteral("cloudLinkButton"));
+    _linkButton->setProperty("variant", QStringLiteral("outlined"));
+    _linkButton->setAutoDefault(false);
+    _linkButton->setCursor(Qt::PointingHandCursor);
+    connect(_linkButton, &QPushButton::clicked, this, [this] {
+        showCloudLinkDialog(this, _container, [card = QPointer<CloudBackupStatusCard>(this)] {
+            if (card)
+                card->reload();
+        });
+    });
+    row->addWidget(_linkButton, 0, Qt::AlignVCenter);
     row->addWidget(_button, 0, Qt::AlignVCenter);
     render();
     reload();
@@ -100,9 +132,21 @@ CloudBackupStatusCard::CloudBackupStatusCard(ProviderContainer& container, std::
 
 void CloudBackupStatusCard::reload() {
     // The device's own record: no network, no database.
-    _last = _container.read(cloudServiceProvider).lastBackupTime();
+    TamvoriaCloudService& cloud = _container.read(cloudServiceProvider);
+    _last = cloud.lastBackupTime();
+    _linked = cloud.accountLinked();
     _loaded = true;
     render();
+    // The credentials not read yet: read them once, then show what they say.
+    if (!_linked && !std::exchange(_askedForAccount, true))
+        cloud.initialize().then(this, [this](QFuture<void> done) {
+            try {
+                done.waitForFinished();
+            } catch (const std::exception&) {
+            }
+            if (_container.read(cloudServiceProvider).accountLinked())
+                reload();
+        });
 }
 
 bool CloudBackupStatusCard::isStale() const {
@@ -123,11 +167,22 @@ QString CloudBackupStatusCard::statusLine(const std::optional<QDateTime>& last, 
 
 void CloudBackupStatusCard::render() {
     const bool stale = isStale();
-    const QColor color = stale ? dashboard_colors::orange : dashboard_colors::green;
+    const bool notLinked = isNotLinked();
+    const QColor color = notLinked ? QColor(0x75, 0x75, 0x75) : stale ? dashboard_colors::orange : dashboard_colors::green;
     setProperty("stale", stale);
+    setProperty("notLinked", notLinked);
     setTintedFrame(this, withOpacity(color, 0.10), 12, withOpacity(color, 0.45));
-    _icon->setPixmap(AppIcons::pixmap(stale ? AppIcon::warning : AppIcon::checkCircle, 32, color));
-    _status->setText(_loaded ? statusLine(_last, _container.read(clockProvider).now()) : QStringLiteral("..."));
+    _icon->setPixmap(AppIcons::pixmap(notLinked ? AppIcon::cloudOff : stale ? AppIcon::warning : AppIcon::checkCircle,
+                                      32, color));
+    const QLocale locale = _container.read(localeProvider).state();
+    if (notLinked) {
+        _status->setText(AppText::of(locale, QStringLiteral("السحابة غير مربوطة بهذا الجهاز")));
+        _note->setText(AppText::of(locale, QStringLiteral("اربط حساب تامفوريا كلاود ليبدأ النسخ الاحتياطي التلقائي")));
+    } else {
+        _status->setText(_loaded ? statusLine(_last, _container.read(clockProvider).now()) : QStringLiteral("..."));
+        _note->setText(QStringLiteral("نسخة تلقائية يومياً عند وجود تغييرات"));
+    }
+    _linkButton->setVisible(notLinked);
     // A darker shade of the card's colour keeps the line readable on its tint.
     setTextColor(_status, AppTheme::current().dark ? color : color.darker(150));
     _button->setText(_uploading ? QStringLiteral("جاري الرفع...") : QStringLiteral("نسخ الآن"));

@@ -22,10 +22,12 @@ namespace tamvoria {
 class ProviderContainer;
 
 // The status card: green with a check while the last cloud backup is at
-// most 3 days old, orange with a warning sign otherwise (and before any).
+// most 3 days old, orange with a warning sign otherwise (and before any);
+// grey, saying so and offering to link, on a device with no cloud account,
+// where no upload can ever happen.
 // States: not yet loaded ("..."), loaded; uploading while its button runs
 // the upload it was given (the button then reads "جاري الرفع..." and is
-// disabled). The last time is read again after every upload.
+// disabled). The last time and the account are read again after every upload.
 class CloudBackupStatusCard final : public QFrame {
     Q_OBJECT
   public:
@@ -36,6 +38,8 @@ class CloudBackupStatusCard final : public QFrame {
     void reload();
     bool isUploading() const { return _uploading; }
     bool isStale() const;
+    // Known to have no cloud account (false while that is not known yet).
+    bool isNotLinked() const { return _linked == false; }
 
     // The first line for a last backup (none: never), as of `now`.
     static QString statusLine(const std::optional<QDateTime>& last, const QDateTime& now);
@@ -47,12 +51,15 @@ class CloudBackupStatusCard final : public QFrame {
     ProviderContainer& _container;
     std::function<QFuture<void>()> _upload;
     std::optional<QDateTime> _last;
+    std::optional<bool> _linked;
+    bool _askedForAccount = false;
     bool _loaded = false;
     bool _uploading = false;
     QLabel* _icon = nullptr;
     QLabel* _status = nullptr;
     QLabel* _note = nullptr;
     QPushButton* _button = nullptr;
+    QPushButton* _linkButton = nullptr;
 };
 
 // The dialogs the section opens; each shows its failures as a message over
@@ -62,6 +69,9 @@ class CloudBackupStatusCard final : public QFrame {
 // (unticked, a kept password is removed). onDone runs after every upload.
 QFuture<void> showCloudBackupPasswordDialog(QWidget* context, ProviderContainer& container,
                                             std::function<void()> onDone);
+// Links the device with the shop's cloud account through the token the
+// service issued; onDone runs once the token is kept.
+void showCloudLinkDialog(QWidget* context, ProviderContainer& container, std::function<void()> onDone);
 // The cloud's backups, asked for once when the dialog opens; delete without
 // asking, a failed delete leaves the row.
 void showCloudBackupListDialog(QWidget* context, ProviderContainer& container);

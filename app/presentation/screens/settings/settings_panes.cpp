@@ -1,10 +1,12 @@
 // Which builder makes each section's pane, and the phone layout's list in
-// its order: profile, business, preferences, cloud, about, account.
+// its order: profile, business, preferences, the data and administration
+// sections, cloud, about, account.
 #include "presentation/screens/settings/settings_panes.h"
 
 #include "core/theme/app_theme.h"
 #include "presentation/screens/settings/settings_parts.h"
 #include "presentation/screens/settings/settings_screen.h"
+#include "presentation/screens/settings/settings_section.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QLabel>
@@ -81,8 +83,20 @@ QWidget* buildSettingsPhoneList(SettingsScreen& screen) {
     list->addWidget(phoneSectionHeader(QStringLiteral("التفضيلات"), content));
     addPhonePreferenceRows(screen, list);
     list->addWidget(phoneGroupDivider(content));
-    list->addWidget(phoneSectionHeader(QStringLiteral("تامفوريا كلاود"), content));
     SettingsScreen* s = &screen;
+    // The sections with panes too wide to sit in the list open as pages of their own.
+    list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("البيانات والإدارة")), content));
+    for (const SettingsSidebarEntry& entry : settingsSidebarEntries()) {
+        const SettingsSection section = entry.section;
+        if (section != SettingsSection::data && section != SettingsSection::auditLog &&
+            section != SettingsSection::fiscalPeriods && section != SettingsSection::profiles)
+            continue;
+        list->addWidget(new SettingsListRow({.icon = entry.icon, .title = screen.lookedUp(entry.label)},
+                                            QStringLiteral("phoneSectionRow_") + settingsSectionKey(section),
+                                            content, [s, section] { s->openSectionPage(section); }));
+    }
+    list->addWidget(phoneGroupDivider(content));
+    list->addWidget(phoneSectionHeader(QStringLiteral("تامفوريا كلاود"), content));
     auto* cloud =
         new SettingsListRow({.icon = AppIcon::cloudDone,
                              .title = QStringLiteral("تامفوريا كلاود"),

@@ -10,6 +10,7 @@
 #include "core/widgets/desktop_widgets.h"
 #include "l10n/generated/app_localizations.h"
 #include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/settings/settings_section.h"
 #include "presentation/screens/settings/settings_sidebar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
@@ -224,46 +225,55 @@ void SettingsScreen::buildPhone() {
     scaleText();
 }
 
-void SettingsScreen::openCloudPage() {
+void SettingsScreen::openSectionPage(SettingsSection section) {
     if (!_phonePage)
         buildPhone();
-    if (_cloudPage) {
-        _phoneStack->setCurrentWidget(_cloudPage);
+    if (_sectionPage && _pageSection == section) {
+        _phoneStack->setCurrentWidget(_sectionPage);
         return;
     }
-    _cloudPage = new QWidget(_phoneStack);
-    _cloudPage->setObjectName(QStringLiteral("settingsCloudPage"));
-    auto* column = new QVBoxLayout(_cloudPage);
+    closeSectionPage();
+    const bool cloud = section == SettingsSection::cloud;
+    _pageSection = section;
+    _sectionPage = new QWidget(_phoneStack);
+    _sectionPage->setObjectName(cloud ? QStringLiteral("settingsCloudPage") : QStringLiteral("settingsSectionPage"));
+    auto* column = new QVBoxLayout(_sectionPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget* bar = appBar(QStringLiteral("تامفوريا كلاود"), _cloudPage);
+    QString title = QStringLiteral("تامفوريا كلاود");
+    for (const SettingsSidebarEntry& entry : settingsSidebarEntries())
+        if (entry.section == section && !entry.fixedLabel)
+            title = lookedUp(entry.label);
+    QWidget* bar = appBar(title, _sectionPage);
     auto* back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("cloudPageBackButton"));
+    back->setObjectName(cloud ? QStringLiteral("cloudPageBackButton") : QStringLiteral("sectionPageBackButton"));
     back->setAutoRaise(true);
     back->setIcon(AppIcons::icon(AppIcons::backArrow(layoutDirection()), 24, onSurfaceColor(this)));
     back->setIconSize(QSize(24, 24));
     back->setToolTip(localised(QStringLiteral("رجوع"), QStringLiteral("Back")));
-    connect(back, &QToolButton::clicked, this, &SettingsScreen::closeCloudPage);
+    connect(back, &QToolButton::clicked, this, &SettingsScreen::closeSectionPage);
     static_cast<QHBoxLayout*>(bar->layout())->insertWidget(0, back);
     column->addWidget(bar);
-    column->addWidget(buildCloudSection(*this), 1);
-    _phoneStack->addWidget(_cloudPage);
-    _phoneStack->setCurrentWidget(_cloudPage);
+    column->addWidget(buildSettingsPane(section, *this), 1);
+    _phoneStack->addWidget(_sectionPage);
+    _phoneStack->setCurrentWidget(_sectionPage);
     scaleText();
 }
 
-void SettingsScreen::closeCloudPage() {
-    if (!_cloudPage)
+void SettingsScreen::closeSectionPage() {
+    if (!_sectionPage)
         return;
     _phoneStack->setCurrentIndex(0);
-    _phoneStack->removeWidget(_cloudPage);
-    _cloudPage->hide();
-    _cloudPage->deleteLater();
-    _cloudPage = nullptr;
+    _phoneStack->removeWidget(_sectionPage);
+    _sectionPage->hide();
+    _sectionPage->deleteLater();
+    _sectionPage = nullptr;
 }
 
-bool SettingsScreen::isCloudPageOpen() const {
-    return _cloudPage && _phoneStack && _phoneStack->currentWidget() == _cloudPage;
+std::optional<SettingsSection> SettingsScreen::openPageSection() const {
+    if (_sectionPage && _phoneStack && _phoneStack->currentWidget() == _sectionPage)
+        return _pageSection;
+    return std::nullopt;
 }
 
 void SettingsScreen::loadPackageInfo() {
@@ -300,7 +310,7 @@ void SettingsScreen::rebuildForTheme() {
     using namespace settings_screen_detail;
     const int paneScroll = scrollOf(_pane);
     const int listScroll = scrollOf(_phoneList);
-    const bool cloudOpen = isCloudPageOpen();
+    const std::optional<SettingsSection> pageOpen = openPageSection();
     for (QPointer<QWidget>* page : {&_desktopPage, &_phonePage}) {
         if (*page) {
             _layouts->removeWidget(*page);
@@ -315,7 +325,7 @@ void SettingsScreen::rebuildForTheme() {
     _paneSection.reset();
     _phoneStack = nullptr;
     _phoneList = nullptr;
-    _cloudPage = nullptr;
+    _sectionPage = nullptr;
     _desktop = useDesktopLayout(this);
     if (_desktop) {
         buildDesktop();
@@ -325,8 +335,8 @@ void SettingsScreen::rebuildForTheme() {
         buildPhone();
         _layouts->setCurrentWidget(_phonePage);
         restoreScroll(_phoneList, listScroll);
-        if (cloudOpen)
-            openCloudPage();
+        if (pageOpen)
+            openSectionPage(*pageOpen);
     }
 }
 

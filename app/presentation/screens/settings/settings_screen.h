@@ -5,11 +5,12 @@
 //
 // Layouts, chosen anew on every resize: at a window width of 1200 or more the
 // desktop layout (the toolbar, then the 280-pixel sidebar beside the pane of
-// the selected section); below it the phone list, which offers neither the
-// data, audit-log, fiscal-period nor profile-management sections, and opens
-// the cloud section as a page of its own. The selected section survives a
-// change of layout and of language; a theme change builds the panes again in
-// the new colours, keeping the section, the open phone groups and the cloud page.
+// the selected section); below it the phone list, whose rows open the cloud,
+// data, audit-log, fiscal-period and profile-management sections each as a
+// page of its own over the list, so every section is reached at every width.
+// The selected section survives a change of layout and of language; a theme
+// change builds the panes again in the new colours, keeping the section, the
+// open phone groups and the open section page.
 //
 // States of the selected section: profile at creation, cloud when opened on
 // the cloud section; a sidebar tap changes it. The package information is
@@ -60,10 +61,14 @@ class SettingsScreen final : public QWidget {
     void selectSection(SettingsSection section);
     bool usesDesktopLayout() const { return _desktop; }
 
-    // The phone's page of the cloud section, over the list.
-    void openCloudPage();
-    void closeCloudPage();
-    bool isCloudPageOpen() const;
+    // The phone's page of a section, over the list (one at a time).
+    void openSectionPage(SettingsSection section);
+    void closeSectionPage();
+    // The section whose page is over the list, if any.
+    std::optional<SettingsSection> openPageSection() const;
+    void openCloudPage() { openSectionPage(SettingsSection::cloud); }
+    void closeCloudPage() { closeSectionPage(); }
+    bool isCloudPageOpen() const { return openPageSection() == SettingsSection::cloud; }
 
     const std::optional<PackageInfo>& packageInfo() const { return _packageInfo; }
     // "..." until the package information arrives, then its version alone.
@@ -80,7 +85,8 @@ class SettingsScreen final : public QWidget {
     QWidget* currentPane() const { return _pane; }
     SettingsSidebar* sidebar() const;
     QWidget* phoneList() const { return _phoneList; }
-    QWidget* cloudPage() const { return _cloudPage; }
+    QWidget* cloudPage() const { return isCloudPageOpen() ? _sectionPage.data() : nullptr; }
+    QWidget* sectionPage() const { return _sectionPage; }
 
   signals:
     void sectionChanged(SettingsSection section);
@@ -115,7 +121,8 @@ class SettingsScreen final : public QWidget {
     std::optional<SettingsSection> _paneSection;
     QPointer<QStackedWidget> _phoneStack;
     QPointer<QWidget> _phoneList;
-    QPointer<QWidget> _cloudPage;
+    QPointer<QWidget> _sectionPage;
+    SettingsSection _pageSection = SettingsSection::cloud;
     QSet<QString> _openPhoneGroups;
     std::pair<int, int> _look{-1, -1}; // theme and accent the pages were built in
     double _textScale = 1.0;

@@ -368,9 +368,10 @@ QWidget* ProductDetailScreen::buildAdditionalInfo(const Product& p) {
                                           *p.genericName, QStringLiteral("infoGenericEnglish")));
     }
     layout->addWidget(detailCard(tr(QStringLiteral("الحسابات المرتبطة")), &rows, page));
-    const auto open = [this](const QString& accountId) {
-        _context.router.push(QStringLiteral("/accounts/") + accountId);
-    };
+    // The accounts open only for a role that may see them; for the others the names stay plain text.
+    std::function<void(const QString&)> open;
+    if (RolePermissions::canAccessRoute(_context.container.read(activeRoleProvider), QStringLiteral("/accounts")))
+        open = [this](const QString& accountId) { _context.router.push(QStringLiteral("/accounts/") + accountId); };
     ProviderContainer& c = _context.container;
     rows->addWidget(new AccountLinkRow(c, _context.locale, tr(QStringLiteral("حساب الإيرادات")),
                                        p.revenueAccountId, open, QStringLiteral("revenueAccountLink"), page));

@@ -111,6 +111,11 @@ AccountLinkRow::AccountLinkRow(ProviderContainer& container, const QLocale& loca
                 text = *account->nameAr;
             else if (account && !account->nameEn.isEmpty())
                 text = account->nameEn;
+            // Without a way to open the account (a role that may not), the name alone.
+            if (!open) {
+                setEnd(styledLabel(text, TextStyle::bodyMedium, this));
+                return;
+            }
             auto* link = new QPushButton(text, this);
             link->setObjectName(QStringLiteral("accountLink"));
             link->setProperty("variant", QStringLiteral("text"));

@@ -95,7 +95,7 @@ bool ProductDetailScreen::isEditor() const {
 }
 
 bool ProductDetailScreen::canMoveStock() const {
-    return _context.container.read(activeRoleProvider) != AppRole::viewer;
+    return RolePermissions::canMoveStock(_context.container.read(activeRoleProvider));
 }
 
 ProductDetailScreen::Page ProductDetailScreen::page() const {

@@ -90,28 +90,61 @@ AppIcon businessTypeAppIcon(BusinessType type) {
     return AppIcon::storefront;
 }
 
-void applyTextScale(QWidget* root, double scale) {
+namespace screen_parts_detail {
+
+// Where a widget's inherited font comes from: its nearest ancestor that set one.
+const QWidget* fontSource(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->testAttribute(Qt::WA_SetFont))
+            return p;
+    return nullptr;
+}
+
+} // namespace screen_parts_detail
+
+void scaleWidgetText(QWidget* w, double scale) {
     static const char* const basePixels = "textScaleBasePixels";
     static const char* const basePoints = "textScaleBasePoints";
+    static const char* const applied = "textScaleApplied";
+    if (!w->testAttribute(Qt::WA_SetFont))
+        return;
+    QFont font = w->font();
+    const bool pixels = font.pixelSize() > 0;
+    const double size = pixels ? font.pixelSize() : font.pointSizeF();
+    const QVariant given = w->property(applied);
+    // The first sight of the widget, or a size its own code set since the
+    // last scaling: that size is the one the scale multiplies.
+    if ((!w->property(basePixels).isValid() && !w->property(basePoints).isValid()) ||
+        (given.isValid() && given.toDouble() != size)) {
+        QVariant base = pixels ? QVariant(font.pixelSize()) : QVariant();
+        // A font made from the inherited one (another weight) is already at the
+        // inherited, scaled size: its own size is that of its source.
+        if (const QWidget* source = screen_parts_detail::fontSource(w);
+            pixels && source && source->font().pixelSize() == font.pixelSize() &&
+            source->property(basePixels).isValid())
+            base = source->property(basePixels);
+        w->setProperty(basePixels, base);
+        w->setProperty(basePoints, pixels ? QVariant() : QVariant(font.pointSizeF()));
+    }
+    double scaled = 0;
+    if (const QVariant px = w->property(basePixels); px.isValid()) {
+        const int to = std::max(1, int(std::lround(px.toInt() * scale)));
+        font.setPixelSize(to);
+        scaled = to;
+    } else {
+        scaled = w->property(basePoints).toDouble() * scale;
+        font.setPointSizeF(scaled);
+    }
+    w->setProperty(applied, scaled);
+    if (font != w->font())
+        w->setFont(font);
+}
+
+void applyTextScale(QWidget* root, double scale) {
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
-    for (QWidget* w : widgets) {
-        if (!w->testAttribute(Qt::WA_SetFont))
-            continue;
-        QFont font = w->font();
-        if (!w->property(basePixels).isValid() && !w->property(basePoints).isValid()) {
-            if (font.pixelSize() > 0)
-                w->setProperty(basePixels, font.pixelSize());
-            else
-                w->setProperty(basePoints, font.pointSizeF());
-        }
-        if (const QVariant px = w->property(basePixels); px.isValid())
-            font.setPixelSize(std::max(1, int(std::lround(px.toInt() * scale))));
-        else
-            font.setPointSizeF(w->property(basePoints).toDouble() * scale);
-        if (font != w->font())
-            w->setFont(font);
-    }
+    for (QWidget* w : widgets)
+        scaleWidgetText(w, scale);
 }
 
 QWidget* padded(QWidget* content, const QMargins& room, QWidget* parent) {

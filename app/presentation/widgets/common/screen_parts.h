@@ -36,10 +36,13 @@ QWidget* appBar(const QString& title, QWidget* parent);
 QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent = nullptr);
 // The icon every screen shows beside a business type's label.
 AppIcon businessTypeAppIcon(BusinessType type);
-// Scales by `scale` the fonts that `root` and the widgets under it set for
-// themselves (their text styles), from the size each had when first scaled,
-// so a screen follows the text size whatever style its labels use. Widgets
-// that inherit their font follow the routed view's font on their own.
+// Scales by `scale` the font a widget set for itself (its text style), from
+// the size it had when first scaled, or from the size its own code set since
+// (a size other than the one last scaled to); a widget that inherits its font
+// is left alone: it follows its parent's.
+void scaleWidgetText(QWidget* widget, double scale);
+// scaleWidgetText for `root` and every widget under it, so a screen follows
+// the text size whatever style its labels use.
 void applyTextScale(QWidget* root, double scale);
 // `content` with room around it. A label's own contents margins do not
 // survive the style sheet that colours it, a holder's layout margins do.

@@ -3,7 +3,15 @@
 
 #include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_delivery_platform.h"
+#include "core/localization/app_text.h"
 #include "database/database_errors.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/snack_bar.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QWidget>
 
 #include <QFuture>
 #include <QPointer>
@@ -33,9 +41,28 @@ void shareWorkbook(QObject* context, PdfDeliveryPlatform& platform, WorkbookShar
             return;
         }
         to->shareFile(path, share.name);
+        if (auto* where = qobject_cast<QWidget*>(alive.data()))
+            announceSavedFile(where, *to, path);
         if (share.onShared)
             share.onShared(path);
     });
+}
+
+void announceSavedFile(QWidget* where, PdfDeliveryPlatform& platform, const QString& path, const QString& lead) {
+    if (!where)
+        return;
+    const QLocale locale; // the interface's
+    QString text = AppText::of(locale, QStringLiteral("حُفظ الملف في:")) + u' ' + ltrIsolated(QDir::toNativeSeparators(path));
+    if (!lead.isEmpty())
+        text = AppText::of(locale, lead) + u'\n' + text;
+    ScreenMessage message{.text = text, .tone = MessageTone::success, .durationMs = 8000};
+    if (platform.canOpenFolders()) {
+        const QString folder = QFileInfo(path).absolutePath();
+        PdfDeliveryPlatform* to = &platform;
+        message.action = ScreenMessageAction{AppText::of(locale, QStringLiteral("فتح المجلد")),
+                                             [to, folder] { to->openFile(folder); }};
+    }
+    SnackBar::show(where, message);
 }
 
 } // namespace tamvoria

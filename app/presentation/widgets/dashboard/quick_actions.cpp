@@ -95,6 +95,10 @@ std::vector<DashboardQuickActionItem> dashboardQuickActions(const WorkspacePrefe
         items.push_back({QStringLiteral("transferVerifier"), AppIcon::verifiedUser,
                          looked(u"التحقق من التحويلات"), std::nullopt, std::nullopt, QuickActionTarget::route,
                          to("/verify-transfer")});
+    // An action the role may not follow is left out rather than shown and bounced.
+    std::erase_if(items, [role](const DashboardQuickActionItem& item) {
+        return item.target == QuickActionTarget::route && !RolePermissions::canAccessRoute(role, item.route);
+    });
     return items;
 }
 
@@ -208,6 +212,14 @@ QuickAddFab::QuickAddFab(QuickAddActions actions, QWidget* parent)
     connect(this, &QPushButton::clicked, this, [this] { openSheet(); });
 }
 
+void QuickAddFab::setActions(QuickAddActions actions) {
+    _actions = std::move(actions);
+}
+
+bool QuickAddFab::offersAny() const {
+    return _actions.salesInvoice || _actions.purchaseInvoice || _actions.journalEntry;
+}
+
 void QuickAddFab::restyle() {
     // The text on the primary colour: dark on the dark theme's light primary.
     const QColor on = AppTheme::current().colors.onPrimary;
@@ -242,6 +254,8 @@ QWidget* QuickAddFab::openSheet() {
         {"journalEntry", AppIcon::editNote, orange, u"قيد يومية", u"قيد محاسبي يدوي", _actions.journalEntry},
     };
     for (const auto& o : options) {
+        if (!o.action)
+            continue;
         auto* tile = quickAddOption(QString::fromLatin1(o.key), o.icon, o.color, QString::fromUtf16(o.title),
                                     QString::fromUtf16(o.subtitle), sheet);
         connect(tile, &TappableFrame::tapped, sheet, [sheet, action = o.action] {

@@ -64,6 +64,7 @@ class QuickActionsRow final : public QWidget {
                     const RunQuickAction& run, QWidget* parent = nullptr);
 };
 
+// An empty action leaves its option out of the sheet.
 struct QuickAddActions {
     std::function<void()> salesInvoice;
     std::function<void()> purchaseInvoice;
@@ -78,6 +79,9 @@ class QuickAddFab final : public QPushButton {
 
     // The sheet, shown over the window; choosing an option closes it, then runs the option.
     QWidget* openSheet();
+    void setActions(QuickAddActions actions);
+    // Whether the sheet would offer anything at all.
+    bool offersAny() const;
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -2,6 +2,7 @@
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
 
 #include "core/localization/app_text.h"
+#include "core/models/role_permissions.h"
 #include "core/utils/friendly_error.h"
 #include "database/database_errors.h"
 #include "decimal_utils/decimal_parse.h"
@@ -157,6 +158,12 @@ void StockMovementDialog::confirm() {
 }
 
 void StockMovementDialog::record(double quantity, const QString& reason) {
+    // The role is read again at the write: a profile changed while the dialog
+    // was open must not move stock it may not.
+    if (!RolePermissions::canMoveStock(_container.read(activeRoleProvider))) {
+        message(AppText::of(_locale, QStringLiteral("لا تملك صلاحية هذا الإجراء")), MessageTone::warning);
+        return;
+    }
     const std::optional<QString> tenant = _container.read(currentTenantIdProvider);
     if (!tenant) {
         message(QStringLiteral("خطأ: ") + friendlyError(AppException(QStringLiteral("Tenant not found"))),
@@ -194,6 +201,11 @@ void StockMovementDialog::record(double quantity, const QString& reason) {
 StockMovementDialog* showStockMovementDialog(QWidget* parent, ProviderContainer& container,
                                              const QLocale& locale, const Product& product,
                                              const QString& direction) {
+    if (!RolePermissions::canMoveStock(container.read(activeRoleProvider))) {
+        SnackBar::show(parent, {AppText::of(locale, QStringLiteral("لا تملك صلاحية هذا الإجراء")),
+                                MessageTone::warning, 4000});
+        return nullptr;
+    }
     auto* dialog = new StockMovementDialog(container, locale, product, direction, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

@@ -74,7 +74,8 @@ class StockMovementDialog final : public QDialog {
     bool _recording = false;
 };
 
-// Opens the dialog window-modal over `parent` and returns it (it deletes itself when closed).
+// Opens the dialog window-modal over `parent` and returns it (it deletes itself when closed);
+// for a role that may not move stock it says so over `parent` and returns null.
 StockMovementDialog* showStockMovementDialog(QWidget* parent, ProviderContainer& container,
                                              const QLocale& locale, const Product& product,
                                              const QString& direction);

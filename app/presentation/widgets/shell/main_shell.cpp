@@ -232,7 +232,11 @@ void MainShell::showEvent(QShowEvent* event) {
         setFocus(Qt::OtherFocusReason);
     if (!_startedSideJobs) {
         _startedSideJobs = true;
-        _subscriptions.push_back(_container.listen(cloudSyncInitProvider, [](const auto&) {}));
+        // Once the cloud's credentials are read the badge knows whether there is an account.
+        _subscriptions.push_back(_container.listen(cloudSyncInitProvider, [this](const auto&) {
+            if (_cloudBadge)
+                _cloudBadge->refresh();
+        }));
         _subscriptions.push_back(_container.listen(legacyDebtRepairProvider, [](const auto&) {}));
         _subscriptions.push_back(_container.listen(searchReadAheadProvider, [](const auto&) {}));
         // The daily backup reads the whole file: it starts once the first page
