@@ -77,7 +77,7 @@ TEST_F(PdfDeliveryTest, SaveWritesIntoTheDownloadsFolderAndOffersToOpen) {
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1].text, QStringLiteral("تم حفظ الملف في ") + QDir::toNativeSeparators(savedFolder()));
     EXPECT_FALSE(notices[1].isError);
-    EXPECT_TRUE(notices[1].staysOpen);
+    EXPECT_FALSE(notices[1].staysOpen) << "the saved-file message closes by itself";
     EXPECT_EQ(notices[1].actionLabel, QStringLiteral("فتح"));
     notices[1].action();
     EXPECT_EQ(platform.openCalls, QStringList{path});

@@ -5,6 +5,7 @@
 set(QUORVANE_COUNTER_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_cart_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_keys_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pos_counter_focus_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_look_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_products_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_rules_test.cpp

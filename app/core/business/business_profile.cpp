@@ -1,6 +1,8 @@
 // The six business profiles and category presets as constants.
 #include "core/business/business_profile.h"
 
+#include "core/business/unit_codes.h"
+
 #include <algorithm>
 
 namespace tamvoria {
@@ -98,6 +100,13 @@ const QStringList& CategoryPresets::forType(BusinessType type) {
         texts({"محركات", "كهرباء", "فرامل", "إطارات", "زيوت وفلاتر", "بودي", "تعليق وتوجيه", "تكييف"}),
     };
     return presets[static_cast<int>(type)];
+}
+
+QString BusinessProfile::unitLabel(const QString& code) const {
+    for (const UnitPreset& preset : unitPresets)
+        if (preset.code == code)
+            return preset.label;
+    return unitLabelAr(code);
 }
 
 } // namespace tamvoria

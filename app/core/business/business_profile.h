@@ -44,6 +44,9 @@ struct BusinessProfile {
 
     bool hasField(ExtraField field) const;
     bool hasScreen(ExtraScreen screen) const;
+    // The Arabic label of a unit code: the business type's own preset, else
+    // the shared unit labels; never the code of a known unit.
+    QString unitLabel(const QString& code) const;
 };
 
 const BusinessProfile& businessProfileFor(BusinessType type);

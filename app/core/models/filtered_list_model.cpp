@@ -57,6 +57,11 @@ void FilteredListModel::setRowFilter(std::function<bool(int)> accepts) {
     resetAll();
 }
 
+void FilteredListModel::setSearchAlsoPasses(std::function<bool(int)> passes) {
+    _alsoPasses = std::move(passes);
+    resetAll();
+}
+
 void FilteredListModel::refilter() {
     resetAll();
 }
@@ -73,7 +78,8 @@ int FilteredListModel::passingRowFilter() const {
 bool FilteredListModel::accepts(int sourceRow) const {
     if (_rowFilter && !_rowFilter(sourceRow))
         return false;
-    return _folded.isEmpty() || foldedRecordMatches(_list->searchTextAt(sourceRow), _folded);
+    return _folded.isEmpty() || foldedRecordMatches(_list->searchTextAt(sourceRow), _folded) ||
+           (_alsoPasses && _alsoPasses(sourceRow));
 }
 
 void FilteredListModel::rebuildRows() {

@@ -30,6 +30,9 @@ class FilteredListModel final : public QAbstractProxyModel {
     QString searchText() const { return _query; }
     // A row of the source passes only when this says so (none: every row).
     void setRowFilter(std::function<bool(int sourceRow)> accepts);
+    // Rows that pass the search whatever their text (found for it elsewhere,
+    // as a product by one of its other barcodes); the row filter still holds.
+    void setSearchAlsoPasses(std::function<bool(int sourceRow)> passes);
     // The predicate's answers may have changed (a tab or a status changed).
     void refilter();
 
@@ -67,6 +70,7 @@ class FilteredListModel final : public QAbstractProxyModel {
     QString _query;  // as typed
     QString _folded; // folded once
     std::function<bool(int)> _rowFilter;
+    std::function<bool(int)> _alsoPasses;
     std::vector<char> _accepted; // per source row
     std::vector<int> _rows;      // proxy row -> source row, ascending
     std::vector<int> _proxyOf;   // source row -> proxy row or -1

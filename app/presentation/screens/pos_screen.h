@@ -14,10 +14,11 @@
 // looked up 180 ms after its last character, or at once on Enter; the field
 // is emptied before the lookup, white space alone is never looked up. The
 // key map sees every key pressed inside the counter before the focused field
-// (F2 search, Esc back to the scanner, F12/F11/F10 checkout, arrows, Enter,
-// + / = / -, Delete); a key it does not take goes on to the field. Only the
-// scanner and the search fields take the focus; after the first frame and
-// after every lookup the scanner gets it back unless the search field holds it.
+// (F2 search, Esc back to the scanner, F7 quantity and F8 discount of the last
+// line, F12/F11/F10 checkout, arrows, Enter, + / = / -, Delete); a key it does
+// not take goes on to the field. Only the scanner and the search fields take
+// the focus; after the first frame, after every lookup and after a dialog of
+// the counter closes the scanner gets it back unless the search field holds it.
 // After every wait the screen acts only while it is still there.
 #pragma once
 
@@ -91,9 +92,15 @@ class PosScreen final : public QWidget {
     void queueScannerValue(const QString& value);
     void consumeScannerValue();
     void requestScannerFocus();
-    bool handleKey(QKeyEvent* event);
+    // After a dialog of the counter closed: the window active again and the
+    // typing where it was (the search field or the scanner).
+    void takeTypingBack();
+    // `at`: the field the key is typed into.
+    bool handleKey(QKeyEvent* event, const QWidget* at);
     void checkoutWith(const QString& method);
     void moveSelection(int step);
+    // A barcode that found nothing leaves the search field it was typed into.
+    void forgetMissedCode(const QString& code);
 
     // Toolbar and cart actions.
     void showCheckout();
@@ -132,6 +139,8 @@ class PosScreen final : public QWidget {
     QPushButton* _summaryPay = nullptr;
     QLabel* _summaryTotal = nullptr;
     QPointer<BottomSheet> _cartSheet;
+    // Dialogs opened while the counter had the typing (compared, never used).
+    std::vector<const QWidget*> _dialogsOver;
 };
 
 } // namespace tamvoria

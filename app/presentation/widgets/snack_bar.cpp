@@ -5,6 +5,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/theme/app_icons.h"
+#include "core/widgets/message_room.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -142,7 +143,7 @@ void SnackBar::place() {
     const int width = std::min(snack_bar_detail::kMaxWidth, window->width() - 2 * snack_bar_detail::kMargin);
     const auto fit = [&] {
         const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-        setGeometry((window->width() - width) / 2, window->height() - height - snack_bar_detail::kMargin,
+        setGeometry((window->width() - width) / 2, messageFloor(window) - height - snack_bar_detail::kMargin,
                     width, height);
     };
     fit();

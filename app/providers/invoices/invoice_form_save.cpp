@@ -259,12 +259,18 @@ void InvoiceFormController::logPurchaseFailure(bool asDraft, const std::vector<I
 QFuture<void> InvoiceFormController::addContact() {
     if (!_push)
         co_return;
-    QFuture<QVariant> closed = _push(QStringLiteral("/contacts/new"));
-    co_await closed;
+    // The form opens as the kind of party the field takes, and the contact
+    // it creates is the one chosen here.
+    const QString type = isSales() ? QStringLiteral("customer") : QStringLiteral("vendor");
+    QFuture<QVariant> closed = _push(QStringLiteral("/contacts/new?type=") + type);
+    const QVariant answer = co_await closed;
     _container.invalidate(allContactsProvider);
     _container.invalidate(contactsWithBalanceProvider(std::optional<QString>()));
     _container.invalidate(contactsWithBalanceProvider(std::optional<QString>(QStringLiteral("customer"))));
     _container.invalidate(contactsWithBalanceProvider(std::optional<QString>(QStringLiteral("vendor"))));
+    const QString id = answer.toString();
+    if (answer.isValid() && !id.isEmpty())
+        onContactChanged(id);
 }
 
 QFuture<void> InvoiceFormController::addInsurerQuickly() {

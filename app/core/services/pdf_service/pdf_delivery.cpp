@@ -65,7 +65,6 @@ void PdfService::savePdf(const PdfActionsContext& context, const QByteArray& byt
         PdfDeliveryPlatform* platform = context.platform;
         report(context,
                PdfNotice{.text = QStringLiteral("تم حفظ الملف في ") + QDir::toNativeSeparators(folder),
-                         .staysOpen = true,
                          .actionLabel = QStringLiteral("فتح"),
                          .action = [platform, path] { platform->openFile(path); }});
     } catch (const std::exception& e) {

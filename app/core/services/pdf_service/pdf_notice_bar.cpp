@@ -2,6 +2,8 @@
 // edge as the host is resized.
 #include "core/services/pdf_service/pdf_notice_bar.h"
 
+#include "core/widgets/message_room.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +46,14 @@ PdfNoticeBar::PdfNoticeBar(QWidget* host)
 void PdfNoticeBar::showNotice(const PdfNotice& notice) {
     const QString background = notice.isError ? QStringLiteral("#D32F2F") : QStringLiteral("#388E3C");
     setStyleSheet(QStringLiteral("#pdfNoticeBar { background: %1; border-radius: 6px; }"
-                                 "#pdfNoticeBar QLabel, #pdfNoticeBar QPushButton { color: white; }")
+                                 "#pdfNoticeBar QLabel { color: white; background: transparent; }"
+                                 // The application's button look would paint them on the surface
+                                 // colour: white on white in the light theme.
+                                 "#pdfNoticeBar QPushButton { color: white; background: transparent;"
+                                 " border: 1px solid transparent; border-radius: 4px; padding: 4px 10px;"
+                                 " font-weight: 600; }"
+                                 "#pdfNoticeBar QPushButton:hover, #pdfNoticeBar QPushButton:focus {"
+                                 " background: rgba(255, 255, 255, 40); border-color: rgba(255, 255, 255, 90); }")
                       .arg(background));
     _text->setText(notice.text);
     _action->setText(notice.actionLabel);
@@ -52,7 +61,8 @@ void PdfNoticeBar::showNotice(const PdfNotice& notice) {
     _onAction = notice.action;
     _timer->stop();
     if (!notice.staysOpen)
-        _timer->start(kAutoCloseMs);
+        // A message with an action leaves time to take it.
+        _timer->start(notice.actionLabel.isEmpty() ? kAutoCloseMs : kActionCloseMs);
     placeAtFoot();
     show();
     raise();
@@ -77,7 +87,7 @@ void PdfNoticeBar::placeAtFoot() {
     const int margin = 12;
     const int width = std::max(0, host->width() - 2 * margin);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry(margin, host->height() - height - margin, width, height);
+    setGeometry(margin, messageFloor(host) - height - margin, width, height);
 }
 
 } // namespace tamvoria

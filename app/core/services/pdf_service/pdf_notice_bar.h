@@ -1,6 +1,8 @@
 // A message strip at the foot of a window: the delivery actions' own message
 // area where the screen gives none (and on the preview page). A new message
-// replaces the one shown; errors close by themselves after a few seconds.
+// replaces the one shown; each closes by itself after a few seconds (one
+// with an action a little later), or stays when it asks to. It stays clear of
+// the host's marked strips (message_room.h).
 #pragma once
 
 #include "core/services/pdf_service/pdf_delivery_platform.h"
@@ -24,6 +26,7 @@ class PdfNoticeBar final : public QFrame {
     static PdfNoticeBar* showOn(QWidget* host, const PdfNotice& notice);
 
     static constexpr int kAutoCloseMs = 4000;
+    static constexpr int kActionCloseMs = 8000;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -83,6 +83,11 @@ CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCar
         _subscriptions.clear();
     });
     qApp->installEventFilter(this);
+    // The completion button names the key that works from where the focus is.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (!_ended)
+            refresh();
+    });
     refresh();
 }
 
@@ -171,6 +176,11 @@ void CheckoutSheet::choosePaymentMethod(const QString& code) {
     _paymentMethod = code;
     fillAmountField(moneyInput(requiredImmediateAmount()));
     refresh();
+    if (code == pos_payment::cash) {
+        // Back to cash: the amount is typed at once, as when the sheet opened.
+        _amountField->setFocus(Qt::OtherFocusReason);
+        _amountField->selectAll();
+    }
     // The chip writes the cart at once: closing the sheet keeps the choice.
     _container.read(posCartProvider).setPaymentMethod(code);
 }
@@ -255,13 +265,25 @@ bool CheckoutSheet::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (isEnter(key->key()) && mods == Qt::NoModifier) {
-            // Enter completes from the amount field only; elsewhere it does nothing.
-            if (watched == _amountField)
+            if (enterCompletesFrom(watched))
                 completeIfReady();
             return true;
         }
     }
     return BottomSheet::eventFilter(watched, event);
+}
+
+bool CheckoutSheet::enterCompletesFrom(const QObject* focus) const {
+    if (focus == _amountField)
+        return true;
+    return !_amountField->isVisibleTo(this) && !qobject_cast<const QLineEdit*>(focus);
+}
+
+QString CheckoutSheet::completeKeyHint() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        focus = this;
+    return enterCompletesFrom(focus) ? QStringLiteral("Enter") : QStringLiteral("F12");
 }
 
 // ---- the sale -------------------------------------------------------------------

@@ -73,6 +73,11 @@ class CheckoutSheet final : public BottomSheet {
     void buildCompleteButton();
 
     void choosePaymentMethod(const QString& code);
+    // Enter completes from the amount field; while the method needs no amount
+    // (the field is hidden), from anywhere in the sheet but another text field.
+    bool enterCompletesFrom(const QObject* focus) const;
+    // The completion button's key: Enter where Enter works from the focus, else F12.
+    QString completeKeyHint() const;
     void setInsuranceEnabled(bool on);
     void tapInsurer(const QString& insurerId);
     void coverageEdited(const QString& text);

@@ -331,7 +331,7 @@ void CheckoutSheet::refresh() {
     _completeSpinner->setVisible(_isProcessing);
     _completeIcon->setVisible(!_isProcessing);
     _completeText->setText(_isProcessing ? looked("جاري المعالجة...")
-                                         : looked("إتمام البيع") + QStringLiteral("  (Enter)"));
+                                         : looked("إتمام البيع") + QStringLiteral("  (") + completeKeyHint() + u')');
     setTextColor(_completeText, enabled ? AppTheme::current().colors.onPrimary : mutedTextColor(this));
     _completeButton->setAccessibleName(_completeText->text());
 }

@@ -4,6 +4,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/desktop_widgets.h"
+#include "core/widgets/message_room.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -46,7 +47,8 @@ const std::vector<KeyHint>& keyboardHintEntries() {
     static const std::vector<KeyHint> entries = {
         {"F2", "بحث"},          {"↑ ↓ ← →", "تنقل بين الأصناف"},
         {"Enter", "إضافة"},     {"+ / −", "الكمية"},
-        {"Del", "حذف آخر صنف"}, {"F12", "دفع نقدي"},
+        {"Del", "حذف آخر صنف"}, {"F7", "تعديل الكمية"},
+        {"F8", "إضافة خصم"},    {"F12", "دفع نقدي"},
         {"F11", "دفع بنكي"},    {"F10", "آجل"},
         {"Esc", "إلغاء البحث"},
     };
@@ -57,6 +59,7 @@ QWidget* keyboardHints(const QLocale& locale, QWidget* parent) {
     auto* strip = new QFrame(parent);
     strip->setObjectName(QStringLiteral("keyboardHints"));
     strip->setAttribute(Qt::WA_StyledBackground);
+    keepClearOfMessages(strip);
     const ThemeColors& c = AppTheme::current().colors;
     strip->setStyleSheet(QStringLiteral("#keyboardHints { background: %1; border-top: 1px solid %2; }")
                              .arg(cssColor(c.surface), cssColor(DesktopSurfaces::current().outline)));

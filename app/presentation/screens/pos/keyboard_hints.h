@@ -24,7 +24,7 @@ class KeyCap final : public QLabel {
     bool _restyling = false;
 };
 
-// The nine entries in order: key label and description (Arabic, looked up when shown).
+// The entries in order: key label and description (Arabic, looked up when shown).
 struct KeyHint {
     const char* key;
     const char* description;

@@ -16,8 +16,11 @@
 #include "repositories/product_repository.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace tamvoria {
 
@@ -35,8 +38,10 @@ bool isMinusKey(const QKeyEvent* e) {
     return e->text() == QStringLiteral("-");
 }
 
-bool isCheckoutOrFocusKey(int key) {
-    return key == Qt::Key_F2 || key == Qt::Key_F10 || key == Qt::Key_F11 || key == Qt::Key_F12;
+// The function keys of the counter: they work from wherever the focus is in it.
+bool isCounterFunctionKey(int key) {
+    return key == Qt::Key_F2 || key == Qt::Key_F7 || key == Qt::Key_F8 || key == Qt::Key_F10 ||
+           key == Qt::Key_F11 || key == Qt::Key_F12;
 }
 
 } // namespace pos_screen_keys_detail
@@ -63,18 +68,56 @@ void PosScreen::consumeScannerValue() {
 void PosScreen::requestScannerFocus() {
     if (!isVisible() || !_desktop.value_or(false) || !_scanner->isVisible())
         return;
-    if (_products->searchField()->hasFocus() || _scanner->hasFocus())
+    // The window's own focus, not the application's: while another window is
+    // active (a dialog, a message) the search field still holds the typing
+    // and must get it back, not the scanner.
+    const QWidget* last = window()->focusWidget();
+    if (last == _products->searchField() || last == _scanner)
         return;
     _scanner->setFocus(Qt::OtherFocusReason);
 }
 
+void PosScreen::takeTypingBack() {
+    if (!isVisible() || !_desktop.value_or(false) || QApplication::activeModalWidget())
+        return;
+    QWidget* target = focusProxy() ? focusProxy() : _scanner;
+    if (!target->isVisible())
+        target = _scanner;
+    window()->activateWindow();
+    target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 // ---- the key map ----
 
+namespace pos_screen_keys_detail {
+
+// A dialog or sheet over this window (not a message, a menu or a tip).
+bool isDialogOver(const QObject* watched, const QWidget* window) {
+    const auto* dialog = qobject_cast<const QDialog*>(watched);
+    return dialog && dialog->isWindow() && dialog->parentWidget() && dialog->parentWidget()->window() == window;
+}
+
+} // namespace pos_screen_keys_detail
+
 bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
+    using namespace pos_screen_keys_detail;
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowActivate && watched == window()) {
         // Back from a dialog or another window: the scanner listens again.
         QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
+        return false;
+    }
+    if ((type == QEvent::Show || type == QEvent::Hide) && isDialogOver(watched, window())) {
+        // A dialog opened while the counter had the typing gives it back when
+        // it closes, whatever the window system does with the focus meanwhile.
+        auto* dialog = static_cast<QWidget*>(watched);
+        if (type == QEvent::Show) {
+            const QWidget* last = window()->focusWidget();
+            if (isVisible() && last && isAncestorOf(last))
+                _dialogsOver.push_back(dialog);
+        } else if (std::erase(_dialogsOver, dialog) > 0) {
+            QTimer::singleShot(0, this, [this] { takeTypingBack(); });
+        }
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
@@ -82,29 +125,46 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
     if (!_desktop.value_or(false) || !watched->isWidgetType() || !isVisible())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    // Once per key: the first delivery, to the focused widget inside the counter.
-    if (widget != QApplication::focusWidget() || !isAncestorOf(widget))
-        return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* focus = QApplication::focusWidget();
+    if ((!focus || focus == window()) && widget == window()) {
+        // Nothing has the focus (the window system left the window without
+        // it): the typing comes back to the counter, and the key is taken
+        // there, by the key map or by the field.
+        if (type == QEvent::ShortcutOverride) {
+            if (!isCounterFunctionKey(key->key()))
+                return false;
+            key->accept();
+            return true;
+        }
+        takeTypingBack();
+        QWidget* at = focusProxy() && focusProxy()->isVisible() ? focusProxy() : _scanner;
+        if (!handleKey(key, at))
+            QApplication::sendEvent(at, key);
+        return true;
+    }
+    // Once per key: the first delivery, to the focused widget inside the counter.
+    if (widget != focus || !isAncestorOf(widget))
+        return false;
     if (type == QEvent::ShortcutOverride) {
         // The counter's F-keys and Esc win over any shortcut of the window;
         // the key press that follows does the work.
         const bool escape = key->key() == Qt::Key_Escape &&
                             (_products->searchField()->hasFocus() || _products->selectedIndex() >= 0);
-        if (pos_screen_keys_detail::isCheckoutOrFocusKey(key->key()) || escape) {
+        if (isCounterFunctionKey(key->key()) || escape) {
             key->accept();
             return true;
         }
         return false;
     }
-    return handleKey(key);
+    return handleKey(key, widget);
 }
 
-bool PosScreen::handleKey(QKeyEvent* e) {
+bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
     using namespace pos_screen_keys_detail;
     QLineEdit* search = _products->searchField();
-    const bool scannerIdle = _scanner->hasFocus() && _scanner->text().isEmpty();
-    const bool searchFocused = search->hasFocus();
+    const bool scannerIdle = at == _scanner && _scanner->text().isEmpty();
+    const bool searchFocused = at == search;
     const PosCartState& cart = _cart.state();
     const int key = e->key();
     switch (key) {
@@ -128,6 +188,17 @@ bool PosScreen::handleKey(QKeyEvent* e) {
         return true;
     case Qt::Key_F10:
         checkoutWith(pos_payment::credit);
+        return true;
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+        if (cart.isEmpty()) {
+            dialogs().notice(pos::looked(_context.locale, "السلة فارغة"));
+            return true;
+        }
+        if (key == Qt::Key_F7)
+            dialogs().showQuantityDialog(cart.items().back());
+        else
+            dialogs().showDiscountDialog(cart.items().back());
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {
@@ -173,6 +244,18 @@ bool PosScreen::handleKey(QKeyEvent* e) {
         return true;
     }
     return false;
+}
+
+void PosScreen::forgetMissedCode(const QString& code) {
+    // Where the search field takes the scanner's codes (the narrow layout), a
+    // code left behind would be glued to the next scan. A name search that
+    // shows products stays: the cashier is choosing among them.
+    QLineEdit* search = _products->searchField();
+    if (search->text().trimmed() != code.trimmed())
+        return;
+    const bool hasLetters = std::any_of(code.cbegin(), code.cend(), [](QChar c) { return c.isLetter(); });
+    if (!hasLetters || _products->visibleCount() == 0)
+        _products->clearSearchQuietly();
 }
 
 void PosScreen::moveSelection(int step) {
@@ -234,6 +317,7 @@ QFuture<void> PosScreen::handleBarcodeSearch(const QString& code) {
         .then(this,
               [this, code](const std::optional<ProductBarcodeMatch>& match) {
                   if (!match) {
+                      forgetMissedCode(code);
                       if (isVisible())
                           dialogs().notice(QStringLiteral("لم يتم العثور على صنف بالباركود: ") + code, true,
                                            3000);

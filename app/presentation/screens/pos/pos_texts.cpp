@@ -17,10 +17,7 @@ QString firstGrapheme(const QString& text) {
 }
 
 QString unitLabel(const BusinessProfile& profile, const QString& unit) {
-    for (const UnitPreset& preset : profile.unitPresets)
-        if (preset.code == unit)
-            return preset.label;
-    return unit;
+    return profile.unitLabel(unit);
 }
 
 QString looked(const QLocale& locale, const char* arabic) {

@@ -2,6 +2,8 @@
 // decides what the form shows (item type, stock tracking, business type).
 #include "presentation/screens/products/product_form_screen.h"
 
+#include "presentation/widgets/common/screen_layouts.h"
+
 #include "core/business/business_profile.h"
 #include "core/clock.h"
 #include "core/config/currencies.h"
@@ -12,6 +14,7 @@
 #include "presentation/screens/products/product_units_section.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/form_field.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
 #include "presentation/widgets/snack_bar.h"
@@ -43,14 +46,6 @@ struct StoredProduct {
     std::vector<ProductUnit> units;
     std::vector<ProductBarcode> barcodes;
 };
-
-// The label of a unit code among the business type's presets, else the code.
-QString presetLabel(const BusinessProfile& profile, const QString& code) {
-    for (const UnitPreset& preset : profile.unitPresets)
-        if (preset.code == code)
-            return preset.label;
-    return code;
-}
 
 void selectData(QComboBox* box, const QVariant& value) {
     const int index = box->findData(value);
@@ -135,6 +130,10 @@ ProductFormScreen::ProductFormScreen(const ScreenContext& context, std::optional
     }
     showValues(_state);
     applyLayout();
+    // Tab reads the form as it is laid out: the units section is made before
+    // the prices (they feed its hints) but comes after the stock.
+    tabInLayoutOrder(this);
+    connect(_units, &ProductUnitsSection::rowsChanged, this, [this] { tabInLayoutOrder(this); });
 }
 
 ProductFormScreen::~ProductFormScreen() = default;
@@ -327,9 +326,10 @@ void ProductFormScreen::fillUnitDropdown(QComboBox* box, const QString& current)
         box->addItem(tr(preset.label), preset.code);
         found = found || preset.code == current;
     }
-    // A unit of the item that the business type does not offer is shown as its code.
+    // A unit of the item that the business type does not offer is shown by
+    // its shared label (its code only when nobody knows it).
     if (!found && !current.isEmpty())
-        box->addItem(current, current);
+        box->addItem(tr(profile.unitLabel(current)), current);
     product_form_screen_detail::selectData(box, current);
 }
 
@@ -364,7 +364,7 @@ void ProductFormScreen::refresh() {
     _packaging->setVisible(pharmacy && good);
     fillUnitDropdown(_dispensingUnit, _state.dispensingUnit.value_or(_state.baseUnit));
     fillUnitDropdown(_packUnit, _state.packUnit.value_or(_state.baseUnit));
-    const QString base = product_form_screen_detail::presetLabel(profile, _state.baseUnit);
+    const QString base = profile.unitLabel(_state.baseUnit);
     _dispensingFactor->setLabel(factorLabel(base, QStringLiteral(" في وحدة الصرف"),
                                             QStringLiteral("Number of %1 per dispensing unit")));
     _packFactor->setLabel(

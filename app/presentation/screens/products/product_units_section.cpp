@@ -241,6 +241,7 @@ void ProductUnitsSection::renumber() {
     for (size_t i = 0; i < _extraBarcodes.size(); ++i)
         _extraBarcodes[i].second->editor()->setObjectName(QStringLiteral("extraBarcode") +
                                                           QString::number(i));
+    emit rowsChanged();
 }
 
 } // namespace tamvoria

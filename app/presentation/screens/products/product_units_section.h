@@ -35,6 +35,10 @@ class ProductUnitsSection final : public QFrame {
     void addExtraBarcode(const QString& barcode = {});
     int rowCount() const { return int(_rows.size()); }
 
+  signals:
+    // A row or a barcode came or went (the form's Tab order follows).
+    void rowsChanged();
+
   private:
     struct Row {
         QWidget* box = nullptr;

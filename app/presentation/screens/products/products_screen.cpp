@@ -3,6 +3,7 @@
 #include "presentation/screens/products/products_screen.h"
 
 #include "core/localization/app_text.h"
+#include "core/utils/app_logger.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/widgets/adaptive_layout.h"
@@ -77,6 +78,9 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
         showFirstScreen(std::exchange(_pendingFirstScreen, std::nullopt).value());
     _filtered->setRowFilter(
         [this](int row) { return productInTab(_list->model()->rowAt(row).product, _tab); });
+    _filtered->setSearchAlsoPasses([this](int row) {
+        return !_barcodeHolder.isEmpty() && _list->model()->rowAt(row).product.id == _barcodeHolder;
+    });
 
     _layouts = addLayoutStack(this, {buildDesktop(), buildNarrow()});
 
@@ -183,8 +187,36 @@ void ProductsScreen::setSearchText(const QString& text) {
     // The wide table starts afresh for a new search; the narrow cards keep their selection.
     if (_desktop)
         clearSelection();
+    _barcodeHolder.clear();
     _filtered->setSearchText(text);
     onListChanged();
+    lookUpBarcode(text);
+}
+
+void ProductsScreen::lookUpBarcode(const QString& text) {
+    // The list's text holds each product's main barcode only; a code of one
+    // of its units (a carton's) is found by one indexed read of the barcodes.
+    const QString code = text.trimmed();
+    const std::optional<QString> tenant = _context.container.read(currentTenantIdProvider);
+    if (code.isEmpty() || code.contains(u' ') || !tenant)
+        return;
+    const auto products = holdValue(_context.container, productRepositoryProvider);
+    _context.container.read(databaseProvider)
+        .run([products, tenant = *tenant, code] {
+            const std::optional<ProductBarcodeMatch> match = products->findByBarcode(tenant, code);
+            return match ? match->product.id : QString();
+        })
+        .then(this,
+              [this, text](const QString& id) {
+                  if (id.isEmpty() || text != _search)
+                      return;
+                  _barcodeHolder = id;
+                  _filtered->refilter();
+                  onListChanged();
+              })
+        .onFailed(this, [](const std::exception& e) {
+            AppLogger::w(QStringLiteral("Products list: the barcode look-up failed"), e);
+        });
 }
 
 void ProductsScreen::clearSelection() {

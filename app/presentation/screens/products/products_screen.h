@@ -105,6 +105,7 @@ class ProductsScreen final : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void lookUpBarcode(const QString& text);
     // ---- the list (products_screen.cpp) ----
     void follow(const std::optional<QString>& tenantId);
     // The first screenful read ahead of the list, shown until the list is in.
@@ -144,6 +145,8 @@ class ProductsScreen final : public QWidget {
     ScreenContext _context;
     ProductListTab _tab = ProductListTab::all;
     QString _search;
+    // The product that holds the search text as one of its other barcodes.
+    QString _barcodeHolder;
     bool _searchOpen = false;
     bool _desktop = true;
     bool _failed = false;

@@ -38,6 +38,14 @@ void createCompanyRecords(AppDatabase& db, InventoryRepository& inventory, const
         db.setSetting(QStringLiteral("current_tenant_id"), setup.tenantId);
         for (const QString& name : CategoryPresets::forType(setup.type))
             inventory.createCategory(name, name, setup.tenantId);
+        // The shop's stock has a place from the first product on: the product
+        // form offers it, chosen, and stock counts and moves can name it.
+        if (!inventory.getDefaultWarehouse(setup.tenantId))
+            inventory.createWarehouse(NewWarehouse{.code = QStringLiteral("WH-01"),
+                                                   .isDefault = true,
+                                                   .name = QStringLiteral("Main Warehouse"),
+                                                   .nameAr = QStringLiteral("المستودع الرئيسي"),
+                                                   .tenantId = setup.tenantId});
     });
 }
 

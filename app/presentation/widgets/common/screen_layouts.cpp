@@ -6,6 +6,8 @@
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,6 +52,49 @@ QTimer* coalescingTimer(QObject* parent, std::function<void()> run) {
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, parent, std::move(run));
     return timer;
+}
+
+namespace screen_layouts_detail {
+
+void collectStops(QWidget* widget, std::vector<QWidget*>& out);
+
+void collectStops(QLayout* layout, std::vector<QWidget*>& out) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget())
+            collectStops(w, out);
+        else if (QLayout* inner = item->layout())
+            collectStops(inner, out);
+    }
+}
+
+void collectStops(QWidget* widget, std::vector<QWidget*>& out) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+        out.push_back(widget);
+        return;
+    }
+    if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
+        if (scroll->widget())
+            collectStops(scroll->widget(), out);
+        return;
+    }
+    if (widget->layout())
+        collectStops(widget->layout(), out);
+}
+
+} // namespace screen_layouts_detail
+
+std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root) {
+    std::vector<QWidget*> stops;
+    if (root->layout())
+        screen_layouts_detail::collectStops(root->layout(), stops);
+    return stops;
+}
+
+void tabInLayoutOrder(QWidget* root) {
+    const std::vector<QWidget*> stops = tabStopsInLayoutOrder(root);
+    for (size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 } // namespace tamvoria

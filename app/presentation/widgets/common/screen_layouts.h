@@ -1,13 +1,14 @@
 // Pieces every list screen with a wide and a narrow layout repeats: the stack
 // of its two layouts, showing one of them without the other holding the
 // window's size, the loading and error pages of a list, and the timer that
-// redraws once a turn however many changes came.
+// redraws once a turn however many changes came; and the Tab order of a form.
 #pragma once
 
 #include <QString>
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class QLabel;
 class QObject;
@@ -27,5 +28,13 @@ void showOnlyPage(QStackedWidget* stack, int index);
 QLabel* addLoadingAndErrorPages(QStackedWidget* body, const QString& errorName, int spinnerSize = 32);
 // A timer that, started any number of times, runs `run` once on the next turn.
 QTimer* coalescingTimer(QObject* parent, std::function<void()> run);
+// Tab and Shift+Tab go through the fields under `root` in the order its
+// layouts place them, which is the reading order (top to bottom, and along
+// a row in the reading direction), whatever order they were made in. A
+// widget that takes the focus is one stop (its insides are its own); a
+// scroll area's content is walked as part of the page.
+void tabInLayoutOrder(QWidget* root);
+// The stops tabInLayoutOrder gives, in order (hidden ones included).
+std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root);
 
 } // namespace tamvoria

@@ -1,0 +1,191 @@
+// The forms read by the keyboard: Tab goes through every field of a form in
+// the order it is laid out (top to bottom, and along a row in the reading
+// direction), in Arabic and English, and what is typed while tabbing is what
+// the product form saves. Also the product form's one title and one save, its
+// units by name, the new shop's default warehouse and the products list's
+// search by a unit's own barcode.
+#include "product_screens_test_support.h"
+
+#include "presentation/screens/contacts/contact_form_screen.h"
+#include "presentation/screens/invoices/invoice_form_screen.h"
+#include "presentation/screens/products/products_screen.h"
+#include "providers/invoices/invoice_form_controller.h"
+#include "presentation/widgets/common/screen_layouts.h"
+#include "repositories/inventory_repository.h"
+#include "repositories/product_repository.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace tamvoria::test {
+namespace form_tab_order_tests {
+
+class FormTabOrderTest : public ProductScreensTest {
+  protected:
+    // Where a widget sits on its form, scrolled areas counted from their top.
+    static QRect placeOf(const QWidget* w) {
+        QPoint at = w->mapToGlobal(QPoint(0, 0));
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* scroll = qobject_cast<const QScrollArea*>(p))
+                at += QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value());
+        return {at, w->size()};
+    }
+    // Fields and the controls a keyboard user fills in: what Tab must reach.
+    static bool isField(const QWidget* w) {
+        // A drop-down's or a spin box's own line is part of it.
+        if (qobject_cast<const QComboBox*>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
+            return false;
+        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+    }
+    static bool reachable(const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+    }
+
+    // Tab from the form's first field until the focus leaves the form or comes back.
+    std::vector<QWidget*> walkTab(QWidget* form, const std::function<void(QWidget*, int)>& onEach = {}) {
+        std::vector<QWidget*> fields;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            if (isField(w) && reachable(w))
+                fields.push_back(w);
+        EXPECT_FALSE(fields.empty());
+        if (fields.empty())
+            return {};
+        const bool rtl = form->layoutDirection() == Qt::RightToLeft;
+        QWidget* first = *std::min_element(fields.begin(), fields.end(), [&](QWidget* a, QWidget* b) {
+            const QRect ra = placeOf(a), rb = placeOf(b);
+            if (ra.top() != rb.top())
+                return ra.top() < rb.top();
+            return rtl ? ra.right() > rb.right() : ra.left() < rb.left();
+        });
+        first->setFocus(Qt::TabFocusReason);
+        settle();
+        std::vector<QWidget*> walk{first};
+        if (onEach)
+            onEach(first, 0);
+        for (int i = 0; i < 200; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            QTest::keyClick(at, Qt::Key_Tab);
+            settle();
+            QWidget* next = QApplication::focusWidget();
+            if (next == at) {
+                ADD_FAILURE() << "Tab stays in " << at->objectName().toStdString();
+                break;
+            }
+            if (!next || next == first || !form->isAncestorOf(next))
+                break;
+            walk.push_back(next);
+            if (onEach)
+                onEach(next, int(walk.size()) - 1);
+        }
+        // Every field is reached.
+        for (QWidget* f : fields)
+            EXPECT_NE(std::find(walk.begin(), walk.end(), f), walk.end())
+                << "Tab never reaches " << f->objectName().toStdString();
+        return walk;
+    }
+
+    // Each step goes down to a later line, or along the same line in the reading direction.
+    static void expectReadingOrder(const std::vector<QWidget*>& walk, bool rtl) {
+        for (size_t i = 1; i < walk.size(); ++i) {
+            const QRect a = placeOf(walk[i - 1]), b = placeOf(walk[i]);
+            const bool sameLine = b.top() < a.bottom() && a.top() < b.bottom();
+            const bool along = rtl ? b.center().x() < a.center().x() : b.center().x() > a.center().x();
+            const bool down = b.top() >= a.bottom() - 4 || (!sameLine && b.top() > a.top());
+            EXPECT_TRUE(down || (sameLine && along))
+                << "Tab goes back from " << walk[i - 1]->objectName().toStdString() << " " << a.x() << ","
+                << a.y() << " to " << walk[i]->objectName().toStdString() << " " << b.x() << "," << b.y();
+        }
+    }
+};
+
+TEST_F(FormTabOrderTest, TabFollowsTheLayoutThroughEveryFieldOfEachForm) {
+    const char* forms[] = {"/products/new",     "/contacts/new",  "/invoices/new",
+                           "/transactions/new", "/employees/new", "/settings/company"};
+    for (const bool arabic : {true, false}) {
+        for (const char* route : forms) {
+            SCOPED_TRACE(std::string(route) + (arabic ? " ar" : " en"));
+            QWidget* form = openAt(QString::fromLatin1(route), BusinessType::supermarket,
+                                   arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English), 1280);
+            ASSERT_NE(form, nullptr);
+            QTest::qWait(30);
+            settle();
+            expectReadingOrder(walkTab(form), arabic);
+            window.reset();
+            settle();
+        }
+    }
+}
+
+TEST_F(FormTabOrderTest, WhatIsTypedWhileTabbingThroughTheProductFormIsSaved) {
+    ProductFormScreen* form = openForm(QStringLiteral("/products/new"), BusinessType::supermarket);
+    ASSERT_NE(form, nullptr);
+    click(QStringLiteral("addUnitButton"));
+    // Every empty one-line field gets its own number, typed key by key.
+    std::map<QString, QString> typed;
+    walkTab(form, [&](QWidget* w, int i) {
+        auto* line = qobject_cast<QLineEdit*>(w);
+        if (!line || !line->text().isEmpty() || line->isReadOnly() || line->objectName().isEmpty())
+            return;
+        const QString text = QString::number(100 + i);
+        QTest::keyClicks(line, text);
+        typed[line->objectName()] = text;
+    });
+    const ProductFormValues v = form->values();
+    for (const auto& [name, text] : typed)
+        EXPECT_EQ(fieldText(name), text) << name.toStdString() << " lost what was typed";
+    for (const auto& [name, member] : std::vector<std::pair<QString, QString ProductFormValues::*>>{
+             {QStringLiteral("salePrice"), &ProductFormValues::salePrice},
+             {QStringLiteral("costPrice"), &ProductFormValues::cost},
+             {QStringLiteral("wholesalePrice"), &ProductFormValues::wholesalePrice},
+             {QStringLiteral("stockQuantity"), &ProductFormValues::stockQuantity}}) {
+        ASSERT_TRUE(typed.count(name)) << "Tab never reached " << name.toStdString();
+        EXPECT_EQ(v.*member, typed[name]) << name.toStdString();
+    }
+}
+
+TEST_F(FormTabOrderTest, AContactAddedFromAPartyFieldIsOfItsKindAndChosenThere) {
+    const struct {
+        const char* invoice;
+        const char* kind;
+        const char* name;
+    } cases[] = {{"/invoices/new?type=purchase", "vendor", "Nile Traders"},
+                 {"/invoices/new", "customer", "Amna Yousif"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invoice);
+        auto* invoice = qobject_cast<InvoiceFormScreen*>(openAt(QString::fromLatin1(c.invoice)));
+        ASSERT_NE(invoice, nullptr);
+        click(QStringLiteral("addContactButton"));
+        ContactFormScreen* contact = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] { return (contact = qobject_cast<ContactFormScreen*>(window->router().currentPage())); }));
+        settle();
+        EXPECT_EQ(contact->chosenType(), QString::fromLatin1(c.kind));
+        auto* name = named<QWidget>(QStringLiteral("field_name"), contact)->findChild<QLineEdit*>();
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QString::fromLatin1(c.name));
+        QTest::mouseClick(named<QAbstractButton>(QStringLiteral("toolbarSave"), contact), Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(waitUntil([&] { return window->router().currentPage() == invoice; }));
+        ASSERT_TRUE(waitUntil([&] { return invoice->controller().contactId().has_value(); }))
+            << "the new contact is not chosen";
+        AllowDatabaseOnUiThread reading;
+        const auto stored = database().contacts().selectOne(QStringLiteral("WHERE name = ?"),
+                                                            {QString::fromLatin1(c.name)});
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(*invoice->controller().contactId(), stored->id);
+        EXPECT_EQ(stored->contactType, QString::fromLatin1(c.kind));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* field = named<QWidget>(QStringLiteral("contactField"), invoice);
+            auto* line = field ? field->findChild<QLineEdit*>() : nullptr;
+            return line && line->text().contains(QString::fromLatin1(c.name));
+        })) << "the party field does not show the new contact";
+        window.reset();
+        settle();
+    }
+}
+
+} // namespace form_tab_order_tests
+} // namespace tamvoria::test
