@@ -1,6 +1,7 @@
 // The badge's four looks: busy or idle, with a fresh or a stale backup.
 #include "core/widgets/cloud_sync_badge.h"
 
+#include "core/localization/app_text.h"
 #include "core/services/cloud_sync_manager.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -16,18 +17,23 @@
 
 namespace tamvoria {
 
-CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync) {
+CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync, bool english) {
     return {.busy = sync.isBusy(),
             .backupStale = sync.isBackupStale(),
-            .lastSync = sync.lastSyncFormatted(),
-            .lastBackup = sync.lastBackupFormatted()};
+            .lastSync = sync.lastSyncFormatted(english),
+            .lastBackup = sync.lastBackupFormatted(english)};
 }
 
-CloudSyncBadge::CloudSyncBadge(QWidget* parent)
-    : CloudSyncBadge([] { return CloudBadgeState::of(CloudSyncManager::instance()); }, parent) {}
+CloudSyncBadge::CloudSyncBadge(QWidget* parent, const QLocale& language)
+    : CloudSyncBadge(
+          [english = languageCode(language) == QStringLiteral("en")] {
+              return CloudBadgeState::of(CloudSyncManager::instance(), english);
+          },
+          parent, language) {}
 
-CloudSyncBadge::CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent)
-    : QWidget(parent), _source(std::move(source)) {
+CloudSyncBadge::CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent,
+                               const QLocale& language)
+    : QWidget(parent), _source(std::move(source)), _language(language) {
     setObjectName(QStringLiteral("cloudSyncBadge"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
@@ -100,7 +106,7 @@ void CloudSyncBadge::refresh() {
     paint(_second);
     if (state.busy) {
         _mark->setCurrentIndex(state.backupStale ? 1 : 0);
-        _first->setText(QStringLiteral("جاري المزامنة..."));
+        _first->setText(AppText::of(_language, QStringLiteral("جاري المزامنة...")));
     } else {
         const AppIcon icon = state.backupStale ? AppIcon::cloudOff : AppIcon::cloudDone;
         _icon->setPixmap(AppIcons::pixmap(icon, 18, ink));

@@ -5,6 +5,7 @@
 // minute while shown; it does not react to clicks and does no I/O.
 #pragma once
 
+#include <QLocale>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,16 +25,17 @@ struct CloudBadgeState {
     QString lastSync;   // "منذ 5 دقيقة"
     QString lastBackup; // "آخر نسخة سحابية: اليوم"
 
-    static CloudBadgeState of(const CloudSyncManager& sync);
+    static CloudBadgeState of(const CloudSyncManager& sync, bool english = false);
 };
 
 class CloudSyncBadge final : public QWidget {
     Q_OBJECT
   public:
-    // Reads the process-wide synchroniser.
-    explicit CloudSyncBadge(QWidget* parent = nullptr);
+    // Reads the process-wide synchroniser, in the language of `language`.
+    explicit CloudSyncBadge(QWidget* parent = nullptr, const QLocale& language = QLocale(QLocale::Arabic));
     // Reads `source` instead (tests, previews).
-    CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent = nullptr);
+    CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent = nullptr,
+                   const QLocale& language = QLocale(QLocale::Arabic));
 
     // Reads the four values again and redraws; the shell calls it when it rebuilds.
     void refresh();
@@ -53,6 +55,7 @@ class CloudSyncBadge final : public QWidget {
 
   private:
     std::function<CloudBadgeState()> _source;
+    QLocale _language;
     QTimer _timer;
     QColor _color;
     QStackedWidget* _mark = nullptr;

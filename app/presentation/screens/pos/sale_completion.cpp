@@ -1,6 +1,7 @@
 // The checkout's completion, the success dialog and the receipt.
 #include "presentation/screens/pos/sale_completion.h"
 
+#include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/friendly_error.h"
@@ -46,7 +47,8 @@ class ReceiptJob final : public QObject {
 
     QFuture<void> run() {
         if (!_result.invoiceId) {
-            notice(_screen, QStringLiteral("تعذر تحديد الفاتورة الخاصة بالإيصال"), 3000);
+            notice(_screen,
+                   AppText::of(_context.locale, QStringLiteral("تعذر تحديد الفاتورة الخاصة بالإيصال")), 3000);
             deleteLater();
             co_return;
         }
@@ -62,7 +64,7 @@ class ReceiptJob final : public QObject {
             });
             const LoadedSale loaded = co_await read;
             if (!loaded.sale)
-                throw AppException(QStringLiteral("تعذر تحميل بيانات الإيصال"));
+                throw AppException(AppText::of(_context.locale, QStringLiteral("تعذر تحميل بيانات الإيصال")));
             const PosReceiptPdfInput input = posReceiptInput(*loaded.sale, loaded.company, _cart);
             QFuture<QByteArray> pdf =
                 PdfService::inBackground([input] { return PdfService::generatePosReceiptPdf(input); });
@@ -70,8 +72,10 @@ class ReceiptJob final : public QObject {
             if (_screen) {
                 if (waiting)
                     waiting->finish();
-                const PdfActionsContext actions{
-                    .screen = _screen, .platform = holdValue(container, pdfDeliveryPlatformProvider).get()};
+                const PdfActionsContext actions{.screen = _screen,
+                                                .platform =
+                                                    holdValue(container, pdfDeliveryPlatformProvider).get(),
+                                                .locale = _context.locale};
                 QFuture<void> offered =
                     PdfService::showPdfActions(actions, posReceiptFileName(input.invoiceNumber), bytes);
                 co_await offered;
@@ -81,7 +85,9 @@ class ReceiptJob final : public QObject {
                 if (waiting)
                     waiting->finish();
                 notice(_screen,
-                       QStringLiteral("فشل إعداد الإيصال: ") + friendlyError(std::current_exception()), 4000);
+                       AppText::of(_context.locale, QStringLiteral("فشل إعداد الإيصال: ")) +
+                           friendlyError(std::current_exception()),
+                       4000);
             }
         }
         deleteLater();
@@ -118,7 +124,9 @@ void showCheckout(const ScreenContext& context, QWidget* screen) {
             if (!live)
                 return;
             if (!result.success) {
-                notice(live, result.error.value_or(QStringLiteral("فشل إتمام البيع")), 3000);
+                notice(live,
+                       result.error.value_or(AppText::of(context.locale, QStringLiteral("فشل إتمام البيع"))),
+                       3000);
                 return;
             }
             refreshAfterSale(context.container);
@@ -132,19 +140,22 @@ void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosS
     using namespace sale_completion_detail;
     QStringList lines;
     if (result.invoiceNumber)
-        lines << QStringLiteral("رقم الفاتورة: ") + ltrIsolated(*result.invoiceNumber);
-    lines << QStringLiteral("هل تريد طباعة الإيصال؟");
+        lines << AppText::of(context.locale, QStringLiteral("رقم الفاتورة: ")) +
+                     ltrIsolated(*result.invoiceNumber);
+    lines << AppText::of(context.locale, QStringLiteral("هل تريد طباعة الإيصال؟"));
     auto* dialog = new AppDialog(screen, QStringLiteral("saleSuccessDialog"),
-                                 QStringLiteral("تمت العملية بنجاح!"), lines.join(u'\n'), false);
+                                 AppText::of(context.locale, QStringLiteral("تمت العملية بنجاح!")),
+                                 lines.join(u'\n'), false);
     QLabel* icon = iconLabel(AppIcon::checkCircle, 64, kSuccessGreen, dialog);
     icon->setObjectName(QStringLiteral("saleSuccessIcon"));
     icon->setAlignment(Qt::AlignCenter);
     static_cast<QVBoxLayout*>(dialog->layout())->insertWidget(0, icon, 0, Qt::AlignHCenter);
     for (const char* centred : {"dialogTitle", "dialogMessage"})
         dialog->findChild<QLabel*>(QString::fromLatin1(centred))->setAlignment(Qt::AlignCenter);
-    dialog->addButton(QStringLiteral("بيع جديد"), 0, QStringLiteral("newSaleButton"));
-    QPushButton* print =
-        dialog->addButton(QStringLiteral("طباعة"), 1, QStringLiteral("printReceiptButton"), true);
+    dialog->addButton(AppText::of(context.locale, QStringLiteral("بيع جديد")), 0,
+                      QStringLiteral("newSaleButton"));
+    QPushButton* print = dialog->addButton(AppText::of(context.locale, QStringLiteral("طباعة")), 1,
+                                           QStringLiteral("printReceiptButton"), true);
     print->setIcon(AppIcons::icon(AppIcon::print, 18, primaryColor(dialog)));
     QPointer<QWidget> live(screen);
     QFuture<int> answer = dialogAnswer(dialog);

@@ -60,7 +60,7 @@ QFrame* localStorageCard(SettingsScreen& screen, QWidget* parent) {
     QFrame* card = settingsCard(parent, QStringLiteral("localStorageCard"), 8);
     auto* row = new SettingsListRow(
         {.icon = settings_icons::save,
-         .title = QStringLiteral("تخزين محلي"),
+         .title = screen.lookedUp(QStringLiteral("تخزين محلي")),
          .subtitle = screen.lookedUp(QStringLiteral("كل البيانات محفوظة على هذا الجهاز فقط")),
          .color = AppTheme::current().colors.onPrimaryContainer,
          .trailing = AppIcon::checkCircle},
@@ -93,17 +93,17 @@ QFrame* dataCard(SettingsScreen& screen, QWidget* parent) {
     SettingsScreen* s = &screen;
     QFrame* card = settingsCard(parent, QStringLiteral("dataTransferCard"), 8);
     QVBoxLayout* column = cardLayout(card);
-    column->addWidget(infoRow(settings_icons::share, QStringLiteral("تصدير حزمة نقل البيانات"),
-                              QStringLiteral("ملف JSON كامل لنقل البيانات إلى جهاز أو نسخة أخرى"),
+    column->addWidget(infoRow(settings_icons::share, screen.lookedUp(QStringLiteral("تصدير حزمة نقل البيانات")),
+                              screen.lookedUp(QStringLiteral("ملف JSON كامل لنقل البيانات إلى جهاز أو نسخة أخرى")),
                               QStringLiteral("exportInfoRow"), card));
-    QPushButton* exporting = filledButton(QStringLiteral("تصدير البيانات"), QStringLiteral("exportDataButton"),
+    QPushButton* exporting = filledButton(screen.lookedUp(QStringLiteral("تصدير البيانات")), QStringLiteral("exportDataButton"),
                                           card, AppIcon::download);
     QObject::connect(exporting, &QPushButton::clicked, s, [s] { exportDataPackageFlow(s); });
     column->addWidget(padded(exporting, QMargins(16, 0, 16, 8), card), 0, Qt::AlignRight | Qt::AlignAbsolute);
     column->addWidget(dividerLine(card));
 
-    column->addWidget(infoRow(settings_icons::uploadFile, QStringLiteral("استيراد بيانات قديمة"),
-                              QStringLiteral("استيراد من حزمة JSON أو من قاعدة بيانات SQLite أقدم"),
+    column->addWidget(infoRow(settings_icons::uploadFile, screen.lookedUp(QStringLiteral("استيراد بيانات قديمة")),
+                              screen.lookedUp(QStringLiteral("استيراد من حزمة JSON أو من قاعدة بيانات SQLite أقدم")),
                               QStringLiteral("importInfoRow"), card));
     QPushButton* package =
         outlinedButton(QStringLiteral("JSON / DB"), QStringLiteral("importPackageButton"), settings_icons::fileOpen, card);
@@ -113,7 +113,7 @@ QFrame* dataCard(SettingsScreen& screen, QWidget* parent) {
     QObject::connect(sheet, &QPushButton::clicked, s, [s] { spreadsheetImportFlow(s); });
     column->addWidget(wrappingRow({package, sheet}, card));
 
-    QLabel* templates = styledLabel(QStringLiteral("قوالب جاهزة للاستيراد"), TextStyle::bodyMedium, card,
+    QLabel* templates = styledLabel(screen.lookedUp(QStringLiteral("قوالب جاهزة للاستيراد")), TextStyle::bodyMedium, card,
                                     QColor(), QStringLiteral("templatesLabel"));
     QFont semiBold = templates->font();
     semiBold.setWeight(QFont::DemiBold);
