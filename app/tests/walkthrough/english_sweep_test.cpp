@@ -27,6 +27,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <QRegularExpression>
+
 #include <map>
 
 namespace tamvoria::test {
@@ -216,9 +218,9 @@ class EnglishSweepTest : public StockScreensTest {
         }
         return out;
     }
-    void openEnglish(int width) {
+    void openEnglish(int width, AppThemePreference theme = AppThemePreference::light) {
         setState(c(), businessTypeProvider, BusinessType::pharmacy);
-        open(QLocale(QLocale::English));
+        open(QLocale(QLocale::English), theme);
         ASSERT_TRUE(waitForView(GuardView::routed));
         for (int step = 0; step < 3; ++step) {
             window->resize(width, 860);
@@ -276,20 +278,33 @@ class EnglishSweepTest : public StockScreensTest {
     std::map<QString, QString> ids;
 };
 
+// Each screen is also written as a picture, for a person to look at, in the
+// light and the dark theme: english_<route>_<width>_<theme>.png.
 TEST_F(EnglishSweepTest, EveryRouteAtBothWidthsShowsNoArabicInterfaceText) {
     seed();
     const QStringList paths = allPaths();
     for (const QString& path : paths)
         ASSERT_FALSE(path.contains(QStringLiteral("<none>"))) << path.toStdString() << " has no row to open";
-    for (const int width : {1280, 420}) {
-        openEnglish(width);
-        for (const QString& path : paths) {
-            go(path);
-            expectEnglish(path + QStringLiteral(" at ") + QString::number(width));
-            closeDialogs();
+    for (const AppThemePreference theme : {AppThemePreference::light, AppThemePreference::dark}) {
+        const QString themeName =
+            theme == AppThemePreference::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const int width : {1280, 420}) {
+            openEnglish(width, theme);
+            for (const QString& path : paths) {
+                go(path);
+                const QString where = QString::number(width) + u'_' + themeName;
+                expectEnglish(path + QStringLiteral(" at ") + where);
+                QString name = path.mid(1);
+                name.replace(QRegularExpression(QStringLiteral("[0-9a-f]{8}-[0-9a-f-]{27}")),
+                             QStringLiteral("id"));
+                name.replace(u'/', u'_');
+                shoot(QStringLiteral("english_") + (name.isEmpty() ? QStringLiteral("dashboard") : name) +
+                      u'_' + where);
+                closeDialogs();
+            }
+            window.reset();
+            settle();
         }
-        window.reset();
-        settle();
     }
 }
 

@@ -301,7 +301,9 @@ void ReportsScreen::datesChanged() {
     switch (ReportTab(current)) {
     case ReportTab::trialBalance:
         host->follow(container, trialBalanceReportProvider, asOf,
-                     [](const TrialBalance& tb) -> QWidget* { return new TrialBalanceContent(tb); });
+                     [locale](const TrialBalance& tb) -> QWidget* {
+                         return new TrialBalanceContent(tb, nullptr, locale);
+                     });
         break;
     case ReportTab::incomeStatement:
         host->follow(container, incomeStatementProvider, income,

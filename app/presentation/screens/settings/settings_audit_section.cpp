@@ -48,9 +48,11 @@ QWidget* buildAuditLogPane(SettingsScreen& screen) {
     auto db = holdValue(screen.container(), databaseProvider);
     auto audit = holdValue(screen.container(), auditServiceProvider);
     QPointer<QLabel> label(count);
-    db->run([db, audit, tenantId] { return audit->getLogCount(tenantId); }).then(count, [label](qint64 n) {
+    db->run([db, audit, tenantId] {
+          return audit->getLogCount(tenantId);
+      }).then(count, [label, prefix = screen.lookedUp(QStringLiteral("إجمالي السجلات: "))](qint64 n) {
         if (label)
-            label->setText(screen.lookedUp(QStringLiteral("إجمالي السجلات: ")) + QString::number(n));
+            label->setText(prefix + QString::number(n));
     });
     return settingsPaneScroll(content, QStringLiteral("auditLogPane"));
 }

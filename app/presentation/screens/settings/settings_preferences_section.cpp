@@ -177,10 +177,11 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
 
     auto* workspace = new ExpandableGroup(AppIcon::spaceDashboard, screen.lookedUp(QStringLiteral("تبسيط الواجهة")),
                                           QStringLiteral("phoneWorkspaceGroup"), parent);
-    followWhileAlive(
-        workspace, c, workspacePreferencesProvider, [workspace](WorkspacePreferencesNotifier& n) {
-            workspace->header()->setSubtitle(screen.lookedUp(QStringLiteral("الوضع الحالي: ")) + presetName(n.state().preset));
-        });
+    followWhileAlive(workspace, c, workspacePreferencesProvider,
+                     [workspace, s = &screen](WorkspacePreferencesNotifier& n) {
+                         workspace->header()->setSubtitle(s->lookedUp(QStringLiteral("الوضع الحالي: ")) +
+                                                          s->lookedUp(presetName(n.state().preset)));
+                     });
     workspace->body()->addWidget(
         styledLabel(screen.lookedUp(QStringLiteral("يمكنك اختيار وضع نقطة بيع مبسّط ثم الرجوع لأي وضع آخر متى أردت.")),
                     TextStyle::bodySmall, workspace, mutedTextColor(workspace)));
