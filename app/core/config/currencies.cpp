@@ -1,6 +1,10 @@
 // The currency table and the money formatters.
 #include "core/config/currencies.h"
 
+#include "core/localization/app_text.h"
+
+#include <algorithm>
+
 #include <QLocale>
 
 namespace tamvoria {
@@ -44,6 +48,22 @@ QString formatMoney(const QString& code, double amount) {
 
 QString formatMoneyWithSymbol(const QString& code, double amount) {
     return formatMoney(code, amount) + u' ' + currencyFor(code).symbol;
+}
+
+QString symbolInLanguage(const QLocale& locale, const QString& symbol) {
+    if (languageCode(locale) != QStringLiteral("en"))
+        return symbol;
+    for (const AppCurrency& c : appCurrencies())
+        if (c.symbol == symbol && symbol != c.code)
+            return std::any_of(symbol.begin(), symbol.end(),
+                               [](QChar ch) { return ch.script() == QChar::Script_Arabic; })
+                       ? c.code
+                       : symbol;
+    return symbol;
+}
+
+QString formatMoneyWithSymbol(const QLocale& locale, const QString& code, double amount) {
+    return formatMoney(code, amount) + u' ' + symbolInLanguage(locale, currencyFor(code).symbol);
 }
 
 } // namespace tamvoria

@@ -4,6 +4,7 @@
 // exchange rates is separate and not consulted here.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <vector>
@@ -31,5 +32,12 @@ AppCurrency currencyFor(const QString& code);
 QString formatMoney(const QString& code, double amount);
 // formatMoney, a blank and the symbol: "0.00 $".
 QString formatMoneyWithSymbol(const QString& code, double amount);
+// A currency symbol as the interface language shows it. English shows no
+// Arabic letters, so an Arabic symbol of the table reads as its currency's
+// code there ("ج.س" -> "SDG"); any other symbol, and every symbol in Arabic,
+// stays as it is.
+QString symbolInLanguage(const QLocale& locale, const QString& symbol);
+// formatMoneyWithSymbol with the symbol as the language shows it.
+QString formatMoneyWithSymbol(const QLocale& locale, const QString& code, double amount);
 
 } // namespace tamvoria

@@ -242,30 +242,33 @@ std::optional<QDateTime> CloudSyncManager::lastSyncTime() const {
     return preferenceMillis(_prefs, QString::fromLatin1(cloud_keys::lastSyncTime));
 }
 
-QString CloudSyncManager::lastBackupFormatted() const {
+QString CloudSyncManager::lastBackupFormatted(bool english) const {
     const auto last = lastBackupTime();
     if (!last)
-        return QStringLiteral("لا توجد نسخة سحابية بعد");
+        return english ? QStringLiteral("No cloud backup yet") : QStringLiteral("لا توجد نسخة سحابية بعد");
     const qint64 days = last->msecsTo(_clock.now()) / (24LL * 3600 * 1000);
     if (days > 0)
-        return QStringLiteral("آخر نسخة سحابية: منذ %1 يوم").arg(days);
-    return QStringLiteral("آخر نسخة سحابية: اليوم");
+        return (english ? QStringLiteral("Last cloud backup: %1 days ago")
+                        : QStringLiteral("آخر نسخة سحابية: منذ %1 يوم"))
+            .arg(days);
+    return english ? QStringLiteral("Last cloud backup: today") : QStringLiteral("آخر نسخة سحابية: اليوم");
 }
 
-QString CloudSyncManager::lastSyncFormatted() const {
+QString CloudSyncManager::lastSyncFormatted(bool english) const {
     const auto last = lastSyncTime();
     if (!last)
-        return QStringLiteral("لم يتم المزامنة بعد");
+        return english ? QStringLiteral("Not synced yet") : QStringLiteral("لم يتم المزامنة بعد");
     const qint64 elapsedMs = last->msecsTo(_clock.now());
     const qint64 minutes = elapsedMs / 60000;
     const qint64 hours = elapsedMs / 3600000;
     if (minutes < 1)
-        return QStringLiteral("الآن");
+        return english ? QStringLiteral("Just now") : QStringLiteral("الآن");
     if (minutes < 60)
-        return QStringLiteral("منذ %1 دقيقة").arg(minutes);
+        return (english ? QStringLiteral("%1 min ago") : QStringLiteral("منذ %1 دقيقة")).arg(minutes);
     if (hours > 23)
-        return QStringLiteral("منذ %1 يوم").arg(elapsedMs / 86400000);
-    return QStringLiteral("منذ %1 ساعة").arg(hours);
+        return (english ? QStringLiteral("%1 days ago") : QStringLiteral("منذ %1 يوم"))
+            .arg(elapsedMs / 86400000);
+    return (english ? QStringLiteral("%1 hr ago") : QStringLiteral("منذ %1 ساعة")).arg(hours);
 }
 
 bool CloudSyncManager::isBackupStale() const {

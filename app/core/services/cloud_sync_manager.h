@@ -87,8 +87,9 @@ class CloudSyncManager : public QObject {
 
     std::optional<QDateTime> lastBackupTime() const;
     std::optional<QDateTime> lastSyncTime() const;
-    QString lastBackupFormatted() const;
-    QString lastSyncFormatted() const;
+    // In Arabic unless `english`.
+    QString lastBackupFormatted(bool english = false) const;
+    QString lastSyncFormatted(bool english = false) const;
     bool isBackupStale() const;
     bool isBusy() const { return _busy; }
     // Whether this device is linked with a cloud account; none until known.

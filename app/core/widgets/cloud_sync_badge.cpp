@@ -20,22 +20,27 @@
 
 namespace tamvoria {
 
-CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync) {
+CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync, bool english) {
     return {.busy = sync.isBusy(),
             .backupStale = sync.isBackupStale(),
-            .lastSync = sync.lastSyncFormatted(),
-            .lastBackup = sync.lastBackupFormatted(),
+            .lastSync = sync.lastSyncFormatted(english),
+            .lastBackup = sync.lastBackupFormatted(english),
             .notLinked = sync.accountLinked() == false,
             .backupPercent = AutoBackupActivity::instance().percent()};
 }
 
-CloudSyncBadge::CloudSyncBadge(QWidget* parent)
-    : CloudSyncBadge([] { return CloudBadgeState::of(CloudSyncManager::instance()); }, parent) {
+CloudSyncBadge::CloudSyncBadge(QWidget* parent, const QLocale& language)
+    : CloudSyncBadge(
+          [english = languageCode(language) == QStringLiteral("en")] {
+              return CloudBadgeState::of(CloudSyncManager::instance(), english);
+          },
+          parent, language) {
     connect(&AutoBackupActivity::instance(), &AutoBackupActivity::changed, this, [this] { refresh(); });
 }
 
-CloudSyncBadge::CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent)
-    : QWidget(parent), _source(std::move(source)) {
+CloudSyncBadge::CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent,
+                               const QLocale& language)
+    : QWidget(parent), _source(std::move(source)), _language(language) {
     setObjectName(QStringLiteral("cloudSyncBadge"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
@@ -117,15 +122,14 @@ void CloudSyncBadge::refresh() {
         _icon->setPixmap(AppIcons::pixmap(AppIcon::cloudOff, 18, ink));
         _icon->setProperty("icon", int(AppIcon::cloudOff));
         _mark->setCurrentWidget(_icon);
-        // The badge has no locale of its own: the application's is the interface's.
-        _first->setText(AppText::of(QLocale(), QStringLiteral("السحابة غير مربوطة")));
+        _first->setText(AppText::of(_language, QStringLiteral("السحابة غير مربوطة")));
         _second->hide();
         update();
         return;
     }
     if (state.busy) {
         _mark->setCurrentIndex(state.backupStale ? 1 : 0);
-        _first->setText(QStringLiteral("جاري المزامنة..."));
+        _first->setText(AppText::of(_language, QStringLiteral("جاري المزامنة...")));
     } else {
         const AppIcon icon = state.backupStale ? AppIcon::cloudOff : AppIcon::cloudDone;
         _icon->setPixmap(AppIcons::pixmap(icon, 18, ink));

@@ -9,6 +9,7 @@
 // can never happen.
 #pragma once
 
+#include <QLocale>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,16 +33,18 @@ struct CloudBadgeState {
     bool notLinked = false;           // the device is known to have no cloud account
     std::optional<int> backupPercent; // while the automatic backup copies
 
-    static CloudBadgeState of(const CloudSyncManager& sync);
+    static CloudBadgeState of(const CloudSyncManager& sync, bool english = false);
 };
 
 class CloudSyncBadge final : public QWidget {
     Q_OBJECT
   public:
-    // Reads the process-wide synchroniser and the automatic backup's progress.
-    explicit CloudSyncBadge(QWidget* parent = nullptr);
+    // Reads the process-wide synchroniser and the automatic backup's progress,
+    // in the language of `language`.
+    explicit CloudSyncBadge(QWidget* parent = nullptr, const QLocale& language = QLocale(QLocale::Arabic));
     // Reads `source` instead (tests, previews).
-    CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent = nullptr);
+    CloudSyncBadge(std::function<CloudBadgeState()> source, QWidget* parent = nullptr,
+                   const QLocale& language = QLocale(QLocale::Arabic));
 
     // Reads the four values again and redraws; the shell calls it when it rebuilds.
     void refresh();
@@ -62,6 +65,7 @@ class CloudSyncBadge final : public QWidget {
 
   private:
     std::function<CloudBadgeState()> _source;
+    QLocale _language;
     QTimer _timer;
     QColor _color;
     QStackedWidget* _mark = nullptr;

@@ -59,15 +59,15 @@ const QHash<QString, ScreenFactory>& builtScreens() {
     static const QHash<QString, ScreenFactory> screens = {
         {QStringLiteral("SplashScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
-             return new SplashScreen(goWith(context.router));
+             return new SplashScreen(goWith(context.router), nullptr, context.locale);
          }},
         {QStringLiteral("LoginScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
-             return new LoginScreen(goWith(context.router));
+             return new LoginScreen(goWith(context.router), nullptr, context.locale);
          }},
         {QStringLiteral("RegisterScreen"),
-         [](const ScreenRequest&, const RouteState&, const ScreenContext&) -> QWidget* {
-             return new RegisterScreen();
+         [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {
+             return new RegisterScreen(nullptr, context.locale);
          }},
         {QStringLiteral("DashboardScreen"),
          [](const ScreenRequest&, const RouteState&, const ScreenContext& context) -> QWidget* {

@@ -1,6 +1,7 @@
 // The splash, sign-in and registration screens.
 #include "presentation/screens/placeholder_screens.h"
 
+#include "core/localization/app_text.h"
 #include "presentation/widgets/common/busy_spinner.h"
 
 #include <QLabel>
@@ -11,7 +12,7 @@
 
 namespace tamvoria {
 
-SplashScreen::SplashScreen(Navigate navigate, QWidget* parent)
+SplashScreen::SplashScreen(Navigate navigate, QWidget* parent, const QLocale& locale)
     : QWidget(parent), _navigate(std::move(navigate)) {
     setObjectName(QStringLiteral("splashScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -24,7 +25,8 @@ SplashScreen::SplashScreen(Navigate navigate, QWidget* parent)
     name->setFont(bold);
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
-    auto* tagline = styledLabel(QStringLiteral("نظام محاسبة ذكي"), TextStyle::bodyLarge, this);
+    auto* tagline =
+        styledLabel(AppText::of(locale, QStringLiteral("نظام محاسبة ذكي")), TextStyle::bodyLarge, this);
     tagline->setAlignment(Qt::AlignCenter);
     layout->addWidget(tagline);
     layout->addWidget(new BusySpinner(36, QColor(), this), 0, Qt::AlignHCenter);
@@ -39,25 +41,25 @@ void SplashScreen::showEvent(QShowEvent* event) {
     });
 }
 
-LoginScreen::LoginScreen(Navigate navigate, QWidget* parent) : QWidget(parent) {
+LoginScreen::LoginScreen(Navigate navigate, QWidget* parent, const QLocale& locale) : QWidget(parent) {
     setObjectName(QStringLiteral("loginScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(appBar(QStringLiteral("تسجيل الدخول"), this));
+    layout->addWidget(appBar(AppText::of(locale, QStringLiteral("تسجيل الدخول")), this));
     auto* form = new QWidget();
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setSpacing(16);
-    formLayout->addWidget(iconField(QStringLiteral("البريد الإلكتروني"), AppIcon::email,
+    formLayout->addWidget(iconField(AppText::of(locale, QStringLiteral("البريد الإلكتروني")), AppIcon::email,
                                     QStringLiteral("loginEmailField"), form));
-    QLineEdit* password =
-        iconField(QStringLiteral("كلمة المرور"), AppIcon::lock, QStringLiteral("loginPasswordField"), form);
+    QLineEdit* password = iconField(AppText::of(locale, QStringLiteral("كلمة المرور")), AppIcon::lock,
+                                    QStringLiteral("loginPasswordField"), form);
     password->setEchoMode(QLineEdit::Password);
     formLayout->addWidget(password);
-    auto* signIn = new QPushButton(QStringLiteral("تسجيل الدخول"), form);
+    auto* signIn = new QPushButton(AppText::of(locale, QStringLiteral("تسجيل الدخول")), form);
     signIn->setObjectName(QStringLiteral("loginButton"));
     signIn->setProperty("variant", QStringLiteral("filled"));
     formLayout->addWidget(signIn);
-    auto* create = new QPushButton(QStringLiteral("إنشاء حساب جديد"), form);
+    auto* create = new QPushButton(AppText::of(locale, QStringLiteral("إنشاء حساب جديد")), form);
     create->setObjectName(QStringLiteral("loginRegisterButton"));
     create->setProperty("variant", QStringLiteral("text"));
     formLayout->addWidget(create, 0, Qt::AlignHCenter);
@@ -73,13 +75,14 @@ LoginScreen::LoginScreen(Navigate navigate, QWidget* parent) : QWidget(parent) {
     });
 }
 
-RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent) {
+RegisterScreen::RegisterScreen(QWidget* parent, const QLocale& locale) : QWidget(parent) {
     setObjectName(QStringLiteral("registerScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(appBar(QStringLiteral("إنشاء حساب"), this));
+    layout->addWidget(appBar(AppText::of(locale, QStringLiteral("إنشاء حساب")), this));
     layout->addStretch(1);
-    auto* soon = styledLabel(QStringLiteral("شاشة إنشاء حساب - قريباً"), TextStyle::bodyLarge, this);
+    auto* soon = styledLabel(AppText::of(locale, QStringLiteral("شاشة إنشاء حساب - قريباً")),
+                             TextStyle::bodyLarge, this);
     soon->setAlignment(Qt::AlignCenter);
     layout->addWidget(soon);
     layout->addStretch(1);

@@ -5,6 +5,7 @@
 
 #include "presentation/widgets/common/screen_parts.h"
 
+#include <QLocale>
 #include <QWidget>
 
 namespace tamvoria {
@@ -13,7 +14,8 @@ class SplashScreen final : public QWidget {
     Q_OBJECT
   public:
     // Goes to "/" two seconds after it is shown, if it is still shown then.
-    explicit SplashScreen(Navigate navigate, QWidget* parent = nullptr);
+    explicit SplashScreen(Navigate navigate, QWidget* parent = nullptr,
+                          const QLocale& locale = QLocale(QLocale::Arabic));
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -27,13 +29,14 @@ class LoginScreen final : public QWidget {
   public:
     // The fields are bound to nothing: "تسجيل الدخول" goes to "/", the text
     // button to "/register".
-    explicit LoginScreen(Navigate navigate, QWidget* parent = nullptr);
+    explicit LoginScreen(Navigate navigate, QWidget* parent = nullptr,
+                         const QLocale& locale = QLocale(QLocale::Arabic));
 };
 
 class RegisterScreen final : public QWidget {
     Q_OBJECT
   public:
-    explicit RegisterScreen(QWidget* parent = nullptr);
+    explicit RegisterScreen(QWidget* parent = nullptr, const QLocale& locale = QLocale(QLocale::Arabic));
 };
 
 } // namespace tamvoria

@@ -1,7 +1,9 @@
 // The profile picker: loading, the cards, the PIN entry.
 #include "presentation/screens/profile_picker_screen.h"
 
+#include "core/localization/app_text.h"
 #include "core/platform/preference_store.h"
+#include "core/providers/locale_provider.h"
 #include "core/theme/theme_colors.h"
 #include "database/app_database.h"
 #include "presentation/widgets/auth/pin_entry_panel.h"
@@ -23,14 +25,15 @@ namespace profile_picker_detail {
 // A tappable card: avatar, name, role label, forward chevron.
 class ProfileCard final : public QFrame {
   public:
-    ProfileCard(const LocalProfile& profile, std::function<void()> onClick, QWidget* parent)
+    ProfileCard(const LocalProfile& profile, const QLocale& language, std::function<void()> onClick,
+                QWidget* parent)
         : QFrame(parent), _onClick(std::move(onClick)) {
         setObjectName(QStringLiteral("profileCard"));
         setProperty("card", true);
         setProperty("profileId", profile.id);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        const RolePresentation role = rolePresentation(roleForProfileText(profile.role));
+        const RolePresentation role = rolePresentation(roleForProfileText(profile.role), language);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 12, 16, 12);
         row->setSpacing(16);
@@ -81,22 +84,24 @@ class ProfileCard final : public QFrame {
 
 } // namespace profile_picker_detail
 
-RolePresentation rolePresentation(AppRole role) {
+RolePresentation rolePresentation(AppRole role, const QLocale& language) {
+    const auto tr = [&language](const QString& text) { return AppText::of(language, text); };
     switch (role) {
     case AppRole::owner:
-        return {QStringLiteral("مالك"), QColor(0x21, 0x96, 0xF3), AppIcon::adminPanelSettings};
+        return {tr(QStringLiteral("مالك")), QColor(0x21, 0x96, 0xF3), AppIcon::adminPanelSettings};
     case AppRole::cashier:
-        return {QStringLiteral("كاشير"), QColor(0x4C, 0xAF, 0x50), AppIcon::pointOfSale};
+        return {tr(QStringLiteral("كاشير")), QColor(0x4C, 0xAF, 0x50), AppIcon::pointOfSale};
     case AppRole::accountant:
-        return {QStringLiteral("محاسب"), QColor(0xFF, 0x98, 0x00), AppIcon::calculate};
+        return {tr(QStringLiteral("محاسب")), QColor(0xFF, 0x98, 0x00), AppIcon::calculate};
     case AppRole::viewer:
         break;
     }
-    return {QStringLiteral("عرض فقط"), QColor(0x9E, 0x9E, 0x9E), AppIcon::visibility};
+    return {tr(QStringLiteral("عرض فقط")), QColor(0x9E, 0x9E, 0x9E), AppIcon::visibility};
 }
 
 ProfilePickerScreen::ProfilePickerScreen(ProviderContainer& container, Navigate navigate, QWidget* parent)
-    : QWidget(parent), _container(container), _navigate(std::move(navigate)),
+    : QWidget(parent), _container(container), _language(container.read(localeProvider).state()),
+      _navigate(std::move(navigate)),
       _guard(std::make_shared<PinAttemptGuard>(container.read(preferenceStoreProvider),
                                                container.read(clockProvider))) {
     using namespace profile_picker_detail;
@@ -123,12 +128,13 @@ ProfilePickerScreen::ProfilePickerScreen(ProviderContainer& container, Navigate 
     listLayout->addStretch(1);
     listLayout->addWidget(iconLabel(AppIcon::people, 64, primaryColor(this), listContent), 0,
                           Qt::AlignHCenter);
-    auto* title = styledLabel(QStringLiteral("اختر الملف الشخصي"), TextStyle::headlineSmall, listContent,
-                              QColor(), QStringLiteral("pickerTitle"));
+    auto* title = styledLabel(AppText::of(_language, QStringLiteral("اختر الملف الشخصي")),
+                              TextStyle::headlineSmall, listContent, QColor(), QStringLiteral("pickerTitle"));
     title->setAlignment(Qt::AlignCenter);
     listLayout->addWidget(title);
-    auto* subtitle = styledLabel(QStringLiteral("من يستخدم التطبيق؟"), TextStyle::bodyLarge, listContent,
-                                 mutedTextColor(this), QStringLiteral("pickerSubtitle"));
+    auto* subtitle =
+        styledLabel(AppText::of(_language, QStringLiteral("من يستخدم التطبيق؟")), TextStyle::bodyLarge,
+                    listContent, mutedTextColor(this), QStringLiteral("pickerSubtitle"));
     subtitle->setAlignment(Qt::AlignCenter);
     listLayout->addWidget(subtitle);
     listLayout->addSpacing(12);
@@ -144,7 +150,7 @@ ProfilePickerScreen::ProfilePickerScreen(ProviderContainer& container, Navigate 
     _pages->addWidget(scroll);
 
     // 3. the PIN entry
-    _pin = new PinEntryPanel(AppIcon::lock);
+    _pin = new PinEntryPanel(AppIcon::lock, _language);
     auto* pinPage = new QWidget(_pages);
     auto* pinLayout = new QVBoxLayout(pinPage);
     pinLayout->addStretch(1);
@@ -200,7 +206,7 @@ void ProfilePickerScreen::showProfiles(std::vector<LocalProfile> profiles) {
     QWidget* content = _cards->parentWidget();
     for (const LocalProfile& profile : _profiles) {
         _cards->addWidget(new profile_picker_detail::ProfileCard(
-            profile, [this, profile] { choose(profile); }, content));
+            profile, _language, [this, profile] { choose(profile); }, content));
     }
     if (_profiles.size() == 1)
         choose(_profiles.front());
@@ -210,7 +216,7 @@ void ProfilePickerScreen::showProfiles(std::vector<LocalProfile> profiles) {
 
 void ProfilePickerScreen::choose(const LocalProfile& profile) {
     _chosen = profile;
-    const RolePresentation role = rolePresentation(roleForProfileText(profile.role));
+    const RolePresentation role = rolePresentation(roleForProfileText(profile.role), _language);
     _pin->setHeading(profile.name, PinEntryPanel::Chip{role.label, role.color});
     _pin->setBackVisible(_profiles.size() > 1);
     _pin->reset();

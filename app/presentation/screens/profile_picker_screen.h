@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "tables/local_profiles.h"
 
+#include <QLocale>
 #include <QWidget>
 
 #include <vector>
@@ -34,7 +35,7 @@ struct RolePresentation {
     QColor color;
     AppIcon icon;
 };
-RolePresentation rolePresentation(AppRole role);
+RolePresentation rolePresentation(AppRole role, const QLocale& language = QLocale(QLocale::Arabic));
 
 class ProfilePickerScreen final : public QWidget {
     Q_OBJECT
@@ -55,6 +56,7 @@ class ProfilePickerScreen final : public QWidget {
     void setMode(Mode mode);
 
     ProviderContainer& _container;
+    QLocale _language;
     Navigate _navigate;
     std::shared_ptr<PinAttemptGuard> _guard;
     std::vector<LocalProfile> _profiles;

@@ -80,7 +80,8 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         int trailing = 0;
         const QString currency = _currency();
         const auto money = [&](double amount) {
-            return pos::ltrText(formatMoney(currency, amount) + u' ' + currencyFor(currency).symbol);
+            return pos::ltrText(formatMoney(currency, amount) + u' ' +
+                                symbolInLanguage(_locale, currencyFor(currency).symbol));
         };
         if (outcome == ShiftOutcome::surplus || outcome == ShiftOutcome::shortage) {
             QFont bold = AppFonts::font(TextStyle::bodyMedium);

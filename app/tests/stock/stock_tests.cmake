@@ -6,7 +6,6 @@ set(QUORVANE_STOCK_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/stock_card_rules_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_count_sheet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_dialog_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/stock_english_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_roles_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_routes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stock_screenshots_test.cpp

@@ -5,4 +5,5 @@ set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/dashboard_status_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theme_follow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/counter_walk_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/english_sweep_test.cpp
 )

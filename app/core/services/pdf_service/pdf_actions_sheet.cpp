@@ -2,6 +2,7 @@
 // is opened over; a click outside it (or Escape) dismisses it.
 #include "core/services/pdf_service/pdf_actions_sheet.h"
 
+#include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_action_icons.h"
 #include "core/widgets/outside_press_dismissal.h"
 
@@ -29,7 +30,8 @@ const Entry kEntries[] = {
 
 } // namespace pdf_actions_sheet_detail
 
-PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->window() : nullptr) {
+PdfActionsSheet::PdfActionsSheet(QWidget* screen, const QLocale& locale)
+    : QDialog(screen ? screen->window() : nullptr) {
     using namespace pdf_actions_sheet_detail;
     setObjectName(QStringLiteral("pdfActionsSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -39,7 +41,7 @@ PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->win
     // vanished. A press outside it still dismisses it.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     new OutsidePressDismissal(this, [this] { reject(); });
-    setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(locale.textDirection());
     setStyleSheet(
         QStringLiteral("#pdfActionsSheet { background: palette(window); border-top-left-radius: 12px;"
                        " border-top-right-radius: 12px; }"
@@ -51,7 +53,7 @@ PdfActionsSheet::PdfActionsSheet(QWidget* screen) : QDialog(screen ? screen->win
     for (const Entry& entry : kEntries) {
         // Icon and title as labels inside the button, so both keep to the
         // start edge; the labels let clicks through to the button.
-        const QString title = QString::fromUtf8(entry.title);
+        const QString title = AppText::of(locale, QString::fromUtf8(entry.title));
         auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(entry.objectName));
         button->setAccessibleName(title);

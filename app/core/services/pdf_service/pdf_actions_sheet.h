@@ -20,7 +20,7 @@ class PdfActionsSheet final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit PdfActionsSheet(QWidget* screen);
+    PdfActionsSheet(QWidget* screen, const QLocale& locale);
 
   signals:
     void chosen(tamvoria::PdfAction action);

@@ -1,6 +1,7 @@
 // The delivery actions of a finished PDF: writing it into a folder, saving,
 // sharing, printing and previewing, and the actions sheet that offers them.
 // Messages reach the screen that started the action only while it is shown.
+#include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_service.h"
 
 #include "core/services/pdf_service/pdf_actions_sheet.h"
@@ -63,12 +64,13 @@ void PdfService::savePdf(const PdfActionsContext& context, const QByteArray& byt
         const QString folder = getPreferredSaveDirectory(*context.platform);
         const QString path = writePdfFile(bytes, fileName, folder, clockOf(context));
         PdfDeliveryPlatform* platform = context.platform;
-        report(context,
-               PdfNotice{.text = QStringLiteral("تم حفظ الملف في ") + QDir::toNativeSeparators(folder),
-                         .actionLabel = QStringLiteral("فتح"),
-                         .action = [platform, path] { platform->openFile(path); }});
+        report(context, PdfNotice{.text = AppText::of(context.locale, QStringLiteral("تم حفظ الملف في ")) +
+                                          QDir::toNativeSeparators(folder),
+                                  .actionLabel = AppText::of(context.locale, QStringLiteral("فتح")),
+                                  .action = [platform, path] { platform->openFile(path); }});
     } catch (const std::exception& e) {
-        report(context, errorNotice(QStringLiteral("فشل في حفظ الملف: ") + errorText(e)));
+        report(context,
+               errorNotice(AppText::of(context.locale, QStringLiteral("فشل في حفظ الملف: ")) + errorText(e)));
     }
 }
 
@@ -85,9 +87,12 @@ void PdfService::printPdf(const PdfActionsContext& context, const QByteArray& by
     const QString jobName = normalizeFileName(fileName, clockOf(context));
     context.platform->print(bytes, jobName, context.screen)
         .onFailed([context](const std::exception& e) {
-            report(context, errorNotice(QStringLiteral("تعذر بدء الطباعة: ") + errorText(e)));
+            report(context, errorNotice(AppText::of(context.locale, QStringLiteral("تعذر بدء الطباعة: ")) +
+                                        errorText(e)));
         })
-        .onFailed([context] { report(context, errorNotice(QStringLiteral("تعذر بدء الطباعة: "))); });
+        .onFailed([context] {
+            report(context, errorNotice(AppText::of(context.locale, QStringLiteral("تعذر بدء الطباعة: "))));
+        });
 }
 
 void PdfService::previewPdf(const PdfActionsContext& context, const QByteArray& bytes,
@@ -125,7 +130,7 @@ QFuture<void> PdfService::showPdfActions(const PdfActionsContext& context, const
                                          const QByteArray& bytes) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    auto* sheet = new PdfActionsSheet(context.screen);
+    auto* sheet = new PdfActionsSheet(context.screen, context.locale);
     QObject::connect(sheet, &QDialog::finished, sheet, [promise] { promise->finish(); });
     QObject::connect(sheet, &PdfActionsSheet::chosen, sheet, [context, fileName, bytes](PdfAction action) {
         // The sheet closes first; the action starts from the event loop after it.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 
@@ -57,6 +58,8 @@ struct PdfActionsContext {
     PdfDeliveryPlatform* platform = nullptr;
     std::function<void(const PdfNotice&)> notify;
     const Clock* clock = nullptr; // none: the system clock
+    // The language of the sheet and of its messages.
+    QLocale locale = QLocale(QLocale::Arabic);
 };
 
 } // namespace tamvoria

@@ -113,9 +113,10 @@ void AccountDetailScreen::showAccount() {
         spinner->setObjectName(QStringLiteral("accountLoading"));
         state = centredPage(spinner);
     } else {
-        _header->setTitle(QStringLiteral(u"الحساب"));
-        state = centredPage(styledLabel(QStringLiteral(u"الحساب غير موجود"), TextStyle::bodyLarge, nullptr,
-                                        QColor(), QStringLiteral("accountNotFound")));
+        _header->setTitle(lookedUp(_context.locale, QStringLiteral(u"الحساب")));
+        state = centredPage(styledLabel(lookedUp(_context.locale, QStringLiteral(u"الحساب غير موجود")),
+                                        TextStyle::bodyLarge, nullptr, QColor(),
+                                        QStringLiteral("accountNotFound")));
     }
     _pages->setCurrentIndex(_pages->addWidget(state));
 }
@@ -132,8 +133,8 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
     auto* balanceCard = booksCard(QStringLiteral("accountBalanceCard"), body);
     auto* balanceColumn = new QVBoxLayout(balanceCard);
     balanceColumn->setContentsMargins(16, 12, 16, 12);
-    balanceColumn->addWidget(styledLabel(QStringLiteral(u"الرصيد الحالي"), TextStyle::bodyMedium, balanceCard,
-                                         mutedTextColor(balanceCard)));
+    balanceColumn->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"الرصيد الحالي")),
+                                         TextStyle::bodyMedium, balanceCard, mutedTextColor(balanceCard)));
     _balance = styledLabel(QString(), TextStyle::headlineMedium, balanceCard, QColor(),
                            QStringLiteral("currentBalance"));
     withWeightBold(_balance);
@@ -282,13 +283,16 @@ void AccountDetailScreen::fillDetails(const Account& account) {
         row->addWidget(styledLabel(value, TextStyle::bodyMedium, card, QColor(), name), 1);
         _detailRows->addLayout(row);
     };
-    detail(QStringLiteral(u"رقم الحساب"), account.code, QStringLiteral("detailCode"));
-    detail(QStringLiteral(u"الاسم (عربي)"),
+    detail(lookedUp(_context.locale, QStringLiteral(u"رقم الحساب")), account.code,
+           QStringLiteral("detailCode"));
+    detail(lookedUp(_context.locale, QStringLiteral(u"الاسم (عربي)")),
            account.nameAr && !account.nameAr->isEmpty() ? *account.nameAr : QStringLiteral("-"),
            QStringLiteral("detailNameAr"));
-    detail(QStringLiteral(u"الاسم (إنجليزي)"), account.nameEn, QStringLiteral("detailNameEn"));
+    detail(lookedUp(_context.locale, QStringLiteral(u"الاسم (إنجليزي)")), account.nameEn,
+           QStringLiteral("detailNameEn"));
     if (account.description && !account.description->isEmpty())
-        detail(QStringLiteral(u"الوصف"), *account.description, QStringLiteral("detailDescription"));
+        detail(lookedUp(_context.locale, QStringLiteral(u"الوصف")), *account.description,
+               QStringLiteral("detailDescription"));
 }
 
 DateBounds AccountDetailScreen::bounds() const {
@@ -344,9 +348,9 @@ void AccountDetailScreen::showStatementState() {
     }
     QWidget* state = nullptr;
     if (_statementFailed) {
-        state = centredPage(styledLabel(QStringLiteral(u"لا توجد بيانات كشف متاحة لهذا الحساب"),
-                                        TextStyle::bodyLarge, nullptr, mutedTextColor(this),
-                                        QStringLiteral("statementNoData")));
+        state = centredPage(styledLabel(
+            lookedUp(_context.locale, QStringLiteral(u"لا توجد بيانات كشف متاحة لهذا الحساب")),
+            TextStyle::bodyLarge, nullptr, mutedTextColor(this), QStringLiteral("statementNoData")));
     } else {
         auto* spinner = new BusySpinner(28);
         spinner->setObjectName(QStringLiteral("statementLoading"));
@@ -424,14 +428,15 @@ void AccountDetailScreen::exportExcel() {
                     delivery->documentsFolder());
                 announceSavedFile(window(), *delivery, written, QStringLiteral(u"تم تصدير كشف الحساب"));
             } catch (...) {
-                SnackBar::show(window(),
-                               {QStringLiteral(u"خطأ في التصدير: ") + friendlyError(std::current_exception()),
-                                MessageTone::error, 4000});
+                SnackBar::show(window(), {lookedUp(_context.locale, QStringLiteral(u"خطأ في التصدير: ")) +
+                                              friendlyError(std::current_exception()),
+                                          MessageTone::error, 4000});
             }
         },
         [this](std::exception_ptr error) {
             _exporting = false;
-            SnackBar::show(window(), {QStringLiteral(u"خطأ في التصدير: ") + friendlyError(error),
+            SnackBar::show(window(), {lookedUp(_context.locale, QStringLiteral(u"خطأ في التصدير: ")) +
+                                          friendlyError(error),
                                       MessageTone::error, 4000});
         });
 }

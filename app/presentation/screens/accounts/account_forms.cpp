@@ -198,7 +198,7 @@ void AccountFormBase::submit(std::function<Account(AccountRepository&)> write, c
             if (!codeTaken.isEmpty() && errorMessage(error).contains(QStringLiteral("UNIQUE")))
                 message(codeTaken, true);
             else
-                message(QStringLiteral(u"خطأ: ") + friendlyError(error), true);
+                message(looked(QStringLiteral(u"خطأ: ")) + friendlyError(error), true);
         });
 }
 
@@ -242,11 +242,11 @@ void NewAccountScreen::build(const std::vector<AccountType>& types) {
 
     _nameAr =
         new FormField(looked(QStringLiteral(u"اسم الحساب (عربي)")), QStringLiteral("accountNameAr"), _fields);
-    _nameAr->setHint(QStringLiteral(u"مثال: النقدية"));
+    _nameAr->setHint(looked(QStringLiteral(u"مثال: النقدية")));
     _nameAr->setValidator(required(looked(QStringLiteral(u"أدخل اسم الحساب بالعربي"))));
     _column->addWidget(_nameAr);
     _code = new FormField(looked(QStringLiteral(u"رقم الحساب")), QStringLiteral("accountCode"), _fields);
-    _code->setHint(QStringLiteral(u"مثال: 1010"));
+    _code->setHint(looked(QStringLiteral(u"مثال: 1010")));
     _code->setHelpText(looked(QStringLiteral(u"يُقترح تلقائياً حسب النوع ويمكن تعديله")));
     // The automatic postings find their accounts by these codes: a new
     // account holding one would take over the system's postings.
@@ -318,7 +318,7 @@ void NewAccountScreen::save() {
         return;
     const auto tenant = _context.container.read(currentTenantIdProvider);
     if (!tenant) {
-        message(QStringLiteral(u"خطأ: لم يتم تحديد المستأجر"), true);
+        message(looked(QStringLiteral(u"خطأ: لم يتم تحديد المستأجر")), true);
         return;
     }
     const QString nameAr = _nameAr->text().trimmed();
@@ -363,7 +363,7 @@ void EditAccountScreen::refresh() {
     if (!account.hasValue() || !types.hasValue())
         return;
     if (!*account.valueOrNull()) {
-        showFailure(QStringLiteral(u"الحساب غير موجود"), QStringLiteral("accountNotFound"));
+        showFailure(looked(QStringLiteral(u"الحساب غير موجود")), QStringLiteral("accountNotFound"));
         return;
     }
     fill(**account.valueOrNull(), types.value());
@@ -373,7 +373,7 @@ void EditAccountScreen::fill(const Account& account, const std::vector<AccountTy
     _filled = true;
     _account = account;
     QString typeCode;
-    QComboBox* choice = typeChoice(QStringLiteral(u"نوع الحساب"));
+    QComboBox* choice = typeChoice(looked(QStringLiteral(u"نوع الحساب")));
     for (const AccountType& type : types) {
         choice->addItem(type.nameAr, type.id);
         if (type.id == account.accountTypeId)
@@ -382,7 +382,7 @@ void EditAccountScreen::fill(const Account& account, const std::vector<AccountTy
     choice->setCurrentIndex(choice->findData(account.accountTypeId));
     choice->setEnabled(false);
     if (choice->currentIndex() < 0)
-        showTypeError(QStringLiteral(u"اختر نوع الحساب"));
+        showTypeError(looked(QStringLiteral(u"اختر نوع الحساب")));
     _classification = account.classification.value_or(QStringLiteral("current"));
     if (accountTypeHasClassification(typeCode)) {
         _picker = new AccountClassificationPicker(_context.locale, _fields);
@@ -392,29 +392,30 @@ void EditAccountScreen::fill(const Account& account, const std::vector<AccountTy
                 [this](const QString& value) { _classification = value; });
         _column->addWidget(_picker);
     }
-    _code = new FormField(QStringLiteral(u"رقم الحساب"), QStringLiteral("accountCode"), _fields);
+    _code = new FormField(looked(QStringLiteral(u"رقم الحساب")), QStringLiteral("accountCode"), _fields);
     _code->setText(account.code);
-    _code->setValidator(required(QStringLiteral(u"أدخل رقم الحساب")));
+    _code->setValidator(required(looked(QStringLiteral(u"أدخل رقم الحساب"))));
     if (isSystemAccountCode(account.code)) {
         // The automatic postings find this account by its code.
         _code->setReadOnly(true);
-        _code->setHelpText(QStringLiteral(u"لا يمكن تغيير رقم حساب من حسابات النظام"));
+        _code->setHelpText(looked(QStringLiteral(u"لا يمكن تغيير رقم حساب من حسابات النظام")));
     }
     _column->addWidget(_code);
-    _nameAr = new FormField(QStringLiteral(u"اسم الحساب (عربي)"), QStringLiteral("accountNameAr"), _fields);
+    _nameAr =
+        new FormField(looked(QStringLiteral(u"اسم الحساب (عربي)")), QStringLiteral("accountNameAr"), _fields);
     _nameAr->setText(account.nameAr.value_or(QString()));
-    _nameAr->setValidator(required(QStringLiteral(u"أدخل اسم الحساب بالعربي")));
+    _nameAr->setValidator(required(looked(QStringLiteral(u"أدخل اسم الحساب بالعربي"))));
     _column->addWidget(_nameAr);
-    _nameEn =
-        new FormField(QStringLiteral(u"اسم الحساب (إنجليزي)"), QStringLiteral("accountNameEn"), _fields);
+    _nameEn = new FormField(looked(QStringLiteral(u"اسم الحساب (إنجليزي)")), QStringLiteral("accountNameEn"),
+                            _fields);
     _nameEn->setText(account.nameEn);
-    _nameEn->setValidator(required(QStringLiteral(u"أدخل اسم الحساب بالإنجليزي")));
+    _nameEn->setValidator(required(looked(QStringLiteral(u"أدخل اسم الحساب بالإنجليزي"))));
     _column->addWidget(_nameEn);
-    _description =
-        new FormField(QStringLiteral(u"الوصف (اختياري)"), QStringLiteral("accountDescription"), _fields, 3);
+    _description = new FormField(looked(QStringLiteral(u"الوصف (اختياري)")),
+                                 QStringLiteral("accountDescription"), _fields, 3);
     _description->setText(account.description.value_or(QString()));
     _column->addWidget(_description);
-    addSaveButton(QStringLiteral(u"حفظ التغييرات"), [this] { save(); });
+    addSaveButton(looked(QStringLiteral(u"حفظ التغييرات")), [this] { save(); });
     _column->addStretch(1);
     showFields();
 }
@@ -435,7 +436,7 @@ void EditAccountScreen::save() {
                                    .nameEn = _nameEn->text().trimmed(),
                                    .tenantId = _context.container.read(currentTenantIdProvider)};
     submit([input](AccountRepository& repo) { return repo.updateAccount(input); },
-           QStringLiteral(u"تم تحديث الحساب بنجاح"));
+           looked(QStringLiteral(u"تم تحديث الحساب بنجاح")));
 }
 
 } // namespace tamvoria

@@ -102,12 +102,12 @@ QWidget* AccountsScreen::buildDesktop() {
     column->setSpacing(0);
     const BooksListToolbar toolbar =
         booksListToolbar({.locale = l,
-                          .newText = QStringLiteral(u"حساب جديد"),
+                          .newText = lookedUp(_context.locale, QStringLiteral(u"حساب جديد")),
                           .newButtonName = QStringLiteral("toolbarNewAccount"),
                           .onNew = [this] { openNew(); },
                           .onRefresh = [this] { _context.container.invalidate(accountsProvider); },
-                          .title = QStringLiteral(u"الحسابات"),
-                          .searchHint = QStringLiteral(u"بحث في الحسابات..."),
+                          .title = lookedUp(_context.locale, QStringLiteral(u"الحسابات")),
+                          .searchHint = lookedUp(_context.locale, QStringLiteral(u"بحث في الحسابات...")),
                           .searchName = QStringLiteral("accountsSearch"),
                           .searchWidth = 280});
     QWidget* centre = toolbar.centre;
@@ -139,17 +139,18 @@ QWidget* AccountsScreen::buildDesktop() {
     _tableArea = new QStackedWidget(page);
     AdaptiveDataTableConfig<Account> config;
     config.columns = {
-        {QStringLiteral(u"رقم الحساب"), [](const Account& a) { return AdaptiveCell{.text = a.code}; }, 1},
-        {QStringLiteral(u"اسم الحساب"),
+        {lookedUp(_context.locale, QStringLiteral(u"رقم الحساب")),
+         [](const Account& a) { return AdaptiveCell{.text = a.code}; }, 1},
+        {lookedUp(_context.locale, QStringLiteral(u"اسم الحساب")),
          [](const Account& a) { return AdaptiveCell{.text = accountDisplayName(a)}; }, 2},
-        {QStringLiteral(u"النوع"),
+        {lookedUp(_context.locale, QStringLiteral(u"النوع")),
          [this](const Account& a) {
              const AccountType* type = typeOf(a);
              return AdaptiveCell{.text = typeLabel(a),
                                  .color = type ? readableColor(accountTypeColor(type->code)) : QColor()};
          },
          1},
-        {QStringLiteral(u"الرصيد"),
+        {lookedUp(_context.locale, QStringLiteral(u"الرصيد")),
          [this](const Account& a) {
              const auto text = balanceText(a.id);
              const bool negative =
@@ -185,8 +186,8 @@ QWidget* AccountsScreen::buildNarrow() {
                          _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
                                                   : std::function<void()>(),
                          _narrowList);
-    header->addIconAction(AppIcon::search, QStringLiteral(u"بحث"), QStringLiteral("accountsSearchButton"),
-                          [this] {
+    header->addIconAction(AppIcon::search, lookedUp(_context.locale, QStringLiteral(u"بحث")),
+                          QStringLiteral("accountsSearchButton"), [this] {
                               _searchPage->setQuery(QString());
                               _narrow->setCurrentWidget(_searchPage);
                               _fab->hide();
@@ -209,7 +210,8 @@ QWidget* AccountsScreen::buildNarrow() {
         openAccount(id);
     });
     _narrow->addWidget(_searchPage);
-    _fab = new FloatingActionButton(AppIcon::add, QStringLiteral(u"حساب جديد"), this);
+    _fab =
+        new FloatingActionButton(AppIcon::add, lookedUp(_context.locale, QStringLiteral(u"حساب جديد")), this);
     _fab->setObjectName(QStringLiteral("newAccountFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openNew(); });
     return _narrow;
@@ -307,7 +309,8 @@ void AccountsScreen::refreshPanel() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(styledLabel(QStringLiteral(u"أنواع الحسابات"), TextStyle::titleSmall, content));
+    column->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"أنواع الحسابات")),
+                                  TextStyle::titleSmall, content));
     if (_types.hasError() && !_types.hasValue()) {
         column->addWidget(
             styledLabel(friendlyError(_types.error()), TextStyle::bodyMedium, content, errorColor()));
@@ -338,8 +341,8 @@ void AccountsScreen::refreshPanel() {
                     [this, key] { setTypeFilter(key == u"all" ? std::nullopt : std::optional(key)); });
             column->addWidget(row);
         };
-        addRow(QStringLiteral("all"), QStringLiteral(u"جميع الحسابات"), std::nullopt, QColor(),
-               int(all.size()), !_typeCode);
+        addRow(QStringLiteral("all"), lookedUp(_context.locale, QStringLiteral(u"جميع الحسابات")),
+               std::nullopt, QColor(), int(all.size()), !_typeCode);
         auto* line = new QFrame(content);
         line->setProperty("line", QStringLiteral("horizontal"));
         column->addWidget(line);
@@ -373,12 +376,13 @@ void AccountsScreen::refreshTable() {
             auto* column = new QVBoxLayout(box);
             column->addWidget(iconLabel(AppIcon::accountTree, 56, mutedTextColor(box), box), 0,
                               Qt::AlignHCenter);
-            column->addWidget(styledLabel(_search.isEmpty() ? QStringLiteral(u"لا توجد حسابات")
-                                                            : QStringLiteral(u"لا توجد نتائج"),
+            column->addWidget(styledLabel(_search.isEmpty()
+                                              ? lookedUp(_context.locale, QStringLiteral(u"لا توجد حسابات"))
+                                              : lookedUp(_context.locale, QStringLiteral(u"لا توجد نتائج")),
                                           TextStyle::titleMedium, box, mutedTextColor(box),
                                           QStringLiteral("accountsEmptyText")),
                               0, Qt::AlignHCenter);
-            auto* add = new QPushButton(QStringLiteral(u"إضافة حساب جديد"), box);
+            auto* add = new QPushButton(lookedUp(_context.locale, QStringLiteral(u"إضافة حساب جديد")), box);
             add->setObjectName(QStringLiteral("emptyAddAccount"));
             add->setProperty("variant", QStringLiteral("filled"));
             connect(add, &QPushButton::clicked, this, [this] { openNew(); });
@@ -410,10 +414,10 @@ void AccountsScreen::refreshGroups() {
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->addWidget(iconLabel(AppIcon::accountTree, 56, mutedTextColor(box), box), 0,
                              Qt::AlignHCenter);
-        boxColumn->addWidget(
-            styledLabel(QStringLiteral(u"لا توجد حسابات"), TextStyle::titleMedium, box, mutedTextColor(box)),
-            0, Qt::AlignHCenter);
-        auto* add = new QPushButton(QStringLiteral(u"إضافة حساب جديد"), box);
+        boxColumn->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"لا توجد حسابات")),
+                                         TextStyle::titleMedium, box, mutedTextColor(box)),
+                             0, Qt::AlignHCenter);
+        auto* add = new QPushButton(lookedUp(_context.locale, QStringLiteral(u"إضافة حساب جديد")), box);
         add->setProperty("variant", QStringLiteral("filled"));
         connect(add, &QPushButton::clicked, this, [this] { openNew(); });
         boxColumn->addWidget(add, 0, Qt::AlignHCenter);
@@ -446,9 +450,9 @@ void AccountsScreen::refreshGroups() {
             auto* headTexts = new QVBoxLayout();
             headTexts->setSpacing(0);
             headTexts->addWidget(styledLabel(type.nameAr, TextStyle::titleSmall, head));
-            headTexts->addWidget(styledLabel(QString::number(members.size()) + QStringLiteral(u" حساب"),
-                                             TextStyle::bodySmall, head, mutedTextColor(head),
-                                             QStringLiteral("groupCount")));
+            headTexts->addWidget(styledLabel(
+                QString::number(members.size()) + lookedUp(_context.locale, QStringLiteral(u" حساب")),
+                TextStyle::bodySmall, head, mutedTextColor(head), QStringLiteral("groupCount")));
             headRow->addLayout(headTexts, 1);
             auto* chevron = iconLabel(AppIcon::expandMore, 22, mutedTextColor(head), head);
             headRow->addWidget(chevron);
@@ -506,9 +510,11 @@ void AccountsScreen::refreshGroups() {
 
 void AccountsScreen::refreshStatus() {
     _countText->setText(_accounts.status() == AsyncStatus::data
-                            ? QString::number(_accounts.value().size()) + QStringLiteral(u" حساب")
+                            ? QString::number(_accounts.value().size()) +
+                                  lookedUp(_context.locale, QStringLiteral(u" حساب"))
                             : QStringLiteral("..."));
-    _filterText->setText(_typeCode ? QStringLiteral(u"تصفية: ") + *_typeCode : QString());
+    _filterText->setText(_typeCode ? lookedUp(_context.locale, QStringLiteral(u"تصفية: ")) + *_typeCode
+                                   : QString());
     _filterText->setVisible(_typeCode.has_value());
 }
 

@@ -61,13 +61,15 @@ QWidget* centredNote(AppIcon icon, const QString& text, const QString& name, QWi
 
 // ---- the converter --------------------------------------------------------------
 
-RateConverter::RateConverter(const QString& from, const QString& to, double rate, QWidget* parent)
+RateConverter::RateConverter(const QString& from, const QString& to, double rate, QWidget* parent,
+                             const QLocale& locale)
     : QWidget(parent), _to(to), _rate(rate) {
     setObjectName(QStringLiteral("rateConverter"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(6);
-    column->addWidget(styledLabel(QStringLiteral(u"محول العملات"), TextStyle::titleSmall, this));
+    column->addWidget(
+        styledLabel(lookedUp(locale, QStringLiteral(u"محول العملات")), TextStyle::titleSmall, this));
     auto* row = new QHBoxLayout();
     _amount = new QLineEdit(QStringLiteral("1"), this);
     _amount->setObjectName(QStringLiteral("converterAmount"));
@@ -120,14 +122,15 @@ ExchangeRatesScreen::ExchangeRatesScreen(const ScreenContext& context, QWidget* 
                          _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
                                                   : std::function<void()>(),
                          this);
-    header->addIconAction(AppIcon::history, QStringLiteral(u"سجل الأسعار"),
+    header->addIconAction(AppIcon::history, lookedUp(_context.locale, QStringLiteral(u"سجل الأسعار")),
                           QStringLiteral("rateHistoryButton"), [this] { openHistory(); });
     root->addWidget(header);
     _scroll = new QScrollArea(this);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     root->addWidget(_scroll, 1);
-    _fab = new FloatingActionButton(AppIcon::add, QStringLiteral(u"تسجيل سعر"), this);
+    _fab =
+        new FloatingActionButton(AppIcon::add, lookedUp(_context.locale, QStringLiteral(u"تسجيل سعر")), this);
     _fab->setObjectName(QStringLiteral("recordRateFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openAddRate(); });
 
@@ -179,9 +182,9 @@ void ExchangeRatesScreen::rebuild() {
     column->setSpacing(14);
     if (currencies.hasError() && !currencies.hasValue()) {
         column->addStretch(1);
-        QLabel* error =
-            styledLabel(QStringLiteral(u"خطأ: ") + friendlyError(currencies.error()), TextStyle::bodyLarge,
-                        content, errorColor(), QStringLiteral("currenciesError"));
+        QLabel* error = styledLabel(
+            lookedUp(_context.locale, QStringLiteral(u"خطأ: ")) + friendlyError(currencies.error()),
+            TextStyle::bodyLarge, content, errorColor(), QStringLiteral("currenciesError"));
         error->setAlignment(Qt::AlignCenter);
         column->addWidget(error);
         column->addStretch(1);
@@ -197,8 +200,8 @@ void ExchangeRatesScreen::rebuild() {
     }
     if (currencies.value().empty()) {
         column->addStretch(1);
-        QLabel* none = styledLabel(QStringLiteral(u"لا توجد عملات مسجلة"), TextStyle::bodyLarge, content,
-                                   QColor(), QStringLiteral("noCurrencies"));
+        QLabel* none = styledLabel(lookedUp(_context.locale, QStringLiteral(u"لا توجد عملات مسجلة")),
+                                   TextStyle::bodyLarge, content, QColor(), QStringLiteral("noCurrencies"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
         column->addStretch(1);
@@ -212,14 +215,18 @@ void ExchangeRatesScreen::rebuild() {
     currentColumn->setContentsMargins(16, 14, 16, 14);
     currentColumn->setSpacing(10);
     auto* pair = new QHBoxLayout();
-    pair->addWidget(currencySelector(QStringLiteral(u"من"), QStringLiteral("fromCurrency"), true), 1);
+    pair->addWidget(currencySelector(lookedUp(_context.locale, QStringLiteral(u"من")),
+                                     QStringLiteral("fromCurrency"), true),
+                    1);
     auto* swap = new QToolButton(current);
     swap->setObjectName(QStringLiteral("swapCurrencies"));
     swap->setAutoRaise(true);
     swap->setIcon(AppIcons::icon(AppIcon::swapHoriz, 24, primaryColor(current)));
     connect(swap, &QToolButton::clicked, this, [this] { setPair(_to, _from); });
     pair->addWidget(swap, 0, Qt::AlignBottom);
-    pair->addWidget(currencySelector(QStringLiteral(u"إلى"), QStringLiteral("toCurrency"), false), 1);
+    pair->addWidget(currencySelector(lookedUp(_context.locale, QStringLiteral(u"إلى")),
+                                     QStringLiteral("toCurrency"), false),
+                    1);
     currentColumn->addLayout(pair);
     _currentArea = new QWidget(current);
     _currentColumn = new QVBoxLayout(_currentArea);
@@ -228,7 +235,8 @@ void ExchangeRatesScreen::rebuild() {
     column->addWidget(current);
 
     // The quick pairs.
-    column->addWidget(styledLabel(QStringLiteral(u"الأسعار الحالية"), TextStyle::titleMedium, content));
+    column->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"الأسعار الحالية")),
+                                  TextStyle::titleMedium, content));
     auto* grid = new QGridLayout();
     grid->setSpacing(12);
     for (int i = 0; i < int(std::size(kQuickPairs)); ++i) {
@@ -253,7 +261,8 @@ void ExchangeRatesScreen::rebuild() {
     column->addLayout(grid);
 
     // Today's rates.
-    column->addWidget(styledLabel(QStringLiteral(u"أسعار اليوم"), TextStyle::titleMedium, content));
+    column->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"أسعار اليوم")),
+                                  TextStyle::titleMedium, content));
     _todayCard = booksCard(QStringLiteral("todayRatesCard"), content);
     new QVBoxLayout(_todayCard);
     column->addWidget(_todayCard);
@@ -285,26 +294,26 @@ void ExchangeRatesScreen::refreshCurrent() {
         delete item;
     }
     if (rate.hasError() && !rate.hasValue()) {
-        _currentColumn->addWidget(styledLabel(QStringLiteral(u"خطأ في تحميل السعر"), TextStyle::bodyMedium,
-                                              _currentArea, errorColor(),
-                                              QStringLiteral("currentRateError")));
+        _currentColumn->addWidget(styledLabel(
+            lookedUp(_context.locale, QStringLiteral(u"خطأ في تحميل السعر")), TextStyle::bodyMedium,
+            _currentArea, errorColor(), QStringLiteral("currentRateError")));
         return;
     }
     if (!rate.hasValue()) {
         _currentColumn->addWidget(new BusySpinner(24, QColor(), _currentArea), 0, Qt::AlignHCenter);
         return;
     }
-    _currentColumn->addWidget(styledLabel(QStringLiteral(u"السعر الحالي"), TextStyle::bodySmall, _currentArea,
-                                          mutedTextColor(_currentArea)));
+    _currentColumn->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"السعر الحالي")),
+                                          TextStyle::bodySmall, _currentArea, mutedTextColor(_currentArea)));
     if (!hasRate) {
         auto* none = new QWidget(_currentArea);
         auto* row = new QHBoxLayout(none);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(iconLabel(AppIcon::info, 20, mutedTextColor(none), none));
-        row->addWidget(styledLabel(QStringLiteral(u"لا يوجد سعر مسجل"), TextStyle::bodyLarge, none, QColor(),
-                                   QStringLiteral("noRateText")),
+        row->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"لا يوجد سعر مسجل")),
+                                   TextStyle::bodyLarge, none, QColor(), QStringLiteral("noRateText")),
                        1);
-        auto* add = new QPushButton(QStringLiteral(u"إضافة سعر"), none);
+        auto* add = new QPushButton(lookedUp(_context.locale, QStringLiteral(u"إضافة سعر")), none);
         add->setObjectName(QStringLiteral("addRateButton"));
         add->setProperty("variant", QStringLiteral("outlined"));
         connect(add, &QPushButton::clicked, this, [this] { openAddRate(); });
@@ -319,7 +328,7 @@ void ExchangeRatesScreen::refreshCurrent() {
                                    TextStyle::headlineSmall, _currentArea, readableColor(books_colors::blue),
                                    QStringLiteral("currentRateText"))));
     if (!_converter)
-        _converter = new RateConverter(_from, _to, value, _currentArea);
+        _converter = new RateConverter(_from, _to, value, _currentArea, _context.locale);
     else
         _converter->setRate(value);
     _currentColumn->addWidget(_converter);
@@ -352,8 +361,8 @@ void ExchangeRatesScreen::readToday() {
         layout->addWidget(content);
     };
     if (!tenant) {
-        fill(centredNote(AppIcon::person, QStringLiteral(u"لا يوجد مستخدم"), QStringLiteral("todayNoUser"),
-                         _todayCard));
+        fill(centredNote(AppIcon::person, lookedUp(_context.locale, QStringLiteral(u"لا يوجد مستخدم")),
+                         QStringLiteral("todayNoUser"), _todayCard));
         return;
     }
     auto repo = holdValue(_context.container, currencyRepositoryProvider);
@@ -369,10 +378,12 @@ void ExchangeRatesScreen::readToday() {
             auto* column = new QVBoxLayout(content);
             column->setContentsMargins(8, 8, 8, 8);
             if (_today.empty()) {
-                column->addWidget(centredNote(AppIcon::currencyExchange,
-                                              QStringLiteral(u"لم يتم تسجيل أسعار اليوم"),
-                                              QStringLiteral("todayEmpty"), content));
-                auto* add = new QPushButton(QStringLiteral(u"تسجيل سعر جديد"), content);
+                column->addWidget(
+                    centredNote(AppIcon::currencyExchange,
+                                lookedUp(_context.locale, QStringLiteral(u"لم يتم تسجيل أسعار اليوم")),
+                                QStringLiteral("todayEmpty"), content));
+                auto* add =
+                    new QPushButton(lookedUp(_context.locale, QStringLiteral(u"تسجيل سعر جديد")), content);
                 add->setObjectName(QStringLiteral("todayAddRate"));
                 add->setProperty("variant", QStringLiteral("text"));
                 connect(add, &QPushButton::clicked, this, [this] { openAddRate(); });

@@ -11,6 +11,7 @@
 #include "providers/provider_container.h"
 #include "tables/exchange_rates.h"
 
+#include <QLocale>
 #include <QWidget>
 
 class QComboBox;
@@ -27,7 +28,8 @@ namespace tamvoria {
 class RateConverter final : public QWidget {
     Q_OBJECT
   public:
-    RateConverter(const QString& from, const QString& to, double rate, QWidget* parent = nullptr);
+    RateConverter(const QString& from, const QString& to, double rate, QWidget* parent = nullptr,
+                  const QLocale& locale = QLocale(QLocale::Arabic));
     void setRate(double rate);
     QString resultText() const;
 

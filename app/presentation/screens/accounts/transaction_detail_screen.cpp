@@ -58,7 +58,7 @@ TransactionDetailScreen::TransactionDetailScreen(const ScreenContext& context, c
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     _header =
-        new ScreenAppBar(QStringLiteral(u"تفاصيل القيد"),
+        new ScreenAppBar(lookedUp(_context.locale, QStringLiteral(u"تفاصيل القيد")),
                          _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
                                                   : std::function<void()>(),
                          this);
@@ -89,14 +89,15 @@ void TransactionDetailScreen::show(const Detail& detail) {
     }
     if (detail.hasError() && !detail.hasValue()) {
         _pages->addWidget(
-            centredTextPage(QStringLiteral(u"تعذر تحميل تفاصيل القيد: ") + friendlyError(detail.error()),
+            centredTextPage(lookedUp(_context.locale, QStringLiteral(u"تعذر تحميل تفاصيل القيد: ")) +
+                                friendlyError(detail.error()),
                             QStringLiteral("detailError")));
         return;
     }
     if (!detail.hasValue() || !*detail.valueOrNull()) {
         _status.reset();
-        _pages->addWidget(
-            centredTextPage(QStringLiteral(u"القيد غير موجود"), QStringLiteral("detailNotFound")));
+        _pages->addWidget(centredTextPage(lookedUp(_context.locale, QStringLiteral(u"القيد غير موجود")),
+                                          QStringLiteral("detailNotFound")));
         return;
     }
     showEntry(**detail.valueOrNull());
@@ -110,10 +111,11 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
 
     // Title bar actions: edit for a draft, the menu for every status.
     if (entry.status == u"draft")
-        _header->addIconAction(
-            AppIcon::edit, QStringLiteral(u"تعديل"), QStringLiteral("editEntryButton"), [this] {
-                _context.router.push(QStringLiteral("/transactions/") + _id + QStringLiteral("/edit"));
-            });
+        _header->addIconAction(AppIcon::edit, lookedUp(_context.locale, QStringLiteral(u"تعديل")),
+                               QStringLiteral("editEntryButton"), [this] {
+                                   _context.router.push(QStringLiteral("/transactions/") + _id +
+                                                        QStringLiteral("/edit"));
+                               });
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("entryMenu"));
     const auto addItem = [&](AppIcon icon, const QColor& color, const QString& text, const QString& action) {
@@ -122,11 +124,13 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         connect(item, &QAction::triggered, this, [this, action] { runAction(action); });
     };
     if (entry.status == u"draft") {
-        addItem(AppIcon::checkCircle, books_colors::green, QStringLiteral(u"ترحيل القيد"),
-                QStringLiteral("post"));
-        addItem(AppIcon::cancel, books_colors::red, QStringLiteral(u"إلغاء القيد"), QStringLiteral("void"));
+        addItem(AppIcon::checkCircle, books_colors::green,
+                lookedUp(_context.locale, QStringLiteral(u"ترحيل القيد")), QStringLiteral("post"));
+        addItem(AppIcon::cancel, books_colors::red, lookedUp(_context.locale, QStringLiteral(u"إلغاء القيد")),
+                QStringLiteral("void"));
     } else if (entry.status == u"posted") {
-        addItem(AppIcon::undo, books_colors::orange, QStringLiteral(u"عكس القيد"), QStringLiteral("reverse"));
+        addItem(AppIcon::undo, books_colors::orange, lookedUp(_context.locale, QStringLiteral(u"عكس القيد")),
+                QStringLiteral("reverse"));
     }
     // An empty menu opens nothing: the button stays, without a menu.
     if (!menu->isEmpty()) {
@@ -181,30 +185,34 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         row->addWidget(selectable(styledLabel(value, TextStyle::bodyMedium, facts, QColor(), name)), 1);
         factRows->addLayout(row);
     };
-    fact(QStringLiteral(u"التاريخ"), entryDate(entry.transactionDate), QStringLiteral("factDate"));
+    fact(lookedUp(_context.locale, QStringLiteral(u"التاريخ")), entryDate(entry.transactionDate),
+         QStringLiteral("factDate"));
     QString journal = entry.journalId;
     if (data.journal)
         journal = data.journal->nameAr && !data.journal->nameAr->isEmpty() ? *data.journal->nameAr
                                                                            : data.journal->nameEn;
-    fact(QStringLiteral(u"اليومية"), journal, QStringLiteral("factJournal"));
-    fact(QStringLiteral(u"عدد السطور"), QString::number(data.transaction.lines.size()),
-         QStringLiteral("factLines"));
-    fact(QStringLiteral(u"المجموع"), fixed2(totalDebit) + QStringLiteral(" / ") + fixed2(totalCredit),
-         QStringLiteral("factTotal"));
+    fact(lookedUp(_context.locale, QStringLiteral(u"اليومية")), journal, QStringLiteral("factJournal"));
+    fact(lookedUp(_context.locale, QStringLiteral(u"عدد السطور")),
+         QString::number(data.transaction.lines.size()), QStringLiteral("factLines"));
+    fact(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
+         fixed2(totalDebit) + QStringLiteral(" / ") + fixed2(totalCredit), QStringLiteral("factTotal"));
     if (entry.description && !entry.description->isEmpty())
-        fact(QStringLiteral(u"البيان"), *entry.description, QStringLiteral("factDescription"));
+        fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), *entry.description,
+             QStringLiteral("factDescription"));
     if (entry.reference && !entry.reference->isEmpty())
-        fact(QStringLiteral(u"المرجع"), *entry.reference, QStringLiteral("factReference"));
+        fact(lookedUp(_context.locale, QStringLiteral(u"المرجع")), *entry.reference,
+             QStringLiteral("factReference"));
     if (entry.postedAt)
-        fact(QStringLiteral(u"تاريخ الترحيل"), entryDateTime(*entry.postedAt),
+        fact(lookedUp(_context.locale, QStringLiteral(u"تاريخ الترحيل")), entryDateTime(*entry.postedAt),
              QStringLiteral("factPostedAt"));
     if (data.metadata && !data.metadata->empty())
-        fact(QStringLiteral(u"بيانات إضافية"), QString::fromStdString(data.metadata->dump(2)),
-             QStringLiteral("factMetadata"));
+        fact(lookedUp(_context.locale, QStringLiteral(u"بيانات إضافية")),
+             QString::fromStdString(data.metadata->dump(2)), QStringLiteral("factMetadata"));
     column->addWidget(facts);
 
     // 3. and 4. The lines.
-    column->addWidget(styledLabel(QStringLiteral(u"سطور القيد"), TextStyle::titleMedium, _content));
+    column->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"سطور القيد")),
+                                  TextStyle::titleMedium, _content));
     auto* table = booksCard(QStringLiteral("entryLinesCard"), _content);
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(16, 12, 16, 12);
@@ -213,9 +221,15 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     grid->setColumnStretch(0, 4);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
-    grid->addWidget(styledLabel(QStringLiteral(u"الحساب"), TextStyle::labelLarge, table), 0, 0);
-    grid->addWidget((styledLabel(QStringLiteral(u"مدين"), TextStyle::labelLarge, table)), 0, 1);
-    grid->addWidget((styledLabel(QStringLiteral(u"دائن"), TextStyle::labelLarge, table)), 0, 2);
+    grid->addWidget(
+        styledLabel(lookedUp(_context.locale, QStringLiteral(u"الحساب")), TextStyle::labelLarge, table), 0,
+        0);
+    grid->addWidget(
+        (styledLabel(lookedUp(_context.locale, QStringLiteral(u"مدين")), TextStyle::labelLarge, table)), 0,
+        1);
+    grid->addWidget(
+        (styledLabel(lookedUp(_context.locale, QStringLiteral(u"دائن")), TextStyle::labelLarge, table)), 0,
+        2);
     int row = 1;
     for (const TransactionLine& line : data.transaction.lines) {
         auto* cell = new QWidget(table);
@@ -228,9 +242,9 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         lines->addWidget(styledLabel(known ? accountName(*account) : line.accountId, TextStyle::bodyMedium,
                                      cell, QColor(), QStringLiteral("lineAccount")));
         if (known)
-            lines->addWidget(styledLabel(QStringLiteral(u"رمز الحساب: ") + account->code,
-                                         TextStyle::bodySmall, cell, mutedTextColor(cell),
-                                         QStringLiteral("lineCode")));
+            lines->addWidget(
+                styledLabel(lookedUp(_context.locale, QStringLiteral(u"رمز الحساب: ")) + account->code,
+                            TextStyle::bodySmall, cell, mutedTextColor(cell), QStringLiteral("lineCode")));
         if (line.description && !line.description->isEmpty())
             lines->addWidget(styledLabel(*line.description, TextStyle::bodySmall, cell, mutedTextColor(cell),
                                          QStringLiteral("lineNote")));
@@ -243,7 +257,8 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
                         row, 2);
         ++row;
     }
-    grid->addWidget(withWeightBold(styledLabel(QStringLiteral(u"المجموع"), TextStyle::bodyMedium, table)),
+    grid->addWidget(withWeightBold(styledLabel(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
+                                               TextStyle::bodyMedium, table)),
                     row, 0);
     grid->addWidget((withWeightBold(styledLabel(fixed2(totalDebit), TextStyle::bodyMedium, table, QColor(),
                                                 QStringLiteral("linesTotalDebit")))),
@@ -261,7 +276,8 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     balanceRow->addWidget(
         iconLabel(balanced ? AppIcon::checkCircle : AppIcon::warning, 18, readableColor(strip), balance));
     balanceRow->addWidget(
-        styledLabel(balanced ? QStringLiteral(u"القيد متوازن") : QStringLiteral(u"القيد غير متوازن"),
+        styledLabel(balanced ? lookedUp(_context.locale, QStringLiteral(u"القيد متوازن"))
+                             : lookedUp(_context.locale, QStringLiteral(u"القيد غير متوازن")),
                     TextStyle::bodyMedium, balance, readableColor(strip), QStringLiteral("entryBalanceText")),
         1);
     grid->addWidget(balance, row + 1, 0, 1, 3);
@@ -277,9 +293,10 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         noticeRow->addWidget(iconLabel(AppIcon::lockOutline, 20, readableColor(books_colors::orange), notice),
                              0, Qt::AlignTop);
         noticeRow->addWidget(
-            styledLabel(
-                QStringLiteral(u"هذا القيد مرحّل ولا يمكن تعديله مباشرة. استخدم عكس القيد عند الحاجة."),
-                TextStyle::bodyMedium, notice, QColor(), QStringLiteral("postedNoticeText")),
+            styledLabel(lookedUp(_context.locale,
+                                 QStringLiteral(
+                                     u"هذا القيد مرحّل ولا يمكن تعديله مباشرة. استخدم عكس القيد عند الحاجة.")),
+                        TextStyle::bodyMedium, notice, QColor(), QStringLiteral("postedNoticeText")),
             1);
         column->addWidget(notice);
     }
@@ -288,15 +305,18 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
 
 void TransactionDetailScreen::runAction(const QString& action) {
     if (action == u"post")
-        confirmThen(QStringLiteral("postConfirmDialog"), QStringLiteral(u"ترحيل القيد؟"),
-                    QStringLiteral(u"بعد الترحيل لا يمكن تعديل القيد. هل تريد المتابعة؟"),
-                    [this] { post(); });
+        confirmThen(
+            QStringLiteral("postConfirmDialog"), lookedUp(_context.locale, QStringLiteral(u"ترحيل القيد؟")),
+            lookedUp(_context.locale, QStringLiteral(u"بعد الترحيل لا يمكن تعديل القيد. هل تريد المتابعة؟")),
+            [this] { post(); });
     else if (action == u"void")
         // "إلغاء" would name both answers here: each button says what it does.
-        confirmThen(QStringLiteral("voidConfirmDialog"), QStringLiteral(u"إلغاء القيد؟"),
-                    QStringLiteral(u"هل أنت متأكد من إلغاء هذا القيد؟"), [this] { voidEntry(); },
-                    {AppText::of(_context.locale, QStringLiteral(u"تراجع، أبقِ القيد")),
-                     AppText::of(_context.locale, QStringLiteral(u"نعم، ألغِ القيد"))});
+        confirmThen(QStringLiteral("voidConfirmDialog"),
+                    lookedUp(_context.locale, QStringLiteral(u"إلغاء القيد؟")),
+                    lookedUp(_context.locale, QStringLiteral(u"هل أنت متأكد من إلغاء هذا القيد؟")),
+                    [this] { voidEntry(); },
+                    {lookedUp(_context.locale, QStringLiteral(u"تراجع، أبقِ القيد")),
+                     lookedUp(_context.locale, QStringLiteral(u"نعم، ألغِ القيد"))});
     else if (action == u"reverse")
         reverse();
 }
@@ -304,10 +324,10 @@ void TransactionDetailScreen::runAction(const QString& action) {
 void TransactionDetailScreen::confirmThen(const QString& name, const QString& title, const QString& text,
                                           std::function<void()> then, const ConfirmAnswers& answers) {
     auto* dialog = new AppDialog(window(), name, title, text);
-    dialog->addButton(answers.no.isEmpty() ? QStringLiteral(u"إلغاء") : answers.no, 0,
+    dialog->addButton(answers.no.isEmpty() ? lookedUp(_context.locale, QStringLiteral(u"إلغاء")) : answers.no, 0,
                       QStringLiteral("dialogCancel"));
-    dialog->addButton(answers.yes.isEmpty() ? QStringLiteral(u"تأكيد") : answers.yes, 1,
-                      QStringLiteral("dialogConfirm"), true);
+    dialog->addButton(answers.yes.isEmpty() ? lookedUp(_context.locale, QStringLiteral(u"تأكيد")) : answers.yes,
+                      1, QStringLiteral("dialogConfirm"), true);
     attachDialogBackdrop(dialog);
     dialogAnswer(dialog).then(this, [then = std::move(then)](int answer) {
         if (answer == 1)
@@ -338,16 +358,17 @@ void TransactionDetailScreen::voidEntry() {
 
 void TransactionDetailScreen::reverse() {
     auto* dialog = new AppDialog(window(), QStringLiteral("reverseReasonDialog"),
-                                 QStringLiteral(u"سبب عكس القيد"), QString());
+                                 lookedUp(_context.locale, QStringLiteral(u"سبب عكس القيد")), QString());
     auto* reason = new QPlainTextEdit(dialog);
     reason->setObjectName(QStringLiteral("reverseReason"));
-    reason->setPlaceholderText(QStringLiteral(u"أدخل السبب"));
+    reason->setPlaceholderText(lookedUp(_context.locale, QStringLiteral(u"أدخل السبب")));
     reason->setTabChangesFocus(true);
     reason->setFixedHeight(84);
     reason->setMinimumWidth(340);
     dialog->body()->addWidget(reason);
-    dialog->addButton(QStringLiteral(u"إلغاء"), 0, QStringLiteral("dialogCancel"));
-    dialog->addButton(QStringLiteral(u"تأكيد"), 1, QStringLiteral("dialogConfirm"), true);
+    dialog->addButton(lookedUp(_context.locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("dialogCancel"));
+    dialog->addButton(lookedUp(_context.locale, QStringLiteral(u"تأكيد")), 1, QStringLiteral("dialogConfirm"),
+                      true);
     attachDialogBackdrop(dialog);
     // The text is taken as the dialog closes, before it is deleted.
     auto typed = std::make_shared<QString>();
@@ -362,8 +383,8 @@ void TransactionDetailScreen::reverse() {
             this, db->run([repo, id = _id, why = *typed] { return repo->reverseManualEntry(id, why); }),
             [this](const TransactionWithLines&) {
                 reload();
-                SnackBar::show(window(),
-                               {QStringLiteral(u"تم عكس القيد وترحيله"), MessageTone::success, 4000});
+                SnackBar::show(window(), {lookedUp(_context.locale, QStringLiteral(u"تم عكس القيد وترحيله")),
+                                          MessageTone::success, 4000});
             },
             [this](std::exception_ptr e) { refused(e, false); });
     });

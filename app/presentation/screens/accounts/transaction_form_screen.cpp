@@ -46,11 +46,12 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     _header =
-        new ScreenAppBar(_editId ? QStringLiteral(u"تعديل القيد") : QStringLiteral(u"قيد جديد"),
+        new ScreenAppBar(_editId ? lookedUp(_context.locale, QStringLiteral(u"تعديل القيد"))
+                                 : lookedUp(_context.locale, QStringLiteral(u"قيد جديد")),
                          _context.router.canPop() ? std::function<void()>([this] { _context.router.pop(); })
                                                   : std::function<void()>(),
                          this);
-    _headerSave = _header->addIconAction(AppIcon::save, QStringLiteral(u"حفظ"),
+    _headerSave = _header->addIconAction(AppIcon::save, lookedUp(_context.locale, QStringLiteral(u"حفظ")),
                                          QStringLiteral("transactionFormSave"), [this] { save(true); });
     root->addWidget(_header);
 
@@ -91,35 +92,41 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     auto* dataColumn = new QVBoxLayout(data);
     dataColumn->setContentsMargins(16, 14, 16, 16);
     dataColumn->setSpacing(12);
-    dataColumn->addWidget(styledLabel(QStringLiteral(u"بيانات القيد"), TextStyle::titleMedium, data));
+    dataColumn->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"بيانات القيد")),
+                                      TextStyle::titleMedium, data));
     _dateButton = new QPushButton(data);
     _dateButton->setObjectName(QStringLiteral("entryDateButton"));
     _dateButton->setProperty("variant", QStringLiteral("outlined"));
     _dateButton->setIcon(AppIcons::icon(AppIcon::calendarToday, 18, primaryColor(this)));
     _dateButton->setCursor(Qt::PointingHandCursor);
     connect(_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
-    dataColumn->addWidget(captionedField(QStringLiteral(u"تاريخ القيد"), _dateButton, data));
+    dataColumn->addWidget(
+        captionedField(lookedUp(_context.locale, QStringLiteral(u"تاريخ القيد")), _dateButton, data));
     _descriptionField = new QPlainTextEdit(data);
     _descriptionField->setObjectName(QStringLiteral("entryDescription"));
-    _descriptionField->setPlaceholderText(QStringLiteral(u"وصف القيد المحاسبي"));
+    _descriptionField->setPlaceholderText(lookedUp(_context.locale, QStringLiteral(u"وصف القيد المحاسبي")));
     _descriptionField->setTabChangesFocus(true);
     _descriptionField->setFixedHeight(64);
     connect(_descriptionField, &QPlainTextEdit::textChanged, this,
             [this] { _description = _descriptionField->toPlainText(); });
-    dataColumn->addWidget(captionedField(QStringLiteral(u"البيان"), _descriptionField, data));
+    dataColumn->addWidget(
+        captionedField(lookedUp(_context.locale, QStringLiteral(u"البيان")), _descriptionField, data));
     _referenceField = new QLineEdit(data);
     _referenceField->setObjectName(QStringLiteral("entryReference"));
-    _referenceField->setPlaceholderText(QStringLiteral(u"رقم الفاتورة، المستند، إلخ"));
+    _referenceField->setPlaceholderText(
+        lookedUp(_context.locale, QStringLiteral(u"رقم الفاتورة، المستند، إلخ")));
     connect(_referenceField, &QLineEdit::textChanged, this, [this](const QString& t) { _reference = t; });
-    dataColumn->addWidget(captionedField(QStringLiteral(u"المرجع"), _referenceField, data));
+    dataColumn->addWidget(
+        captionedField(lookedUp(_context.locale, QStringLiteral(u"المرجع")), _referenceField, data));
     column->addWidget(data);
 
     // 3. The lines' heading and 4. the lines.
     auto* heading = new QHBoxLayout();
-    heading->addWidget(styledLabel(QStringLiteral(u"سطور القيد"), TextStyle::titleMedium, content));
+    heading->addWidget(styledLabel(lookedUp(_context.locale, QStringLiteral(u"سطور القيد")),
+                                   TextStyle::titleMedium, content));
     heading->addStretch(1);
     auto* addLine = new QPushButton(AppIcons::icon(AppIcon::add, 18, primaryColor(this)),
-                                    QStringLiteral(u"إضافة سطر"), content);
+                                    lookedUp(_context.locale, QStringLiteral(u"إضافة سطر")), content);
     addLine->setObjectName(QStringLiteral("addLineButton"));
     addLine->setProperty("variant", QStringLiteral("text"));
     connect(addLine, &QPushButton::clicked, this, [this] {
@@ -148,8 +155,10 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
         row->addWidget(value);
         totalsColumn->addLayout(row);
     };
-    totalRow(QStringLiteral(u"إجمالي المدين:"), _totalDebit, QStringLiteral("totalDebitText"));
-    totalRow(QStringLiteral(u"إجمالي الدائن:"), _totalCredit, QStringLiteral("totalCreditText"));
+    totalRow(lookedUp(_context.locale, QStringLiteral(u"إجمالي المدين:")), _totalDebit,
+             QStringLiteral("totalDebitText"));
+    totalRow(lookedUp(_context.locale, QStringLiteral(u"إجمالي الدائن:")), _totalCredit,
+             QStringLiteral("totalCreditText"));
     auto* balanceRow = new QHBoxLayout();
     _balanceIcon = new QLabel(_totals);
     balanceRow->addWidget(_balanceIcon);
@@ -165,12 +174,12 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     // 6. The two save buttons.
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
-    _saveDraft = new BusyButton(QStringLiteral(u"حفظ كمسودة"), content);
+    _saveDraft = new BusyButton(lookedUp(_context.locale, QStringLiteral(u"حفظ كمسودة")), content);
     _saveDraft->setObjectName(QStringLiteral("saveDraftButton"));
     _saveDraft->setProperty("variant", QStringLiteral("outlined"));
     _saveDraft->setIcon(AppIcons::icon(AppIcon::save, 18, primaryColor(this)));
     connect(_saveDraft, &QPushButton::clicked, this, [this] { save(true); });
-    _savePost = new BusyButton(QStringLiteral(u"حفظ وترحيل"), content);
+    _savePost = new BusyButton(lookedUp(_context.locale, QStringLiteral(u"حفظ وترحيل")), content);
     _savePost->setObjectName(QStringLiteral("savePostButton"));
     _savePost->setProperty("variant", QStringLiteral("filled"));
     _savePost->setIcon(AppIcons::icon(AppIcon::checkCircle, 18, AppTheme::current().colors.onPrimary));
@@ -210,7 +219,7 @@ void TransactionFormScreen::fillFromDraft() {
     _filled = true;
     if (!detail.hasValue() || !*detail.valueOrNull()) {
         _editable = false;
-        setError(QStringLiteral(u"القيد غير موجود"));
+        setError(lookedUp(_context.locale, QStringLiteral(u"القيد غير موجود")));
         return;
     }
     const TransactionWithLines& entry = (*detail.valueOrNull())->transaction;
@@ -241,7 +250,7 @@ void TransactionFormScreen::buildLines() {
     _cards.clear();
     const bool removable = _lines.size() > 2;
     for (size_t i = 0; i < _lines.size(); ++i) {
-        auto* card = new TransactionLineCard(int(i), _lines[i], removable);
+        auto* card = new TransactionLineCard(int(i), _lines[i], removable, _context.locale);
         card->setAccounts(_accounts);
         connect(card, &TransactionLineCard::accountChosen, this,
                 [this, i](const QString& id) { _lines[i].accountId = id; });
@@ -283,10 +292,12 @@ void TransactionFormScreen::refreshTotals() {
     setTint(_totals, tintOf(balanced ? books_colors::green : books_colors::red, 0.12));
     _balanceIcon->setPixmap(
         AppIcons::pixmap(balanced ? AppIcon::checkCircle : AppIcon::warning, 20, tone, devicePixelRatioF()));
-    _balance->setText(balanced ? QStringLiteral(u"القيد متوازن ✓") : QStringLiteral(u"القيد غير متوازن!"));
+    _balance->setText(balanced ? lookedUp(_context.locale, QStringLiteral(u"القيد متوازن ✓"))
+                               : lookedUp(_context.locale, QStringLiteral(u"القيد غير متوازن!")));
     setTextColor(_balance, tone);
     _difference->setVisible(!balanced);
-    _difference->setText(QStringLiteral(u"الفرق: ") + fixed2(std::fabs(debit - credit)));
+    _difference->setText(lookedUp(_context.locale, QStringLiteral(u"الفرق: ")) +
+                         fixed2(std::fabs(debit - credit)));
     setTextColor(_difference, tone);
     refreshSaveControls();
 }
@@ -310,7 +321,7 @@ void TransactionFormScreen::pickDate() {
         .pickDate({.initial = _date.date(),
                    .first = QDate(2000, 1, 1),
                    .last = QDate(2100, 1, 1),
-                   .title = QStringLiteral(u"تاريخ القيد"),
+                   .title = lookedUp(_context.locale, QStringLiteral(u"تاريخ القيد")),
                    .locale = _context.locale,
                    .parent = window()})
         .then(this, [this](std::optional<QDate> day) {
@@ -336,11 +347,11 @@ void TransactionFormScreen::save(bool asDraft) {
     // 2. Two lines that carry an amount; 3. balanced, drafts too.
     const auto effective = formEffectiveLines(_lines);
     if (effective.size() < 2) {
-        setError(QStringLiteral(u"يجب إدخال سطرين على الأقل"));
+        setError(lookedUp(_context.locale, QStringLiteral(u"يجب إدخال سطرين على الأقل")));
         return;
     }
     if (!formIsBalanced(_lines)) {
-        setError(QStringLiteral(u"القيد غير متوازن. يجب أن يكون المدين = الدائن"));
+        setError(lookedUp(_context.locale, QStringLiteral(u"القيد غير متوازن. يجب أن يكون المدين = الدائن")));
         return;
     }
     _saving = true;
@@ -377,9 +388,9 @@ void TransactionFormScreen::save(bool asDraft) {
 void TransactionFormScreen::saved(const QString& id, bool asDraft) {
     _saving = false;
     refreshSaveControls();
-    SnackBar::show(window(),
-                   {asDraft ? QStringLiteral(u"تم حفظ القيد كمسودة") : QStringLiteral(u"تم حفظ وترحيل القيد"),
-                    MessageTone::success, 4000});
+    SnackBar::show(window(), {asDraft ? lookedUp(_context.locale, QStringLiteral(u"تم حفظ القيد كمسودة"))
+                                      : lookedUp(_context.locale, QStringLiteral(u"تم حفظ وترحيل القيد")),
+                              MessageTone::success, 4000});
     // A detail page kept under the form shows the entry as saved.
     _context.container.invalidate(transactionDetailProvider);
     _context.router.go(QStringLiteral("/transactions/") + id);

@@ -35,8 +35,9 @@ QString accountItemText(const Account& account) {
 
 } // namespace
 
-TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool removable, QWidget* parent)
-    : QFrame(parent), _accountId(line.accountId.value_or(QString())) {
+TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool removable,
+                                         const QLocale& locale, QWidget* parent)
+    : QFrame(parent), _locale(locale), _accountId(line.accountId.value_or(QString())) {
     setObjectName(QStringLiteral("lineCard_%1").arg(index));
     setProperty("card", true);
     auto* column = new QVBoxLayout(this);
@@ -44,8 +45,8 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     column->setSpacing(10);
 
     auto* top = new QHBoxLayout();
-    top->addWidget(styledLabel(QStringLiteral(u"سطر ") + QString::number(index + 1), TextStyle::titleSmall,
-                               this, QColor(), QStringLiteral("lineTitle")));
+    top->addWidget(styledLabel(lookedUp(locale, QStringLiteral(u"سطر ")) + QString::number(index + 1),
+                               TextStyle::titleSmall, this, QColor(), QStringLiteral("lineTitle")));
     top->addStretch(1);
     if (removable) {
         auto* remove = new QToolButton(this);
@@ -53,7 +54,7 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
         remove->setAutoRaise(true);
         remove->setCursor(Qt::PointingHandCursor);
         remove->setIcon(AppIcons::icon(AppIcon::deleteOutline, 20, errorColor()));
-        remove->setToolTip(QStringLiteral(u"حذف"));
+        remove->setToolTip(lookedUp(locale, QStringLiteral(u"حذف")));
         connect(remove, &QToolButton::clicked, this, &TransactionLineCard::removeRequested);
         top->addWidget(remove);
     }
@@ -63,9 +64,9 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     _accountLayout = new QVBoxLayout(_accountHolder);
     _accountLayout->setContentsMargins(0, 0, 0, 0);
     _accountLayout->setSpacing(4);
-    column->addWidget(captionedField(QStringLiteral(u"الحساب"), _accountHolder, this));
-    _accountMissing = styledLabel(QStringLiteral(u"اختر الحساب"), TextStyle::bodySmall, this, errorColor(),
-                                  QStringLiteral("accountMissing"));
+    column->addWidget(captionedField(lookedUp(locale, QStringLiteral(u"الحساب")), _accountHolder, this));
+    _accountMissing = styledLabel(lookedUp(locale, QStringLiteral(u"اختر الحساب")), TextStyle::bodySmall,
+                                  this, errorColor(), QStringLiteral("accountMissing"));
     _accountMissing->hide();
     column->addWidget(_accountMissing);
 
@@ -73,8 +74,8 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     amounts->setSpacing(12);
     _debit = amountField(QStringLiteral("0.00"), QStringLiteral("debitField"), line.debit, this);
     _credit = amountField(QStringLiteral("0.00"), QStringLiteral("creditField"), line.credit, this);
-    amounts->addWidget(captionedField(QStringLiteral(u"مدين"), _debit, this), 1);
-    amounts->addWidget(captionedField(QStringLiteral(u"دائن"), _credit, this), 1);
+    amounts->addWidget(captionedField(lookedUp(locale, QStringLiteral(u"مدين")), _debit, this), 1);
+    amounts->addWidget(captionedField(lookedUp(locale, QStringLiteral(u"دائن")), _credit, this), 1);
     column->addLayout(amounts);
     connect(_debit, &QLineEdit::textChanged, this,
             [this](const QString& t) { emit debitTyped(formAmount(t)); });
@@ -86,7 +87,8 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     connect(description, &QLineEdit::textChanged, this, [this](const QString& t) {
         emit descriptionTyped(t.isEmpty() ? std::nullopt : std::optional<QString>(t));
     });
-    column->addWidget(captionedField(QStringLiteral(u"البيان (اختياري)"), description, this));
+    column->addWidget(
+        captionedField(lookedUp(locale, QStringLiteral(u"البيان (اختياري)")), description, this));
     lockSides(line);
 }
 
@@ -100,7 +102,7 @@ void TransactionLineCard::setAccounts(const AsyncValue<std::vector<Account>>& ac
     if (accounts.hasValue() && accounts.status() != AsyncStatus::error) {
         _account = new QComboBox(_accountHolder);
         _account->setObjectName(QStringLiteral("accountChoice"));
-        _account->setPlaceholderText(QStringLiteral(u"الحساب"));
+        _account->setPlaceholderText(lookedUp(_locale, QStringLiteral(u"الحساب")));
         _account->setMaxVisibleItems(12);
         for (const Account& account : accounts.value())
             _account->addItem(accountItemText(account), account.id);

@@ -11,6 +11,7 @@
 #include "tables/accounts.h"
 
 #include <QFrame>
+#include <QLocale>
 
 class QComboBox;
 class QLabel;
@@ -22,7 +23,8 @@ namespace tamvoria {
 class TransactionLineCard final : public QFrame {
     Q_OBJECT
   public:
-    TransactionLineCard(int index, const FormLine& line, bool removable, QWidget* parent = nullptr);
+    TransactionLineCard(int index, const FormLine& line, bool removable, const QLocale& locale,
+                        QWidget* parent = nullptr);
 
     void setAccounts(const AsyncValue<std::vector<Account>>& accounts);
     // "اختر الحساب" under the choice, or nothing.
@@ -40,6 +42,7 @@ class TransactionLineCard final : public QFrame {
     void removeRequested();
 
   private:
+    QLocale _locale;
     QString _accountId;
     QWidget* _accountHolder = nullptr;
     QVBoxLayout* _accountLayout = nullptr;

@@ -170,13 +170,13 @@ QWidget* TransactionsScreen::buildDesktop() {
     const QLocale& l = _context.locale;
     const BooksListToolbar toolbar =
         booksListToolbar({.locale = l,
-                          .newText = QStringLiteral(u"قيد جديد"),
+                          .newText = lookedUp(_context.locale, QStringLiteral(u"قيد جديد")),
                           .newButtonName = QStringLiteral("toolbarNewEntry"),
                           .onNew = [this] { openNew(); },
                           .onRefresh = [this] { _context.container.invalidate(transactionsProvider); },
-                          .title = QStringLiteral(u"القيود المحاسبية"),
+                          .title = lookedUp(_context.locale, QStringLiteral(u"القيود المحاسبية")),
                           .titleName = QStringLiteral("entriesTitle"),
-                          .searchHint = QStringLiteral(u"بحث في القيود..."),
+                          .searchHint = lookedUp(_context.locale, QStringLiteral(u"بحث في القيود...")),
                           .searchName = QStringLiteral("entriesSearch"),
                           .searchWidth = 300});
     _searchField = toolbar.search;
@@ -209,17 +209,17 @@ QWidget* TransactionsScreen::buildDesktop() {
     column->addWidget(_tableArea, 1);
     AdaptiveDataTableConfig<Transaction> config;
     config.columns = {
-        {QStringLiteral(u"رقم القيد"),
+        {lookedUp(_context.locale, QStringLiteral(u"رقم القيد")),
          [](const Transaction& t) { return AdaptiveCell{.text = entryTitle(t)}; }, 2},
-        {QStringLiteral(u"التاريخ"),
+        {lookedUp(_context.locale, QStringLiteral(u"التاريخ")),
          [](const Transaction& t) { return AdaptiveCell{.text = entryDate(t.transactionDate)}; }, 2},
-        {QStringLiteral(u"الوصف"),
+        {lookedUp(_context.locale, QStringLiteral(u"الوصف")),
          [](const Transaction& t) {
              return AdaptiveCell{.text = t.description && !t.description->isEmpty() ? *t.description
                                                                                     : QStringLiteral("-")};
          },
          3},
-        {QStringLiteral(u"الحالة"),
+        {lookedUp(_context.locale, QStringLiteral(u"الحالة")),
          [](const Transaction& t) {
              const EntryStatusLook look = entryStatusLook(t.status);
              return AdaptiveCell{
@@ -244,7 +244,9 @@ QWidget* TransactionsScreen::buildDesktop() {
     _countText = DesktopStatusBar::item(QStringLiteral("..."), QStringLiteral("entriesCount"));
     column->addWidget(new DesktopStatusBar(
         {_countText},
-        {DesktopStatusBar::item(QStringLiteral(u"ترتيب تنازلي"), QStringLiteral("entriesOrder"))}, page));
+        {DesktopStatusBar::item(lookedUp(_context.locale, QStringLiteral(u"ترتيب تنازلي")),
+                                QStringLiteral("entriesOrder"))},
+        page));
     return page;
 }
 
@@ -270,7 +272,8 @@ QWidget* TransactionsScreen::buildNarrow() {
         _narrowPages->addWidget(_pageScrolls[i]);
     }
     column->addWidget(_narrowPages, 1);
-    _fab = new FloatingActionButton(AppIcon::add, QStringLiteral(u"قيد جديد"), page);
+    _fab =
+        new FloatingActionButton(AppIcon::add, lookedUp(_context.locale, QStringLiteral(u"قيد جديد")), page);
     _fab->setObjectName(QStringLiteral("newEntryFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openNew(); });
     return page;
@@ -324,12 +327,13 @@ void TransactionsScreen::refreshTable() {
     }
     auto entries = tableEntries();
     if (entries.empty()) {
-        auto* add = new QPushButton(QStringLiteral(u"إضافة قيد جديد"));
+        auto* add = new QPushButton(lookedUp(_context.locale, QStringLiteral(u"إضافة قيد جديد")));
         add->setObjectName(QStringLiteral("emptyAddEntry"));
         add->setProperty("variant", QStringLiteral("filled"));
         connect(add, &QPushButton::clicked, this, [this] { openNew(); });
-        _tableArea->setCurrentIndex(_tableArea->addWidget(
-            emptyView(QStringLiteral(u"لا توجد قيود"), QStringLiteral("entriesEmpty"), add)));
+        _tableArea->setCurrentIndex(
+            _tableArea->addWidget(emptyView(lookedUp(_context.locale, QStringLiteral(u"لا توجد قيود")),
+                                            QStringLiteral("entriesEmpty"), add)));
         _table->setItems({});
         return;
     }
@@ -361,7 +365,8 @@ void TransactionsScreen::refreshPage(int tab) {
 void TransactionsScreen::refreshStatus() {
     const Entries& all = listOf(0);
     _countText->setText(all.status() == AsyncStatus::data
-                            ? QString::number(all.value().size()) + QStringLiteral(u" قيد")
+                            ? QString::number(all.value().size()) +
+                                  lookedUp(_context.locale, QStringLiteral(u" قيد"))
                             : QStringLiteral("..."));
 }
 

@@ -2,6 +2,7 @@
 // the logo card, the four groups of fields, and the switch between side by
 // side (wider than 800 pixels) and stacked.
 #include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/company/company_settings_screen.h"
 #include "presentation/screens/settings/settings_data_icons.h"
@@ -72,18 +73,18 @@ void CompanySettingsScreen::buildForm() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget* bar = appBar(QStringLiteral("إعدادات الشركة"), this);
+    QWidget* bar = appBar(AppText::of(_context.locale, QStringLiteral("إعدادات الشركة")), this);
     auto* barRow = static_cast<QHBoxLayout*>(bar->layout());
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("companyBackButton"));
     back->setAutoRaise(true);
     back->setIcon(AppIcons::icon(AppIcons::backArrow(layoutDirection()), 24, onSurfaceColor(this)));
     back->setIconSize(QSize(24, 24));
-    back->setToolTip(QStringLiteral("رجوع"));
+    back->setToolTip(AppText::of(_context.locale, QStringLiteral("رجوع")));
     connect(back, &QToolButton::clicked, this, [this] { _context.router.pop(); });
     barRow->insertWidget(0, back);
-    _barSave =
-        filledButton(QStringLiteral("حفظ"), QStringLiteral("saveCompanyButton"), bar, settings_icons::save);
+    _barSave = filledButton(AppText::of(_context.locale, QStringLiteral("حفظ")),
+                            QStringLiteral("saveCompanyButton"), bar, settings_icons::save);
     connect(_barSave, &QPushButton::clicked, this, [this] { save(); });
     // The title takes the room between the back arrow and a button of its own size.
     _barSave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -128,7 +129,8 @@ QWidget* CompanySettingsScreen::buildLogoSection() {
     QFrame* card = settingsCard(_form, QStringLiteral("logoCard"), 16);
     QVBoxLayout* column = cardLayout(card);
     column->setSpacing(12);
-    QLabel* title = styledLabel(QStringLiteral("شعار الشركة"), TextStyle::titleMedium, card);
+    QLabel* title = styledLabel(AppText::of(_context.locale, QStringLiteral("شعار الشركة")),
+                                TextStyle::titleMedium, card);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -153,8 +155,9 @@ QWidget* CompanySettingsScreen::buildLogoSection() {
     placeholderColumn->addStretch(1);
     const QColor grey(0x9E, 0x9E, 0x9E);
     placeholderColumn->addWidget(iconLabel(AppIcon::business, 64, grey, placeholder), 0, Qt::AlignHCenter);
-    placeholderColumn->addWidget(styledLabel(QStringLiteral("اضغط لإضافة شعار"), TextStyle::bodySmall,
-                                             placeholder, grey, QStringLiteral("logoPlaceholderText")),
+    placeholderColumn->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("اضغط لإضافة شعار")),
+                                             TextStyle::bodySmall, placeholder, grey,
+                                             QStringLiteral("logoPlaceholderText")),
                                  0, Qt::AlignHCenter);
     placeholderColumn->addStretch(1);
     stack->addWidget(placeholder, 0, 0);
@@ -165,13 +168,13 @@ QWidget* CompanySettingsScreen::buildLogoSection() {
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     _logoButton = new QPushButton(AppIcons::icon(settings_icons::addPhoto, 18, primaryColor(card)),
-                                  QStringLiteral("إضافة"), card);
+                                  AppText::of(_context.locale, QStringLiteral("إضافة")), card);
     _logoButton->setObjectName(QStringLiteral("logoButton"));
     _logoButton->setProperty("variant", QStringLiteral("text"));
     connect(_logoButton, &QPushButton::clicked, this, [this] { showLogoOptions(); });
     buttons->addWidget(_logoButton);
     _removeLogoButton = new QPushButton(AppIcons::icon(settings_icons::deleteIcon, 18, errorColor()),
-                                        QStringLiteral("حذف"), card);
+                                        AppText::of(_context.locale, QStringLiteral("حذف")), card);
     _removeLogoButton->setObjectName(QStringLiteral("removeLogoButton"));
     _removeLogoButton->setStyleSheet(
         QStringLiteral("QPushButton#removeLogoButton { color: %1; border: 1px solid %1; border-radius: 8px;"
@@ -181,8 +184,8 @@ QWidget* CompanySettingsScreen::buildLogoSection() {
     buttons->addWidget(_removeLogoButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    column->addWidget(styledLabel(QStringLiteral("الحد الأقصى: 512x512 بكسل"), TextStyle::bodySmall, card,
-                                  grey, QStringLiteral("logoLimit")),
+    column->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("الحد الأقصى: 512x512 بكسل")),
+                                  TextStyle::bodySmall, card, grey, QStringLiteral("logoLimit")),
                       0, Qt::AlignHCenter);
     card->setFixedWidth(kLogoCardWidth);
     return card;
@@ -196,57 +199,69 @@ QWidget* CompanySettingsScreen::buildFormSection() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    column->addWidget(sectionHeader(QStringLiteral("المعلومات الأساسية"), AppIcon::business, section));
-    addField(section, "companyName", QStringLiteral("اسم الشركة (بالإنجليزية) *"),
+    column->addWidget(sectionHeader(AppText::of(_context.locale, QStringLiteral("المعلومات الأساسية")),
+                                    AppIcon::business, section));
+    addField(section, "companyName",
+             AppText::of(_context.locale, QStringLiteral("اسم الشركة (بالإنجليزية) *")),
              QStringLiteral("Company Name"));
-    _nameError = styledLabel(QStringLiteral("الرجاء إدخال اسم الشركة"), TextStyle::bodySmall, section,
-                             errorColor(), QStringLiteral("companyNameError"));
+    _nameError = styledLabel(AppText::of(_context.locale, QStringLiteral("الرجاء إدخال اسم الشركة")),
+                             TextStyle::bodySmall, section, errorColor(), QStringLiteral("companyNameError"));
     _nameError->setVisible(false);
     column->addWidget(_nameError);
-    addField(section, "companyNameAr", QStringLiteral("اسم الشركة (بالعربية)"), QStringLiteral("اسم الشركة"))
+    addField(section, "companyNameAr", AppText::of(_context.locale, QStringLiteral("اسم الشركة (بالعربية)")),
+             AppText::of(_context.locale, QStringLiteral("اسم الشركة")))
         ->setLayoutDirection(Qt::RightToLeft);
     _currency = new QComboBox();
     _currency->setObjectName(QStringLiteral("currencyField"));
     for (const AppCurrency& currency : appCurrencies())
         _currency->addItem(currency.code);
     _currency->setCurrentText(QStringLiteral("SDG"));
-    column->addWidget(labelled(QStringLiteral("العملة الافتراضية"), _currency, section));
-    addField(section, "industry", QStringLiteral("قطاع العمل"), QStringLiteral("مثال: تجارة، صناعة، خدمات"));
-
     column->addWidget(
-        sectionHeader(QStringLiteral("معلومات الاتصال"), settings_icons::contactPhone, section));
+        labelled(AppText::of(_context.locale, QStringLiteral("العملة الافتراضية")), _currency, section));
+    addField(section, "industry", AppText::of(_context.locale, QStringLiteral("قطاع العمل")),
+             AppText::of(_context.locale, QStringLiteral("مثال: تجارة، صناعة، خدمات")));
+
+    column->addWidget(sectionHeader(AppText::of(_context.locale, QStringLiteral("معلومات الاتصال")),
+                                    settings_icons::contactPhone, section));
     for (QLineEdit* ltr :
-         {addField(section, "email", QStringLiteral("البريد الإلكتروني"), QStringLiteral("info@company.com")),
-          addField(section, "phone", QStringLiteral("رقم الهاتف"), QStringLiteral("+249 XXX XXX XXX")),
-          addField(section, "website", QStringLiteral("الموقع الإلكتروني"),
+         {addField(section, "email", AppText::of(_context.locale, QStringLiteral("البريد الإلكتروني")),
+                   QStringLiteral("info@company.com")),
+          addField(section, "phone", AppText::of(_context.locale, QStringLiteral("رقم الهاتف")),
+                   QStringLiteral("+249 XXX XXX XXX")),
+          addField(section, "website", AppText::of(_context.locale, QStringLiteral("الموقع الإلكتروني")),
                    QStringLiteral("www.company.com"))})
         ltr->setLayoutDirection(Qt::LeftToRight);
     _fields.at(QStringLiteral("email"))->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     _fields.at(QStringLiteral("phone"))->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _fields.at(QStringLiteral("website"))->setInputMethodHints(Qt::ImhUrlCharactersOnly);
 
-    column->addWidget(sectionHeader(QStringLiteral("العنوان"), settings_icons::locationOn, section));
+    column->addWidget(sectionHeader(AppText::of(_context.locale, QStringLiteral("العنوان")),
+                                    settings_icons::locationOn, section));
     _address = new QPlainTextEdit();
     _address->setObjectName(QStringLiteral("addressField"));
-    _address->setPlaceholderText(QStringLiteral("الشارع، الحي"));
+    _address->setPlaceholderText(AppText::of(_context.locale, QStringLiteral("الشارع، الحي")));
     _address->setTabChangesFocus(true);
     _address->setFixedHeight(_address->fontMetrics().lineSpacing() * 2 + 24);
-    column->addWidget(labelled(QStringLiteral("العنوان"), _address, section));
+    column->addWidget(labelled(AppText::of(_context.locale, QStringLiteral("العنوان")), _address, section));
     auto* place = new QWidget(section);
     auto* placeRow = new QHBoxLayout(place);
     placeRow->setContentsMargins(0, 0, 0, 0);
     placeRow->setSpacing(16);
-    addField(place, "city", QStringLiteral("المدينة"), QStringLiteral("الخرطوم"));
-    addField(place, "country", QStringLiteral("الدولة"), QStringLiteral("Sudan"));
+    addField(place, "city", AppText::of(_context.locale, QStringLiteral("المدينة")),
+             AppText::of(_context.locale, QStringLiteral("الخرطوم")));
+    addField(place, "country", AppText::of(_context.locale, QStringLiteral("الدولة")),
+             QStringLiteral("Sudan"));
     column->addWidget(place);
 
-    column->addWidget(sectionHeader(QStringLiteral("المعلومات القانونية"), settings_icons::gavel, section));
-    addField(section, "taxNumber", QStringLiteral("الرقم الضريبي"), QStringLiteral("Tax Number"));
-    addField(section, "commercialRegister", QStringLiteral("السجل التجاري"),
+    column->addWidget(sectionHeader(AppText::of(_context.locale, QStringLiteral("المعلومات القانونية")),
+                                    settings_icons::gavel, section));
+    addField(section, "taxNumber", AppText::of(_context.locale, QStringLiteral("الرقم الضريبي")),
+             QStringLiteral("Tax Number"));
+    addField(section, "commercialRegister", AppText::of(_context.locale, QStringLiteral("السجل التجاري")),
              QStringLiteral("Commercial Register Number"));
 
-    _formSave = filledButton(QStringLiteral("حفظ معلومات الشركة"), QStringLiteral("saveCompanyFormButton"),
-                             section, settings_icons::save);
+    _formSave = filledButton(AppText::of(_context.locale, QStringLiteral("حفظ معلومات الشركة")),
+                             QStringLiteral("saveCompanyFormButton"), section, settings_icons::save);
     _formSave->setMinimumHeight(50);
     connect(_formSave, &QPushButton::clicked, this, [this] { save(); });
     column->addSpacing(8);

@@ -3,6 +3,7 @@
 #include "presentation/screens/company/company_settings_screen.h"
 
 #include "core/clock.h"
+#include "core/localization/app_text.h"
 #include "core/services/offline_auth_service.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
@@ -156,7 +157,8 @@ void CompanySettingsScreen::setSaving(bool saving) {
     _barSave->setVisible(!saving);
     _barSpinner->setVisible(saving);
     _formSave->setEnabled(!saving);
-    _formSave->setText(saving ? QStringLiteral("جاري الحفظ...") : QStringLiteral("حفظ معلومات الشركة"));
+    _formSave->setText(saving ? AppText::of(_context.locale, QStringLiteral("جاري الحفظ..."))
+                              : AppText::of(_context.locale, QStringLiteral("حفظ معلومات الشركة")));
 }
 
 QFuture<void> CompanySettingsScreen::save() {
@@ -166,7 +168,9 @@ QFuture<void> CompanySettingsScreen::save() {
     setSaving(true);
     const std::optional<QString> tenantId = _context.container.read(currentTenantIdProvider);
     if (!tenantId) {
-        SnackBar::show(this, {QStringLiteral("خطأ: لم يتم العثور على معرف الشركة"), MessageTone::error, kMessageMs});
+        SnackBar::show(this,
+                       {AppText::of(_context.locale, QStringLiteral("خطأ: لم يتم العثور على معرف الشركة")),
+                        MessageTone::error, kMessageMs});
         setSaving(false);
         co_return;
     }
@@ -193,7 +197,8 @@ QFuture<void> CompanySettingsScreen::save() {
     } catch (const std::exception& e) {
         const QString reason = friendlyError(e);
         AppLogger::d(QStringLiteral("Error saving company info: ") + reason);
-        SnackBar::show(this, {QStringLiteral("حدث خطأ: ") + reason, MessageTone::error, kMessageMs});
+        SnackBar::show(this, {AppText::of(_context.locale, QStringLiteral("حدث خطأ: ")) + reason,
+                              MessageTone::error, kMessageMs});
         setSaving(false);
         emit saveFinished();
         co_return;
@@ -206,7 +211,8 @@ QFuture<void> CompanySettingsScreen::save() {
     _storedLogo = _logoPath;
     setSaving(false);
     emit saveFinished();
-    SnackBar::show(window(), {QStringLiteral("تم حفظ معلومات الشركة بنجاح ✓"), MessageTone::success, kMessageMs});
+    SnackBar::show(window(), {AppText::of(_context.locale, QStringLiteral("تم حفظ معلومات الشركة بنجاح ✓")),
+                              MessageTone::success, kMessageMs});
     _context.router.pop();
 }
 
@@ -267,23 +273,25 @@ void CompanySettingsScreen::showLogoOptions() {
         sheet->body()->addWidget(b);
     };
     QPointer<CompanySettingsScreen> self(this);
-    option(settings_icons::photoLibrary, QStringLiteral("اختيار من المعرض"), "pickLogoOption", onSurfaceColor(this),
-           [self] {
+    option(settings_icons::photoLibrary, AppText::of(_context.locale, QStringLiteral("اختيار من المعرض")),
+           "pickLogoOption", onSurfaceColor(this), [self] {
                if (self)
                    self->pickLogo();
            });
     if (_logoPath)
-        option(settings_icons::deleteIcon, QStringLiteral("حذف الشعار"), "removeLogoOption", errorColor(), [self] {
-            if (self)
-                self->removeLogo();
-        });
+        option(settings_icons::deleteIcon, AppText::of(_context.locale, QStringLiteral("حذف الشعار")),
+               "removeLogoOption", errorColor(), [self] {
+                   if (self)
+                       self->removeLogo();
+               });
     sheet->open();
 }
 
 void CompanySettingsScreen::showLogo() {
     using namespace company_settings_detail;
     const bool set = _logoPath.has_value();
-    _logoButton->setText(set ? QStringLiteral("تغيير") : QStringLiteral("إضافة"));
+    _logoButton->setText(set ? AppText::of(_context.locale, QStringLiteral("تغيير"))
+                             : AppText::of(_context.locale, QStringLiteral("إضافة")));
     _removeLogoButton->setVisible(set);
     const quint64 read = ++_logoReads;
     // The placeholder until the picture is read (and when it cannot be).

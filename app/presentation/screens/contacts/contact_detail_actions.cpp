@@ -76,7 +76,8 @@ class StatementJob final : public QObject {
                 if (waiting)
                     waiting->finish();
                 const PdfActionsContext actions{.screen = _screen,
-                                                .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
+                                                .platform = holdValue(c, pdfDeliveryPlatformProvider).get(),
+                                                .locale = _context.locale};
                 QFuture<void> offered = PdfService::showPdfActions(actions, statementFileName(contact), bytes);
                 co_await offered;
             }

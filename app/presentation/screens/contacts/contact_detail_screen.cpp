@@ -215,10 +215,13 @@ QWidget* ContactDetailScreen::buildDesktop(const ContactWithBalance& item) {
         connect(b, &QPushButton::clicked, this, [this] { pay(); });
         end.push_back(b);
     }
-    auto* print = new ToolbarButton(AppIcon::print, QStringLiteral("طباعة كشف الحساب"), [this] { printStatement(); });
+    auto* print =
+        new ToolbarButton(AppIcon::print, AppText::of(_context.locale, QStringLiteral("طباعة كشف الحساب")),
+                          [this] { printStatement(); });
     print->setObjectName(QStringLiteral("detailPrint"));
     end.push_back(print);
-    auto* shareButton = new ToolbarButton(AppIcon::share, QStringLiteral("مشاركة"), [this] { share(); });
+    auto* shareButton = new ToolbarButton(
+        AppIcon::share, AppText::of(_context.locale, QStringLiteral("مشاركة")), [this] { share(); });
     shareButton->setObjectName(QStringLiteral("detailShare"));
     end.push_back(shareButton);
     col->addWidget(new DesktopToolbar(start, centre, end, page));
@@ -230,13 +233,15 @@ QWidget* ContactDetailScreen::buildDesktop(const ContactWithBalance& item) {
     panel->setFixedWidth(350);
     body->addWidget(panel);
     auto* right = new QVBoxLayout();
-    auto* tabs = underlineTabs({QStringLiteral("كشف الحساب"), QStringLiteral("الديون")}, QStringLiteral("detailTabs"), page);
+    auto* tabs = underlineTabs({AppText::of(_context.locale, QStringLiteral("كشف الحساب")),
+                                AppText::of(_context.locale, QStringLiteral("الديون"))},
+                               QStringLiteral("detailTabs"), page);
     right->addWidget(tabs);
     auto* stack = new QStackedWidget(page);
     _statement->setParent(stack);
     stack->addWidget(_statement);
-    stack->addWidget(messageState(QStringLiteral("قائمة الديون - قيد التطوير"), std::nullopt, stack,
-                                  QStringLiteral("debtsTabPlaceholder")));
+    stack->addWidget(messageState(AppText::of(_context.locale, QStringLiteral("قائمة الديون - قيد التطوير")),
+                                  std::nullopt, stack, QStringLiteral("debtsTabPlaceholder")));
     right->addWidget(stack, 1);
     body->addLayout(right, 1);
     col->addLayout(body, 1);
@@ -254,13 +259,16 @@ QWidget* ContactDetailScreen::buildDesktop(const ContactWithBalance& item) {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
         row->addWidget(iconLabel(AppIcon::cloudOff, 14, contact_colors::orange(), unsynced));
-        auto* text = DesktopStatusBar::item(QStringLiteral("غير مزامن"), QStringLiteral("statusUnsynced"));
+        auto* text = DesktopStatusBar::item(AppText::of(_context.locale, QStringLiteral("غير مزامن")),
+                                            QStringLiteral("statusUnsynced"));
         setTextColor(text, contact_colors::orange());
         row->addWidget(text);
         statusEnd.push_back(unsynced);
     }
     col->addWidget(new DesktopStatusBar(
-        {DesktopStatusBar::item(QStringLiteral("آخر تحديث: ") + contactDateText(c.updatedAt), QStringLiteral("statusUpdated"))},
+        {DesktopStatusBar::item(AppText::of(_context.locale, QStringLiteral("آخر تحديث: ")) +
+                                    contactDateText(c.updatedAt),
+                                QStringLiteral("statusUpdated"))},
         statusEnd, page));
     return page;
 }
@@ -295,7 +303,9 @@ QWidget* ContactDetailScreen::buildPhone(const ContactWithBalance& item) {
     connect(more, &QToolButton::clicked, this, [this, more] { openMenu(more); });
     actions.push_back(more);
     col->addWidget(narrowTitleBar(item.contact.name, nullptr, actions, page));
-    auto* tabs = underlineTabs({QStringLiteral("المعلومات"), QStringLiteral("كشف الحساب")}, QStringLiteral("detailTabs"), page);
+    auto* tabs = underlineTabs({AppText::of(_context.locale, QStringLiteral("المعلومات")),
+                                AppText::of(_context.locale, QStringLiteral("كشف الحساب"))},
+                               QStringLiteral("detailTabs"), page);
     col->addWidget(tabs);
     auto* stack = new QStackedWidget(page);
     stack->addWidget(contactInfoMobile(item, currency(), stack));
@@ -325,7 +335,8 @@ void ContactDetailScreen::openMenu(QWidget* anchor) {
                                           lookup(l, active ? u"تعطيل" : u"تفعيل"), this, [this] { toggleActive(); });
         toggle->setObjectName(QStringLiteral("menuToggle"));
     }
-    menu->addAction(AppIcons::icon(AppIcon::share, 18, onSurfaceColor(this)), QStringLiteral("مشاركة"), this, [this] { share(); })
+    menu->addAction(AppIcons::icon(AppIcon::share, 18, onSurfaceColor(this)),
+                    AppText::of(_context.locale, QStringLiteral("مشاركة")), this, [this] { share(); })
         ->setObjectName(QStringLiteral("menuShare"));
     if (canEdit())
         menu->addAction(AppIcons::icon(AppIcon::trash, 18, contact_colors::red()), lookup(l, u"حذف"), this,
@@ -335,7 +346,10 @@ void ContactDetailScreen::openMenu(QWidget* anchor) {
 }
 
 void ContactDetailScreen::showError(std::exception_ptr error) {
-    SnackBar::show(this, {.text = QStringLiteral("خطأ: ") + friendlyError(error), .tone = MessageTone::error, .durationMs = 4000});
+    SnackBar::show(this,
+                   {.text = AppText::of(_context.locale, QStringLiteral("خطأ: ")) + friendlyError(error),
+                    .tone = MessageTone::error,
+                    .durationMs = 4000});
 }
 
 void ContactDetailScreen::edit() {
@@ -361,7 +375,9 @@ void ContactDetailScreen::share() {
     if (!_contact)
         return;
     QGuiApplication::clipboard()->setText(contactShareText(_contact->contact));
-    SnackBar::show(this, {.text = QStringLiteral("تم نسخ المعلومات"), .tone = MessageTone::success, .durationMs = 4000});
+    SnackBar::show(this, {.text = AppText::of(_context.locale, QStringLiteral("تم نسخ المعلومات")),
+                          .tone = MessageTone::success,
+                          .durationMs = 4000});
 }
 
 QFuture<void> ContactDetailScreen::confirmDelete() {
@@ -384,8 +400,11 @@ QFuture<void> ContactDetailScreen::confirmDelete() {
             co_return;
         }
     }
-    auto* dialog = new AppDialog(this, QStringLiteral("deleteContactDialog"), QStringLiteral("حذف جهة الاتصال؟"),
-                                 QStringLiteral("هل أنت متأكد من حذف \"") + _contact->contact.name + QStringLiteral("\"؟"));
+    auto* dialog =
+        new AppDialog(this, QStringLiteral("deleteContactDialog"),
+                      AppText::of(_context.locale, QStringLiteral("حذف جهة الاتصال؟")),
+                      AppText::of(_context.locale, QStringLiteral("هل أنت متأكد من حذف \"")) +
+                          _contact->contact.name + AppText::of(_context.locale, QStringLiteral("\"؟")));
     dialog->addButton(lookup(l, u"إلغاء"), 1, QStringLiteral("deleteCancel"));
     QPushButton* yes = dialog->addButton(lookup(l, u"حذف"), 2, QStringLiteral("deleteConfirm"), true);
     yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(cssColor(contact_colors::red())));

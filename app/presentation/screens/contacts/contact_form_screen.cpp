@@ -79,7 +79,9 @@ ContactFormScreen::ContactFormScreen(const ScreenContext& context, std::optional
     ProviderContainer& c = _context.container;
     _subscriptions.push_back(c.listen(businessProfileProvider, [this](const auto&) { refreshForType(); }));
     _subscriptions.push_back(c.listen(companyCurrencyProvider, [this](const auto& value) {
-        _currencySymbol = currencyFor(value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG")).symbol;
+        _currencySymbol = symbolInLanguage(
+            _context.locale,
+            currencyFor(value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG")).symbol);
         refreshForType();
     }));
     refreshForType();

@@ -31,7 +31,7 @@ std::optional<ContactListDelegate::NetLine> ContactListDelegate::netLine(const C
         return std::nullopt;
     const bool owesUs = net > 0;
     const QString label = AppText::of(locale, owesUs ? QStringLiteral("عليه:") : QStringLiteral("له:"));
-    return NetLine{label + u' ' + formatMoneyWithSymbol(currency, owesUs ? net : -net), owesUs};
+    return NetLine{label + u' ' + formatMoneyWithSymbol(locale, currency, owesUs ? net : -net), owesUs};
 }
 
 QSize ContactListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -54,7 +54,8 @@ void ContactListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(colors.divider);
     painter->drawPath(path);
 
-    const ContactTypeLook look = contactTypeLook(row->contact.contactType);
+    ContactTypeLook look = contactTypeLook(row->contact.contactType);
+    look.text = AppText::of(_locale, look.text);
     const int pad = 12;
     const QRect inner = card.adjusted(pad, pad, -pad, -pad);
     // Avatar at the reading start.

@@ -53,9 +53,9 @@ QTabBar* contactsTabBar(const QLocale& l, const QString& name, QWidget* parent) 
     return underlineTabs({contactsTabName(l, 0), contactsTabName(l, 1), contactsTabName(l, 2)}, name, parent);
 }
 
-AdaptiveCell moneyCell(double amount, const QString& currency, const QColor& color) {
+AdaptiveCell moneyCell(double amount, const QString& currency, const QColor& color, const QLocale& locale) {
     if (amount > 0)
-        return {.text = formatMoneyWithSymbol(currency, amount), .color = color, .bold = true};
+        return {.text = formatMoneyWithSymbol(locale, currency, amount), .color = color, .bold = true};
     return {.text = QStringLiteral("-")};
 }
 
@@ -199,7 +199,9 @@ QWidget* ContactsScreen::buildWide() {
     AdaptiveDataTableConfig<ContactWithBalance> config;
     config.columns = {
         {AppText::of(l, QStringLiteral("الكود")),
-         [](const ContactWithBalance& r) { return AdaptiveCell{.text = r.contact.code.value_or(QStringLiteral("-"))}; },
+         [](const ContactWithBalance& r) {
+             return AdaptiveCell{.text = r.contact.code.value_or(QStringLiteral("-"))};
+         },
          1},
         {AppText::of(l, QStringLiteral("الاسم")),
          [](const ContactWithBalance& r) {
@@ -210,9 +212,9 @@ QWidget* ContactsScreen::buildWide() {
          },
          3},
         {AppText::of(l, QStringLiteral("النوع")),
-         [](const ContactWithBalance& r) {
+         [l](const ContactWithBalance& r) {
              const ContactTypeLook look = contactTypeLook(r.contact.contactType);
-             return AdaptiveCell{.text = look.text, .color = look.color, .bold = true};
+             return AdaptiveCell{.text = AppText::of(l, look.text), .color = look.color, .bold = true};
          },
          1},
         {AppText::of(l, QStringLiteral("الهاتف")),
@@ -222,9 +224,15 @@ QWidget* ContactsScreen::buildWide() {
          },
          2},
         {AppText::of(l, QStringLiteral("عليه (مدين)")),
-         [this, green](const ContactWithBalance& r) { return moneyCell(r.receivableBalance, _currency, green()); }, 2},
+         [this, green](const ContactWithBalance& r) {
+             return moneyCell(r.receivableBalance, _currency, green(), _context.locale);
+         },
+         2},
         {AppText::of(l, QStringLiteral("له (دائن)")),
-         [this, red](const ContactWithBalance& r) { return moneyCell(r.payableBalance, _currency, red()); }, 2},
+         [this, red](const ContactWithBalance& r) {
+             return moneyCell(r.payableBalance, _currency, red(), _context.locale);
+         },
+         2},
         {AppText::of(l, QStringLiteral("الحالة")),
          [](const ContactWithBalance& r) {
              return r.contact.isActive

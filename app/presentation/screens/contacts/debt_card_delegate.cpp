@@ -1,6 +1,7 @@
 // Painting of the debt cards.
 #include "presentation/screens/contacts/debt_card_delegate.h"
 
+#include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "decimal_utils/display_number.h"
@@ -35,8 +36,10 @@ void drawChip(QPainter* p, const QRect& r, const QString& text, const QColor& co
 
 } // namespace
 
-DebtCardDelegate::DebtCardDelegate(RowAt rowAt, Now now, MayWrite mayWrite, QObject* parent)
-    : QStyledItemDelegate(parent), _rowAt(std::move(rowAt)), _now(std::move(now)), _mayWrite(std::move(mayWrite)) {}
+DebtCardDelegate::DebtCardDelegate(RowAt rowAt, Now now, MayWrite mayWrite, QObject* parent,
+                                   const QLocale& locale)
+    : QStyledItemDelegate(parent), _rowAt(std::move(rowAt)), _now(std::move(now)),
+      _mayWrite(std::move(mayWrite)), _locale(locale) {}
 
 bool DebtCardDelegate::offersPayment(const Debt& debt) {
     return debt.status == u"open" || debt.status == u"partial";
@@ -56,13 +59,19 @@ bool DebtCardDelegate::isInsuranceClaim(const Debt& debt) {
     return debt.description && debt.description->contains(QStringLiteral("مطالبة تأمين"));
 }
 
-QString DebtCardDelegate::debtDateLine(const Debt& debt) {
-    return rtlIsolated(QStringLiteral("التاريخ: ") + ltrIsolated(contactDateText(debt.debtDate)));
+// An Arabic line keeps its own order inside an English card; an English one needs no isolating.
+static QString cardDateLine(const QString& label, const QDateTime& date, const QLocale& locale) {
+    if (languageCode(locale) == QStringLiteral("en"))
+        return AppText::of(locale, label) + contactDateText(date);
+    return rtlIsolated(label + ltrIsolated(contactDateText(date)));
 }
 
-QString DebtCardDelegate::dueDateLine(const Debt& debt) {
-    return debt.dueDate ? rtlIsolated(QStringLiteral("الاستحقاق: ") + ltrIsolated(contactDateText(*debt.dueDate)))
-                        : QString();
+QString DebtCardDelegate::debtDateLine(const Debt& debt, const QLocale& locale) {
+    return cardDateLine(QStringLiteral("التاريخ: "), debt.debtDate, locale);
+}
+
+QString DebtCardDelegate::dueDateLine(const Debt& debt, const QLocale& locale) {
+    return debt.dueDate ? cardDateLine(QStringLiteral("الاستحقاق: "), *debt.dueDate, locale) : QString();
 }
 
 QSize DebtCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -142,7 +151,8 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setFont(amountFont);
     p->setPen(paid ? colors.mutedText : side);
     p->drawText(QRect(endX(amountWidth), inner.top(), amountWidth, 24), endAlign, amount);
-    const DebtStatusLook status = debtStatusLook(d.status);
+    DebtStatusLook status = debtStatusLook(d.status);
+    status.text = AppText::of(_locale, status.text);
     QFont chipFont = AppFonts::font(TextStyle::labelSmall);
     chipFont.setWeight(QFont::DemiBold);
     const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(status.text) + 18;
@@ -154,10 +164,12 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     QRect textBox(rtl ? inner.right() - textStart - textWidth + 1 : inner.left() + textStart, inner.top(), textWidth, 22);
     QFont nameFont = AppFonts::font(TextStyle::titleSmall);
     nameFont.setWeight(QFont::Bold);
-    const QString name = row->contact ? row->contact->name : QStringLiteral("غير معروف");
+    const QString name =
+        row->contact ? row->contact->name : AppText::of(_locale, QStringLiteral("غير معروف"));
     const bool claim = isInsuranceClaim(d);
     QFont badgeFont = AppFonts::font(TextStyle::labelSmall);
-    const int badgeWidth = claim ? QFontMetrics(badgeFont).horizontalAdvance(QStringLiteral("تأمين")) + 14 : 0;
+    const QString badge = AppText::of(_locale, QStringLiteral("تأمين"));
+    const int badgeWidth = claim ? QFontMetrics(badgeFont).horizontalAdvance(badge) + 14 : 0;
     const QString shownName = QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, textWidth - badgeWidth - 6);
     p->setFont(nameFont);
     p->setPen(colors.onSurface);
@@ -165,7 +177,7 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     if (claim) {
         const int nameWidth = QFontMetrics(nameFont).horizontalAdvance(shownName);
         const int x = rtl ? textBox.right() - nameWidth - 6 - badgeWidth : textBox.left() + nameWidth + 6;
-        drawChip(p, QRect(x, textBox.top() + 2, badgeWidth, 18), QStringLiteral("تأمين"), contact_colors::blue(), badgeFont);
+        drawChip(p, QRect(x, textBox.top() + 2, badgeWidth, 18), badge, contact_colors::blue(), badgeFont);
     }
     if (d.description && !d.description->isEmpty()) {
         QFont small = AppFonts::font(TextStyle::bodySmall);
@@ -182,10 +194,10 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setFont(dateFont);
     p->setPen(colors.mutedText);
     const QRect dates(inner.left(), dividerY + 8, inner.width(), 20);
-    p->drawText(dates, startAlign, debtDateLine(d));
+    p->drawText(dates, startAlign, debtDateLine(d, _locale));
     if (d.dueDate) {
         p->setPen(isOverdue(d, _now()) ? contact_colors::red() : colors.mutedText);
-        p->drawText(dates, endAlign, dueDateLine(d));
+        p->drawText(dates, endAlign, dueDateLine(d, _locale));
     }
     if (showsPayment(d)) {
         const QRect button = paymentButtonRect(option.rect, option.direction);
@@ -193,7 +205,7 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         buttonFont.setWeight(QFont::DemiBold);
         p->setFont(buttonFont);
         p->setPen(colors.primaryText);
-        p->drawText(button, Qt::AlignCenter, QStringLiteral("تسجيل سداد"));
+        p->drawText(button, Qt::AlignCenter, AppText::of(_locale, QStringLiteral("تسجيل سداد")));
     }
     p->restore();
 }

@@ -10,6 +10,7 @@
 #include "repositories/debt_list_queries.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -24,7 +25,8 @@ class DebtCardDelegate final : public QStyledItemDelegate {
     using MayWrite = std::function<bool()>;
 
     // `mayWrite` answers whether the user may record payments (a viewer may not).
-    DebtCardDelegate(RowAt rowAt, Now now, MayWrite mayWrite, QObject* parent = nullptr);
+    DebtCardDelegate(RowAt rowAt, Now now, MayWrite mayWrite, QObject* parent = nullptr,
+                     const QLocale& locale = QLocale(QLocale::Arabic));
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -43,8 +45,8 @@ class DebtCardDelegate final : public QStyledItemDelegate {
     static bool isInsuranceClaim(const Debt& debt);
     // The card's date lines: "التاريخ: " and "الاستحقاق: " with their dates
     // (the due line only for a debt with a due date).
-    static QString debtDateLine(const Debt& debt);
-    static QString dueDateLine(const Debt& debt);
+    static QString debtDateLine(const Debt& debt, const QLocale& locale = QLocale(QLocale::Arabic));
+    static QString dueDateLine(const Debt& debt, const QLocale& locale = QLocale(QLocale::Arabic));
 
   signals:
     void paymentRequested(const DebtListRow& row);
@@ -56,6 +58,7 @@ class DebtCardDelegate final : public QStyledItemDelegate {
     RowAt _rowAt;
     Now _now;
     MayWrite _mayWrite;
+    QLocale _locale;
 };
 
 } // namespace tamvoria

@@ -90,10 +90,11 @@ DebtDialogBase::DebtDialogBase(const ScreenContext& context, QWidget* over, cons
     _dialog->setMinimumWidth(420);
     setParent(_dialog);
     QPointer<AppDialog> shown = _dialog;
-    QPushButton* cancel = _dialog->addActionButton(QStringLiteral("إلغاء"), QStringLiteral("dialogCancel"), [shown] {
-        if (shown)
-            shown->reject();
-    });
+    QPushButton* cancel = _dialog->addActionButton(AppText::of(_context.locale, QStringLiteral("إلغاء")),
+                                                   QStringLiteral("dialogCancel"), [shown] {
+                                                       if (shown)
+                                                           shown->reject();
+                                                   });
     cancel->setProperty("variant", QStringLiteral("text"));
     _save = _dialog->addActionButton(saveText, QStringLiteral("dialogSave"), [this] { save(); }, true);
     _save->setProperty("variant", QStringLiteral("filled"));
@@ -122,7 +123,10 @@ void DebtDialogBase::setSaving(bool saving) {
 
 void DebtDialogBase::fail(std::exception_ptr error) {
     setSaving(false);
-    SnackBar::show(_dialog, {.text = QStringLiteral("خطأ: ") + friendlyError(error), .tone = MessageTone::error, .durationMs = 4000});
+    SnackBar::show(_dialog,
+                   {.text = AppText::of(_context.locale, QStringLiteral("خطأ: ")) + friendlyError(error),
+                    .tone = MessageTone::error,
+                    .durationMs = 4000});
 }
 
 void DebtDialogBase::finish(const QString& message) {
@@ -137,8 +141,9 @@ void DebtDialogBase::finish(const QString& message) {
 // ---- new debt ---------------------------------------------------------------
 
 AddDebtDialog::AddDebtDialog(const ScreenContext& context, QWidget* over, const QString& debtType)
-    : DebtDialogBase(context, over, QStringLiteral("addDebtDialog"), AppText::of(context.locale, QStringLiteral("دين جديد")),
-                     QStringLiteral("حفظ")) {
+    : DebtDialogBase(context, over, QStringLiteral("addDebtDialog"),
+                     AppText::of(context.locale, QStringLiteral("دين جديد")),
+                     AppText::of(context.locale, QStringLiteral("حفظ"))) {
     QVBoxLayout* col = formColumn();
     QWidget* body = col->parentWidget();
     col->setSpacing(6);
@@ -146,35 +151,48 @@ AddDebtDialog::AddDebtDialog(const ScreenContext& context, QWidget* over, const 
     new QVBoxLayout(_contactArea);
     _contactArea->layout()->setContentsMargins(0, 0, 0, 0);
     col->addWidget(_contactArea);
-    _type = choice(QStringLiteral("نوع الدين"), QStringLiteral("debtType"),
-                   {{QStringLiteral("لك (مدين لك)"), QStringLiteral("receivable")},
-                    {QStringLiteral("عليك (أنت مدين)"), QStringLiteral("payable")}},
-                   col, body);
+    _type =
+        choice(AppText::of(_context.locale, QStringLiteral("نوع الدين")), QStringLiteral("debtType"),
+               {{AppText::of(_context.locale, QStringLiteral("لك (مدين لك)")), QStringLiteral("receivable")},
+                {AppText::of(_context.locale, QStringLiteral("عليك (أنت مدين)")), QStringLiteral("payable")}},
+               col, body);
     _type->setCurrentIndex(debtType == u"payable" ? 1 : 0);
-    _origin = choice(QStringLiteral("مصدر الدين"), QStringLiteral("debtOrigin"), {}, col, body);
+    _origin = choice(AppText::of(_context.locale, QStringLiteral("مصدر الدين")), QStringLiteral("debtOrigin"),
+                     {}, col, body);
     refreshOrigins();
     connect(_type, &QComboBox::currentIndexChanged, this, [this] { refreshOrigins(); });
-    _amount = new LabelledField(QStringLiteral("debtAmount"), QStringLiteral("المبلغ"), QString(), 1, body);
+    _amount = new LabelledField(QStringLiteral("debtAmount"),
+                                AppText::of(_context.locale, QStringLiteral("المبلغ")), QString(), 1, body);
     _amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(_amount);
-    _description = new LabelledField(QStringLiteral("debtDescription"), QStringLiteral("الوصف"), QString(), 1, body);
+    _description =
+        new LabelledField(QStringLiteral("debtDescription"),
+                          AppText::of(_context.locale, QStringLiteral("الوصف")), QString(), 1, body);
     col->addWidget(_description);
     _debtDate = context.container.read(clockProvider).now();
-    auto* debtRow = dateRow(AppIcon::calendarToday, QStringLiteral("تاريخ الدين"), QStringLiteral("debtDateRow"), &_debtDateText, body);
+    auto* debtRow =
+        dateRow(AppIcon::calendarToday, AppText::of(_context.locale, QStringLiteral("تاريخ الدين")),
+                QStringLiteral("debtDateRow"), &_debtDateText, body);
     connect(debtRow, &TappableFrame::tapped, this, [this] { pickDebtDate(); });
     col->addWidget(debtRow);
-    auto* dueRow = dateRow(AppIcon::event, QStringLiteral("تاريخ الاستحقاق (اختياري)"), QStringLiteral("dueDateRow"),
-                           &_dueDateText, body);
+    auto* dueRow =
+        dateRow(AppIcon::event, AppText::of(_context.locale, QStringLiteral("تاريخ الاستحقاق (اختياري)")),
+                QStringLiteral("dueDateRow"), &_dueDateText, body);
     connect(dueRow, &TappableFrame::tapped, this, [this] { pickDueDate(); });
     col->addWidget(dueRow);
     refreshDates();
     ProviderContainer& c = context.container;
     _subscriptions.push_back(c.listen(contactsProvider, [this](const auto&) { fillContacts(); }));
     _subscriptions.push_back(c.listen(companyCurrencyProvider, [this](const auto& value) {
-        _amount->setSuffix(currencyFor(value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG")).symbol);
+        _amount->setSuffix(symbolInLanguage(
+            _context.locale,
+            currencyFor(value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG")).symbol));
     }));
     const auto& currency = c.read(companyCurrencyProvider);
-    _amount->setSuffix(currencyFor(currency.status() == AsyncStatus::data ? currency.value() : QStringLiteral("SDG")).symbol);
+    _amount->setSuffix(symbolInLanguage(
+        _context.locale,
+        currencyFor(currency.status() == AsyncStatus::data ? currency.value() : QStringLiteral("SDG"))
+            .symbol));
     fillContacts();
 }
 
@@ -201,7 +219,8 @@ void AddDebtDialog::fillContacts() {
         layout->addWidget(bar);
         return;
     }
-    layout->addWidget(styledLabel(QStringLiteral("جهة الاتصال"), TextStyle::labelLarge, _contactArea));
+    layout->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("جهة الاتصال")),
+                                  TextStyle::labelLarge, _contactArea));
     _contact = new QComboBox(_contactArea);
     _contact->setObjectName(QStringLiteral("debtContact"));
     _contact->addItem(QString(), QString());
@@ -221,21 +240,26 @@ void AddDebtDialog::refreshOrigins() {
     const QSignalBlocker quiet(_origin);
     _origin->clear();
     for (DebtOrigin o : {DebtOrigin::openingBalance, DebtOrigin::cash, DebtOrigin::bank})
-        _origin->addItem(originText(o, receivable), int(o));
+        _origin->addItem(AppText::of(_context.locale, originText(o, receivable)), int(o));
     _origin->setCurrentIndex(chosen);
 }
 
 void AddDebtDialog::refreshDates() {
     _debtDateText->setText(contactDateText(_debtDate));
-    _dueDateText->setText(_dueDate ? contactDateText(*_dueDate) : QStringLiteral("غير محدد"));
+    _dueDateText->setText(_dueDate ? contactDateText(*_dueDate)
+                                   : AppText::of(_context.locale, QStringLiteral("غير محدد")));
 }
 
 void AddDebtDialog::pickDebtDate() {
     const QDateTime now = _context.container.read(clockProvider).now();
     QPointer<AddDebtDialog> self(this);
     _context.container.read(datePickerProvider)
-        .pickDate({.initial = _debtDate.date(), .first = QDate(2020, 1, 1), .last = now.date().addDays(365),
-                   .title = QStringLiteral("تاريخ الدين"), .locale = _context.locale, .parent = _dialog})
+        .pickDate({.initial = _debtDate.date(),
+                   .first = QDate(2020, 1, 1),
+                   .last = now.date().addDays(365),
+                   .title = AppText::of(_context.locale, QStringLiteral("تاريخ الدين")),
+                   .locale = _context.locale,
+                   .parent = _dialog})
         .then(this, [self](std::optional<QDate> day) {
             if (!self || !day)
                 return; // a cancelled picker keeps the date
@@ -248,8 +272,11 @@ void AddDebtDialog::pickDueDate() {
     const QDateTime now = _context.container.read(clockProvider).now();
     QPointer<AddDebtDialog> self(this);
     _context.container.read(datePickerProvider)
-        .pickDate({.initial = _dueDate ? _dueDate->date() : now.date().addDays(30), .first = now.date(),
-                   .last = now.date().addDays(730), .title = QStringLiteral("تاريخ الاستحقاق"), .locale = _context.locale,
+        .pickDate({.initial = _dueDate ? _dueDate->date() : now.date().addDays(30),
+                   .first = now.date(),
+                   .last = now.date().addDays(730),
+                   .title = AppText::of(_context.locale, QStringLiteral("تاريخ الاستحقاق")),
+                   .locale = _context.locale,
                    .parent = _dialog})
         .then(this, [self](std::optional<QDate> day) {
             if (!self)
@@ -261,11 +288,13 @@ void AddDebtDialog::pickDueDate() {
 }
 
 QFuture<void> AddDebtDialog::runSave() {
-    const std::optional<QString> problem = debtAmountProblem(_amount->text());
+    std::optional<QString> problem = debtAmountProblem(_amount->text());
+    if (problem)
+        problem = AppText::of(_context.locale, *problem);
     _amount->setError(problem);
     const QString contactId = _contact ? _contact->currentData().toString() : QString();
     if (_contactError) {
-        _contactError->setText(QStringLiteral("مطلوب"));
+        _contactError->setText(AppText::of(_context.locale, QStringLiteral("مطلوب")));
         _contactError->setVisible(contactId.isEmpty());
     }
     if (problem || contactId.isEmpty())
@@ -300,26 +329,32 @@ QFuture<void> AddDebtDialog::runSave() {
 // ---- quick contact ------------------------------------------------------------
 
 QuickContactDialog::QuickContactDialog(const ScreenContext& context, QWidget* over)
-    : DebtDialogBase(context, over, QStringLiteral("quickContactDialog"), QStringLiteral("إضافة جهة اتصال"),
-                     QStringLiteral("حفظ")) {
+    : DebtDialogBase(context, over, QStringLiteral("quickContactDialog"),
+                     AppText::of(context.locale, QStringLiteral("إضافة جهة اتصال")),
+                     AppText::of(context.locale, QStringLiteral("حفظ"))) {
     QVBoxLayout* col = formColumn();
     QWidget* body = col->parentWidget();
-    _name = new LabelledField(QStringLiteral("quickName"), QStringLiteral("الاسم"), QString(), 1, body);
+    _name = new LabelledField(QStringLiteral("quickName"),
+                              AppText::of(_context.locale, QStringLiteral("الاسم")), QString(), 1, body);
     col->addWidget(_name);
-    _phone = new LabelledField(QStringLiteral("quickPhone"), QStringLiteral("رقم الهاتف"), QString(), 1, body);
+    _phone =
+        new LabelledField(QStringLiteral("quickPhone"),
+                          AppText::of(_context.locale, QStringLiteral("رقم الهاتف")), QString(), 1, body);
     _phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     col->addWidget(_phone);
-    _type = choice(QStringLiteral("النوع"), QStringLiteral("quickType"),
-                   {{QStringLiteral("عميل"), QStringLiteral("customer")},
-                    {QStringLiteral("مورد"), QStringLiteral("vendor")},
-                    {QStringLiteral("عميل ومورد"), QStringLiteral("both")}},
+    _type = choice(AppText::of(_context.locale, QStringLiteral("النوع")), QStringLiteral("quickType"),
+                   {{AppText::of(_context.locale, QStringLiteral("عميل")), QStringLiteral("customer")},
+                    {AppText::of(_context.locale, QStringLiteral("مورد")), QStringLiteral("vendor")},
+                    {AppText::of(_context.locale, QStringLiteral("عميل ومورد")), QStringLiteral("both")}},
                    col, body);
     _type->setCurrentIndex(2);
 }
 
 QFuture<void> QuickContactDialog::runSave() {
     const QString name = _name->text();
-    _name->setError(name.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("مطلوب")) : std::nullopt);
+    _name->setError(name.trimmed().isEmpty()
+                        ? std::optional<QString>(AppText::of(_context.locale, QStringLiteral("مطلوب")))
+                        : std::nullopt);
     if (name.trimmed().isEmpty())
         co_return;
     ProviderContainer& c = _context.container;
@@ -351,24 +386,29 @@ QString RecordPaymentDialog::prefillText(const Debt& debt) {
 
 RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* over, DebtListRow row)
     : DebtDialogBase(context, over, QStringLiteral("recordPaymentDialog"),
-                     AppText::of(context.locale, QStringLiteral("تسجيل سداد")), QStringLiteral("تسجيل")),
+                     AppText::of(context.locale, QStringLiteral("تسجيل سداد")),
+                     AppText::of(context.locale, QStringLiteral("تسجيل"))),
       _row(std::move(row)) {
     const Debt& d = _row.debt;
     QVBoxLayout* col = formColumn();
     QWidget* body = col->parentWidget();
     const QString remaining = ltrIsolated(formatDisplayCurrency(d.currency, d.remainingAmount));
-    col->addWidget(styledLabel(QStringLiteral("المبلغ المتبقي: ") + remaining,
+    col->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("المبلغ المتبقي: ")) + remaining,
                                TextStyle::titleSmall, body, QColor(), QStringLiteral("remainingLine")));
-    _amount = new LabelledField(QStringLiteral("paymentAmount"), QStringLiteral("مبلغ السداد"), QString(), 1, body);
+    _amount =
+        new LabelledField(QStringLiteral("paymentAmount"),
+                          AppText::of(_context.locale, QStringLiteral("مبلغ السداد")), QString(), 1, body);
     _amount->setText(prefillText(d));
     _amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(_amount);
-    _method = choice(QStringLiteral("طريقة الدفع"), QStringLiteral("paymentMethod"),
-                     {{QStringLiteral("نقدي"), QStringLiteral("cash")},
-                      {QStringLiteral("تحويل بنكي"), QStringLiteral("bank")},
-                      {QStringLiteral("موبايل موني"), QStringLiteral("mobile")}},
-                     col, body);
-    _notes = new LabelledField(QStringLiteral("paymentNotes"), QStringLiteral("ملاحظات"), QString(), 1, body);
+    _method =
+        choice(AppText::of(_context.locale, QStringLiteral("طريقة الدفع")), QStringLiteral("paymentMethod"),
+               {{AppText::of(_context.locale, QStringLiteral("نقدي")), QStringLiteral("cash")},
+                {AppText::of(_context.locale, QStringLiteral("تحويل بنكي")), QStringLiteral("bank")},
+                {AppText::of(_context.locale, QStringLiteral("موبايل موني")), QStringLiteral("mobile")}},
+               col, body);
+    _notes = new LabelledField(QStringLiteral("paymentNotes"),
+                               AppText::of(_context.locale, QStringLiteral("ملاحظات")), QString(), 1, body);
     col->addWidget(_notes);
 }
 
@@ -377,11 +417,11 @@ QFuture<void> RecordPaymentDialog::runSave() {
     std::optional<QString> problem;
     const auto amount = tryParseAmount(text);
     if (text.trimmed().isEmpty())
-        problem = QStringLiteral("مطلوب");
+        problem = AppText::of(_context.locale, QStringLiteral("مطلوب"));
     else if (!amount || *amount <= 0)
-        problem = QStringLiteral("مبلغ غير صحيح");
+        problem = AppText::of(_context.locale, QStringLiteral("مبلغ غير صحيح"));
     else if (*amount > _row.debt.remainingAmount + kOpenAmountTolerance)
-        problem = QStringLiteral("أكبر من المتبقي");
+        problem = AppText::of(_context.locale, QStringLiteral("أكبر من المتبقي"));
     _amount->setError(problem);
     if (problem)
         co_return;
@@ -405,7 +445,7 @@ QFuture<void> RecordPaymentDialog::runSave() {
     });
     try {
         co_await job;
-        finish(QStringLiteral("تم تسجيل السداد"));
+        finish(AppText::of(_context.locale, QStringLiteral("تم تسجيل السداد")));
     } catch (...) {
         fail(std::current_exception());
     }

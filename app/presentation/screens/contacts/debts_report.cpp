@@ -32,13 +32,19 @@ class DebtsReportJob final : public QObject {
 
     QFuture<void> run() {
         const QLocale l = _context.locale;
-        auto* ask = new AppDialog(_screen, QStringLiteral("debtsReportDialog"), AppText::of(l, QStringLiteral("تصدير تقرير الديون")),
-                                  QStringLiteral("اختر نوع التقرير للتصدير"));
-        ask->addButton(QStringLiteral("إلغاء"), 0, QStringLiteral("reportCancel"));
-        ask->addButton(QStringLiteral("ديون عليك (دائنون)"), 2, QStringLiteral("reportPayable"))
-            ->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(contact_colors::red())));
-        ask->addButton(QStringLiteral("ديون لك (مدينون)"), 1, QStringLiteral("reportReceivable"))
-            ->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(contact_colors::green())));
+        auto* ask = new AppDialog(_screen, QStringLiteral("debtsReportDialog"),
+                                  AppText::of(l, QStringLiteral("تصدير تقرير الديون")),
+                                  AppText::of(_context.locale, QStringLiteral("اختر نوع التقرير للتصدير")));
+        ask->addButton(AppText::of(_context.locale, QStringLiteral("إلغاء")), 0,
+                       QStringLiteral("reportCancel"));
+        ask->addButton(AppText::of(_context.locale, QStringLiteral("ديون عليك (دائنون)")), 2,
+                       QStringLiteral("reportPayable"))
+            ->setStyleSheet(
+                QStringLiteral("QPushButton { color: %1; }").arg(cssColor(contact_colors::red())));
+        ask->addButton(AppText::of(_context.locale, QStringLiteral("ديون لك (مدينون)")), 1,
+                       QStringLiteral("reportReceivable"))
+            ->setStyleSheet(
+                QStringLiteral("QPushButton { color: %1; }").arg(cssColor(contact_colors::green())));
         QFuture<int> answer = dialogAnswer(ask);
         int chosen = 0;
         try {
@@ -60,7 +66,9 @@ class DebtsReportJob final : public QObject {
             if (_screen) {
                 if (waiting)
                     waiting->finish();
-                const PdfActionsContext actions{.screen = _screen, .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
+                const PdfActionsContext actions{.screen = _screen,
+                                                .platform = holdValue(c, pdfDeliveryPlatformProvider).get(),
+                                                .locale = l};
                 QFuture<void> offered = PdfService::showPdfActions(actions, debtsReportFileName(type), bytes);
                 co_await offered;
             }
@@ -68,9 +76,11 @@ class DebtsReportJob final : public QObject {
             if (_screen) {
                 if (waiting)
                     waiting->finish();
-                SnackBar::show(_screen, {.text = QStringLiteral("فشل في إنشاء PDF: ") + friendlyError(std::current_exception()),
-                                         .tone = MessageTone::error,
-                                         .durationMs = 4000});
+                SnackBar::show(_screen,
+                               {.text = AppText::of(_context.locale, QStringLiteral("فشل في إنشاء PDF: ")) +
+                                        friendlyError(std::current_exception()),
+                                .tone = MessageTone::error,
+                                .durationMs = 4000});
             }
         }
         deleteLater();

@@ -68,14 +68,17 @@ DebtsScreen::DebtsScreen(const ScreenContext& context, const QString& type, QWid
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto* pdf = barIconButton(AppIcon::pictureAsPdf, onSurfaceColor(this), QStringLiteral("debtsReport"),
-                              QStringLiteral("تصدير تقرير PDF"), nullptr);
+                              AppText::of(_context.locale, QStringLiteral("تصدير تقرير PDF")), nullptr);
     connect(pdf, &QToolButton::clicked, this, [this] { exportReport(); });
-    auto* addContact = barIconButton(AppIcon::personAdd, onSurfaceColor(this), QStringLiteral("debtsAddContact"),
-                                     QStringLiteral("إضافة جهة اتصال"), nullptr);
+    auto* addContact =
+        barIconButton(AppIcon::personAdd, onSurfaceColor(this), QStringLiteral("debtsAddContact"),
+                      AppText::of(_context.locale, QStringLiteral("إضافة جهة اتصال")), nullptr);
     connect(addContact, &QToolButton::clicked, this, [this] { openQuickContact(); });
     _addContact = addContact;
     col->addWidget(narrowTitleBar(AppText::of(l, QStringLiteral("الديون")), nullptr, {pdf, addContact}, this));
-    _tabs = underlineTabs({QStringLiteral("لك (مدينون)"), QStringLiteral("عليك (دائنون)")}, QStringLiteral("debtsTabs"), this);
+    _tabs = underlineTabs({AppText::of(_context.locale, QStringLiteral("لك (مدينون)")),
+                           AppText::of(_context.locale, QStringLiteral("عليك (دائنون)"))},
+                          QStringLiteral("debtsTabs"), this);
     _tabs->setTabIcon(0, AppIcons::icon(AppIcon::arrowDownward, 18, contact_colors::green()));
     _tabs->setTabIcon(1, AppIcons::icon(AppIcon::arrowUpward, 18, contact_colors::red()));
     col->addWidget(_tabs);
@@ -129,13 +132,16 @@ QWidget* DebtsScreen::buildTab(int tab) {
         [list](const QModelIndex& i) -> const DebtListRow* {
             return i.row() < list->model()->size() ? &list->model()->rowAt(i.row()) : nullptr;
         },
-        [this] { return _context.container.read(clockProvider).now(); }, [this] { return canWrite(); }, view);
+        [this] { return _context.container.read(clockProvider).now(); }, [this] { return canWrite(); }, view,
+        _context.locale);
     connect(delegate, &DebtCardDelegate::paymentRequested, this, [this](const DebtListRow& r) { openPayment(r); });
     connect(delegate, &DebtCardDelegate::detailsRequested, this, [this](const DebtListRow& r) { openDetails(r); });
     view->setItemDelegate(delegate);
     states->addWidget(view);
-    states->addWidget(messageState(tab == 0 ? QStringLiteral("لا توجد ديون لك") : QStringLiteral("لا توجد ديون عليك"),
-                                   tab == 0 ? AppIcon::wallet : AppIcon::creditCard, states, QStringLiteral("debtsEmpty")));
+    states->addWidget(
+        messageState(tab == 0 ? AppText::of(_context.locale, QStringLiteral("لا توجد ديون لك"))
+                              : AppText::of(_context.locale, QStringLiteral("لا توجد ديون عليك")),
+                     tab == 0 ? AppIcon::wallet : AppIcon::creditCard, states, QStringLiteral("debtsEmpty")));
     states->addWidget(messageState(QString(), std::nullopt, states, QStringLiteral("debtsFailed")));
     _views[size_t(tab)] = view;
     _states[size_t(tab)] = states;
@@ -228,10 +234,13 @@ void DebtsScreen::onTotals() {
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(16, 12, 16, 12);
         auto* texts = new QVBoxLayout();
-        texts->addWidget(styledLabel(receivable ? QStringLiteral("إجمالي ما لك") : QStringLiteral("إجمالي ما عليك"),
-                                     TextStyle::bodyMedium, card, mutedTextColor(card), QStringLiteral("summaryLabel")));
-        QLabel* amount = styledLabel(formatDisplayCurrency(currencyFor(_currency).symbol, total), TextStyle::headlineSmall,
-                                     card, color, QStringLiteral("summaryAmount"));
+        texts->addWidget(
+            styledLabel(receivable ? AppText::of(_context.locale, QStringLiteral("إجمالي ما لك"))
+                                   : AppText::of(_context.locale, QStringLiteral("إجمالي ما عليك")),
+                        TextStyle::bodyMedium, card, mutedTextColor(card), QStringLiteral("summaryLabel")));
+        QLabel* amount = styledLabel(
+            formatDisplayCurrency(symbolInLanguage(_context.locale, currencyFor(_currency).symbol), total),
+            TextStyle::headlineSmall, card, color, QStringLiteral("summaryAmount"));
         QFont f = amount->font();
         f.setWeight(QFont::Bold);
         amount->setFont(f);

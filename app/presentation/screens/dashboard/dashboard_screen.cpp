@@ -1,6 +1,7 @@
 // The dashboard screen: its frame, what it follows and how it builds its body.
 #include "presentation/screens/dashboard/dashboard_screen.h"
 
+#include "core/config/currencies.h"
 #include "core/providers/dashboard_providers.h"
 #include "core/providers/workspace_preferences_provider.h"
 #include "core/widgets/adaptive_layout.h"
@@ -267,7 +268,7 @@ void DashboardScreen::rebuildBody() {
     _alertsHolder->setParent(_parking);
 
     const bool desktop = *_desktop;
-    const QString mark = currencyMark(_currency);
+    const QString mark = symbolInLanguage(_locale, currencyMark(_currency));
     const auto navigate = [this](const QString& location) { _push(location); };
     const auto run = [this](const DashboardQuickActionItem& item) { runQuickAction(item); };
     const auto items = dashboardQuickActions(prefs, role, _container.read(businessProfileProvider), _locale);
@@ -279,12 +280,12 @@ void DashboardScreen::rebuildBody() {
     else if (!items.empty())
         s.quickActions = new QuickActionsRow(items, primaryColor(this), run);
     if (!state.chartData.empty())
-        s.revenueChart = new RevenueExpenseChart(monthlyDataFrom(state.chartData), mark);
+        s.revenueChart = new RevenueExpenseChart(monthlyDataFrom(state.chartData), mark, nullptr, _locale);
     if (!state.expenses.empty())
-        s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses));
+        s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses), nullptr, _locale);
     s.alerts = _alertsHolder;
     s.recent = recentTransactionsSection(recentTransactionsFrom(state.transactions), mark,
-                                         _container.read(clockProvider).now(), navigate);
+                                         _container.read(clockProvider).now(), navigate, nullptr, _locale);
     QWidget* content = desktop ? desktopDashboardContent(s, prefs) : narrowDashboardContent(s, prefs);
     for (QWidget* section : {s.metrics, s.quickActions, s.revenueChart, s.expensePie, s.recent})
         if (section && !section->parent())

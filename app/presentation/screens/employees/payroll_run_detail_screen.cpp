@@ -261,8 +261,8 @@ void PayrollRunDetailScreen::showRun(const PayrollRunView& view) {
     _view = view;
     const PayrollRun& run = view.run;
     const bool draft = run.status == u"draft";
-    _appBar->setTitle(text(QStringLiteral(u"رواتب")) + u' ' +
-                      payrollPeriodText(run.periodYear, run.periodMonth));
+    _appBar->setTitle(text(QStringLiteral(u"رواتب")) + u' ' + text(payrollMonthName(int(run.periodMonth))) +
+                      u' ' + QString::number(run.periodYear));
     _payslipsButton->setEnabled(!view.lines.empty());
     _deleteButton->setVisible(draft);
     _model->setRun(view);

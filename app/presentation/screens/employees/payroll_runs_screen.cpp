@@ -34,7 +34,8 @@ QVariant payrollRunCardData(const PayrollRun& run, int role, const QLocale& loca
     const PayrollStatusInfo status = payrollStatusInfo(run.status);
     switch (role) {
     case card_roles::title:
-        return payrollPeriodText(run.periodYear, run.periodMonth);
+        return employeesText(locale, payrollMonthName(int(run.periodMonth))) + u' ' +
+               QString::number(run.periodYear);
     case card_roles::subtitle:
         return run.runNumber;
     case card_roles::icon:
@@ -161,7 +162,7 @@ void PayrollRunsScreen::newRun() {
     };
     QComboBox* month = choice(text(QStringLiteral(u"الشهر")), QStringLiteral("newRunMonth"));
     for (int m = 1; m <= 12; ++m)
-        month->addItem(payrollMonthName(m), m);
+        month->addItem(text(payrollMonthName(m)), m);
     month->setCurrentIndex(today.month() - 1);
     QComboBox* year = choice(text(QStringLiteral(u"السنة")), QStringLiteral("newRunYear"));
     for (int y : offeredYears(today.year()))

@@ -137,7 +137,8 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
         co_return;
     }
     const PdfActionsContext actions{.screen = front(),
-                                    .platform = holdValue(c, pdfDeliveryPlatformProvider).get()};
+                                    .platform = holdValue(c, pdfDeliveryPlatformProvider).get(),
+                                    .locale = _context.locale};
     QFuture<void> offered =
         PdfService::showPdfActions(actions, invoicePdfFileName(invoice.invoice.invoiceNumber), bytes);
     co_await offered;

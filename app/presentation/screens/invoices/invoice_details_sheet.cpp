@@ -2,6 +2,7 @@
 // invoice, its payments, its insurer) and its contents from top to bottom.
 #include "presentation/screens/invoices/invoice_details_sheet.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/friendly_error.h"
@@ -64,7 +65,11 @@ void addTotalRow(QVBoxLayout* column, QWidget* parent, const QString& label, dou
     auto* key = plainLabel(label, style, parent);
     // Alone in its label, the Arabic symbol would turn an English sheet's
     // "150 ج.س" around; isolated, it keeps the sheet's own order.
-    const QString money = formatDisplayCurrency(QStringLiteral("ج.س"), amount);
+    const QString money = formatDisplayCurrency(
+        symbolInLanguage(
+            QLocale(parent->layoutDirection() == Qt::LeftToRight ? QLocale::English : QLocale::Arabic),
+            QStringLiteral("ج.س")),
+        amount);
     auto* value = plainLabel(parent->layoutDirection() == Qt::LeftToRight ? ltrIsolated(money) : money, style,
                              parent, color, name);
     value->setWordWrap(false);

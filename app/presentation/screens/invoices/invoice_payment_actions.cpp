@@ -4,6 +4,7 @@
 // sheet closes so the verifier stores the transfer and its payment together.
 #include "presentation/screens/invoices/invoice_payment_actions.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -104,7 +105,11 @@ QFuture<void> SheetInvoicePaymentActions::recordPayment(InvoiceDetailsSheet* she
         co_return;
     const Targets& targets = *read;
     QFuture<bool> asking = askInvoicePayment(
-        sheet->front(), {.currency = invoice.currency, .invoiceRemaining = remaining, .targets = targets},
+        sheet->front(),
+        {.currency = invoice.currency,
+         .invoiceRemaining = remaining,
+         .targets = targets,
+         .locale = sheet->context().locale},
         [&c, id = invoice.id](double amount, std::optional<QString> debtId) -> QFuture<void> {
             QString tenant;
             try {
@@ -119,7 +124,7 @@ QFuture<void> SheetInvoicePaymentActions::recordPayment(InvoiceDetailsSheet* she
         co_return;
     paymentRecorded(c);
     if (sheet && sheet->isShown())
-        closeWithMessage(sheet, QStringLiteral("تم تسجيل الدفعة"));
+        closeWithMessage(sheet, AppText::of(sheet->context().locale, QStringLiteral("تم تسجيل الدفعة")));
 }
 
 QFuture<void> SheetInvoicePaymentActions::markAsPaid(InvoiceDetailsSheet* sheetIn, Invoice invoice) {
@@ -228,9 +233,10 @@ QFuture<void> SheetInvoicePaymentActions::verifyBankakTransfer(InvoiceDetailsShe
     const BankTransaction transfer = answer.value<BankTransaction>();
     paymentRecorded(c);
     if (over)
-        SnackBar::show(over, {QStringLiteral("تم تسجيل دفعة ") +
-                                  formatDisplayCurrency(QStringLiteral("ج.س"), transfer.amount) +
-                                  QStringLiteral(" من تحويل بنكك"),
+        SnackBar::show(over, {AppText::of(locale, QStringLiteral("تم تسجيل دفعة ")) +
+                                  formatDisplayCurrency(symbolInLanguage(locale, QStringLiteral("ج.س")),
+                                                        transfer.amount) +
+                                  AppText::of(locale, QStringLiteral(" من تحويل بنكك")),
                               MessageTone::success, 2000});
 }
 

@@ -1,6 +1,7 @@
 // The invoice list from 1200 px: toolbar with search, status and insurance
 // filters, the company's figures with the kind chips, the paged table and the
 // status bar with the count of every invoice.
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/models/paged_list.h"
 #include "core/theme/app_fonts.h"
@@ -71,10 +72,10 @@ QWidget* statCard(const QString& objectName, AppIcon icon, const QColor& color, 
     return card;
 }
 
-void setStat(QWidget* card, const QString& label, double amount) {
+void setStat(QWidget* card, const QString& label, double amount, const QLocale& locale) {
     card->findChild<QLabel*>(card->objectName() + QStringLiteral("Label"))->setText(label);
     card->findChild<QLabel*>(card->objectName() + QStringLiteral("Value"))
-        ->setText(formatDisplayCurrency(QStringLiteral("ج.س"), amount));
+        ->setText(formatDisplayCurrency(symbolInLanguage(locale, QStringLiteral("ج.س")), amount));
 }
 
 // A strip that scrolls sideways when its pane is narrower than it (a split
@@ -298,11 +299,11 @@ void InvoicesScreen::showFigures() {
         return;
     const InvoiceStats& s = stats.value();
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureSales")),
-            tr(QStringLiteral("إجمالي المبيعات")), s.salesTotal);
+            tr(QStringLiteral("إجمالي المبيعات")), s.salesTotal, _context.locale);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figurePurchases")),
-            tr(QStringLiteral("إجمالي المشتريات")), s.purchasesTotal);
+            tr(QStringLiteral("إجمالي المشتريات")), s.purchasesTotal, _context.locale);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureUnpaid")),
-            tr(QStringLiteral("غير مدفوع")), s.salesOutstanding + s.purchasesOutstanding);
+            tr(QStringLiteral("غير مدفوع")), s.salesOutstanding + s.purchasesOutstanding, _context.locale);
 }
 
 void InvoicesScreen::refreshDesktop() {

@@ -35,7 +35,7 @@ QFuture<std::optional<std::pair<QString, QString>>> askClaimSettlement(QWidget* 
                         claim.invoiceNumber,
                     TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("settlementClaim")));
     dialog->body()->addWidget(styledLabel(tr(QStringLiteral("المتبقي على التأمين")) + QStringLiteral(": ") +
-                                              claimMoney(claim.insurerRemaining),
+                                              claimMoney(claim.insurerRemaining, locale),
                                           TextStyle::bodyMedium, dialog, QColor(),
                                           QStringLiteral("settlementRemaining")));
     auto* amount =

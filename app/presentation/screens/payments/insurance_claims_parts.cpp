@@ -2,6 +2,7 @@
 #include "presentation/screens/payments/insurance_claims_parts.h"
 #include "core/models/model_index.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
@@ -80,8 +81,8 @@ Qt::Alignment leading(Qt::LayoutDirection dir) {
 
 } // namespace claims_parts_detail
 
-QString claimMoney(double amount) {
-    return formatDisplayCurrency(QStringLiteral("ج.س"), amount);
+QString claimMoney(double amount, const QLocale& locale) {
+    return formatDisplayCurrency(symbolInLanguage(locale, QStringLiteral("ج.س")), amount);
 }
 
 QString claimDate(const QDateTime& date) {
@@ -260,7 +261,7 @@ void InsuranceClaimCardDelegate::paint(QPainter* painter, const QStyleOptionView
         painter->drawText(r.adjusted(10, 6, -10, -kTile / 2), leading(dir), label);
         painter->setFont(styleFont(TextStyle::titleSmall, true));
         painter->setPen(highlighted ? claim_colors::onCards(claim_colors::orange()) : text);
-        painter->drawText(r.adjusted(10, kTile / 2 - 4, -10, -6), leading(dir), claimMoney(amount));
+        painter->drawText(r.adjusted(10, kTile / 2 - 4, -10, -6), leading(dir), claimMoney(amount, _locale));
     };
     tile(0, tr(QStringLiteral("التغطية")), row.coverageAmount, false);
     tile(1, tr(QStringLiteral("المتبقي")), row.insurerRemaining, row.isOpen());

@@ -38,7 +38,7 @@ QColor claimStatusColor(bool open);
 QLabel* claimStatusChip(bool open, const QLocale& locale, QWidget* parent);
 
 // The amounts of the screen: "1250.5 ج.س".
-QString claimMoney(double amount);
+QString claimMoney(double amount, const QLocale& locale);
 QString claimDate(const QDateTime& date);
 // "2 شركة تأمين"; in English the count takes its noun's plural ("1 Insurance
 // Company", "2 Insurance Companies").

@@ -137,10 +137,12 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
          },
          2},
         {tr(QStringLiteral("التاريخ")), [cell](Claim r) { return cell(claimDate(r->invoiceDate)); }, 2},
-        {tr(QStringLiteral("التغطية")), [cell](Claim r) { return cell(claimMoney(r->coverageAmount)); }, 3},
+        {tr(QStringLiteral("التغطية")),
+         [cell, locale = _context.locale](Claim r) { return cell(claimMoney(r->coverageAmount, locale)); },
+         3},
         {tr(QStringLiteral("المتبقي على التأمين")),
-         [](Claim r) {
-             return AdaptiveCell{.text = claimMoney(r->insurerRemaining),
+         [locale = _context.locale](Claim r) {
+             return AdaptiveCell{.text = claimMoney(r->insurerRemaining, locale),
                                  .color = claim_colors::onCards(claimStatusColor(r->isOpen())),
                                  .bold = true};
          },
@@ -324,8 +326,8 @@ void InsuranceClaimsScreen::showSummary(bool known) {
     // A left-to-right screen keeps "8000 ج.س" in that order; left alone, the
     // Arabic symbol would turn a label holding only the amount right to left.
     const bool ltr = _context.locale.textDirection() == Qt::LeftToRight;
-    const auto money = [ltr](double amount) {
-        return ltr ? ltrIsolated(claimMoney(amount)) : claimMoney(amount);
+    const auto money = [ltr, locale = _context.locale](double amount) {
+        return ltr ? ltrIsolated(claimMoney(amount, locale)) : claimMoney(amount, locale);
     };
     const auto name = [ltr](const QString& n) { return ltr ? ltrIsolated(n) : n; };
     flow->addWidget(claimSummaryCard(AppIcon::receiptLong, claim_colors::blue(),
@@ -443,8 +445,9 @@ QFuture<void> InsuranceClaimsScreen::settle(InsuranceClaimRow claim) {
     _settling.remove(claim.invoiceId);
     applyFilters();
     if (isVisible())
-        SnackBar::show(this, {QStringLiteral("تم تسجيل سداد ") + claimMoney(settlement.amount) +
-                                  QStringLiteral(" من ") + claim.insurerName,
+        SnackBar::show(this, {AppText::of(_context.locale, QStringLiteral("تم تسجيل سداد ")) +
+                                  claimMoney(settlement.amount, _context.locale) +
+                                  AppText::of(_context.locale, QStringLiteral(" من ")) + claim.insurerName,
                               MessageTone::success, 2000});
 }
 

@@ -1,6 +1,7 @@
 // The payment dialog and the payer choice of the invoice details.
 #include "presentation/screens/payments/invoice_payment_dialogs.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -90,7 +91,8 @@ QFuture<void> runPaymentWrite(std::shared_ptr<PaymentDialogState> state, double 
     } catch (...) {
         setWriting(*state, false);
         if (state->dialog && state->dialog->isVisible())
-            SnackBar::show(state->dialog, {QStringLiteral("خطأ: ") + friendlyError(std::current_exception()),
+            SnackBar::show(state->dialog, {AppText::of(state->input.locale, QStringLiteral("خطأ: ")) +
+                                               friendlyError(std::current_exception()),
                                            MessageTone::error, 2000});
         co_return;
     }
@@ -104,15 +106,15 @@ void confirmPayment(const std::shared_ptr<PaymentDialogState>& state) {
         return;
     const std::optional<double> amount = tryParsePlainAmount(state->amount->text());
     if (!amount || !(*amount > 0.0)) {
-        warn(state->dialog, QStringLiteral("الرجاء إدخال مبلغ صحيح"));
+        warn(state->dialog, AppText::of(state->input.locale, QStringLiteral("الرجاء إدخال مبلغ صحيح")));
         return;
     }
     if (!state->debtId && state->input.targets.size() >= 2) {
-        warn(state->dialog, kChoosePayerFirst);
+        warn(state->dialog, AppText::of(state->input.locale, kChoosePayerFirst));
         return;
     }
     if (exceedsRemaining(*amount, state->selectedRemaining)) {
-        warn(state->dialog, kAboveChosenPart);
+        warn(state->dialog, AppText::of(state->input.locale, kAboveChosenPart));
         return;
     }
     runPaymentWrite(state, *amount);
@@ -132,18 +134,17 @@ QFuture<bool> askInvoicePayment(QWidget* over, PaymentDialogInput input, Payment
     } else {
         state->selectedRemaining = in.invoiceRemaining;
     }
-    // Fixed texts: this dialog reads the same in both languages.
-    auto* dialog =
-        new AppDialog(over, QStringLiteral("invoicePaymentDialog"), QStringLiteral("تسجيل دفعة"), QString());
+    const auto tr = [locale = in.locale](const QString& text) { return AppText::of(locale, text); };
+    auto* dialog = new AppDialog(over, QStringLiteral("invoicePaymentDialog"),
+                                 tr(QStringLiteral("تسجيل دفعة")), QString());
     state->dialog = dialog;
     // Lined up by the screen's direction, as the field's label is, not by the Arabic text.
-    dialog->body()->addWidget(styledLabel(QStringLiteral("المتبقي: ") +
-                                              moneyInText(in.currency, in.invoiceRemaining),
-                                          TextStyle::bodyMedium, dialog, QColor(),
-                                          QStringLiteral("paymentRemaining")));
+    dialog->body()->addWidget(
+        styledLabel(tr(QStringLiteral("المتبقي: ")) + moneyInText(in.currency, in.invoiceRemaining),
+                    TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("paymentRemaining")));
     if (in.targets.size() >= 2) {
-        dialog->body()->addWidget(styledLabel(kPayerLabel, TextStyle::bodyMedium, dialog));
-        state->payers = payerList(dialog, in.targets, in.currency, kPayerLabel);
+        dialog->body()->addWidget(styledLabel(tr(kPayerLabel), TextStyle::bodyMedium, dialog));
+        state->payers = payerList(dialog, in.targets, in.currency, tr(kPayerLabel));
         dialog->body()->addWidget(state->payers);
         QObject::connect(state->payers, &QComboBox::currentIndexChanged, dialog,
                          [s = state.get()](int index) {
@@ -156,12 +157,13 @@ QFuture<bool> askInvoicePayment(QWidget* over, PaymentDialogInput input, Payment
                                      s->selectedRemaining = t.remainingAmount;
                          });
     }
-    state->amount = new FormField(QStringLiteral("مبلغ الدفعة"), QStringLiteral("paymentAmount"), dialog);
+    state->amount = new FormField(tr(QStringLiteral("مبلغ الدفعة")), QStringLiteral("paymentAmount"), dialog);
     state->amount->setNumeric(true);
     dialog->body()->addWidget(state->amount);
-    dialog->addButton(QStringLiteral("إلغاء"), 0, QStringLiteral("cancelButton"));
+    dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton"));
     dialog->addActionButton(
-        QStringLiteral("تأكيد"), QStringLiteral("confirmButton"), [state] { confirmPayment(state); }, true);
+        tr(QStringLiteral("تأكيد")), QStringLiteral("confirmButton"), [state] { confirmPayment(state); },
+        true);
     QFuture<int> answer = dialogAnswer(dialog);
     int answered = 0;
     try {
@@ -183,7 +185,8 @@ pickReceivableTarget(QWidget* over, QLocale locale, std::vector<InvoiceReceivabl
         over, QStringLiteral("payerChoiceDialog"), tr(QStringLiteral("اختر الجهة الدافعة")),
         tr(QStringLiteral("هذه الفاتورة تحتوي على أكثر من جهة مستحقة. اختر الجهة التي تم السداد منها.")));
     dialog->body()->addWidget(styledLabel(tr(kPayerLabel), TextStyle::bodyMedium, dialog));
-    QComboBox* payers = payerList(dialog, targets, QStringLiteral("ج.س"), tr(kPayerLabel));
+    QComboBox* payers =
+        payerList(dialog, targets, symbolInLanguage(locale, QStringLiteral("ج.س")), tr(kPayerLabel));
     dialog->body()->addWidget(payers);
     dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton"));
     QPointer<AppDialog> guard = dialog;

@@ -21,6 +21,7 @@ struct PaymentDialogInput {
     // The whole invoice's remaining amount: the dialog always shows it.
     double invoiceRemaining = 0.0;
     std::vector<InvoiceReceivableTarget> targets;
+    QLocale locale = QLocale(QLocale::Arabic);
 };
 
 // Writes the payment of `amount` on `debtId` (none: let the service choose).

@@ -3,6 +3,8 @@
 // success and duplicate dialogs.
 #include "presentation/screens/payments/transfer_verifier_screen.h"
 
+#include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -40,8 +42,8 @@ namespace transfer_verifier_detail {
 
 const QString kPound = QStringLiteral("ج.س");
 
-QString pounds(double amount) {
-    return formatDisplayCurrency(kPound, amount);
+QString pounds(double amount, const QLocale& locale) {
+    return formatDisplayCurrency(symbolInLanguage(locale, kPound), amount);
 }
 
 // A grey label 100 wide, then the value in medium weight (stored text stays plain).
@@ -84,7 +86,7 @@ TransferVerifierScreen::TransferVerifierScreen(const ScreenContext& context, Req
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     AppRouter* router = &_context.router;
-    auto* bar = new ScreenAppBar(QStringLiteral("التحقق من التحويل"),
+    auto* bar = new ScreenAppBar(AppText::of(_context.locale, QStringLiteral("التحقق من التحويل")),
                                  router->canPop() ? std::function<void()>([router] { router->pop(); })
                                                   : std::function<void()>(),
                                  this);
@@ -94,8 +96,10 @@ TransferVerifierScreen::TransferVerifierScreen(const ScreenContext& context, Req
     _tabs->setExpanding(true);
     _tabs->setDrawBase(false);
     const QColor tabIcon = primaryColor(this);
-    _tabs->addTab(AppIcons::icon(AppIcon::photoCamera, 20, tabIcon), QStringLiteral("مسح الصورة"));
-    _tabs->addTab(AppIcons::icon(AppIcon::edit, 20, tabIcon), QStringLiteral("إدخال يدوي"));
+    _tabs->addTab(AppIcons::icon(AppIcon::photoCamera, 20, tabIcon),
+                  AppText::of(_context.locale, QStringLiteral("مسح الصورة")));
+    _tabs->addTab(AppIcons::icon(AppIcon::edit, 20, tabIcon),
+                  AppText::of(_context.locale, QStringLiteral("إدخال يدوي")));
     root->addWidget(_tabs);
     if (_request.expectedAmount)
         root->addWidget(buildExpectedBand());
@@ -121,9 +125,10 @@ QWidget* TransferVerifierScreen::buildExpectedBand() {
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(16, 12, 16, 12);
     row->addWidget(iconLabel(AppIcon::info, 20, colors.onPrimaryContainer, band));
-    auto* text = styledLabel(
-        QStringLiteral("المبلغ المتوقع: ") + transfer_verifier_detail::pounds(*_request.expectedAmount),
-        TextStyle::titleSmall, band, colors.onPrimaryContainer, QStringLiteral("expectedAmountText"));
+    auto* text = styledLabel(AppText::of(_context.locale, QStringLiteral("المبلغ المتوقع: ")) +
+                                 transfer_verifier_detail::pounds(*_request.expectedAmount, _context.locale),
+                             TextStyle::titleSmall, band, colors.onPrimaryContainer,
+                             QStringLiteral("expectedAmountText"));
     QFont f = text->font();
     f.setBold(true);
     text->setFont(f);
@@ -138,19 +143,21 @@ QWidget* TransferVerifierScreen::buildScanTab() {
     column->setContentsMargins(24, 24, 24, 24);
     column->addStretch(1);
     column->addWidget(iconLabel(AppIcon::desktopWindows, 80, mutedTextColor(this), page), 0, Qt::AlignCenter);
-    auto* title = styledLabel(QStringLiteral("مسح الصور غير متاح على سطح المكتب"), TextStyle::titleMedium,
-                              page, QColor(), QStringLiteral("scanUnavailableTitle"));
+    auto* title =
+        styledLabel(AppText::of(_context.locale, QStringLiteral("مسح الصور غير متاح على سطح المكتب")),
+                    TextStyle::titleMedium, page, QColor(), QStringLiteral("scanUnavailableTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* explain =
-        styledLabel(QStringLiteral("استخدم تطبيق الهاتف لمسح صور التحويلات، أو قم بإدخال البيانات يدوياً."),
-                    TextStyle::bodyMedium, page, mutedTextColor(this));
+    auto* explain = styledLabel(
+        AppText::of(_context.locale,
+                    QStringLiteral("استخدم تطبيق الهاتف لمسح صور التحويلات، أو قم بإدخال البيانات يدوياً.")),
+        TextStyle::bodyMedium, page, mutedTextColor(this));
     explain->setAlignment(Qt::AlignCenter);
     explain->setWordWrap(true);
     column->addWidget(explain);
     auto* manual = new QPushButton(AppIcons::icon(AppIcon::edit, 18, primaryColor(this)),
-                                   QStringLiteral("الإدخال اليدوي"), page);
+                                   AppText::of(_context.locale, QStringLiteral("الإدخال اليدوي")), page);
     manual->setObjectName(QStringLiteral("toManualButton"));
     manual->setProperty("variant", QStringLiteral("outlined"));
     connect(manual, &QPushButton::clicked, this, [this] { _tabs->setCurrentIndex(1); });
@@ -176,23 +183,26 @@ QWidget* TransferVerifierScreen::buildManualTab() {
     cardRow->setContentsMargins(16, 12, 16, 12);
     cardRow->addWidget(iconLabel(AppIcon::info, 24, primaryColor(this), card), 0, Qt::AlignTop);
     auto* cardText = new QVBoxLayout();
-    auto* heading = styledLabel(QStringLiteral("إدخال يدوي"), TextStyle::titleSmall, card);
+    auto* heading =
+        styledLabel(AppText::of(_context.locale, QStringLiteral("إدخال يدوي")), TextStyle::titleSmall, card);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     cardText->addWidget(heading);
-    auto* line = styledLabel(QStringLiteral("أدخل رقم العملية من إيصال التحويل في تطبيق بنكك"),
-                             TextStyle::bodyMedium, card, mutedTextColor(this));
+    auto* line = styledLabel(
+        AppText::of(_context.locale, QStringLiteral("أدخل رقم العملية من إيصال التحويل في تطبيق بنكك")),
+        TextStyle::bodyMedium, card, mutedTextColor(this));
     line->setWordWrap(true);
     cardText->addWidget(line);
     cardRow->addLayout(cardText, 1);
     column->addWidget(card);
 
-    _reference =
-        labelledLine(column, QStringLiteral("رقم العملية *"), QStringLiteral("أدخل رقم العملية (9-15 رقم)"),
-                     AppIcon::receipt, QStringLiteral("referenceField"), page);
+    _reference = labelledLine(column, AppText::of(_context.locale, QStringLiteral("رقم العملية *")),
+                              AppText::of(_context.locale, QStringLiteral("أدخل رقم العملية (9-15 رقم)")),
+                              AppIcon::receipt, QStringLiteral("referenceField"), page);
     _reference->setInputMethodHints(Qt::ImhDigitsOnly);
-    _amount = labelledLine(column, QStringLiteral("المبلغ *"), QStringLiteral("المبلغ المحول"),
+    _amount = labelledLine(column, AppText::of(_context.locale, QStringLiteral("المبلغ *")),
+                           AppText::of(_context.locale, QStringLiteral("المبلغ المحول")),
                            AppIcon::attachMoney, QStringLiteral("amountField"), page);
     _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     {
@@ -201,20 +211,21 @@ QWidget* TransferVerifierScreen::buildManualTab() {
         column->removeWidget(_amount);
         auto* amountRow = new QHBoxLayout();
         amountRow->addWidget(_amount, 1);
-        amountRow->addWidget(
-            styledLabel(kPound, TextStyle::bodyLarge, page, QColor(), QStringLiteral("amountSuffix")));
+        amountRow->addWidget(styledLabel(symbolInLanguage(_context.locale, kPound), TextStyle::bodyLarge,
+                                         page, QColor(), QStringLiteral("amountSuffix")));
         column->insertLayout(at, amountRow);
     }
     if (_request.expectedAmount)
         _amount->setText(formatDisplayNumber(*_request.expectedAmount, 6));
-    column->addWidget(styledLabel(QStringLiteral("ملاحظات (اختياري)"), TextStyle::labelLarge, page));
+    column->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("ملاحظات (اختياري)")),
+                                  TextStyle::labelLarge, page));
     _notes = new QPlainTextEdit(page);
     _notes->setObjectName(QStringLiteral("notesField"));
-    _notes->setPlaceholderText(QStringLiteral("اسم المرسل أو أي ملاحظات"));
+    _notes->setPlaceholderText(AppText::of(_context.locale, QStringLiteral("اسم المرسل أو أي ملاحظات")));
     _notes->setFixedHeight(_notes->fontMetrics().lineSpacing() * 2 + 20);
     column->addWidget(_notes);
     _verify = new QPushButton(AppIcons::icon(AppIcon::verified, 18, AppTheme::current().colors.onPrimary),
-                              QStringLiteral("التحقق من التحويل"), page);
+                              AppText::of(_context.locale, QStringLiteral("التحقق من التحويل")), page);
     _verify->setObjectName(QStringLiteral("verifyTransferButton"));
     _verify->setProperty("variant", QStringLiteral("filled"));
     _verify->setMinimumHeight(44);
@@ -244,8 +255,10 @@ QWidget* TransferVerifierScreen::buildPendingSection() {
         QStringLiteral("background: %1; color: white; border-radius: 11px; padding: 1px 6px;")
             .arg(cssColor(colors.error)));
     row->addWidget(_pendingBadge);
-    row->addWidget(styledLabel(QStringLiteral("تحويلات معلقة"), TextStyle::titleSmall, _pendingBand), 1);
-    auto* all = new QPushButton(QStringLiteral("عرض الكل"), _pendingBand);
+    row->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("تحويلات معلقة")),
+                               TextStyle::titleSmall, _pendingBand),
+                   1);
+    auto* all = new QPushButton(AppText::of(_context.locale, QStringLiteral("عرض الكل")), _pendingBand);
     all->setObjectName(QStringLiteral("showPendingButton"));
     all->setProperty("variant", QStringLiteral("text"));
     connect(all, &QPushButton::clicked, this, [this] { showPendingDialog(); });
@@ -267,13 +280,14 @@ void TransferVerifierScreen::onPending() {
 
 void TransferVerifierScreen::showPendingDialog() {
     using namespace transfer_verifier_detail;
-    auto* dialog = new AppDialog(window(), QStringLiteral("pendingTransfersDialog"),
-                                 QStringLiteral("التحويلات المعلقة"), QString());
+    auto* dialog =
+        new AppDialog(window(), QStringLiteral("pendingTransfersDialog"),
+                      AppText::of(_context.locale, QStringLiteral("التحويلات المعلقة")), QString());
     // A snapshot: the open dialog does not follow later changes.
     auto* model = new QStandardItemModel(dialog);
     for (const BankTransaction& t : _pending) {
         auto* item = new QStandardItem(t.referenceNumber);
-        item->setData(pounds(t.amount), card_roles::subtitle);
+        item->setData(pounds(t.amount, _context.locale), card_roles::subtitle);
         item->setData(int(AppIcon::pendingActions), card_roles::icon);
         item->setData(QColor(0xEF, 0x6C, 0x00), card_roles::iconColor);
         const QDate day = t.createdAt.toLocalTime().date();
@@ -284,7 +298,8 @@ void TransferVerifierScreen::showPendingDialog() {
         model, QStringLiteral("pendingTransfersList"), [](int) {}, dialog);
     list->setMinimumSize(360, std::min(400, int(_pending.size()) * (CardListDelegate::kCardHeight + 8) + 16));
     dialog->body()->addWidget(list);
-    dialog->addButton(QStringLiteral("إغلاق"), 0, QStringLiteral("closeButton"), true);
+    dialog->addButton(AppText::of(_context.locale, QStringLiteral("إغلاق")), 0, QStringLiteral("closeButton"),
+                      true);
     dialogAnswer(dialog);
 }
 
@@ -302,19 +317,23 @@ QFuture<void> TransferVerifierScreen::verify() {
         co_return;
     const QString reference = _reference->text().trimmed();
     if (reference.size() < 9) {
-        message(QStringLiteral("الرجاء إدخال رقم عملية صحيح (9 أرقام على الأقل)"), int(MessageTone::warning));
+        message(
+            AppText::of(_context.locale, QStringLiteral("الرجاء إدخال رقم عملية صحيح (9 أرقام على الأقل)")),
+            int(MessageTone::warning));
         co_return;
     }
     const std::optional<double> amount = tryParsePlainAmount(_amount->text());
     if (!amount || !(*amount > 0.0)) {
-        message(QStringLiteral("الرجاء إدخال مبلغ صحيح"), int(MessageTone::warning));
+        message(AppText::of(_context.locale, QStringLiteral("الرجاء إدخال مبلغ صحيح")),
+                int(MessageTone::warning));
         co_return;
     }
     // For an invoice the transfer is stored with its payment: an amount above
     // the part it pays is refused here, before anything is written.
     if (_request.invoiceId && _request.expectedAmount &&
         exceedsRemaining(*amount, *_request.expectedAmount)) {
-        message(QStringLiteral("المبلغ أكبر من المتبقي على الجهة المحددة"), int(MessageTone::warning));
+        message(AppText::of(_context.locale, QStringLiteral("المبلغ أكبر من المتبقي على الجهة المحددة")),
+                int(MessageTone::warning));
         co_return;
     }
     ProviderContainer& c = _context.container;
@@ -341,7 +360,9 @@ QFuture<void> TransferVerifierScreen::verify() {
     } catch (...) {
         setWriting(false);
         if (isVisible())
-            message((_request.invoiceId ? QStringLiteral("خطأ في تسجيل الدفعة: ") : QStringLiteral("خطأ: ")) +
+            message((_request.invoiceId
+                         ? AppText::of(_context.locale, QStringLiteral("خطأ في تسجيل الدفعة: "))
+                         : AppText::of(_context.locale, QStringLiteral("خطأ: "))) +
                         friendlyError(std::current_exception()),
                     int(MessageTone::error));
         co_return;
@@ -350,7 +371,8 @@ QFuture<void> TransferVerifierScreen::verify() {
     if (!isVisible())
         co_return;
     if (result.checkError) {
-        message(QStringLiteral("خطأ: ") + friendlyError(result.checkError), int(MessageTone::error));
+        message(AppText::of(_context.locale, QStringLiteral("خطأ: ")) + friendlyError(result.checkError),
+                int(MessageTone::error));
     } else if (result.duplicate) {
         showDuplicateWarning();
     } else if (result.stored) {
@@ -364,14 +386,17 @@ QFuture<void> TransferVerifierScreen::showSuccessDialog(BankTransaction stored) 
     using namespace transfer_verifier_detail;
     // Only "تم" ends it: the route answers the stored row through it alone.
     auto* dialog =
-        new AppDialog(window(), QStringLiteral("transferVerifiedDialog"), QStringLiteral("تم التحقق بنجاح!"),
-                      QStringLiteral("تم تسجيل التحويل بنجاح"), false);
+        new AppDialog(window(), QStringLiteral("transferVerifiedDialog"),
+                      AppText::of(_context.locale, QStringLiteral("تم التحقق بنجاح!")),
+                      AppText::of(_context.locale, QStringLiteral("تم تسجيل التحويل بنجاح")), false);
     dialog->setTitleSign(iconLabel(AppIcon::checkCircle, 48, QColor(0x2E, 0x7D, 0x32), dialog));
-    dialog->body()->addWidget(dataRow(QStringLiteral("رقم العملية"), stored.referenceNumber,
-                                      QStringLiteral("verifiedReference"), dialog));
-    dialog->body()->addWidget(
-        dataRow(QStringLiteral("المبلغ"), pounds(stored.amount), QStringLiteral("verifiedAmount"), dialog));
-    dialog->addButton(QStringLiteral("تم"), 1, QStringLiteral("doneButton"), true);
+    dialog->body()->addWidget(dataRow(AppText::of(_context.locale, QStringLiteral("رقم العملية")),
+                                      stored.referenceNumber, QStringLiteral("verifiedReference"), dialog));
+    dialog->body()->addWidget(dataRow(AppText::of(_context.locale, QStringLiteral("المبلغ")),
+                                      pounds(stored.amount, _context.locale),
+                                      QStringLiteral("verifiedAmount"), dialog));
+    dialog->addButton(AppText::of(_context.locale, QStringLiteral("تم")), 1, QStringLiteral("doneButton"),
+                      true);
     QFuture<int> answer = dialogAnswer(dialog);
     try {
         co_await answer;
@@ -386,19 +411,23 @@ QFuture<void> TransferVerifierScreen::showSuccessDialog(BankTransaction stored) 
 }
 
 void TransferVerifierScreen::showDuplicateWarning() {
-    auto* dialog = new AppDialog(window(), QStringLiteral("duplicateTransferDialog"),
-                                 QStringLiteral("تحذير: تحويل مكرر!"), QString());
+    auto* dialog =
+        new AppDialog(window(), QStringLiteral("duplicateTransferDialog"),
+                      AppText::of(_context.locale, QStringLiteral("تحذير: تحويل مكرر!")), QString());
     dialog->setTitleSign(iconLabel(AppIcon::warning, 32, errorColor(), dialog));
     auto* used =
-        styledLabel(QStringLiteral("رقم العملية هذا تم استخدامه مسبقاً."), TextStyle::bodyMedium, dialog);
+        styledLabel(AppText::of(_context.locale, QStringLiteral("رقم العملية هذا تم استخدامه مسبقاً.")),
+                    TextStyle::bodyMedium, dialog);
     used->setAlignment(Qt::AlignCenter);
     dialog->body()->addWidget(used);
-    auto* fraud = styledLabel(QStringLiteral("قد يكون هذا محاولة احتيال. تأكد من العميل."),
-                              TextStyle::bodyMedium, dialog, errorColor(), QStringLiteral("fraudWarning"));
+    auto* fraud = styledLabel(
+        AppText::of(_context.locale, QStringLiteral("قد يكون هذا محاولة احتيال. تأكد من العميل.")),
+        TextStyle::bodyMedium, dialog, errorColor(), QStringLiteral("fraudWarning"));
     fraud->setAlignment(Qt::AlignCenter);
     fraud->setWordWrap(true);
     dialog->body()->addWidget(fraud);
-    dialog->addButton(QStringLiteral("فهمت"), 0, QStringLiteral("understoodButton"), true);
+    dialog->addButton(AppText::of(_context.locale, QStringLiteral("فهمت")), 0,
+                      QStringLiteral("understoodButton"), true);
     dialogAnswer(dialog);
 }
 

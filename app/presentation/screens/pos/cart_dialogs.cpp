@@ -3,6 +3,7 @@
 #include "presentation/screens/pos/cart_dialogs.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "core/utils/product_packaging_utils.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
@@ -115,8 +116,9 @@ void CounterDialogs::showQuantityDialog(const PosCartItem& line) const {
     confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
         const double value = tryParsePlainDecimal(field->text()).value_or(line.quantity());
         if (quantityExceedsStock(line, value)) {
-            self.notice(QStringLiteral("الكمية المطلوبة من ") + productDisplayName(line.product()) +
-                            QStringLiteral(" أكبر من المخزون المتاح"),
+            self.notice(AppText::of(self.locale, QStringLiteral("الكمية المطلوبة من ")) +
+                            productDisplayName(line.product()) +
+                            AppText::of(self.locale, QStringLiteral(" أكبر من المخزون المتاح")),
                         true);
             return false;
         }
@@ -203,7 +205,8 @@ void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
         row->setChecked(option.unit == line.saleUnit());
         QObject::connect(row, &QRadioButton::clicked, dialog, [self, line, option, dialog, row] {
             if (saleUnitExceedsStock(line, option)) {
-                self.notice(QStringLiteral("الوحدة المختارة تتجاوز المخزون المتاح"), true);
+                self.notice(AppText::of(self.locale, QStringLiteral("الوحدة المختارة تتجاوز المخزون المتاح")),
+                            true);
                 row->setChecked(option.unit == line.saleUnit());
                 return;
             }

@@ -291,13 +291,15 @@ void PosScreen::addToCart(const std::shared_ptr<const Product>& given, double un
     const QString name = productDisplayName(*product);
     const pos::InCart in = pos::inCartOf(_cart.state(), product->id);
     if (!pos::stockAllows(*product, in.baseQuantity, pos::addStep(*product, unitName, unitFactor))) {
-        dialogs().notice(QStringLiteral("لا يمكن إضافة ") + name + QStringLiteral(". الكمية المتاحة ") +
-                             formatDisplayNumber(product->stockQuantity, 4) + QStringLiteral(" فقط"),
+        dialogs().notice(AppText::of(_context.locale, QStringLiteral("لا يمكن إضافة ")) + name +
+                             AppText::of(_context.locale, QStringLiteral(". الكمية المتاحة ")) +
+                             formatDisplayNumber(product->stockQuantity, 4) +
+                             AppText::of(_context.locale, QStringLiteral(" فقط")),
                          true, 3000);
         return;
     }
     _cart.addProduct(product, unitName, unitRetailPrice, unitFactor);
-    dialogs().notice(QStringLiteral("تمت إضافة: ") + name, false, 1500);
+    dialogs().notice(AppText::of(_context.locale, QStringLiteral("تمت إضافة: ")) + name, false, 1500);
 }
 
 QFuture<void> PosScreen::handleBarcodeSearch(const QString& code) {
@@ -319,8 +321,10 @@ QFuture<void> PosScreen::handleBarcodeSearch(const QString& code) {
                   if (!match) {
                       forgetMissedCode(code);
                       if (isVisible())
-                          dialogs().notice(QStringLiteral("لم يتم العثور على صنف بالباركود: ") + code, true,
-                                           3000);
+                          dialogs().notice(AppText::of(_context.locale,
+                                                       QStringLiteral("لم يتم العثور على صنف بالباركود: ")) +
+                                               code,
+                                           true, 3000);
                       return;
                   }
                   const std::optional<QString> unitName =

@@ -1,6 +1,7 @@
 // The checkout's completion, the success dialog and the receipt.
 #include "presentation/screens/pos/sale_completion.h"
 
+#include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/friendly_error.h"
@@ -48,7 +49,8 @@ class ReceiptJob final : public QObject {
 
     QFuture<void> run() {
         if (!_result.invoiceId) {
-            notice(_screen, QStringLiteral("تعذر تحديد الفاتورة الخاصة بالإيصال"), 3000);
+            notice(_screen,
+                   AppText::of(_context.locale, QStringLiteral("تعذر تحديد الفاتورة الخاصة بالإيصال")), 3000);
             deleteLater();
             co_return;
         }
@@ -64,7 +66,7 @@ class ReceiptJob final : public QObject {
             });
             const LoadedSale loaded = co_await read;
             if (!loaded.sale)
-                throw AppException(QStringLiteral("تعذر تحميل بيانات الإيصال"));
+                throw AppException(AppText::of(_context.locale, QStringLiteral("تعذر تحميل بيانات الإيصال")));
             // Units in Arabic like the rest of the receipt.
             const BusinessProfile profile = container.read(businessProfileProvider);
             const PosReceiptPdfInput input =
@@ -76,8 +78,10 @@ class ReceiptJob final : public QObject {
             if (_screen) {
                 if (waiting)
                     waiting->finish();
-                const PdfActionsContext actions{
-                    .screen = _screen, .platform = holdValue(container, pdfDeliveryPlatformProvider).get()};
+                const PdfActionsContext actions{.screen = _screen,
+                                                .platform =
+                                                    holdValue(container, pdfDeliveryPlatformProvider).get(),
+                                                .locale = _context.locale};
                 QFuture<void> offered =
                     PdfService::showPdfActions(actions, posReceiptFileName(input.invoiceNumber), bytes);
                 co_await offered;
@@ -87,7 +91,9 @@ class ReceiptJob final : public QObject {
                 if (waiting)
                     waiting->finish();
                 notice(_screen,
-                       QStringLiteral("فشل إعداد الإيصال: ") + friendlyError(std::current_exception()), 4000);
+                       AppText::of(_context.locale, QStringLiteral("فشل إعداد الإيصال: ")) +
+                           friendlyError(std::current_exception()),
+                       4000);
             }
         }
         deleteLater();
@@ -124,7 +130,9 @@ void showCheckout(const ScreenContext& context, QWidget* screen) {
             if (!live)
                 return;
             if (!result.success) {
-                notice(live, result.error.value_or(QStringLiteral("فشل إتمام البيع")), 3000);
+                notice(live,
+                       result.error.value_or(AppText::of(context.locale, QStringLiteral("فشل إتمام البيع"))),
+                       3000);
                 return;
             }
             refreshAfterSale(context.container);
@@ -138,19 +146,22 @@ void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosS
     using namespace sale_completion_detail;
     QStringList lines;
     if (result.invoiceNumber)
-        lines << QStringLiteral("رقم الفاتورة: ") + ltrIsolated(*result.invoiceNumber);
-    lines << QStringLiteral("هل تريد طباعة الإيصال؟");
+        lines << AppText::of(context.locale, QStringLiteral("رقم الفاتورة: ")) +
+                     ltrIsolated(*result.invoiceNumber);
+    lines << AppText::of(context.locale, QStringLiteral("هل تريد طباعة الإيصال؟"));
     auto* dialog = new AppDialog(screen, QStringLiteral("saleSuccessDialog"),
-                                 QStringLiteral("تمت العملية بنجاح!"), lines.join(u'\n'), false);
+                                 AppText::of(context.locale, QStringLiteral("تمت العملية بنجاح!")),
+                                 lines.join(u'\n'), false);
     QLabel* icon = iconLabel(AppIcon::checkCircle, 64, kSuccessGreen, dialog);
     icon->setObjectName(QStringLiteral("saleSuccessIcon"));
     icon->setAlignment(Qt::AlignCenter);
     static_cast<QVBoxLayout*>(dialog->layout())->insertWidget(0, icon, 0, Qt::AlignHCenter);
     for (const char* centred : {"dialogTitle", "dialogMessage"})
         dialog->findChild<QLabel*>(QString::fromLatin1(centred))->setAlignment(Qt::AlignCenter);
-    dialog->addButton(QStringLiteral("بيع جديد"), 0, QStringLiteral("newSaleButton"));
-    QPushButton* print =
-        dialog->addButton(QStringLiteral("طباعة"), 1, QStringLiteral("printReceiptButton"), true);
+    dialog->addButton(AppText::of(context.locale, QStringLiteral("بيع جديد")), 0,
+                      QStringLiteral("newSaleButton"));
+    QPushButton* print = dialog->addButton(AppText::of(context.locale, QStringLiteral("طباعة")), 1,
+                                           QStringLiteral("printReceiptButton"), true);
     print->setIcon(AppIcons::icon(AppIcon::print, 18, primaryColor(dialog)));
     QPointer<QWidget> live(screen);
     QFuture<int> answer = dialogAnswer(dialog);

@@ -2,6 +2,7 @@
 #include "presentation/screens/reports/audit_log_screen.h"
 
 #include "core/clock.h"
+#include "core/localization/app_text.h"
 #include "core/platform/date_picker.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
@@ -56,10 +57,10 @@ class AuditLogScreen::FilterBar final : public QFrame {
         _grid->setContentsMargins(12, 8, 12, 8);
         _grid->setHorizontalSpacing(12);
         _grid->setVerticalSpacing(6);
-        entity = combo(QStringLiteral("نوع الكيان"), QStringLiteral("entityFilter"), auditEntityChoices(),
-                       _entityBox);
-        action = combo(QStringLiteral("الإجراء"), QStringLiteral("actionFilter"), auditActionChoices(),
-                       _actionBox);
+        entity = combo(AppText::of(_screen._context.locale, QStringLiteral("نوع الكيان")),
+                       QStringLiteral("entityFilter"), auditEntityChoices(), _entityBox);
+        action = combo(AppText::of(_screen._context.locale, QStringLiteral("الإجراء")),
+                       QStringLiteral("actionFilter"), auditActionChoices(), _actionBox);
         connect(entity, &QComboBox::activated, this,
                 [this](int i) { _screen.setEntityFilter(auditEntityChoices()[size_t(i)].value); });
         connect(action, &QComboBox::activated, this,
@@ -78,7 +79,7 @@ class AuditLogScreen::FilterBar final : public QFrame {
         periodRow->addWidget(period);
         clear = new QToolButton(_periodBox);
         clear->setObjectName(QStringLiteral("clearPeriodButton"));
-        clear->setToolTip(QStringLiteral("مسح الفترة"));
+        clear->setToolTip(AppText::of(_screen._context.locale, QStringLiteral("مسح الفترة")));
         clear->setAutoRaise(true);
         clear->setIcon(AppIcons::icon(AppIcon::clear, 16, mutedTextColor(this)));
         clear->setIconSize(QSize(16, 16));
@@ -91,9 +92,9 @@ class AuditLogScreen::FilterBar final : public QFrame {
     }
 
     void show(const std::optional<QDate>& start, const std::optional<QDate>& end, int count) {
-        period->setText(auditPeriodText(start, end));
+        period->setText(auditPeriodText(start, end, _screen._context.locale));
         clear->setVisible(start.has_value());
-        total->setText(QString::number(count) + QStringLiteral(" سجل"));
+        total->setText(QString::number(count) + AppText::of(_screen._context.locale, QStringLiteral(" سجل")));
     }
 
     QComboBox* entity = nullptr;
@@ -123,7 +124,7 @@ class AuditLogScreen::FilterBar final : public QFrame {
         combo->setObjectName(name);
         combo->setFixedWidth(150);
         for (const AuditFilterChoice& choice : choices)
-            combo->addItem(choice.label);
+            combo->addItem(AppText::of(_screen._context.locale, choice.label));
         column->addWidget(combo);
         return combo;
     }
@@ -207,9 +208,9 @@ class AuditLogScreen::TileDelegate final : public QStyledItemDelegate {
         painter->setFont(title);
         painter->setPen(colors.onSurface);
         const QRect top(texts.left(), texts.top(), texts.width(), texts.height() / 2);
-        painter->drawText(
-            top, start | Qt::AlignVCenter,
-            painter->fontMetrics().elidedText(auditTileTitle(log), Qt::ElideRight, top.width()));
+        painter->drawText(top, start | Qt::AlignVCenter,
+                          painter->fontMetrics().elidedText(auditTileTitle(log, _screen._context.locale),
+                                                            Qt::ElideRight, top.width()));
         QFont small = option.font;
         small.setPixelSize(12);
         painter->setFont(small);
@@ -234,9 +235,11 @@ AuditLogScreen::AuditLogScreen(const ScreenContext& context, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new ReportAppBar(QStringLiteral("سجل المراجعة"), &context.router, this);
+    auto* bar =
+        new ReportAppBar(AppText::of(context.locale, QStringLiteral("سجل المراجعة")), &context.router, this);
     QToolButton* refreshButton =
-        bar->addAction(AppIcon::refresh, QStringLiteral("تحديث"), QStringLiteral("refreshButton"));
+        bar->addAction(AppIcon::refresh, AppText::of(context.locale, QStringLiteral("تحديث")),
+                       QStringLiteral("refreshButton"));
     connect(refreshButton, &QToolButton::clicked, this, &AuditLogScreen::refresh);
     column->addWidget(bar);
     _filters = new FilterBar(*this);
@@ -254,8 +257,8 @@ AuditLogScreen::AuditLogScreen(const ScreenContext& context, QWidget* parent)
     loadingColumn->addWidget(new BusySpinner(40, QColor(), loading), 0, Qt::AlignHCenter);
     loadingColumn->addStretch(1);
     _area->addWidget(loading);
-    _empty = styledLabel(QStringLiteral("لا توجد سجلات"), TextStyle::bodyLarge, _area, mutedTextColor(_area),
-                         QStringLiteral("auditEmpty"));
+    _empty = styledLabel(AppText::of(_context.locale, QStringLiteral("لا توجد سجلات")), TextStyle::bodyLarge,
+                         _area, mutedTextColor(_area), QStringLiteral("auditEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _area->addWidget(_empty);
     _view = new QListView(_area);
@@ -383,9 +386,9 @@ void AuditLogScreen::loadLogs(bool append) {
     if (!_list) {
         _list = new PagedList<AuditLog>(*db, std::move(q),
                                         {{QString(),
-                                          [](const AuditLog& row, int role) {
+                                          [locale = _context.locale](const AuditLog& row, int role) {
                                               return role == Qt::DisplayRole || role == Qt::AccessibleTextRole
-                                                         ? QVariant(auditTileTitle(row))
+                                                         ? QVariant(auditTileTitle(row, locale))
                                                          : QVariant();
                                           }}},
                                         this);
@@ -451,7 +454,7 @@ void AuditLogScreen::placeFooter() {
     if (!footer) {
         footer = new QStackedWidget();
         footer->setObjectName(QStringLiteral("auditFooter"));
-        auto* more = new QPushButton(QStringLiteral("تحميل المزيد"), footer);
+        auto* more = new QPushButton(AppText::of(_context.locale, QStringLiteral("تحميل المزيد")), footer);
         more->setObjectName(QStringLiteral("loadMoreButton"));
         more->setProperty("variant", QStringLiteral("text"));
         connect(more, &QPushButton::clicked, this, &AuditLogScreen::loadMore);

@@ -2,6 +2,7 @@
 // stored, with the grey info icon.
 #include "presentation/screens/reports/audit_log_texts.h"
 
+#include "core/localization/app_text.h"
 #include "date_format/date_pattern.h"
 
 namespace tamvoria {
@@ -84,8 +85,9 @@ QString auditEntityLabel(const QString& entityType) {
     return entityType;
 }
 
-QString auditTileTitle(const AuditLog& log) {
-    QString title = auditActionLabel(log.action) + u' ' + auditEntityLabel(log.entityType);
+QString auditTileTitle(const AuditLog& log, const QLocale& locale) {
+    QString title = AppText::of(locale, auditActionLabel(log.action)) + u' ' +
+                    AppText::of(locale, auditEntityLabel(log.entityType));
     if (log.entityDescription)
         title += QStringLiteral(" - ") + *log.entityDescription;
     return title;
@@ -102,11 +104,12 @@ QString auditShortId(const QString& entityId) {
     return entityId.left(8);
 }
 
-QString auditPeriodText(const std::optional<QDate>& start, const std::optional<QDate>& end) {
+QString auditPeriodText(const std::optional<QDate>& start, const std::optional<QDate>& end,
+                        const QLocale& locale) {
     if (!start)
-        return QStringLiteral("فترة");
+        return AppText::of(locale, QStringLiteral("فترة"));
     return formatDatePattern(*start, u"MM/dd") + QStringLiteral(" - ") +
-           (end ? formatDatePattern(*end, u"MM/dd") : QStringLiteral("الآن"));
+           (end ? formatDatePattern(*end, u"MM/dd") : AppText::of(locale, QStringLiteral("الآن")));
 }
 
 } // namespace tamvoria

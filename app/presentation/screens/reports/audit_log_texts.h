@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QLocale>
 
 #include <optional>
 #include <vector>
@@ -31,12 +32,13 @@ QColor auditActionColor(const QString& action);
 QString auditEntityLabel(const QString& entityType);
 
 // The action and entity labels, then " - " and the description when there is one.
-QString auditTileTitle(const AuditLog& log);
+QString auditTileTitle(const AuditLog& log, const QLocale& locale = QLocale(QLocale::Arabic));
 // "yyyy-MM-dd HH:mm", then " · " and the user's name when known.
 QString auditTileSubtitle(const AuditLog& log, const std::optional<QString>& userName);
 // The first 8 characters of the entity id (all of it when shorter).
 QString auditShortId(const QString& entityId);
 // "فترة" without a start; else "MM/dd - MM/dd", or "MM/dd - الآن" without an end.
-QString auditPeriodText(const std::optional<QDate>& start, const std::optional<QDate>& end);
+QString auditPeriodText(const std::optional<QDate>& start, const std::optional<QDate>& end,
+                        const QLocale& locale = QLocale(QLocale::Arabic));
 
 } // namespace tamvoria

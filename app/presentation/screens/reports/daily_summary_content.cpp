@@ -3,6 +3,7 @@
 #include "presentation/screens/reports/daily_summary_content.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/reports/report_style.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -72,7 +73,7 @@ QLabel* heading(const QString& text, const QString& name, QWidget* parent) {
 }
 
 QWidget* summaryCard(const QString& label, double amount, AppIcon icon, const QColor& color,
-                     const QString& currency, const QString& name, QWidget* parent) {
+                     const QString& currency, const QString& name, QWidget* parent, const QLocale& locale) {
     QFrame* card = plainCard(name, parent);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
@@ -82,12 +83,13 @@ QWidget* summaryCard(const QString& label, double amount, AppIcon icon, const QC
     top->addWidget(iconLabel(icon, 20, color, card));
     top->addWidget(styledLabel(label, TextStyle::titleSmall, card, mutedTextColor(card)), 1);
     column->addLayout(top);
-    column->addWidget(reportLabel(moneyWithSymbol(currency, amount), 20, QFont::Bold, color,
+    column->addWidget(reportLabel(moneyWithSymbol(currency, amount, locale), 20, QFont::Bold, color,
                                   QStringLiteral("summaryAmount"), card));
     return card;
 }
 
-QWidget* netCard(double revenue, double expenses, const QString& currency, QWidget* parent) {
+QWidget* netCard(double revenue, double expenses, const QString& currency, QWidget* parent,
+                 const QLocale& locale) {
     const double net = revenue - expenses;
     const bool profit = net >= 0;
     const QColor color = profit ? report_colors::gain() : report_colors::loss();
@@ -97,50 +99,52 @@ QWidget* netCard(double revenue, double expenses, const QString& currency, QWidg
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
     row->addWidget(iconLabel(profit ? AppIcon::trendingUp : AppIcon::trendingDown, 28, color, card));
-    row->addWidget(reportLabel(profit ? QStringLiteral("صافي الربح") : QStringLiteral("صافي الخسارة"), 16,
-                               QFont::Medium, QColor(), QStringLiteral("netTitle"), card),
+    row->addWidget(reportLabel(AppText::of(locale, profit ? QStringLiteral("صافي الربح")
+                                                          : QStringLiteral("صافي الخسارة")),
+                               16, QFont::Medium, QColor(), QStringLiteral("netTitle"), card),
                    1);
-    row->addWidget(reportLabel(moneyWithSymbol(currency, std::abs(net)), 22, QFont::Bold, color,
+    row->addWidget(reportLabel(moneyWithSymbol(currency, std::abs(net), locale), 22, QFont::Bold, color,
                                QStringLiteral("netAmount"), card));
     return card;
 }
 
 QWidget* debtRow(const QString& label, double amount, bool positive, const QString& currency,
-                 const QString& name, QWidget* parent) {
+                 const QString& name, QWidget* parent, const QLocale& locale) {
     auto* row = new QWidget(parent);
     row->setObjectName(name);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
-    layout->addWidget(styledLabel(label, TextStyle::bodyLarge, row), 1);
-    layout->addWidget(reportLabel(moneyWithSymbol(currency, amount), 15, QFont::Bold,
+    layout->addWidget(styledLabel(AppText::of(locale, label), TextStyle::bodyLarge, row), 1);
+    layout->addWidget(reportLabel(moneyWithSymbol(currency, amount, locale), 15, QFont::Bold,
                                   positive ? report_colors::gain() : report_colors::loss(),
                                   QStringLiteral("debtAmount"), row));
     return row;
 }
 
-QWidget* transactionTile(const TransactionSummary& t, const QString& currency, QWidget* parent) {
+QWidget* transactionTile(const TransactionSummary& t, const QString& currency, QWidget* parent,
+                         const QLocale& locale) {
     const QColor color = t.moneyIn ? report_colors::gain() : report_colors::loss();
     return tile(badge(t.moneyIn ? AppIcon::arrowDownward : AppIcon::arrowUpward, color, 40, nullptr), t.label,
-                t.kindText,
-                reportLabel(moneyWithSymbol(currency, t.amount), 15, QFont::Bold, color, {}, nullptr),
+                AppText::of(locale, t.kindText),
+                reportLabel(moneyWithSymbol(currency, t.amount, locale), 15, QFont::Bold, color, {}, nullptr),
                 QStringLiteral("transactionTile"), parent);
 }
 
-QWidget* emptyState(QWidget* parent) {
+QWidget* emptyState(QWidget* parent, const QLocale& locale) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("transactionsEmpty"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 32, 0, 32);
     column->setSpacing(12);
     column->addWidget(iconLabel(AppIcon::inbox, 64, report_colors::neutral(), box), 0, Qt::AlignHCenter);
-    QLabel* text = styledLabel(QStringLiteral("لا توجد معاملات في هذا اليوم"), TextStyle::bodyLarge, box,
-                               mutedTextColor(box));
+    QLabel* text = styledLabel(AppText::of(locale, QStringLiteral("لا توجد معاملات في هذا اليوم")),
+                               TextStyle::bodyLarge, box, mutedTextColor(box));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     return box;
 }
 
-QWidget* stockCard(const DailySummaryData& data, QWidget* parent) {
+QWidget* stockCard(const DailySummaryData& data, QWidget* parent, const QLocale& locale) {
     QFrame* card = plainCard(QStringLiteral("stockCard"), parent);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 6, 0, 6);
@@ -149,13 +153,14 @@ QWidget* stockCard(const DailySummaryData& data, QWidget* parent) {
         const QColor color = line.isIn ? report_colors::gain() : report_colors::loss();
         column->addWidget(
             tile(iconLabel(line.isIn ? AppIcon::addCircle : AppIcon::removeCircle, 24, color, nullptr),
-                 stockLineTitle(line), stockLineSubtitle(line),
-                 reportLabel(moneyWithSymbol(data.currency, line.value), 14, QFont::Bold, color, {}, nullptr),
+                 stockLineTitle(line), stockLineSubtitle(line, locale),
+                 reportLabel(moneyWithSymbol(data.currency, line.value, locale), 14, QFont::Bold, color, {},
+                             nullptr),
                  QStringLiteral("stockLine"), card));
     }
     if (std::any_of(data.stockLines.begin(), data.stockLines.end(), [](const auto& l) { return !l.isIn; }))
         column->addWidget(debtRow(QStringLiteral("قيمة المسحوب يدوياً"), withdrawnStockValue(data.stockLines),
-                                  false, data.currency, QStringLiteral("withdrawnRow"), card));
+                                  false, data.currency, QStringLiteral("withdrawnRow"), card, locale));
     return card;
 }
 
@@ -181,14 +186,15 @@ QString stockLineTitle(const StockAdjustmentLine& line) {
            formatDisplayNumber(line.quantity, 4);
 }
 
-QString stockLineSubtitle(const StockAdjustmentLine& line) {
-    QString text = StockReasons::labelAr(line.reason.value_or(QString()), line.isIn);
+QString stockLineSubtitle(const StockAdjustmentLine& line, const QLocale& locale) {
+    QString text = AppText::of(locale, StockReasons::labelAr(line.reason.value_or(QString()), line.isIn));
     if (line.notes && !line.notes->isEmpty())
         text += QStringLiteral(" - ") + *line.notes;
     return text;
 }
 
-QWidget* dailySummaryContent(const DailySummaryData& data, QWidget* parent) {
+QWidget* dailySummaryContent(const DailySummaryData& data, const QLocale& locale, QWidget* parent) {
+    const auto tr = [&locale](const QString& text) { return AppText::of(locale, text); };
     auto* body = new QWidget(parent);
     body->setObjectName(QStringLiteral("dailySummaryContent"));
     auto* column = new QVBoxLayout(body);
@@ -197,39 +203,40 @@ QWidget* dailySummaryContent(const DailySummaryData& data, QWidget* parent) {
 
     auto* cards = new QHBoxLayout();
     cards->setSpacing(12);
-    cards->addWidget(summaryCard(QStringLiteral("الإيرادات"), data.revenue, AppIcon::arrowDownward,
-                                 report_colors::gain(), data.currency, QStringLiteral("revenueCard"), body),
+    cards->addWidget(summaryCard(tr(QStringLiteral("الإيرادات")), data.revenue, AppIcon::arrowDownward,
+                                 report_colors::gain(), data.currency, QStringLiteral("revenueCard"), body,
+                                 locale),
                      1);
     // The day's income statement counts the cost of the goods sold among the
     // expenses, where the dashboard's month card leaves it out: the label says so.
-    cards->addWidget(summaryCard(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), data.expenses,
+    cards->addWidget(summaryCard(tr(QStringLiteral("المصروفات شاملة تكلفة البضاعة")), data.expenses,
                                  AppIcon::arrowUpward, report_colors::loss(), data.currency,
-                                 QStringLiteral("expenseCard"), body),
+                                 QStringLiteral("expenseCard"), body, locale),
                      1);
     column->addLayout(cards);
-    column->addWidget(netCard(data.revenue, data.expenses, data.currency, body));
+    column->addWidget(netCard(data.revenue, data.expenses, data.currency, body, locale));
 
     if (data.transactions.empty()) {
-        column->addWidget(emptyState(body));
+        column->addWidget(emptyState(body, locale));
     } else {
         column->addWidget(
-            heading(QStringLiteral("المعاملات (") + QString::number(data.transactions.size()) + u')',
+            heading(tr(QStringLiteral("المعاملات (")) + QString::number(data.transactions.size()) + u')',
                     QStringLiteral("transactionsHeading"), body));
         QFrame* list = plainCard(QStringLiteral("transactionsCard"), body);
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 6, 0, 6);
         rows->setSpacing(0);
         for (const TransactionSummary& t : data.transactions)
-            rows->addWidget(transactionTile(t, data.currency, list));
+            rows->addWidget(transactionTile(t, data.currency, list, locale));
         column->addWidget(list);
     }
     if (!data.stockLines.empty()) {
         column->addWidget(
-            heading(QStringLiteral("تعديلات مخزون يدوية"), QStringLiteral("stockHeading"), body));
-        column->addWidget(stockCard(data, body));
+            heading(tr(QStringLiteral("تعديلات مخزون يدوية")), QStringLiteral("stockHeading"), body));
+        column->addWidget(stockCard(data, body, locale));
     }
     if (!data.rates.empty()) {
-        column->addWidget(heading(QStringLiteral("أسعار الصرف"), QStringLiteral("ratesHeading"), body));
+        column->addWidget(heading(tr(QStringLiteral("أسعار الصرف")), QStringLiteral("ratesHeading"), body));
         QFrame* list = plainCard(QStringLiteral("ratesCard"), body);
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 6, 0, 6);
@@ -239,17 +246,17 @@ QWidget* dailySummaryContent(const DailySummaryData& data, QWidget* parent) {
         column->addWidget(list);
     }
     if (data.debtsCollected > 0 || data.debtsPaid > 0) {
-        column->addWidget(heading(QStringLiteral("حركة الديون"), QStringLiteral("debtsHeading"), body));
+        column->addWidget(heading(tr(QStringLiteral("حركة الديون")), QStringLiteral("debtsHeading"), body));
         QFrame* card = plainCard(QStringLiteral("debtsCard"), body);
         auto* rows = new QVBoxLayout(card);
         rows->setContentsMargins(0, 6, 0, 6);
         rows->setSpacing(0);
         if (data.debtsCollected > 0)
             rows->addWidget(debtRow(QStringLiteral("تم تحصيله"), data.debtsCollected, true, data.currency,
-                                    QStringLiteral("collectedRow"), card));
+                                    QStringLiteral("collectedRow"), card, locale));
         if (data.debtsPaid > 0)
             rows->addWidget(debtRow(QStringLiteral("تم سداده"), data.debtsPaid, false, data.currency,
-                                    QStringLiteral("paidRow"), card));
+                                    QStringLiteral("paidRow"), card, locale));
         column->addWidget(card);
     }
     column->addStretch(1);

@@ -58,8 +58,10 @@ QFuture<void> exportDailySummaryPdf(ScreenContext context, QPointer<QWidget> scr
             waiting->finish();
         if (!screen)
             co_return;
-        const PdfActionsContext actions{
-            .screen = screen, .platform = holdValue(context.container, pdfDeliveryPlatformProvider).get()};
+        const PdfActionsContext actions{.screen = screen,
+                                        .platform =
+                                            holdValue(context.container, pdfDeliveryPlatformProvider).get(),
+                                        .locale = context.locale};
         QFuture<void> offered = PdfService::showPdfActions(actions, dailySummaryFileName(day), bytes);
         co_await offered;
     } catch (...) {

@@ -29,7 +29,9 @@ namespace {
 
 const QDate kFirstPickableDay(2020, 1, 1);
 
-QString fullDayText(const QDate& day) {
+QString fullDayText(const QDate& day, const QLocale& locale) {
+    if (languageCode(locale) == QStringLiteral("en"))
+        return QLocale(QLocale::English).toString(day, QStringLiteral("dddd, d MMMM yyyy"));
     return formatDatePattern(day, u"EEEE، d MMMM yyyy");
 }
 
@@ -78,8 +80,9 @@ class DailySummaryScreen::DateSelector final : public QFrame {
 
     void show(const QDate& day, const QDate& today) {
         const bool isToday = day == today;
-        _main->setText(isToday ? QStringLiteral("اليوم") : fullDayText(day));
-        _sub->setText(fullDayText(day));
+        const QLocale& locale = _screen._context.locale;
+        _main->setText(isToday ? AppText::of(locale, QStringLiteral("اليوم")) : fullDayText(day, locale));
+        _sub->setText(fullDayText(day, locale));
         _sub->setVisible(isToday);
     }
 
@@ -135,11 +138,11 @@ DailySummaryScreen::DailySummaryScreen(const ScreenContext& context, QWidget* pa
         bar->addAction(AppIcon::pointOfSale, AppText::of(locale, QStringLiteral("سجل الورديات")),
                        QStringLiteral("shiftsButton"));
     connect(shifts, &QToolButton::clicked, this, [this] { _context.router.push(QStringLiteral("/shifts")); });
-    QToolButton* pdf =
-        bar->addAction(AppIcon::pictureAsPdf, QStringLiteral("تصدير PDF"), QStringLiteral("exportPdfButton"));
+    QToolButton* pdf = bar->addAction(AppIcon::pictureAsPdf, AppText::of(locale, QStringLiteral("تصدير PDF")),
+                                      QStringLiteral("exportPdfButton"));
     connect(pdf, &QToolButton::clicked, this, &DailySummaryScreen::exportPdf);
-    QToolButton* share =
-        bar->addAction(AppIcon::share, QStringLiteral("مشاركة"), QStringLiteral("shareButton"));
+    QToolButton* share = bar->addAction(AppIcon::share, AppText::of(locale, QStringLiteral("مشاركة")),
+                                        QStringLiteral("shareButton"));
     connect(share, &QToolButton::clicked, this, &DailySummaryScreen::shareSummary);
     column->addWidget(bar);
 
@@ -201,7 +204,7 @@ void DailySummaryScreen::showState(const AsyncValue<DailySummaryData>& state) {
     }
     _data = state.value();
     const int scrolled = _scroll->verticalScrollBar()->value();
-    _scroll->setWidget(dailySummaryContent(*_data));
+    _scroll->setWidget(dailySummaryContent(*_data, _context.locale));
     _pages->setCurrentIndex(2);
     _scroll->verticalScrollBar()->setValue(scrolled);
 }

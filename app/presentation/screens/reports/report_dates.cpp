@@ -2,7 +2,10 @@
 // February need no cases of their own.
 #include "presentation/screens/reports/report_dates.h"
 
+#include "core/localization/app_text.h"
 #include "date_format/date_pattern.h"
+
+#include <QLocale>
 
 namespace tamvoria {
 
@@ -12,8 +15,9 @@ QDate lastDayOfMonth(const QDate& inMonth) {
     return QDate(inMonth.year(), inMonth.month(), 1).addMonths(1).addDays(-1);
 }
 
-QString headerDate(const QDate& day) {
-    return formatDatePattern(day, u"d MMMM yyyy");
+QString headerDate(const QDate& day, bool english) {
+    return english ? QLocale(QLocale::English).toString(day, QStringLiteral("d MMMM yyyy"))
+                   : formatDatePattern(day, u"d MMMM yyyy");
 }
 
 } // namespace
@@ -28,11 +32,12 @@ IncomePeriod ReportDates::incomePeriod() const {
     return {QDate(selected.year(), 1, 1), selected};
 }
 
-QString ReportDates::headerText() const {
+QString ReportDates::headerText(const QLocale& locale) const {
+    const bool english = languageCode(locale) == QStringLiteral("en");
     if (periodInForce())
-        return QStringLiteral("من ") + headerDate(*rangeStart) + QStringLiteral(" إلى ") +
-               headerDate(*rangeEnd);
-    return QStringLiteral("حتى ") + headerDate(selected);
+        return AppText::of(locale, QStringLiteral("من ")) + headerDate(*rangeStart, english) +
+               AppText::of(locale, QStringLiteral(" إلى ")) + headerDate(*rangeEnd, english);
+    return AppText::of(locale, QStringLiteral("حتى ")) + headerDate(selected, english);
 }
 
 QuickDateAction quickDateAction(QuickDate chip, bool periodMode, const QDate& today) {

@@ -12,6 +12,7 @@
 #include "core/platform/date_picker.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -35,7 +36,7 @@ struct ReportDates {
     QDate asOfDate() const;
     IncomePeriod incomePeriod() const;
     // "من 1 مارس 2026 إلى 13 مارس 2026" or "حتى 13 مارس 2026".
-    QString headerText() const;
+    QString headerText(const QLocale& locale = QLocale(QLocale::Arabic)) const;
     bool operator==(const ReportDates&) const = default;
 };
 

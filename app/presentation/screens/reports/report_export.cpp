@@ -310,7 +310,8 @@ QFuture<void> exportReportPdf(ScreenContext context, QPointer<QWidget> screen, R
         if (!screen)
             co_return;
         const PdfActionsContext actions{.screen = screen,
-                                        .platform = holdValue(container, pdfDeliveryPlatformProvider).get()};
+                                        .platform = holdValue(container, pdfDeliveryPlatformProvider).get(),
+                                        .locale = context.locale};
         QFuture<void> offered =
             PdfService::showPdfActions(actions, reportFileStem(tab, dates) + QStringLiteral(".pdf"), bytes);
         co_await offered;

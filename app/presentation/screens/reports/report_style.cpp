@@ -99,8 +99,8 @@ QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor
     return label;
 }
 
-QString moneyWithSymbol(const QString& currency, double amount) {
-    return formatMoney(currency, amount) + u' ' + currencyFor(currency).symbol;
+QString moneyWithSymbol(const QString& currency, double amount, const QLocale& locale) {
+    return formatMoneyWithSymbol(locale, currency, amount);
 }
 
 QString reportAmount(double amount) {

@@ -41,7 +41,7 @@ QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor
                     QWidget* parent);
 
 // formatMoney, a space and the currency's symbol: "1,250.00 ج.س".
-QString moneyWithSymbol(const QString& currency, double amount);
+QString moneyWithSymbol(const QString& currency, double amount, const QLocale& locale);
 // Two decimals, grouped thousands, Western digits: "1,250.00".
 QString reportAmount(double amount);
 

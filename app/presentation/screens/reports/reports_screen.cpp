@@ -135,7 +135,7 @@ class ReportsScreen::TabHost : public QStackedWidget {
 // switch between one date and the period.
 class ReportsScreen::DateHeader final : public QFrame {
   public:
-    DateHeader(ReportsScreen& screen, QWidget* parent) : QFrame(parent) {
+    DateHeader(ReportsScreen& screen, QWidget* parent) : QFrame(parent), _locale(screen._context.locale) {
         setObjectName(QStringLiteral("reportDateHeader"));
         setAttribute(Qt::WA_StyledBackground);
         const ThemeColors& colors = AppTheme::current().colors;
@@ -157,13 +157,15 @@ class ReportsScreen::DateHeader final : public QFrame {
         row->addWidget(_toggle);
     }
     void show(const ReportDates& dates) {
-        _text->setText(dates.headerText());
-        _toggle->setText(dates.rangeMode ? QStringLiteral("تاريخ واحد") : QStringLiteral("فترة"));
+        _text->setText(dates.headerText(_locale));
+        _toggle->setText(
+            AppText::of(_locale, dates.rangeMode ? QStringLiteral("تاريخ واحد") : QStringLiteral("فترة")));
         _toggle->setIcon(AppIcons::icon(dates.rangeMode ? AppIcon::dateRange : AppIcon::calendarToday, 18,
                                         primaryColor(this)));
     }
 
   private:
+    QLocale _locale;
     QLabel* _text = nullptr;
     QPushButton* _toggle = nullptr;
 };
@@ -179,18 +181,19 @@ ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent)
 
     auto* bar =
         new ReportAppBar(AppText::of(locale, QStringLiteral("التقارير المالية")), &context.router, this);
-    QToolButton* calendar = bar->addAction(AppIcon::calendarMonth, QStringLiteral("تاريخ التقرير"),
-                                           QStringLiteral("reportDateButton"));
+    QToolButton* calendar =
+        bar->addAction(AppIcon::calendarMonth, AppText::of(locale, QStringLiteral("تاريخ التقرير")),
+                       QStringLiteral("reportDateButton"));
     connect(calendar, &QToolButton::clicked, this, &ReportsScreen::showDateSheet);
-    QToolButton* exporting =
-        bar->addAction(AppIcon::fileDownload, QStringLiteral("تصدير"), QStringLiteral("exportButton"));
+    QToolButton* exporting = bar->addAction(
+        AppIcon::fileDownload, AppText::of(locale, QStringLiteral("تصدير")), QStringLiteral("exportButton"));
     auto* menu = new QMenu(exporting);
     menu->setObjectName(QStringLiteral("exportMenu"));
     const std::pair<const char*, QString> items[] = {{"excel", QStringLiteral("تصدير Excel")},
                                                      {"pdf", QStringLiteral("تصدير PDF")},
                                                      {"share", QStringLiteral("مشاركة واتساب")}};
     for (const auto& [value, label] : items) {
-        QAction* action = menu->addAction(label);
+        QAction* action = menu->addAction(AppText::of(locale, label));
         action->setObjectName(QStringLiteral("export_") + QString::fromLatin1(value));
         connect(action, &QAction::triggered, this,
                 [this, choice = QString::fromLatin1(value)] { handleExport(choice); });
@@ -298,7 +301,9 @@ void ReportsScreen::datesChanged() {
     switch (ReportTab(current)) {
     case ReportTab::trialBalance:
         host->follow(container, trialBalanceReportProvider, asOf,
-                     [](const TrialBalance& tb) -> QWidget* { return new TrialBalanceContent(tb); });
+                     [locale](const TrialBalance& tb) -> QWidget* {
+                         return new TrialBalanceContent(tb, nullptr, locale);
+                     });
         break;
     case ReportTab::incomeStatement:
         host->follow(container, incomeStatementProvider, income,

@@ -3,6 +3,7 @@
 #include "presentation/screens/reports/trial_balance_content.h"
 #include "core/models/model_index.h"
 
+#include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/reports/report_items.h"
 #include "presentation/screens/reports/report_style.h"
@@ -118,7 +119,7 @@ QWidget* summaryHalf(AppIcon icon, const QString& label, double amount, const QC
     return half;
 }
 
-QWidget* summaryCard(const TrialBalance& tb, QWidget* parent) {
+QWidget* summaryCard(const TrialBalance& tb, QWidget* parent, const QLocale& locale) {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("trialSummaryCard"));
     card->setProperty("card", true);
@@ -126,13 +127,15 @@ QWidget* summaryCard(const TrialBalance& tb, QWidget* parent) {
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     auto* halves = new QHBoxLayout();
-    halves->addWidget(summaryHalf(AppIcon::arrowUpward, QStringLiteral("إجمالي المدين"), tb.totalDebit,
-                                  report_colors::loss(), QStringLiteral("totalDebitAmount"), card),
+    halves->addWidget(summaryHalf(AppIcon::arrowUpward, AppText::of(locale, QStringLiteral("إجمالي المدين")),
+                                  tb.totalDebit, report_colors::loss(), QStringLiteral("totalDebitAmount"),
+                                  card),
                       1);
     auto* rule = new QFrame(card);
     rule->setFrameShape(QFrame::VLine);
     halves->addWidget(rule);
-    halves->addWidget(summaryHalf(AppIcon::arrowDownward, QStringLiteral("إجمالي الدائن"), tb.totalCredit,
+    halves->addWidget(summaryHalf(AppIcon::arrowDownward,
+                                  AppText::of(locale, QStringLiteral("إجمالي الدائن")), tb.totalCredit,
                                   report_colors::gain(), QStringLiteral("totalCreditAmount"), card),
                       1);
     column->addLayout(halves);
@@ -143,7 +146,7 @@ QWidget* summaryCard(const TrialBalance& tb, QWidget* parent) {
     const QColor color = tb.isBalanced ? report_colors::gain() : report_colors::warning();
     status->addStretch(1);
     status->addWidget(iconLabel(tb.isBalanced ? AppIcon::checkCircle : AppIcon::warning, 20, color, card));
-    status->addWidget(reportLabel(trialBalanceStatusText(tb), 14, QFont::Bold, color,
+    status->addWidget(reportLabel(trialBalanceStatusText(tb, locale), 14, QFont::Bold, color,
                                   QStringLiteral("balanceStatus"), card));
     status->addStretch(1);
     column->addLayout(status);
@@ -156,10 +159,11 @@ QString trialBalanceCellText(double amount) {
     return amount > 0 ? reportAmount(amount) : QStringLiteral("-");
 }
 
-QString trialBalanceStatusText(const TrialBalance& tb) {
+QString trialBalanceStatusText(const TrialBalance& tb, const QLocale& locale) {
     if (tb.isBalanced)
-        return QStringLiteral("الميزان متوازن ✓");
-    return QStringLiteral("فرق: ") + reportAmount(std::abs(tb.totalDebit - tb.totalCredit));
+        return AppText::of(locale, QStringLiteral("الميزان متوازن ✓"));
+    return AppText::of(locale, QStringLiteral("فرق: ")) +
+           reportAmount(std::abs(tb.totalDebit - tb.totalCredit));
 }
 
 TrialBalanceModel::TrialBalanceModel(std::vector<TrialBalanceEntry> entries, QObject* parent)
@@ -179,19 +183,23 @@ QVariant TrialBalanceModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent) : QWidget(parent) {
+TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent, const QLocale& locale)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("trialBalanceContent"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 0);
     column->setSpacing(10);
-    column->addWidget(summaryCard(tb, this));
+    column->addWidget(summaryCard(tb, this, locale));
 
     const ThemeColors& colors = AppTheme::current().colors;
-    QWidget* heading = threeColumns(
-        QStringLiteral("trialHeading"),
-        reportLabel(QStringLiteral("الحساب"), 14, QFont::Bold, colors.onPrimaryContainer, {}, nullptr),
-        reportLabel(QStringLiteral("مدين"), 14, QFont::Bold, report_colors::loss(), {}, nullptr),
-        reportLabel(QStringLiteral("دائن"), 14, QFont::Bold, report_colors::gain(), {}, nullptr), this);
+    QWidget* heading = threeColumns(QStringLiteral("trialHeading"),
+                                    reportLabel(AppText::of(locale, QStringLiteral("الحساب")), 14,
+                                                QFont::Bold, colors.onPrimaryContainer, {}, nullptr),
+                                    reportLabel(AppText::of(locale, QStringLiteral("مدين")), 14, QFont::Bold,
+                                                report_colors::loss(), {}, nullptr),
+                                    reportLabel(AppText::of(locale, QStringLiteral("دائن")), 14, QFont::Bold,
+                                                report_colors::gain(), {}, nullptr),
+                                    this);
     heading->setAttribute(Qt::WA_StyledBackground);
     heading->setStyleSheet(QStringLiteral("#trialHeading { background: %1; border-radius: 8px; }")
                                .arg(cssColor(colors.primaryContainer)));
@@ -203,8 +211,8 @@ TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent
         auto* box = new QVBoxLayout(empty);
         box->addStretch(1);
         box->addWidget(iconLabel(AppIcon::balance, 64, report_colors::neutral(), empty), 0, Qt::AlignHCenter);
-        QLabel* text = styledLabel(QStringLiteral("لا توجد أرصدة"), TextStyle::bodyLarge, empty,
-                                   report_colors::neutral());
+        QLabel* text = styledLabel(AppText::of(locale, QStringLiteral("لا توجد أرصدة")), TextStyle::bodyLarge,
+                                   empty, report_colors::neutral());
         text->setAlignment(Qt::AlignCenter);
         box->addWidget(text);
         box->addStretch(1);
@@ -222,14 +230,14 @@ TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent
         column->addWidget(_list, 1);
     }
 
-    QWidget* totals =
-        threeColumns(QStringLiteral("trialTotals"),
-                     reportLabel(QStringLiteral("المجموع"), 16, QFont::Bold, QColor(), {}, nullptr),
-                     reportLabel(reportAmount(tb.totalDebit), 16, QFont::Bold, report_colors::loss(),
-                                 QStringLiteral("totalsDebit"), nullptr),
-                     reportLabel(reportAmount(tb.totalCredit), 16, QFont::Bold, report_colors::gain(),
-                                 QStringLiteral("totalsCredit"), nullptr),
-                     this);
+    QWidget* totals = threeColumns(
+        QStringLiteral("trialTotals"),
+        reportLabel(AppText::of(locale, QStringLiteral("المجموع")), 16, QFont::Bold, QColor(), {}, nullptr),
+        reportLabel(reportAmount(tb.totalDebit), 16, QFont::Bold, report_colors::loss(),
+                    QStringLiteral("totalsDebit"), nullptr),
+        reportLabel(reportAmount(tb.totalCredit), 16, QFont::Bold, report_colors::gain(),
+                    QStringLiteral("totalsCredit"), nullptr),
+        this);
     totals->setAttribute(Qt::WA_StyledBackground);
     totals->setStyleSheet(
         QStringLiteral("#trialTotals { border-top: 2px solid %1; }").arg(cssColor(colors.divider)));

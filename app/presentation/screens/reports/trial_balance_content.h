@@ -16,7 +16,8 @@ namespace tamvoria {
 // A debit or credit cell: the amount when above 0, else "-".
 QString trialBalanceCellText(double amount);
 // "الميزان متوازن ✓" when the record says balanced, else "فرق: " and the gap.
-QString trialBalanceStatusText(const TrialBalance& trialBalance);
+QString trialBalanceStatusText(const TrialBalance& trialBalance,
+                               const QLocale& locale = QLocale(QLocale::Arabic));
 
 class TrialBalanceModel final : public QAbstractListModel {
   public:
@@ -31,7 +32,8 @@ class TrialBalanceModel final : public QAbstractListModel {
 
 class TrialBalanceContent final : public QWidget {
   public:
-    explicit TrialBalanceContent(const TrialBalance& trialBalance, QWidget* parent = nullptr);
+    explicit TrialBalanceContent(const TrialBalance& trialBalance, QWidget* parent = nullptr,
+                                 const QLocale& locale = QLocale(QLocale::Arabic));
     // The rows' list; null for a trial balance without entries.
     QListView* list() const { return _list; }
 

@@ -92,7 +92,7 @@ QWidget* buildAboutPane(SettingsScreen& screen) {
     QLabel* version = styledLabel(QString(), TextStyle::bodySmall, product, mutedTextColor(product),
                                   QStringLiteral("aboutVersionLabel"));
     version->setAlignment(Qt::AlignCenter);
-    followVersion(screen, version, QStringLiteral("الإصدار "));
+    followVersion(screen, version, screen.lookedUp(QStringLiteral("الإصدار ")));
     inside->addWidget(version);
     column->addWidget(product);
 
@@ -122,28 +122,28 @@ void addPhoneAboutRows(SettingsScreen& screen, QVBoxLayout* list) {
     QWidget* parent = list->parentWidget();
     SettingsScreen* s = &screen;
     auto* version = new SettingsListRow({.icon = AppIcon::infoOutline,
-                                         .title = QStringLiteral("الإصدار"),
+                                         .title = screen.lookedUp(QStringLiteral("الإصدار")),
                                          .subtitle = QStringLiteral("..."),
                                          .showTrailing = false},
                                         QStringLiteral("phoneVersionRow"), parent);
     followVersion(screen, version->subtitleLabel(), QString());
     list->addWidget(version);
     list->addWidget(new SettingsListRow(
-        {.icon = AppIcon::article, .title = QStringLiteral("سياسة الخصوصية"), .trailing = AppIcon::openInNew},
+        {.icon = AppIcon::article, .title = screen.lookedUp(QStringLiteral("سياسة الخصوصية")), .trailing = AppIcon::openInNew},
         QStringLiteral("phonePrivacyRow"), parent, [s] { openLegalPage(s, privacyPageUrl()); }));
     list->addWidget(new SettingsListRow({.icon = AppIcon::description,
-                                         .title = QStringLiteral("شروط الاستخدام"),
+                                         .title = screen.lookedUp(QStringLiteral("شروط الاستخدام")),
                                          .trailing = AppIcon::openInNew},
                                         QStringLiteral("phoneTermsRow"), parent,
                                         [s] { openLegalPage(s, termsPageUrl()); }));
     list->addWidget(new SettingsListRow({.icon = AppIcon::supportAgent,
-                                         .title = QStringLiteral("الدعم الفني"),
-                                         .subtitle = QStringLiteral("تواصل معنا")},
+                                         .title = screen.lookedUp(QStringLiteral("الدعم الفني")),
+                                         .subtitle = screen.lookedUp(QStringLiteral("تواصل معنا"))},
                                         QStringLiteral("phoneSupportRow"), parent,
                                         [s] { contactSupport(s); }));
     // The rating row shows and does nothing: a desktop build has no store page to rate on.
     list->addWidget(new SettingsListRow({.icon = AppIcon::starOutline,
-                                         .title = QStringLiteral("تقييم التطبيق"),
+                                         .title = screen.lookedUp(QStringLiteral("تقييم التطبيق")),
                                          .trailing = AppIcon::openInNew},
                                         QStringLiteral("phoneRatingRow"), parent));
 }

@@ -171,14 +171,14 @@ void addPhoneAccountRows(SettingsScreen& screen, QVBoxLayout* list) {
     QWidget* parent = list->parentWidget();
     SettingsScreen* s = &screen;
     list->addWidget(new SettingsListRow({.icon = AppIcon::logout,
-                                         .title = QStringLiteral("تسجيل الخروج"),
-                                         .subtitle = QStringLiteral("الخروج من حسابك الحالي"),
+                                         .title = screen.lookedUp(QStringLiteral("تسجيل الخروج")),
+                                         .subtitle = screen.lookedUp(QStringLiteral("الخروج من حسابك الحالي")),
                                          .color = errorColor()},
                                         QStringLiteral("phoneSignOutRow"), parent,
                                         [s] { showLogoutDialog(s); }));
     list->addWidget(new SettingsListRow({.icon = AppIcon::deleteForever,
-                                         .title = QStringLiteral("حذف الحساب"),
-                                         .subtitle = QStringLiteral("حذف حسابك وجميع بياناتك نهائياً"),
+                                         .title = screen.lookedUp(QStringLiteral("حذف الحساب")),
+                                         .subtitle = screen.lookedUp(QStringLiteral("حذف حسابك وجميع بياناتك نهائياً")),
                                          .color = deletionRed()},
                                         QStringLiteral("phoneDeleteAccountRow"), parent,
                                         [s] { showDeleteAccountDialog(s); }));

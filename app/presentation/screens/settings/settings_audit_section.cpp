@@ -17,16 +17,16 @@
 namespace tamvoria {
 
 QWidget* buildAuditLogPane(SettingsScreen& screen) {
-    const auto [content, column] = paneColumn(QStringLiteral("سجل المراجعة"));
+    const auto [content, column] = paneColumn(screen.lookedUp(QStringLiteral("سجل المراجعة")));
     content->setObjectName(QStringLiteral("auditLog"));
-    column->addWidget(styledLabel(QStringLiteral("سجل كامل لجميع العمليات على البيانات (إنشاء، تعديل، حذف)"),
+    column->addWidget(styledLabel(screen.lookedUp(QStringLiteral("سجل كامل لجميع العمليات على البيانات (إنشاء، تعديل، حذف)")),
                                   TextStyle::bodyMedium, content, mutedTextColor(content)));
     QFrame* open = settingsCard(content, QStringLiteral("auditOpenCard"), 8);
     SettingsScreen* s = &screen;
     cardLayout(open)->addWidget(
         new SettingsListRow({.icon = AppIcon::history,
-                             .title = QStringLiteral("فتح سجل المراجعة"),
-                             .subtitle = QStringLiteral("عرض جميع سجلات العمليات بالتفصيل"),
+                             .title = screen.lookedUp(QStringLiteral("فتح سجل المراجعة")),
+                             .subtitle = screen.lookedUp(QStringLiteral("عرض جميع سجلات العمليات بالتفصيل")),
                              .trailing = AppIcon::openInNew},
                             QStringLiteral("openAuditLogRow"), open,
                             [s] { s->router().go(QStringLiteral("/settings/audit-log")); }));
@@ -36,7 +36,7 @@ QWidget* buildAuditLogPane(SettingsScreen& screen) {
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
     row->addWidget(iconLabel(AppIcon::analytics, 24, primaryColor(total), total));
-    QLabel* count = styledLabel(QStringLiteral("إجمالي السجلات: 0"), TextStyle::titleMedium, total, QColor(),
+    QLabel* count = styledLabel(screen.lookedUp(QStringLiteral("إجمالي السجلات: 0")), TextStyle::titleMedium, total, QColor(),
                                 QStringLiteral("auditCountLabel"));
     row->addWidget(count, 1);
     cardLayout(total)->addLayout(row);
@@ -48,9 +48,11 @@ QWidget* buildAuditLogPane(SettingsScreen& screen) {
     auto db = holdValue(screen.container(), databaseProvider);
     auto audit = holdValue(screen.container(), auditServiceProvider);
     QPointer<QLabel> label(count);
-    db->run([db, audit, tenantId] { return audit->getLogCount(tenantId); }).then(count, [label](qint64 n) {
+    db->run([db, audit, tenantId] {
+          return audit->getLogCount(tenantId);
+      }).then(count, [label, prefix = screen.lookedUp(QStringLiteral("إجمالي السجلات: "))](qint64 n) {
         if (label)
-            label->setText(QStringLiteral("إجمالي السجلات: ") + QString::number(n));
+            label->setText(prefix + QString::number(n));
     });
     return settingsPaneScroll(content, QStringLiteral("auditLogPane"));
 }

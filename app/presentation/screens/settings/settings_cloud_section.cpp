@@ -207,10 +207,10 @@ QFuture<void> CloudBackupStatusCard::pressUpload() {
 QWidget* buildCloudSection(SettingsScreen& screen) {
     using namespace settings_cloud_detail;
     const auto [content, column] = paneColumn();
-    QLabel* heading = paneHeading(QStringLiteral("تامفوريا كلاود"), content, QStringLiteral("cloudSectionTitle"));
+    QLabel* heading = paneHeading(screen.lookedUp(QStringLiteral("تامفوريا كلاود")), content, QStringLiteral("cloudSectionTitle"));
     column->addWidget(heading);
     column->addWidget(styledLabel(
-        QStringLiteral("نسخة احتياطية يومية تلقائية لبياناتك على السحابة، تسترجعها على أي جهاز جديد بضغطة واحدة."),
+        screen.lookedUp(QStringLiteral("نسخة احتياطية يومية تلقائية لبياناتك على السحابة، تسترجعها على أي جهاز جديد بضغطة واحدة.")),
         TextStyle::bodyMedium, content, mutedTextColor(content), QStringLiteral("cloudSectionIntro")));
 
     ProviderContainer* c = &screen.container();
@@ -242,7 +242,7 @@ QWidget* buildCloudSection(SettingsScreen& screen) {
     column->addWidget(actions);
 
     QFrame* advancedCard = settingsCard(content, QStringLiteral("cloudAdvancedCard"), 8);
-    auto* advanced = new ExpandableGroup(AppIcon::settings, QStringLiteral("خيارات متقدمة"),
+    auto* advanced = new ExpandableGroup(AppIcon::settings, screen.lookedUp(QStringLiteral("خيارات متقدمة")),
                                          QStringLiteral("cloudAdvanced"), advancedCard);
     advanced->body()->addWidget(actionRow(
         settings_icons::vpnKey, "حماية النسخ بكلمة مرور خاصة",

@@ -62,7 +62,7 @@ QFrame* localStorageCard(SettingsScreen& screen, QWidget* parent) {
     QFrame* card = settingsCard(parent, QStringLiteral("localStorageCard"), 8);
     auto* row = new SettingsListRow(
         {.icon = settings_icons::save,
-         .title = QStringLiteral("تخزين محلي"),
+         .title = screen.lookedUp(QStringLiteral("تخزين محلي")),
          .subtitle = screen.lookedUp(QStringLiteral("كل البيانات محفوظة على هذا الجهاز فقط")),
          .color = AppTheme::current().colors.onPrimaryContainer,
          .trailing = AppIcon::checkCircle},
@@ -96,7 +96,7 @@ QFrame* dataCard(SettingsScreen& screen, QWidget* parent) {
     QFrame* card = settingsCard(parent, QStringLiteral("dataTransferCard"), 8);
     QVBoxLayout* column = cardLayout(card);
     // The package is not the whole company: the card says what it holds and what not.
-    column->addWidget(infoRow(settings_icons::share, QStringLiteral("تصدير حزمة نقل البيانات"),
+    column->addWidget(infoRow(settings_icons::share, screen.lookedUp(QStringLiteral("تصدير حزمة نقل البيانات")),
                               screen.lookedUp(QStringLiteral("ملف JSON لنقل البيانات إلى جهاز أو نسخة أخرى")),
                               QStringLiteral("exportInfoRow"), card));
     for (const auto& [text, name] : {std::pair{packageCarriesLine(screen.locale()), "packageCarriesLabel"},
@@ -105,14 +105,14 @@ QFrame* dataCard(SettingsScreen& screen, QWidget* parent) {
         label->setWordWrap(true);
         column->addWidget(padded(label, QMargins(16, 0, 16, 4), card));
     }
-    QPushButton* exporting = filledButton(QStringLiteral("تصدير البيانات"), QStringLiteral("exportDataButton"),
+    QPushButton* exporting = filledButton(screen.lookedUp(QStringLiteral("تصدير البيانات")), QStringLiteral("exportDataButton"),
                                           card, AppIcon::download);
     QObject::connect(exporting, &QPushButton::clicked, s, [s] { exportDataPackageFlow(s); });
     column->addWidget(padded(exporting, QMargins(16, 0, 16, 8), card), 0, Qt::AlignRight | Qt::AlignAbsolute);
     column->addWidget(dividerLine(card));
 
-    column->addWidget(infoRow(settings_icons::uploadFile, QStringLiteral("استيراد بيانات قديمة"),
-                              QStringLiteral("استيراد من حزمة JSON أو من قاعدة بيانات SQLite أقدم"),
+    column->addWidget(infoRow(settings_icons::uploadFile, screen.lookedUp(QStringLiteral("استيراد بيانات قديمة")),
+                              screen.lookedUp(QStringLiteral("استيراد من حزمة JSON أو من قاعدة بيانات SQLite أقدم")),
                               QStringLiteral("importInfoRow"), card));
     QPushButton* package =
         outlinedButton(QStringLiteral("JSON / DB"), QStringLiteral("importPackageButton"), settings_icons::fileOpen, card);
@@ -122,7 +122,7 @@ QFrame* dataCard(SettingsScreen& screen, QWidget* parent) {
     QObject::connect(sheet, &QPushButton::clicked, s, [s] { spreadsheetImportFlow(s); });
     column->addWidget(wrappingRow({package, sheet}, card));
 
-    QLabel* templates = styledLabel(QStringLiteral("قوالب جاهزة للاستيراد"), TextStyle::bodyMedium, card,
+    QLabel* templates = styledLabel(screen.lookedUp(QStringLiteral("قوالب جاهزة للاستيراد")), TextStyle::bodyMedium, card,
                                     QColor(), QStringLiteral("templatesLabel"));
     QFont semiBold = templates->font();
     semiBold.setWeight(QFont::DemiBold);

@@ -39,10 +39,10 @@ bool isClosed(const FiscalPeriod& period) {
 
 } // namespace settings_fiscal_detail
 
-QString fiscalPeriodSubtitle(const FiscalPeriod& period) {
+QString fiscalPeriodSubtitle(const FiscalPeriod& period, const SettingsScreen& screen) {
     using namespace settings_fiscal_detail;
     return ltrIsolated(dayText(period.startDate) + QStringLiteral(" - ") + dayText(period.endDate)) +
-           (isClosed(period) ? QStringLiteral("  (مغلقة)") : QStringLiteral("  (مفتوحة)"));
+           screen.lookedUp(isClosed(period) ? QStringLiteral("  (مغلقة)") : QStringLiteral("  (مفتوحة)"));
 }
 
 QWidget* buildFiscalPeriodsPane(SettingsScreen& screen) {
@@ -74,16 +74,17 @@ void FiscalPeriodsPane::rebuild() {
     column->setSpacing(16);
     layout()->addWidget(_body);
     if (!_screen.container().read(currentTenantIdProvider)) {
-        QLabel* none = styledLabel(QStringLiteral("لم يتم تسجيل الدخول"), TextStyle::bodyLarge, _body,
-                                   QColor(), QStringLiteral("fiscalNoCompany"));
+        QLabel* none = styledLabel(_screen.lookedUp(QStringLiteral("لم يتم تسجيل الدخول")),
+                                   TextStyle::bodyLarge, _body, QColor(), QStringLiteral("fiscalNoCompany"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
         return;
     }
-    column->addWidget(paneHeading(QStringLiteral("الفترات المالية"), _body));
-    column->addWidget(styledLabel(QStringLiteral("إدارة الفترات المحاسبية - إغلاق فترة يمنع الترحيل إليها"),
-                                  TextStyle::bodyMedium, _body, mutedTextColor(_body)));
-    QPushButton* create = filledButton(QStringLiteral("إنشاء فترة مالية"),
+    column->addWidget(paneHeading(_screen.lookedUp(QStringLiteral("الفترات المالية")), _body));
+    column->addWidget(styledLabel(
+        _screen.lookedUp(QStringLiteral("إدارة الفترات المحاسبية - إغلاق فترة يمنع الترحيل إليها")),
+        TextStyle::bodyMedium, _body, mutedTextColor(_body)));
+    QPushButton* create = filledButton(_screen.lookedUp(QStringLiteral("إنشاء فترة مالية")),
                                        QStringLiteral("createPeriodButton"), _body, AppIcon::add);
     connect(create, &QPushButton::clicked, this, [this] { openCreateDialog(); });
     column->addWidget(create, 0, Qt::AlignLeading);
@@ -115,8 +116,8 @@ void FiscalPeriodsPane::showPeriods(const std::vector<FiscalPeriod>& periods) {
     QWidget* host = _cards->parentWidget();
     if (periods.empty()) {
         QFrame* empty = settingsCard(host, QStringLiteral("periodsEmpty"), 24);
-        QLabel* text = styledLabel(QStringLiteral("لا توجد فترات مالية بعد"), TextStyle::bodyLarge, empty,
-                                   mutedTextColor(empty));
+        QLabel* text = styledLabel(_screen.lookedUp(QStringLiteral("لا توجد فترات مالية بعد")),
+                                   TextStyle::bodyLarge, empty, mutedTextColor(empty));
         text->setAlignment(Qt::AlignCenter);
         cardLayout(empty)->addWidget(text);
         _cards->addWidget(empty);
@@ -134,13 +135,14 @@ QWidget* FiscalPeriodsPane::periodCard(const FiscalPeriod& period) {
     const QColor lock = closed ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x2E, 0x7D, 0x32);
     auto* row = new SettingsListRow({.icon = closed ? AppIcon::lock : AppIcon::lockOpen,
                                      .title = period.name,
-                                     .subtitle = fiscalPeriodSubtitle(period),
+                                     .subtitle = fiscalPeriodSubtitle(period, _screen),
                                      .showTrailing = false},
                                     QStringLiteral("periodRow"), card);
     row->setIcon(closed ? AppIcon::lock : AppIcon::lockOpen, lock);
-    QPushButton* action =
-        closed ? textButton(QStringLiteral("إعادة فتح"), QStringLiteral("reopenPeriodButton"), row)
-               : textButton(QStringLiteral("إغلاق"), QStringLiteral("closePeriodButton"), row, true);
+    QPushButton* action = closed ? textButton(_screen.lookedUp(QStringLiteral("إعادة فتح")),
+                                              QStringLiteral("reopenPeriodButton"), row)
+                                 : textButton(_screen.lookedUp(QStringLiteral("إغلاق")),
+                                              QStringLiteral("closePeriodButton"), row, true);
     connect(action, &QPushButton::clicked, this, [this, period, closed] {
         if (closed)
             reopenPeriod(period);
@@ -164,20 +166,22 @@ QFuture<void> FiscalPeriodsPane::runWrite(std::function<void()> write) {
     }
     _writing = false;
     if (failure)
-        _screen.showMessage(ScreenMessage{.text = QStringLiteral("خطأ: ") + friendlyError(failure),
-                                          .tone = MessageTone::error,
-                                          .durationMs = 4000});
+        _screen.showMessage(
+            ScreenMessage{.text = _screen.lookedUp(QStringLiteral("خطأ: ")) + friendlyError(failure),
+                          .tone = MessageTone::error,
+                          .durationMs = 4000});
     reload();
 }
 
 QFuture<void> FiscalPeriodsPane::closePeriod(FiscalPeriod period) {
-    QFuture<bool> asking =
-        askConfirmation(window(), {.objectName = QStringLiteral("closePeriodDialog"),
-                                   .title = QStringLiteral("إغلاق الفترة المالية"),
-                                   .message = QStringLiteral("هل أنت متأكد من إغلاق فترة \"") + period.name +
-                                              QStringLiteral("\"؟\nلن يكون ممكناً ترحيل قيود لهذه الفترة."),
-                                   .confirmText = QStringLiteral("إغلاق"),
-                                   .danger = true});
+    QFuture<bool> asking = askConfirmation(
+        window(),
+        {.objectName = QStringLiteral("closePeriodDialog"),
+         .title = _screen.lookedUp(QStringLiteral("إغلاق الفترة المالية")),
+         .message = _screen.lookedUp(QStringLiteral("هل أنت متأكد من إغلاق فترة \"")) + period.name +
+                    _screen.lookedUp(QStringLiteral("\"؟\nلن يكون ممكناً ترحيل قيود لهذه الفترة.")),
+         .confirmText = _screen.lookedUp(QStringLiteral("إغلاق")),
+         .danger = true});
     if (!co_await asking)
         co_return;
     auto periods = holdValue(_screen.container(), fiscalPeriodServiceProvider);
@@ -187,12 +191,12 @@ QFuture<void> FiscalPeriodsPane::closePeriod(FiscalPeriod period) {
 }
 
 QFuture<void> FiscalPeriodsPane::reopenPeriod(FiscalPeriod period) {
-    QFuture<bool> asking =
-        askConfirmation(window(), {.objectName = QStringLiteral("reopenPeriodDialog"),
-                                   .title = QStringLiteral("إعادة فتح الفترة المالية"),
-                                   .message = QStringLiteral("هل أنت متأكد من إعادة فتح فترة \"") +
-                                              period.name + QStringLiteral("\"؟"),
-                                   .confirmText = QStringLiteral("إعادة فتح")});
+    QFuture<bool> asking = askConfirmation(
+        window(), {.objectName = QStringLiteral("reopenPeriodDialog"),
+                   .title = _screen.lookedUp(QStringLiteral("إعادة فتح الفترة المالية")),
+                   .message = _screen.lookedUp(QStringLiteral("هل أنت متأكد من إعادة فتح فترة \"")) +
+                              period.name + _screen.lookedUp(QStringLiteral("\"؟")),
+                   .confirmText = _screen.lookedUp(QStringLiteral("إعادة فتح"))});
     if (!co_await asking)
         co_return;
     auto periods = holdValue(_screen.container(), fiscalPeriodServiceProvider);
@@ -208,8 +212,8 @@ QFuture<void> FiscalPeriodsPane::pickDay(QPointer<QWidget> button, bool start) {
     DatePickRequest request{.initial = chosen.value_or(start ? QDate(year, 1, 1) : QDate(year, 12, 31)),
                             .first = kFirstDay,
                             .last = kLastDay,
-                            .title =
-                                start ? QStringLiteral("تاريخ البداية") : QStringLiteral("تاريخ النهاية"),
+                            .title = start ? _screen.lookedUp(QStringLiteral("تاريخ البداية"))
+                                           : _screen.lookedUp(QStringLiteral("تاريخ النهاية")),
                             .locale = _screen.locale(),
                             .parent = button ? button->window() : window()};
     QFuture<std::optional<QDate>> picking = _screen.container().read(datePickerProvider).pickDate(request);
@@ -228,16 +232,17 @@ QFuture<void> FiscalPeriodsPane::openCreateDialog() {
     _end.reset();
     _name.clear();
     auto* dialog = new AppDialog(window(), QStringLiteral("createPeriodDialog"),
-                                 QStringLiteral("إنشاء فترة مالية"), QString());
+                                 _screen.lookedUp(QStringLiteral("إنشاء فترة مالية")), QString());
     dialog->setMinimumWidth(400);
     auto* name = new QLineEdit(dialog);
     name->setObjectName(QStringLiteral("periodNameField"));
-    name->setPlaceholderText(QStringLiteral("اسم الفترة (مثال: 2026)"));
+    name->setPlaceholderText(_screen.lookedUp(QStringLiteral("اسم الفترة (مثال: 2026)")));
     dialog->body()->addWidget(name);
     auto* dates = new QHBoxLayout();
-    QPushButton* from =
-        textButton(QStringLiteral("تاريخ البداية"), QStringLiteral("periodStartButton"), dialog);
-    QPushButton* to = textButton(QStringLiteral("تاريخ النهاية"), QStringLiteral("periodEndButton"), dialog);
+    QPushButton* from = textButton(_screen.lookedUp(QStringLiteral("تاريخ البداية")),
+                                   QStringLiteral("periodStartButton"), dialog);
+    QPushButton* to = textButton(_screen.lookedUp(QStringLiteral("تاريخ النهاية")),
+                                 QStringLiteral("periodEndButton"), dialog);
     for (QPushButton* b : {from, to}) {
         b->setIcon(AppIcons::icon(AppIcon::calendarToday, 16, primaryColor(dialog)));
         dates->addWidget(b, 1);
@@ -250,19 +255,20 @@ QFuture<void> FiscalPeriodsPane::openCreateDialog() {
         styledLabel(QString(), TextStyle::bodySmall, dialog, errorColor(), QStringLiteral("dialogError"));
     error->hide();
     dialog->body()->addWidget(error);
-    dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
+    dialog->addButton(_screen.lookedUp(QStringLiteral("إلغاء")), 2, QStringLiteral("cancelButton"));
     QPointer<AppDialog> d(dialog);
     QPointer<QLineEdit> n(name);
     QPointer<QLabel> e(error);
     dialog
         ->addActionButton(
-            QStringLiteral("إنشاء"), QStringLiteral("createButton"),
+            _screen.lookedUp(QStringLiteral("إنشاء")), QStringLiteral("createButton"),
             [this, d, n, e] {
                 if (!d)
                     return;
                 // A period that ends before it starts would never hold an entry.
                 if (n && !n->text().isEmpty() && _start && _end && *_end < *_start) {
-                    e->setText(QStringLiteral("لا يمكن أن ينتهي تاريخ الفترة قبل تاريخ بدايتها."));
+                    e->setText(
+                        _screen.lookedUp(QStringLiteral("لا يمكن أن ينتهي تاريخ الفترة قبل تاريخ بدايتها.")));
                     e->show();
                     return;
                 }

@@ -58,6 +58,6 @@ class FiscalPeriodsPane final : public QWidget {
 };
 
 // "2026-01-01 - 2026-12-31  (مفتوحة)"
-QString fiscalPeriodSubtitle(const FiscalPeriod& period);
+QString fiscalPeriodSubtitle(const FiscalPeriod& period, const SettingsScreen& screen);
 
 } // namespace tamvoria

@@ -74,13 +74,13 @@ QWidget* buildSettingsPhoneList(SettingsScreen& screen) {
     list->setContentsMargins(0, 8, 0, 0);
     list->setSpacing(0);
 
-    list->addWidget(phoneSectionHeader(QStringLiteral("الملف الشخصي"), content));
+    list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("الملف الشخصي")), content));
     addPhoneUserRow(screen, list);
     list->addWidget(phoneGroupDivider(content));
-    list->addWidget(phoneSectionHeader(QStringLiteral("معلومات النشاط"), content));
+    list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("معلومات النشاط")), content));
     addPhoneBusinessRows(screen, list);
     list->addWidget(phoneGroupDivider(content));
-    list->addWidget(phoneSectionHeader(QStringLiteral("التفضيلات"), content));
+    list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("التفضيلات")), content));
     addPhonePreferenceRows(screen, list);
     list->addWidget(phoneGroupDivider(content));
     SettingsScreen* s = &screen;
@@ -96,11 +96,11 @@ QWidget* buildSettingsPhoneList(SettingsScreen& screen) {
                                             content, [s, section] { s->openSectionPage(section); }));
     }
     list->addWidget(phoneGroupDivider(content));
-    list->addWidget(phoneSectionHeader(QStringLiteral("تامفوريا كلاود"), content));
+    list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("تامفوريا كلاود")), content));
     auto* cloud =
         new SettingsListRow({.icon = AppIcon::cloudDone,
-                             .title = QStringLiteral("تامفوريا كلاود"),
-                             .subtitle = QStringLiteral("نسخة احتياطية يومية تلقائية ومتابعة محلك من الجوال"),
+                             .title = screen.lookedUp(QStringLiteral("تامفوريا كلاود")),
+                             .subtitle = screen.lookedUp(QStringLiteral("نسخة احتياطية يومية تلقائية ومتابعة محلك من الجوال")),
                              .color = QColor(0x2E, 0x7D, 0x32)},
                             QStringLiteral("phoneCloudRow"), content, [s] { s->openCloudPage(); });
     // Only the icon is green; the title keeps the text colour.
@@ -108,10 +108,10 @@ QWidget* buildSettingsPhoneList(SettingsScreen& screen) {
     cloud->subtitleLabel()->setWordWrap(false);
     list->addWidget(cloud);
     list->addWidget(phoneGroupDivider(content));
-    list->addWidget(phoneSectionHeader(QStringLiteral("حول التطبيق"), content));
+    list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("حول التطبيق")), content));
     addPhoneAboutRows(screen, list);
     list->addWidget(phoneGroupDivider(content));
-    list->addWidget(phoneSectionHeader(QStringLiteral("الحساب"), content));
+    list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("الحساب")), content));
     addPhoneAccountRows(screen, list);
     auto* end = new QWidget(content);
     end->setFixedHeight(32);

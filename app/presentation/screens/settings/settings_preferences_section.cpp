@@ -101,8 +101,8 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
     SettingsListRow* size = infoRow(AppIcon::formatSize,
                                     screen.localised(QStringLiteral("حجم الخط"), QStringLiteral("Font Size")),
                                     QStringLiteral("textSizeRow"), look);
-    followWhileAlive(size, c, appAppearanceProvider, [size](AppAppearanceNotifier& n) {
-        size->setSubtitle(textSizeWord(n.state().textScale));
+    followWhileAlive(size, c, appAppearanceProvider, [size, s = &screen](AppAppearanceNotifier& n) {
+        size->setSubtitle(s->lookedUp(textSizeWord(n.state().textScale)));
     });
     card->addWidget(size);
     card->addWidget(textScaleSlider(screen, TextSource::lookedUp, look));
@@ -148,13 +148,13 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
                          [s, key](bool open) { s->setPhoneGroupOpen(key, open); });
     };
 
-    auto* look = new ExpandableGroup(AppIcon::palette, QStringLiteral("المظهر"),
+    auto* look = new ExpandableGroup(AppIcon::palette, screen.lookedUp(QStringLiteral("المظهر")),
                                      QStringLiteral("phoneAppearanceGroup"), parent);
-    followWhileAlive(look, c, appAppearanceProvider, [look](AppAppearanceNotifier& n) {
+    followWhileAlive(look, c, appAppearanceProvider, [look, s = &screen](AppAppearanceNotifier& n) {
         const AppAppearanceSettings& a = n.state();
-        look->header()->setSubtitle(themeName(a.themePreference) + QStringLiteral(" • ") +
-                                    accentName(a.accentColor) + QStringLiteral(" • ") +
-                                    textSizeWord(a.textScale));
+        look->header()->setSubtitle(s->lookedUp(themeName(a.themePreference)) + QStringLiteral(" • ") +
+                                    s->lookedUp(accentName(a.accentColor)) + QStringLiteral(" • ") +
+                                    s->lookedUp(textSizeWord(a.textScale)));
     });
     look->body()->addWidget(themeChips(screen, TextSource::fixed, look));
     look->body()->addWidget(accentSwatches(screen, look));
@@ -172,17 +172,18 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
     remember(language, QStringLiteral("language"));
     list->addWidget(language);
 
-    list->addWidget(currencyRow(screen, QStringLiteral("العملة الافتراضية"), false, parent,
+    list->addWidget(currencyRow(screen, screen.lookedUp(QStringLiteral("العملة الافتراضية")), false, parent,
                                 QStringLiteral("phoneCurrencyRow")));
 
-    auto* workspace = new ExpandableGroup(AppIcon::spaceDashboard, QStringLiteral("تبسيط الواجهة"),
+    auto* workspace = new ExpandableGroup(AppIcon::spaceDashboard, screen.lookedUp(QStringLiteral("تبسيط الواجهة")),
                                           QStringLiteral("phoneWorkspaceGroup"), parent);
-    followWhileAlive(
-        workspace, c, workspacePreferencesProvider, [workspace](WorkspacePreferencesNotifier& n) {
-            workspace->header()->setSubtitle(QStringLiteral("الوضع الحالي: ") + presetName(n.state().preset));
-        });
+    followWhileAlive(workspace, c, workspacePreferencesProvider,
+                     [workspace, s = &screen](WorkspacePreferencesNotifier& n) {
+                         workspace->header()->setSubtitle(s->lookedUp(QStringLiteral("الوضع الحالي: ")) +
+                                                          s->lookedUp(presetName(n.state().preset)));
+                     });
     workspace->body()->addWidget(
-        styledLabel(QStringLiteral("يمكنك اختيار وضع نقطة بيع مبسّط ثم الرجوع لأي وضع آخر متى أردت."),
+        styledLabel(screen.lookedUp(QStringLiteral("يمكنك اختيار وضع نقطة بيع مبسّط ثم الرجوع لأي وضع آخر متى أردت.")),
                     TextStyle::bodySmall, workspace, mutedTextColor(workspace)));
     workspace->body()->addWidget(presetChips(screen, TextSource::fixed, workspace));
     const auto& specs = workspaceSwitchSpecs();

@@ -76,7 +76,7 @@ constexpr PermissionRow kPermissions[] = {
     {"التقارير", "✅", "❌", "✅"},       {"الديون", "✅", "❌", "✅"},         {"الإعدادات", "✅", "❌", "❌"},
 };
 
-QWidget* permissionTable(QWidget* parent) {
+QWidget* permissionTable(const SettingsScreen& screen, QWidget* parent) {
     const DesktopSurfaces surfaces = DesktopSurfaces::current();
     auto* table = new QWidget(parent);
     table->setObjectName(QStringLiteral("permissionTable"));
@@ -112,15 +112,16 @@ QWidget* permissionTable(QWidget* parent) {
             label->setAlignment(Qt::AlignCenter);
         grid->addWidget(label, row, column);
     };
-    const QString head[] = {QStringLiteral("الميزة"), QStringLiteral("مالك"), QStringLiteral("كاشير"),
-                            QStringLiteral("محاسب")};
+    const QString head[] = {screen.lookedUp(QStringLiteral("الميزة")),
+                            screen.lookedUp(QStringLiteral("مالك")), screen.lookedUp(QStringLiteral("كاشير")),
+                            screen.lookedUp(QStringLiteral("محاسب"))};
     for (int c = 0; c < 4; ++c)
         cell(head[c], 0, c, true);
     int row = 1;
     for (const PermissionRow& r : kPermissions) {
         int c = 0;
         for (const char* text : {r.feature, r.owner, r.cashier, r.accountant})
-            cell(QString::fromUtf8(text), row, c++, false);
+            cell(screen.lookedUp(QString::fromUtf8(text)), row, c++, false);
         ++row;
     }
     grid->setColumnStretch(0, 2);
@@ -148,14 +149,14 @@ ProfileManagementPane::ProfileManagementPane(SettingsScreen& screen, QWidget* pa
     column->setSpacing(16);
     auto* head = new QHBoxLayout();
     head->addWidget(paneHeading(screen.lookedUp(QStringLiteral("إدارة الملفات الشخصية")), this), 1);
-    _add = filledButton(QStringLiteral("إضافة ملف"), QStringLiteral("addProfileButton"), this,
-                        AppIcon::personAdd);
+    _add = filledButton(_screen.lookedUp(QStringLiteral("إضافة ملف")), QStringLiteral("addProfileButton"),
+                        this, AppIcon::personAdd);
     connect(_add, &QPushButton::clicked, this, [this] { openCreateDialog(); });
     head->addWidget(_add, 0, Qt::AlignVCenter);
     column->addLayout(head);
-    column->addWidget(
-        styledLabel(QStringLiteral("أنشئ ملفات شخصية للموظفين مع صلاحيات مختلفة (مالك، كاشير، محاسب)"),
-                    TextStyle::bodyMedium, this, mutedTextColor(this)));
+    column->addWidget(styledLabel(
+        _screen.lookedUp(QStringLiteral("أنشئ ملفات شخصية للموظفين مع صلاحيات مختلفة (مالك، كاشير، محاسب)")),
+        TextStyle::bodyMedium, this, mutedTextColor(this)));
     auto* cards = new QWidget(this);
     cards->setObjectName(QStringLiteral("profileCards"));
     _cards = new QVBoxLayout(cards);
@@ -163,12 +164,13 @@ ProfileManagementPane::ProfileManagementPane(SettingsScreen& screen, QWidget* pa
     _cards->setSpacing(8);
     column->addWidget(cards);
     QFrame* table = settingsCard(this, QStringLiteral("permissionCard"));
-    QLabel* tableTitle = styledLabel(QStringLiteral("جدول الصلاحيات"), TextStyle::titleMedium, table);
+    QLabel* tableTitle =
+        styledLabel(_screen.lookedUp(QStringLiteral("جدول الصلاحيات")), TextStyle::titleMedium, table);
     QFont bold = tableTitle->font();
     bold.setBold(true);
     tableTitle->setFont(bold);
     cardLayout(table)->addWidget(tableTitle);
-    cardLayout(table)->addWidget(permissionTable(table));
+    cardLayout(table)->addWidget(permissionTable(_screen, table));
     column->addWidget(table);
 
     ProviderContainer& c = screen.container();
@@ -205,13 +207,14 @@ void ProfileManagementPane::showProfiles(const std::vector<LocalProfile>& profil
         QVBoxLayout* inside = cardLayout(empty);
         inside->addWidget(iconLabel(AppIcon::peopleOutline, 48, mutedTextColor(empty), empty), 0,
                           Qt::AlignHCenter);
-        QLabel* none = styledLabel(QStringLiteral("لا توجد ملفات شخصية"), TextStyle::bodyLarge, empty);
+        QLabel* none =
+            styledLabel(_screen.lookedUp(QStringLiteral("لا توجد ملفات شخصية")), TextStyle::bodyLarge, empty);
         QFont f = none->font();
         f.setPixelSize(16);
         none->setFont(f);
         none->setAlignment(Qt::AlignCenter);
         inside->addWidget(none);
-        QLabel* hint = styledLabel(QStringLiteral("أضف ملف شخصي لتفعيل نظام الصلاحيات"),
+        QLabel* hint = styledLabel(_screen.lookedUp(QStringLiteral("أضف ملف شخصي لتفعيل نظام الصلاحيات")),
                                    TextStyle::bodyMedium, empty, mutedTextColor(empty));
         hint->setAlignment(Qt::AlignCenter);
         inside->addWidget(hint);
@@ -240,8 +243,8 @@ QWidget* ProfileManagementPane::profileCard(const LocalProfile& profile, bool ac
         styledLabel(profile.name, TextStyle::titleMedium, card, QColor(), QStringLiteral("profileName")));
     if (active) {
         const QColor green(0x2E, 0x7D, 0x32);
-        QLabel* chip = badgeLabel(QStringLiteral("نشط"), green, withOpacity(green, 0.1), card,
-                                  QStringLiteral("activeProfileChip"));
+        QLabel* chip = badgeLabel(_screen.lookedUp(QStringLiteral("نشط")), green, withOpacity(green, 0.1),
+                                  card, QStringLiteral("activeProfileChip"));
         QFont f = chip->font();
         f.setPixelSize(12);
         chip->setFont(f);
@@ -264,13 +267,13 @@ QWidget* ProfileManagementPane::profileCard(const LocalProfile& profile, bool ac
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("profileMenu"));
     QAction* pin = menu->addAction(AppIcons::icon(AppIcon::lockReset, 18, onSurfaceColor(card)),
-                                   QStringLiteral("تغيير رمز PIN"));
+                                   _screen.lookedUp(QStringLiteral("تغيير رمز PIN")));
     pin->setObjectName(QStringLiteral("changePinAction"));
     connect(pin, &QAction::triggered, this, [this, profile] { openChangePinDialog(profile); });
     // An owner, and a role text none of the three (read as owner), cannot be deactivated here.
     if (role != AppRole::owner) {
         QAction* off = menu->addAction(AppIcons::icon(AppIcon::personOff, 18, errorColor()),
-                                       QStringLiteral("إلغاء التنشيط"));
+                                       _screen.lookedUp(QStringLiteral("إلغاء التنشيط")));
         off->setObjectName(QStringLiteral("deactivateAction"));
         connect(off, &QAction::triggered, this, [this, profile] { openDeactivateDialog(profile); });
     }
@@ -289,29 +292,29 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
     for (const LocalProfile& p : _profiles)
         hasOwner = hasOwner || roleForProfileText(p.role) == AppRole::owner;
     auto* dialog = new AppDialog(window(), QStringLiteral("createProfileDialog"),
-                                 QStringLiteral("إضافة ملف شخصي"), QString());
+                                 _screen.lookedUp(QStringLiteral("إضافة ملف شخصي")), QString());
     dialog->setMinimumWidth(380);
     QVBoxLayout* body = dialog->body();
-    body->addWidget(caption(QStringLiteral("الاسم"), dialog));
+    body->addWidget(caption(_screen.lookedUp(QStringLiteral("الاسم")), dialog));
     auto* name = new QLineEdit(dialog);
     name->setObjectName(QStringLiteral("profileNameField"));
-    name->setPlaceholderText(QStringLiteral("الاسم"));
+    name->setPlaceholderText(_screen.lookedUp(QStringLiteral("الاسم")));
     body->addWidget(name);
-    body->addWidget(caption(QStringLiteral("الدور"), dialog));
+    body->addWidget(caption(_screen.lookedUp(QStringLiteral("الدور")), dialog));
     auto* role = new QComboBox(dialog);
     role->setObjectName(QStringLiteral("profileRoleField"));
-    role->addItem(QStringLiteral("مالك"), QStringLiteral("owner"));
-    role->addItem(QStringLiteral("كاشير"), QStringLiteral("cashier"));
-    role->addItem(QStringLiteral("محاسب"), QStringLiteral("accountant"));
+    role->addItem(_screen.lookedUp(QStringLiteral("مالك")), QStringLiteral("owner"));
+    role->addItem(_screen.lookedUp(QStringLiteral("كاشير")), QStringLiteral("cashier"));
+    role->addItem(_screen.lookedUp(QStringLiteral("محاسب")), QStringLiteral("accountant"));
     role->setCurrentIndex(hasOwner ? 1 : 0);
     body->addWidget(role);
-    body->addWidget(caption(QStringLiteral("رمز PIN (4-6 أرقام)"), dialog));
-    QLineEdit* pin =
-        pinEntry(QStringLiteral("رمز PIN (4-6 أرقام)"), QStringLiteral("profilePinField"), dialog);
+    body->addWidget(caption(_screen.lookedUp(QStringLiteral("رمز PIN (4-6 أرقام)")), dialog));
+    QLineEdit* pin = pinEntry(_screen.lookedUp(QStringLiteral("رمز PIN (4-6 أرقام)")),
+                              QStringLiteral("profilePinField"), dialog);
     body->addWidget(pin);
     QLabel* error = errorLine(dialog);
     body->addWidget(error);
-    dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
+    dialog->addButton(_screen.lookedUp(QStringLiteral("إلغاء")), 2, QStringLiteral("cancelButton"));
     QPointer<AppDialog> d(dialog);
     QPointer<QLineEdit> n(name), p(pin);
     QPointer<QComboBox> r(role);
@@ -319,7 +322,7 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
     const QString id = *tenantId;
     dialog
         ->addActionButton(
-            QStringLiteral("إضافة"), QStringLiteral("addButton"),
+            _screen.lookedUp(QStringLiteral("إضافة")), QStringLiteral("addButton"),
             [this, d, n, r, p, e, id, hasOwner] { submitCreate(d, n, r, p, e, id, !hasOwner); }, true)
         ->setProperty("variant", QStringLiteral("filled"));
     QFuture<int> asking = dialogAnswer(dialog);
@@ -342,7 +345,7 @@ QFuture<void> ProfileManagementPane::submitCreate(QPointer<AppDialog> dialog, QP
     if (profileName.isEmpty() || profilePin.size() < 4)
         co_return;
     if (ownerRequired && profileRole != QStringLiteral("owner")) {
-        showError(error, ownerFirstMessage());
+        showError(error, _screen.lookedUp(ownerFirstMessage()));
         co_return;
     }
     auto profiles = holdValue(_screen.container(), profileServiceProvider);
@@ -367,7 +370,7 @@ QFuture<void> ProfileManagementPane::writeThenClose(QPointer<AppDialog> dialog, 
     _writing = false;
     // A failure keeps the dialog with what was typed.
     if (failure)
-        showError(error, QStringLiteral("خطأ: ") + friendlyError(failure));
+        showError(error, _screen.lookedUp(QStringLiteral("خطأ: ")) + friendlyError(failure));
     else if (dialog)
         dialog->done(1);
 }
@@ -375,29 +378,31 @@ QFuture<void> ProfileManagementPane::writeThenClose(QPointer<AppDialog> dialog, 
 QFuture<void> ProfileManagementPane::openChangePinDialog(LocalProfile profile) {
     using namespace settings_profiles_detail;
     QPointer<SettingsScreen> screen(&_screen);
-    auto* dialog = new AppDialog(window(), QStringLiteral("changePinDialog"),
-                                 QStringLiteral("تغيير رمز PIN - ") + profile.name, QString());
+    auto* dialog =
+        new AppDialog(window(), QStringLiteral("changePinDialog"),
+                      _screen.lookedUp(QStringLiteral("تغيير رمز PIN - ")) + profile.name, QString());
     dialog->setMinimumWidth(380);
-    dialog->body()->addWidget(caption(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), dialog));
-    QLineEdit* pin =
-        pinEntry(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"), QStringLiteral("newPinField"), dialog);
+    dialog->body()->addWidget(
+        caption(_screen.lookedUp(QStringLiteral("رمز PIN الجديد (4-6 أرقام)")), dialog));
+    QLineEdit* pin = pinEntry(_screen.lookedUp(QStringLiteral("رمز PIN الجديد (4-6 أرقام)")),
+                              QStringLiteral("newPinField"), dialog);
     dialog->body()->addWidget(pin);
     QLabel* error = errorLine(dialog);
     dialog->body()->addWidget(error);
-    dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
+    dialog->addButton(_screen.lookedUp(QStringLiteral("إلغاء")), 2, QStringLiteral("cancelButton"));
     QPointer<AppDialog> d(dialog);
     QPointer<QLineEdit> p(pin);
     QPointer<QLabel> e(error);
     const QString id = profile.id;
     dialog
         ->addActionButton(
-            QStringLiteral("تغيير"), QStringLiteral("changeButton"),
+            _screen.lookedUp(QStringLiteral("تغيير")), QStringLiteral("changeButton"),
             [this, d, p, e, id] { submitPin(d, p, e, id); }, true)
         ->setProperty("variant", QStringLiteral("filled"));
     QFuture<int> asking = dialogAnswer(dialog);
     const int answer = co_await asking;
     if (answer == 1 && screen)
-        screen->showMessage(ScreenMessage{.text = QStringLiteral("تم تغيير رمز PIN بنجاح"),
+        screen->showMessage(ScreenMessage{.text = _screen.lookedUp(QStringLiteral("تم تغيير رمز PIN بنجاح")),
                                           .tone = MessageTone::success,
                                           .durationMs = 4000});
 }
@@ -423,13 +428,13 @@ QFuture<void> ProfileManagementPane::submitPin(QPointer<AppDialog> dialog, QPoin
 }
 
 QFuture<void> ProfileManagementPane::openDeactivateDialog(LocalProfile profile) {
-    QFuture<bool> asking =
-        askConfirmation(window(), {.objectName = QStringLiteral("deactivateProfileDialog"),
-                                   .title = QStringLiteral("إلغاء تنشيط الملف"),
-                                   .message = QStringLiteral("هل تريد إلغاء تنشيط \"") + profile.name +
-                                              QStringLiteral("\"؟\n\nلن يتمكن من تسجيل الدخول بعد ذلك."),
-                                   .confirmText = QStringLiteral("إلغاء التنشيط"),
-                                   .danger = true});
+    QFuture<bool> asking = askConfirmation(
+        window(), {.objectName = QStringLiteral("deactivateProfileDialog"),
+                   .title = _screen.lookedUp(QStringLiteral("إلغاء تنشيط الملف")),
+                   .message = _screen.lookedUp(QStringLiteral("هل تريد إلغاء تنشيط \"")) + profile.name +
+                              _screen.lookedUp(QStringLiteral("\"؟\n\nلن يتمكن من تسجيل الدخول بعد ذلك.")),
+                   .confirmText = _screen.lookedUp(QStringLiteral("إلغاء التنشيط")),
+                   .danger = true});
     if (!co_await asking)
         co_return;
     auto db = holdValue(_screen.container(), databaseProvider);
@@ -443,9 +448,10 @@ QFuture<void> ProfileManagementPane::openDeactivateDialog(LocalProfile profile) 
         failure = std::current_exception();
     }
     if (failure)
-        _screen.showMessage(ScreenMessage{.text = QStringLiteral("خطأ: ") + friendlyError(failure),
-                                          .tone = MessageTone::error,
-                                          .durationMs = 4000});
+        _screen.showMessage(
+            ScreenMessage{.text = _screen.lookedUp(QStringLiteral("خطأ: ")) + friendlyError(failure),
+                          .tone = MessageTone::error,
+                          .durationMs = 4000});
     reload();
 }
 

@@ -1,6 +1,7 @@
 // The application lock.
 #include "presentation/widgets/auth/app_lock_screen.h"
 
+#include "core/providers/locale_provider.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_attempt_guard.h"
 #include "presentation/widgets/auth/pin_entry_panel.h"
@@ -21,7 +22,7 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
                                                container.read(clockProvider))) {
     setObjectName(QStringLiteral("appLockScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    _pin = new PinEntryPanel(AppIcon::lock);
+    _pin = new PinEntryPanel(AppIcon::lock, container.read(localeProvider).state());
     const AuthState& auth = container.read(authProvider).state();
     _pin->setHeading(auth.tenant ? auth.tenant->name : QString(), std::nullopt);
     _pin->setBackVisible(false);

@@ -1,6 +1,7 @@
 // The PIN entry and its single-flight submission.
 #include "presentation/widgets/auth/pin_entry_panel.h"
 
+#include "core/localization/app_text.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/widgets/common/pin_field.h"
@@ -15,7 +16,8 @@
 
 namespace tamvoria {
 
-PinEntryPanel::PinEntryPanel(AppIcon icon, QWidget* parent) : QWidget(parent) {
+PinEntryPanel::PinEntryPanel(AppIcon icon, const QLocale& language, QWidget* parent)
+    : QWidget(parent), _language(language) {
     setObjectName(QStringLiteral("pinEntryPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,8 +34,8 @@ PinEntryPanel::PinEntryPanel(AppIcon icon, QWidget* parent) : QWidget(parent) {
     _chip->hide();
     layout->addWidget(_chip, 0, Qt::AlignHCenter);
 
-    auto* prompt = styledLabel(QStringLiteral("أدخل رمز PIN"), TextStyle::bodyLarge, this,
-                               mutedTextColor(this), QStringLiteral("pinPrompt"));
+    auto* prompt = styledLabel(AppText::of(_language, QStringLiteral("أدخل رمز PIN")), TextStyle::bodyLarge,
+                               this, mutedTextColor(this), QStringLiteral("pinPrompt"));
     prompt->setAlignment(Qt::AlignCenter);
     layout->addWidget(prompt);
 
@@ -56,11 +58,11 @@ PinEntryPanel::PinEntryPanel(AppIcon icon, QWidget* parent) : QWidget(parent) {
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
     buttons->addStretch(1);
-    _back = new QPushButton(QStringLiteral("رجوع"), this);
+    _back = new QPushButton(AppText::of(_language, QStringLiteral("رجوع")), this);
     _back->setObjectName(QStringLiteral("pinBackButton"));
     _back->setProperty("variant", QStringLiteral("text"));
     buttons->addWidget(_back);
-    _submit = new QPushButton(QStringLiteral("دخول"), this);
+    _submit = new QPushButton(AppText::of(_language, QStringLiteral("دخول")), this);
     _submit->setObjectName(QStringLiteral("pinSubmitButton"));
     _submit->setProperty("variant", QStringLiteral("filled"));
     buttons->addWidget(_submit);
@@ -115,7 +117,7 @@ void PinEntryPanel::setChecking(bool checking) {
 
 void PinEntryPanel::refuse(const QString& message) {
     _field->clear();
-    _error->setText(message);
+    _error->setText(AppText::of(_language, message));
     _error->show();
     _field->setFocus(Qt::OtherFocusReason);
 }

@@ -13,6 +13,7 @@
 #include "core/theme/app_icons.h"
 
 #include <QFuture>
+#include <QLocale>
 #include <QWidget>
 
 #include <functional>
@@ -34,7 +35,8 @@ class PinEntryPanel final : public QWidget {
     // Runs the check of a PIN (lock-out first, then the PIN) and answers later.
     using Check = std::function<QFuture<PinCheckResult>(const QString& pin)>;
 
-    explicit PinEntryPanel(AppIcon icon, QWidget* parent = nullptr);
+    explicit PinEntryPanel(AppIcon icon, const QLocale& language = QLocale(QLocale::Arabic),
+                           QWidget* parent = nullptr);
 
     void setHeading(const QString& title, const std::optional<Chip>& chip);
     void setBackVisible(bool visible);
@@ -48,6 +50,7 @@ class PinEntryPanel final : public QWidget {
     void backRequested();
 
   private:
+    QLocale _language;
     void submit();
     void setChecking(bool checking);
     void refuse(const QString& message);

@@ -183,9 +183,10 @@ void CollectDialog::rebuildContent() {
         connect(currencies, &ChipGroup::chipActivated, this, [this](const QString& key) { selectCurrency(key); });
         col->addWidget(currencies);
     }
-    col->addWidget(styledLabel(AppText::of(l, isReceivable() ? QStringLiteral("المستحق عليه") : QStringLiteral("المستحق له")) +
-                                   QStringLiteral(": ") + formatMoney(currency, owed()) + u' ' + info.symbol,
-                               TextStyle::titleSmall, _content, QColor(), QStringLiteral("owedLine")));
+    col->addWidget(styledLabel(
+        AppText::of(l, isReceivable() ? QStringLiteral("المستحق عليه") : QStringLiteral("المستحق له")) +
+            QStringLiteral(": ") + formatMoney(currency, owed()) + u' ' + symbolInLanguage(l, info.symbol),
+        TextStyle::titleSmall, _content, QColor(), QStringLiteral("owedLine")));
     col->addWidget(styledLabel(AppText::of(l, QStringLiteral("المبلغ")), TextStyle::labelLarge, _content));
     auto* amountRow = new QHBoxLayout();
     _amount = new QLineEdit(typedAmount, _content);
@@ -196,7 +197,8 @@ void CollectDialog::rebuildContent() {
     _amount->setFont(large);
     connect(_amount, &QLineEdit::returnPressed, this, [this] { confirm(); });
     amountRow->addWidget(_amount, 1);
-    amountRow->addWidget(styledLabel(info.symbol, TextStyle::bodyLarge, _content, mutedTextColor(_content)));
+    amountRow->addWidget(styledLabel(symbolInLanguage(l, info.symbol), TextStyle::bodyLarge, _content,
+                                     mutedTextColor(_content)));
     col->addLayout(amountRow);
     _error = styledLabel(QString(), TextStyle::bodySmall, _content, errorColor(), QStringLiteral("collectError"));
     col->addWidget(_error);

@@ -28,15 +28,17 @@ QString lastUpdateText(const std::optional<QDateTime>& lastRefresh, const QDateT
     return english ? QStringLiteral("%1 hr ago").arg(hours) : QStringLiteral(u"منذ %1 ساعة").arg(hours);
 }
 
-QString recentEntryDateText(const QDateTime& date, const QDateTime& now) {
+QString recentEntryDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
+    const bool english = languageCode(locale) == QStringLiteral("en");
     const qint64 seconds = date.secsTo(now);
     const qint64 days = seconds / 86400;
     if (seconds >= 0 && days == 0)
-        return QStringLiteral(u"اليوم ") + QLocale::c().toString(date.time(), QStringLiteral("HH:mm"));
+        return (english ? QStringLiteral("Today ") : QStringLiteral(u"اليوم ")) +
+               QLocale::c().toString(date.time(), QStringLiteral("HH:mm"));
     if (days == 1)
-        return QStringLiteral(u"أمس");
+        return english ? QStringLiteral("Yesterday") : QStringLiteral(u"أمس");
     if (days >= 2 && days <= 6)
-        return QStringLiteral(u"منذ %1 أيام").arg(days);
+        return english ? QStringLiteral("%1 days ago").arg(days) : QStringLiteral(u"منذ %1 أيام").arg(days);
     return QLocale::c().toString(date.date(), QStringLiteral("yyyy/MM/dd"));
 }
 

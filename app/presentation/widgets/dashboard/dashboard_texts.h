@@ -19,7 +19,8 @@ QString lastUpdateText(const std::optional<QDateTime>& lastRefresh, const QDateT
 
 // "اليوم 14:05", "أمس", "منذ 3 أيام", then "2026/03/07" from 7 whole days on
 // (and for a date still to come).
-QString recentEntryDateText(const QDateTime& date, const QDateTime& now);
+QString recentEntryDateText(const QDateTime& date, const QDateTime& now,
+                            const QLocale& locale = QLocale(QLocale::Arabic));
 
 // The chart's side labels: 2500000 -> "2.5M", 1500 -> "1.5K", 950 -> "950".
 QString chartAmountText(double value);

@@ -1,6 +1,7 @@
 // The expense split card.
 #include "presentation/widgets/dashboard/expense_pie_chart.h"
 
+#include "core/localization/app_text.h"
 #include "presentation/widgets/common/charts/donut_chart.h"
 #include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -66,7 +67,8 @@ std::vector<PieLegendLine> pieLegend(const std::vector<ExpenseCategory>& categor
     return lines;
 }
 
-ExpensePieChart::ExpensePieChart(const std::vector<ExpenseCategory>& categories, QWidget* parent)
+ExpensePieChart::ExpensePieChart(const std::vector<ExpenseCategory>& categories, QWidget* parent,
+                                 const QLocale& locale)
     : QFrame(parent) {
     setObjectName(QStringLiteral("expensePieChart"));
     setProperty("card", true);
@@ -75,13 +77,14 @@ ExpensePieChart::ExpensePieChart(const std::vector<ExpenseCategory>& categories,
     layout->setSpacing(12);
     if (categories.empty()) {
         setObjectName(QStringLiteral("expensePieEmpty"));
-        fillEmptyChartCard(this, AppIcon::pieChartOutline, QStringLiteral(u"لا توجد مصروفات"),
-                           kEmptyPieHeight);
+        fillEmptyChartCard(this, AppIcon::pieChartOutline,
+                           AppText::of(locale, QStringLiteral(u"لا توجد مصروفات")), kEmptyPieHeight);
         return;
     }
-    layout->addWidget(withWeight(styledLabel(QStringLiteral(u"توزيع المصروفات"), TextStyle::titleMedium, this,
-                                             QColor(), QStringLiteral("expensePieTitle")),
-                                 QFont::Bold));
+    layout->addWidget(
+        withWeight(styledLabel(AppText::of(locale, QStringLiteral(u"توزيع المصروفات")),
+                               TextStyle::titleMedium, this, QColor(), QStringLiteral("expensePieTitle")),
+                   QFont::Bold));
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
     _donut = new DonutChart(this);

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QLocale>
 
 #include <vector>
 
@@ -38,7 +39,8 @@ std::vector<PieLegendLine> pieLegend(const std::vector<ExpenseCategory>& categor
 class ExpensePieChart final : public QFrame {
     Q_OBJECT
   public:
-    explicit ExpensePieChart(const std::vector<ExpenseCategory>& categories, QWidget* parent = nullptr);
+    explicit ExpensePieChart(const std::vector<ExpenseCategory>& categories, QWidget* parent = nullptr,
+                             const QLocale& locale = QLocale(QLocale::Arabic));
 
     DonutChart* donut() const { return _donut; }
     static constexpr int kLegendLines = 5;

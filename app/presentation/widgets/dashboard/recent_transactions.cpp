@@ -1,6 +1,7 @@
 // The recent entries section.
 #include "presentation/widgets/dashboard/recent_transactions.h"
 
+#include "core/localization/app_text.h"
 #include "core/theme/theme_colors.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/elided_label.h"
@@ -18,7 +19,7 @@ namespace tamvoria {
 namespace {
 
 QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, const QDateTime& now, int index,
-                        QWidget* parent) {
+                        QWidget* parent, const QLocale& locale) {
     const bool income = entry.type == TransactionType::income;
     const QColor color = income ? dashboard_colors::green : dashboard_colors::red;
     auto* row = new QWidget(parent);
@@ -40,7 +41,7 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, con
     title->setObjectName(QStringLiteral("recentEntryDescription"));
     title->setFont(AppFonts::font(TextStyle::bodyLarge));
     texts->addWidget(title);
-    texts->addWidget(styledLabel(recentEntryDateText(entry.date, now), TextStyle::bodySmall, row,
+    texts->addWidget(styledLabel(recentEntryDateText(entry.date, now, locale), TextStyle::bodySmall, row,
                                  mutedTextColor(row), QStringLiteral("recentEntryDate")));
     layout->addLayout(texts, 1);
     auto* amount =
@@ -52,7 +53,8 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, con
     return row;
 }
 
-QWidget* emptyRecentCard(const std::function<void(const QString&)>& navigate, QWidget* parent) {
+QWidget* emptyRecentCard(const std::function<void(const QString&)>& navigate, QWidget* parent,
+                         const QLocale& locale) {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("recentEntriesEmpty"));
     card->setProperty("card", true);
@@ -60,12 +62,12 @@ QWidget* emptyRecentCard(const std::function<void(const QString&)>& navigate, QW
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
     layout->addWidget(iconLabel(AppIcon::receiptLong, 40, dashboard_colors::grey, card), 0, Qt::AlignHCenter);
-    auto* text = styledLabel(QStringLiteral(u"لا توجد عمليات بعد"), TextStyle::bodyLarge, card,
-                             dashboard_colors::grey);
+    auto* text = styledLabel(AppText::of(locale, QStringLiteral(u"لا توجد عمليات بعد")), TextStyle::bodyLarge,
+                             card, dashboard_colors::grey);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     auto* add = new QPushButton(AppIcons::icon(AppIcon::add, 20, primaryColor(card)),
-                                QStringLiteral(u"إضافة قيد جديد"), card);
+                                AppText::of(locale, QStringLiteral(u"إضافة قيد جديد")), card);
     add->setObjectName(QStringLiteral("addFirstEntryButton"));
     add->setStyleSheet(
         QStringLiteral("#addFirstEntryButton { background: %1; border: none; border-radius: 18px;"
@@ -94,9 +96,9 @@ QString recentAmountText(const RecentTransaction& entry, const QString& mark) {
 
 QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries, const QString& mark,
                                    const QDateTime& now, const std::function<void(const QString&)>& navigate,
-                                   QWidget* parent) {
+                                   QWidget* parent, const QLocale& locale) {
     if (entries.empty())
-        return emptyRecentCard(navigate, parent);
+        return emptyRecentCard(navigate, parent, locale);
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("recentTransactionsList"));
     card->setProperty("card", true);
@@ -105,11 +107,12 @@ QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries
     layout->setSpacing(0);
     auto* header = new QHBoxLayout();
     header->setContentsMargins(16, 0, 8, 4);
-    header->addWidget(withWeight(styledLabel(QStringLiteral(u"آخر المعاملات"), TextStyle::titleMedium, card,
-                                             QColor(), QStringLiteral("recentTitle")),
-                                 QFont::Bold),
-                      1);
-    auto* all = new QPushButton(QStringLiteral(u"عرض الكل"), card);
+    header->addWidget(
+        withWeight(styledLabel(AppText::of(locale, QStringLiteral(u"آخر المعاملات")), TextStyle::titleMedium,
+                               card, QColor(), QStringLiteral("recentTitle")),
+                   QFont::Bold),
+        1);
+    auto* all = new QPushButton(AppText::of(locale, QStringLiteral(u"عرض الكل")), card);
     all->setObjectName(QStringLiteral("viewAllEntriesButton"));
     all->setProperty("variant", QStringLiteral("text"));
     QObject::connect(all, &QPushButton::clicked, card,
@@ -125,7 +128,7 @@ QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries
             inset->addWidget(divider);
             layout->addLayout(inset);
         }
-        layout->addWidget(transactionRow(entries[i], mark, now, int(i), card));
+        layout->addWidget(transactionRow(entries[i], mark, now, int(i), card, locale));
     }
     return card;
 }

@@ -8,6 +8,7 @@
 #include "services/dashboard_service.h"
 
 #include <QFrame>
+#include <QLocale>
 
 #include <functional>
 #include <vector>
@@ -31,6 +32,7 @@ QString recentAmountText(const RecentTransaction& entry, const QString& mark);
 // The section: the list, or the empty card with "إضافة قيد جديد".
 QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries, const QString& mark,
                                    const QDateTime& now, const std::function<void(const QString&)>& navigate,
-                                   QWidget* parent = nullptr);
+                                   QWidget* parent = nullptr,
+                                   const QLocale& locale = QLocale(QLocale::Arabic));
 
 } // namespace tamvoria

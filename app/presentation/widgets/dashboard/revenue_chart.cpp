@@ -1,6 +1,7 @@
 // The revenue and expense chart card.
 #include "presentation/widgets/dashboard/revenue_chart.h"
 
+#include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "decimal_utils/display_number.h"
@@ -39,13 +40,13 @@ std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& ch
     return out;
 }
 
-QString revenueChartTooltip(int series, double value, const QString& mark) {
-    return (series == 0 ? QStringLiteral(u"إيرادات") : QStringLiteral(u"مصروفات")) + u'\n' + mark +
-           formatDisplayNumber(value);
+QString revenueChartTooltip(int series, double value, const QString& mark, const QLocale& locale) {
+    return AppText::of(locale, series == 0 ? QStringLiteral(u"إيرادات") : QStringLiteral(u"مصروفات")) +
+           u'\n' + mark + formatDisplayNumber(value);
 }
 
 RevenueExpenseChart::RevenueExpenseChart(const std::vector<MonthlyData>& data, const QString& currencyMark,
-                                         QWidget* parent)
+                                         QWidget* parent, const QLocale& locale)
     : QFrame(parent) {
     setObjectName(QStringLiteral("revenueExpenseChart"));
     setProperty("card", true);
@@ -54,17 +55,21 @@ RevenueExpenseChart::RevenueExpenseChart(const std::vector<MonthlyData>& data, c
     layout->setSpacing(12);
     if (data.empty()) {
         setObjectName(QStringLiteral("revenueChartEmpty"));
-        fillEmptyChartCard(this, AppIcon::barChart, QStringLiteral(u"لا توجد بيانات"), kChartHeight);
+        fillEmptyChartCard(this, AppIcon::barChart, AppText::of(locale, QStringLiteral(u"لا توجد بيانات")),
+                           kChartHeight);
         return;
     }
     auto* header = new QHBoxLayout();
-    header->addWidget(withWeight(styledLabel(QStringLiteral(u"الإيرادات والمصروفات"), TextStyle::titleMedium,
-                                             this, QColor(), QStringLiteral("revenueChartTitle")),
-                                 QFont::Bold),
-                      1);
-    header->addWidget(legendItem(dashboard_colors::green, QStringLiteral(u"الإيرادات"), this));
+    header->addWidget(
+        withWeight(styledLabel(AppText::of(locale, QStringLiteral(u"الإيرادات والمصروفات")),
+                               TextStyle::titleMedium, this, QColor(), QStringLiteral("revenueChartTitle")),
+                   QFont::Bold),
+        1);
+    header->addWidget(
+        legendItem(dashboard_colors::green, AppText::of(locale, QStringLiteral(u"الإيرادات")), this));
     header->addSpacing(12);
-    header->addWidget(legendItem(dashboard_colors::red, QStringLiteral(u"المصروفات"), this));
+    header->addWidget(
+        legendItem(dashboard_colors::red, AppText::of(locale, QStringLiteral(u"المصروفات")), this));
     layout->addLayout(header);
 
     GroupedBarChartStyle style;
@@ -72,11 +77,11 @@ RevenueExpenseChart::RevenueExpenseChart(const std::vector<MonthlyData>& data, c
     style.labelColor = mutedTextColor(this);
     style.tooltipBackground = highestSurfaceColor();
     style.axisLabel = chartAmountText;
-    style.tooltip = [currencyMark](int series, double value) {
-        return revenueChartTooltip(series, value, currencyMark);
+    style.tooltip = [currencyMark, locale](int series, double value) {
+        return revenueChartTooltip(series, value, currencyMark, locale);
     };
-    _chart = new GroupedBarChart({{QStringLiteral(u"إيرادات"), dashboard_colors::green},
-                                  {QStringLiteral(u"مصروفات"), dashboard_colors::red}},
+    _chart = new GroupedBarChart({{AppText::of(locale, QStringLiteral(u"إيرادات")), dashboard_colors::green},
+                                  {AppText::of(locale, QStringLiteral(u"مصروفات")), dashboard_colors::red}},
                                  std::move(style), this);
     _chart->setObjectName(QStringLiteral("revenueBarChart"));
     _chart->setFixedHeight(kChartHeight);

@@ -7,6 +7,7 @@
 #include "services/dashboard_service.h"
 
 #include <QFrame>
+#include <QLocale>
 
 #include <vector>
 
@@ -24,13 +25,14 @@ struct MonthlyData {
 std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart);
 
 // "إيرادات" or "مصروفات", a line break, then the mark and the value: "$1234.5".
-QString revenueChartTooltip(int series, double value, const QString& mark);
+QString revenueChartTooltip(int series, double value, const QString& mark,
+                            const QLocale& locale = QLocale(QLocale::Arabic));
 
 class RevenueExpenseChart final : public QFrame {
     Q_OBJECT
   public:
     RevenueExpenseChart(const std::vector<MonthlyData>& data, const QString& currencyMark,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, const QLocale& locale = QLocale(QLocale::Arabic));
 
     GroupedBarChart* chart() const { return _chart; }
     static constexpr int kChartHeight = 200;

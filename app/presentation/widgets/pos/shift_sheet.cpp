@@ -120,7 +120,8 @@ QString ShiftSheet::currency() const {
 
 QString ShiftSheet::money(double amount) const {
     const QString code = currency();
-    return pos::ltrText(formatMoney(code, amount) + u' ' + currencyFor(code).symbol);
+    return pos::ltrText(formatMoney(code, amount) + u' ' +
+                        symbolInLanguage(_locale, currencyFor(code).symbol));
 }
 
 QWidget* ShiftSheet::buildStartView() {
@@ -385,7 +386,7 @@ void ShiftSheet::refresh() {
     _errorLabel->setText(_error.value_or(QString()));
     _startButton->setEnabled(!_busy);
     _closeButton->setEnabled(!_busy);
-    _countedSuffix->setText(currencyFor(currency()).symbol);
+    _countedSuffix->setText(symbolInLanguage(_locale, currencyFor(currency()).symbol));
     const ThemeColors& c = AppTheme::current().colors;
     if (v == View::start)
         _cashNow->setText(money(_cashBalance.value_or(0.0)));

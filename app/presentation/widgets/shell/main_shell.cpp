@@ -2,6 +2,7 @@
 // section, the workspace reset on a profile change, and the shortcuts.
 #include "presentation/widgets/shell/main_shell.h"
 
+#include "core/localization/app_text.h"
 #include "core/providers/workspace_preferences_provider.h"
 #include "core/router/app_router.h"
 #include "core/theme/themed_icons.h"
@@ -30,12 +31,12 @@
 
 namespace tamvoria {
 
-QString profileRoleLabel(const QString& roleText) {
+QString profileRoleLabel(const QString& roleText, const QLocale& locale) {
     if (roleText == QStringLiteral("cashier"))
-        return QStringLiteral("كاشير");
+        return AppText::of(locale, QStringLiteral("كاشير"));
     if (roleText == QStringLiteral("accountant"))
-        return QStringLiteral("محاسب");
-    return QStringLiteral("مالك");
+        return AppText::of(locale, QStringLiteral("محاسب"));
+    return AppText::of(locale, QStringLiteral("مالك"));
 }
 
 MainShell::MainShell(ProviderContainer& container, AppRouter& mainRouter, const QLocale& locale,
@@ -84,7 +85,7 @@ MainShell::MainShell(ProviderContainer& container, AppRouter& mainRouter, const 
     _cloudBadgeSlot->setObjectName(QStringLiteral("shellCloudBadgeSlot"));
     (new QVBoxLayout(_cloudBadgeSlot))->setContentsMargins(0, 0, 0, 0);
     trailing->addWidget(_cloudBadgeSlot);
-    _cloudBadge = new CloudSyncBadge(_cloudBadgeSlot);
+    _cloudBadge = new CloudSyncBadge(_cloudBadgeSlot, _locale);
     _cloudBadgeSlot->layout()->addWidget(_cloudBadge);
     _switchProfileHost = new QWidget(_trailing);
     auto* hostLayout = new QVBoxLayout(_switchProfileHost);
@@ -179,8 +180,8 @@ void MainShell::rebuildTrailing() {
     name->setText(QFontMetrics(bold).elidedText(profile->name, Qt::ElideRight, 150));
     name->setToolTip(profile->name);
     texts->addWidget(name);
-    QLabel* role = styledLabel(profileRoleLabel(profile->role), TextStyle::labelSmall, button, QColor(),
-                               QStringLiteral("shellProfileRole"));
+    QLabel* role = styledLabel(profileRoleLabel(profile->role, _locale), TextStyle::labelSmall, button,
+                               QColor(), QStringLiteral("shellProfileRole"));
     role->setProperty("tone", QStringLiteral("muted"));
     texts->addWidget(role);
     row->addLayout(texts, 1);

@@ -28,7 +28,7 @@ class WorkspaceArea;
 class WorkspaceNotifier;
 
 // The label under the profile's name on the switch-profile button; Arabic in both languages.
-QString profileRoleLabel(const QString& roleText);
+QString profileRoleLabel(const QString& roleText, const QLocale& locale = QLocale(QLocale::Arabic));
 
 class MainShell final : public QWidget {
     Q_OBJECT

@@ -1,0 +1,483 @@
+// The whole application in English over a company whose own data is written
+// in Latin letters: every route of the route table at a desktop and a phone
+// width, the profile picker and the lock screen, and the dialogs and sheets
+// the screens open from their main actions. No interface text shown (label,
+// button, field hint, tooltip, tab, table heading, list entry, choice) may
+// hold an Arabic letter; the texts the company stored itself are excused.
+#include "../pdf_test_support.h"
+#include "../stock/stock_test_support.h"
+#include "core/router/app_routes.h"
+#include "presentation/screens/pos_screen.h"
+#include "presentation/screens/settings/settings_screen.h"
+#include "presentation/screens/stock/product_detail_screen.h"
+#include "presentation/widgets/inventory/stock_movement_dialog.h"
+#include "providers/accounts_providers.h"
+#include "providers/invoice_providers.h"
+#include "repositories/account_repository.h"
+#include "repositories/contact_repository.h"
+#include "repositories/stock_count_repository.h"
+#include "services/invoice_service.h"
+#include "services/payroll_service.h"
+#include "services/shift_service.h"
+#include "services/system_ledger.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <QRegularExpression>
+
+#include <map>
+
+namespace tamvoria::test {
+namespace english_sweep_tests {
+
+bool hasArabic(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar ch) { return ch.script() == QChar::Script_Arabic; });
+}
+
+// The texts a widget shows of its own: its text, hint, tooltip, tabs, choices,
+// headings and the entries of the rows it shows first.
+QStringList textsOf(QWidget* w) {
+    QStringList texts{w->toolTip()};
+    if (auto* label = qobject_cast<QLabel*>(w))
+        texts << label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        texts << button->text();
+    else if (auto* line = qobject_cast<QLineEdit*>(w))
+        texts << line->placeholderText();
+    else if (auto* tabs = qobject_cast<QTabBar*>(w))
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+    else if (auto* box = qobject_cast<QComboBox*>(w))
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+    else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+        if (QAbstractItemModel* model = header->model())
+            for (int i = 0; i < header->count(); ++i)
+                if (!header->isSectionHidden(i))
+                    texts << model->headerData(i, header->orientation()).toString();
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        if (QAbstractItemModel* model = view->model())
+            for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 40); ++row)
+                for (int col = 0; col < model->columnCount(view->rootIndex()); ++col)
+                    texts << model->index(row, col, view->rootIndex()).data().toString();
+    }
+    return texts;
+}
+
+// Every visible text under `root` with an Arabic letter left once the
+// company's own texts are taken out, named by its widget.
+QStringList arabicTextsShown(QWidget* root, const QStringList& stored) {
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        for (QString text : textsOf(w)) {
+            for (const QString& own : stored)
+                text.remove(own);
+            if (hasArabic(text))
+                out << w->metaObject()->className() + QStringLiteral(" ") + w->objectName() +
+                           QStringLiteral(": ") + text;
+        }
+    }
+    return out;
+}
+
+// Every path of the table, with the id of its branch in place of ":id".
+void addPaths(const std::vector<RouteDef>& routes, const QString& under, const QString& id,
+              QStringList& out) {
+    for (const RouteDef& r : routes) {
+        QString path = under.isEmpty() ? r.path : under + u'/' + r.path;
+        path.replace(QStringLiteral(":id"), id);
+        if (path.startsWith(QStringLiteral("//")))
+            path.remove(0, 1);
+        out << path;
+        addPaths(r.routes, path == QStringLiteral("/") ? QString() : path, id, out);
+    }
+}
+
+class EnglishSweepTest : public StockScreensTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        make(
+            {datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&datePicker)),
+             pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});
+    }
+    void seed() {
+        AllowDatabaseOnUiThread seeding;
+        const QDateTime now = clock.now();
+        rice = good(QStringLiteral("Basmati rice"), 12.5, 40,
+                    {.barcode = QStringLiteral("6251234567890"),
+                     .category = QStringLiteral("Food"),
+                     .code = QStringLiteral("RICE-5"),
+                     .description = QStringLiteral("Long grain"),
+                     .notes = QStringLiteral("Keep dry"),
+                     .reorderLevel = 50,
+                     .shelfLocation = QStringLiteral("A-3"),
+                     .taxRate = 15,
+                     .batchNumber = QStringLiteral("B-2291"),
+                     .dispensingUnit = QStringLiteral("strip"),
+                     .dispensingUnitFactor = 10,
+                     .dispensingUnitPrice = 2,
+                     .expiryDate = now.addDays(20),
+                     .genericName = QStringLiteral("Oryza")});
+        good(QStringLiteral("Fresh milk"), 1.2, 10, {.expiryDate = now.addDays(-2)});
+        ids[QStringLiteral("/products")] = rice.id;
+        ids[QStringLiteral("/warehouses")] = inventory()
+                                                 .createWarehouse({.address = QStringLiteral("Market street"),
+                                                                   .code = QStringLiteral("MAIN"),
+                                                                   .isDefault = true,
+                                                                   .name = QStringLiteral("Main store"),
+                                                                   .phone = QStringLiteral("0912345678"),
+                                                                   .tenantId = QStringLiteral("t1")})
+                                                 .id;
+        ids[QStringLiteral("/stock-counts")] =
+            c().read(stockCountRepositoryProvider).createCount({.tenantId = QStringLiteral("t1")}).id;
+
+        SystemLedger ledger(database(), c().read(accountRepositoryProvider),
+                            c().read(transactionRepositoryProvider));
+        const QString cash = ledger.account(QStringLiteral("t1"), SystemAccount::cash).id;
+        ledger.account(QStringLiteral("t1"), SystemAccount::salesRevenue);
+        const QString capital = c().read(accountRepositoryProvider)
+                                    .createAccount({.accountTypeId = accountType("equity"),
+                                                    .code = QStringLiteral("3100"),
+                                                    .nameAr = QStringLiteral("Capital"),
+                                                    .nameEn = QStringLiteral("Capital"),
+                                                    .tenantId = QStringLiteral("t1")})
+                                    .id;
+        ids[QStringLiteral("/accounts")] = capital;
+        ids[QStringLiteral("/transactions")] =
+            c().read(manualEntryServiceProvider)
+                .create({.tenantId = QStringLiteral("t1"),
+                         .transactionDate = now,
+                         .lines = {{cash, 10000, 0, std::nullopt}, {capital, 0, 10000, std::nullopt}},
+                         .description = QStringLiteral("Owner's capital")},
+                        true)
+                .transaction.id;
+
+        const Contact customer = c().read(contactRepositoryProvider)
+                                     .createContact({.tenantId = QStringLiteral("t1"),
+                                                     .name = QStringLiteral("Salma Idris"),
+                                                     .contactType = QStringLiteral("customer")});
+        ids[QStringLiteral("/contacts")] = customer.id;
+        ids[QStringLiteral("/invoices")] =
+            c().read(invoiceServiceProvider)
+                .createSalesInvoice({.customerId = customer.id,
+                                     .currency = QStringLiteral("SDG"),
+                                     .invoiceDate = now,
+                                     .lines = {{.description = QStringLiteral("Basmati rice"),
+                                                .quantity = 2,
+                                                .unitPrice = 25}},
+                                     .tenantId = QStringLiteral("t1")})
+                .id;
+
+        ids[QStringLiteral("/employees")] =
+            c().read(employeeRepositoryProvider)
+                .createEmployee(QStringLiteral("t1"), {.name = QStringLiteral("Omar Hassan"),
+                                                       .hireDate = now.addYears(-2),
+                                                       .basicSalary = 900,
+                                                       .jobTitle = QStringLiteral("Cashier")})
+                .id;
+        ids[QStringLiteral("/payroll")] =
+            c().read(payrollServiceProvider).createRun(QStringLiteral("t1"), 2, 2025).id;
+        c().read(shiftServiceProvider)
+            .startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
+        setState(c(), activeProfileProvider,
+                 std::optional<LocalProfile>(
+                     addProfile(QStringLiteral("Huda"), QStringLiteral("1111"), QStringLiteral("owner"))));
+    }
+    qint64 accountType(const char* code) {
+        return database()
+            .accountTypes()
+            .selectOne(QStringLiteral("WHERE code = ?"), {QString::fromLatin1(code)})
+            ->id;
+    }
+    // Texts the company stored that the services wrote for it (entry
+    // descriptions): they are shown as stored.
+    QStringList storedTexts() {
+        AllowDatabaseOnUiThread reading;
+        QStringList out;
+        for (const auto& r : database().select(QStringLiteral(
+                 "SELECT DISTINCT description FROM transactions WHERE description IS NOT NULL")))
+            out << r.at(0).toText();
+        return out;
+    }
+    QStringList allPaths() {
+        QStringList out;
+        const RouteTable table = buildAppRoutes();
+        for (const RouteDef& top : table.shell) {
+            QStringList paths;
+            addPaths({top}, QString(), ids.count(top.path) ? ids.at(top.path) : QStringLiteral("<none>"),
+                     paths);
+            out << paths;
+        }
+        return out;
+    }
+    void openEnglish(int width, AppThemePreference theme = AppThemePreference::light) {
+        setState(c(), businessTypeProvider, BusinessType::pharmacy);
+        open(QLocale(QLocale::English), theme);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        for (int step = 0; step < 3; ++step) {
+            window->resize(width, 860);
+            settle();
+        }
+    }
+    void go(const QString& location) {
+        window->router().go(location);
+        settle();
+        QTest::qWait(120);
+        settle();
+    }
+    // The Arabic texts of the window and of every other window shown.
+    QStringList arabicShown() {
+        const QStringList stored = storedTexts();
+        QStringList found = arabicTextsShown(window.get(), stored);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window.get() && top->isVisible())
+                found << arabicTextsShown(top, stored);
+        return found;
+    }
+    void expectEnglish(const QString& scene) {
+        const QStringList found = arabicShown();
+        EXPECT_TRUE(found.isEmpty()) << scene.toStdString() << ":\n" << found.join(u'\n').toStdString();
+    }
+    void closeDialogs() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window.get() && top->isVisible())
+                if (auto* d = qobject_cast<QDialog*>(top))
+                    d->reject();
+        settle();
+    }
+
+    // The visible window named `name`, waited for.
+    QWidget* waitShown(const char* name) {
+        QWidget* found = nullptr;
+        waitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String(name) && top->isVisible())
+                    found = top;
+            return found != nullptr;
+        });
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void press(QWidget* under, const char* name) {
+        auto* button = under ? under->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+        settle();
+    }
+
+    RecordingPdfPlatform pdfPlatform;
+    Product rice;
+    std::map<QString, QString> ids;
+};
+
+// Each screen is also written as a picture, for a person to look at, in the
+// light and the dark theme: english_<route>_<width>_<theme>.png.
+TEST_F(EnglishSweepTest, EveryRouteAtBothWidthsShowsNoArabicInterfaceText) {
+    seed();
+    const QStringList paths = allPaths();
+    for (const QString& path : paths)
+        ASSERT_FALSE(path.contains(QStringLiteral("<none>"))) << path.toStdString() << " has no row to open";
+    for (const AppThemePreference theme : {AppThemePreference::light, AppThemePreference::dark}) {
+        const QString themeName =
+            theme == AppThemePreference::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const int width : {1280, 420}) {
+            openEnglish(width, theme);
+            for (const QString& path : paths) {
+                go(path);
+                const QString where = QString::number(width) + u'_' + themeName;
+                expectEnglish(path + QStringLiteral(" at ") + where);
+                QString name = path.mid(1);
+                name.replace(QRegularExpression(QStringLiteral("[0-9a-f]{8}-[0-9a-f-]{27}")),
+                             QStringLiteral("id"));
+                name.replace(u'/', u'_');
+                shoot(QStringLiteral("english_") + (name.isEmpty() ? QStringLiteral("dashboard") : name) +
+                      u'_' + where);
+                closeDialogs();
+            }
+            window.reset();
+            settle();
+        }
+    }
+}
+
+// The stock card's tab and sheet, and the stock dialog both ways.
+TEST_F(EnglishSweepTest, TheStockCardAndStockDialogShowNoArabicInterfaceText) {
+    seed();
+    const QString detail = QStringLiteral("/products/") + rice.id;
+    const struct {
+        int width;
+        std::function<void(QWidget*)> before;
+    } scenes[] = {
+        {1280, [](QWidget* s) { s->findChild<QTabWidget*>()->setCurrentIndex(1); }},
+        {420, [](QWidget* s) { static_cast<ProductDetailScreen*>(s)->openStockCard(); }},
+        {1280,
+         [&](QWidget*) {
+             showStockMovementDialog(window.get(), c(), QLocale(QLocale::English), rice, "out");
+         }},
+        {1280,
+         [&](QWidget*) {
+             showStockMovementDialog(window.get(), c(), QLocale(QLocale::English), rice, "in");
+         }},
+    };
+    int n = 0;
+    for (const auto& scene : scenes) {
+        QWidget* screen = openAt(detail, BusinessType::pharmacy, QLocale(QLocale::English), scene.width);
+        ASSERT_TRUE(screen);
+        QTest::qWait(100);
+        settle();
+        scene.before(screen);
+        settle();
+        expectEnglish(QStringLiteral("stock scene ") + QString::number(n++));
+        closeDialogs();
+        window.reset();
+        settle();
+    }
+}
+
+// The counter's sale from the cart to the receipt's actions: checkout,
+// success and the PDF actions sheet, which lays out left to right.
+TEST_F(EnglishSweepTest, TheCounterSaleDialogsShowNoArabicInterfaceText) {
+    seed();
+    openEnglish(1280);
+    go(QStringLiteral("/pos"));
+    auto* counter = qobject_cast<PosScreen*>(window->router().currentPage());
+    ASSERT_NE(counter, nullptr);
+    counter->addToCart(std::make_shared<const Product>(rice));
+    settle();
+    expectEnglish(QStringLiteral("item added"));
+    press(counter, "payButton");
+    QWidget* checkout = waitShown("checkoutSheet");
+    ASSERT_NE(checkout, nullptr);
+    expectEnglish(QStringLiteral("checkout"));
+    auto* amount = checkout->findChild<QLineEdit*>(QStringLiteral("amountField"));
+    ASSERT_NE(amount, nullptr);
+    amount->setText(QStringLiteral("100"));
+    press(checkout, "completeSaleButton");
+    QWidget* success = waitShown("saleSuccessDialog");
+    ASSERT_NE(success, nullptr);
+    expectEnglish(QStringLiteral("success"));
+    press(success, "printReceiptButton");
+    QWidget* actions = waitShown("pdfActionsSheet");
+    ASSERT_NE(actions, nullptr);
+    expectEnglish(QStringLiteral("PDF actions"));
+    EXPECT_EQ(actions->layoutDirection(), Qt::LeftToRight);
+    closeDialogs();
+}
+
+// The dialogs the other screens open from their main actions: the invoice's
+// payment, a contact's collection, the debts report's export, a new profile
+// and a new fiscal period.
+TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
+    seed();
+    openEnglish(1280);
+    const struct {
+        QString location;
+        const char* button;
+        const char* dialog;
+        std::function<void(QWidget*)> before;
+    } scenes[] = {
+        {QStringLiteral("/invoices?open=") + ids.at(QStringLiteral("/invoices")),
+         "recordPaymentButton",
+         "invoicePaymentDialog",
+         {}},
+        {QStringLiteral("/contacts/") + ids.at(QStringLiteral("/contacts")),
+         "detailCollect",
+         "collectDialog",
+         {}},
+        {QStringLiteral("/debts"), "debtsReport", "debtsReportDialog", {}},
+        {QStringLiteral("/settings"), "addProfileButton", "",
+         [](QWidget* s) { static_cast<SettingsScreen*>(s)->selectSection(SettingsSection::profiles); }},
+        {QStringLiteral("/settings"), "createPeriodButton", "",
+         [](QWidget* s) { static_cast<SettingsScreen*>(s)->selectSection(SettingsSection::fiscalPeriods); }},
+    };
+    for (const auto& scene : scenes) {
+        go(scene.location);
+        QWidget* page = window->router().currentPage();
+        ASSERT_NE(page, nullptr) << scene.location.toStdString();
+        if (scene.before) {
+            scene.before(page);
+            settle();
+        }
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QAbstractButton* b :
+                 window->findChildren<QAbstractButton*>(QString::fromLatin1(scene.button)))
+                if (b->isVisible())
+                    button = b;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != window.get() && top->isVisible())
+                    for (QAbstractButton* b :
+                         top->findChildren<QAbstractButton*>(QString::fromLatin1(scene.button)))
+                        if (b->isVisible())
+                            button = b;
+            return button != nullptr;
+        })) << scene.button;
+        button->click();
+        settle();
+        if (*scene.dialog)
+            waitShown(scene.dialog);
+        QTest::qWait(100);
+        settle();
+        expectEnglish(scene.location + QStringLiteral(" ") + QString::fromLatin1(scene.button));
+        closeDialogs();
+        closeDialogs();
+    }
+}
+
+// Every section of the settings, and the profile picker before the shell.
+TEST_F(EnglishSweepTest, SettingsSectionsAndProfilePickerShowNoArabicInterfaceText) {
+    seed();
+    for (const int width : {1280, 420}) {
+        openEnglish(width);
+        go(QStringLiteral("/settings"));
+        auto* settings = qobject_cast<SettingsScreen*>(window->router().currentPage());
+        ASSERT_NE(settings, nullptr);
+        for (const SettingsSection section :
+             {SettingsSection::profile, SettingsSection::business, SettingsSection::preferences,
+              SettingsSection::data, SettingsSection::auditLog, SettingsSection::fiscalPeriods,
+              SettingsSection::profiles, SettingsSection::cloud, SettingsSection::about,
+              SettingsSection::account}) {
+            settings->selectSection(section);
+            settle();
+            QTest::qWait(80);
+            settle();
+            expectEnglish(QStringLiteral("settings ") + settingsSectionKey(section) + QStringLiteral(" at ") +
+                          QString::number(width));
+            closeDialogs();
+        }
+        window.reset();
+        settle();
+    }
+
+    addProfile(QStringLiteral("Omar"), QStringLiteral("2222"), QStringLiteral("cashier"));
+    setState(c(), activeProfileProvider, std::optional<LocalProfile>());
+    open(QLocale(QLocale::English));
+    ASSERT_TRUE(waitForView(GuardView::profilePicker));
+    expectEnglish(QStringLiteral("profile picker"));
+}
+
+TEST_F(EnglishSweepTest, TheLockScreenShowsNoArabicInterfaceText) {
+    window.reset();
+    container.reset();
+    freshDevice();
+    ASSERT_TRUE(accounts.initialize());
+    accounts.completeSetup(SetupRequest{.companyName = QStringLiteral("Shop"),
+                                        .ownerName = QStringLiteral("Owner"),
+                                        .appPin = QStringLiteral("2468")});
+    accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
+                                    QStringLiteral("t1"));
+    open(QLocale(QLocale::English));
+    ASSERT_TRUE(waitForView(GuardView::appLock));
+    expectEnglish(QStringLiteral("lock screen"));
+}
+
+} // namespace english_sweep_tests
+} // namespace tamvoria::test
