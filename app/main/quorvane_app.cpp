@@ -2,6 +2,7 @@
 #include "main/quorvane_app.h"
 
 #include "core/localization/app_text.h"
+#include "core/localization/platform_translations.h"
 #include "core/providers/app_appearance_provider.h"
 #include "core/providers/locale_provider.h"
 #include "core/router/app_router_config.h"
@@ -69,6 +70,7 @@ QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
     _locale = container.read(localeProvider).state();
     QLocale::setDefault(_locale);
     QApplication::setLayoutDirection(directionFor(_locale));
+    applyPlatformTranslations(_locale);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,6 +116,8 @@ void QuorvaneApp::applyLocale(const QLocale& locale) {
     _locale = locale;
     QLocale::setDefault(locale);
     QApplication::setLayoutDirection(directionFor(locale));
+    if (changed)
+        applyPlatformTranslations(locale);
     // Pages are built in one language; a new language builds them again where they were.
     if (changed)
         buildRouter(_router ? _router->location() : QStringLiteral("/"));

@@ -3,13 +3,13 @@
 #include "core/services/pdf_service/pdf_preview_page.h"
 
 #include "core/services/pdf_service/pdf_action_icons.h"
+#include "core/theme/themed_icons.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,9 +42,9 @@ PdfPreviewPage::PdfPreviewPage(const PdfActionsContext& context, const QByteArra
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("previewTitleBar"));
-    auto* back = barButton(
-        bar, "previewBackButton", QStringLiteral("رجوع"),
-        QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    auto* back = barButton(bar, "previewBackButton", QStringLiteral("رجوع"),
+                           AppIcons::icon(AppIcons::backArrow(layoutDirection()), 22,
+                                          iconToneColor(IconTone::onSurface)));
     auto* title = new QLabel(shownName, bar);
     title->setObjectName(QStringLiteral("previewTitleLabel"));
     QFont titleFont = title->font();
