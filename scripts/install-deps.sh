@@ -23,6 +23,8 @@ PACKAGES=(
   xvfb xauth
   # The symbols some texts carry (a phone, an envelope) in colour, not as empty boxes.
   fonts-noto-color-emoji
+  # Qt's own texts (file dialogs, a text field's menu) in Arabic.
+  qt6-translations-l10n
   qt6-pdf-dev poppler-utils
   # The viewer pairing code drawn as a QR code.
   libqrencode-dev

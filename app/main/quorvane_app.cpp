@@ -3,6 +3,7 @@
 #include "main/startup_marks.h"
 
 #include "core/localization/app_text.h"
+#include "core/localization/platform_translations.h"
 #include "core/providers/app_appearance_provider.h"
 #include "core/providers/locale_provider.h"
 #include "core/router/app_router_config.h"
@@ -72,6 +73,7 @@ QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
     _locale = container.read(localeProvider).state();
     QLocale::setDefault(_locale);
     QApplication::setLayoutDirection(directionFor(_locale));
+    applyPlatformTranslations(_locale);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -121,6 +123,8 @@ void QuorvaneApp::applyLocale(const QLocale& locale) {
     _locale = locale;
     QLocale::setDefault(locale);
     QApplication::setLayoutDirection(directionFor(locale));
+    if (changed)
+        applyPlatformTranslations(locale);
     // Pages are built in one language; a new language builds them again where they were.
     if (changed)
         buildRouter(_router ? _router->location() : QStringLiteral("/"));

@@ -2,8 +2,10 @@
 // both directions, and the choice of localisation by locale.
 #include "app_test_support.h"
 #include "core/localization/app_text.h"
+#include "core/localization/platform_translations.h"
 #include "l10n/generated/app_localizations.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <set>
@@ -90,4 +92,27 @@ TEST(LocalisationTest, ArabicAndEnglishOnly) {
 }
 
 } // namespace app_text_tests
+
+namespace platform_translation_tests {
+
+bool hasArabicLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+}
+
+// The file dialogs and a text field's context menu are Qt's own: they follow
+// the interface language, and go back to English with it.
+TEST(PlatformTranslationsTest, QtsOwnTextsFollowTheInterfaceLanguage) {
+    ASSERT_TRUE(applyPlatformTranslations(QLocale(QLocale::Arabic, QLocale::Sudan)));
+    const QString copy = QCoreApplication::translate("QLineEdit", "&Copy");
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    const QString open = QCoreApplication::translate("QFileDialog", "&Open");
+    EXPECT_TRUE(hasArabicLetter(copy)) << copy.toStdString();
+    EXPECT_TRUE(hasArabicLetter(cancel)) << cancel.toStdString();
+    EXPECT_TRUE(hasArabicLetter(open)) << open.toStdString();
+    ASSERT_TRUE(applyPlatformTranslations(QLocale(QLocale::English)));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+} // namespace platform_translation_tests
 } // namespace tamvoria::test

@@ -6,10 +6,12 @@
 #include "core/services/pdf_service/pdf_preview_page.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/services/pdf_service/qt_pdf_delivery_platform.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/app_errors.h"
 #include "pdf_test_support.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPointer>
@@ -292,6 +294,44 @@ TEST_F(PdfDeliveryTest, PreviewsOpenedAndLeftQuicklyTakeDownTheViewThenTheDocume
                                          QStringLiteral("previewPdfBuffer")}));
         }
     }
+}
+
+// The lightness of an icon's lines: the mean of its drawn pixels.
+double lineLightness(const QIcon& icon) {
+    const QImage image = icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > 200) {
+                sum += c.lightnessF();
+                ++drawn;
+            }
+    return drawn ? sum / drawn : -1;
+}
+
+TEST_F(PdfDeliveryTest, ThePreviewsIconsFollowTheTheme) {
+    const QPalette palette = QApplication::palette();
+    const QString sheet = qApp->styleSheet();
+    screen->show();
+    const QByteArray pdf = PdfService::generatePayslipsPdf(std::nullopt, {{.employeeName = QStringLiteral("أ")}});
+    for (const bool dark : {true, false}) {
+        AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent()) : AppTheme::light(AppTheme::defaultAccent()));
+        PdfService::previewPdf(context, pdf, QStringLiteral("p"));
+        auto* page = shownWindow<PdfPreviewPage>(QStringLiteral("pdfPreviewPage"));
+        ASSERT_TRUE(page);
+        for (const char* name : {"previewBackButton", "previewSaveButton", "previewShareButton", "previewPrintButton"}) {
+            const double lightness = lineLightness(page->findChild<QToolButton*>(QString::fromLatin1(name))->icon());
+            if (dark)
+                EXPECT_GT(lightness, 0.6) << name << " drawn dark on the dark theme";
+            else
+                EXPECT_LT(lightness, 0.4) << name;
+        }
+        page->close();
+        QApplication::processEvents();
+    }
+    qApp->setStyleSheet(sheet);
+    QApplication::setPalette(palette);
 }
 
 TEST(PdfPrintingTest, EveryPageReachesThePrinter) {

@@ -2,6 +2,8 @@
 // stay sharp on high-density screens.
 #include "core/services/pdf_service/pdf_action_icons.h"
 
+#include "core/theme/themed_icons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -50,13 +52,17 @@ void drawDisk(QPainter& p) {
 } // namespace pdf_action_icons_detail
 
 QIcon pdfActionIcon(PdfAction action) {
+    return pdfActionIcon(action, iconToneColor(IconTone::onSurface));
+}
+
+QIcon pdfActionIcon(PdfAction action, const QColor& color) {
     using namespace pdf_action_icons_detail;
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(2.0, 2.0);
-    painter.setPen(QPen(QColor(0x42, 0x42, 0x42), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     switch (action) {
     case PdfAction::Preview:

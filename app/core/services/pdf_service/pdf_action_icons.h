@@ -4,10 +4,13 @@
 
 #include "core/services/pdf_service/pdf_actions_sheet.h"
 
+#include <QColor>
 #include <QIcon>
 
 namespace tamvoria {
 
+// In the text colour of the theme applied now: a dark theme gets light lines.
 QIcon pdfActionIcon(PdfAction action);
+QIcon pdfActionIcon(PdfAction action, const QColor& color);
 
 } // namespace tamvoria

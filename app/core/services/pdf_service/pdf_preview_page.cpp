@@ -3,6 +3,7 @@
 #include "core/services/pdf_service/pdf_preview_page.h"
 
 #include "core/services/pdf_service/pdf_action_icons.h"
+#include "core/theme/themed_icons.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,9 +46,9 @@ PdfPreviewPage::PdfPreviewPage(const PdfActionsContext& context, const QByteArra
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("previewTitleBar"));
-    auto* back = barButton(
-        bar, "previewBackButton", QStringLiteral("رجوع"),
-        QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    auto* back = barButton(bar, "previewBackButton", QStringLiteral("رجوع"),
+                           AppIcons::icon(AppIcons::backArrow(layoutDirection()), 22,
+                                          iconToneColor(IconTone::onSurface)));
     auto* title = new QLabel(shownName, bar);
     title->setObjectName(QStringLiteral("previewTitleLabel"));
     QFont titleFont = title->font();
