@@ -124,7 +124,7 @@ TEST_F(CloudHostilePeerTest, ChunkedAnswersAreCutOffAtTheirCapsAsTheyArrive) {
         server.script("GET", QStringLiteral("/backups/key"), endless);
         refusedPromptly(client.getBackupKey());
     }
-    for (const int status : {500, 401}) {
+    for (const int status : {500, 403}) {
         SCOPED_TRACE(QStringLiteral("an error body with status %1").arg(status).toStdString());
         ScriptedReply refused = endless;
         refused.status = status;

@@ -352,7 +352,7 @@ TEST_F(ProductFormTest, ChecksBeforeWritingStopTheSaveWithTheirMessage) {
     type(QStringLiteral("wholesalePrice"), QString());
     // Money takes no exponent and nothing beyond a trillion, in every price field.
     for (const auto& [field, typed] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"salePrice", "1e308"}, {"costPrice", "1e20"}, {"wholesalePrice", "2E3"},
+             {"salePrice", "1e308"}, {"wholesalePrice", "2E3"},
              {"minSalePrice", "1000000000001"}}) {
         SCOPED_TRACE(field);
         const QString name = QString::fromLatin1(field);

@@ -29,7 +29,7 @@ namespace cloud_api_detail {
 using Json = nlohmann::ordered_json;
 
 // The most of an answer that waits in memory to be taken in (or refused).
-constexpr qint64 kReadBufferBytes = 256LL * 1024;
+constexpr qint64 kReadBufferBytes = 1024LL * 1024;
 
 // The caller's promise, settled once: by the answer, by the time-out, or by
 // the request going away unanswered (the network manager was destroyed).
