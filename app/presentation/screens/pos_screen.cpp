@@ -3,6 +3,7 @@
 #include "presentation/screens/pos_screen.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_widgets.h"

@@ -5,6 +5,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 
 namespace tamvoria {
 
