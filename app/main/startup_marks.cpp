@@ -23,25 +23,30 @@ bool marksWanted() {
     return wanted;
 }
 
-// Lets the widget paint, then marks once the frame is done.
+// Lets the widget paint, then marks once the frame is done. Watched at the
+// application: an opaque child paints where its parent then does not.
 class PaintMark final : public QObject {
   public:
-    PaintMark(QWidget* widget, const char* name) : QObject(widget), _name(name) {
-        widget->installEventFilter(this);
+    PaintMark(QWidget* widget, const char* name) : QObject(widget), _widget(widget), _name(name) {
+        qApp->installEventFilter(this);
         widget->update();
     }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !_painted) {
-            _painted = true;
-            QTimer::singleShot(0, this, [this] {
-                markStartup(_name);
-                deleteLater();
-            });
-        }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || _painted || !watched->isWidgetType())
+            return false;
+        auto* painted = static_cast<QWidget*>(watched);
+        if (painted != _widget && !_widget->isAncestorOf(painted))
+            return false;
+        _painted = true;
+        QTimer::singleShot(0, this, [this] {
+            markStartup(_name);
+            deleteLater();
+        });
         return false;
     }
 
   private:
+    QWidget* _widget;
     const char* _name;
     bool _painted = false;
 };

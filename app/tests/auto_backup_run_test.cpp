@@ -78,7 +78,7 @@ TEST_F(AutoBackupRunTest, SalesMadeWhileTheBackupCopiesCommitAtOnceAndTheBackupO
     SqliteConnection copy(*written, SqliteConnection::Mode::ReadOnly);
     EXPECT_EQ(copy.select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(), QStringLiteral("ok"));
     EXPECT_EQ(copy.select(QStringLiteral("SELECT count(*) FROM transaction_lines")).at(0).at(0).toInt(), 2 * 200);
-    EXPECT_EQ(copy.select(QStringLiteral("SELECT total(debit) - total(credit) FROM transaction_lines")).at(0).at(0).toDouble(),
+    EXPECT_EQ(copy.select(QStringLiteral("SELECT total(debit) - total(credit) FROM transaction_lines")).at(0).at(0).toReal(),
               0.0);
     EXPECT_EQ(db->select(QStringLiteral("SELECT count(*) FROM transactions")).at(0).at(0).toInt(), 201);
 }

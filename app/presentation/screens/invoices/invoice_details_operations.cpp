@@ -13,6 +13,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
 #include "presentation/screens/invoices/invoice_list_rules.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/screens/invoices/sales_return_dialog.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"

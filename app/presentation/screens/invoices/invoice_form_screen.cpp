@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/widgets/adaptive_layout.h"
+#include "core/utils/future_coro.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/invoices/invoice_bulk_add_dialog.h"
 #include "presentation/screens/invoices/invoice_form_parts.h"
