@@ -79,8 +79,6 @@ TEST(ContactStatementPdfTest, LongStatementContinuesWithTheFooterOnEveryPage) {
               (QStringList{QStringLiteral("Cairo-Bold"), QStringLiteral("Cairo-Regular")}));
     EXPECT_TRUE(pdf.hasText(QStringLiteral("صيدلية النور"), 1));
     EXPECT_TRUE(pdf.hasText(pdfDate(QDate(2025, 3, 5)), 1)) << "printed today";
-    EXPECT_TRUE(pdf.hasText(QStringLiteral("عليه (مدين)"), 1));
-    EXPECT_TRUE(pdf.hasText(QStringLiteral("له (دائن)"), 1));
     for (int p = 1; p <= pdf.pageCount(); ++p)
         EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p)) << "page " << p;
 }

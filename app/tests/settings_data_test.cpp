@@ -282,9 +282,11 @@ TEST_F(SettingsDataTest, WithoutASafetyCopyNothingIsDeleted) {
         AllowDatabaseOnUiThread seeding;
         fillTransferTables(c().read(databaseProvider), 1);
     }
-    // The backups folder cannot be made: a file stands in its place.
-    QDir().mkpath(ScopedHome::documents());
-    writeBytes(BackupService::autoBackupDirectoryPath(), "in the way");
+    // The safety copy cannot be written: a folder with a file in it holds its name.
+    const QString blocked = QDir(BackupService::autoBackupDirectoryPath())
+                                .filePath(BackupService::fileName(clock.now(), QStringLiteral("_before_delete_all")));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    writeBytes(QDir(blocked).filePath(QStringLiteral("in-the-way")), "x");
     click(inPane<QWidget>("deleteAllDataRow"));
     QDialog* asking = dialogNamed("deleteAllDataDialog");
     ASSERT_NE(asking, nullptr);

@@ -61,7 +61,7 @@ TEST_F(AccountForms, TheCodeFollowsTypeAndClassificationUntilTypedByHand) {
     chooseType(newForm(), QStringLiteral(u"الخصوم / الالتزامات"));
     EXPECT_EQ(newForm()->classification(), QStringLiteral("current"));
     EXPECT_TRUE(in<QPushButton>(newForm(), "classificationCurrent")->isChecked());
-    EXPECT_TRUE(codeIs(QStringLiteral("2000")));
+    EXPECT_TRUE(codeIs(QStringLiteral("2010"))); // 2000 is the system's payables
     chooseType(newForm(), QStringLiteral(u"الإيرادات"));
     EXPECT_FALSE(in<QWidget>(newForm(), "classificationPicker")->isVisibleTo(newForm()));
     EXPECT_EQ(newForm()->classification(), std::nullopt);
@@ -95,7 +95,7 @@ TEST_F(AccountForms, ADuplicateCodeAndAnEmptyCodeAreRefused) {
     typeInto(newForm(), "accountCode", QStringLiteral("   "));
     click(newForm(), "saveAccountButton");
     EXPECT_EQ(note(newForm(), "accountCode"), QStringLiteral(u"أدخل رقم الحساب"));
-    typeInto(newForm(), "accountCode", QStringLiteral("1110"));
+    typeInto(newForm(), "accountCode", QStringLiteral("3100")); // the capital's code
     const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM accounts"));
     click(newForm(), "saveAccountButton");
     ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral(u"رقم الحساب مستخدم بالفعل"); }));
