@@ -385,7 +385,9 @@ TEST_F(StartupCompanyFileTest, TheRescueListsEveryCopyOfTheCompanyNewestFirst) {
             writeBackup(*db, path, nullptr);
         }
         db->close();
-        QFile(path).setFileTime(when, QFileDevice::FileModificationTime);
+        QFile stamped(path);
+        ASSERT_TRUE(stamped.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stamped.setFileTime(when, QFileDevice::FileModificationTime));
     };
     const auto inAuto = [&](const char* name) { return QDir(autoFolder).filePath(QString::fromLatin1(name)); };
     copyAt(inAuto("tamvoria_2025-05-03_16-55-00_auto.tamvoria"), at(2025, 5, 3, 16, 55), false, true, id);
