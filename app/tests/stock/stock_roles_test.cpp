@@ -9,6 +9,8 @@
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
 #include "stock_test_support.h"
 
+#include <QTableView>
+
 namespace tamvoria::test {
 namespace stock_roles_tests {
 
