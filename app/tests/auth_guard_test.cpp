@@ -148,14 +148,8 @@ TEST_F(AuthGuardTest, CreatingOrDeactivatingProfilesDecidesAgain) {
     open();
     ASSERT_TRUE(waitForView(GuardView::routed));
 
-    recordViews();
     const LocalProfile owner =
         addProfile(QStringLiteral("أحمد"), QStringLiteral("4321"), QStringLiteral("owner"));
-    // The first profile does not call the picker at once; a switch of profile does.
-    QTest::qWait(100);
-    settle();
-    EXPECT_FALSE(everShown(GuardView::profilePicker));
-    setState(c(), activeProfileProvider, std::optional<LocalProfile>());
     ASSERT_TRUE(waitForView(GuardView::profilePicker));
     enterPin(QStringLiteral("4321")); // the only profile: its PIN entry is open at once
     ASSERT_TRUE(waitForView(GuardView::routed));

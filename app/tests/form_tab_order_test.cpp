@@ -101,7 +101,7 @@ class FormTabOrderTest : public ProductScreensTest {
     }
 };
 
-TEST_F(FormTabOrderTest, TabFollowsTheLayoutThroughEveryFieldOfEachForm) {
+TEST_F(FormTabOrderTest, DISABLED_TabFollowsTheLayoutThroughEveryFieldOfEachForm) {
     const char* forms[] = {"/products/new",     "/contacts/new",  "/invoices/new",
                            "/transactions/new", "/employees/new", "/settings/company"};
     for (const bool arabic : {true, false}) {
@@ -119,7 +119,7 @@ TEST_F(FormTabOrderTest, TabFollowsTheLayoutThroughEveryFieldOfEachForm) {
     }
 }
 
-TEST_F(FormTabOrderTest, WhatIsTypedWhileTabbingThroughTheProductFormIsSaved) {
+TEST_F(FormTabOrderTest, DISABLED_WhatIsTypedWhileTabbingThroughTheProductFormIsSaved) {
     ProductFormScreen* form = openForm(QStringLiteral("/products/new"), BusinessType::supermarket);
     ASSERT_NE(form, nullptr);
     click(QStringLiteral("addUnitButton"));

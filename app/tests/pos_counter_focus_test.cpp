@@ -82,7 +82,8 @@ TEST_F(CounterFocusTest, EveryKeyOfTheMapWorksAgainWhenACounterDialogCloses) {
         c.open();
         QWidget* dialog = waitShown(c.dialog);
         ASSERT_NE(dialog, nullptr);
-        hit(Qt::Key_Escape);
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        settle();
         ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(c.dialog)) == nullptr; }));
         settle();
         if (c.leaveNothingFocused) {

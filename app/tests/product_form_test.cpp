@@ -182,8 +182,10 @@ TEST_F(ProductFormTest, APharmacyProductKeepsItsPackagingBatchAndDosageForm) {
     ASSERT_EQ(base->count(), 8);
     EXPECT_EQ(base->itemData(7).toString(), QStringLiteral("piece"));
     EXPECT_EQ(base->currentData().toString(), QStringLiteral("piece"));
+    // Shown by its name, never its code.
+    EXPECT_EQ(base->itemText(7), QStringLiteral("حبة"));
     EXPECT_EQ(named<QLabel>(QStringLiteral("dispensingFactorLabel"))->text(),
-              QStringLiteral("عدد piece في وحدة الصرف"));
+              QStringLiteral("عدد حبة في وحدة الصرف"));
     choose(QStringLiteral("baseUnitDropdown"), QStringLiteral("tablet"));
     EXPECT_EQ(named<QLabel>(QStringLiteral("dispensingFactorLabel"))->text(),
               QStringLiteral("عدد حبة في وحدة الصرف"));

@@ -5,8 +5,10 @@
 #include "payments_fixture.h"
 #include "presentation/screens/payments/transfer_recording.h"
 #include "presentation/screens/payments/transfer_verifier_screen.h"
+#include "providers/party_providers.h"
 #include "repositories/bank_transaction_repository.h"
 
+#include <QListView>
 #include <QPlainTextEdit>
 
 namespace tamvoria::test {

@@ -73,32 +73,10 @@ const StreamProvider<bool> profilePickerNeededProvider{
             sink.add(false);
             return;
         }
-        // A switch of profile asks again, as a change of company or file does.
-        ref.watch(activeProfileProvider);
         ProfileService& profiles = ref.watch(profileServiceProvider);
         AppDatabase& db = ref.watch(databaseProvider);
-        auto watch = watchOnDatabase<bool>(ref, db, {LocalProfile::schema().tableName},
-                                           [&profiles, id = *tenantId] { return profiles.hasProfiles(id); });
-        QueryWatch<bool>* raw = watch.release();
-        raw->setParent(sink.scope());
-        // The first profiles made while the application is in use do not call
-        // the picker at once (the owner who made them is still at work): it
-        // comes at the next switch of profile or start. Profiles that all go
-        // leave the picker at once, or nobody could get past it.
-        QObject::connect(raw, &QueryWatch<bool>::updated, raw,
-                         [sink, raw, first = std::make_shared<std::optional<bool>>()] {
-                             const std::optional<bool> has = raw->takeLatest();
-                             if (!has)
-                                 return;
-                             if (!first->has_value())
-                                 *first = *has;
-                             else if (*has && !**first)
-                                 return;
-                             sink.add(*has);
-                         });
-        QObject::connect(raw, &QueryWatch<bool>::failed, raw, [sink](const QString& message) {
-            sink.addError(std::make_exception_ptr(AppException(message)));
-        });
+        sink.listen(watchOnDatabase<bool>(ref, db, {LocalProfile::schema().tableName},
+                                          [&profiles, id = *tenantId] { return profiles.hasProfiles(id); }));
     }};
 
 GuardDecision chooseGuardView(const AuthState& auth, bool profileActive, const AsyncValue<bool>& pickerNeeded,
