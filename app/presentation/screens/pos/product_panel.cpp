@@ -1,6 +1,7 @@
 // The counter's product side: search bar, category strip and grid.
 #include "presentation/screens/pos/product_panel.h"
 
+#include "core/localization/app_text.h"
 #include "core/providers/app_appearance_provider.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/screens/pos/pos_texts.h"
