@@ -14,6 +14,8 @@
 #include "presentation/widgets/startup/missing_company_file_page.h"
 #include "presentation/widgets/startup/read_only_file_banner.h"
 #include "providers/invoice_providers.h"
+#include "providers/providers.h"
+#include "repositories/contact_repository.h"
 #include "services/invoice_service.h"
 #include "tables/tenants.h"
 #include "window_test_support.h"
@@ -344,10 +346,15 @@ TEST_F(ReadOnlyBannerTest, ATillStoppedAfterItsSalesShowsThemFromTheLogUntouched
     make();
     {
         AllowDatabaseOnUiThread seeding;
+        const Contact customer = c().read(contactRepositoryProvider)
+                                     .createContact({.tenantId = QStringLiteral("t1"),
+                                                     .name = QStringLiteral("Walk-in"),
+                                                     .contactType = QStringLiteral("customer")});
         for (int i = 1; i <= 3; ++i)
             c().read(invoiceServiceProvider)
                 .createSalesInvoice(
-                    {.currency = QStringLiteral("SDG"),
+                    {.customerId = customer.id,
+                     .currency = QStringLiteral("SDG"),
                      .invoiceDate = clock.now(),
                      .lines = {{.description = QStringLiteral("item"), .quantity = 1, .unitPrice = 10.0 * i}},
                      .tenantId = QStringLiteral("t1")});

@@ -72,6 +72,42 @@ void moveAside(const QString& from, const QString& to) {
         throw FileAccessError(QStringLiteral("Cannot move %1 to %2").arg(from, to), from);
 }
 
+// A whole check reads every page: seconds on a year's file, at every start.
+// A file that its last close left whole (no log or journal beside it, its
+// size what its header says) is checked where damage shows first: the
+// schema and the first page of each table. Any other gets the whole check.
+bool needsWholeCheck(const QString& path, const QByteArray& header, qint64 size) {
+    for (const char* side : {"-wal", "-journal"})
+        if (QFileInfo(path + QString::fromLatin1(side)).size() > 0)
+            return true;
+    if (header.size() < 100)
+        return true;
+    const auto byte = [&header](int at) { return quint32(quint8(header.at(at))); };
+    const auto word = [&byte](int at) { return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3); };
+    const quint32 pageSize = byte(16) << 8 | byte(17);
+    const qint64 page = pageSize == 1 ? 65536 : pageSize;
+    // The page count in the header holds only while its stamp matches the change counter.
+    if (page < 512 || size % page != 0 || word(92) != word(24))
+        return true;
+    return qint64(word(28)) * page != size;
+}
+
+bool quickCheckPasses(SqliteConnection& conn) {
+    const auto rows = conn.select(QStringLiteral("PRAGMA quick_check(1)"));
+    return !rows.empty() && rows.front().at(0).toText() == QStringLiteral("ok");
+}
+
+// Reads the schema and one row of each table, so each table's first page is read.
+void readEachTablesFirstPage(SqliteConnection& conn) {
+    const auto tables =
+        conn.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    for (const auto& row : tables) {
+        QString name = row.at(0).toText();
+        name.replace(u'"', QStringLiteral("\"\""));
+        conn.select(QStringLiteral("SELECT * FROM \"%1\" LIMIT 1").arg(name));
+    }
+}
+
 } // namespace company_file_recovery_detail
 
 CompanyFileProblem companyFileProblem(const QString& path) {
@@ -83,7 +119,8 @@ CompanyFileProblem companyFileProblem(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return CompanyFileProblem::none;
-    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
+    const QByteArray header = file.read(100);
+    if (!header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return CompanyFileProblem::notADatabase;
     file.close();
     try {
@@ -94,9 +131,11 @@ CompanyFileProblem companyFileProblem(const QString& path) {
                                                                   : SqliteConnection::Mode::ReadOnly;
         SqliteConnection conn(path, mode);
         conn.setBusyTimeout(company_file_recovery_detail::kCheckBusyTimeoutMs);
-        const auto rows = conn.select(QStringLiteral("PRAGMA quick_check(1)"));
-        return !rows.empty() && rows.front().at(0).toText() == QStringLiteral("ok") ? CompanyFileProblem::none
-                                                                                   : CompanyFileProblem::damaged;
+        using namespace company_file_recovery_detail;
+        if (needsWholeCheck(path, header, info.size()))
+            return quickCheckPasses(conn) ? CompanyFileProblem::none : CompanyFileProblem::damaged;
+        readEachTablesFirstPage(conn);
+        return CompanyFileProblem::none;
     } catch (const DatabaseError& e) {
         if (e.primaryCode() == SQLITE_CORRUPT || e.primaryCode() == SQLITE_NOTADB)
             return CompanyFileProblem::damaged;
