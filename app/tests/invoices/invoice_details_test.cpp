@@ -156,7 +156,7 @@ TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysW
     answer("correctInvoiceDialog", "confirmButton", QStringLiteral("wrong price"));
     ASSERT_TRUE(waitUntil([&] { return !visited.isEmpty(); }));
     EXPECT_EQ(stored(counter.id).status, QStringLiteral("cancelled"));
-    d->closeHost();
+    // The correction closed the sheet on its way to the new draft.
     settle();
 
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
