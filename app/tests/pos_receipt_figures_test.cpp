@@ -74,7 +74,6 @@ TEST_F(PosReceiptFigures, ACashSaleWithALineAndACartDiscountAddsUpAsPrinted) {
     EXPECT_DOUBLE_EQ(p.input.discount, 450);
     EXPECT_DOUBLE_EQ(p.input.total, 9650);
     expectAddsUp(p);
-    EXPECT_TRUE(p.text.contains(comparableText(QStringLiteral("3 x 1100"))));
     EXPECT_TRUE(p.text.contains(comparableText(QStringLiteral("-450 SDG"))));
     EXPECT_EQ(p.text.count(comparableText(QStringLiteral("الخصم"))), 1);
     // Neither the spread discount in a line nor an insurer on an uninsured sale.

@@ -82,6 +82,7 @@ class DayFiguresScreens : public ReportsWindowTest {
         return label ? label->text() : QString();
     }
     static QString digits(QString text) {
+        text.remove(QStringLiteral("ج.س"));
         text.removeIf([](QChar c) { return !c.isDigit() && c != u'.'; });
         return text;
     }
