@@ -124,22 +124,22 @@ TEST_F(SettingsFrameTest, ThePhoneListReachesEverySectionAsAPageOfItsOwn) {
         auto* l = rows[row]->findChild<QLabel*>(QStringLiteral("phoneSectionHeader"));
         return l ? l->text() : QString();
     };
-    EXPECT_EQ(text(1), QStringLiteral("الملف الشخصي"));
-    EXPECT_EQ(text(4), QStringLiteral("معلومات النشاط"));
-    EXPECT_EQ(text(8), QStringLiteral("التفضيلات"));
+    EXPECT_EQ(text(1), QStringLiteral("Profile"));
+    EXPECT_EQ(text(4), QStringLiteral("Business Info"));
+    EXPECT_EQ(text(8), QStringLiteral("Preferences"));
     EXPECT_EQ(text(14), QStringLiteral("Data & Administration"));
-    EXPECT_EQ(text(20), QStringLiteral("تامفوريا كلاود"));
-    EXPECT_EQ(text(23), QStringLiteral("حول التطبيق"));
-    EXPECT_EQ(text(30), QStringLiteral("الحساب"));
+    EXPECT_EQ(text(20), QStringLiteral("Tamvoria Cloud"));
+    EXPECT_EQ(text(23), QStringLiteral("About"));
+    EXPECT_EQ(text(30), QStringLiteral("Account"));
     EXPECT_EQ(rows[33]->height(), 32);
-    // In English only the language group and the administration rows read English.
+    // In English every row reads English.
     auto* language = list->findChild<QWidget*>(QStringLiteral("phoneLanguageGroupHeader"));
     EXPECT_EQ(language->findChild<QLabel*>(QStringLiteral("rowTitle"))->text(), QStringLiteral("Language"));
     EXPECT_EQ(language->findChild<QLabel*>(QStringLiteral("rowSubtitle"))->text(), QStringLiteral("English"));
     auto* appearance = list->findChild<QWidget*>(QStringLiteral("phoneAppearanceGroupHeader"));
-    EXPECT_EQ(appearance->findChild<QLabel*>(QStringLiteral("rowTitle"))->text(), QStringLiteral("المظهر"));
+    EXPECT_EQ(appearance->findChild<QLabel*>(QStringLiteral("rowTitle"))->text(), QStringLiteral("Appearance"));
     EXPECT_EQ(appearance->findChild<QLabel*>(QStringLiteral("rowSubtitle"))->text(),
-              QStringLiteral("فاتح • أزرق • افتراضي"));
+              QStringLiteral("Light • Blue • Default"));
 
     // Each section the sidebar offers on a desktop opens as a page over the list, and back.
     const struct {

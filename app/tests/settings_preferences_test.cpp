@@ -173,7 +173,7 @@ TEST_F(SettingsPreferencesTest, EnglishRebuildsTheWindowOnTheSameSection) {
     EXPECT_EQ(inPane<QLabel>("preferencesHeading")->text(), QStringLiteral("Appearance & Preferences"));
     EXPECT_EQ(subtitle("languageRow"), QStringLiteral("English"));
     EXPECT_EQ(subtitle("themeRow"), QStringLiteral("Light"));
-    EXPECT_EQ(subtitle("textSizeRow"), QStringLiteral("افتراضي")) << "the size word stays Arabic";
+    EXPECT_EQ(subtitle("textSizeRow"), QStringLiteral("Default"));
     EXPECT_TRUE(storedAs(QStringLiteral("app_locale"), QStringLiteral("en")));
 
     // Choosing the language already on leaves nothing behind for a later screen.

@@ -216,7 +216,7 @@ TEST_F(DayFigures, TheReplacementFindsItsPaymentsThroughAnIndexThatRefusesNoEntr
     for (const auto& r :
          db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + InvoiceService::carriedPaymentsSql(), {QString()}))
         plan += r.at(3).toText() + u'\n';
-    EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX idx_transactions_replacement_linked")))
+    EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX idx_transactions_original_linked")))
         << plan.toStdString();
     // A reversal brought in with metadata that is no JSON is still stored.
     Transaction brought;

@@ -206,7 +206,8 @@ TEST_F(JournalEntryForm, APostRefusedByAClosedMonthLeavesNothingAndTheNextSaveMa
     in<QPlainTextEdit>(form(), "entryDescription")->insertPlainText(QStringLiteral(u" إيجار "));
     click(form(), "savePostButton");
     ASSERT_TRUE(waitUntil([&] { return !form()->isSaving(); }));
-    EXPECT_EQ(form()->shownError(), QStringLiteral("Cannot post to closed fiscal period: March"));
+    // The ledger's refusal in the interface's language, the period's name as stored.
+    EXPECT_EQ(form()->shownError(), QStringLiteral("لا يمكن الترحيل في فترة مالية مغلقة: March"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transactions")), before);
 
     {

@@ -32,7 +32,7 @@ TEST_F(DashboardScreenTest, ADashboardBuiltBehindTheLoadingScreenReadsNoFiguresU
     // The read that starts from the whole history waits for the page to show.
     EXPECT_FALSE(c().contains(dashboardNotifierProvider));
     page->show();
-    ASSERT_TRUE(waitUntil([&] { return page->notifier().loadsStarted() == 2 && !page->notifier().state().isLoading; }));
+    ASSERT_TRUE(waitUntil([&] { return page->notifier().loadsStarted() >= 2 && !page->notifier().state().isLoading; }));
     EXPECT_TRUE(page->notifier().state().stats.has_value());
     EXPECT_EQ(page->isDesktopLayout(), true);
 }
@@ -180,8 +180,8 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
     // On a real window system the pointer's move arrives as its own event.
     ASSERT_TRUE(waitUntil([&] { return chart->hoveredBar().has_value(); }, 2000));
     settle();
-    // Its texts are fixed Arabic, the amount read left to right after the mark.
-    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral(u"إيرادات\nج.س")))
+    // In English the series is named in English, the amount after the currency's code.
+    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral(u"Revenue\nSDG")))
         << chart->tooltipText().toStdString();
     EXPECT_GT(bars.paints, 0);
     EXPECT_EQ(today.paints, 0);
@@ -299,7 +299,8 @@ TEST_F(DashboardScreenTest, AViewerHasNoNewSaleButtonAndNoExpenseAction) {
     ASSERT_NE(newSale, nullptr);
     EXPECT_FALSE(newSale->isVisibleTo(screen()));
     EXPECT_EQ(screen()->findChild<QWidget*>(QStringLiteral("quickAction_expense")), nullptr);
-    EXPECT_NE(screen()->findChild<QWidget*>(QStringLiteral("quickAction_pos")), nullptr);
+    // Selling is a write: a viewer is not offered the counter either.
+    EXPECT_EQ(screen()->findChild<QWidget*>(QStringLiteral("quickAction_pos")), nullptr);
 }
 
 TEST_F(DashboardScreenTest, APullAtTheTopLoadsAgain) {

@@ -75,7 +75,7 @@ TEST_F(PayrollRunsScreenTest, ANewRunOfTheChosenMonthOpensAndAMonthWithARunIsRef
     EXPECT_EQ(database().payrollRuns().select(QString()).size(), 1u);
 }
 
-TEST_F(PayrollRunsScreenTest, CardsNewestFirstWithTheirStatusAndArabicMonthsInEnglish) {
+TEST_F(PayrollRunsScreenTest, CardsNewestFirstWithTheirStatusAndMonthsInEnglish) {
     hire(QStringLiteral("Ali"), at(2020, 1, 1), 1000);
     QString marchId;
     {
@@ -93,9 +93,9 @@ TEST_F(PayrollRunsScreenTest, CardsNewestFirstWithTheirStatusAndArabicMonthsInEn
         const char16_t* period;
         const char* number;
         const char* chip;
-    } expected[] = {{u"مارس 2025", "PAY-2025-03", "Approved"},
-                    {u"يناير 2025", "PAY-2025-01", "Paid"},
-                    {u"ديسمبر 2024", "PAY-2024-12", "Draft"}};
+    } expected[] = {{u"March 2025", "PAY-2025-03", "Approved"},
+                    {u"January 2025", "PAY-2025-01", "Paid"},
+                    {u"December 2024", "PAY-2024-12", "Draft"}};
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(card(s, row, card_roles::title), QString::fromUtf16(expected[row].period)) << row;
         EXPECT_EQ(card(s, row, card_roles::subtitle), QString::fromLatin1(expected[row].number)) << row;

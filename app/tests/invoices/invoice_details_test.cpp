@@ -70,7 +70,10 @@ TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
         ASSERT_TRUE(d);
         for (const char* name : {"invoiceDetailsSubtotal", "invoiceDetailsTotal", "invoiceDetailsRemaining"}) {
             const QString text = in<QLabel>(d, name)->text();
-            EXPECT_EQ(plain(text), QStringLiteral("150 ج.س")) << name;
+            // English names the currency by its code.
+            EXPECT_EQ(plain(text), locale.language() == QLocale::English ? QStringLiteral("150 SDG")
+                                                                         : QStringLiteral("150 ج.س"))
+                << name;
             EXPECT_EQ(text.isRightToLeft(), locale.textDirection() == Qt::RightToLeft) << name;
         }
         d->closeHost();

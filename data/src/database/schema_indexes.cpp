@@ -104,14 +104,6 @@ const std::vector<QString>& schemaIndexStatements() {
         // sale's debt and stock movements have no entry of their own) stay out.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_original_linked\" ON \"transactions\" "
                        "(\"original_transaction_id\") WHERE \"original_transaction_id\" IS NOT NULL;"),
-        // The reversal that hands a corrected invoice's payments on to its
-        // replacement, found when that draft is posted; reversals alone. The
-        // metadata is free text to the table (an entry brought in may hold
-        // anything): text that is no JSON indexes as nothing, never refuses a row.
-        QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"idx_transactions_replacement_linked\" ON \"transactions\" "
-            "(json_extract(CASE WHEN json_valid(\"metadata\") THEN \"metadata\" END, "
-            "'$.replacement_invoice_id')) WHERE \"original_transaction_id\" IS NOT NULL;"),
         // Every posted invoice has its entry (and nearly every one its debt,
         // below): an index of the linked rows alone would hold nearly as many.
         QStringLiteral(

@@ -103,18 +103,24 @@ std::vector<InvoiceService::CarriedPayment> InvoiceService::_takeBackCounterPaym
 }
 
 QString InvoiceService::carriedPaymentsSql() {
-    // The expression of idx_transactions_replacement_linked, so the index finds it.
-    return QStringLiteral("SELECT metadata FROM transactions WHERE original_transaction_id IS NOT NULL "
+    // Reversals alone, through idx_transactions_original_linked; an index over
+    // the metadata's JSON would make the file unreadable wherever the schema is
+    // not trusted (backups, imports), where JSON functions are refused.
+    // A range on the column (every id is text) lets the planner take that index.
+    return QStringLiteral("SELECT rowid, metadata FROM transactions WHERE original_transaction_id >= '' "
                           "AND json_extract(CASE WHEN json_valid(metadata) THEN metadata END, "
                           "'$.replacement_invoice_id') = ? "
-                          "AND status = 'posted' AND deleted_at IS NULL ORDER BY rowid");
+                          "AND status = 'posted' AND deleted_at IS NULL");
 }
 
 Invoice InvoiceService::_recordCarriedPayments(Invoice invoice) {
-    const auto rows = _db.select(carriedPaymentsSql(), {invoice.id});
+    auto rows = _db.select(carriedPaymentsSql(), {invoice.id});
+    // Oldest first: the index gives them in the order of the reversed entries' ids.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.at(0).toInt() < b.at(0).toInt(); });
     const bool isSales = isSalesInvoiceType(invoice.invoiceType);
     for (const auto& r : rows) {
-        const auto metadata = nlohmann::ordered_json::parse(r.at(0).toText().toStdString(), nullptr, false);
+        const auto metadata = nlohmann::ordered_json::parse(r.at(1).toText().toStdString(), nullptr, false);
         if (!metadata.is_object() || !metadata.contains(kCarriedKey) || !metadata[kCarriedKey].is_array())
             continue;
         for (const auto& p : metadata[kCarriedKey]) {

@@ -97,9 +97,13 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
         refreshAlerts();
         rebuildBody();
     }));
+    // A profile switch also resets the workspace around this page: the chrome
+    // is rebuilt once that is done, never in the middle of it.
     _subscriptions.push_back(container.listen(activeRoleProvider, [this](const auto&) {
-        rebuildChrome();
-        rebuildBody();
+        QTimer::singleShot(0, this, [this] {
+            rebuildChrome();
+            rebuildBody();
+        });
     }));
     _subscriptions.push_back(container.listen(syncStatusProvider, [this](const auto&) { rebuildChrome(); }));
     _subscriptions.push_back(

@@ -261,8 +261,11 @@ void PayrollRunDetailScreen::showRun(const PayrollRunView& view) {
     _view = view;
     const PayrollRun& run = view.run;
     const bool draft = run.status == u"draft";
-    _appBar->setTitle(text(QStringLiteral(u"رواتب")) + u' ' + text(payrollMonthName(int(run.periodMonth))) +
-                      u' ' + QString::number(run.periodYear));
+    // English month names run longer: on a phone "Payroll" would push the
+    // year out of the bar, and the month alone names the run on this screen.
+    const QString month = text(payrollMonthName(int(run.periodMonth))) + u' ' + QString::number(run.periodYear);
+    _appBar->setTitle(_locale.language() == QLocale::English ? month
+                                                             : text(QStringLiteral(u"رواتب")) + u' ' + month);
     _payslipsButton->setEnabled(!view.lines.empty());
     _deleteButton->setVisible(draft);
     _model->setRun(view);
