@@ -138,7 +138,7 @@ void CloudSyncBadge::refresh() {
         _first->setText(state.lastSync);
     }
     if (state.backupPercent) {
-        _second->setText(AppText::of(locale(), QStringLiteral("النسخ التلقائي اليومي")) +
+        _second->setText(AppText::of(_language, QStringLiteral("النسخ التلقائي اليومي")) +
                          QStringLiteral(" %1%").arg(*state.backupPercent));
         _backupBar->setValue(*state.backupPercent);
     } else {
