@@ -2,6 +2,7 @@
 #include "repositories/debt_list_queries.h"
 
 #include "database/app_database.h"
+#include "repositories/joined_contact_rows.h"
 
 namespace tamvoria {
 
@@ -15,24 +16,7 @@ QString debtListSelect() {
 }
 
 std::vector<DebtListRow> readDebtListRows(const std::vector<ResultRow>& rows) {
-    std::vector<DebtListRow> out;
-    if (rows.empty())
-        return out;
-    out.reserve(rows.size());
-    const auto debtAt = Debt::schema().resultIndices(rows.front().names(), QStringLiteral("d"));
-    const auto contactAt = Contact::schema().resultIndices(rows.front().names(), QStringLiteral("c"));
-    const int rowidAt = rows.front().indexOf(QStringLiteral("row_id"));
-    const int contactIdAt = rows.front().indexOf(QStringLiteral("c.id"));
-    for (const auto& r : rows) {
-        DebtListRow& item = out.emplace_back();
-        item.rowid = r.at(rowidAt).toInt();
-        Debt::schema().readInto(&item.debt, r, debtAt);
-        if (!r.at(contactIdAt).isNull()) {
-            item.contact.emplace();
-            Contact::schema().readInto(&*item.contact, r, contactAt);
-        }
-    }
-    return out;
+    return readJoinedWithContacts(rows, &DebtListRow::debt, QStringLiteral("d"), QStringLiteral("row_id"));
 }
 
 const QString kDebtListOrder = QStringLiteral(" ORDER BY d.debt_date DESC, d.rowid DESC");

@@ -5,6 +5,7 @@
 
 #include "database/app_database.h"
 #include "decimal_utils/double_text.h"
+#include "repositories/joined_contact_rows.h"
 #include "repositories/parties_queries.h"
 #include "services/audit_service.h"
 #include "tables/debt_rules.h"
@@ -28,22 +29,7 @@ std::vector<DebtWithContact> debtsWithContacts(AppDatabase& db, const QString& t
     }
     sql += QStringLiteral(" ORDER BY d.debt_date DESC");
     const auto rows = db.select(sql, args);
-    std::vector<DebtWithContact> out;
-    if (rows.empty())
-        return out;
-    out.reserve(rows.size());
-    const auto debtAt = Debt::schema().resultIndices(rows.front().names(), QStringLiteral("d"));
-    const auto contactAt = Contact::schema().resultIndices(rows.front().names(), QStringLiteral("c"));
-    const int contactIdAt = rows.front().indexOf(QStringLiteral("c.id"));
-    for (const auto& r : rows) {
-        DebtWithContact& item = out.emplace_back();
-        Debt::schema().readInto(&item.debt, r, debtAt);
-        if (!r.at(contactIdAt).isNull()) {
-            item.contact.emplace();
-            Contact::schema().readInto(&*item.contact, r, contactAt);
-        }
-    }
-    return out;
+    return readJoinedWithContacts(rows, &DebtWithContact::debt, QStringLiteral("d"));
 }
 
 void writeDebtBalance(AppDatabase& db, const QString& debtId, const DebtBalance& balance,

@@ -4,6 +4,7 @@
 #include "repositories/invoice_list_page.h"
 
 #include "database/app_database.h"
+#include "repositories/joined_contact_rows.h"
 #include "services/global_search.h"
 #include "tables/invoice_rules.h"
 
@@ -79,20 +80,8 @@ std::vector<InvoiceListRow> InvoiceListPage::select(const QString& where,
                            "i.contact_id WHERE ") +
             where.arg(filterSql()),
         args);
-    std::vector<InvoiceListRow> out;
-    if (rows.empty())
-        return out;
-    out.reserve(rows.size());
-    const auto invoiceAt = Invoice::schema().resultIndices(rows.front().names(), QStringLiteral("i"));
-    const auto contactAt = Contact::schema().resultIndices(rows.front().names(), QStringLiteral("c"));
-    const int contactIdAt = rows.front().indexOf(QStringLiteral("c.id"));
-    for (const auto& r : rows) {
-        InvoiceListRow& item = out.emplace_back();
-        item.rowid = r.at(0).toInt();
-        Invoice::schema().readInto(&item.invoice, r, invoiceAt);
-        if (!r.at(contactIdAt).isNull())
-            Contact::schema().readInto(&item.contact.emplace(), r, contactAt);
-    }
+    return readJoinedWithContacts(rows, &InvoiceListRow::invoice, QStringLiteral("i"),
+                                  QStringLiteral("list_rowid"));
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "repositories/invoice_repository.h"
 
 #include "database/app_database.h"
+#include "repositories/joined_contact_rows.h"
 #include "repositories/parties_queries.h"
 
 namespace tamvoria {
@@ -20,20 +21,7 @@ std::vector<InvoiceWithDetails> invoicesWithContacts(AppDatabase& db, const QStr
                                      "ON c.id = i.contact_id ") +
                       where + QStringLiteral(" ORDER BY i.invoice_date DESC"),
                   args);
-    std::vector<InvoiceWithDetails> out;
-    if (rows.empty())
-        return out;
-    out.reserve(rows.size());
-    const auto invoiceAt = Invoice::schema().resultIndices(rows.front().names(), QStringLiteral("i"));
-    const auto contactAt = Contact::schema().resultIndices(rows.front().names(), QStringLiteral("c"));
-    const int contactIdAt = rows.front().indexOf(QStringLiteral("c.id"));
-    for (const auto& r : rows) {
-        InvoiceWithDetails& item = out.emplace_back();
-        Invoice::schema().readInto(&item.invoice, r, invoiceAt);
-        if (!r.at(contactIdAt).isNull())
-            Contact::schema().readInto(&item.contact.emplace(), r, contactAt);
-    }
-    return out;
+    return readJoinedWithContacts(rows, &InvoiceWithDetails::invoice, QStringLiteral("i"));
 }
 
 } // namespace
