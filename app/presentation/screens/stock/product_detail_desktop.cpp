@@ -24,24 +24,11 @@ namespace tamvoria {
 
 namespace product_detail_desktop_detail {
 
-const QColor kBlue(0x1E, 0x88, 0xE5);
-const QColor kPurple(0x8E, 0x24, 0xAA);
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kRed(0xC6, 0x28, 0x28);
-const QColor kOrange(0xEF, 0x6C, 0x00);
-
-bool present(const std::optional<QString>& text) {
-    return text && !text->isEmpty();
-}
-
-// The generic name's shown value: the Arabic one when set, else the other.
-std::optional<QString> genericName(const Product& p) {
-    if (present(p.genericNameAr))
-        return p.genericNameAr;
-    if (present(p.genericName))
-        return p.genericName;
-    return std::nullopt;
-}
+const QColor& kBlue = product_detail_colors::blue;
+const QColor& kPurple = product_detail_colors::purple;
+const QColor& kGreen = product_detail_colors::green;
+const QColor& kRed = product_detail_colors::red;
+const QColor& kOrange = product_detail_colors::orange;
 
 QScrollArea* scrollHost(const QString& name) {
     auto* scroll = new QScrollArea();
@@ -174,7 +161,7 @@ void ProductDetailScreen::fillDesktop(const Product& p) {
     semiBold.setWeight(QFont::DemiBold);
     name->setFont(semiBold);
     centreRow->addWidget(name);
-    if (present(p.code)) {
+    if (presentText(p.code)) {
         QLabel* code = styledLabel(*p.code, TextStyle::bodySmall, centre, mutedTextColor(centre),
                                    QStringLiteral("detailToolbarCode"));
         code->setWordWrap(false);
@@ -243,10 +230,10 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
     names->addWidget(title);
-    if (present(p.nameAr))
+    if (presentText(p.nameAr))
         names->addWidget(styledLabel(p.name, TextStyle::bodyMedium, panel, mutedTextColor(panel),
                                      QStringLiteral("panelEnglishName")));
-    if (const auto generic = genericName(p))
+    if (const auto generic = shownGenericName(p))
         names->addWidget(styledLabel(*generic, TextStyle::bodySmall, panel, mutedTextColor(panel),
                                      QStringLiteral("panelGenericName")));
     header->addLayout(names, 1);
@@ -276,7 +263,7 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
         layout->addWidget(
             detailInfoTile(icon, tr(QString::fromUtf8(label)), value, QString::fromLatin1(name), panel));
     };
-    if (const auto generic = genericName(p))
+    if (const auto generic = shownGenericName(p))
         tile(AppIcon::label, "الاسم العلمي", *generic, "tileGeneric");
     tile(AppIcon::straighten, "الوحدة", p.unit, "tileUnit");
     if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, asStored))
@@ -289,11 +276,11 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     if (p.packUnitPrice && *p.packUnitPrice > 0)
         tile(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),
              "tilePackPrice");
-    if (present(p.category))
+    if (presentText(p.category))
         tile(AppIcon::label, "الفئة", *p.category, "tileCategory");
     if (p.taxRate > 0)
         tile(AppIcon::attachMoney, "الضريبة", percentPlain(p.taxRate), "tileTax");
-    if (present(p.barcode))
+    if (presentText(p.barcode))
         tile(AppIcon::qrCode, "الباركود", *p.barcode, "tileBarcode");
     for (const ExtraFieldRow& row : extraFieldRows(p, profile))
         layout->addWidget(detailInfoTile(
@@ -316,12 +303,12 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     }
 
     // 6. Notes, 7. unit conversion.
-    if (present(p.notes)) {
+    if (presentText(p.notes)) {
         layout->addWidget(sectionTitle(tr(QStringLiteral("ملاحظات")), panel));
         layout->addWidget(
             styledLabel(*p.notes, TextStyle::bodyMedium, panel, QColor(), QStringLiteral("panelNotes")));
     }
-    if (present(p.dispensingUnit) || present(p.packUnit)) {
+    if (presentText(p.dispensingUnit) || presentText(p.packUnit)) {
         layout->addWidget(sectionTitle(tr(QStringLiteral("تحويل الوحدات")), panel));
         layout->addWidget(styledLabel(packagingSummary(p, [this](const QString& u) { return unitLabel(u); }), TextStyle::bodyMedium, panel, QColor(),
                                       QStringLiteral("panelPackaging")));
@@ -354,16 +341,16 @@ QWidget* ProductDetailScreen::buildAdditionalInfo(const Product& p) {
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
     QVBoxLayout* rows = nullptr;
-    if (present(p.description)) {
+    if (presentText(p.description)) {
         layout->addWidget(detailCard(tr(QStringLiteral("الوصف")), &rows, page));
         rows->addWidget(styledLabel(*p.description, TextStyle::bodyMedium, page, QColor(),
                                     QStringLiteral("infoDescription")));
     }
-    if (const auto generic = genericName(p)) {
+    if (const auto generic = shownGenericName(p)) {
         layout->addWidget(detailCard(tr(QStringLiteral("الاسم العلمي")), &rows, page));
         rows->addWidget(detailInfoRow(AppIcon::label, tr(QStringLiteral("العرض الأساسي")), *generic,
                                       QStringLiteral("infoGenericPrimary")));
-        if (present(p.genericNameAr) && present(p.genericName))
+        if (presentText(p.genericNameAr) && presentText(p.genericName))
             rows->addWidget(detailInfoRow(AppIcon::language, tr(QStringLiteral("بالإنجليزية")),
                                           *p.genericName, QStringLiteral("infoGenericEnglish")));
     }

@@ -24,15 +24,11 @@ namespace tamvoria {
 
 namespace product_detail_phone_detail {
 
-const QColor kBlue(0x1E, 0x88, 0xE5);
-const QColor kPurple(0x8E, 0x24, 0xAA);
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kRed(0xC6, 0x28, 0x28);
-const QColor kOrange(0xEF, 0x6C, 0x00);
-
-bool present(const std::optional<QString>& text) {
-    return text && !text->isEmpty();
-}
+const QColor& kBlue = product_detail_colors::blue;
+const QColor& kPurple = product_detail_colors::purple;
+const QColor& kGreen = product_detail_colors::green;
+const QColor& kRed = product_detail_colors::red;
+const QColor& kOrange = product_detail_colors::orange;
 
 } // namespace product_detail_phone_detail
 
@@ -120,7 +116,7 @@ void ProductDetailScreen::fillPhone(const Product& p) {
     auto* kind = new QVBoxLayout();
     kind->addWidget(styledLabel(tr(good ? QStringLiteral("صنف") : QStringLiteral("خدمة")),
                                 TextStyle::titleMedium, body, QColor(), QStringLiteral("phoneKind")));
-    if (present(p.code))
+    if (presentText(p.code))
         kind->addWidget(styledLabel(*p.code, TextStyle::bodySmall, body, mutedTextColor(body),
                                     QStringLiteral("phoneCode")));
     head->addLayout(kind, 1);
@@ -158,7 +154,7 @@ void ProductDetailScreen::fillPhone(const Product& p) {
             rows->addWidget(detailInfoRow(AppIcon::warningAmber, tr(QStringLiteral("حد إعادة الطلب")),
                                           formatDisplayNumber(*p.reorderLevel, 4) + u' ' + p.unit,
                                           QStringLiteral("phoneReorder")));
-        if (present(p.shelfLocation))
+        if (presentText(p.shelfLocation))
             rows->addWidget(detailInfoRow(AppIcon::place, tr(QStringLiteral("موقع الصنف (الرف)")),
                                           *p.shelfLocation, QStringLiteral("phoneShelf")));
         if (low)
@@ -175,11 +171,10 @@ void ProductDetailScreen::fillPhone(const Product& p) {
     const auto row = [&](AppIcon icon, const char* label, const QString& value, const char* name) {
         rows->addWidget(detailInfoRow(icon, tr(QString::fromUtf8(label)), value, QString::fromLatin1(name)));
     };
-    if (present(p.nameAr))
+    if (presentText(p.nameAr))
         row(AppIcon::label, "الاسم بالعربية", *p.nameAr, "phoneNameAr");
-    if (present(p.genericNameAr) || present(p.genericName))
-        row(AppIcon::label, "الاسم العلمي", present(p.genericNameAr) ? *p.genericNameAr : *p.genericName,
-            "phoneGeneric");
+    if (const auto generic = shownGenericName(p))
+        row(AppIcon::label, "الاسم العلمي", *generic, "phoneGeneric");
     row(AppIcon::label, "الاسم بالإنجليزية", p.name, "phoneName");
     const UnitLabelFn labelled = [this](const QString& u) { return unitLabel(u); };
     row(AppIcon::straighten, "الوحدة", unitLabel(p.unit), "phoneUnit");
@@ -193,13 +188,13 @@ void ProductDetailScreen::fillPhone(const Product& p) {
     if (p.packUnitPrice && *p.packUnitPrice > 0)
         row(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),
             "phonePackPrice");
-    if (present(p.category))
+    if (presentText(p.category))
         row(AppIcon::label, "الفئة", *p.category, "phoneCategory");
-    if (present(p.barcode))
+    if (presentText(p.barcode))
         row(AppIcon::qrCode, "الباركود", *p.barcode, "phoneBarcode");
-    if (present(p.description))
+    if (presentText(p.description))
         row(AppIcon::description, "الوصف", *p.description, "phoneDescription");
-    if (present(p.notes))
+    if (presentText(p.notes))
         row(AppIcon::note, "ملاحظات", *p.notes, "phoneNotes");
     for (const ExtraFieldRow& extra : extraFieldRows(p, _context.container.read(businessProfileProvider)))
         rows->addWidget(detailInfoRow(extra.field == ExtraField::expiryDate ? AppIcon::event : AppIcon::label,

@@ -8,6 +8,18 @@
 
 namespace tamvoria {
 
+bool presentText(const std::optional<QString>& text) {
+    return text && !text->isEmpty();
+}
+
+std::optional<QString> shownGenericName(const Product& product) {
+    if (presentText(product.genericNameAr))
+        return product.genericNameAr;
+    if (presentText(product.genericName))
+        return product.genericName;
+    return std::nullopt;
+}
+
 bool isStockedProduct(const Product& product) {
     return product.productType == QStringLiteral("product") && product.trackInventory;
 }

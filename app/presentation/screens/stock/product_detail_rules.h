@@ -16,6 +16,20 @@
 
 namespace tamvoria {
 
+// The colours both layouts of the detail give icons, states and figures.
+namespace product_detail_colors {
+inline const QColor blue{0x1E, 0x88, 0xE5};
+inline const QColor purple{0x8E, 0x24, 0xAA};
+inline const QColor green{0x2E, 0x7D, 0x32};
+inline const QColor red{0xC6, 0x28, 0x28};
+inline const QColor orange{0xEF, 0x6C, 0x00};
+} // namespace product_detail_colors
+
+// A text field that holds something: set and not empty.
+bool presentText(const std::optional<QString>& text);
+// The generic name shown: the Arabic one when set, else the other, else none.
+std::optional<QString> shownGenericName(const Product& product);
+
 // Product type "product" that tracks inventory: it has stock, stock buttons and the delete guard.
 bool isStockedProduct(const Product& product);
 
