@@ -15,6 +15,7 @@
 #include "providers/pos_provider.h"
 #include "repositories/contact_repository.h"
 #include "repositories/product_repository.h"
+#include "routed_host.h"
 #include "services/fiscal_period_service.h"
 #include "services/stock_service.h"
 #include "tables/debt_payments.h"
@@ -199,16 +200,9 @@ class PosScreenTest : public RoutedWindowTest<PosTest> {
                                     AppRouter& router) -> QWidget* {
             if (r.screen == QStringLiteral("ContactFormScreen"))
                 return contactForm(router);
-            auto* page = new QLabel(r.screen);
-            page->setObjectName(r.screen);
-            return page;
+            return standInPage(r.screen);
         };
-        router = AppRouter::create(std::move(config), host.get());
-        auto* layout = new QVBoxLayout(host.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->view());
-        host->resize(size);
-        host->show();
+        router = routedHost(std::move(config), host.get(), size);
         settle();
     }
     ScreenContext context() { return ScreenContext{c(), *router, locale}; }

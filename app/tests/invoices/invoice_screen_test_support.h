@@ -11,6 +11,7 @@
 #include "presentation/widgets/snack_bar.h"
 #include "providers/platform_providers.h"
 #include "recording_date_picker.h"
+#include "routed_host.h"
 
 #include <QListView>
 #include <QTableView>
@@ -41,16 +42,9 @@ class InvoiceScreenTest : public RoutedWindowTest<InvoiceFormTest> {
             }
             if (r.screen == QStringLiteral("ContactFormScreen"))
                 return contactPage(router);
-            auto* page = new QLabel(r.screen);
-            page->setObjectName(r.screen);
-            return page;
+            return standInPage(r.screen);
         };
-        router = AppRouter::create(std::move(config), host.get());
-        auto* layout = new QVBoxLayout(host.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->view());
-        host->resize(size);
-        host->show();
+        router = routedHost(std::move(config), host.get(), size);
         settle();
         router->push(location);
         settle();

@@ -14,6 +14,7 @@
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/widgets/snack_bar.h"
 #include "provider_test_support.h"
+#include "routed_host.h"
 #include "providers/invoice_providers.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/providers.h"
@@ -103,16 +104,9 @@ class InvoiceScreensTest : public ContainerTest {
             if (QWidget* page = otherScreen ? otherScreen(r, s, ScreenContext{c(), router, locale}) : nullptr)
                 return page;
             visited << s.location;
-            auto* page = new QLabel(r.screen);
-            page->setObjectName(r.screen);
-            return page;
+            return standInPage(r.screen);
         };
-        router = AppRouter::create(std::move(config), host.get());
-        auto* layout = new QVBoxLayout(host.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->view());
-        host->resize(width, 820);
-        host->show();
+        router = routedHost(std::move(config), host.get(), QSize(width, 820));
         settle();
         auto* screen = host->findChild<InvoicesScreen*>();
         if (screen)
