@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QSize>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 

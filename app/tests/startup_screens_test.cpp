@@ -106,15 +106,23 @@ TEST_F(MissingCompanyFilePageTest, RestoringPutsTheNewestBackupInPlace) {
     ASSERT_FALSE(backup.isEmpty());
     QString shownPath;
     QString listed;
+    QString status;
+    bool chosenShown = false;
     whenShown<MissingCompanyFilePage>(searchedPage, [&](MissingCompanyFilePage& page) {
         shownPath = page.findChild<QLabel*>(QStringLiteral("missingFilePath"))->text();
         auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
         listed = list->currentIndex().data().toString();
+        status = page.findChild<QLabel*>(QStringLiteral("missingFileStatus"))->text();
+        // The chosen card is drawn with its border only while the list has the focus.
+        chosenShown = list->hasFocus();
         click(page, "restoreCopyButton");
     });
     EXPECT_EQ(ask(), MissingCompanyFileAnswer::restored);
     EXPECT_TRUE(shownPath.contains(dbPath()));
     EXPECT_TRUE(listed.contains(QStringLiteral("2025-03-01 09:00"))) << listed.toStdString();
+    EXPECT_TRUE(chosenShown);
+    // The only copy holds the company alone: the page does not claim it chose one with data.
+    EXPECT_TRUE(status.contains(QStringLiteral("لا تحوي أيٌّ منها بيانات"))) << status.toStdString();
     auto db = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
     EXPECT_EQ(db->getCurrentTenant()->companyName, QStringLiteral("بقالة النيل"));
     EXPECT_TRUE(accounts.isSetupComplete());

@@ -82,7 +82,6 @@ std::vector<InvoiceListRow> InvoiceListPage::select(const QString& where,
         args);
     return readJoinedWithContacts(rows, &InvoiceListRow::invoice, QStringLiteral("i"),
                                   QStringLiteral("list_rowid"));
-    return out;
 }
 
 std::vector<InvoiceListRow> InvoiceListPage::page(const std::optional<InvoiceListRow>& after,

@@ -19,6 +19,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tamvoria {
 
 namespace missing_file_page_detail {
@@ -216,8 +218,11 @@ void MissingCompanyFilePage::showCopies() {
         _copyRows->appendRow(row);
     }
     _copyList->setVisible(!_copies.empty());
-    if (const auto offered = offeredCompanyCopy(_copies))
+    if (const auto offered = offeredCompanyCopy(_copies)) {
         _copyList->setCurrentIndex(_copyRows->index(int(*offered), 0));
+        // The chosen copy is drawn as chosen only where the list has the focus.
+        _copyList->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QFuture<void> MissingCompanyFilePage::watchSearch() {
@@ -231,8 +236,12 @@ QFuture<void> MissingCompanyFilePage::watchSearch() {
         _copies.clear(); // an unreadable folder offers no copy; the other answers stay
     }
     showCopies();
-    if (!_copies.empty())
+    const bool anyHoldsData =
+        std::any_of(_copies.begin(), _copies.end(), [](const CompanyCopy& c) { return c.holdsData(); });
+    if (anyHoldsData)
         setBusy(false, text(QStringLiteral("نسخ هذه الشركة، الأحدث أولاً. اختيرت أحدث نسخة تحوي بيانات:")));
+    else if (!_copies.empty())
+        setBusy(false, text(QStringLiteral("نسخ هذه الشركة، الأحدث أولاً. لا تحوي أيٌّ منها بيانات، فاختيرت أحدثها:")));
     else
         setBusy(false, text(QStringLiteral("لا توجد نسخة احتياطية لهذه الشركة في:")) + u'\n' +
                            missing_file_page_detail::pathLine(_backupFolder));
