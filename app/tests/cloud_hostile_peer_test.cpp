@@ -2,14 +2,22 @@
 // hundred thousand levels deep, answers far larger than any the service
 // sends (announced or not), and downloads larger than their listing. Each
 // is refused with the client's usual errors, promptly and without the
-// process's memory growing by the size of what was sent.
+// process's memory growing by the size of what was sent. Endless chunked
+// answers come from a peer on a thread of its own, which sends faster than
+// the client reads.
 #include "cloud_test_support.h"
 #include "core/services/cloud_credentials_manager.h"
 #include "core/services/tamvoria_cloud_service.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <future>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -105,39 +113,108 @@ TEST_F(CloudHostilePeerTest, AHundredMegabytesOfJsonAreRefusedPromptly) {
     awaitError<CloudResponseError>(listing);
 }
 
+// A peer that answers every request with a chunked body that does not end,
+// written from a thread of its own as fast as the socket takes it: unlike the
+// scripted peer, which shares the client's thread and so waits for it, this
+// one can outrun the client's reading, as a peer on a fast link would.
+class FloodingPeer {
+  public:
+    explicit FloodingPeer(int status, QByteArray contentType = "application/json") {
+        std::promise<quint16> listening;
+        std::future<quint16> port = listening.get_future();
+        _thread.reset(QThread::create([this, status, contentType, promise = std::move(listening)]() mutable {
+            serve(status, contentType, promise);
+        }));
+        _thread->start();
+        _port = port.get();
+    }
+    ~FloodingPeer() {
+        _stop = true;
+        _thread->wait();
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(_port); }
+    // The body bytes written so far, over every connection.
+    qint64 sent() const { return _sent; }
+
+    // Beyond any cap the client has, and more than a test process may hold.
+    static constexpr qint64 kBodyBytes = 2LL * 1024 * 1024 * 1024;
+
+  private:
+    void serve(int status, const QByteArray& contentType, std::promise<quint16>& listening) {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        listening.set_value(server.serverPort());
+        const QByteArray chunk(64 * 1024, ' ');
+        const QByteArray framed = QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        while (!_stop) {
+            if (!server.waitForNewConnection(20))
+                continue;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            QByteArray request;
+            while (!_stop && !request.contains("\r\n\r\n") &&
+                   socket->state() == QAbstractSocket::ConnectedState)
+                if (socket->waitForReadyRead(20))
+                    request += socket->readAll();
+            socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: " + contentType +
+                          "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+            qint64 written = 0;
+            while (!_stop && written < kBodyBytes && socket->state() == QAbstractSocket::ConnectedState) {
+                if (socket->bytesToWrite() < 1024 * 1024) {
+                    socket->write(framed);
+                    written += chunk.size();
+                    _sent += chunk.size();
+                } else {
+                    socket->waitForBytesWritten(20);
+                }
+            }
+            socket->abort();
+        }
+    }
+
+    std::unique_ptr<QThread> _thread;
+    std::atomic<bool> _stop{false};
+    std::atomic<qint64> _sent{0};
+    quint16 _port = 0;
+};
+
 // Chunked answers carry no length to check up front: the caps must hold as
 // the chunks arrive, or a peer that never stops fills the memory.
 TEST_F(CloudHostilePeerTest, ChunkedAnswersAreCutOffAtTheirCapsAsTheyArrive) {
-    // 512 MiB in chunks of 16 KiB, far beyond every cap, sent only as fast as it is taken in.
-    const ScriptedReply endless{
-        .body = QByteArray(16 * 1024, ' '), .bodyRepeats = 32 * 1024, .chunked = true};
-    const auto refusedPromptly = [](auto future) {
+    const auto refusedPromptly = [](const FloodingPeer& peer, auto future) {
         QElapsedTimer timer;
         timer.start();
         const qint64 growth = peakGrowthWhile(future);
         EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_LT(growth, 100LL * 1024 * 1024) << growth;
+        // Reading stopped at the cap: the peer handed over little more than
+        // the cap and what the sockets between hold.
+        EXPECT_LT(peer.sent(), 64LL * 1024 * 1024) << peer.sent();
         awaitError<CloudResponseError>(future);
+    };
+    const auto clientOf = [this](const FloodingPeer& peer) {
+        auto client = std::make_unique<CloudApiClient>(
+            CloudApiSettings{.baseUrl = peer.baseUrl(), .requestTimeout = 20s, .transferTimeout = 20s});
+        client->setToken(server.accountToken);
+        return client;
     };
     {
         SCOPED_TRACE("a JSON answer");
-        server.script("GET", QStringLiteral("/backups/key"), endless);
-        refusedPromptly(client.getBackupKey());
+        FloodingPeer peer(200);
+        const auto client = clientOf(peer);
+        refusedPromptly(peer, client->getBackupKey());
     }
     for (const int status : {500, 403}) {
         SCOPED_TRACE(QStringLiteral("an error body with status %1").arg(status).toStdString());
-        ScriptedReply refused = endless;
-        refused.status = status;
-        server.script("POST", QStringLiteral("/viewer/pair"), refused);
-        refusedPromptly(client.pairViewer(QStringLiteral("PAIR")));
+        FloodingPeer peer(status);
+        const auto client = clientOf(peer);
+        refusedPromptly(peer, client->pairViewer(QStringLiteral("PAIR")));
     }
     {
         SCOPED_TRACE("a download past its listed size");
-        ScriptedReply file = endless;
-        file.contentType = "application/octet-stream";
-        server.script("GET", QStringLiteral("/backups/b1"), file);
+        FloodingPeer peer(200, "application/octet-stream");
         const QStringList before = privateTempFolders();
-        refusedPromptly(client.downloadBackup(QStringLiteral("b1"), 1024 * 1024));
+        const auto client = clientOf(peer);
+        refusedPromptly(peer, client->downloadBackup(QStringLiteral("b1"), 1024 * 1024));
         EXPECT_EQ(privateTempFolders(), before);
     }
 }

@@ -8,12 +8,14 @@
 #include "core/services/pdf_service/qt_pdf_delivery_platform.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/app_errors.h"
+#include "pdf_sample_documents.h"
 #include "pdf_test_support.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -292,6 +294,38 @@ TEST_F(PdfDeliveryTest, PreviewsOpenedAndLeftQuicklyTakeDownTheViewThenTheDocume
             // The document has no name of its own.
             EXPECT_EQ(gone, (QStringList{QStringLiteral("previewPdfView"), QString(),
                                          QStringLiteral("previewPdfBuffer")}));
+        }
+    }
+}
+
+// Fitted to the width, a one-page invoice at a phone's width is about as tall
+// as the window: at some heights it fits only once the scroll bar is gone,
+// and a scroll bar shown as needed then comes and goes without end, each turn
+// resizing the view again while the window stands still.
+TEST_F(PdfDeliveryTest, ANarrowInvoicePreviewSettlesAtEveryHeight) {
+    screen->resize(535, 700);
+    screen->show();
+    const QByteArray pdf = PdfService::generateInvoicePdf(sampleInvoice(3));
+    PdfService::previewPdf(context, pdf, QStringLiteral("invoice_INV-2025-00012"));
+    auto* page = shownWindow<PdfPreviewPage>(QStringLiteral("pdfPreviewPage"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->document()->status() == QPdfDocument::Status::Ready; }));
+    auto* view = page->findChild<QPdfView*>(QStringLiteral("previewPdfView"));
+    ASSERT_TRUE(view);
+    struct ResizeCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Resize;
+            return false;
+        }
+    } resizes;
+    view->viewport()->installEventFilter(&resizes);
+    for (const int width : {520, 535, 550}) {
+        for (int height = 700; height <= 860; height += 3) {
+            resizes.count = 0;
+            page->resize(width, height);
+            QTest::qWait(5);
+            ASSERT_LE(resizes.count, 2) << width << " x " << height;
         }
     }
 }

@@ -274,6 +274,9 @@ QNetworkRequest CloudApiClient::request(const QString& path, bool jsonHeaders) c
         req.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
     if (jsonHeaders)
         req.setRawHeader("Content-Type", "application/json");
+    // A body of known length goes out as it is, without a copy first; the
+    // request then starts on the event loop's next turn (see send()).
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     return req;
 }
 
@@ -297,6 +300,13 @@ QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteA
     // dry: a chunked answer that never ends would fill the memory before the
     // cap below is ever checked. With one, reading waits for this side.
     reply->setReadBufferSize(cloud_api_detail::kReadBufferBytes);
+    // Qt passes the bound on only to a request that has already gone to its
+    // HTTP thread, and a request with a body goes there on the event loop's
+    // next turn: the bound is passed on again right after it, before any
+    // answer can be read (once the answer flows, that thread reads on without
+    // turning to its queue).
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(cloud_api_detail::kReadBufferBytes); }, Qt::QueuedConnection);
 
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);

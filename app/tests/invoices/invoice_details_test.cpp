@@ -138,7 +138,7 @@ TEST_F(InvoiceDetailsTest, ACorrectionOpensTheNewDraftAndAnEmptyReasonIsRefused)
               QStringLiteral("تم إلغاء الفاتورة وإنشاء مسودة تصحيح جديدة برقم ") + draft.invoiceNumber);
 }
 
-TEST_F(InvoiceDetailsTest, DISABLED_ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysWhyNot) {
+TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysWhyNot) {
     withRole(AppRole::owner);
     // Paid at the counter without a customer: corrected like any other, the
     // dialog telling that its payment comes back on the draft and that the

@@ -73,6 +73,12 @@ PdfPreviewPage::PdfPreviewPage(const PdfActionsContext& context, const QByteArra
     _view->setObjectName(QStringLiteral("previewPdfView"));
     _view->setPageMode(QPdfView::PageMode::MultiPage);
     _view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    // Fitted to the width, the pages grow taller as the view grows wider: at
+    // heights where they fit only without the scroll bar, showing it as needed
+    // would narrow the view, hide it, widen the view and show it again without
+    // end, with the window frozen. It stays, so the width never changes.
+    _view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _view->setDocument(_document);
 
     auto* layout = new QVBoxLayout(this);

@@ -59,8 +59,10 @@ QColor invoiceKindColor(const QString& invoiceType) {
 QString invoicePartyText(const Invoice& invoice, const std::optional<Contact>& contact) {
     if (contact)
         return contact->name;
-    return isSalesInvoiceType(invoice.invoiceType) ? QStringLiteral("بدون عميل")
-                                                   : QStringLiteral("بدون مورد");
+    // A return takes back a sale: its party is a customer too.
+    return isSalesInvoiceType(invoice.invoiceType) || isReturnInvoiceType(invoice.invoiceType)
+               ? QStringLiteral("بدون عميل")
+               : QStringLiteral("بدون مورد");
 }
 
 bool canCorrectInvoices(AppRole role) {

@@ -30,7 +30,7 @@ QString invoiceStatusChipText(const QString& status, const QLocale& locale);
 // Green for a sale, orange for a return, red for the rest.
 QColor invoiceKindColor(const QString& invoiceType);
 
-// The contact's name, else "بدون عميل" for a sale and "بدون مورد" otherwise.
+// The contact's name, else "بدون عميل" for a sale or a sales return and "بدون مورد" otherwise.
 QString invoicePartyText(const Invoice& invoice, const std::optional<Contact>& contact);
 
 // What the details sheet offers, decided from the status, then the type, then the role.

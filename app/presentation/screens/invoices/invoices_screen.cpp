@@ -92,8 +92,6 @@ PagedList<InvoiceListRow>* InvoicesScreen::makeList() {
     ProviderContainer& c = _context.container;
     const QLocale locale = _context.locale;
     const QString paidWord = tr(QStringLiteral("مدفوع:"));
-    const QString noCustomer = tr(QStringLiteral("بدون عميل"));
-    const QString noVendor = tr(QStringLiteral("بدون مورد"));
     const QString insuredWord = tr(QStringLiteral("تأمين"));
     return new PagedList<InvoiceListRow>(
         c.read(databaseProvider), invoiceListQueries(holdValue(c, databaseProvider), std::nullopt, _filter),
@@ -112,10 +110,10 @@ PagedList<InvoiceListRow>* InvoicesScreen::makeList() {
                   return QVariant::fromValue(tags);
               }
               case card_roles::subtitle: {
-                  const QString party = r.contact
-                                            ? r.contact->name
-                                            : (isSalesInvoiceType(i.invoiceType) ? noCustomer : noVendor);
-                  return party + QStringLiteral("  ·  ") + invoiceDateText(i.invoiceDate);
+                  // A contact's name as stored; the words for none in the language shown.
+                  const QString party = invoicePartyText(i, r.contact);
+                  return (r.contact ? party : AppText::of(locale, party)) + QStringLiteral("  ·  ") +
+                         invoiceDateText(i.invoiceDate);
               }
               case card_roles::icon:
                   return int(isReturnInvoiceType(i.invoiceType)  ? AppIcon::assignmentReturn
