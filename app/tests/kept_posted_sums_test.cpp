@@ -292,7 +292,7 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
 }
 
 // A file offered for restoring or importing may carry our triggers, to the
-// letter, and no other: one changed by a single character is refused.
+// letter, and no other: one changed by a word or a space is refused.
 TEST_F(KeptPostedSumsTest, OnlyOurOwnTriggersPassTheInspection) {
     const QString backup = dir.filePath(QStringLiteral("own.tamvoria"));
     writeBackup(*db, backup, {});
@@ -303,7 +303,9 @@ TEST_F(KeptPostedSumsTest, OnlyOurOwnTriggersPassTheInspection) {
     QString changed = ours.sql;
     changed.replace(QStringLiteral("'posted'"), QStringLiteral("'draft'"));
     ASSERT_NE(changed, ours.sql);
-    for (const QString& sql : {changed, ours.sql + QStringLiteral(" ")}) {
+    // Another meaning, or only another spacing.
+    for (const QString& sql :
+         {changed, QString(ours.sql).replace(QStringLiteral("BEGIN "), QStringLiteral("BEGIN  "))}) {
         const QString hostile = dir.filePath(QStringLiteral("hostile.tamvoria"));
         QFile::remove(hostile);
         ASSERT_TRUE(QFile::copy(backup, hostile));
