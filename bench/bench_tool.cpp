@@ -5,9 +5,11 @@
 //   crash <folder> <rounds> <seed>            the SIGKILL crash test
 //   sale-pages <file> <scratch folder>        the pages a sale writes, by table and index
 //   sale-statements <file> <scratch folder>   the statements a sale runs, and their time
-//   upgrade <file>                            opens a set for writing once: its schema and indexes as today
+//   upgrade <file>                            opens a set for writing once: its schema, indexes and kept
+//                                             posted sums as today
 #include "crash_test.h"
 #include "database/app_database.h"
+#include "database/shared_queries.h"
 #include "ledger_export.h"
 #include "sale_pages.h"
 #include "sale_statements.h"
@@ -69,7 +71,8 @@ int runCommand(const QStringList& args) {
         return printSaleStatements(args[2], args[3], 50);
     if (command == u"upgrade" && args.size() == 3) {
         auto db = tamvoria::AppDatabase::forPath(args[2]);
-        db->select(QStringLiteral("SELECT 1"));
+        // A set made before the file kept its posted sums reads its ledger once and keeps them.
+        db->getPostedAccountTotals(kShopTenant, std::nullopt, QDateTime::currentDateTime());
         db->close();
         return 0;
     }

@@ -4,10 +4,12 @@
 // or a handle on the rollback journal falls back to reading; closing the
 // handle calls the reading off.
 #include "services/global_search.h"
+#include "services/global_search_build.h"
 #include "services/global_search_records.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 
 using namespace tamvoria;
@@ -110,6 +112,29 @@ TEST_F(SearchReadAheadTest, ClosingTheHandleCallsTheReadingOff) {
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(titles(*handle, QStringLiteral("INV-00007")), QStringList{QStringLiteral("INV-00007")});
     EXPECT_EQ(fullReads(*handle), 1);
+}
+
+TEST_F(SearchReadAheadTest, AQuitWhileTheReadingRunsLeavesNoSideFiles) {
+    auto handle = AppDatabase::forPath(dbPath());
+    std::atomic<bool> reading{false};
+    // A reading that holds its snapshot until it is called off, as a large
+    // company's does for seconds after start.
+    handle->withConnection([&](SqliteConnection& c) {
+        handle->searchRecords().build = std::make_unique<BackgroundSearchBuild>(
+            c.path(), QStringLiteral("t1"), 0,
+            [&](SqliteConnection& reader, GlobalSearchRecords&, const std::atomic<bool>& calledOff) {
+                reader.select(QStringLiteral("SELECT count(*) FROM invoices"));
+                reading = true;
+                while (!calledOff)
+                    QThread::msleep(1);
+            });
+    });
+    while (!reading)
+        QThread::msleep(1);
+    ASSERT_TRUE(QFileInfo::exists(dbPath() + QStringLiteral("-wal")));
+    handle->close();
+    for (const char* side : {"-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QString::fromLatin1(side))) << side;
 }
 
 } // namespace

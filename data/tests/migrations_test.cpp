@@ -3,6 +3,7 @@
 // later steps add, which is what those versions held.
 #include "core/logger.h"
 #include "database/database_errors.h"
+#include "database/kept_posted_sums.h"
 #include "database/migrations.h"
 #include "database/schema_indexes.h"
 #include "test_support.h"
@@ -143,9 +144,12 @@ class MigrationTest : public DbTest {
     }
     QStringList tableNames() {
         QStringList names;
+        // The posted sums the file keeps for itself are no part of the schema's tables.
+        const auto& kept = keptPostedSumsTableNames();
         for (const auto& r : db->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                                        "AND name != 'sqlite_sequence' ORDER BY rowid")))
-            names << r.at(0).toText();
+            if (std::find(kept.begin(), kept.end(), r.at(0).toText()) == kept.end())
+                names << r.at(0).toText();
         return names;
     }
     int version() {

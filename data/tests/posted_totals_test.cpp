@@ -279,7 +279,7 @@ TEST_F(KeptTotals, RowsTheTotalsCannotHoldAreAnsweredBySql) {
     EXPECT_FALSE(kept(*db));
 }
 
-TEST_F(KeptTotals, DaysFollowLocalMidnightsAcrossDaylightSavingAndAZoneChange) {
+TEST_F(KeptTotals, AnswersStayExactAcrossDaylightSavingAndAZoneChange) {
     ScopedTimeZone berlin("Europe/Berlin");
     // Summer time began at 02:00 on 2025-03-30: that day had 23 hours.
     for (const QDateTime& when :
@@ -293,7 +293,7 @@ TEST_F(KeptTotals, DaysFollowLocalMidnightsAcrossDaylightSavingAndAZoneChange) {
     EXPECT_DOUBLE_EQ(totals(at(2025, 3, 30, 1), at(2025, 3, 30, 4)), 2.0);
     EXPECT_DOUBLE_EQ(totals(at(2025, 3, 29), endOfDay(2025, 3, 31)), 6.0);
     {
-        // The shop's machine moves to another zone: its midnights cut the days kept.
+        // The shop's machine moves to a zone half an hour off: its midnights cut the hours kept.
         ScopedTimeZone kolkata("Asia/Kolkata");
         postedSale(2, at(2025, 3, 30, 4, 30));
         EXPECT_DOUBLE_EQ(

@@ -12,6 +12,7 @@
 #include "core/utils/app_errors.h"
 #include "core/utils/private_temp_folder.h"
 #include "database/app_database.h"
+#include "database/kept_posted_sums.h"
 #include "services/stock_service.h"
 #include "services/system_account.h"
 
@@ -472,12 +473,7 @@ DatabaseValidationResult DataTransferService::validateDatabaseFile(const QString
         const auto check = conn->select(QStringLiteral("PRAGMA integrity_check"));
         const QString integrity =
             check.empty() ? QString() : check.front()[QStringLiteral("integrity_check")].toText();
-        const qint64 active =
-            conn->select(
-                    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"))
-                .at(0)
-                .at(0)
-                .toInt();
+        const qint64 active = foreignTriggersAndViews(*conn);
 
         result.userVersion = version;
         result.tables = tables;

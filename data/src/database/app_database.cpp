@@ -96,6 +96,10 @@ void AppDatabase::dropConnection() {
         }
     }
     _versionProbe.reset();
+    // The search records' read-ahead holds a connection of its own: while it
+    // is open the file cannot leave the log, and a quick quit would leave the
+    // side files behind.
+    _searchRecords->reset();
     if (_conn && _journalMode == JournalMode::writeAheadLog)
         leaveWriteAheadLog(*_conn);
     _journalMode = JournalMode::rollback;

@@ -75,6 +75,18 @@ void ExactSum::add(double amount) {
     exactAdd128(_restHigh, _restLow, high, low);
 }
 
+ExactSum ExactSum::ofThousandths(qint64 thousandths) {
+    ExactSum sum;
+    sum._thousandths = thousandths;
+    return sum;
+}
+
+std::optional<qint64> ExactSum::thousandths() const {
+    if (_restHigh != 0 || _restLow != 0)
+        return std::nullopt;
+    return _thousandths;
+}
+
 ExactSum& ExactSum::operator+=(const ExactSum& other) {
     _thousandths += other._thousandths;
     exactAdd128(_restHigh, _restLow, other._restHigh, other._restLow);

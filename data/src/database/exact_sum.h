@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 namespace tamvoria {
 
 class ExactSum {
@@ -22,6 +24,11 @@ class ExactSum {
     void add(double amount);
     ExactSum& operator+=(const ExactSum& other);
     ExactSum& operator-=(const ExactSum& other);
+
+    // A sum of whole thousandths, as the company file keeps them (kept_posted_sums.h).
+    static ExactSum ofThousandths(qint64 thousandths);
+    // The sum as a count of thousandths, when it holds nothing finer.
+    std::optional<qint64> thousandths() const;
 
     // The sum rounded once to the nearest double (when it mixes both kinds of
     // amount, each part is rounded once and the two are added).

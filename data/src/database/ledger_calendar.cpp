@@ -1,9 +1,5 @@
-// Local days by their second bounds. Qt's local-time conversion is slow next to
-// the scan that asks for days, so a day is worked out once and then found by
-// its bounds.
+// Hours by their second bounds; a posting mostly lands in the hour found last.
 #include "database/ledger_calendar.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 
@@ -11,14 +7,11 @@ namespace tamvoria {
 
 namespace {
 
-LedgerCalendar::Day localLedgerDayAround(qint64 second) {
-    const QDate date = QDateTime::fromSecsSinceEpoch(second).date();
-    const qint64 start = date.startOfDay().toSecsSinceEpoch();
-    const qint64 end = date.addDays(1).startOfDay().toSecsSinceEpoch();
-    // A zone whose rules Qt cannot resolve here still gets a day of its own.
-    if (!(start <= second && second < end))
-        return {second, second + 1};
-    return {start, end};
+constexpr qint64 kLedgerHour = 3600;
+
+LedgerCalendar::Day ledgerHourAround(qint64 second) {
+    const qint64 into = ((second % kLedgerHour) + kLedgerHour) % kLedgerHour;
+    return {second - into, second - into + kLedgerHour};
 }
 
 } // namespace
@@ -45,9 +38,8 @@ qint64 LedgerCalendar::dayOf(qint64 second) {
         _last = static_cast<size_t>(std::prev(it) - _days.begin());
         return std::prev(it)->start;
     }
-    Day day = localLedgerDayAround(second);
-    // After a change of time zone the local day may reach into days made
-    // before; it gives way to them.
+    Day day = ledgerHourAround(second);
+    // Hours never overlap; the clipping only guards the order of the days.
     if (it != _days.begin())
         day.start = std::max(day.start, std::prev(it)->end);
     if (it != _days.end())

@@ -1,9 +1,12 @@
-// LedgerCalendar: the days into which the kept posted totals are cut. A day is
-// a stretch of whole seconds [start, end): the local calendar day of the first
-// moment that needed it, clipped so that no two days overlap. The report screens
-// bound their periods at local midnights, so their bounds fall on day edges and
-// need no line read; any other bound is still answered exactly, by reading the
-// lines of the part of a day it cuts (see PostedTotals).
+// LedgerCalendar: the stretches into which the kept posted totals are cut,
+// called days here. A day is a stretch of whole seconds [start, end): the hour
+// of the clock (whole hours since the epoch) that holds the first moment that
+// needed it. Hours, not local days, because the company file keeps the same
+// cut (kept_posted_sums.h) and must mean the same in any time zone and across
+// daylight saving: a local midnight is an hour edge in nearly every zone, so
+// the report screens' period bounds need no line read; any other bound (a
+// zone half an hour off, a time of day) is still answered exactly, by reading
+// the lines of the part of an hour it cuts (see PostedTotals).
 #pragma once
 
 #include <QtGlobal>

@@ -13,6 +13,7 @@
 #include "core/logger.h"
 #include "database/app_database.h"
 #include "database/database_errors.h"
+#include "database/kept_posted_sums.h"
 #include "database/schema_indexes.h"
 
 namespace tamvoria {
@@ -331,8 +332,10 @@ void migrateDatabase(AppDatabase& db) {
     }
     // A read-only handle never writes: a file lacking an index of this version
     // is read without it (a viewer's folder may not be writable at all).
-    if (!db.readOnly())
+    if (!db.readOnly()) {
         createSchemaIndexes(db);
+        createKeptPostedSums(db);
+    }
 }
 
 } // namespace tamvoria

@@ -5,6 +5,7 @@
 #include "database/posted_totals.h"
 
 #include "database/app_database.h"
+#include "database/kept_posted_sums.h"
 #include "database/posted_ledger_reader.h"
 #include "database/shared_queries.h"
 #include "tables/transaction_lines.h"
@@ -72,7 +73,7 @@ PostedTotals::Window PostedTotals::window(std::optional<qint64> from, std::optio
 
 std::optional<QHash<QString, AccountTotals>>
 PostedTotals::companyTotals(const QString& tenantId, std::optional<qint64> from, std::optional<qint64> to) {
-    return _db.readTransaction([&]() -> std::optional<QHash<QString, AccountTotals>> {
+    auto answer = _db.readTransaction([&]() -> std::optional<QHash<QString, AccountTotals>> {
         const auto uncommitted = prepare();
         if (!uncommitted)
             return std::nullopt;
@@ -99,11 +100,13 @@ PostedTotals::companyTotals(const QString& tenantId, std::optional<qint64> from,
             out.insert(it.key(), keptAccountTotals(it.value()));
         return out;
     });
+    keepReadSums();
+    return answer;
 }
 
 std::optional<AccountTotals> PostedTotals::accountTotals(const QString& accountId, std::optional<qint64> from,
                                                          std::optional<qint64> to) {
-    return _db.readTransaction([&]() -> std::optional<AccountTotals> {
+    auto answer = _db.readTransaction([&]() -> std::optional<AccountTotals> {
         const auto uncommitted = prepare();
         if (!uncommitted)
             return std::nullopt;
@@ -136,6 +139,8 @@ std::optional<AccountTotals> PostedTotals::accountTotals(const QString& accountI
         }
         return keptAccountTotals(sums);
     });
+    keepReadSums();
+    return answer;
 }
 
 std::optional<std::vector<PostedLineRow>> PostedTotals::prepare() {
@@ -148,7 +153,10 @@ std::optional<std::vector<PostedLineRow>> PostedTotals::prepare() {
     }
     sqlite3* conn = connection();
     const qint64 version = readDataVersion(conn);
-    if (_state == State::Empty || version != _dataVersion) {
+    // The handle's own writes leave the data version as it is; the file's mark
+    // is what tells that one of them took in a row the sums cannot hold.
+    const bool fileGaveUp = _state == State::Ready && _fromFile && keptPostedSumsUnkeepable(conn);
+    if (_state == State::Empty || version != _dataVersion || fileGaveUp) {
         // Reading the ledger now would take in postings that may still roll back.
         if (ownPostings)
             return std::nullopt;
@@ -164,17 +172,47 @@ std::optional<std::vector<PostedLineRow>> PostedTotals::prepare() {
 
 void PostedTotals::rebuild(qint64 dataVersion) {
     forget();
-    ++_wholeLedgerReads;
+    ++_reads;
     sqlite3* conn = connection();
+    _dataVersion = dataVersion;
+    {
+        PostedTotalsBuilder builder(_store);
+        if (loadKeptPostedSums(conn, builder, _store.calendar())) {
+            builder.finish();
+            _state = State::Ready;
+            _fromFile = true;
+            return;
+        }
+    }
+    _store.clear();
+    ++_ledgerScans;
     PostedTotalsBuilder builder(_store);
     if (scanPostedLedger(conn, builder, _store.calendar())) {
         builder.finish();
         _state = State::Ready;
+        _keepPending = !_db.readOnly();
     } else {
         _store.clear();
         _state = State::Unusable;
     }
-    _dataVersion = dataVersion;
+}
+
+void PostedTotals::keepReadSums() {
+    if (!_keepPending || !_levels.empty())
+        return;
+    _keepPending = false;
+    if (_state != State::Ready)
+        return;
+    try {
+        _db.transaction([&] {
+            sqlite3* conn = connection();
+            // Another connection's commit since the read: the sums may be behind it.
+            if (readDataVersion(conn) == _dataVersion)
+                writeKeptPostedSums(conn, _store);
+        });
+    } catch (const std::exception&) {
+        // A busy or read-only file keeps no sums this time; the next handle reads the ledger again.
+    }
 }
 
 sqlite3* PostedTotals::connection() {
@@ -184,6 +222,8 @@ sqlite3* PostedTotals::connection() {
 void PostedTotals::forget() {
     _store.clear();
     _state = State::Empty;
+    _fromFile = false;
+    _keepPending = false;
 }
 
 void PostedTotals::openLevel(int depth) {

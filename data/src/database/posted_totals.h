@@ -1,14 +1,19 @@
 // PostedTotals: the posted debit and credit sums that a database handle keeps
-// for the reports and balances: the whole ledger is read once per handle, and
-// the handle's own postings are added as they commit.
+// for the reports and balances: read once per handle, from the sums the
+// company file keeps (kept_posted_sums.h) or, when the file cannot vouch for
+// them, from the whole ledger, which then writes them back for the next
+// handle; the handle's own postings are added as they commit.
 //
 // States of the kept sums:
 // 1. Empty: nothing read yet (new handle, closed connection, data wiped or
 //    changed by a write the handle could not follow). The next question reads
-//    the whole ledger.
+//    them.
 // 2. Ready: the store holds every posted line as of `_dataVersion` and every
-//    posting this handle committed since; every row of the ledger tables was
-//    found clean (see scanPostedLedger).
+//    posting this handle committed since; read from the file's kept sums, or
+//    from the whole ledger whose every row was found clean (see
+//    scanPostedLedger). Sums read from the file are dropped as soon as the
+//    file marks them unkeepable (a posting of a draft the full read would
+//    have refused).
 // 3. Unusable: the ledger holds a row the sums cannot stand for exactly;
 //    questions go to SQL until the ledger changes again.
 //
@@ -68,8 +73,10 @@ class PostedTotals {
     // Roughly what the kept sums take in memory, in bytes; 0 when not read.
     size_t memoryBytes() const;
     bool isReady() const { return _state == State::Ready; }
-    // How many times this handle has read the whole ledger.
-    int wholeLedgerReads() const { return _wholeLedgerReads; }
+    // How many times this handle has read the sums afresh, and how many of
+    // those read the whole ledger.
+    int wholeLedgerReads() const { return _reads; }
+    int ledgerScans() const { return _ledgerScans; }
 
   private:
     friend class KnownLedgerWrite;
@@ -85,6 +92,9 @@ class PostedTotals {
     // Nothing when the question must go to SQL.
     std::optional<std::vector<PostedLineRow>> prepare();
     void rebuild(qint64 dataVersion);
+    // After a read of the whole ledger, outside any transaction: writes the
+    // sums back into the file for the handles that come after.
+    void keepReadSums();
     Window window(std::optional<qint64> from, std::optional<qint64> to) const;
     void forget(); // back to Empty
     sqlite3* connection();
@@ -95,7 +105,10 @@ class PostedTotals {
     qint64 _dataVersion = 0;
     std::vector<Level> _levels; // one per open transaction level
     int _knownWrites = 0;
-    int _wholeLedgerReads = 0;
+    int _reads = 0;
+    int _ledgerScans = 0;
+    bool _fromFile = false;    // the sums came from the file's kept sums
+    bool _keepPending = false; // read from the whole ledger, not yet written back
 };
 
 // Marks the writes of its scope to the ledger tables as ones whose effect on

@@ -107,7 +107,7 @@ int PostedTotalsBuilder::series(int company, std::string_view account) {
     return s;
 }
 
-void PostedTotalsBuilder::add(int series, qint64 day, double debit, double credit) {
+PostedSums& PostedTotalsBuilder::sumsOf(int series, qint64 day) {
     Pending& p = _series[static_cast<size_t>(series)];
     // Lines mostly arrive in date order: the day is the last one or a new last one.
     if (p.days.empty() || p.days.back().day != day) {
@@ -115,7 +115,15 @@ void PostedTotalsBuilder::add(int series, qint64 day, double debit, double credi
             p.inOrder = false;
         p.days.push_back({day, {}});
     }
-    p.days.back().running.add(debit, credit);
+    return p.days.back().running;
+}
+
+void PostedTotalsBuilder::add(int series, qint64 day, double debit, double credit) {
+    sumsOf(series, day).add(debit, credit);
+}
+
+void PostedTotalsBuilder::add(int series, qint64 day, const PostedSums& sums) {
+    sumsOf(series, day) += sums;
 }
 
 void PostedTotalsBuilder::finish() {

@@ -50,6 +50,8 @@ class PostedTotalsStore {
     // The sums of one account over every company, days as above.
     PostedSums account(const QString& account, qint64 fromDay, qint64 toDay) const;
     QList<QString> companies() const { return _companies.keys(); }
+    // f(company id, account id, day, sums of that day alone) for every cell.
+    template <class F> void forEachDay(F&& f) const;
 
     LedgerCalendar& calendar() { return _calendar; }
     const LedgerCalendar& calendar() const { return _calendar; }
@@ -90,6 +92,20 @@ void PostedTotalsStore::forEachAccount(const QString& tenant, qint64 fromDay, qi
     }
 }
 
+template <class F> void PostedTotalsStore::forEachDay(F&& f) const {
+    for (auto company = _companies.cbegin(); company != _companies.cend(); ++company) {
+        for (const Series& s : company->series) {
+            PostedSums before;
+            for (const Cell& cell : s.cells) {
+                PostedSums day = cell.running;
+                day -= before;
+                f(company.key(), s.account, cell.day, day);
+                before = cell.running;
+            }
+        }
+    }
+}
+
 class PostedTotalsBuilder {
   public:
     // Days are made in the calendar of the store that finish() fills.
@@ -99,6 +115,8 @@ class PostedTotalsBuilder {
     // The series of one account of one company.
     int series(int company, std::string_view account);
     void add(int series, qint64 day, double debit, double credit);
+    // The sums of several lines of one day at once.
+    void add(int series, qint64 day, const PostedSums& sums);
     // Replaces what the store held by the sums added.
     void finish();
 
@@ -111,6 +129,8 @@ class PostedTotalsBuilder {
         std::vector<PostedTotalsStore::Cell> days;
         bool inOrder = true;
     };
+    PostedSums& sumsOf(int series, qint64 day);
+
     PostedTotalsStore& _store;
     TextIndex _companies{4};
     TextIndex _accounts{512};

@@ -4,6 +4,7 @@
 #include "database/shared_queries.h"
 
 #include "database/app_database.h"
+#include "database/kept_posted_sums.h"
 #include "database/migrations.h"
 #include "database/posted_totals.h"
 #include "tables/account_types.h"
@@ -247,6 +248,7 @@ void AppDatabase::deleteAllData() {
             const QString name = QString::fromLatin1(table);
             execute(QStringLiteral("DELETE FROM \"%1\"").arg(name), {}, {name});
         }
+        forgetKeptPostedSums(*this);
         insertDefaultAccountTypes(*this);
         insertDefaultCurrencies(*this);
     });

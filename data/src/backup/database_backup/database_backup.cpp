@@ -4,6 +4,7 @@
 
 #include "connection/native/sqlite_connection.h"
 #include "database/app_database.h"
+#include "database/kept_posted_sums.h"
 #include "database/migrations.h"
 
 #include "core/clock.h"
@@ -246,9 +247,7 @@ BackupInfo readBackupInfo(const QString& path) {
         for (const auto& r :
              conn->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
             tables << r.at(0).toText();
-        const auto active = conn->select(
-            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"));
-        if (active.at(0).at(0).toInt() > 0)
+        if (foreignTriggersAndViews(*conn) > 0)
             throw BackupFormatError(kInvalid);
     } catch (const DatabaseError&) {
         throw BackupFormatError(kInvalid);

@@ -65,7 +65,8 @@ void writeBackupOf(const QString& sourcePath, const QString& path, const nlohman
 
 // Inspects a file offered for restoring; throws BackupFormatError when it is
 // missing, not a database, not ours, from a newer version, or carries triggers
-// or views (which would run inside the live database after a restore).
+// (other than the ones that keep its posted sums, to the letter) or views,
+// which would run inside the live database after a restore.
 BackupInfo readBackupInfo(const QString& path);
 
 // Puts `sourcePath` in place of `livePath`. Every handle on the live file must be
