@@ -47,13 +47,25 @@ void RoutedTextScale::scale(QWidget* widget) {
         return;
     _scaling = true;
     scaleWidgetText(widget, _scale);
+    widget->setProperty("textScaleScale", _scale);
     _scaling = false;
 }
 
 bool RoutedTextScale::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Polish || type == QEvent::FontChange) && watched->isWidgetType()) {
+    if ((type == QEvent::Polish || type == QEvent::FontChange || type == QEvent::Show) &&
+        watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
+        // A page polished while it was being built, outside the view, is first
+        // seen in reach when it shows: only a font never scaled to this size matters.
+        if (type == QEvent::Show && (!widget->testAttribute(Qt::WA_SetFont) ||
+                                     widget->property("textScaleScale").toDouble() == _scale))
+            return QObject::eventFilter(watched, event);
+        // A font given before the widget joins the view (a page being built)
+        // is the widget's own, whatever its size (see scaleWidgetText).
+        if (type == QEvent::FontChange && !_scaling && widget->testAttribute(Qt::WA_SetFont) &&
+            !widget->property("textScaleBasePixels").isValid() && !inReach(widget))
+            widget->setProperty("textScaleOwnFont", true);
         // At the system size a widget never scaled has nothing to undo.
         if (_scale != 1.0 || widget->property("textScaleApplied").isValid())
             scale(widget);

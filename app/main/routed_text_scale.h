@@ -3,8 +3,9 @@
 // shown or its own code gives it a font, so screens and rows built later
 // follow it as well as those already built. The guard's own screens (setup,
 // profile picker, lock) are outside the routed view and keep the system size.
-// It watches the application's events: only first shows (Polish) and font
-// changes are looked at.
+// It watches the application's events: only first shows (Polish), shows of
+// a widget with a font of its own not yet at this size, and font changes are
+// looked at.
 #pragma once
 
 #include <QObject>

@@ -85,6 +85,14 @@ TEST_F(PdfDeliveryTest, SaveWritesIntoTheDownloadsFolderAndOffersToOpen) {
     EXPECT_EQ(notices[1].actionLabel, QStringLiteral("فتح"));
     notices[1].action();
     EXPECT_EQ(platform.openCalls, QStringList{path});
+
+    // Without the system's launcher nothing could open it: only where it went is said.
+    platform.foldersOpen = false;
+    PdfService::savePdf(context, "third", QStringLiteral("إيصال_INV-1.pdf"));
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[2].text, notices[1].text);
+    EXPECT_TRUE(notices[2].actionLabel.isEmpty());
+    EXPECT_FALSE(notices[2].action);
 }
 
 TEST_F(PdfDeliveryTest, SaveFallsBackToDocumentsAndReportsFailures) {

@@ -43,7 +43,7 @@ class RoutedTextScaleTest : public WindowTest {
     }
 };
 
-TEST_F(RoutedTextScaleTest, DISABLED_TheDashboardAListAndAFormFollowTheTextSize) {
+TEST_F(RoutedTextScaleTest, TheDashboardAListAndAFormFollowTheTextSize) {
     open();
     ASSERT_TRUE(waitForView(GuardView::routed));
     const std::vector<int> normal = sizesAt(1.0);

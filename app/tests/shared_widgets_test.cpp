@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -200,6 +201,59 @@ TEST(DialogBackdropTest, ShowsWithItsDialogAndGoesWhenTheOpenDialogIsDestroyed) 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(backdrop);
         host.window.resize(800, 600);
+    }
+}
+
+// A working sheet over a window: a press on the dimmed window closes it
+// without reaching what is behind, as Escape does, unless a write holds it
+// open; then it stays, and still nothing behind is reached. It survives a
+// brief deactivation of the application, as the menu does.
+TEST(BottomSheetTest, AWorkingSheetClosesOnEscapeOrAPressOutsideUnlessAWriteHoldsIt) {
+    const struct {
+        const char* name;
+        bool held;
+        bool escape; // else a press on the window behind
+    } cases[] = {
+        {"press outside", false, false},
+        {"escape", false, true},
+        {"press outside while writing", true, false},
+        {"escape while writing", true, true},
+    };
+    for (const auto& k : cases) {
+        Host host(true, 420);
+        auto* behind = new QPushButton(QStringLiteral("behind"), &host.window);
+        behind->setGeometry(0, 0, 200, 40);
+        behind->show();
+        int pressesBehind = 0;
+        QObject::connect(behind, &QPushButton::pressed, [&] { ++pressesBehind; });
+        QPointer<BottomSheet> sheet = new BottomSheet(&host.window, QStringLiteral("workSheet"), {});
+        auto* field = new QLineEdit(sheet);
+        sheet->body()->addWidget(field);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet)) << k.name;
+        field->setFocus();
+
+        QEvent deactivate(QEvent::ApplicationDeactivate);
+        QApplication::sendEvent(qApp, &deactivate);
+        QApplication::processEvents();
+        ASSERT_TRUE(sheet && sheet->isVisible()) << k.name << ": closed by a deactivation";
+
+        sheet->setHeldOpen(k.held);
+        if (k.escape) {
+            QTest::keyClick(field, Qt::Key_Escape);
+        } else {
+            QTest::mousePress(behind, Qt::LeftButton);
+            QTest::mouseRelease(behind, Qt::LeftButton);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(bool(sheet), k.held) << k.name;
+        EXPECT_EQ(pressesBehind, 0) << k.name << ": the press reached the window behind";
+        if (sheet) {
+            sheet->setHeldOpen(false);
+            sheet->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 

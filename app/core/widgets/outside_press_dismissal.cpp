@@ -38,6 +38,18 @@ bool OutsidePressDismissal::inside(const QWidget* widget) const {
     return false;
 }
 
+bool OutsidePressDismissal::underModal() const {
+    // A modal dialog the sheet was not opened from (one over it, or beside it)
+    // has the press: it is not one outside the sheet.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    for (const QWidget* w = _sheet; w; w = w->parentWidget())
+        if (w == modal)
+            return false;
+    return true;
+}
+
 bool OutsidePressDismissal::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
@@ -50,7 +62,8 @@ bool OutsidePressDismissal::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (_watching && watched->isWidgetType() && !inside(static_cast<QWidget*>(watched))) {
+        if (_watching && watched->isWidgetType() && !inside(static_cast<QWidget*>(watched)) &&
+            !underModal()) {
             // Dismissing may delete the sheet and this filter with it.
             const auto dismiss = _dismiss;
             if (dismiss)

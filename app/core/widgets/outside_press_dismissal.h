@@ -5,7 +5,8 @@
 // the sheet itself opened; a sheet built on this stays open through both.
 //   1. While the sheet is shown, a press in a window that is neither the sheet
 //      nor one opened over it (a window whose parent chain reaches the sheet)
-//      calls the dismiss action and is not passed on.
+//      calls the dismiss action and is not passed on, unless a modal dialog
+//      the sheet was not opened from is up: the press is that dialog's.
 //   2. While it is hidden nothing is watched.
 // The sheet must be shown without modality, or presses on the window behind
 // never arrive to be seen.
@@ -33,6 +34,7 @@ class OutsidePressDismissal final : public QObject {
 
   private:
     void watch(bool on);
+    bool underModal() const;
 
     QWidget* _sheet;
     std::function<void()> _dismiss;

@@ -15,7 +15,7 @@ namespace {
 
 using DashboardRolesTest = DashboardScreenFixture;
 
-TEST_F(DashboardRolesTest, DISABLED_EachRoleIsOfferedOnlyWhereItMayGo) {
+TEST_F(DashboardRolesTest, EachRoleIsOfferedOnlyWhereItMayGo) {
     seedCompany();
     const struct {
         AppRole role;
@@ -66,7 +66,7 @@ TEST_F(DashboardRolesTest, DISABLED_EachRoleIsOfferedOnlyWhereItMayGo) {
             window->resize(420, 860);
             settle();
         }
-        ASSERT_FALSE(screen()->isDesktopLayout());
+        ASSERT_EQ(screen()->isDesktopLayout(), false);
         for (const char* name : k.narrowShown)
             EXPECT_TRUE(visible(name)) << int(k.role) << " " << name;
         for (const char* name : k.narrowHidden)

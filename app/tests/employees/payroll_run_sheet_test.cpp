@@ -9,6 +9,7 @@
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
 #include "presentation/screens/employees/payroll_sheet_model.h"
 #include "presentation/widgets/common/commit_number_field.h"
+#include "presentation/widgets/snack_bar.h"
 #include "tables/tenants.h"
 
 #include <QDirIterator>
@@ -296,6 +297,24 @@ TEST_F(PayrollRunSheetTest, ARunWithoutLinesStillExportsAZeroTotalsRow) {
     EXPECT_EQ(sheets[0].cell(QStringLiteral("B4")), QStringLiteral(u"الإجمالي"));
     for (const char* ref : {"C4", "I4", "J4", "K4"})
         EXPECT_EQ(sheets[0].cell(QString::fromLatin1(ref)), QStringLiteral("0")) << ref;
+}
+
+// The export says where the workbook went, and offers its folder only where
+// the system can open one.
+TEST_F(PayrollRunSheetTest, TheExportSaysWhereTheWorkbookWent) {
+    const PayrollRun run = createRun(3, 2025);
+    for (const bool folders : {true, false}) {
+        pdfPlatform.foldersOpen = folders;
+        pdfPlatform.shareCalls.clear();
+        open(run.id);
+        click("payrollExportButton");
+        ASSERT_TRUE(waitUntil([&] { return !pdfPlatform.shareCalls.empty(); }));
+        SnackBar* bar = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (bar = SnackBar::current(screen.get())) != nullptr; })) << folders;
+        const QString path = QDir::toNativeSeparators(pdfPlatform.shareCalls[0].path);
+        EXPECT_TRUE(bar->text().contains(path)) << bar->text().toStdString();
+        EXPECT_EQ(bar->actionButton() != nullptr, folders);
+    }
 }
 
 TEST_F(PayrollRunSheetTest, TheWorkbookHoldsEveryLineWithItsAmounts) {

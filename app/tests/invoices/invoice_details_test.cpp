@@ -177,6 +177,33 @@ TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysW
               QStringLiteral("لا يمكن تصحيح فاتورة لها مرتجعات"));
 }
 
+// At phone width the details rise as a sheet over the list: Escape closes
+// it, and so does a press on the list behind it, which opens nothing there.
+TEST_F(InvoiceDetailsTest, AtPhoneWidthTheSheetClosesWithEscapeOrAPressOutside) {
+    withRole(AppRole::owner);
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {60});
+    for (const bool escape : {true, false}) {
+        InvoicesScreen* s = openAt(QStringLiteral("/invoices"), 420);
+        ASSERT_TRUE(s);
+        ASSERT_FALSE(s->isDesktop());
+        s->openDetails(sold.id, false); // as a tap on its card
+        settle();
+        QWidget* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("invoiceDetailsHost"))) != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        const QStringList visitedBefore = visited;
+        if (escape) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == sheet ? focus : sheet, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(host.get(), Qt::LeftButton, {}, QPoint(host->width() / 2, 40));
+        }
+        settle();
+        EXPECT_EQ(shown(QStringLiteral("invoiceDetailsHost")), nullptr) << (escape ? "escape" : "press outside");
+        EXPECT_EQ(visited, visitedBefore);
+    }
+}
+
 TEST_F(InvoiceDetailsTest, ReversingTheOnlyPaymentBringsTheInvoiceBackToPending) {
     withRole(AppRole::owner);
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {60});

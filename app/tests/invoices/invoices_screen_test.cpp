@@ -191,6 +191,23 @@ TEST_F(InvoicesScreenTest, OpenShowsTheDetailsAtBothWidthsAndTypeChoosesTheTab) 
     ASSERT_TRUE(waitUntil([&] { return showing(s->openDetailsSheet(), "invoiceDetailsMissing"); }));
 }
 
+// Only a role that may open a new invoice is offered one, in the toolbar, the
+// empty list and the narrow layout's button; the others would bounce back.
+TEST_F(InvoicesScreenTest, ANewInvoiceIsOfferedOnlyToARoleThatMayMakeOne) {
+    for (const auto& [role, offered] : {std::pair{AppRole::owner, true}, std::pair{AppRole::cashier, true},
+                                        std::pair{AppRole::accountant, true}, std::pair{AppRole::viewer, false}}) {
+        withRole(role);
+        for (const int width : {1280, 420}) {
+            InvoicesScreen* s = openAt(QStringLiteral("/invoices"), width);
+            ASSERT_TRUE(s);
+            const bool desktop = width >= 1200;
+            for (const char* name : desktop ? std::vector<const char*>{"newInvoiceButton", "invoicesEmptyCreateButton"}
+                                            : std::vector<const char*>{"invoicesAddFab"})
+                EXPECT_EQ(showing(s, name), offered) << int(role) << " " << width << " " << name;
+        }
+    }
+}
+
 TEST_F(InvoicesScreenTest, TheNarrowLayoutKeepsTheStatusFilterAndShowsInsuranceOnlyWhenOn) {
     withRole(AppRole::owner);
     const Contact amna = customer(QStringLiteral("Amna"));

@@ -15,6 +15,7 @@
 #include "providers/business_profile_provider.h"
 #include "providers/people_providers.h"
 #include "services/shift_service.h"
+#include "walked_routes.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -62,6 +63,15 @@ class ScreensFitTest : public BooksScreenFixture {
         books().read(shiftServiceProvider).startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
     }
     WorkspaceNotifier& ws() { return window->shell().workspace(); }
+    // A 1400-pixel window split between the invoices and, in a tab, the products.
+    void openSplit(const QLocale& locale) {
+        openAt(locale, QSize(1400, 820));
+        go(QStringLiteral("/invoices"));
+        ws().openTab(QStringLiteral("/products"));
+        settle();
+        ws().toggleSplit();
+        settle();
+    }
     // The window with the sheet, a window of its own, drawn where it stands.
     void shootWithSheet(QWidget* sheet, const QString& scene) {
         QImage image = window->grab().toImage();
@@ -133,12 +143,7 @@ TEST_F(ScreensFitTest, TheShiftSheetTakesTheHeightItsViewNeedsInsideTheWindow) {
 // Half of a 1400-pixel window is a phone's width: each pane lays its page
 // out for that width, and the whole desktop form comes back without the split.
 TEST_F(ScreensFitTest, SplitPanesLayOutForTheirOwnWidth) {
-    openAt(QLocale(QLocale::English), QSize(1400, 820));
-    go(QStringLiteral("/invoices"));
-    ws().openTab(QStringLiteral("/products"));
-    settle();
-    ws().toggleSplit();
-    settle();
+    openSplit(QLocale(QLocale::English));
     ASSERT_TRUE(ws().state().isSplit());
     EXPECT_EQ(window->width(), 1400);
     auto* invoices = window->findChild<InvoicesScreen*>();
@@ -161,6 +166,38 @@ TEST_F(ScreensFitTest, SplitPanesLayOutForTheirOwnWidth) {
     ws().activate(QStringLiteral("main"));
     settle();
     EXPECT_TRUE(invoices->isDesktop());
+}
+
+// Every screen, in either pane of a split 1400-pixel window, lays out for the
+// pane: its narrow layout, nothing asking for more width than the pane has,
+// so neither pane squeezes the other and the window keeps its width.
+TEST_F(ScreensFitTest, EveryScreenInEitherPaneOfASplitWindowLaysOutForThePane) {
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        openSplit(locale);
+        ASSERT_TRUE(ws().state().isSplit());
+        const QString tabId = ws().state().activeId;
+        for (const QString& route : walkedRoutes()) {
+            for (const QString& id : {QStringLiteral("main"), tabId}) {
+                // The main tab reads the window's own router.
+                WorkspaceTab* tab = ws().state().tab(id);
+                AppRouter* router = tab && tab->router() ? tab->router() : &window->router();
+                router->go(route);
+                settle();
+                QTest::qWait(20);
+                settle();
+                const std::string scene = route.toStdString() + " " + id.toStdString() + " " +
+                                          locale.name().toStdString();
+                WorkspacePane* pane = window->shell().workspaceArea().pane(id);
+                ASSERT_TRUE(pane && pane->isVisibleTo(window.get())) << scene;
+                QWidget* page = router->currentPage();
+                ASSERT_TRUE(page) << scene;
+                EXPECT_FALSE(useDesktopLayout(page)) << scene;
+                EXPECT_LE(pane->minimumSizeHint().width(), pane->width()) << scene;
+                EXPECT_GE(pane->width(), 500) << scene;
+                EXPECT_EQ(window->width(), 1400) << scene;
+            }
+        }
+    }
 }
 
 TEST_F(ScreensFitTest, Screenshots) {

@@ -64,10 +64,14 @@ void PdfService::savePdf(const PdfActionsContext& context, const QByteArray& byt
         const QString folder = getPreferredSaveDirectory(*context.platform);
         const QString path = writePdfFile(bytes, fileName, folder, clockOf(context));
         PdfDeliveryPlatform* platform = context.platform;
-        report(context, PdfNotice{.text = AppText::of(context.locale, QStringLiteral("تم حفظ الملف في ")) +
-                                          QDir::toNativeSeparators(folder),
-                                  .actionLabel = AppText::of(context.locale, QStringLiteral("فتح")),
-                                  .action = [platform, path] { platform->openFile(path); }});
+        PdfNotice notice{.text = AppText::of(context.locale, QStringLiteral("تم حفظ الملف في ")) +
+                                 QDir::toNativeSeparators(folder)};
+        // Opening goes through the system's launcher: offered only where there is one.
+        if (platform->canOpenFolders()) {
+            notice.actionLabel = AppText::of(context.locale, QStringLiteral("فتح"));
+            notice.action = [platform, path] { platform->openFile(path); };
+        }
+        report(context, notice);
     } catch (const std::exception& e) {
         report(context,
                errorNotice(AppText::of(context.locale, QStringLiteral("فشل في حفظ الملف: ")) + errorText(e)));

@@ -10,6 +10,7 @@
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/workbook_share.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/providers.h"
 #include "tables/tenants.h"
@@ -176,7 +177,9 @@ void PayrollRunDetailScreen::exportSheet() {
     }).then(this, [this, name](QFuture<QString> saved) {
         try {
             const QString path = future_coro::resultOf(saved);
-            _container.read(pdfDeliveryPlatformProvider).shareFile(path, name);
+            PdfDeliveryPlatform& platform = _container.read(pdfDeliveryPlatformProvider);
+            platform.shareFile(path, name);
+            announceSavedFile(this, platform, path);
         } catch (...) {
             showEmployeesError(this, friendlyError(std::current_exception()));
         }

@@ -4,6 +4,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/models/paged_list.h"
+#include "core/models/role_permissions.h"
 #include "core/widgets/adaptive_layout.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
@@ -81,6 +82,15 @@ InvoicesScreen::InvoicesScreen(const ScreenContext& context, int initialTab, std
     }
     _subscriptions.push_back(
         _context.container.listen(currentTenantIdProvider, [this](const auto&) { applyQuery(); }));
+    // A role that may not open a new invoice is not offered one.
+    _subscriptions.push_back(_context.container.listen(
+        activeRoleProvider,
+        [this](AppRole role) {
+            const bool creates = RolePermissions::canAccessRoute(role, QStringLiteral("/invoices/new"));
+            for (QWidget* w : _createControls)
+                w->setVisible(creates);
+        },
+        true));
     // The lists read once the screen is shown at its width (see applyLayout).
     applyLayout();
 }

@@ -134,6 +134,8 @@ class InvoicesScreen final : public QWidget {
     };
     std::array<NarrowPage, 3> _narrowPages{};
     QPushButton* _fab = nullptr;
+    // Whatever starts a new invoice, in both layouts.
+    std::vector<QWidget*> _createControls;
 };
 
 // The screen as the route builds it: "initialTab" (0..2) and "open" (an invoice id or none).

@@ -155,7 +155,9 @@ QWidget* InvoicesScreen::buildDesktop() {
     // The list's export has no action yet: the button is there and does nothing.
     auto* exportButton = new ToolbarButton(AppIcon::download, tr(QStringLiteral("تصدير")));
     exportButton->setObjectName(QStringLiteral("exportInvoicesButton"));
-    layout->addWidget(new DesktopToolbar({add, new ToolbarSeparator(), refresh}, sideScrolling(middle),
+    auto* separator = new ToolbarSeparator();
+    _createControls = {add, separator};
+    layout->addWidget(new DesktopToolbar({add, separator, refresh}, sideScrolling(middle),
                                          {exportButton}, page));
 
     layout->addWidget(sideScrolling(buildFigures()));
@@ -231,6 +233,7 @@ QWidget* InvoicesScreen::buildDesktop() {
     create->setObjectName(QStringLiteral("invoicesEmptyCreateButton"));
     create->setProperty("variant", QStringLiteral("filled"));
     connect(create, &QPushButton::clicked, this, &InvoicesScreen::showCreateChoice);
+    _createControls.push_back(create);
     _desktopBody->addWidget(buildEmptyPage(QStringLiteral("invoicesDesktopEmptyText"), create));
     layout->addWidget(_desktopBody, 1);
 

@@ -69,6 +69,7 @@ QWidget* InvoicesScreen::buildNarrow() {
     _fab = new FloatingActionButton(AppIcon::add, QString(), page);
     _fab->setObjectName(QStringLiteral("invoicesAddFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openNewInvoice(); });
+    _createControls.push_back(_fab);
     _subscriptions.push_back(
         _context.container.listen(businessProfileProvider, [this](const auto&) { refreshNarrow(); }));
     return page;

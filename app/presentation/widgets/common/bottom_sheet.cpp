@@ -59,8 +59,18 @@ BottomSheet::BottomSheet(QWidget* over, const QString& objectName, Heights heigh
     : QDialog(over ? over->window() : nullptr), _working(true), _window(over ? over->window() : nullptr),
       _heights(heights), _share(heights.initial) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Not modal: the window behind a modal sheet never sees a press, so a
+    // press on the dimmed window could not close it. The outside-press check
+    // takes every press outside the sheet instead, and the sheet keeps the
+    // keys (see eventFilter).
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowModality(Qt::WindowModal);
+    new OutsidePressDismissal(this, [this] {
+        // Held open by a write, it stays in front; the press goes nowhere either way.
+        if (_heldOpen)
+            takeFront();
+        else
+            reject();
+    });
     styleAs(objectName);
 
     auto* layout = new QVBoxLayout(this);
@@ -140,14 +150,20 @@ void BottomSheet::stepAside() {
 
 void BottomSheet::comeBack() {
     show();
+    takeFront();
+}
+
+void BottomSheet::takeFront() {
+    if (!isVisible())
+        return;
     raise();
     activateWindow();
 }
 
 void BottomSheet::setVisible(bool visible) {
-    // A menu is never modal (open() would make it so): a press on the window
-    // behind must reach the outside-press check instead of being dropped.
-    if (visible && !_working && windowModality() != Qt::NonModal)
+    // Never modal (open() would make it so): a press on the window behind must
+    // reach the outside-press check, or the dimming, instead of being dropped.
+    if (visible && windowModality() != Qt::NonModal)
         setWindowModality(Qt::NonModal);
     QDialog::setVisible(visible);
 }
@@ -237,6 +253,12 @@ void BottomSheet::dragTo(int globalY, bool released) {
 }
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (_working && watched == _window && event->type() == QEvent::WindowActivate && isVisible()) {
+        // The window behind never takes the keys while the sheet is over it,
+        // as a modal sheet's window would not.
+        QMetaObject::invokeMethod(this, &BottomSheet::takeFront, Qt::QueuedConnection);
+        return false;
+    }
     if (_scroll && watched == _scroll->widget() && event->type() == QEvent::LayoutRequest) {
         if (isVisible())
             QMetaObject::invokeMethod(this, &BottomSheet::place, Qt::QueuedConnection);

@@ -6,11 +6,13 @@
 //     above the window), never modal; a press outside it or Escape closes it,
 //     while a deactivation of the application or a press in a dialog it
 //     opened does not;
-//   - a working sheet (the second): modal to its window, which it dims; it
-//     opens at a share of the window's height and its handle drags it between
-//     a lowest and a highest share; dragged well below the lowest, or with
-//     Escape, it closes (rejected) unless held open for the moment (a write is
-//     running). Its body scrolls when taller than the sheet; the footer stays
+//   - a working sheet (the second): over its window, which it dims; the
+//     dimming takes every press on the window, so nothing behind is reached
+//     while it is open, and the window behind never keeps the keys. It opens
+//     at a share of the window's height and its handle drags it between a
+//     lowest and a highest share; dragged well below the lowest, with Escape
+//     or with a press outside it, it closes (rejected) unless held open for
+//     the moment (a write is running). Its body scrolls when taller than the sheet; the footer stays
 //     at the bottom. It follows the window's size. One that fits its content
 //     is as high as the content, up to the highest share, instead.
 #pragma once
@@ -72,6 +74,8 @@ class BottomSheet : public QDialog {
     QWidget* makeHandle();
     void styleAs(const QString& objectName);
     void place();
+    // Raised and active again, if still shown.
+    void takeFront();
     int contentHeight() const;
     void dragTo(int globalY, bool released);
 

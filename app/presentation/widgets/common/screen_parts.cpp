@@ -106,6 +106,7 @@ void scaleWidgetText(QWidget* w, double scale) {
     static const char* const basePixels = "textScaleBasePixels";
     static const char* const basePoints = "textScaleBasePoints";
     static const char* const applied = "textScaleApplied";
+    static const char* const ownFont = "textScaleOwnFont"; // set by the routed text scale
     if (!w->testAttribute(Qt::WA_SetFont))
         return;
     QFont font = w->font();
@@ -118,10 +119,12 @@ void scaleWidgetText(QWidget* w, double scale) {
         (given.isValid() && given.toDouble() != size)) {
         QVariant base = pixels ? QVariant(font.pixelSize()) : QVariant();
         // A font made from the inherited one (another weight) is already at the
-        // inherited, scaled size: its own size is that of its source.
+        // inherited, scaled size: its own size is that of its source. One given
+        // before the widget came under the scaled view was not made from it,
+        // even when its size happens to match.
         if (const QWidget* source = screen_parts_detail::fontSource(w);
             pixels && source && source->font().pixelSize() == font.pixelSize() &&
-            source->property(basePixels).isValid())
+            source->property(basePixels).isValid() && !w->property(ownFont).toBool())
             base = source->property(basePixels);
         w->setProperty(basePixels, base);
         w->setProperty(basePoints, pixels ? QVariant() : QVariant(font.pointSizeF()));
