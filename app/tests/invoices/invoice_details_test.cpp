@@ -44,7 +44,8 @@ TEST_F(InvoiceDetailsTest, AnOwnerAndACashierSeeTheirActionsOnAPartlyPaidSale) {
         EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsRemaining")->text()), QStringLiteral("110 ج.س"));
         EXPECT_FALSE(showing(d, "invoiceDetailsDiscount"));
         EXPECT_FALSE(showing(d, "invoiceDetailsDueDate"));
-        EXPECT_TRUE(showing(d, "verifyBankakButton"));
+        // The transfer verifier is not a cashier's screen.
+        EXPECT_EQ(showing(d, "verifyBankakButton"), owner);
         EXPECT_TRUE(showing(d, "markPaidButton"));
         EXPECT_EQ(showing(d, "salesReturnButton"), owner);
         EXPECT_EQ(showing(d, "correctInvoiceButton"), owner);
@@ -99,7 +100,9 @@ TEST_F(InvoiceDetailsTest, PostingADraftAsksFirstAndKeepsTheSheetOpen) {
     ASSERT_TRUE(waitUntil([&] { return stored(draft.id).status == QStringLiteral("pending"); }));
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تم ترحيل الفاتورة"); }));
     EXPECT_TRUE(d->isShown());
-    ASSERT_TRUE(waitUntil([&] { return showing(d, "verifyBankakButton"); }));
+    // Redrawn as posted: the payment actions, without the verifier a cashier may not open.
+    ASSERT_TRUE(waitUntil([&] { return showing(d, "recordPaymentButton"); }));
+    EXPECT_FALSE(showing(d, "verifyBankakButton"));
 }
 
 TEST_F(InvoiceDetailsTest, ThePdfIsOfferedUnderTheInvoiceNumber) {

@@ -1,6 +1,7 @@
 // The invoice details' recorded payments and action area, editing a draft
 // and posting it.
 #include "core/localization/app_text.h"
+#include "core/models/role_permissions.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -115,7 +116,8 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
     using namespace invoice_actions_detail;
     QWidget* parent = column->parentWidget();
     const Invoice& i = w.invoice;
-    const InvoiceActions actions = invoiceActions(i, _context.container.read(activeRoleProvider));
+    const AppRole role = _context.container.read(activeRoleProvider);
+    const InvoiceActions actions = invoiceActions(i, role);
     std::vector<QPushButton*> writers;
     if (actions.draftActions) {
         auto* row = new QHBoxLayout();
@@ -187,6 +189,8 @@ void InvoiceDetailsSheet::buildActions(QVBoxLayout* column, const InvoiceWithLin
         connect(verify, &QPushButton::clicked, this,
                 [this, payments, i] { payments->verifyBankakTransfer(this, i); });
         column->addWidget(verify);
+        // The verifier is a screen of its own: a role it refuses is not sent there.
+        verify->setVisible(RolePermissions::canAccessRoute(role, QStringLiteral("/verify-transfer")));
         auto* row = new QHBoxLayout();
         auto* record = actionButton(parent, AppIcon::payment, tr(QStringLiteral("تسجيل دفعة")),
                                     QStringLiteral("outlined"), QStringLiteral("recordPaymentButton"));
