@@ -252,10 +252,12 @@ TEST(CloudSyncBadgeTest, TheProcessBadgeFollowsTheAutomaticBackupAsItReports) {
     badge.show();
     auto* bar = badge.findChild<QProgressBar*>(QStringLiteral("autoBackupProgressBar"));
     ASSERT_TRUE(bar);
+    // The report crosses threads through the event loop, which a loaded
+    // machine can hold up for seconds: the waits only bound a hang.
     std::thread([] { AutoBackupActivity::instance().report(37); }).join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisibleTo(&badge) && bar->value() == 37; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisibleTo(&badge) && bar->value() == 37; }, 15000));
     AutoBackupActivity::instance().report(std::nullopt);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisibleTo(&badge); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisibleTo(&badge); }, 15000));
 }
 
 class CloudBadgeOfSyncTest : public CloudTest {
