@@ -87,8 +87,8 @@ TEST_F(SettingsFrameTest, TheSidebarNamesTenSectionsAndKeepsTheAccountRed) {
     for (const SettingsSidebarEntry& e : settingsSidebarEntries())
         labels << screen.sidebar()->item(e.section)->text();
     EXPECT_EQ(labels, (QStringList{"Profile", "Business Info", "Appearance & Preferences", "Data & Backup",
-                                   "Audit Log", "Fiscal Periods", "Profile Management",
-                                   QStringLiteral("تامفوريا كلاود"), "About", "Account"}));
+                                   "Audit Log", "Fiscal Periods", "Profile Management", "Tamvoria Cloud",
+                                   "About", "Account"}));
     EXPECT_EQ(inScreen<QLabel>("settingsTitle")->text(), QStringLiteral("Settings"));
 
     SettingsSidebarItem* account = screen.sidebar()->item(SettingsSection::account);

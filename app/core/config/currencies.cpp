@@ -13,6 +13,11 @@ QString AppCurrency::labelAr() const {
     return nameAr + QStringLiteral(" (") + code + u')';
 }
 
+QString AppCurrency::label(const QLocale& locale) const {
+    return languageCode(locale) == QStringLiteral("en") ? nameEn + QStringLiteral(" (") + code + u')'
+                                                        : labelAr();
+}
+
 const std::vector<AppCurrency>& appCurrencies() {
     static const std::vector<AppCurrency> table = {
         {QStringLiteral("SDG"), QStringLiteral("جنيه سوداني"), QStringLiteral("Sudanese Pound"),

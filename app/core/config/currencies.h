@@ -20,6 +20,8 @@ struct AppCurrency {
 
     // "جنيه سوداني (SDG)"
     QString labelAr() const;
+    // labelAr in Arabic; "Sudanese Pound (SDG)" in English.
+    QString label(const QLocale& locale) const;
     bool operator==(const AppCurrency&) const = default;
 };
 

@@ -10,6 +10,8 @@
 #include "presentation/widgets/dashboard/recent_transactions.h"
 #include "presentation/widgets/dashboard/stat_card.h"
 
+#include <QRegularExpression>
+
 namespace tamvoria::test {
 namespace {
 
@@ -126,13 +128,27 @@ TEST(DashboardAlertsTest, BackupAndExpiry) {
     EXPECT_EQ(alerts[0].title, QStringLiteral("No backup saved outside this computer for over a week"));
     EXPECT_EQ(alerts[0].route, QStringLiteral("/settings"));
     EXPECT_EQ(alerts[0].type, AlertType::overdue);
-    EXPECT_EQ(alerts[1].message, QStringLiteral(u"2 منتهية"));
+    EXPECT_EQ(alerts[1].title, QStringLiteral("Product expiry alert"));
+    EXPECT_EQ(alerts[1].message, QStringLiteral("2 expired"));
+    EXPECT_EQ(alerts[1].actionLabel.value_or(QString()), QStringLiteral("View report"));
     EXPECT_EQ(alerts[1].route, QStringLiteral("/expiry-report"));
 
-    in.expiryDates = std::vector<QDateTime>{now.addDays(-1), now.addDays(10), now.addDays(80)};
-    EXPECT_EQ(dashboardAlerts(in, arabic)[1].message, QStringLiteral(u"1 منتهية و 2 قريبة من الانتهاء"));
-    in.expiryDates = std::vector<QDateTime>{now.addDays(10)};
-    EXPECT_EQ(dashboardAlerts(in, arabic)[1].message, QStringLiteral(u"1 قريبة من الانتهاء"));
+    // The count of each kind, in the interface's language.
+    const struct {
+        std::vector<QDateTime> dates;
+        QString arabic;
+        QString english;
+    } counts[] = {
+        {{now.addDays(-1), now.addDays(10), now.addDays(80)},
+         QStringLiteral(u"1 منتهية و 2 قريبة من الانتهاء"),
+         QStringLiteral("1 expired and 2 near expiry")},
+        {{now.addDays(10)}, QStringLiteral(u"1 قريبة من الانتهاء"), QStringLiteral("1 near expiry")},
+    };
+    for (const auto& c : counts) {
+        in.expiryDates = c.dates;
+        EXPECT_EQ(dashboardAlerts(in, arabic)[1].message, c.arabic);
+        EXPECT_EQ(dashboardAlerts(in, english)[1].message, c.english);
+    }
 
     // A business type without the alert, a list still loading, a backup status still loading.
     in.expiryAlertEnabled = false;
@@ -152,6 +168,11 @@ TEST(DashboardAlertsTest, BackupAndExpiry) {
     EXPECT_EQ(five[2].type, AlertType::info);
     EXPECT_EQ(five[3].type, AlertType::overdue);
     EXPECT_EQ(five[4].title, QStringLiteral(u"تنبيه صلاحية المنتجات"));
+    // In English every title and message is English.
+    for (const DashboardAlert& a : dashboardAlerts(in, english))
+        for (const QString& text : {a.title, a.message, a.actionLabel.value_or(QString())})
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))
+                << text.toStdString();
 }
 
 std::vector<QString> actionKeys(const WorkspacePreferences& p, AppRole role, BusinessType type) {

@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -119,7 +120,7 @@ TEST(ReportTabs, BalanceSheetAtALossAndOutOfBalance) {
     b.totalLiabilities = 100;
     b.totalEquity = 800;
     b.netIncome = -200;
-    std::unique_ptr<QWidget> content(balanceSheetContent(b));
+    std::unique_ptr<QWidget> content(balanceSheetContent(b, QLocale(QLocale::Arabic)));
     auto* assets = content->findChild<QWidget*>(QStringLiteral("assetsSection"));
     EXPECT_EQ(labelsIn(assets, "rowLabel"),
               (QStringList{QStringLiteral(u"1100 - النقدية"), QStringLiteral("إجمالي الأصول المتداولة"),
@@ -135,9 +136,23 @@ TEST(ReportTabs, BalanceSheetAtALossAndOutOfBalance) {
     EXPECT_EQ(content->findChild<QLabel*>(QStringLiteral("balanceDifference")), nullptr);
 
     b.totalAssets = 750; // 50 more than the other side: out of balance
-    std::unique_ptr<QWidget> off(balanceSheetContent(b));
+    std::unique_ptr<QWidget> off(balanceSheetContent(b, QLocale(QLocale::Arabic)));
     EXPECT_EQ(labelIn(off.get(), "balanceStatus"), QStringLiteral("تحذير: المعادلة غير متوازنة"));
     EXPECT_EQ(labelIn(off.get(), "balanceDifference"), QStringLiteral("الفرق: 50.00"));
+
+    // In English the headings and totals are English; the accounts keep the names the shop stored.
+    std::unique_ptr<QWidget> english(balanceSheetContent(b, QLocale(QLocale::English)));
+    EXPECT_EQ(labelsIn(english->findChild<QWidget*>(QStringLiteral("assetsSection")), "rowLabel"),
+              (QStringList{QStringLiteral(u"1100 - النقدية"), QStringLiteral("Total current assets"),
+                           QStringLiteral("Total non-current assets")}));
+    EXPECT_EQ(labelsIn(english->findChild<QWidget*>(QStringLiteral("equitySection")), "rowLabel").last(),
+              QStringLiteral("Retained Earnings"));
+    EXPECT_EQ(labelIn(english.get(), "balanceStatus"), QStringLiteral("Warning: the equation does not balance"));
+    EXPECT_EQ(labelIn(english.get(), "balanceDifference"), QStringLiteral("Difference: 50.00"));
+    for (const char* section : {"assetsSectionHead", "liabilitiesSectionHead", "equitySectionHead"})
+        for (QLabel* l : english->findChild<QWidget*>(QString::fromLatin1(section))->findChildren<QLabel*>())
+            EXPECT_FALSE(l->text().contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))
+                << section << " " << l->text().toStdString();
 }
 
 class ReportsScreenTest : public ReportsWindowTest {

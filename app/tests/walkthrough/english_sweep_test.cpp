@@ -7,7 +7,6 @@
 #include "../pdf_test_support.h"
 #include "../stock/stock_test_support.h"
 #include "core/router/app_routes.h"
-#include "core/services/pdf_service/pdf_service.h"
 #include "presentation/screens/pos_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/stock/product_detail_screen.h"
@@ -71,129 +70,11 @@ QStringList textsOf(QWidget* w) {
     return texts;
 }
 
-// Interface texts still shown in Arabic in English, each a known gap to close
-// (longest first, so that a phrase goes before the words inside it). A text
-// not on this list fails the sweep.
-const QStringList& notYetEnglish() {
-    static const QStringList texts = {
-        QStringLiteral("• لا يمكن استرجاع البيانات بعد الحذف"),
-        QStringLiteral("• حذف جميع الفواتير والمعاملات"),
-        QStringLiteral("• حذف جميع العملاء والموردين"),
-        QStringLiteral("الجوال يعرض المبيعات والمخزون والديون والتقارير من هذا الجهاز"),
-        QStringLiteral("تابع المبيعات والنقدية من أي مكان — امسح الرمز بجوالك"),
-        QStringLiteral("لم تُرفع أي نسخة بعد — ستُرفع تلقائياً خلال دقائق"),
-        QStringLiteral("إظهار بطاقات الأرقام الرئيسية في الصفحة الأولى"),
-        QStringLiteral("إظهار آخر القيود والعمليات في الصفحة الأولى"),
-        QStringLiteral("إظهار الرسوم التحليلية في الشاشة الرئيسية"),
-        QStringLiteral("إظهار تنبيهات النقدية والخسائر والمستحقات"),
-        QStringLiteral("إظهار الاختصارات السريعة في الرئيسية"),
-        QStringLiteral("نسخة تلقائية يومياً عند وجود تغييرات"),
-        QStringLiteral("حذف حسابك وجميع بياناتك نهائياً"),
-        QStringLiteral("تحذير: حذف الحساب سيؤدي إلى:"),
-        QStringLiteral("تعديل معلومات الشركة والشعار"),
-        QStringLiteral("اربط جوال المالك (عرض فقط)"),
-        QStringLiteral("استرجاع بياناتي من السحابة"),
-        QStringLiteral("لوحة المتابعة على جوالك"),
-        QStringLiteral("تنبيه صلاحية المنتجات"),
-        QStringLiteral("الخصوم / الالتزامات"),
-        QStringLiteral("الإجراءات السريعة"),
-        QStringLiteral("قريبة من الانتهاء"),
-        QStringLiteral("كل النسخ السحابية"),
-        QStringLiteral("العمليات الحديثة"),
-        QStringLiteral("آخر نسخة محفوظة"),
-        QStringLiteral("الرسوم البيانية"),
-        QStringLiteral("بطاقات المؤشرات"),
-        QStringLiteral("عرض أو حذف نسخة"),
-        QStringLiteral("معلومات الاتصال"),
-        QStringLiteral("إعدادات الشركة"),
-        QStringLiteral("النشاط التجاري"),
-        QStringLiteral("تامفوريا كلاود"),
-        QStringLiteral("درهم إماراتي ("),
-        QStringLiteral("دولار أمريكي ("),
-        QStringLiteral("جنيه سوداني ("),
-        QStringLiteral("دينار كويتي ("),
-        QStringLiteral("جهات الاتصال"),
-        QStringLiteral("حقوق الملكية"),
-        QStringLiteral("درهم إماراتي"),
-        QStringLiteral("دولار أمريكي"),
-        QStringLiteral("ريال سعودي ("),
-        QStringLiteral("عليه (مدين):"),
-        QStringLiteral("فاتورة جديدة"),
-        QStringLiteral("قالب الأرصدة"),
-        QStringLiteral("قالب الأصناف"),
-        QStringLiteral("قالب العملاء"),
-        QStringLiteral("جنيه سوداني"),
-        QStringLiteral("جنيه مصري ("),
-        QStringLiteral("دينار كويتي"),
-        QStringLiteral("عرض التقرير"),
-        QStringLiteral("عليه (مدين)"),
-        QStringLiteral("مستخدم محلي"),
-        QStringLiteral("حذف الحساب"),
-        QStringLiteral("ريال سعودي"),
-        QStringLiteral("قيد جديد ("),
-        QStringLiteral("له (دائن):"),
-        QStringLiteral("نقطة البيع"),
-        QStringLiteral("نوع النشاط"),
-        QStringLiteral("الإعدادات"),
-        QStringLiteral("الإيرادات"),
-        QStringLiteral("التنبيهات"),
-        QStringLiteral("المصروفات"),
-        QStringLiteral("جنيه مصري"),
-        QStringLiteral("جهة اتصال"),
-        QStringLiteral("سوبرماركت"),
-        QStringLiteral("الإجمالي"),
-        QStringLiteral("التقارير"),
-        QStringLiteral("الحسابات"),
-        QStringLiteral("الفواتير"),
-        QStringLiteral("المستخدم"),
-        QStringLiteral("قطع غيار"),
-        QStringLiteral("منتهية و"),
-        QStringLiteral("نسخ الآن"),
-        QStringLiteral("نشاط عام"),
-        QStringLiteral("الأصناف"),
-        QStringLiteral("الإصدار"),
-        QStringLiteral("التاريخ"),
-        QStringLiteral("الصافي:"),
-        QStringLiteral("برتقالي"),
-        QStringLiteral("تحديث ("),
-        QStringLiteral("تنبيهات"),
-        QStringLiteral("الأصول"),
-        QStringLiteral("البيان"),
-        QStringLiteral("الرصيد"),
-        QStringLiteral("القيود"),
-        QStringLiteral("الكود:"),
-        QStringLiteral("تركواز"),
-        QStringLiteral("صيدلية"),
-        QStringLiteral("مرحّلة"),
-        QStringLiteral("مسودات"),
-        QStringLiteral("يورو ("),
-        QStringLiteral("إضافة"),
-        QStringLiteral("عليه)"),
-        QStringLiteral("مرحّل"),
-        QStringLiteral("معرف:"),
-        QStringLiteral("ملابس"),
-        QStringLiteral("أخضر"),
-        QStringLiteral("أزرق"),
-        QStringLiteral("الكل"),
-        QStringLiteral("ج.س)"),
-        QStringLiteral("جديد"),
-        QStringLiteral("دائن"),
-        QStringLiteral("عميل"),
-        QStringLiteral("مالك"),
-        QStringLiteral("مدين"),
-        QStringLiteral("مطعم"),
-        QStringLiteral("وردي"),
-        QStringLiteral("يورو"),
-        QStringLiteral("ج.س"),
-        QStringLiteral("نشط")};
-    return texts;
-}
-
 // Every visible text under `root` with an Arabic letter left once the
 // company's own texts are taken out, named by its widget.
 QStringList arabicTextsShown(QWidget* root, const QStringList& stored) {
     // Longest first, so that a phrase goes before a word inside it.
-    QStringList excused = stored + notYetEnglish();
+    QStringList excused = stored;
     std::sort(excused.begin(), excused.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QStringList out;
@@ -209,6 +90,34 @@ QStringList arabicTextsShown(QWidget* root, const QStringList& stored) {
         }
     }
     return out;
+}
+
+// The innermost visible widgets under `root` that ask for more than `width`:
+// what holds a window wider than it was asked to be.
+QStringList widerThan(QWidget* root, int width) {
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->isWindow())
+            continue;
+        const int asked = std::max(w->minimumWidth(), w->minimumSizeHint().width());
+        if (asked <= width)
+            continue;
+        bool inner = true;
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(root) && std::max(child->minimumWidth(), child->minimumSizeHint().width()) > width)
+                inner = false;
+        if (inner)
+            out << w->metaObject()->className() + QStringLiteral(" ") + w->objectName() + QStringLiteral(" ") +
+                       QString::number(asked);
+    }
+    return out;
+}
+
+// Screens that still hold a 420 px window wider, each a known gap to close:
+// the product detail (a stacked page of it asks for about 770 px) and the
+// stock count's totals bar (three figures and the post button in one row).
+bool notYetNarrow(const QString& path) {
+    return path.startsWith(QStringLiteral("/products/")) || path.startsWith(QStringLiteral("/stock-counts/"));
 }
 
 // Every path of the table, with the id of its branch in place of ":id".
@@ -420,7 +329,13 @@ TEST_F(EnglishSweepTest, EveryRouteAtBothWidthsShowsNoArabicInterfaceText) {
             openEnglish(width, theme);
             for (const QString& path : paths) {
                 go(path);
+                // A screen that cannot narrow holds the window wider than asked.
+                window->resize(width, 860);
+                settle();
                 const QString where = QString::number(width) + u'_' + themeName;
+                if (!notYetNarrow(path))
+                    EXPECT_EQ(window->width(), width) << path.toStdString() << " at " << where.toStdString() << ":\n"
+                                                  << widerThan(window.get(), width).join(u'\n').toStdString();
                 expectEnglish(path + QStringLiteral(" at ") + where);
                 QString name = path.mid(1);
                 name.replace(QRegularExpression(QStringLiteral("[0-9a-f]{8}-[0-9a-f-]{27}")),
@@ -471,9 +386,9 @@ TEST_F(EnglishSweepTest, TheStockCardAndStockDialogShowNoArabicInterfaceText) {
 }
 
 // The counter in English: the message of an added item, the checkout sheet,
-// and the PDF actions sheet a receipt is offered in, which lays out left to
-// right.
-TEST_F(EnglishSweepTest, TheCounterCheckoutAndPdfActionsShowNoArabicInterfaceText) {
+// a completed sale's success dialog, and the PDF actions sheet its receipt is
+// offered in, which lays out left to right.
+TEST_F(EnglishSweepTest, TheCounterCheckoutSuccessAndReceiptShowNoArabicInterfaceText) {
     seed();
     openEnglish(1280);
     go(QStringLiteral("/pos"));
@@ -483,15 +398,29 @@ TEST_F(EnglishSweepTest, TheCounterCheckoutAndPdfActionsShowNoArabicInterfaceTex
     settle();
     expectEnglish(QStringLiteral("item added"));
     press(counter, "payButton");
-    ASSERT_NE(waitShown("checkoutSheet"), nullptr);
+    QWidget* checkout = waitShown("checkoutSheet");
+    ASSERT_NE(checkout, nullptr);
     expectEnglish(QStringLiteral("checkout"));
-    closeDialogs();
-    PdfService::showPdfActions(
-        {.screen = counter, .platform = &pdfPlatform, .locale = QLocale(QLocale::English)},
-        QStringLiteral("receipt"), QByteArray("%PDF-1.4"));
+    // Cash opens with the amount received empty, waiting for it to be typed.
+    auto* received = checkout->findChild<QLineEdit*>(QStringLiteral("amountField"));
+    ASSERT_NE(received, nullptr);
+    received->setFocus();
+    QTest::keyClicks(received, QStringLiteral("100"));
+    settle();
+    press(checkout, "completeSaleButton");
+    // The rice sells below what it cost: the price warning asks first.
+    QWidget* below = waitShown("priceWarningDialog");
+    ASSERT_NE(below, nullptr);
+    expectEnglish(QStringLiteral("price warning"));
+    press(below, "continuePricesButton");
+    QWidget* success = waitShown("saleSuccessDialog");
+    ASSERT_NE(success, nullptr);
+    expectEnglish(QStringLiteral("sale success"));
+    EXPECT_EQ(success->layoutDirection(), Qt::LeftToRight);
+    press(success, "printReceiptButton");
     QWidget* actions = waitShown("pdfActionsSheet");
     ASSERT_NE(actions, nullptr);
-    expectEnglish(QStringLiteral("PDF actions"));
+    expectEnglish(QStringLiteral("receipt's PDF actions"));
     EXPECT_EQ(actions->layoutDirection(), Qt::LeftToRight);
     closeDialogs();
 }

@@ -9,6 +9,10 @@ QString accountDisplayName(const Account& account) {
     return account.nameAr && !account.nameAr->isEmpty() ? *account.nameAr : account.nameEn;
 }
 
+QString accountTypeName(const AccountType& type, const QLocale& locale) {
+    return isEnglishLocale(locale) && !type.nameEn.isEmpty() ? type.nameEn : type.nameAr;
+}
+
 QColor accountTypeColor(const QString& typeCode) {
     if (typeCode == u"asset")
         return books_colors::blue;

@@ -5,13 +5,18 @@
 #pragma once
 
 #include "core/theme/app_icons.h"
+#include "tables/account_types.h"
 #include "tables/accounts.h"
 
 #include <QColor>
+#include <QLocale>
 
 namespace tamvoria {
 
 QString accountDisplayName(const Account& account);
+// A type's name in the interface's language: its English name in English
+// (the Arabic one where it has none), its Arabic name otherwise.
+QString accountTypeName(const AccountType& type, const QLocale& locale);
 QColor accountTypeColor(const QString& typeCode);
 AppIcon accountTypeIcon(const QString& typeCode);
 // "liability" + "non_current" -> "التزامات طويلة الأجل (ثابتة)"; any other

@@ -228,7 +228,7 @@ void NewAccountScreen::build(const std::vector<AccountType>& types) {
     _typeChoice = typeChoice(looked(QStringLiteral(u"نوع الحساب")));
     _typeChoice->setPlaceholderText(looked(QStringLiteral(u"نوع الحساب")));
     for (const AccountType& type : _types)
-        _typeChoice->addItem(type.nameAr, type.id);
+        _typeChoice->addItem(accountTypeName(type, _context.locale), type.id);
     _typeChoice->setCurrentIndex(-1);
     connect(_typeChoice, &QComboBox::activated, this, [this](int index) { typeChanged(index); });
 
@@ -375,7 +375,7 @@ void EditAccountScreen::fill(const Account& account, const std::vector<AccountTy
     QString typeCode;
     QComboBox* choice = typeChoice(looked(QStringLiteral(u"نوع الحساب")));
     for (const AccountType& type : types) {
-        choice->addItem(type.nameAr, type.id);
+        choice->addItem(accountTypeName(type, _context.locale), type.id);
         if (type.id == account.accountTypeId)
             typeCode = type.code;
     }

@@ -232,7 +232,7 @@ QString AccountsScreen::typeLabel(const Account& account) const {
         return QStringLiteral("-");
     if (accountTypeHasClassification(type->code))
         return lookedUp(_context.locale, accountClassificationLabel(type->code, account.classification));
-    return type->nameAr;
+    return accountTypeName(*type, _context.locale);
 }
 
 std::optional<QString> AccountsScreen::balanceText(const QString& accountId) const {
@@ -299,7 +299,7 @@ void AccountsScreen::refreshTypeChoice() {
     }
     _typeChoice->addItem(lookedUp(_context.locale, QStringLiteral(u"جميع الأنواع")), QString());
     for (const AccountType& type : _types.value())
-        _typeChoice->addItem(type.nameAr, type.code);
+        _typeChoice->addItem(accountTypeName(type, _context.locale), type.code);
     _typeChoice->setCurrentIndex(std::max(0, _typeChoice->findData(_typeCode.value_or(QString()))));
     _typeChoice->show();
 }
@@ -349,7 +349,7 @@ void AccountsScreen::refreshPanel() {
         for (const AccountType& type : _types.value()) {
             const int count = int(std::count_if(
                 all.begin(), all.end(), [&](const Account& a) { return a.accountTypeId == type.id; }));
-            addRow(type.code, type.nameAr, accountTypeIcon(type.code), accountTypeColor(type.code), count,
+            addRow(type.code, accountTypeName(type, _context.locale), accountTypeIcon(type.code), accountTypeColor(type.code), count,
                    _typeCode == type.code);
         }
     }
@@ -449,7 +449,7 @@ void AccountsScreen::refreshGroups() {
             headRow->addWidget(avatar);
             auto* headTexts = new QVBoxLayout();
             headTexts->setSpacing(0);
-            headTexts->addWidget(styledLabel(type.nameAr, TextStyle::titleSmall, head));
+            headTexts->addWidget(styledLabel(accountTypeName(type, _context.locale), TextStyle::titleSmall, head));
             headTexts->addWidget(styledLabel(
                 QString::number(members.size()) + lookedUp(_context.locale, QStringLiteral(u" حساب")),
                 TextStyle::bodySmall, head, mutedTextColor(head), QStringLiteral("groupCount")));

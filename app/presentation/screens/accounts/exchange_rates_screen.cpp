@@ -3,6 +3,7 @@
 // read again after every write.
 #include "presentation/screens/accounts/exchange_rates_screen.h"
 
+#include "core/config/currencies.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
 #include "decimal_utils/amount_parse.h"
@@ -152,13 +153,17 @@ QWidget* ExchangeRatesScreen::currencySelector(const QString& caption, const QSt
     choice->setObjectName(name);
     const auto& currencies = _context.container.read(currenciesProvider);
     for (const FixedCurrency& c : fixedCurrencies())
-        choice->addItem(QString::fromLatin1(c.code) + QStringLiteral(" - ") + QString::fromUtf16(c.name),
+        choice->addItem(QString::fromLatin1(c.code) + QStringLiteral(" - ") +
+                            (isEnglishLocale(_context.locale) ? currencyFor(QString::fromLatin1(c.code)).nameEn
+                                                              : QString::fromUtf16(c.name)),
                         QString::fromLatin1(c.code));
     const QStringList fixed = offeredCurrencyCodes({});
     if (currencies.hasValue())
         for (const Currency& c : currencies.value())
             if (!fixed.contains(c.code))
-                choice->addItem(c.code + QStringLiteral(" - ") + c.nameAr, c.code);
+                choice->addItem(c.code + QStringLiteral(" - ") +
+                                    (isEnglishLocale(_context.locale) && !c.nameEn.isEmpty() ? c.nameEn : c.nameAr),
+                                c.code);
     choice->setCurrentIndex(choice->findData(source ? _from : _to));
     connect(choice, &QComboBox::activated, this, [this, choice, source](int i) {
         const QString code = choice->itemData(i).toString();

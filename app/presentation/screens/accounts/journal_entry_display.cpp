@@ -1,6 +1,8 @@
 // The entry's title, dates and status look.
 #include "presentation/screens/accounts/journal_entry_display.h"
 
+#include "core/localization/app_text.h"
+
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -8,10 +10,10 @@
 
 namespace tamvoria {
 
-QString entryTitle(const Transaction& entry) {
+QString entryTitle(const Transaction& entry, const QLocale& locale) {
     if (entry.transactionNumber && !entry.transactionNumber->isEmpty())
         return *entry.transactionNumber;
-    return QStringLiteral(u"قيد #") + entry.id.left(8);
+    return AppText::of(locale, QStringLiteral(u"قيد #")) + entry.id.left(8);
 }
 
 QString entryDate(const QDateTime& date) {
@@ -23,18 +25,19 @@ QString entryDateTime(const QDateTime& date) {
     return QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-EntryStatusLook entryStatusLook(const QString& status) {
+EntryStatusLook entryStatusLook(const QString& status, const QLocale& locale) {
+    const auto looked = [&locale](const char16_t* arabic) { return AppText::of(locale, QString::fromUtf16(arabic)); };
     if (status == u"draft")
-        return {QStringLiteral(u"مسودة"), books_colors::orange, AppIcon::editNote};
+        return {looked(u"مسودة"), books_colors::orange, AppIcon::editNote};
     if (status == u"posted")
-        return {QStringLiteral(u"مرحّل"), books_colors::green, AppIcon::checkCircle};
+        return {looked(u"مرحّل"), books_colors::green, AppIcon::checkCircle};
     if (status == u"void")
-        return {QStringLiteral(u"ملغي"), books_colors::red, AppIcon::cancel};
+        return {looked(u"ملغي"), books_colors::red, AppIcon::cancel};
     return {status, books_colors::grey, AppIcon::help};
 }
 
-QLabel* entryStatusBadge(const QString& status, QWidget* parent) {
-    const EntryStatusLook look = entryStatusLook(status);
+QLabel* entryStatusBadge(const QString& status, const QLocale& locale, QWidget* parent) {
+    const EntryStatusLook look = entryStatusLook(status, locale);
     auto* badge = new QLabel(look.label, parent);
     badge->setObjectName(QStringLiteral("entryStatusBadge"));
     badge->setTextFormat(Qt::PlainText);

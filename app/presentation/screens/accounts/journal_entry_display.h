@@ -8,6 +8,7 @@
 #include "tables/transactions.h"
 
 #include <QColor>
+#include <QLocale>
 
 class QLabel;
 class QWidget;
@@ -20,12 +21,14 @@ struct EntryStatusLook {
     AppIcon icon;
 };
 
-QString entryTitle(const Transaction& entry);
+// The entry's number, or "قيد #" and the start of its id in the interface's language.
+QString entryTitle(const Transaction& entry, const QLocale& locale);
 QString entryDate(const QDateTime& date);
 // yyyy-MM-dd HH:mm, 24-hour clock.
 QString entryDateTime(const QDateTime& date);
-EntryStatusLook entryStatusLook(const QString& status);
+// The status's word in the interface's language, colour and icon.
+EntryStatusLook entryStatusLook(const QString& status, const QLocale& locale);
 // The text in bold in the status colour on that colour at 20%.
-QLabel* entryStatusBadge(const QString& status, QWidget* parent);
+QLabel* entryStatusBadge(const QString& status, const QLocale& locale, QWidget* parent);
 
 } // namespace tamvoria

@@ -106,7 +106,7 @@ void TransactionDetailScreen::show(const Detail& detail) {
 void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     const Transaction& entry = data.transaction.transaction;
     _status = entry.status;
-    const EntryStatusLook look = entryStatusLook(entry.status);
+    const EntryStatusLook look = entryStatusLook(entry.status, _context.locale);
     const QColor tone = readableColor(look.color);
 
     // Title bar actions: edit for a draft, the menu for every status.
@@ -160,7 +160,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     headRow->setSpacing(14);
     headRow->addWidget(iconLabel(look.icon, 44, tone, head));
     auto* titles = new QVBoxLayout();
-    titles->addWidget(styledLabel(entryTitle(entry), TextStyle::headlineSmall, head, QColor(),
+    titles->addWidget(styledLabel(entryTitle(entry, _context.locale), TextStyle::headlineSmall, head, QColor(),
                                   QStringLiteral("entryTitleText")));
     titles->addWidget(withWeightBold(
         styledLabel(look.label, TextStyle::titleSmall, head, tone, QStringLiteral("entryStatusText"))));

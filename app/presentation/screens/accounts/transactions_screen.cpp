@@ -38,13 +38,13 @@ namespace {
 const char16_t* const kTabLabels[] = {u"الكل", u"مسودات", u"مرحّلة"};
 const char16_t* const kEmptyTexts[] = {u"لا توجد قيود", u"لا توجد مسودات", u"لا توجد قيود مرحّلة"};
 
-QTabBar* entryTabs(QWidget* parent, const QString& name) {
+QTabBar* entryTabs(QWidget* parent, const QString& name, const QLocale& locale) {
     auto* tabs = new QTabBar(parent);
     tabs->setObjectName(name);
     tabs->setExpanding(true);
     tabs->setDrawBase(false);
     for (const char16_t* label : kTabLabels)
-        tabs->addTab(QString::fromUtf16(label));
+        tabs->addTab(lookedUp(locale, QString::fromUtf16(label)));
     return tabs;
 }
 
@@ -90,12 +90,12 @@ QWidget* errorView(const std::exception_ptr& error) {
 }
 
 // One card of the narrow list.
-QWidget* entryTile(const Transaction& entry, std::function<void()> onTap) {
+QWidget* entryTile(const Transaction& entry, const QLocale& locale, std::function<void()> onTap) {
     auto* tile = new TappableFrame();
     tile->setObjectName(QStringLiteral("entryTile_") + entry.id);
     tile->setProperty("card", true);
     QObject::connect(tile, &TappableFrame::tapped, tile, [onTap = std::move(onTap)] { onTap(); });
-    const EntryStatusLook look = entryStatusLook(entry.status);
+    const EntryStatusLook look = entryStatusLook(entry.status, locale);
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -110,7 +110,7 @@ QWidget* entryTile(const Transaction& entry, std::function<void()> onTap) {
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     texts->addWidget(
-        styledLabel(entryTitle(entry), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
+        styledLabel(entryTitle(entry, locale), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
     if (entry.description && !entry.description->isEmpty()) {
         QLabel* description = styledLabel(*entry.description, TextStyle::bodyMedium, tile, QColor(),
                                           QStringLiteral("tileDescription"));
@@ -121,7 +121,7 @@ QWidget* entryTile(const Transaction& entry, std::function<void()> onTap) {
     texts->addWidget(styledLabel(entryDate(entry.transactionDate), TextStyle::bodySmall, tile,
                                  mutedTextColor(tile), QStringLiteral("tileDate")));
     row->addLayout(texts, 1);
-    row->addWidget(entryStatusBadge(entry.status, tile));
+    row->addWidget(entryStatusBadge(entry.status, locale, tile));
     return tile;
 }
 
@@ -194,14 +194,14 @@ QWidget* TransactionsScreen::buildDesktop() {
     filter->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(filter);
     for (int i = 0; i < 3; ++i) {
-        QAction* item = menu->addAction(QString::fromUtf16(kTabLabels[i]));
+        QAction* item = menu->addAction(lookedUp(l, QString::fromUtf16(kTabLabels[i])));
         item->setObjectName(QStringLiteral("filterTab_%1").arg(i));
         connect(item, &QAction::triggered, this, [this, i] { setTab(i); });
     }
     filter->setMenu(menu);
     column->addWidget(new DesktopToolbar(toolbar.actions, toolbar.centre, {filter}, page));
 
-    _desktopTabs = entryTabs(page, QStringLiteral("desktopEntryTabs"));
+    _desktopTabs = entryTabs(page, QStringLiteral("desktopEntryTabs"), _context.locale);
     connect(_desktopTabs, &QTabBar::currentChanged, this, [this](int i) { setTab(i); });
     column->addWidget(_desktopTabs);
 
@@ -210,7 +210,8 @@ QWidget* TransactionsScreen::buildDesktop() {
     AdaptiveDataTableConfig<Transaction> config;
     config.columns = {
         {lookedUp(_context.locale, QStringLiteral(u"رقم القيد")),
-         [](const Transaction& t) { return AdaptiveCell{.text = entryTitle(t)}; }, 2},
+         [locale = _context.locale](const Transaction& t) { return AdaptiveCell{.text = entryTitle(t, locale)}; },
+         2},
         {lookedUp(_context.locale, QStringLiteral(u"التاريخ")),
          [](const Transaction& t) { return AdaptiveCell{.text = entryDate(t.transactionDate)}; }, 2},
         {lookedUp(_context.locale, QStringLiteral(u"الوصف")),
@@ -220,8 +221,8 @@ QWidget* TransactionsScreen::buildDesktop() {
          },
          3},
         {lookedUp(_context.locale, QStringLiteral(u"الحالة")),
-         [](const Transaction& t) {
-             const EntryStatusLook look = entryStatusLook(t.status);
+         [locale = _context.locale](const Transaction& t) {
+             const EntryStatusLook look = entryStatusLook(t.status, locale);
              return AdaptiveCell{
                  .text = look.label, .color = readableColor(look.color), .icon = look.icon, .bold = true};
          },
@@ -260,7 +261,7 @@ QWidget* TransactionsScreen::buildNarrow() {
                                            ? std::function<void()>([this] { _context.router.pop(); })
                                            : std::function<void()>(),
                                        page));
-    _narrowTabs = entryTabs(page, QStringLiteral("narrowEntryTabs"));
+    _narrowTabs = entryTabs(page, QStringLiteral("narrowEntryTabs"), _context.locale);
     connect(_narrowTabs, &QTabBar::currentChanged, this, [this](int i) { setTab(i); });
     column->addWidget(_narrowTabs);
     _narrowPages = new QStackedWidget(page);
@@ -349,14 +350,15 @@ void TransactionsScreen::refreshPage(int tab) {
     } else if (!list.hasValue()) {
         content = loadingView();
     } else if (list.value().empty()) {
-        content = emptyView(QString::fromUtf16(kEmptyTexts[tab]), QStringLiteral("entriesEmpty"));
+        content = emptyView(lookedUp(_context.locale, QString::fromUtf16(kEmptyTexts[tab])),
+                                QStringLiteral("entriesEmpty"));
     } else {
         content = new QWidget();
         auto* cards = new QVBoxLayout(content);
         cards->setContentsMargins(12, 12, 12, 80); // room under the last card for the floating button
         cards->setSpacing(8);
         for (const Transaction& entry : list.value())
-            cards->addWidget(entryTile(entry, [this, entry] { openEntry(entry); }));
+            cards->addWidget(entryTile(entry, _context.locale, [this, entry] { openEntry(entry); }));
         cards->addStretch(1);
     }
     _pageScrolls[tab]->setWidget(content);

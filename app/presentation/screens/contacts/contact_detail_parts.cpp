@@ -2,6 +2,7 @@
 #include "presentation/screens/contacts/contact_detail_parts.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_data_widgets.h"
@@ -69,7 +70,9 @@ QColor signColor(double value) {
 
 } // namespace
 
-QWidget* contactInfoPanel(const ContactWithBalance& item, const QString& currency, QWidget* parent) {
+QWidget* contactInfoPanel(const ContactWithBalance& item, const QString& currency, const QLocale& locale,
+                          QWidget* parent) {
+    const auto looked = [&locale](const QString& arabic) { return AppText::of(locale, arabic); };
     const Contact& c = item.contact;
     auto* card = detailCard(QStringLiteral("contactInfoPanel"), parent);
     auto* outer = new QVBoxLayout(card);
@@ -86,65 +89,67 @@ QWidget* contactInfoPanel(const ContactWithBalance& item, const QString& currenc
         auto* row = new QHBoxLayout();
         row->addWidget(styledLabel(label, TextStyle::bodyMedium, inner));
         row->addStretch(1);
-        row->addWidget(boldLabel(formatMoneyWithSymbol(currency, value), TextStyle::bodyMedium, inner,
+        row->addWidget(boldLabel(formatMoneyWithSymbol(locale, currency, value), TextStyle::bodyMedium, inner,
                                  value > 0 ? color : QColor(), name));
         col->addLayout(row);
     };
-    amountRow(QStringLiteral("عليه (مدين):"), item.receivableBalance, contact_colors::green(), QStringLiteral("receivableValue"));
-    amountRow(QStringLiteral("له (دائن):"), item.payableBalance, contact_colors::red(), QStringLiteral("payableValue"));
+    amountRow(looked(QStringLiteral("عليه (مدين):")), item.receivableBalance, contact_colors::green(), QStringLiteral("receivableValue"));
+    amountRow(looked(QStringLiteral("له (دائن):")), item.payableBalance, contact_colors::red(), QStringLiteral("payableValue"));
     auto* line = new QFrame(inner);
     line->setFrameShape(QFrame::HLine);
     col->addWidget(line);
     const double net = item.receivableBalance - item.payableBalance;
     auto* netRow = new QHBoxLayout();
-    netRow->addWidget(boldLabel(QStringLiteral("الصافي:"), TextStyle::bodyMedium, inner));
+    netRow->addWidget(boldLabel(looked(QStringLiteral("الصافي:")), TextStyle::bodyMedium, inner));
     netRow->addStretch(1);
-    netRow->addWidget(boldLabel(formatMoneyWithSymbol(currency, std::abs(net)), TextStyle::titleMedium, inner,
+    netRow->addWidget(boldLabel(formatMoneyWithSymbol(locale, currency, std::abs(net)), TextStyle::titleMedium, inner,
                                 signColor(net), QStringLiteral("netValue"), 18));
     col->addLayout(netRow);
     if (net != 0.0)
-        col->addWidget(styledLabel(net > 0 ? QStringLiteral("(عليه)") : QStringLiteral("(له)"), TextStyle::bodySmall, inner,
+        col->addWidget(styledLabel(net > 0 ? looked(QStringLiteral("(عليه)")) : looked(QStringLiteral("(له)")), TextStyle::bodySmall, inner,
                                    signColor(net), QStringLiteral("netSide")));
 
     std::vector<QWidget*> contactRows;
     if (c.phone)
-        contactRows.push_back(infoRow(AppIcon::phone, QStringLiteral("هاتف"), *c.phone, inner));
+        contactRows.push_back(infoRow(AppIcon::phone, looked(QStringLiteral("هاتف")), *c.phone, inner));
     if (c.mobile)
-        contactRows.push_back(infoRow(AppIcon::smartphone, QStringLiteral("جوال"), *c.mobile, inner));
+        contactRows.push_back(infoRow(AppIcon::smartphone, looked(QStringLiteral("جوال")), *c.mobile, inner));
     if (c.email)
-        contactRows.push_back(infoRow(AppIcon::email, QStringLiteral("بريد"), *c.email, inner));
-    addSection(col, QStringLiteral("معلومات الاتصال"), contactRows, inner);
+        contactRows.push_back(infoRow(AppIcon::email, looked(QStringLiteral("بريد")), *c.email, inner));
+    addSection(col, looked(QStringLiteral("معلومات الاتصال")), contactRows, inner);
     if (c.address || c.city || c.country) {
         std::vector<QWidget*> rows;
         if (c.address)
-            rows.push_back(infoRow(AppIcon::locationOn, QStringLiteral("عنوان"), *c.address, inner));
+            rows.push_back(infoRow(AppIcon::locationOn, looked(QStringLiteral("عنوان")), *c.address, inner));
         if (c.city)
-            rows.push_back(infoRow(AppIcon::locationCity, QStringLiteral("مدينة"), *c.city, inner));
+            rows.push_back(infoRow(AppIcon::locationCity, looked(QStringLiteral("مدينة")), *c.city, inner));
         if (c.country)
-            rows.push_back(infoRow(AppIcon::flag, QStringLiteral("دولة"), *c.country, inner));
-        addSection(col, QStringLiteral("العنوان"), rows, inner);
+            rows.push_back(infoRow(AppIcon::flag, looked(QStringLiteral("دولة")), *c.country, inner));
+        addSection(col, looked(QStringLiteral("العنوان")), rows, inner);
     }
     if (c.taxNumber || c.creditLimit > 0 || c.paymentTermDays > 0) {
         std::vector<QWidget*> rows;
         if (c.taxNumber)
-            rows.push_back(infoRow(AppIcon::receipt, QStringLiteral("الرقم الضريبي"), *c.taxNumber, inner));
+            rows.push_back(infoRow(AppIcon::receipt, looked(QStringLiteral("الرقم الضريبي")), *c.taxNumber, inner));
         if (c.creditLimit > 0)
-            rows.push_back(infoRow(AppIcon::creditCard, QStringLiteral("حد الائتمان"),
-                                   formatMoneyWithSymbol(currency, c.creditLimit), inner));
+            rows.push_back(infoRow(AppIcon::creditCard, looked(QStringLiteral("حد الائتمان")),
+                                   formatMoneyWithSymbol(locale, currency, c.creditLimit), inner));
         if (c.paymentTermDays > 0)
-            rows.push_back(infoRow(AppIcon::accessTime, QStringLiteral("مدة السداد"),
-                                   QString::number(c.paymentTermDays) + QStringLiteral(" يوم"), inner));
-        addSection(col, QStringLiteral("معلومات مالية"), rows, inner);
+            rows.push_back(infoRow(AppIcon::accessTime, looked(QStringLiteral("مدة السداد")),
+                                   QString::number(c.paymentTermDays) + u' ' + looked(QStringLiteral("يوم")), inner));
+        addSection(col, looked(QStringLiteral("معلومات مالية")), rows, inner);
     }
     if (c.notes && !c.notes->isEmpty())
-        addSection(col, QStringLiteral("ملاحظات"), {styledLabel(*c.notes, TextStyle::bodyMedium, inner)}, inner);
+        addSection(col, looked(QStringLiteral("ملاحظات")), {styledLabel(*c.notes, TextStyle::bodyMedium, inner)}, inner);
     col->addStretch(1);
     scroll->setWidget(inner);
     outer->addWidget(scroll);
     return card;
 }
 
-QWidget* contactInfoMobile(const ContactWithBalance& item, const QString& currency, QWidget* parent) {
+QWidget* contactInfoMobile(const ContactWithBalance& item, const QString& currency, const QLocale& locale,
+                           QWidget* parent) {
+    const auto looked = [&locale](const QString& arabic) { return AppText::of(locale, arabic); };
     const Contact& c = item.contact;
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(QStringLiteral("contactInfoMobile"));
@@ -158,17 +163,17 @@ QWidget* contactInfoMobile(const ContactWithBalance& item, const QString& curren
     auto* balance = detailCard(QStringLiteral("balanceCard"), inner, colors.primaryContainer);
     auto* balanceCol = new QVBoxLayout(balance);
     balanceCol->setContentsMargins(16, 16, 16, 16);
-    auto* title = styledLabel(QStringLiteral("الرصيد"), TextStyle::titleSmall, balance, colors.onPrimaryContainer);
+    auto* title = styledLabel(looked(QStringLiteral("الرصيد")), TextStyle::titleSmall, balance, colors.onPrimaryContainer);
     title->setAlignment(Qt::AlignCenter);
     balanceCol->addWidget(title);
     const double net = item.receivableBalance - item.payableBalance;
-    auto* value = boldLabel(formatMoneyWithSymbol(currency, std::abs(net)), TextStyle::headlineSmall, balance,
+    auto* value = boldLabel(formatMoneyWithSymbol(locale, currency, std::abs(net)), TextStyle::headlineSmall, balance,
                             colors.onPrimaryContainer, QStringLiteral("netValue"));
     value->setAlignment(Qt::AlignCenter);
     balanceCol->addWidget(value);
     if (net != 0.0) {
-        auto* side = styledLabel(item.receivableBalance > item.payableBalance ? QStringLiteral("عليه (مدين)")
-                                                                             : QStringLiteral("له (دائن)"),
+        auto* side = styledLabel(item.receivableBalance > item.payableBalance ? looked(QStringLiteral("عليه (مدين)"))
+                                                                             : looked(QStringLiteral("له (دائن)")),
                                  TextStyle::bodyMedium, balance, colors.onPrimaryContainer, QStringLiteral("netSide"));
         side->setAlignment(Qt::AlignCenter);
         balanceCol->addWidget(side);
@@ -176,20 +181,20 @@ QWidget* contactInfoMobile(const ContactWithBalance& item, const QString& curren
     col->addWidget(balance);
     auto* badgeRow = new QHBoxLayout();
     badgeRow->addStretch(1);
-    badgeRow->addWidget(contactTypeChip(c.contactType, true, inner));
+    badgeRow->addWidget(contactTypeChip(c.contactType, locale, true, inner));
     badgeRow->addStretch(1);
     col->addLayout(badgeRow);
     std::vector<QWidget*> rows;
     if (c.code)
-        rows.push_back(infoRow(AppIcon::badge, QStringLiteral("الكود"), *c.code, inner));
+        rows.push_back(infoRow(AppIcon::badge, looked(QStringLiteral("الكود")), *c.code, inner));
     if (c.phone)
-        rows.push_back(infoRow(AppIcon::phone, QStringLiteral("هاتف"), *c.phone, inner));
+        rows.push_back(infoRow(AppIcon::phone, looked(QStringLiteral("هاتف")), *c.phone, inner));
     if (c.mobile)
-        rows.push_back(infoRow(AppIcon::smartphone, QStringLiteral("جوال"), *c.mobile, inner));
+        rows.push_back(infoRow(AppIcon::smartphone, looked(QStringLiteral("جوال")), *c.mobile, inner));
     if (c.email)
-        rows.push_back(infoRow(AppIcon::email, QStringLiteral("بريد إلكتروني"), *c.email, inner));
+        rows.push_back(infoRow(AppIcon::email, looked(QStringLiteral("بريد إلكتروني")), *c.email, inner));
     if (c.address)
-        rows.push_back(infoRow(AppIcon::locationOn, QStringLiteral("العنوان"), *c.address, inner));
+        rows.push_back(infoRow(AppIcon::locationOn, looked(QStringLiteral("العنوان")), *c.address, inner));
     if (!rows.empty()) {
         auto* card = detailCard(QStringLiteral("contactRowsCard"), inner);
         auto* cardCol = new QVBoxLayout(card);
@@ -204,7 +209,7 @@ QWidget* contactInfoMobile(const ContactWithBalance& item, const QString& curren
         auto* card = detailCard(QStringLiteral("notesCard"), inner);
         auto* cardCol = new QVBoxLayout(card);
         cardCol->setContentsMargins(16, 12, 16, 12);
-        cardCol->addWidget(boldLabel(QStringLiteral("ملاحظات"), TextStyle::titleSmall, card));
+        cardCol->addWidget(boldLabel(looked(QStringLiteral("ملاحظات")), TextStyle::titleSmall, card));
         cardCol->addWidget(styledLabel(*c.notes, TextStyle::bodyMedium, card));
         col->addWidget(card);
     }
@@ -213,8 +218,10 @@ QWidget* contactInfoMobile(const ContactWithBalance& item, const QString& curren
     return scroll;
 }
 
-ContactStatementTab::ContactStatementTab(ProviderContainer& container, QString contactId, QWidget* parent)
-    : QWidget(parent), _container(container), _contactId(std::move(contactId)) {
+ContactStatementTab::ContactStatementTab(ProviderContainer& container, QString contactId, QLocale locale,
+                                         QWidget* parent)
+    : QWidget(parent), _container(container), _contactId(std::move(contactId)), _locale(std::move(locale)) {
+    const auto looked = [this](const QString& arabic) { return AppText::of(_locale, arabic); };
     setObjectName(QStringLiteral("contactStatementTab"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -222,13 +229,14 @@ ContactStatementTab::ContactStatementTab(ProviderContainer& container, QString c
     col->addWidget(_states);
     _states->addWidget(spinnerState(_states, QStringLiteral("statementLoading")));
     _states->addWidget(messageState(QString(), std::nullopt, _states, QStringLiteral("statementFailed")));
-    _states->addWidget(messageState(QStringLiteral("لا توجد حركات"), AppIcon::receiptLong, _states,
+    _states->addWidget(messageState(looked(QStringLiteral("لا توجد حركات")), AppIcon::receiptLong, _states,
                                     QStringLiteral("statementEmpty")));
     _subscription = container.listen(contactStatementProvider(_contactId), [this](const auto&) { refresh(); });
     refresh();
 }
 
 void ContactStatementTab::refresh() {
+    const auto looked = [this](const QString& arabic) { return AppText::of(_locale, arabic); };
     const auto& value = _container.read(contactStatementProvider(_contactId));
     if (value.hasError()) {
         _states->widget(1)->findChild<QLabel*>(QStringLiteral("stateText"))->setText(friendlyError(value.error()));
@@ -261,15 +269,15 @@ void ContactStatementTab::refresh() {
     };
     AdaptiveDataTableConfig<ContactStatementEntry> config;
     config.columns = {
-        {QStringLiteral("التاريخ"), [](const ContactStatementEntry& e) { return AdaptiveCell{.text = contactDateText(e.date)}; }, 2},
-        {QStringLiteral("البيان"),
+        {looked(QStringLiteral("التاريخ")), [](const ContactStatementEntry& e) { return AdaptiveCell{.text = contactDateText(e.date)}; }, 2},
+        {looked(QStringLiteral("البيان")),
          [](const ContactStatementEntry& e) {
              return AdaptiveCell{.text = e.description, .subtitle = u'#' + e.reference};
          },
          3},
-        {QStringLiteral("مدين"), [amount](const ContactStatementEntry& e) { return amount(e.debit, contact_colors::green()); }, 2},
-        {QStringLiteral("دائن"), [amount](const ContactStatementEntry& e) { return amount(e.credit, contact_colors::red()); }, 2},
-        {QStringLiteral("الرصيد"),
+        {looked(QStringLiteral("مدين")), [amount](const ContactStatementEntry& e) { return amount(e.debit, contact_colors::green()); }, 2},
+        {looked(QStringLiteral("دائن")), [amount](const ContactStatementEntry& e) { return amount(e.credit, contact_colors::red()); }, 2},
+        {looked(QStringLiteral("الرصيد")),
          [end](const ContactStatementEntry& e) {
              return AdaptiveCell{.text = formatDisplayNumber(e.runningBalance),
                                  .color = signColor(e.runningBalance),
@@ -298,7 +306,7 @@ void ContactStatementTab::refresh() {
         return l;
     };
     // At the start of the reading direction, whatever the direction of its own text.
-    cell(QStringLiteral("الإجمالي"), QColor(), 5, QStringLiteral("footerTitle"))
+    cell(looked(QStringLiteral("الإجمالي")), QColor(), 5, QStringLiteral("footerTitle"))
         ->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
                        (footer->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     cell(formatDisplayNumber(debit), contact_colors::green(), 2, QStringLiteral("footerDebit"));

@@ -9,6 +9,7 @@
 #include "providers/provider_container.h"
 #include "repositories/contact_repository.h"
 
+#include <QLocale>
 #include <QWidget>
 
 class QStackedWidget;
@@ -16,13 +17,15 @@ class QStackedWidget;
 namespace tamvoria {
 
 // Money with the company currency's symbol.
-QWidget* contactInfoPanel(const ContactWithBalance& contact, const QString& currency, QWidget* parent);
-QWidget* contactInfoMobile(const ContactWithBalance& contact, const QString& currency, QWidget* parent);
+QWidget* contactInfoPanel(const ContactWithBalance& contact, const QString& currency, const QLocale& locale,
+                          QWidget* parent);
+QWidget* contactInfoMobile(const ContactWithBalance& contact, const QString& currency, const QLocale& locale,
+                           QWidget* parent);
 
 class ContactStatementTab final : public QWidget {
     Q_OBJECT
   public:
-    ContactStatementTab(ProviderContainer& container, QString contactId, QWidget* parent = nullptr);
+    ContactStatementTab(ProviderContainer& container, QString contactId, QLocale locale, QWidget* parent = nullptr);
 
     // The entries shown (empty while loading).
     const std::vector<ContactStatementEntry>& entries() const { return _entries; }
@@ -33,6 +36,7 @@ class ContactStatementTab final : public QWidget {
 
     ProviderContainer& _container;
     QString _contactId;
+    QLocale _locale;
     ProviderSubscription _subscription;
     std::vector<ContactStatementEntry> _entries;
     bool _loaded = false;

@@ -64,7 +64,7 @@ ContactDetailScreen::ContactDetailScreen(const ScreenContext& context, QString c
     root->setSpacing(0);
     _parking = new QWidget(this);
     _parking->hide();
-    _statement = new ContactStatementTab(context.container, _contactId, _parking);
+    _statement = new ContactStatementTab(context.container, _contactId, context.locale, _parking);
     ProviderContainer& c = context.container;
     _subscriptions.push_back(c.listen(contactWithBalanceProvider(_contactId), [this](const auto&) { rebuild(); }));
     _subscriptions.push_back(c.listen(companyCurrencyProvider, [this](const auto&) { rebuild(); }));
@@ -189,7 +189,7 @@ QWidget* ContactDetailScreen::buildDesktop(const ContactWithBalance& item) {
     auto* centre = new QWidget();
     auto* centreRow = new QHBoxLayout(centre);
     centreRow->setContentsMargins(8, 0, 8, 0);
-    centreRow->addWidget(contactTypeChip(c.contactType, true, centre));
+    centreRow->addWidget(contactTypeChip(c.contactType, _context.locale, true, centre));
     auto* name = styledLabel(c.name, TextStyle::titleMedium, centre, QColor(), QStringLiteral("detailName"));
     name->setWordWrap(false);
     QFont f = name->font();
@@ -229,7 +229,7 @@ QWidget* ContactDetailScreen::buildDesktop(const ContactWithBalance& item) {
     auto* body = new QHBoxLayout();
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(16);
-    QWidget* panel = contactInfoPanel(item, currency(), page);
+    QWidget* panel = contactInfoPanel(item, currency(), _context.locale, page);
     panel->setFixedWidth(350);
     body->addWidget(panel);
     auto* right = new QVBoxLayout();
@@ -308,7 +308,7 @@ QWidget* ContactDetailScreen::buildPhone(const ContactWithBalance& item) {
                                QStringLiteral("detailTabs"), page);
     col->addWidget(tabs);
     auto* stack = new QStackedWidget(page);
-    stack->addWidget(contactInfoMobile(item, currency(), stack));
+    stack->addWidget(contactInfoMobile(item, currency(), _context.locale, stack));
     _statement->setParent(stack);
     stack->addWidget(_statement);
     col->addWidget(stack, 1);

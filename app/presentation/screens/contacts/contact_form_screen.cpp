@@ -69,6 +69,8 @@ ContactFormScreen::ContactFormScreen(const ScreenContext& context, std::optional
     root->addWidget(_scroll, 1);
     _parking = new QWidget(this);
     _parking->hide();
+    // Until the company's currency is read: the default currency's symbol as the language shows it.
+    _currencySymbol = symbolInLanguage(_context.locale, _currencySymbol);
     buildFields();
     if (isNew() && type && !type->isEmpty())
         _type = *type;

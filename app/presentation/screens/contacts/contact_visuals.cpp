@@ -1,6 +1,8 @@
 // Names and colours of contact types and debt statuses, and the chip.
 #include "presentation/screens/contacts/contact_visuals.h"
 
+#include "core/localization/app_text.h"
+
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -104,9 +106,9 @@ QWidget* roundedChip(const QString& text, const QColor& color, QWidget* parent, 
     return chip;
 }
 
-QWidget* contactTypeChip(const QString& contactType, bool withIcon, QWidget* parent) {
+QWidget* contactTypeChip(const QString& contactType, const QLocale& locale, bool withIcon, QWidget* parent) {
     const ContactTypeLook look = contactTypeLook(contactType);
-    return roundedChip(look.text, look.color, parent,
+    return roundedChip(AppText::of(locale, look.text), look.color, parent,
                        withIcon ? std::optional<AppIcon>(look.badgeIcon) : std::nullopt,
                        QStringLiteral("contactTypeChip"));
 }

@@ -8,6 +8,7 @@
 #include "core/theme/app_icons.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QString>
 
 class QLabel;
@@ -51,7 +52,8 @@ DebtStatusLook debtStatusLook(const QString& status);
 // an optional icon before it. Plain text.
 QWidget* roundedChip(const QString& text, const QColor& color, QWidget* parent,
                      std::optional<AppIcon> icon = std::nullopt, const QString& objectName = QString());
-QWidget* contactTypeChip(const QString& contactType, bool withIcon, QWidget* parent);
+// The type's word in the interface's language.
+QWidget* contactTypeChip(const QString& contactType, const QLocale& locale, bool withIcon, QWidget* parent);
 
 // Dates as these screens write them: 2026-03-07.
 QString contactDateText(const QDate& date);

@@ -161,7 +161,7 @@ QWidget* ContactsScreen::buildWide() {
                                   [this] { openForm(); }, QStringLiteral("Ctrl+N"));
     add->setObjectName(QStringLiteral("toolbarAddContact"));
     auto* separator = new ToolbarSeparator();
-    auto* refreshButton = new ToolbarButton(AppIcon::refresh, QStringLiteral("تحديث"), [this] { refresh(); },
+    auto* refreshButton = new ToolbarButton(AppIcon::refresh, AppText::of(l, QStringLiteral("تحديث")), [this] { refresh(); },
                                             QStringLiteral("F5"));
     refreshButton->setObjectName(QStringLiteral("toolbarRefresh"));
     _writeControls.push_back(add);
@@ -320,7 +320,7 @@ QWidget* ContactsScreen::buildNarrow() {
         _narrowPages->addWidget(states);
     }
     col->addWidget(_narrowPages, 1);
-    _fab = floatingButton(QStringLiteral("إضافة"), AppIcon::personAdd, QStringLiteral("contactsFab"), page);
+    _fab = floatingButton(AppText::of(_context.locale, QStringLiteral("إضافة")), AppIcon::personAdd, QStringLiteral("contactsFab"), page);
     connect(_fab, &QPushButton::clicked, this, [this] { openForm(); });
     _writeControls.push_back(_fab);
     return page;
@@ -418,9 +418,12 @@ void ContactsScreen::showListState() {
         if (failed)
             states->widget(listFailed)->findChild<QLabel*>(QStringLiteral("stateText"))->setText(error);
     }
+    const int shown = _tableRows->passingRowFilter();
+    const bool english = languageCode(_context.locale) == QStringLiteral("en");
     _statusCount->setText(failed || loading ? QStringLiteral("...")
-                                            : QString::number(_tableRows->passingRowFilter()) +
-                                                  QStringLiteral(" جهة اتصال"));
+                          : english         ? QString::number(shown) +
+                                          (shown == 1 ? QStringLiteral(" contact") : QStringLiteral(" contacts"))
+                                            : QString::number(shown) + QStringLiteral(" جهة اتصال"));
 }
 
 void ContactsScreen::onStats() {

@@ -49,16 +49,16 @@ QWidget* toolbarSync(const AsyncValue<SyncStatus>& sync, const QLocale& locale) 
 QWidget* dashboardToolbar(const AsyncValue<SyncStatus>& sync, const QLocale& locale,
                           const DashboardChromeActions& a) {
     auto* newEntry = new ToolbarButton(
-        AppIcon::add, QStringLiteral(u"قيد جديد"), [a] { a.push(QStringLiteral("/transactions/new")); },
+        AppIcon::add, dashboardLooked(locale, u"قيد جديد"), [a] { a.push(QStringLiteral("/transactions/new")); },
         QStringLiteral("Ctrl+N"));
     newEntry->setObjectName(QStringLiteral("toolbarNewEntry"));
-    auto* newInvoice = new ToolbarButton(AppIcon::receiptLong, QStringLiteral(u"فاتورة جديدة"),
+    auto* newInvoice = new ToolbarButton(AppIcon::receiptLong, dashboardLooked(locale, u"فاتورة جديدة"),
                                          [a] { a.push(QStringLiteral("/invoices")); });
     newInvoice->setObjectName(QStringLiteral("toolbarNewInvoice"));
     auto* refresh =
-        new ToolbarButton(AppIcon::refresh, QStringLiteral(u"تحديث"), a.refresh, QStringLiteral("F5"));
+        new ToolbarButton(AppIcon::refresh, dashboardLooked(locale, u"تحديث"), a.refresh, QStringLiteral("F5"));
     refresh->setObjectName(QStringLiteral("toolbarRefresh"));
-    auto* settings = new ToolbarButton(AppIcon::settings, QStringLiteral(u"الإعدادات"),
+    auto* settings = new ToolbarButton(AppIcon::settings, dashboardLooked(locale, u"الإعدادات"),
                                        [a] { a.push(QStringLiteral("/settings")); });
     settings->setObjectName(QStringLiteral("toolbarSettings"));
 
@@ -117,7 +117,7 @@ QWidget* dashboardStatusBar(const QString& lastUpdate, int recentEntries, const 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     if (sync.hasError()) {
-        row->addWidget(DesktopStatusBar::item(QStringLiteral(u"خطأ"), QStringLiteral("statusSyncText")));
+        row->addWidget(DesktopStatusBar::item(dashboardLooked(locale, u"خطأ"), QStringLiteral("statusSyncText")));
     } else if (sync.isLoading()) {
         row->addWidget(DesktopStatusBar::item(QStringLiteral("..."), QStringLiteral("statusSyncText")));
     } else {

@@ -88,7 +88,7 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
     auto* alertsLayout = new QVBoxLayout(_alertsHolder);
     alertsLayout->setContentsMargins(0, 0, 0, 0);
 
-    _fab = new QuickAddFab({}, this);
+    _fab = new QuickAddFab({}, _locale, this);
     _fab->hide();
 
     const auto rebuild = [this](const auto&) { rebuildBody(); };
@@ -244,7 +244,7 @@ void DashboardScreen::refreshAlerts() {
         delete item;
     }
     if (!_alerts.empty())
-        layout->addWidget(new AlertsWidget(_alerts, _push, _alertsHolder));
+        layout->addWidget(new AlertsWidget(_alerts, _push, _locale, _alertsHolder));
 }
 
 void DashboardScreen::runQuickAction(const DashboardQuickActionItem& item) {

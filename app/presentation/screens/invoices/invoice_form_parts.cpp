@@ -303,7 +303,7 @@ void InvoiceInfoCard::fillCurrencies() {
     _currency->clear();
     for (const QString& code : codes) {
         const AppCurrency c = currencyFor(code);
-        _currency->addItem(c.nameAr + QStringLiteral(" (") + code + u')', code);
+        _currency->addItem(c.label(_context.locale), code);
     }
     _currency->setCurrentIndex(int(codes.indexOf(_form.currency())));
 }

@@ -355,8 +355,7 @@ void ProductFormScreen::refresh() {
     _cost->setHelpText(locked ? tr(QStringLiteral("يُحسب تلقائياً من المشتريات (المتوسط المرجّح)")) : QString());
     _cost->setReadOnly(locked);
     const AppCurrency currency = currencyFor(_state.currency);
-    _currency->setText(isEnglish() ? currency.nameEn + QStringLiteral(" (") + currency.code + u')'
-                                   : currency.labelAr());
+    _currency->setText(currency.label(_context.locale));
 
     _baseUnitLabel->setText(
         tr(pharmacy ? QStringLiteral("وحدة المخزون الأساسية") : QStringLiteral("الوحدة")));

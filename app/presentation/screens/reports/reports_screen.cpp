@@ -311,7 +311,7 @@ void ReportsScreen::datesChanged() {
         break;
     case ReportTab::balanceSheet:
         host->follow(container, balanceSheetProvider, asOf,
-                     [](const BalanceSheet& b) { return balanceSheetContent(b); });
+                     [locale](const BalanceSheet& b) { return balanceSheetContent(b, locale); });
         break;
     }
 }

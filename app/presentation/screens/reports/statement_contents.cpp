@@ -36,15 +36,26 @@ QWidget* scrolled(QWidget* column, const QString& name) {
     return scroll;
 }
 
-QFrame* headerCard(AppIcon icon, const QString& title, const QString& english, QWidget* parent) {
+bool englishShown(const QLocale& locale) {
+    return languageCode(locale) == QStringLiteral("en");
+}
+
+// In Arabic the heading carries its English name under it; in English the
+// English name alone.
+QFrame* headerCard(AppIcon icon, const QString& title, const QString& english, const QLocale& locale,
+                   QWidget* parent) {
     const ThemeColors& colors = AppTheme::current().colors;
     QFrame* card = reportCard(QStringLiteral("statementHeader"), colors.primaryContainer, parent);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(4);
     column->addWidget(iconLabel(icon, 32, colors.onPrimaryContainer, card), 0, Qt::AlignHCenter);
-    for (QLabel* label : {reportLabel(title, 20, QFont::Bold, colors.onPrimaryContainer, {}, card),
-                          reportLabel(english, 13, QFont::Normal, colors.onPrimaryContainer, {}, card)}) {
+    const bool inEnglish = englishShown(locale);
+    std::vector<QLabel*> labels{
+        reportLabel(inEnglish ? english : title, 20, QFont::Bold, colors.onPrimaryContainer, {}, card)};
+    if (!inEnglish)
+        labels.push_back(reportLabel(english, 13, QFont::Normal, colors.onPrimaryContainer, {}, card));
+    for (QLabel* label : labels) {
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
     }
@@ -107,10 +118,11 @@ QWidget* incomeSection(const QString& name, const QColor& color, AppIcon icon, c
     row->addWidget(iconLabel(icon, 24, color, head));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(0);
-    titles->addWidget(reportLabel(title, 15, QFont::Bold, color, {}, head));
+    titles->addWidget(reportLabel(englishShown(locale) ? english : title, 15, QFont::Bold, color, {}, head));
     QColor faded = color;
     faded.setAlphaF(0.7);
-    titles->addWidget(reportLabel(english, 12, QFont::Normal, faded, {}, head));
+    if (!englishShown(locale))
+        titles->addWidget(reportLabel(english, 12, QFont::Normal, faded, {}, head));
     row->addLayout(titles, 1);
     row->addWidget(
         reportLabel(reportAmount(total), 16, QFont::Bold, color, QStringLiteral("sectionTotal"), head));
@@ -128,7 +140,7 @@ QWidget* incomeSection(const QString& name, const QColor& color, AppIcon icon, c
 
 QWidget* balanceSection(const QString& name, const QColor& color, AppIcon icon, const QString& title,
                         const QString& english, double total, const std::vector<BalanceSheetItem>& items,
-                        QWidget* parent) {
+                        const QLocale& locale, QWidget* parent) {
     QFrame* frame = sectionFrame(name, parent);
     QWidget* head = tintedStrip(name + QStringLiteral("Head"), color, 0.10, true, frame);
     auto* row = new QHBoxLayout(head);
@@ -141,20 +153,24 @@ QWidget* balanceSection(const QString& name, const QColor& color, AppIcon icon, 
     row->addWidget(badge);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(0);
-    titles->addWidget(reportLabel(title, 16, QFont::Bold, color, {}, head));
+    titles->addWidget(reportLabel(englishShown(locale) ? english : title, 16, QFont::Bold, color, {}, head));
     QColor faded = color;
     faded.setAlphaF(0.7);
-    titles->addWidget(reportLabel(english, 12, QFont::Normal, faded, {}, head));
+    if (!englishShown(locale))
+        titles->addWidget(reportLabel(english, 12, QFont::Normal, faded, {}, head));
     row->addLayout(titles, 1);
     frame->layout()->addWidget(head);
     for (const BalanceSheetItem& item : items)
         frame->layout()->addWidget(amountRow(
-            item.label, item.secondLine, item.amount, item.isTotal, 16,
+            // A total's English name stands alone in English; an account keeps its stored names.
+            item.isTotal && englishShown(locale) ? item.secondLine : item.label,
+            item.isTotal && englishShown(locale) ? QString() : item.secondLine, item.amount, item.isTotal, 16,
             item.isTotal ? QStringLiteral("sectionTotalRow") : QStringLiteral("sectionRow"), frame));
     QWidget* foot = tintedStrip(name + QStringLiteral("Foot"), color, 0.05, false, frame);
     auto* footRow = new QHBoxLayout(foot);
     footRow->setContentsMargins(16, 12, 16, 12);
-    footRow->addWidget(reportLabel(QStringLiteral("الإجمالي"), 15, QFont::Bold, color, {}, foot), 1);
+    footRow->addWidget(
+        reportLabel(AppText::of(locale, QStringLiteral("الإجمالي")), 15, QFont::Bold, color, {}, foot), 1);
     footRow->addWidget(
         reportLabel(reportAmount(total), 18, QFont::Bold, color, QStringLiteral("sectionTotal"), foot));
     frame->layout()->addWidget(foot);
@@ -202,7 +218,7 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     QFrame* header = headerCard(AppIcon::trendingUp, QStringLiteral("قائمة الدخل"),
-                                QStringLiteral("Income Statement"), column);
+                                QStringLiteral("Income Statement"), locale, column);
     const QString from =
         s.fromDate ? formatDatePattern(s.fromDate->date(), u"d/M/yyyy") : QStringLiteral("---");
     QLabel* period = reportLabel(AppText::of(locale, QStringLiteral("من")) + u' ' + from + u' ' +
@@ -230,10 +246,14 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
     auto* netRow = new QHBoxLayout(netCard);
     netRow->setContentsMargins(16, 16, 16, 16);
     auto* netTitles = new QVBoxLayout();
-    netTitles->addWidget(reportLabel(profit ? QStringLiteral("صافي الربح") : QStringLiteral("صافي الخسارة"),
+    const QString englishNet = profit ? QStringLiteral("Net Profit") : QStringLiteral("Net Loss");
+    netTitles->addWidget(reportLabel(englishShown(locale) ? englishNet
+                                     : profit             ? QStringLiteral("صافي الربح")
+                                                          : QStringLiteral("صافي الخسارة"),
                                      16, QFont::Medium, QColor(), QStringLiteral("netTitle"), netCard));
-    netTitles->addWidget(reportLabel(profit ? QStringLiteral("Net Profit") : QStringLiteral("Net Loss"), 12,
-                                     QFont::Normal, mutedTextColor(netCard), {}, netCard));
+    if (!englishShown(locale))
+        netTitles->addWidget(
+            reportLabel(englishNet, 12, QFont::Normal, mutedTextColor(netCard), {}, netCard));
     netRow->addLayout(netTitles, 1);
     netRow->addWidget(iconLabel(profit ? AppIcon::trendingUp : AppIcon::trendingDown, 28, color, netCard));
     netRow->addWidget(reportLabel(reportAmount(std::abs(net)), 28, QFont::Bold, color,
@@ -246,8 +266,10 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
     auto* eq = new QVBoxLayout(equation);
     eq->setContentsMargins(16, 14, 16, 14);
     eq->setSpacing(6);
-    eq->addWidget(reportLabel(QStringLiteral("المعادلة"), 14, QFont::Bold, QColor(), {}, equation));
-    eq->addWidget(reportLabel(QStringLiteral("الإيرادات - المصروفات = صافي الدخل"), 13, QFont::Normal,
+    eq->addWidget(
+        reportLabel(AppText::of(locale, QStringLiteral("المعادلة")), 14, QFont::Bold, QColor(), {}, equation));
+    eq->addWidget(reportLabel(AppText::of(locale, QStringLiteral("الإيرادات - المصروفات = صافي الدخل")), 13,
+                              QFont::Normal,
                               mutedTextColor(equation), {}, equation));
     eq->addWidget(reportLabel(incomeEquationText(s.totalRevenue, s.totalExpenses), 15, QFont::DemiBold,
                               QColor(), QStringLiteral("equationLine"), equation));
@@ -256,31 +278,36 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
     return scrolled(column, QStringLiteral("incomeStatementScroll"));
 }
 
-QWidget* balanceSheetContent(const BalanceSheet& b) {
+QWidget* balanceSheetContent(const BalanceSheet& b, const QLocale& locale) {
+    const auto looked = [&locale](const QString& arabic) { return AppText::of(locale, arabic); };
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("balanceSheetContent"));
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     layout->addWidget(headerCard(AppIcon::pieChart, QStringLiteral("الميزانية العمومية"),
-                                 QStringLiteral("Balance Sheet"), column));
+                                 QStringLiteral("Balance Sheet"), locale, column));
     layout->addWidget(balanceSection(
         QStringLiteral("assetsSection"), report_colors::assets(), AppIcon::wallet, QStringLiteral("الأصول"),
         QStringLiteral("Assets"), b.totalAssets,
-        classifiedItems(b.currentAssets(), b.nonCurrentAssets(), QStringLiteral("asset")), column));
+        classifiedItems(b.currentAssets(), b.nonCurrentAssets(), QStringLiteral("asset")), locale, column));
     layout->addWidget(operatorMark(QStringLiteral("="), true, column));
     layout->addWidget(balanceSection(
         QStringLiteral("liabilitiesSection"), report_colors::warning(), AppIcon::creditCard,
         QStringLiteral("الخصوم / الالتزامات"), QStringLiteral("Liabilities"), b.totalLiabilities,
-        classifiedItems(b.currentLiabilities(), b.nonCurrentLiabilities(), QStringLiteral("liability")),
+        classifiedItems(b.currentLiabilities(), b.nonCurrentLiabilities(), QStringLiteral("liability")), locale,
         column));
     layout->addWidget(operatorMark(QStringLiteral("+"), false, column));
     std::vector<BalanceSheetItem> equity = balanceItems(b.equity);
-    equity.push_back({QStringLiteral("الأرباح المحتجزة (صافي الدخل المتراكم)"),
-                      QStringLiteral("Retained Earnings"), b.netIncome, false});
+    if (englishShown(locale))
+        equity.push_back({QStringLiteral("Retained Earnings"), QString(), b.netIncome, false});
+    else
+        equity.push_back({QStringLiteral("الأرباح المحتجزة (صافي الدخل المتراكم)"),
+                          QStringLiteral("Retained Earnings"), b.netIncome, false});
     layout->addWidget(balanceSection(QStringLiteral("equitySection"), report_colors::equity(),
                                      AppIcon::people, QStringLiteral("حقوق الملكية"),
-                                     QStringLiteral("Equity"), b.totalEquity + b.netIncome, equity, column));
+                                     QStringLiteral("Equity"), b.totalEquity + b.netIncome, equity, locale,
+                                     column));
 
     const bool balanced = b.isBalanced();
     const QColor color = balanced ? report_colors::gain() : report_colors::warning();
@@ -292,8 +319,8 @@ QWidget* balanceSheetContent(const BalanceSheet& b) {
     auto* status = new QHBoxLayout();
     status->addStretch(1);
     status->addWidget(iconLabel(balanced ? AppIcon::checkCircle : AppIcon::warning, 22, color, card));
-    status->addWidget(reportLabel(balanced ? QStringLiteral("المعادلة المحاسبية متوازنة")
-                                           : QStringLiteral("تحذير: المعادلة غير متوازنة"),
+    status->addWidget(reportLabel(balanced ? looked(QStringLiteral("المعادلة المحاسبية متوازنة"))
+                                           : looked(QStringLiteral("تحذير: المعادلة غير متوازنة")),
                                   15, QFont::Bold, color, QStringLiteral("balanceStatus"), card));
     status->addStretch(1);
     cardColumn->addLayout(status);
@@ -309,17 +336,17 @@ QWidget* balanceSheetContent(const BalanceSheet& b) {
         box->addWidget(value);
         sides->addLayout(box, 1);
     };
-    side(QStringLiteral("الأصول"), b.totalAssets, QStringLiteral("assetsTotal"));
+    side(looked(QStringLiteral("الأصول")), b.totalAssets, QStringLiteral("assetsTotal"));
     QLabel* equals = reportLabel(QStringLiteral("="), 20, QFont::Bold, QColor(), {}, card);
     sides->addWidget(equals);
-    side(QStringLiteral("الالتزامات + حقوق الملكية"), other, QStringLiteral("otherSideTotal"));
+    side(looked(QStringLiteral("الالتزامات + حقوق الملكية")), other, QStringLiteral("otherSideTotal"));
     cardColumn->addLayout(sides);
     if (!balanced) {
         auto* divider = new QFrame(card);
         divider->setFrameShape(QFrame::HLine);
         cardColumn->addWidget(divider);
         QLabel* gap =
-            reportLabel(QStringLiteral("الفرق: ") + reportAmount(std::abs(b.totalAssets - other)), 14,
+            reportLabel(looked(QStringLiteral("الفرق: ")) + reportAmount(std::abs(b.totalAssets - other)), 14,
                         QFont::Medium, report_colors::warning(), QStringLiteral("balanceDifference"), card);
         gap->setAlignment(Qt::AlignCenter);
         cardColumn->addWidget(gap);

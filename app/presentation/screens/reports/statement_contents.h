@@ -18,6 +18,6 @@ namespace tamvoria {
 QString incomeEquationText(double revenue, double expenses);
 
 QWidget* incomeStatementContent(const IncomeStatement& statement, const QLocale& locale);
-QWidget* balanceSheetContent(const BalanceSheet& sheet);
+QWidget* balanceSheetContent(const BalanceSheet& sheet, const QLocale& locale);
 
 } // namespace tamvoria

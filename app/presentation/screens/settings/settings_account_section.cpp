@@ -58,9 +58,9 @@ QFuture<void> showLogoutDialog(SettingsScreen* screen) {
     QPointer<SettingsScreen> guard(screen);
     QFuture<bool> asking = askConfirmation(
         screen->window(), {.objectName = QStringLiteral("logoutDialog"),
-                           .title = QStringLiteral("تسجيل الخروج"),
-                           .message = QStringLiteral("هل أنت متأكد من رغبتك في تسجيل الخروج؟"),
-                           .confirmText = QStringLiteral("تسجيل الخروج"),
+                           .title = screen->lookedUp(QStringLiteral("تسجيل الخروج")),
+                           .message = screen->lookedUp(QStringLiteral("هل أنت متأكد من رغبتك في تسجيل الخروج؟")),
+                           .confirmText = screen->lookedUp(QStringLiteral("تسجيل الخروج")),
                            .danger = true});
     const bool yes = co_await asking;
     if (!yes || !guard)
@@ -78,33 +78,36 @@ QFuture<void> showLogoutDialog(SettingsScreen* screen) {
 QFuture<void> showDeleteAccountDialog(SettingsScreen* screen) {
     using namespace settings_account_detail;
     QPointer<SettingsScreen> guard(screen);
+    const auto text = [screen](const QString& arabic) { return screen->lookedUp(arabic); };
     auto* dialog = new AppDialog(screen->window(), QStringLiteral("deleteAccountDialog"),
-                                 QStringLiteral("حذف الحساب نهائياً"), QString());
+                                 text(QStringLiteral("حذف الحساب نهائياً")), QString());
     dialog->setMinimumWidth(400);
     // The title carries the warning sign.
     dialog->setTitleSign(iconLabel(AppIcon::warning, 24, deletionRed(), dialog));
     QVBoxLayout* body = dialog->body();
-    body->addWidget(redLine(QStringLiteral("تحذير: هذا الإجراء لا يمكن التراجع عنه!"), TextStyle::bodyLarge,
+    body->addWidget(redLine(text(QStringLiteral("تحذير: هذا الإجراء لا يمكن التراجع عنه!")), TextStyle::bodyLarge,
                             dialog, true));
-    body->addWidget(styledLabel(QStringLiteral("سيتم حذف:"), TextStyle::bodyMedium, dialog));
+    body->addWidget(styledLabel(text(QStringLiteral("سيتم حذف:")), TextStyle::bodyMedium, dialog));
     for (const char* line :
          {"• حسابك وجميع بياناتك", "• جميع الفواتير والمعاملات", "• جميع العملاء والموردين"})
-        body->addWidget(styledLabel(QString::fromUtf8(line), TextStyle::bodyMedium, dialog));
-    body->addWidget(styledLabel(QStringLiteral("اكتب \"حذف\" للتأكيد:"), TextStyle::bodyMedium, dialog));
+        body->addWidget(styledLabel(text(QString::fromUtf8(line)), TextStyle::bodyMedium, dialog));
+    // The word typed to confirm is the interface language's own.
+    const QString word = text(QStringLiteral("حذف"));
+    body->addWidget(styledLabel(text(QStringLiteral("اكتب \"حذف\" للتأكيد:")), TextStyle::bodyMedium, dialog));
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("deleteConfirmField"));
-    field->setPlaceholderText(QStringLiteral("حذف"));
+    field->setPlaceholderText(word);
     field->setAlignment(Qt::AlignCenter);
     body->addWidget(field);
-    dialog->addButton(QStringLiteral("إلغاء"), 2, QStringLiteral("cancelButton"));
+    dialog->addButton(text(QStringLiteral("إلغاء")), 2, QStringLiteral("cancelButton"));
     QPushButton* confirm =
-        dialog->addButton(QStringLiteral("حذف الحساب نهائياً"), 1, QStringLiteral("confirmButton"));
+        dialog->addButton(text(QStringLiteral("حذف الحساب نهائياً")), 1, QStringLiteral("confirmButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));
     confirm->setProperty("tone", QStringLiteral("danger"));
     confirm->setEnabled(false);
     // Exactly the word, not trimmed: "حذف " keeps the button shut.
     QObject::connect(field, &QLineEdit::textChanged, confirm,
-                     [confirm](const QString& text) { confirm->setEnabled(text == QStringLiteral("حذف")); });
+                     [confirm, word](const QString& typed) { confirm->setEnabled(typed == word); });
     QFuture<int> asking = dialogAnswer(dialog);
     const int answer = co_await asking;
     if (answer != 1 || !guard)
@@ -115,7 +118,8 @@ QFuture<void> showDeleteAccountDialog(SettingsScreen* screen) {
 
 QFuture<void> performDeleteAccount(SettingsScreen* screen) {
     QPointer<SettingsScreen> guard(screen);
-    auto* progress = new BlockingProgressDialog(QStringLiteral("جاري حذف الحساب..."), screen->window());
+    auto* progress = new BlockingProgressDialog(screen->lookedUp(QStringLiteral("جاري حذف الحساب...")),
+                                                 screen->window());
     progress->setObjectName(QStringLiteral("deleteAccountProgress"));
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->open();
@@ -157,12 +161,11 @@ QWidget* buildAccountPane(SettingsScreen& screen) {
          .color = deletionRed()},
         QStringLiteral("deleteAccountRow"), danger, [s] { showDeleteAccountDialog(s); }));
     column->addWidget(danger);
-    column->addWidget(redLine(
-        QStringLiteral(
-            "⚠️ تحذير: حذف الحساب سيؤدي إلى:\n• حذف جميع الفواتير "
-            "والمعاملات\n"
-            "• حذف جميع العملاء والموردين\n• لا يمكن استرجاع البيانات بعد الحذف"),
-        TextStyle::bodySmall, content));
+    column->addWidget(redLine(screen.lookedUp(QStringLiteral("⚠️ تحذير: حذف الحساب سيؤدي إلى:\n• حذف جميع الفواتير "
+                                                             "والمعاملات\n"
+                                                             "• حذف جميع العملاء والموردين\n• لا يمكن استرجاع "
+                                                             "البيانات بعد الحذف")),
+                              TextStyle::bodySmall, content));
     return settingsPaneScroll(content, QStringLiteral("accountPane"));
 }
 

@@ -37,10 +37,6 @@ int positionOf(double scale) {
     return std::clamp(int(std::lround((scale - kScaleMin) / kScaleStep)), 0, kScaleSteps);
 }
 
-QString shown(SettingsScreen& screen, TextSource texts, const QString& arabic) {
-    return texts == TextSource::lookedUp ? screen.lookedUp(arabic) : arabic;
-}
-
 constexpr AppThemePreference kThemes[] = {AppThemePreference::system, AppThemePreference::light,
                                           AppThemePreference::dark};
 constexpr AppAccentColor kAccents[] = {AppAccentColor::blue, AppAccentColor::teal, AppAccentColor::green,
@@ -110,13 +106,13 @@ QString languageName(const QLocale& locale) {
                                                         : QStringLiteral("English");
 }
 
-ChipGroup* themeChips(SettingsScreen& screen, TextSource texts, QWidget* parent) {
+ChipGroup* themeChips(SettingsScreen& screen, QWidget* parent) {
     using namespace settings_appearance_detail;
     auto* chips = new ChipGroup(ChipGroup::Mode::single, parent);
     chips->setObjectName(QStringLiteral("themeChips"));
     std::vector<ChipItem> items;
     for (AppThemePreference theme : kThemes)
-        items.push_back({storedName(theme), shown(screen, texts, themeName(theme))});
+        items.push_back({storedName(theme), screen.lookedUp(themeName(theme))});
     chips->setChips(std::move(items));
     ProviderContainer* c = &screen.container();
     QObject::connect(chips, &ChipGroup::chipActivated, chips, [c](const QString& key) {
@@ -150,13 +146,13 @@ ChipGroup* languageChips(SettingsScreen& screen, QWidget* parent) {
     return chips;
 }
 
-ChipGroup* presetChips(SettingsScreen& screen, TextSource texts, QWidget* parent) {
+ChipGroup* presetChips(SettingsScreen& screen, QWidget* parent) {
     using namespace settings_appearance_detail;
     auto* chips = new ChipGroup(ChipGroup::Mode::single, parent);
     chips->setObjectName(QStringLiteral("presetChips"));
     std::vector<ChipItem> items;
     for (WorkspacePreset preset : kPresets)
-        items.push_back({storageValue(preset), shown(screen, texts, presetName(preset))});
+        items.push_back({storageValue(preset), screen.lookedUp(presetName(preset))});
     chips->setChips(std::move(items));
     ProviderContainer* c = &screen.container();
     QObject::connect(chips, &ChipGroup::chipActivated, chips, [c](const QString& key) {
@@ -174,7 +170,7 @@ AccentSwatch::AccentSwatch(AppAccentColor accent, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(accentName(accent));
+    setToolTip(AppText::of(locale(), accentName(accent)));
 }
 
 void AccentSwatch::setCurrent(bool current) {
@@ -226,7 +222,7 @@ QWidget* accentSwatches(SettingsScreen& screen, QWidget* parent) {
     return row;
 }
 
-QWidget* textScaleSlider(SettingsScreen& screen, TextSource wordTexts, QWidget* parent) {
+QWidget* textScaleSlider(SettingsScreen& screen, QWidget* parent) {
     using namespace settings_appearance_detail;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("textScaleBox"));
@@ -248,9 +244,8 @@ QWidget* textScaleSlider(SettingsScreen& screen, TextSource wordTexts, QWidget* 
     row->addWidget(value);
     column->addLayout(row);
     auto* words = new QHBoxLayout();
-    const bool fixed = wordTexts == TextSource::fixed;
     const auto word = [&](const QString& ar, const QString& en, Qt::Alignment align) {
-        QLabel* l = styledLabel(fixed ? ar : screen.localised(ar, en), TextStyle::bodySmall, box,
+        QLabel* l = styledLabel(screen.localised(ar, en), TextStyle::bodySmall, box,
                                 mutedTextColor(box));
         l->setAlignment(align | Qt::AlignVCenter);
         words->addWidget(l, 1);
@@ -358,9 +353,10 @@ QWidget* workspaceSwitchRow(SettingsScreen& screen, const WorkspaceSwitchSpec& e
         layout->addWidget(iconLabel(entry.icon, 22, mutedTextColor(row), row), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
-    texts->addWidget(styledLabel(entry.title, TextStyle::bodyLarge, row));
+    texts->addWidget(styledLabel(screen.lookedUp(entry.title), TextStyle::bodyLarge, row));
     if (withIconAndSubtitle && !entry.subtitle.isEmpty())
-        texts->addWidget(styledLabel(entry.subtitle, TextStyle::bodySmall, row, mutedTextColor(row)));
+        texts->addWidget(
+            styledLabel(screen.lookedUp(entry.subtitle), TextStyle::bodySmall, row, mutedTextColor(row)));
     layout->addLayout(texts, 1);
     auto* toggle = new ToggleSwitch(row);
     toggle->setObjectName(QStringLiteral("switch_") + entry.flag);

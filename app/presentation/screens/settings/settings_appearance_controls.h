@@ -22,9 +22,6 @@ namespace tamvoria {
 class ChipGroup;
 class SettingsScreen;
 
-// How a text is shown: through the text lookup, or as written.
-enum class TextSource { lookedUp, fixed };
-
 QString themeName(AppThemePreference theme); // "تلقائي", "فاتح", "داكن"
 QString accentName(AppAccentColor accent);   // "أزرق", ...
 QString presetName(WorkspacePreset preset);  // "نقطة بيع", ..., "مخصص"
@@ -33,9 +30,9 @@ QString textSizeWord(double scale);
 // The language's own name: "العربية" for Arabic, else "English".
 QString languageName(const QLocale& locale);
 
-ChipGroup* themeChips(SettingsScreen& screen, TextSource texts, QWidget* parent);
+ChipGroup* themeChips(SettingsScreen& screen, QWidget* parent);
 ChipGroup* languageChips(SettingsScreen& screen, QWidget* parent);
-ChipGroup* presetChips(SettingsScreen& screen, TextSource texts, QWidget* parent);
+ChipGroup* presetChips(SettingsScreen& screen, QWidget* parent);
 
 // One round swatch of an accent: its colour, with a ring and a check mark
 // when it is the current accent.
@@ -61,7 +58,7 @@ QWidget* accentSwatches(SettingsScreen& screen, QWidget* parent);
 // The slider from 0.85 to 1.3 in steps of 0.05 with its value label and
 // the three size words under it. Dragging previews each step; the scale is
 // stored where the slider is let go (a key or a click on the track stores at once).
-QWidget* textScaleSlider(SettingsScreen& screen, TextSource wordTexts, QWidget* parent);
+QWidget* textScaleSlider(SettingsScreen& screen, QWidget* parent);
 
 // A workspace flag the section switches, with its texts and icon.
 struct WorkspaceSwitchSpec {

@@ -34,11 +34,9 @@ QColor badgeGreen() {
 // The identifier line and its badge, following the tenant id.
 class TenantLine final : public QObject {
   public:
-    TenantLine(SettingsScreen& screen, QLabel* label, bool lookUp) : QObject(label), _label(label) {
-        const QString prefix =
-            lookUp ? screen.lookedUp(QStringLiteral("معرف:")) + u' ' : QStringLiteral("معرف: ");
-        const QString none =
-            lookUp ? screen.lookedUp(QStringLiteral("غير محدد")) : QStringLiteral("غير محدد");
+    TenantLine(SettingsScreen& screen, QLabel* label) : QObject(label), _label(label) {
+        const QString prefix = screen.lookedUp(QStringLiteral("معرف:")) + u' ';
+        const QString none = screen.lookedUp(QStringLiteral("غير محدد"));
         _subscription = screen.container().listen(
             currentTenantIdProvider,
             [this, prefix, none](const std::optional<QString>& id) {
@@ -81,7 +79,7 @@ BusinessTypeCard::BusinessTypeCard(SettingsScreen& screen, QWidget* parent)
     head->addWidget(_icon);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(styledLabel(QStringLiteral("نوع النشاط"), TextStyle::titleMedium, this));
+    texts->addWidget(styledLabel(screen.lookedUp(QStringLiteral("نوع النشاط")), TextStyle::titleMedium, this));
     _name = styledLabel(QString(), TextStyle::bodySmall, this, mutedTextColor(this),
                         QStringLiteral("businessTypeName"));
     texts->addWidget(_name);
@@ -92,7 +90,7 @@ BusinessTypeCard::BusinessTypeCard(SettingsScreen& screen, QWidget* parent)
     _chips->setObjectName(QStringLiteral("businessTypeChips"));
     std::vector<ChipItem> chips;
     for (BusinessType type : kAllBusinessTypes)
-        chips.push_back({storageString(type), businessTypeLabel(type), businessTypeAppIcon(type)});
+        chips.push_back({storageString(type), screen.lookedUp(businessTypeLabel(type)), businessTypeAppIcon(type)});
     _chips->setChips(std::move(chips));
     column->addWidget(_chips);
     connect(_chips, &ChipGroup::chipActivated, this, [this](const QString& key) {
@@ -109,13 +107,13 @@ BusinessTypeCard::BusinessTypeCard(SettingsScreen& screen, QWidget* parent)
 
 void BusinessTypeCard::showType(BusinessType type) {
     _icon->setPixmap(AppIcons::pixmap(businessTypeAppIcon(type), 32, primaryColor(this)));
-    _name->setText(businessTypeLabel(type));
+    _name->setText(_screen.lookedUp(businessTypeLabel(type)));
     _chips->setSelectedKey(storageString(type));
 }
 
 QFuture<void> BusinessTypeCard::changeBusinessType(BusinessType type) {
     const QString text = _screen.lookedUp(QStringLiteral("سيتم تغيير نوع النشاط إلى")) +
-                         QStringLiteral(" \"") + businessTypeLabel(type) + QStringLiteral("\".\n") +
+                         QStringLiteral(" \"") + _screen.lookedUp(businessTypeLabel(type)) + QStringLiteral("\".\n") +
                          _screen.lookedUp(QStringLiteral("قد تتغير الحقول والتقارير المتاحة.")) +
                          QStringLiteral("\n\n") + _screen.lookedUp(QStringLiteral("هل تريد المتابعة؟"));
     QFuture<bool> asking =
@@ -214,7 +212,7 @@ QWidget* buildBusinessPane(SettingsScreen& screen) {
         styledLabel(screen.lookedUp(QStringLiteral("النشاط التجاري")), TextStyle::titleMedium, card));
     QLabel* identifier = styledLabel(QString(), TextStyle::bodySmall, card, mutedTextColor(card),
                                      QStringLiteral("tenantIdentifier"));
-    new TenantLine(screen, identifier, true);
+    new TenantLine(screen, identifier);
     texts->addWidget(identifier);
     row->addLayout(texts, 1);
     row->addWidget(badgeLabel(screen.lookedUp(QStringLiteral("نشط")), badgeGreen(),
@@ -237,7 +235,7 @@ void addPhoneUserRow(SettingsScreen& screen, QVBoxLayout* list) {
     QWidget* parent = list->parentWidget();
     auto* row = new SettingsListRow({.icon = AppIcon::person,
                                      .title = settings_profile_detail::ownerName(screen),
-                                     .subtitle = QStringLiteral("مستخدم محلي")},
+                                     .subtitle = screen.lookedUp(QStringLiteral("مستخدم محلي"))},
                                     QStringLiteral("phoneUserRow"), parent);
     row->setIcon(AppIcon::person, primaryColor(parent));
     list->addWidget(row);
@@ -252,13 +250,13 @@ void addPhoneBusinessRows(SettingsScreen& screen, QVBoxLayout* list) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* info = new SettingsListRow(
-        {.icon = AppIcon::business, .title = QStringLiteral("النشاط التجاري"), .showTrailing = false},
+        {.icon = AppIcon::business, .title = screen.lookedUp(QStringLiteral("النشاط التجاري")), .showTrailing = false},
         QStringLiteral("phoneBusinessInfoRow"), tile);
     info->setIcon(AppIcon::business, primaryColor(tile));
-    new TenantLine(screen, info->subtitleLabel(), false);
+    new TenantLine(screen, info->subtitleLabel());
     info->subtitleLabel()->setVisible(true);
     const ThemeColors& colors = AppTheme::current().colors;
-    QLabel* badge = badgeLabel(QStringLiteral("نشط"), colors.onPrimaryContainer, colors.primaryContainer,
+    QLabel* badge = badgeLabel(screen.lookedUp(QStringLiteral("نشط")), colors.onPrimaryContainer, colors.primaryContainer,
                                tile, QStringLiteral("phoneActiveBadge"));
     QFont bold = badge->font();
     bold.setBold(true);
@@ -267,8 +265,8 @@ void addPhoneBusinessRows(SettingsScreen& screen, QVBoxLayout* list) {
     column->addWidget(info);
     SettingsScreen* s = &screen;
     column->addWidget(new SettingsListRow({.icon = AppIcon::editNote,
-                                           .title = QStringLiteral("إعدادات الشركة"),
-                                           .subtitle = QStringLiteral("تعديل معلومات الشركة والشعار")},
+                                           .title = screen.lookedUp(QStringLiteral("إعدادات الشركة")),
+                                           .subtitle = screen.lookedUp(QStringLiteral("تعديل معلومات الشركة والشعار"))},
                                           QStringLiteral("phoneCompanySettingsRow"), tile,
                                           [s] { pushCompanySettings(s); }));
     list->addWidget(tile);

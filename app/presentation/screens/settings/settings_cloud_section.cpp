@@ -76,8 +76,8 @@ QFuture<void> uploadNow(QPointer<QWidget> section, QPointer<CloudBackupStatusCar
 SettingsListRow* actionRow(AppIcon icon, const char* title, const char* subtitle, const char* name,
                            QWidget* parent, std::function<void()> onTap) {
     auto* row = new SettingsListRow({.icon = icon,
-                                     .title = QString::fromUtf8(title),
-                                     .subtitle = QString::fromUtf8(subtitle),
+                                     .title = AppText::of(parent->locale(), QString::fromUtf8(title)),
+                                     .subtitle = AppText::of(parent->locale(), QString::fromUtf8(subtitle)),
                                      .color = primaryColor(parent)},
                                     QString::fromLatin1(name), parent, std::move(onTap));
     setTextColor(row->titleLabel(), onSurfaceColor(parent));
@@ -102,11 +102,11 @@ CloudBackupStatusCard::CloudBackupStatusCard(ProviderContainer& container, std::
                           QStringLiteral("cloudStatusText"));
     withWeight(_status, QFont::Bold);
     texts->addWidget(_status);
-    _note = styledLabel(QStringLiteral("نسخة تلقائية يومياً عند وجود تغييرات"), TextStyle::bodySmall, this,
+    _note = styledLabel(QString(), TextStyle::bodySmall, this,
                         mutedTextColor(this), QStringLiteral("cloudStatusNote"));
     texts->addWidget(_note);
     row->addLayout(texts, 1);
-    _button = new QPushButton(QStringLiteral("نسخ الآن"), this);
+    _button = new QPushButton(this);
     _button->setObjectName(QStringLiteral("cloudBackupNowButton"));
     _button->setProperty("variant", QStringLiteral("filled"));
     _button->setAutoDefault(false);
@@ -179,13 +179,14 @@ void CloudBackupStatusCard::render() {
         _status->setText(AppText::of(locale, QStringLiteral("السحابة غير مربوطة بهذا الجهاز")));
         _note->setText(AppText::of(locale, QStringLiteral("اربط حساب تامفوريا كلاود ليبدأ النسخ الاحتياطي التلقائي")));
     } else {
-        _status->setText(_loaded ? statusLine(_last, _container.read(clockProvider).now()) : QStringLiteral("..."));
-        _note->setText(QStringLiteral("نسخة تلقائية يومياً عند وجود تغييرات"));
+        _status->setText(_loaded ? AppText::of(locale, statusLine(_last, _container.read(clockProvider).now()))
+                                 : QStringLiteral("..."));
+        _note->setText(AppText::of(locale, QStringLiteral("نسخة تلقائية يومياً عند وجود تغييرات")));
     }
     _linkButton->setVisible(notLinked);
     // A darker shade of the card's colour keeps the line readable on its tint.
     setTextColor(_status, AppTheme::current().dark ? color : color.darker(150));
-    _button->setText(_uploading ? QStringLiteral("جاري الرفع...") : QStringLiteral("نسخ الآن"));
+    _button->setText(AppText::of(locale, _uploading ? QStringLiteral("جاري الرفع...") : QStringLiteral("نسخ الآن")));
     _button->setEnabled(!_uploading);
 }
 

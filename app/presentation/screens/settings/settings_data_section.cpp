@@ -143,7 +143,7 @@ QFrame* dataCard(SettingsScreen& screen, QWidget* parent) {
     std::vector<QPushButton*> buttons;
     for (const TemplateButton& kind : kinds) {
         QPushButton* b =
-            outlinedButton(QString::fromUtf8(kind.text), QString::fromLatin1(kind.name), kind.icon, card);
+            outlinedButton(screen.lookedUp(QString::fromUtf8(kind.text)), QString::fromLatin1(kind.name), kind.icon, card);
         const SpreadsheetImportTarget* target = &kind.target;
         QObject::connect(b, &QPushButton::clicked, s, [s, target] { saveTemplateFlow(s, *target); });
         buttons.push_back(b);

@@ -1,6 +1,8 @@
 // The settings screen's shared pieces.
 #include "presentation/screens/settings/settings_parts.h"
 
+#include "core/localization/app_text.h"
+
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/desktop_widgets.h"
@@ -45,7 +47,8 @@ void showListSpinner(QVBoxLayout* list, const QString& name) {
 
 QFuture<bool> askConfirmation(QWidget* parent, const ConfirmQuestion& question) {
     auto* dialog = new AppDialog(parent, question.objectName, question.title, question.message);
-    dialog->addButton(question.cancelText, 2, QStringLiteral("cancelButton"));
+    // The default "إلغاء" reaches here unlooked-up.
+    dialog->addButton(AppText::of(dialog->locale(), question.cancelText), 2, QStringLiteral("cancelButton"));
     QPushButton* confirm = dialog->addButton(question.confirmText, 1, QStringLiteral("confirmButton"), true);
     confirm->setProperty("variant", QStringLiteral("filled"));
     if (question.danger)

@@ -25,7 +25,7 @@ namespace settings_preferences_detail {
 // "جنيه سوداني (SDG)", or in English "Sudanese Pound (SDG)", of the company's currency.
 QString currencyLine(const QString& code, bool english) {
     const AppCurrency currency = currencyFor(code);
-    return english ? currency.nameEn + QStringLiteral(" (") + currency.code + u')' : currency.labelAr();
+    return currency.label(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
 }
 
 // The default currency row: the company's currency, nothing on a tap.
@@ -68,7 +68,7 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
         theme->setSubtitle(s->lookedUp(themeName(n.state().themePreference)));
     });
     card->addWidget(theme);
-    card->addWidget(themeChips(screen, TextSource::lookedUp, look));
+    card->addWidget(themeChips(screen, look));
     card->addWidget(dividerLine(look));
 
     SettingsListRow* language =
@@ -105,7 +105,7 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
         size->setSubtitle(s->lookedUp(textSizeWord(n.state().textScale)));
     });
     card->addWidget(size);
-    card->addWidget(textScaleSlider(screen, TextSource::lookedUp, look));
+    card->addWidget(textScaleSlider(screen, look));
     column->addWidget(look);
 
     QFrame* simple = settingsCard(content, QStringLiteral("workspaceCard"));
@@ -121,7 +121,7 @@ QWidget* buildPreferencesPane(SettingsScreen& screen) {
                         "اختر وضع العمل المناسب. يمكنك مثلاً تحويل التطبيق إلى وضع نقطة بيع مبسّط ثم "
                         "الرجوع لأي وضع آخر لاحقاً.")),
                     TextStyle::bodyMedium, simple, mutedTextColor(simple)));
-    workspace->addWidget(presetChips(screen, TextSource::lookedUp, simple));
+    workspace->addWidget(presetChips(screen, simple));
     workspace->addWidget(dividerLine(simple));
     const auto& specs = workspaceSwitchSpecs();
     for (int i = 0; i < kDashboardSwitchCount; ++i)
@@ -156,9 +156,9 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
                                     s->lookedUp(accentName(a.accentColor)) + QStringLiteral(" • ") +
                                     s->lookedUp(textSizeWord(a.textScale)));
     });
-    look->body()->addWidget(themeChips(screen, TextSource::fixed, look));
+    look->body()->addWidget(themeChips(screen, look));
     look->body()->addWidget(accentSwatches(screen, look));
-    look->body()->addWidget(textScaleSlider(screen, TextSource::fixed, look));
+    look->body()->addWidget(textScaleSlider(screen, look));
     remember(look, QStringLiteral("appearance"));
     list->addWidget(look);
 
@@ -172,7 +172,7 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
     remember(language, QStringLiteral("language"));
     list->addWidget(language);
 
-    list->addWidget(currencyRow(screen, screen.lookedUp(QStringLiteral("العملة الافتراضية")), false, parent,
+    list->addWidget(currencyRow(screen, screen.lookedUp(QStringLiteral("العملة الافتراضية")), screen.isEnglish(), parent,
                                 QStringLiteral("phoneCurrencyRow")));
 
     auto* workspace = new ExpandableGroup(AppIcon::spaceDashboard, screen.lookedUp(QStringLiteral("تبسيط الواجهة")),
@@ -185,7 +185,7 @@ void addPhonePreferenceRows(SettingsScreen& screen, QVBoxLayout* list) {
     workspace->body()->addWidget(
         styledLabel(screen.lookedUp(QStringLiteral("يمكنك اختيار وضع نقطة بيع مبسّط ثم الرجوع لأي وضع آخر متى أردت.")),
                     TextStyle::bodySmall, workspace, mutedTextColor(workspace)));
-    workspace->body()->addWidget(presetChips(screen, TextSource::fixed, workspace));
+    workspace->body()->addWidget(presetChips(screen, workspace));
     const auto& specs = workspaceSwitchSpecs();
     for (int i = 0; i < kDashboardSwitchCount; ++i)
         workspace->body()->addWidget(workspaceSwitchRow(screen, specs[size_t(i)], false, workspace));

@@ -252,7 +252,7 @@ QWidget* ProfileManagementPane::profileCard(const LocalProfile& profile, bool ac
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    texts->addWidget(styledLabel(look.label, TextStyle::bodyMedium, card, mutedTextColor(card),
+    texts->addWidget(styledLabel(_screen.lookedUp(look.label), TextStyle::bodyMedium, card, mutedTextColor(card),
                                  QStringLiteral("profileRole")));
     row->addLayout(texts, 1);
 

@@ -216,7 +216,7 @@ void SettingsScreen::buildPhone() {
     auto* listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
-    listColumn->addWidget(appBar(QStringLiteral("الإعدادات"), listPage));
+    listColumn->addWidget(appBar(lookedUp(QStringLiteral("الإعدادات")), listPage));
     _phoneList = buildSettingsPhoneList(*this);
     _phoneList->setParent(listPage);
     listColumn->addWidget(_phoneList, 1);
@@ -240,9 +240,9 @@ void SettingsScreen::openSectionPage(SettingsSection section) {
     auto* column = new QVBoxLayout(_sectionPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QString title = QStringLiteral("تامفوريا كلاود");
+    QString title;
     for (const SettingsSidebarEntry& entry : settingsSidebarEntries())
-        if (entry.section == section && !entry.fixedLabel)
+        if (entry.section == section)
             title = lookedUp(entry.label);
     QWidget* bar = appBar(title, _sectionPage);
     auto* back = new QToolButton(bar);

@@ -30,8 +30,7 @@ QString settingsSectionKey(SettingsSection section);
 
 struct SettingsSidebarEntry {
     SettingsSection section;
-    QString label;   // Arabic; looked up unless fixed
-    bool fixedLabel; // shown as written in both languages
+    QString label; // Arabic; looked up
     AppIcon icon;
     QColor color;       // invalid: the theme's colours
     bool dividerBefore; // a divider line above the entry

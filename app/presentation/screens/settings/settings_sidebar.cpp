@@ -154,7 +154,7 @@ SettingsSidebar::SettingsSidebar(const QLocale& locale, QWidget* parent) : QFram
             layout->addWidget(dividerLine(list));
             layout->addSpacing(6);
         }
-        const QString label = entry.fixedLabel ? entry.label : AppText::of(locale, entry.label);
+        const QString label = AppText::of(locale, entry.label);
         auto* item = new SettingsSidebarItem(entry, label, list);
         connect(item, &QAbstractButton::clicked, this, [this, item] {
             if (!item->isSelected())

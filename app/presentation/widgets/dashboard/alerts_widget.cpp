@@ -17,17 +17,19 @@ namespace {
 
 constexpr double kLowCash = 1000.0;
 
-QString expiryMessage(const std::vector<QDateTime>& dates, const QDateTime& now) {
+QString expiryMessage(const std::vector<QDateTime>& dates, const QDateTime& now, const QLocale& locale) {
     int expired = 0;
     for (const QDateTime& d : dates)
         expired += d < now ? 1 : 0;
     const int near = int(dates.size()) - expired;
+    const bool english = languageCode(locale) == QStringLiteral("en");
     QStringList parts;
     if (expired > 0)
-        parts << QString::number(expired) + QStringLiteral(u" منتهية");
+        parts << QString::number(expired) + (english ? QStringLiteral(" expired") : QStringLiteral(u" منتهية"));
     if (near > 0)
-        parts << QString::number(near) + QStringLiteral(u" قريبة من الانتهاء");
-    return parts.join(QStringLiteral(u" و "));
+        parts << QString::number(near) +
+                     (english ? QStringLiteral(" near expiry") : QStringLiteral(u" قريبة من الانتهاء"));
+    return parts.join(english ? QStringLiteral(" and ") : QStringLiteral(u" و "));
 }
 
 QWidget* alertRow(const DashboardAlert& alert, const std::function<void(const QString&)>& navigate, int index,
@@ -76,21 +78,21 @@ std::vector<DashboardAlert> dashboardAlerts(const DashboardAlertInputs& in, cons
     if (in.stats) {
         const DashboardStats& s = *in.stats;
         if (s.cashBalance < kLowCash)
-            alerts.push_back({QStringLiteral(u"تحذير: رصيد منخفض"),
-                              QStringLiteral(u"رصيدك النقدي منخفض. تأكد من متابعة التدفقات النقدية."),
+            alerts.push_back({looked(u"تحذير: رصيد منخفض"),
+                              looked(u"رصيدك النقدي منخفض. تأكد من متابعة التدفقات النقدية."),
                               AlertType::lowBalance, std::nullopt, std::nullopt});
         if (s.receivables > 2.0 * s.cashBalance)
-            alerts.push_back({QStringLiteral(u"مستحقات عالية"),
-                              QStringLiteral(u"لديك مستحقات كبيرة. تابع تحصيلها من العملاء."),
+            alerts.push_back({looked(u"مستحقات عالية"),
+                              looked(u"لديك مستحقات كبيرة. تابع تحصيلها من العملاء."),
                               AlertType::info, std::nullopt, std::nullopt});
         if (s.netProfit < 0.0)
-            alerts.push_back({QStringLiteral(u"تحذير: خسارة"),
+            alerts.push_back({looked(u"تحذير: خسارة"),
                               looked(u"أظهرت الفترة الحالية خسارة. راجع المصروفات."), AlertType::overdue,
                               std::nullopt, std::nullopt});
     }
     if (in.expiryAlertEnabled && in.expiryDates && !in.expiryDates->empty())
-        alerts.push_back({QStringLiteral(u"تنبيه صلاحية المنتجات"), expiryMessage(*in.expiryDates, in.now),
-                          AlertType::overdue, QStringLiteral(u"عرض التقرير"),
+        alerts.push_back({looked(u"تنبيه صلاحية المنتجات"), expiryMessage(*in.expiryDates, in.now, locale),
+                          AlertType::overdue, looked(u"عرض التقرير"),
                           QStringLiteral("/expiry-report")});
     return alerts;
 }
@@ -108,7 +110,7 @@ AlertLook alertLook(AlertType type) {
 }
 
 AlertsWidget::AlertsWidget(const std::vector<DashboardAlert>& alerts,
-                           std::function<void(const QString&)> navigate, QWidget* parent)
+                           std::function<void(const QString&)> navigate, const QLocale& locale, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("alertsWidget"));
     const QColor error = errorColor();
@@ -120,7 +122,7 @@ AlertsWidget::AlertsWidget(const std::vector<DashboardAlert>& alerts,
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
     header->addWidget(iconLabel(AppIcon::warningAmber, 22, error, this));
-    header->addWidget(withWeight(styledLabel(QStringLiteral(u"تنبيهات"), TextStyle::titleMedium, this,
+    header->addWidget(withWeight(styledLabel(AppText::of(locale, QStringLiteral(u"تنبيهات")), TextStyle::titleMedium, this,
                                              QColor(), QStringLiteral("alertsTitle")),
                                  QFont::Bold),
                       1);

@@ -51,7 +51,7 @@ class AlertsWidget final : public QFrame {
     static constexpr int kShown = 3;
 
     AlertsWidget(const std::vector<DashboardAlert>& alerts, std::function<void(const QString&)> navigate,
-                 QWidget* parent = nullptr);
+                 const QLocale& locale, QWidget* parent = nullptr);
 };
 
 } // namespace tamvoria

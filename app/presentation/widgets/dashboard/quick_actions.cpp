@@ -203,8 +203,9 @@ QuickActionsRow::QuickActionsRow(const std::vector<DashboardQuickActionItem>& it
     outer->addWidget(scroll);
 }
 
-QuickAddFab::QuickAddFab(QuickAddActions actions, QWidget* parent)
-    : QPushButton(QStringLiteral(u"جديد"), parent), _actions(std::move(actions)) {
+QuickAddFab::QuickAddFab(QuickAddActions actions, QLocale locale, QWidget* parent)
+    : QPushButton(AppText::of(locale, QStringLiteral(u"جديد")), parent), _actions(std::move(actions)),
+      _locale(std::move(locale)) {
     setObjectName(QStringLiteral("quickAddFab"));
     setProperty("variant", QStringLiteral("fab"));
     setCursor(Qt::PointingHandCursor);
@@ -237,7 +238,8 @@ void QuickAddFab::changeEvent(QEvent* event) {
 }
 
 QWidget* QuickAddFab::openSheet() {
-    auto* sheet = new BottomSheet(this, QStringLiteral(u"إضافة جديد"));
+    const auto looked = [this](const char16_t* arabic) { return AppText::of(_locale, QString::fromUtf16(arabic)); };
+    auto* sheet = new BottomSheet(this, looked(u"إضافة جديد"));
     sheet->setObjectName(QStringLiteral("quickAddSheet"));
     const struct {
         const char* key;
@@ -256,8 +258,8 @@ QWidget* QuickAddFab::openSheet() {
     for (const auto& o : options) {
         if (!o.action)
             continue;
-        auto* tile = quickAddOption(QString::fromLatin1(o.key), o.icon, o.color, QString::fromUtf16(o.title),
-                                    QString::fromUtf16(o.subtitle), sheet);
+        auto* tile = quickAddOption(QString::fromLatin1(o.key), o.icon, o.color, looked(o.title), looked(o.subtitle),
+                                    sheet);
         connect(tile, &TappableFrame::tapped, sheet, [sheet, action = o.action] {
             sheet->close();
             if (action)

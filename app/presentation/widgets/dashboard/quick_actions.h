@@ -75,7 +75,7 @@ struct QuickAddActions {
 class QuickAddFab final : public QPushButton {
     Q_OBJECT
   public:
-    QuickAddFab(QuickAddActions actions, QWidget* parent = nullptr);
+    QuickAddFab(QuickAddActions actions, QLocale locale, QWidget* parent = nullptr);
 
     // The sheet, shown over the window; choosing an option closes it, then runs the option.
     QWidget* openSheet();
@@ -89,6 +89,7 @@ class QuickAddFab final : public QPushButton {
   private:
     void restyle();
     QuickAddActions _actions;
+    QLocale _locale;
     bool _restyling = false;
 };
 
