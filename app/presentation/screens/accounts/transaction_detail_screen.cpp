@@ -2,8 +2,6 @@
 // the menu and their dialogs, and the writes on the database worker.
 #include "presentation/screens/accounts/transaction_detail_screen.h"
 
-#include "core/utils/bidi_text.h"
-
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
@@ -199,7 +197,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     fact(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
          fixed2(totalDebit) + QStringLiteral(" / ") + fixed2(totalCredit), QStringLiteral("factTotal"));
     if (entry.description && !entry.description->isEmpty())
-        fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), isolatedLtrRuns(*entry.description),
+        fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), *entry.description,
              QStringLiteral("factDescription"));
     if (entry.reference && !entry.reference->isEmpty())
         fact(lookedUp(_context.locale, QStringLiteral(u"المرجع")), *entry.reference,

@@ -2,8 +2,6 @@
 // lists followed, the wide table filtered by search and tab.
 #include "presentation/screens/accounts/transactions_screen.h"
 
-#include "core/utils/bidi_text.h"
-
 #include "core/widgets/page_stack_sizing.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
@@ -114,8 +112,7 @@ QWidget* entryTile(const Transaction& entry, std::function<void()> onTap) {
     texts->addWidget(
         styledLabel(entryTitle(entry), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
     if (entry.description && !entry.description->isEmpty()) {
-        // Stored as written ("Reversal of JV-000006: شيك مرتجع"); its codes keep their order when shown.
-        QLabel* description = styledLabel(isolatedLtrRuns(*entry.description), TextStyle::bodyMedium, tile, QColor(),
+        QLabel* description = styledLabel(*entry.description, TextStyle::bodyMedium, tile, QColor(),
                                           QStringLiteral("tileDescription"));
         description->setWordWrap(false);
         description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -218,9 +215,8 @@ QWidget* TransactionsScreen::buildDesktop() {
          [](const Transaction& t) { return AdaptiveCell{.text = entryDate(t.transactionDate)}; }, 2},
         {lookedUp(_context.locale, QStringLiteral(u"الوصف")),
          [](const Transaction& t) {
-             return AdaptiveCell{.text = t.description && !t.description->isEmpty()
-                                             ? isolatedLtrRuns(*t.description)
-                                             : QStringLiteral("-")};
+             return AdaptiveCell{.text = t.description && !t.description->isEmpty() ? *t.description
+                                                                                    : QStringLiteral("-")};
          },
          3},
         {lookedUp(_context.locale, QStringLiteral(u"الحالة")),

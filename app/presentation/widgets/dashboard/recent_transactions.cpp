@@ -1,8 +1,6 @@
 // The recent entries section.
 #include "presentation/widgets/dashboard/recent_transactions.h"
 
-#include "core/utils/bidi_text.h"
-
 #include "core/localization/app_text.h"
 #include "core/theme/theme_colors.h"
 #include "decimal_utils/display_number.h"
@@ -39,7 +37,7 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, con
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* title = new ElidedLabel(isolatedLtrRuns(entry.description), row);
+    auto* title = new ElidedLabel(entry.description, row);
     title->setObjectName(QStringLiteral("recentEntryDescription"));
     title->setFont(AppFonts::font(TextStyle::bodyLarge));
     texts->addWidget(title);
