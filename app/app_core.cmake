@@ -20,6 +20,7 @@ set(QUORVANE_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/services/pin_hashing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/utils/app_errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/utils/app_logger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/utils/bidi_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/utils/file_save.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/utils/friendly_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/utils/product_packaging_utils.cpp

@@ -14,6 +14,7 @@ set(QUORVANE_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/theme_colors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/themed_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/focus_ring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/theme/typed_text_direction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/wheel_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/app_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/error_hooks.cpp

@@ -2,6 +2,7 @@
 set(QUORVANE_CORE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/app_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/auth_provider_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bidi_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/business_profile_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/currencies_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_save_test.cpp

@@ -148,8 +148,18 @@ TEST_F(AuthGuardTest, CreatingOrDeactivatingProfilesDecidesAgain) {
     open();
     ASSERT_TRUE(waitForView(GuardView::routed));
 
+    recordViews();
     const LocalProfile owner =
         addProfile(QStringLiteral("أحمد"), QStringLiteral("4321"), QStringLiteral("owner"));
+    // The first profile does not throw the one at work out to the picker;
+    // signing out and in again brings it.
+    QFuture<int> idle = c().read(databaseProvider).run([] { return 0; });
+    waitUntil([&] { return idle.isFinished(); });
+    QTest::qWait(100);
+    settle();
+    EXPECT_FALSE(everShown(GuardView::profilePicker));
+    EXPECT_EQ(window->guard().view(), GuardView::routed);
+    c().read(authProvider).logout();
     ASSERT_TRUE(waitForView(GuardView::profilePicker));
     enterPin(QStringLiteral("4321")); // the only profile: its PIN entry is open at once
     ASSERT_TRUE(waitForView(GuardView::routed));

@@ -67,6 +67,10 @@ class FormTabOrderTest : public ProductScreensTest {
             onEach(first, 0);
         for (int i = 0; i < 200; ++i) {
             QWidget* at = QApplication::focusWidget();
+            if (!at) {
+                ADD_FAILURE() << "Tab lost the focus after " << walk.back()->objectName().toStdString();
+                break;
+            }
             QTest::keyClick(at, Qt::Key_Tab);
             settle();
             QWidget* next = QApplication::focusWidget();

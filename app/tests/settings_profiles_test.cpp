@@ -97,7 +97,23 @@ TEST_F(SettingsProfilesTest, TheFirstProfileIsRefusedAsACashierAndAcceptedAsAnOw
     const auto profiles = stored();
     ASSERT_EQ(profiles.size(), 1u);
     EXPECT_EQ(profiles[0].role, QStringLiteral("owner"));
-    // The company now has a profile and nobody is chosen: who is there is asked.
+    // The owner who made it stays in the settings, the new card shown: the
+    // PIN is asked at the next switch of profile, not at once.
+    std::vector<GuardView> views;
+    QObject::connect(&window->guard(), &AuthGuard::viewChanged, &window->guard(),
+                     [&views](GuardView v) { views.push_back(v); });
+    ASSERT_TRUE(waitUntil([&] { return cardOf(profiles[0]) != nullptr; }));
+    for (int i = 0; i < 3; ++i) {
+        QFuture<int> idle = c().read(databaseProvider).run([] { return 0; });
+        waitUntil([&] { return idle.isFinished(); });
+        settle();
+    }
+    EXPECT_TRUE(views.empty()) << "the guard changed its view at once";
+    EXPECT_EQ(window->guard().view(), GuardView::routed);
+    EXPECT_NE(settings(), nullptr);
+    // Signing out (as the settings' logout does) asks who is there.
+    setState(c(), activeProfileProvider, std::optional<LocalProfile>());
+    c().read(authProvider).logout();
     EXPECT_TRUE(waitForView(GuardView::profilePicker));
 }
 

@@ -7,6 +7,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_style_sheet.h"
 #include "core/theme/focus_ring.h"
+#include "core/theme/typed_text_direction.h"
 #include "core/theme/wheel_guard.h"
 #include "core/theme/theme_colors.h"
 
@@ -173,6 +174,7 @@ void AppTheme::apply(const AppThemeData& theme) {
     qApp->setStyleSheet(theme.styleSheet);
     FocusRing::install();
     WheelGuard::install();
+    TypedTextDirection::install();
 }
 
 } // namespace tamvoria

@@ -87,7 +87,7 @@ TEST_F(ExchangeRates, TheDialogRefusesInOrderAndTheHistoryShowsTheChanges) {
     // A bad rate is refused before the two currencies are compared.
     rates()->openAddRate(QStringLiteral("USD"), QStringLiteral("USD"));
     QDialog* dialog = addDialog();
-    EXPECT_EQ(text(dialog, "rateHint"), QStringLiteral("1 USD = ? USD"));
+    EXPECT_EQ(text(dialog, "rateHint"), QChar(0x2066) + QStringLiteral("1 USD = ? USD") + QChar(0x2069));
     for (const char* bad : {"0", "-5", "abc"}) {
         dialog->findChild<QLineEdit*>(QStringLiteral("rateField"))->setText(QString::fromLatin1(bad));
         pressButton(dialog, "rateSave");

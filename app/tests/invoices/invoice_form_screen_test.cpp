@@ -5,6 +5,8 @@
 // page and the save commands.
 #include "invoices/invoice_screen_test_support.h"
 
+#include "core/utils/bidi_text.h"
+
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,7 +72,7 @@ TEST_F(InvoiceFormScreenTest, TheContactFieldOffersByNameTakesTheBestOnEnterAndR
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_EQ(formOf().contactId(), yasir);
-    EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("Yasir (CUS0002)"));
+    EXPECT_EQ(field->lineEdit()->text(), ltrIsolated(QStringLiteral("Yasir (CUS0002)")));
     EXPECT_FALSE(field->lineEdit()->hasFocus());
     EXPECT_FALSE(field->panelShown());
 
@@ -78,13 +80,13 @@ TEST_F(InvoiceFormScreenTest, TheContactFieldOffersByNameTakesTheBestOnEnterAndR
     typeInto(field->lineEdit(), QStringLiteral("zz"));
     part<QComboBox>("currencyCombo")->setFocus();
     settle();
-    EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("Yasir (CUS0002)"));
+    EXPECT_EQ(field->lineEdit()->text(), ltrIsolated(QStringLiteral("Yasir (CUS0002)")));
     EXPECT_EQ(formOf().contactId(), yasir);
 
     // A click on the label selects it all, so typing replaces it.
     QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(field->lineEdit()->selectedText(), QStringLiteral("Yasir (CUS0002)"));
+    EXPECT_EQ(field->lineEdit()->selectedText(), ltrIsolated(QStringLiteral("Yasir (CUS0002)")));
 
     // A click on an option chooses it.
     QTest::keyClicks(field->lineEdit(), QStringLiteral("omar"));
@@ -331,7 +333,31 @@ TEST_F(InvoiceFormScreenTest, TheInsurerIsChosenClearedAndAddedThroughTheContact
     EXPECT_EQ(formOf().coverageText(), QStringLiteral("65"));
     EXPECT_EQ(SnackBar::current(host.get())->text(), QStringLiteral("تمت إضافة شركة التأمين"));
     EXPECT_TRUE(
-        waitUntil([&] { return field->lineEdit()->text() == QStringLiteral("Blue Nile Care (CON0002)"); }));
+        waitUntil([&] { return field->lineEdit()->text() == ltrIsolated(QStringLiteral("Blue Nile Care (CON0002)")); }));
+}
+
+TEST_F(InvoiceFormScreenTest, ASuppliersCodeKeepsItsBracketsInAnArabicName) {
+    {
+        AllowDatabaseOnUiThread seeding;
+        c().read(contactRepositoryProvider)
+            .createContact({.tenantId = tenant,
+                            .name = QStringLiteral("مورد النيل"),
+                            .contactType = QStringLiteral("vendor"),
+                            .code = QStringLiteral("VEN0001")});
+    }
+    openAt(QStringLiteral("/invoices/new?type=purchase"));
+    // The chosen supplier keeps the brackets around its code.
+    auto* field = part<AutocompleteField>("contactField");
+    ASSERT_NE(field, nullptr);
+    field->lineEdit()->setFocus();
+    for (const QChar ch : QStringLiteral("النيل")) { // Arabic keys, which QTest cannot name
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(field->lineEdit(), &press);
+    }
+    settle();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("مورد النيل ") + ltrIsolated(QStringLiteral("(VEN0001)")));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // fixed number of decimals, dates with Western digits in either language.
 #include "presentation/screens/accounts/exchange_rate_dialogs.h"
 
+#include "core/utils/bidi_text.h"
+
 #include "core/platform/date_picker.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
@@ -175,7 +177,7 @@ void AddRateDialog::fillPickers() {
 }
 
 void AddRateDialog::refreshHint() {
-    _hint->setText(QStringLiteral("1 ") + _from + QStringLiteral(" = ? ") + _to);
+    _hint->setText(ltrIsolated(QStringLiteral("1 ") + _from + QStringLiteral(" = ? ") + _to));
 }
 
 void AddRateDialog::message(const QString& text, bool error) {

@@ -1,6 +1,7 @@
 // The journal-entry form: its cards, the totals that follow every keystroke,
 // the checks of a save and the write on the database worker.
 #include "presentation/screens/accounts/transaction_form_screen.h"
+#include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/platform/date_picker.h"
 #include "core/theme/app_theme.h"
@@ -208,6 +209,7 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     _dateButton->setText(entryDate(_date));
     buildLines();
     refreshTotals();
+    tabInLayoutOrder(this);
 }
 
 TransactionFormScreen::~TransactionFormScreen() = default;

@@ -1,6 +1,7 @@
 // The company settings screen's frame, its load and save, and its logo; the
 // form and the logo card are laid out in company_settings_form.cpp.
 #include "presentation/screens/company/company_settings_screen.h"
+#include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/clock.h"
 #include "core/localization/app_text.h"
@@ -64,6 +65,7 @@ CompanySettingsScreen::CompanySettingsScreen(const ScreenContext& context, QWidg
     : QWidget(parent), _context(context) {
     setObjectName(QStringLiteral("companySettingsScreen"));
     buildForm();
+    tabInLayoutOrder(this);
     load();
 }
 

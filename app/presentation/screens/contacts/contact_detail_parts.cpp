@@ -1,6 +1,8 @@
 // Info panels and the statement tab of the contact detail screen.
 #include "presentation/screens/contacts/contact_detail_parts.h"
 
+#include "core/utils/bidi_text.h"
+
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
@@ -53,7 +55,9 @@ QWidget* infoRow(AppIcon icon, const QString& label, const QString& value, QWidg
     auto* name = styledLabel(label + QStringLiteral(": "), TextStyle::bodyMedium, row, mutedTextColor(row));
     name->setWordWrap(false);
     layout->addWidget(name, 0, Qt::AlignTop);
-    layout->addWidget(styledLabel(value, TextStyle::bodyMedium, row, QColor(), QStringLiteral("infoValue")), 1);
+    // Phones, e-mails and codes keep their order inside Arabic text.
+    layout->addWidget(
+        styledLabel(isolatedLtrRuns(value), TextStyle::bodyMedium, row, QColor(), QStringLiteral("infoValue")), 1);
     return row;
 }
 

@@ -1,6 +1,8 @@
 // The contact detail screen: its layouts and actions.
 #include "presentation/screens/contacts/contact_detail_screen.h"
 
+#include "core/utils/bidi_text.h"
+
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
 #include "core/theme/app_theme.h"
@@ -197,7 +199,7 @@ QWidget* ContactDetailScreen::buildDesktop(const ContactWithBalance& item) {
     name->setFont(f);
     centreRow->addWidget(name);
     if (c.code) {
-        auto* code = styledLabel(QStringLiteral("(") + *c.code + u')', TextStyle::bodyMedium, centre, mutedTextColor(centre),
+        auto* code = styledLabel(ltrIsolated(QStringLiteral("(") + *c.code + u')'), TextStyle::bodyMedium, centre, mutedTextColor(centre),
                                  QStringLiteral("detailCode"));
         code->setFont(QFont(QStringLiteral("monospace")));
         code->setWordWrap(false);

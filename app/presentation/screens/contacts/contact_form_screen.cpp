@@ -1,5 +1,6 @@
 // The contact form: fields, layouts, load and save.
 #include "presentation/screens/contacts/contact_form_screen.h"
+#include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/business/business_profile.h"
 #include "core/config/currencies.h"
@@ -88,6 +89,7 @@ ContactFormScreen::ContactFormScreen(const ScreenContext& context, std::optional
     }));
     refreshForType();
     followLayout();
+    tabInLayoutOrder(this);
     if (!isNew())
         load();
 }

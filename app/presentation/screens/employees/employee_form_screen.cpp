@@ -1,5 +1,6 @@
 // The employee form: its fields, loading an employee, the checks and saving.
 #include "presentation/screens/employees/employee_form_screen.h"
+#include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/theme/app_theme.h"
 #include "core/utils/future_coro.h"
@@ -49,6 +50,7 @@ EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, ScreenNavig
     _pages = new ScreenPages(this);
     root->addWidget(_pages);
     buildForm();
+    tabInLayoutOrder(this);
     if (!_employeeId) {
         _pages->show(_form);
         return;

@@ -1,6 +1,8 @@
 // The card frame, the date rows, the information card, totals and notes.
 #include "presentation/screens/invoices/invoice_form_parts.h"
 
+#include "core/utils/bidi_text.h"
+
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/platform/date_picker.h"
@@ -317,8 +319,10 @@ void InvoiceInfoCard::refresh() {
     _dueClear->setVisible(_form.dueDate().has_value());
     fillCurrencies();
     _rateBox->setVisible(_form.isForeign());
-    _rateLabel->setText(formText(_context.locale, "سعر الصرف") + QStringLiteral(" (1 ") + _form.currency() +
-                        QStringLiteral(" = ? ") + _form.companyCurrency() + u')');
+    _rateLabel->setText(formText(_context.locale, "سعر الصرف") + QStringLiteral(" (") +
+                        ltrIsolated(QStringLiteral("1 ") + _form.currency() + QStringLiteral(" = ? ") +
+                                    _form.companyCurrency()) +
+                        u')');
     invoice_form::showText(_rate, _form.rateText());
     const bool bad = _rateErrorShown && _form.isForeign() && !(_form.rate() > 0.0);
     _rateError->setVisible(bad);

@@ -86,6 +86,7 @@ InvoiceFormScreen::InvoiceFormScreen(const ScreenContext& context, std::optional
     // The lines card follows the product list as it loads or fails.
     connect(&_form->products(), &InvoiceProductSearch::changed, this, &InvoiceFormScreen::refresh);
     connect(&_form->products().catalogue(), &ProductCatalogue::failed, this, &InvoiceFormScreen::refresh);
+    tabInLayoutOrder(this);
 }
 
 InvoiceFormScreen::~InvoiceFormScreen() = default;

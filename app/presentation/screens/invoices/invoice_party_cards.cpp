@@ -1,5 +1,7 @@
 // The counterparty and insurance cards.
 #include "presentation/screens/invoices/invoice_party_cards.h"
+
+#include "core/utils/bidi_text.h"
 #include "core/theme/app_theme.h"
 
 #include "decimal_utils/display_number.h"
@@ -192,7 +194,8 @@ void InvoiceContactCard::refresh() {
         pick("ابحث باسم العميل أو كوده أو جواله", "ابحث باسم المورد أو كوده أو جواله"));
     _field->setToolTip(pick("اختر العميل", "اختر المورد"));
     const Contact* selected = _form.counterparties().find(_form.contactId());
-    _field->setChosenLabel(selected ? InvoiceContactChoices::labelOf(*selected) : QString());
+    // The code in brackets keeps them inside an Arabic name's line.
+    _field->setChosenLabel(selected ? isolatedLtrRuns(InvoiceContactChoices::labelOf(*selected)) : QString());
     _missing->setVisible(chosen && !selected);
     _missing->setText(_mobile ? pick("العميل المحدد لم يعد متاحاً، اختره من القائمة مرة أخرى",
                                      "المورد المحدد لم يعد متاحاً، اختره من القائمة مرة أخرى")
@@ -304,7 +307,7 @@ InvoiceInsuranceCard::InvoiceInsuranceCard(const QLocale& locale, InvoiceFormCon
 
 void InvoiceInsuranceCard::refresh() {
     const Contact* insurer = _form.insurers().find(_form.insurerContactId());
-    _field->setChosenLabel(insurer ? InvoiceContactChoices::labelOf(*insurer) : QString());
+    _field->setChosenLabel(insurer ? isolatedLtrRuns(InvoiceContactChoices::labelOf(*insurer)) : QString());
     invoice_form::showText(_coverage, _form.coverageText());
     invoice_form::showText(_claim, _form.claimReferenceText());
     _coverageAmount->setText(formatDisplayCurrency(_form.currency(), _form.coverageAmount()));

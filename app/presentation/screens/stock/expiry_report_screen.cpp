@@ -1,6 +1,8 @@
 // The expiry report: the window chips, the pages of the provider's states and
 // the list of the count bar, section headers and product tiles, painted.
 #include "presentation/screens/stock/expiry_report_screen.h"
+
+#include "core/utils/bidi_text.h"
 #include "core/models/model_index.h"
 
 #include "core/clock.h"
@@ -165,7 +167,7 @@ class ExpiryReportDelegate final : public QStyledItemDelegate {
         QStringList lines{AppText::of(_locale, QStringLiteral("تاريخ الانتهاء:")) + u' ' +
                           ltrIsolated(r.product.expiryDate->toString(QStringLiteral("yyyy-MM-dd")))};
         if (r.product.batchNumber && !r.product.batchNumber->isEmpty())
-            lines << AppText::of(_locale, QStringLiteral("التشغيلة:")) + u' ' + *r.product.batchNumber;
+            lines << AppText::of(_locale, QStringLiteral("التشغيلة:")) + u' ' + ltrIsolated(*r.product.batchNumber);
         const int lineHeight = text.height() / (1 + int(lines.size()));
         QFont title = AppFonts::font(TextStyle::titleSmall);
         painter->setFont(title);

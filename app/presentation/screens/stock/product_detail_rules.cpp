@@ -1,6 +1,8 @@
 // The product detail's rules.
 #include "presentation/screens/stock/product_detail_rules.h"
 
+#include "core/utils/bidi_text.h"
+
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/double_text.h"
 
@@ -104,7 +106,7 @@ std::vector<ExtraFieldRow> extraFieldRows(const Product& p, const BusinessProfil
             break;
         case ExtraField::batchNumber:
             label = QStringLiteral("رقم التشغيلة");
-            value = text(p.batchNumber);
+            value = isolatedLtrRuns(text(p.batchNumber));
             break;
         case ExtraField::dosageForm:
             label = QStringLiteral("الشكل الدوائي");

@@ -118,9 +118,20 @@ AuthGuard::AuthGuard(ProviderContainer& container, Navigate navigate, QWidget* p
     _stack = new QStackedLayout(this);
     _stack->setContentsMargins(0, 0, 0, 0);
     auto onChange = [this](const auto&) { refresh(); };
-    _subscriptions.push_back(container.listen(authProvider, onChange));
-    _subscriptions.push_back(container.listen(activeProfileProvider, onChange));
-    _subscriptions.push_back(container.listen(profilePickerNeededProvider, onChange));
+    // The picker held off for profiles made during the work comes back at the
+    // next sign-in, switch of profile, or look-up asked anew (a new company or file).
+    auto releasing = [this](const auto&) {
+        _pickerHeldOff = false;
+        refresh();
+    };
+    _subscriptions.push_back(container.listen(authProvider, releasing));
+    _subscriptions.push_back(container.listen(activeProfileProvider, releasing));
+    _subscriptions.push_back(
+        container.listen(profilePickerNeededProvider, [this](const AsyncValue<bool>& lookUp) {
+            if (lookUp.isLoading())
+                _pickerHeldOff = false;
+            refresh(!lookUp.isLoading());
+        }));
     _subscriptions.push_back(container.listen(appUnlockedProvider, onChange));
     refresh();
 }
@@ -147,14 +158,23 @@ QWidget* AuthGuard::guardScreen() const {
     return _decision.view == GuardView::routed || !_host ? nullptr : _host->screen();
 }
 
-void AuthGuard::refresh() {
+void AuthGuard::refresh(bool profilesChanged) {
     const AuthState& auth = _container.read(authProvider).state();
     if (auth.status == AuthStatus::authenticated && _signedInJobs.empty())
         _signedInJobs = auth_guard_detail::startSignedInJobs(_container);
     const bool profileActive = _container.read(activeProfileProvider).has_value();
     const bool appLocked =
         !_container.read(appUnlockedProvider) && _container.read(offlineAuthServiceProvider).hasAppPin();
-    show(chooseGuardView(auth, profileActive, _container.read(profilePickerNeededProvider), appLocked));
+    GuardDecision decision =
+        chooseGuardView(auth, profileActive, _container.read(profilePickerNeededProvider), appLocked);
+    // The first profiles are made by someone already at work (in the
+    // settings): the picker does not throw them out at once.
+    if (decision.view == GuardView::profilePicker &&
+        (_pickerHeldOff || (profilesChanged && _shown && _decision.view == GuardView::routed))) {
+        _pickerHeldOff = true;
+        decision = {GuardView::routed};
+    }
+    show(decision);
 }
 
 QWidget* AuthGuard::buildScreen(const GuardDecision& decision) {

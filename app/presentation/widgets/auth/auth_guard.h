@@ -78,7 +78,8 @@ class AuthGuard final : public QWidget {
     void viewChanged(GuardView view);
 
   private:
-    void refresh();
+    // profilesChanged: the profiles table answered anew, not a new look-up.
+    void refresh(bool profilesChanged = false);
     void show(const GuardDecision& decision);
     QWidget* buildScreen(const GuardDecision& decision);
     void tryAgain(bool lookupFailed);
@@ -90,6 +91,8 @@ class AuthGuard final : public QWidget {
     QPointer<GuardScreenHost> _host;
     GuardDecision _decision;
     bool _shown = false;
+    // Profiles appeared while the routed application was in use.
+    bool _pickerHeldOff = false;
     std::vector<ProviderSubscription> _subscriptions;
     std::vector<ProviderSubscription> _signedInJobs;
 };

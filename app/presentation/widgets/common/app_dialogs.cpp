@@ -113,14 +113,6 @@ QFuture<int> dialogAnswer(QDialog* dialog) {
     return promise->future();
 }
 
-QString ltrIsolated(const QString& text) {
-    return QChar(0x2066) + text + QChar(0x2069); // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
-}
-
-QString rtlIsolated(const QString& text) {
-    return QChar(0x2067) + text + QChar(0x2069); // RIGHT-TO-LEFT ISOLATE ... POP DIRECTIONAL ISOLATE
-}
-
 void exitApplication(int code) {
     app_dialogs_detail::exitHandler()(code);
 }

@@ -4,6 +4,8 @@
 // tests replace.
 #pragma once
 
+#include "core/utils/bidi_text.h"
+
 #include <QDialog>
 #include <QFuture>
 
@@ -52,12 +54,6 @@ class AppDialog final : public QDialog {
 // without a result (awaiting it raises).
 QFuture<int> dialogAnswer(QDialog* dialog);
 
-// Numbers and codes inside a text of either direction keep their own order
-// ("2025-02-27 18:05" stays so in an Arabic sentence).
-QString ltrIsolated(const QString& text);
-// An Arabic text shown as written reads right to left in an English screen
-// too: "التاريخ: " keeps its colon after the word, before the date.
-QString rtlIsolated(const QString& text);
 
 // Ends the application with `code` (by default the event loop returns it).
 void exitApplication(int code);

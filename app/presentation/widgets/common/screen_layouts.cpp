@@ -5,12 +5,21 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTableView>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace tamvoria {
 
@@ -58,9 +67,33 @@ namespace screen_layouts_detail {
 
 void collectStops(QWidget* widget, std::vector<QWidget*>& out);
 
+// The items of a layout in the order they are read: a grid's by row, then
+// column (the columns run in the reading direction), whatever order they
+// were added in; any other layout's as it holds them.
+std::vector<QLayoutItem*> itemsInReadingOrder(QLayout* layout) {
+    std::vector<QLayoutItem*> items;
+    for (int i = 0; i < layout->count(); ++i)
+        items.push_back(layout->itemAt(i));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        std::vector<std::pair<int, int>> cells(items.size());
+        for (int i = 0; i < int(items.size()); ++i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            cells[i] = {row, column};
+        }
+        std::vector<int> order(items.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cells[a] < cells[b]; });
+        std::vector<QLayoutItem*> sorted;
+        for (int i : order)
+            sorted.push_back(items[i]);
+        return sorted;
+    }
+    return items;
+}
+
 void collectStops(QLayout* layout, std::vector<QWidget*>& out) {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
+    for (QLayoutItem* item : itemsInReadingOrder(layout)) {
         if (QWidget* w = item->widget())
             collectStops(w, out);
         else if (QLayout* inner = item->layout())
@@ -69,13 +102,14 @@ void collectStops(QLayout* layout, std::vector<QWidget*>& out) {
 }
 
 void collectStops(QWidget* widget, std::vector<QWidget*>& out) {
-    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
-        out.push_back(widget);
-        return;
-    }
+    // A scrolled page is read through, whether or not its frame takes the focus.
     if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
         if (scroll->widget())
             collectStops(scroll->widget(), out);
+        return;
+    }
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+        out.push_back(widget);
         return;
     }
     if (widget->layout())
@@ -91,10 +125,172 @@ std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root) {
     return stops;
 }
 
+namespace screen_layouts_detail {
+
+bool takesTab(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+void bringIntoView(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(p))
+            scroll->ensureWidgetVisible(w);
+}
+
+// The next (or previous) cell of a table that can be edited, after `from`
+// (an invalid `from`: from the edge), rows down and columns in their visual
+// order; invalid when there is none.
+QModelIndex nextEditableCell(QTableView* table, const QModelIndex& from, bool forward) {
+    QAbstractItemModel* model = table->model();
+    if (!model)
+        return {};
+    const QHeaderView* columns = table->horizontalHeader();
+    std::vector<int> visible;
+    for (int v = 0; v < columns->count(); ++v) {
+        const int logical = columns->logicalIndex(v);
+        if (!table->isColumnHidden(logical))
+            visible.push_back(logical);
+    }
+    std::vector<QModelIndex> cells;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (table->isRowHidden(row))
+            continue;
+        for (int column : visible) {
+            const QModelIndex cell = model->index(row, column);
+            if ((cell.flags() & Qt::ItemIsEditable) && (cell.flags() & Qt::ItemIsEnabled))
+                cells.push_back(cell);
+        }
+    }
+    if (!forward)
+        std::reverse(cells.begin(), cells.end());
+    if (!from.isValid())
+        return cells.empty() ? QModelIndex() : cells.front();
+    const auto at = std::find(cells.begin(), cells.end(), from);
+    if (at == cells.end()) {
+        // Standing on a cell that cannot be edited: the first editable one past it.
+        const int v = columns->visualIndex(from.column());
+        for (const QModelIndex& cell : cells) {
+            const int row = cell.row(), cv = columns->visualIndex(cell.column());
+            const bool past = forward ? (row > from.row() || (row == from.row() && cv > v))
+                                      : (row < from.row() || (row == from.row() && cv < v));
+            if (past)
+                return cell;
+        }
+        return {};
+    }
+    return std::next(at) == cells.end() ? QModelIndex() : *std::next(at);
+}
+
+bool editCell(QTableView* table, const QModelIndex& cell) {
+    if (!cell.isValid())
+        return false;
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentIndex(cell); // commits and closes the cell being edited
+    table->scrollTo(cell);
+    if (!(table->editTriggers() & QAbstractItemView::CurrentChanged))
+        table->edit(cell);
+    bringIntoView(table);
+    return true;
+}
+
+// Gives a stop the focus; a table is entered at its first (or last) cell to edit.
+void enter(QWidget* stop, bool forward) {
+    if (auto* table = qobject_cast<QTableView*>(stop))
+        if (editCell(table, nextEditableCell(table, {}, forward)))
+            return;
+    stop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    bringIntoView(stop);
+}
+
+// Walks Tab and Shift+Tab through the forms given to tabInLayoutOrder: it
+// asks the layouts at each press, so fields shown, hidden or added since
+// are in their place, and a table's cells are gone through before Tab
+// leaves it. Past the last field Tab leaves the form for what follows it
+// in the window.
+class TabWalker final : public QObject {
+  public:
+    static TabWalker& instance() {
+        static QPointer<TabWalker> walker;
+        if (!walker) {
+            walker = new TabWalker(qApp);
+            qApp->installEventFilter(walker);
+        }
+        return *walker;
+    }
+    void add(QWidget* root) {
+        std::erase_if(_roots, [](const QPointer<QWidget>& r) { return r.isNull(); });
+        if (std::find(_roots.begin(), _roots.end(), root) == _roots.end())
+            _roots.emplace_back(root);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const bool backtab =
+            key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (key->key() != Qt::Key_Tab && !backtab)
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || watched != focus)
+            return false;
+        QWidget* root = nullptr;
+        for (const QPointer<QWidget>& r : _roots)
+            if (r && r->isAncestorOf(focus) && (!root || root->isAncestorOf(r)))
+                root = r;
+        return root && step(root, focus, !backtab);
+    }
+
+  private:
+    using QObject::QObject;
+
+    static bool step(QWidget* root, QWidget* focus, bool forward) {
+        std::vector<QWidget*> stops;
+        for (QWidget* w : tabStopsInLayoutOrder(root))
+            if (takesTab(w))
+                stops.push_back(w);
+        const auto at = std::find_if(stops.begin(), stops.end(),
+                                     [&](QWidget* s) { return s == focus || s->isAncestorOf(focus); });
+        if (at == stops.end())
+            return false;
+        if (auto* table = qobject_cast<QTableView*>(*at))
+            if (editCell(table, nextEditableCell(table, table->currentIndex(), forward)))
+                return true;
+        const long i = long(at - stops.begin()) + (forward ? 1 : -1);
+        if (i >= 0 && i < long(stops.size())) {
+            enter(stops[size_t(i)], forward);
+            return true;
+        }
+        // Out of the form, to what follows (or precedes) it in the window.
+        QWidget* edge = forward ? stops.back() : stops.front();
+        QWidget* w = edge;
+        for (int guard = 0; guard < 2000; ++guard) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == edge)
+                break;
+            if (w != root && !root->isAncestorOf(w) && w->window() == root->window() && takesTab(w) &&
+                !w->focusProxy()) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        enter(forward ? stops.front() : stops.back(), forward);
+        return true;
+    }
+
+    std::vector<QPointer<QWidget>> _roots;
+};
+
+} // namespace screen_layouts_detail
+
 void tabInLayoutOrder(QWidget* root) {
     const std::vector<QWidget*> stops = tabStopsInLayoutOrder(root);
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
+    screen_layouts_detail::TabWalker::instance().add(root);
 }
 
 } // namespace tamvoria

@@ -31,8 +31,12 @@ QTimer* coalescingTimer(QObject* parent, std::function<void()> run);
 // Tab and Shift+Tab go through the fields under `root` in the order its
 // layouts place them, which is the reading order (top to bottom, and along
 // a row in the reading direction), whatever order they were made in. A
-// widget that takes the focus is one stop (its insides are its own); a
-// scroll area's content is walked as part of the page.
+// widget that takes the focus is one stop (its insides are its own), but a
+// table is gone through cell by cell (the cells that can be edited) before
+// Tab leaves it; a multi-line field gives Tab up too. A scroll area's
+// content is walked as part of the page and the field reached is scrolled
+// into view. Fields shown, hidden or added later take their place at once;
+// past the last one Tab leaves `root`.
 void tabInLayoutOrder(QWidget* root);
 // The stops tabInLayoutOrder gives, in order (hidden ones included).
 std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root);

@@ -1,0 +1,66 @@
+// Unicode isolates around text of the other direction.
+#include "core/utils/bidi_text.h"
+
+namespace tamvoria {
+
+namespace {
+
+constexpr QChar kLri(0x2066);
+constexpr QChar kRli(0x2067);
+constexpr QChar kPdi(0x2069);
+
+bool startsLtr(QChar c) {
+    return c.isDigit() || (c.isLetter() && c.direction() == QChar::DirL);
+}
+bool isRtl(QChar c) {
+    const QChar::Direction d = c.direction();
+    return d == QChar::DirR || d == QChar::DirAL;
+}
+// What may lead a code: "-3", "+249", "(VEN0001)", ".tamvoria", "#12".
+bool leads(QChar c) {
+    return c == u'-' || c == u'+' || c == u'(' || c == u'[' || c == u'.' || c == u'#' || c == u'−';
+}
+bool closes(QChar c) {
+    return c == u')' || c == u']' || c == u'%';
+}
+
+} // namespace
+
+QString ltrIsolated(const QString& text) {
+    return kLri + text + kPdi;
+}
+
+QString rtlIsolated(const QString& text) {
+    return kRli + text + kPdi;
+}
+
+QString isolatedLtrRuns(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!startsLtr(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        // The run's start takes in the signs and brackets just before it.
+        qsizetype start = i;
+        while (start > 0 && leads(text[start - 1]) && out.endsWith(text[start - 1])) {
+            out.chop(1);
+            --start;
+        }
+        // It ends at the last left-to-right letter, digit or closing bracket
+        // before right-to-left text.
+        qsizetype end = i, j = i;
+        while (j < text.size() && !isRtl(text[j])) {
+            if (startsLtr(text[j]) || (closes(text[j]) && end > start))
+                end = j + 1;
+            ++j;
+        }
+        out += ltrIsolated(text.mid(start, end - start));
+        i = end;
+    }
+    return out;
+}
+
+} // namespace tamvoria

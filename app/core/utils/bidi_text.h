@@ -1,0 +1,23 @@
+// Text of one direction put inside text of the other. A code, number,
+// amount, batch, file name, phone or e-mail read inside Arabic text is
+// reordered by the bidirectional rules ("-3" shows as "3-", "(VEN0001)" loses
+// its brackets to the mirror, ".tamvoria" shows as "tamvoria."); isolated, it
+// keeps its own order and leaves the sentence around it alone.
+#pragma once
+
+#include <QString>
+
+namespace tamvoria {
+
+// Left to right, whatever the text around it (LRI ... PDI).
+QString ltrIsolated(const QString& text);
+// Right to left, whatever the text around it (RLI ... PDI): an Arabic text
+// shown as written keeps its colon after the word in an English screen too.
+QString rtlIsolated(const QString& text);
+// Each left-to-right stretch of a text kept as a user or the books wrote it
+// ("Reversal of JV-000006: شيك مرتجع"): the stretch runs from a Latin letter
+// or a digit (with a sign, bracket or dot just before it) to the last Latin
+// letter, digit or closing bracket before right-to-left text or the end.
+QString isolatedLtrRuns(const QString& text);
+
+} // namespace tamvoria
