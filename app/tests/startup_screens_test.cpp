@@ -113,8 +113,9 @@ TEST_F(MissingCompanyFilePageTest, RestoringPutsTheNewestBackupInPlace) {
         auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
         listed = list->currentIndex().data().toString();
         status = page.findChild<QLabel*>(QStringLiteral("missingFileStatus"))->text();
-        // The chosen card is drawn with its border only while the list has the focus.
-        chosenShown = list->hasFocus();
+        // The chosen card is drawn with its border only while the list has the
+        // focus: the list is the page's focus, whether or not its window is active.
+        chosenShown = list->window()->focusWidget() == list;
         click(page, "restoreCopyButton");
     });
     EXPECT_EQ(ask(), MissingCompanyFileAnswer::restored);

@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <array>
+
 namespace tamvoria::test {
 namespace {
 
@@ -86,8 +89,12 @@ TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {
             {.showDashboardMetrics = true, .showDashboardQuickActions = true, .showDashboardCharts = true})
         .waitForFinished();
     settle();
-    for (const char* name :
-         {"todayHeroCard", "metricsSection", "quickActionsRow", "revenueExpenseChart", "expensePieChart"})
+    // The narrow arrangement lays its sections out again on a later turn of
+    // the event loop, which a loaded machine can put off.
+    const std::array<const char*, 5> sections = {"todayHeroCard", "metricsSection", "quickActionsRow",
+                                                 "revenueExpenseChart", "expensePieChart"};
+    waitUntil([&] { return std::all_of(sections.begin(), sections.end(), shown); });
+    for (const char* name : sections)
         EXPECT_TRUE(shown(name)) << name;
     EXPECT_FALSE(shown("dashboardToolbar"));
     EXPECT_FALSE(shown("alertsWidget"));
