@@ -109,12 +109,12 @@ TEST_F(ProductDetailTest, MarginsUnitLabelsAndAccountLinksFollowEachLayout) {
     products().updateProduct(thirty.id, {.unitPrice = 65.0});
     const Product free = good(QStringLiteral("Sample"), 0.0, 1);
 
-    // Desktop: a zero margin is green; units as stored in the tiles, labelled in the conversion.
+    // Desktop: a zero margin is green; units by their names, never their codes.
     openDetail(atCost, AppRole::owner, 1280);
     EXPECT_EQ(textOf(QStringLiteral("panelMarginFigure")), QStringLiteral("0.0%"));
     EXPECT_EQ(toneOf(QStringLiteral("panelMarginFigure")), QStringLiteral("green"));
-    EXPECT_EQ(textOf(QStringLiteral("tileUnitValue")), QStringLiteral("piece"));
-    EXPECT_EQ(textOf(QStringLiteral("tileDispensingValue")), QStringLiteral("1 strip = 10 piece"));
+    EXPECT_EQ(textOf(QStringLiteral("tileUnitValue")), QStringLiteral("قطعة"));
+    EXPECT_EQ(textOf(QStringLiteral("tileDispensingValue")), QStringLiteral("1 شريط = 10 قطعة"));
     EXPECT_EQ(textOf(QStringLiteral("panelPackaging")), QStringLiteral("1 شريط = 10 قطعة"));
     // The account links: a name, an unknown id shown as itself, and none.
     const auto linkText = [&](const char* name) {
@@ -132,12 +132,12 @@ TEST_F(ProductDetailTest, MarginsUnitLabelsAndAccountLinksFollowEachLayout) {
     window.reset();
     settle();
 
-    // Phone: the same zero margin is red; the unit row labelled, the quantity's unit as stored.
+    // Phone: the same zero margin is red; the unit named in every row.
     openDetail(atCost, AppRole::owner, 420);
     EXPECT_EQ(textOf(QStringLiteral("phoneMarginValue")), QStringLiteral("0.0%"));
     EXPECT_EQ(toneOf(QStringLiteral("phoneMarginValue")), QStringLiteral("red"));
     EXPECT_EQ(textOf(QStringLiteral("phoneUnitValue")), QStringLiteral("قطعة"));
-    EXPECT_EQ(textOf(QStringLiteral("phoneQuantityValue")), QStringLiteral("2 piece"));
+    EXPECT_EQ(textOf(QStringLiteral("phoneQuantityValue")), QStringLiteral("2 قطعة"));
     EXPECT_EQ(textOf(QStringLiteral("phoneDispensingValue")), QStringLiteral("1 شريط = 10 قطعة"));
     window.reset();
     settle();

@@ -257,21 +257,21 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     }
 
     // 4. The tiles.
-    // The tiles show units as stored; the conversion section below labels them.
-    const UnitLabelFn asStored = [](const QString& u) { return u; };
+    // Units by their names: a code such as "piece" means nothing to the shop.
+    const UnitLabelFn labelled = [this](const QString& u) { return unitLabel(u); };
     const auto tile = [&](AppIcon icon, const char* label, const QString& value, const char* name) {
         layout->addWidget(
             detailInfoTile(icon, tr(QString::fromUtf8(label)), value, QString::fromLatin1(name), panel));
     };
     if (const auto generic = shownGenericName(p))
         tile(AppIcon::label, "الاسم العلمي", *generic, "tileGeneric");
-    tile(AppIcon::straighten, "الوحدة", p.unit, "tileUnit");
-    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, asStored))
+    tile(AppIcon::straighten, "الوحدة", unitLabel(p.unit), "tileUnit");
+    if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, labelled))
         tile(AppIcon::straighten, "وحدة الصرف", *line, "tileDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
         tile(AppIcon::attachMoney, "سعر وحدة الصرف",
              formatDisplayCurrency(p.currency, *p.dispensingUnitPrice), "tileDispensingPrice");
-    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, asStored))
+    if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         tile(AppIcon::straighten, "وحدة العبوة", *line, "tilePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
         tile(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),

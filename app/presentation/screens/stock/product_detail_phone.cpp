@@ -148,7 +148,7 @@ void ProductDetailScreen::fillPhone(const Product& p) {
         const QColor tone = low ? kOrange : kBlue;
         layout->addWidget(detailCard(tr(QStringLiteral("المخزون")), &rows, body));
         rows->addWidget(detailInfoRow(AppIcon::inventory2, tr(QStringLiteral("الكمية المتاحة")),
-                                      formatDisplayNumber(p.stockQuantity, 4) + u' ' + p.unit,
+                                      formatDisplayNumber(p.stockQuantity, 4) + u' ' + unitLabel(p.unit),
                                       QStringLiteral("phoneQuantity"), InfoValueStyle{tone, true}));
         if (p.reorderLevel)
             rows->addWidget(detailInfoRow(AppIcon::warningAmber, tr(QStringLiteral("حد إعادة الطلب")),
