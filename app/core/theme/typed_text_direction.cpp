@@ -2,6 +2,8 @@
 // the direction of its first letter.
 #include "core/theme/typed_text_direction.h"
 
+#include "core/utils/bidi_text.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -30,18 +32,7 @@ QWidget* fieldOf(QObject* o) {
 
 // The direction of the text's first letter; the field's own without one.
 Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback) {
-    for (const QChar c : text) {
-        switch (c.direction()) {
-        case QChar::DirL:
-            return Qt::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-            return Qt::RightToLeft;
-        default:
-            break;
-        }
-    }
-    return fallback;
+    return firstStrongDirection(text).value_or(fallback);
 }
 
 void followText(QWidget* field) {

@@ -63,4 +63,19 @@ QString isolatedLtrRuns(const QString& text) {
     return out;
 }
 
+std::optional<Qt::LayoutDirection> firstStrongDirection(const QString& text) {
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace tamvoria

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
+
+#include <optional>
 
 namespace tamvoria {
 
@@ -19,5 +22,9 @@ QString rtlIsolated(const QString& text);
 // or a digit (with a sign, bracket or dot just before it) to the last Latin
 // letter, digit or closing bracket before right-to-left text or the end.
 QString isolatedLtrRuns(const QString& text);
+
+// The direction of the text's first strong letter (Latin left to right,
+// Hebrew or Arabic right to left); none when it has no letter.
+std::optional<Qt::LayoutDirection> firstStrongDirection(const QString& text);
 
 } // namespace tamvoria

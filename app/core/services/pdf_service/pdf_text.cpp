@@ -5,6 +5,7 @@
 #include "core/services/pdf_service/pdf_text.h"
 
 #include "core/services/pdf_service/pdf_fonts.h"
+#include "core/utils/bidi_text.h"
 
 #include <QImage>
 
@@ -44,21 +45,10 @@ Qt::Alignment qtAlignment(PdfTextAlign align) {
 // left. Without letters, Arabic-Indic digits (dates) read right to left and
 // Western ones (signed amounts such as "+150") left to right.
 Qt::LayoutDirection paragraphDirection(const QString& text) {
-    bool arabicDigits = false;
-    for (QChar c : text) {
-        switch (c.direction()) {
-        case QChar::DirL:
-            return Qt::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-            return Qt::RightToLeft;
-        case QChar::DirAN:
-            arabicDigits = true;
-            break;
-        default:
-            break;
-        }
-    }
+    if (const auto strong = firstStrongDirection(text))
+        return *strong;
+    const bool arabicDigits =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.direction() == QChar::DirAN; });
     return arabicDigits ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
