@@ -22,7 +22,7 @@ const TableSchema& AuditLog::schema() {
                                      .col(&AuditLog::oldValue, "old_value")
                                      .col(&AuditLog::newValue, "new_value")
                                      .col(&AuditLog::metadata, "metadata")
-                                     .col(&AuditLog::createdAt, "created_at")
+                                     .stamps()
                                      .build();
     return s;
 }

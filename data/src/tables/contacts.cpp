@@ -45,13 +45,8 @@ const TableSchema& Contact::schema() {
                                      .col(&Contact::notes, "notes")
                                      .col(&Contact::isActive, "is_active")
                                      .def(true)
-                                     .col(&Contact::createdAt, "created_at")
-                                     .col(&Contact::updatedAt, "updated_at")
-                                     .col(&Contact::deletedAt, "deleted_at")
-                                     .col(&Contact::version, "version")
-                                     .def(1)
-                                     .col(&Contact::isSynced, "is_synced")
-                                     .def(false)
+                                     .stamps()
+                                     .syncState()
                                      .primaryKey({"id"})
                                      .build();
     return s;

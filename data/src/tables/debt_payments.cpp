@@ -19,12 +19,8 @@ const TableSchema& DebtPayment::schema() {
             .col(&DebtPayment::paymentDate, "payment_date")
             .col(&DebtPayment::transactionId, "transaction_id")
             .max(36)
-            .col(&DebtPayment::createdAt, "created_at")
-            .col(&DebtPayment::deletedAt, "deleted_at")
-            .col(&DebtPayment::version, "version")
-            .def(1)
-            .col(&DebtPayment::isSynced, "is_synced")
-            .def(false)
+            .stamps()
+            .syncState()
             .primaryKey({"id"})
             .build();
     return s;

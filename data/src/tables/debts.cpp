@@ -28,13 +28,8 @@ const TableSchema& Debt::schema() {
                                      .def(QStringLiteral("open"))
                                      .col(&Debt::transactionId, "transaction_id")
                                      .max(36)
-                                     .col(&Debt::createdAt, "created_at")
-                                     .col(&Debt::updatedAt, "updated_at")
-                                     .col(&Debt::deletedAt, "deleted_at")
-                                     .col(&Debt::version, "version")
-                                     .def(1)
-                                     .col(&Debt::isSynced, "is_synced")
-                                     .def(false)
+                                     .stamps()
+                                     .syncState()
                                      .primaryKey({"id"})
                                      .build();
     return s;

@@ -27,7 +27,7 @@ const TableSchema& EmployeeAdvance::schema() {
             .col(&EmployeeAdvance::notes, "notes")
             .col(&EmployeeAdvance::transactionId, "transaction_id")
             .max(36)
-            .col(&EmployeeAdvance::createdAt, "created_at")
+            .stamps()
             .primaryKey({"id"})
             .build();
     return s;

@@ -41,9 +41,7 @@ const TableSchema& Employee::schema() {
                                      .col(&Employee::eosTransactionId, "eos_transaction_id")
                                      .max(36)
                                      .col(&Employee::notes, "notes")
-                                     .col(&Employee::createdAt, "created_at")
-                                     .col(&Employee::updatedAt, "updated_at")
-                                     .col(&Employee::deletedAt, "deleted_at")
+                                     .stamps()
                                      .primaryKey({"id"})
                                      .unique({"tenant_id", "code"})
                                      .build();

@@ -19,12 +19,8 @@ const TableSchema& ExchangeRate::schema() {
             .col(&ExchangeRate::source, "source")
             .max(50)
             .col(&ExchangeRate::notes, "notes")
-            .col(&ExchangeRate::createdAt, "created_at")
-            .col(&ExchangeRate::deletedAt, "deleted_at")
-            .col(&ExchangeRate::version, "version")
-            .def(1)
-            .col(&ExchangeRate::isSynced, "is_synced")
-            .def(false)
+            .stamps()
+            .syncState()
             .primaryKey({"id"})
             .build();
     return s;

@@ -20,8 +20,7 @@ const TableSchema& FiscalPeriod::schema() {
             .col(&FiscalPeriod::closedAt, "closed_at")
             .col(&FiscalPeriod::closedBy, "closed_by")
             .max(36)
-            .col(&FiscalPeriod::createdAt, "created_at")
-            .col(&FiscalPeriod::updatedAt, "updated_at")
+            .stamps()
             .primaryKey({"id"})
             .build();
     return s;

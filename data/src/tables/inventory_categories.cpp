@@ -19,12 +19,8 @@ const TableSchema& InventoryCategory::schema() {
             .col(&InventoryCategory::parentId, "parent_id")
             .max(36)
             .col(&InventoryCategory::description, "description")
-            .col(&InventoryCategory::createdAt, "created_at")
-            .col(&InventoryCategory::updatedAt, "updated_at")
-            .col(&InventoryCategory::version, "version")
-            .def(1)
-            .col(&InventoryCategory::isSynced, "is_synced")
-            .def(false)
+            .stamps()
+            .syncState()
             .primaryKey({"id"})
             .build();
     return s;

@@ -26,11 +26,8 @@ const TableSchema& InventoryMovement::schema() {
                                      .max(36)
                                      .col(&InventoryMovement::notes, "notes")
                                      .col(&InventoryMovement::movementDate, "movement_date")
-                                     .col(&InventoryMovement::createdAt, "created_at")
-                                     .col(&InventoryMovement::version, "version")
-                                     .def(1)
-                                     .col(&InventoryMovement::isSynced, "is_synced")
-                                     .def(false)
+                                     .stamps()
+                                     .syncState()
                                      .primaryKey({"id"})
                                      .build();
     return s;

@@ -23,15 +23,8 @@ const TableSchema& Journal::schema() {
                                      .def(true)
                                      .col(&Journal::isSystem, "is_system")
                                      .def(false)
-                                     .col(&Journal::createdAt, "created_at")
-                                     .col(&Journal::updatedAt, "updated_at")
-                                     .col(&Journal::deletedAt, "deleted_at")
-                                     .col(&Journal::version, "version")
-                                     .def(1)
-                                     .col(&Journal::serverVersion, "server_version")
-                                     .def(0)
-                                     .col(&Journal::isSynced, "is_synced")
-                                     .def(false)
+                                     .stamps()
+                                     .syncState()
                                      .primaryKey({"id"})
                                      .build();
     return s;

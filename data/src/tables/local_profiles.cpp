@@ -18,8 +18,7 @@ const TableSchema& LocalProfile::schema() {
             .max(20)
             .col(&LocalProfile::isActive, "is_active")
             .def(true)
-            .col(&LocalProfile::createdAt, "created_at")
-            .col(&LocalProfile::updatedAt, "updated_at")
+            .stamps()
             .primaryKey({"id"})
             .build();
     return s;

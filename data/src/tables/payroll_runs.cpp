@@ -25,7 +25,7 @@ const TableSchema& PayrollRun::schema() {
             .col(&PayrollRun::approvedAt, "approved_at")
             .col(&PayrollRun::paidAt, "paid_at")
             .col(&PayrollRun::notes, "notes")
-            .col(&PayrollRun::createdAt, "created_at")
+            .stamps()
             .primaryKey({"id"})
             .unique({"tenant_id", "period_year", "period_month"})
             .build();

@@ -18,7 +18,7 @@ const TableSchema& ProductBarcode::schema() {
             // Matched by text against product_units.unit_name; no declared reference.
             .col(&ProductBarcode::unitName, "unit_name")
             .max(30)
-            .col(&ProductBarcode::createdAt, "created_at")
+            .stamps()
             .primaryKey({"id"})
             .unique({"tenant_id", "barcode"})
             .build();

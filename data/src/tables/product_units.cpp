@@ -17,7 +17,7 @@ const TableSchema& ProductUnit::schema() {
             .col(&ProductUnit::salePrice, "sale_price")
             .col(&ProductUnit::sortOrder, "sort_order")
             .def(0)
-            .col(&ProductUnit::createdAt, "created_at")
+            .stamps()
             .primaryKey({"id"})
             .unique({"product_id", "unit_name"})
             .build();

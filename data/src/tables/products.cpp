@@ -76,13 +76,8 @@ const TableSchema& Product::schema() {
                                      .max(100)
                                      .col(&Product::isActive, "is_active")
                                      .def(true)
-                                     .col(&Product::createdAt, "created_at")
-                                     .col(&Product::updatedAt, "updated_at")
-                                     .col(&Product::deletedAt, "deleted_at")
-                                     .col(&Product::version, "version")
-                                     .def(1)
-                                     .col(&Product::isSynced, "is_synced")
-                                     .def(false)
+                                     .stamps()
+                                     .syncState()
                                      .primaryKey({"id"})
                                      // The product form recognises SQLite's message for this key by
                                      // its table and column names in this order.

@@ -129,6 +129,25 @@ template <class Row> class SchemaBuilder {
             c.constraint = QStringLiteral("PRIMARY KEY AUTOINCREMENT");
         });
     }
+    // The record's own times, in the order every table keeps them: created,
+    // then updated and deleted where the row has them.
+    SchemaBuilder& stamps() {
+        col(&Row::createdAt, "created_at");
+        if constexpr (requires { &Row::updatedAt; })
+            col(&Row::updatedAt, "updated_at");
+        if constexpr (requires { &Row::deletedAt; })
+            col(&Row::deletedAt, "deleted_at");
+        return *this;
+    }
+    // The synchronisation state that closes every synchronised table: a new row
+    // is version 1, unknown to the server and not yet sent.
+    SchemaBuilder& syncState() {
+        col(&Row::version, "version").def(1);
+        if constexpr (requires { &Row::serverVersion; })
+            col(&Row::serverVersion, "server_version").def(0);
+        col(&Row::isSynced, "is_synced").def(false);
+        return *this;
+    }
     SchemaBuilder& primaryKey(std::initializer_list<const char*> cols) {
         _s.primaryKey = indices(cols);
         return *this;

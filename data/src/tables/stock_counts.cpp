@@ -21,7 +21,7 @@ const TableSchema& StockCount::schema() {
             .col(&StockCount::transactionId, "transaction_id")
             .max(36)
             .col(&StockCount::postedAt, "posted_at")
-            .col(&StockCount::createdAt, "created_at")
+            .stamps()
             .primaryKey({"id"})
             .build();
     return s;

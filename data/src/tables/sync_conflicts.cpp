@@ -19,7 +19,7 @@ const TableSchema& SyncConflict::schema() {
                                      .col(&SyncConflict::isResolved, "is_resolved")
                                      .def(false)
                                      .col(&SyncConflict::resolvedAt, "resolved_at")
-                                     .col(&SyncConflict::createdAt, "created_at")
+                                     .stamps()
                                      .primaryKey({"id"})
                                      .build();
     return s;

@@ -24,8 +24,7 @@ const TableSchema& Tenant::schema() {
                                      .def(QStringLiteral("SDG"))
                                      .col(&Tenant::website, "website")
                                      .col(&Tenant::industry, "industry")
-                                     .col(&Tenant::createdAt, "created_at")
-                                     .col(&Tenant::updatedAt, "updated_at")
+                                     .stamps()
                                      .primaryKey({"id"})
                                      .build();
     return s;

@@ -31,15 +31,8 @@ const TableSchema& Transaction::schema() {
             .def(QStringLiteral("draft"))
             .col(&Transaction::metadata, "metadata")
             .col(&Transaction::postedAt, "posted_at")
-            .col(&Transaction::createdAt, "created_at")
-            .col(&Transaction::updatedAt, "updated_at")
-            .col(&Transaction::deletedAt, "deleted_at")
-            .col(&Transaction::version, "version")
-            .def(1)
-            .col(&Transaction::serverVersion, "server_version")
-            .def(0)
-            .col(&Transaction::isSynced, "is_synced")
-            .def(false)
+            .stamps()
+            .syncState()
             .primaryKey({"id"})
             .build();
     return s;
