@@ -10,6 +10,7 @@
 // the small set is built once in the build folder. Everything is done on a
 // copy in the build folder, removed at the end. Offscreen platform.
 #include "bench_shop.h"
+#include "signed_in_shop.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/router/app_routes.h"
 #include "core/services/offline_auth_service.h"
@@ -48,11 +49,6 @@ QString shopFile() {
                            : given;
 }
 
-class PinsUnused final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
 
 template <class Done> void turnUntil(Done done, qint64 limitMs = 120000) {
     QElapsedTimer timer;
@@ -124,22 +120,14 @@ struct Shop {
 struct Session {
     MemoryPreferenceStore prefs;
     FixedClock clock{bench::shopYearEnd().addSecs(900)};
-    PinsUnused pins;
+    bench::UnusedPins pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     AppRouter* router = nullptr;
 
     Session() {
-        accounts.initialize();
-        accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
-                                        bench::kShopTenant);
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            databaseFileProvider.overrideWithValue(std::optional<QString>(Shop::get().path)),
-            viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-            preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-            offlineAuthServiceProvider.overrideWithValue(&accounts)});
+        container = bench::signedInContainer(Shop::get().path, prefs, clock, accounts, bench::kShopTenant);
         window = std::make_unique<QWidget>();
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/invoices")};
         config.pageFactory = [this](const ScreenRequest& r, const RouteState&,

@@ -38,7 +38,7 @@ struct PaymentsShop {
     QString path = QStringLiteral(TAMVORIA_POS_BENCH_DIR) + QStringLiteral("/payments-copy.db");
     MemoryPreferenceStore prefs;
     FixedClock clock{bench::shopYearEnd().addSecs(600)};
-    PinsUnused pins;
+    UnusedPins pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
     AppRouter* router = nullptr;        // the claims screen's; its pages are only names
@@ -164,7 +164,7 @@ void holdInOsCache(const QString& path) {
 struct FreshSession {
     MemoryPreferenceStore prefs;
     FixedClock clock{bench::shopYearEnd().addSecs(600)};
-    PinsUnused pins;
+    UnusedPins pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
     explicit FreshSession(const QString& path) : container(signedInShop(path, prefs, clock, accounts)) {

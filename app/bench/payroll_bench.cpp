@@ -6,6 +6,7 @@
 // its event loop is reported: the PDF is made on a worker). Offscreen, on a
 // scratch company in the build folder, removed after the run.
 #include "bench_event_loop.h"
+#include "signed_in_shop.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/services/offline_auth_service.h"
@@ -41,12 +42,6 @@ constexpr int kStaff = 200;
 const QString kTenant = QStringLiteral("payroll-bench");
 const QDateTime kNow(QDate(2025, 3, 20), QTime(10, 0));
 
-class NoPins final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
-
 // A company of 200 employees (a quarter paid by bank, every tenth with an
 // advance) and the draft run of March, in a file of the build folder.
 struct PayrollShop {
@@ -54,7 +49,7 @@ struct PayrollShop {
     QString path = folder + QStringLiteral("/payroll-bench.db");
     MemoryPreferenceStore prefs;
     FixedClock clock{kNow};
-    NoPins pins;
+    bench::UnusedPins pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
     QString runId;
@@ -78,16 +73,9 @@ struct PayrollShop {
             }
             runId = payroll.createRun(kTenant, 3, 2025).id;
         }
-        accounts.initialize();
-        accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"), kTenant);
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            databaseFileProvider.overrideWithValue(std::optional<QString>(path)),
-            viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-            preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-            offlineAuthServiceProvider.overrideWithValue(&accounts),
-            autoBackupProvider.overrideWith(
-                [](ProviderRef&) { return readyFuture(std::optional<QString>()); })});
+        container = bench::signedInContainer(
+            path, prefs, clock, accounts, kTenant,
+            {autoBackupProvider.overrideWith([](ProviderRef&) { return readyFuture(std::optional<QString>()); })});
     }
     ~PayrollShop() {
         container.reset();

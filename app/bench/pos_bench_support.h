@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench_shop.h"
+#include "signed_in_shop.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/router/app_router.h"
@@ -51,24 +52,12 @@ inline void copyShop(const QString& path) {
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-class PinsUnused final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
+using bench::UnusedPins;
 
 // A container over the shop file at `path`, signed in to the shop's company.
 inline std::unique_ptr<ProviderContainer> signedInShop(const QString& path, MemoryPreferenceStore& prefs,
                                                        Clock& clock, OfflineAuthService& accounts) {
-    accounts.initialize();
-    accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-    accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"),
-                                    bench::kShopTenant);
-    return std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-        databaseFileProvider.overrideWithValue(std::optional<QString>(path)),
-        viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-        preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-        offlineAuthServiceProvider.overrideWithValue(&accounts)});
+    return bench::signedInContainer(path, prefs, clock, accounts, bench::kShopTenant);
 }
 
 // Turns the event loop until done() (at most `limitMs`); returns the longest
@@ -93,7 +82,7 @@ template <class Done> double turnUntil(Done done, qint64 limitMs = 60000) {
 struct CounterWindow {
     MemoryPreferenceStore prefs;
     FixedClock clock{bench::shopYearEnd().addSecs(600)};
-    PinsUnused pins;
+    UnusedPins pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;

@@ -5,6 +5,7 @@
 // has its new value. The history is written with bulk SQL once into a file kept
 // in the build folder; each run works on a copy in /dev/shm (or TMPDIR).
 #include "bench_event_loop.h"
+#include "signed_in_shop.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/services/offline_auth_service.h"
@@ -141,11 +142,6 @@ QString historyFile() {
     return path;
 }
 
-class PinsUnused final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
 
 // A container over a fresh copy of the history, signed in to its company.
 struct Shop {
@@ -154,23 +150,15 @@ struct Shop {
                           : QDir::tempPath() + QStringLiteral("/tamvoria-XXXXXX")};
     MemoryPreferenceStore prefs;
     FixedClock clock{kNow};
-    PinsUnused pins;
+    bench::UnusedPins pins;
     OfflineAuthService accounts{prefs, clock, pins};
     std::unique_ptr<ProviderContainer> container;
 
     Shop() {
         const QString path = dir.filePath(QStringLiteral("shop.db"));
         QFile::copy(historyFile(), path);
-        accounts.initialize();
-        accounts.completeSetup(
-            {.companyName = QStringLiteral("Supermarket"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Supermarket"), std::nullopt, QStringLiteral("SDG"),
-                                        kTenant);
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            databaseFileProvider.overrideWithValue(std::optional<QString>(path)),
-            viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-            preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-            offlineAuthServiceProvider.overrideWithValue(&accounts)});
+        container = bench::signedInContainer(path, prefs, clock, accounts, kTenant, {},
+                                             QStringLiteral("Supermarket"));
     }
     ~Shop() { container.reset(); }
 };

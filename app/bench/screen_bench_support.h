@@ -7,6 +7,7 @@
 
 #include "bench_event_loop.h"
 #include "bench_shop.h"
+#include "signed_in_shop.h"
 #include "core/business/business_type.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
@@ -35,11 +36,6 @@ namespace tamvoria::bench {
 // The last busy day of the set.
 inline const QDateTime kShopNow(QDate(2025, 12, 30), QTime(18, 0));
 
-class UnusedPins final : public PinHashing {
-  public:
-    QString hash(const QString& pin) const override { return pin; }
-    bool verify(const QString&, const QString&) const override { return false; }
-};
 
 // The set, copied once per run into the build folder under `name`; removed at exit.
 class ShopCopy {
@@ -79,16 +75,10 @@ struct ShopContainer {
     std::unique_ptr<ProviderContainer> container;
 
     explicit ShopContainer(const QString& file, BusinessType type = BusinessType::supermarket) {
-        accounts.initialize();
-        accounts.completeSetup({.companyName = QStringLiteral("Shop"), .ownerName = QStringLiteral("Owner")});
-        accounts.syncTenantFromDatabase(QStringLiteral("Shop"), std::nullopt, QStringLiteral("SDG"), kShopTenant);
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            databaseFileProvider.overrideWithValue(std::optional<QString>(file)),
-            viewerModeProvider.overrideWithValue(false), clockProvider.overrideWithValue(&clock),
-            preferenceStoreProvider.overrideWithValue(static_cast<PreferenceStore*>(&prefs)),
-            offlineAuthServiceProvider.overrideWithValue(&accounts),
-            // The daily copy of the whole file is not the screens' to time.
-            autoBackupProvider.overrideWith([](ProviderRef&) { return readyFuture(std::optional<QString>()); })});
+        // The daily copy of the whole file is not the screens' to time.
+        container = signedInContainer(
+            file, prefs, clock, accounts, kShopTenant,
+            {autoBackupProvider.overrideWith([](ProviderRef&) { return readyFuture(std::optional<QString>()); })});
         setState(*container, businessTypeProvider, type);
     }
     ~ShopContainer() {

@@ -137,10 +137,7 @@ class ExpiryReportDelegate final : public QStyledItemDelegate {
                    int lead) const {
         const DesktopSurfaces s = DesktopSurfaces::current();
         const QColor tone = expiryReportToneColor(r.mark.tone);
-        const QRect card = option.rect.adjusted(16, 4, -16, -4);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(option.state & QStyle::State_MouseOver ? s.highest : s.surface);
-        painter->drawRoundedRect(card, 12, 12);
+        const QRect card = paintCardSurface(painter, option);
         const QRect circle(rtl ? card.right() - 16 - 40 : card.left() + 16, card.center().y() - 20, 40, 40);
         painter->setBrush(withOpacity(tone, 0.15));
         painter->drawEllipse(circle);
@@ -240,20 +237,12 @@ ExpiryReportScreen::ExpiryReportScreen(const ScreenContext& context, QWidget* pa
     emptyLayout->addStretch(1);
     _pages->addWidget(empty);
     _model = new ExpiryReportModel(this);
-    _list = new QListView();
-    _list->setObjectName(QStringLiteral("expiryReportList"));
-    _list->setModel(_model);
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setMouseTracking(true);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    _list->setItemDelegate(new ExpiryReportDelegate(_model, _context.locale, _list));
-    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        const ExpiryReportRow& r = _model->rows[size_t(index.row())];
+    _list = paintedCardList(QStringLiteral("expiryReportList"), _model, [this](int row) {
+        const ExpiryReportRow& r = _model->rows[size_t(row)];
         if (r.kind == ExpiryReportRow::Kind::product)
             _context.router.push(QStringLiteral("/products/") + r.product.id);
     });
+    _list->setItemDelegate(new ExpiryReportDelegate(_model, _context.locale, _list));
     _pages->addWidget(_list);
     layout->addWidget(_pages, 1);
     follow();

@@ -58,10 +58,7 @@ class StockCountCardDelegate final : public QStyledItemDelegate {
         const QColor tone = draft ? kOrange : kGreen;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRect card = option.rect.adjusted(16, 4, -16, -4);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(option.state & QStyle::State_MouseOver ? s.highest : s.surface);
-        painter->drawRoundedRect(card, 12, 12);
+        const QRect card = paintCardSurface(painter, option);
         const QRect icon(rtl ? card.right() - 16 - 28 : card.left() + 16, card.center().y() - 14, 28, 28);
         painter->drawPixmap(icon,
                             AppIcons::pixmap(draft ? AppIcon::editNote : AppIcon::checkCircle, 28, tone));
@@ -129,21 +126,13 @@ StockCountsScreen::StockCountsScreen(const ScreenContext& context, QWidget* pare
     _body->addWidget(empty);
     _model = new KeyedListModel<StockCount, QString>([](const StockCount& c) { return c.id; },
                                                      {{QString(), {}}}, this);
-    _list = new QListView();
-    _list->setObjectName(QStringLiteral("stockCountsList"));
-    _list->setModel(_model);
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setMouseTracking(true);
+    _list = paintedCardList(QStringLiteral("stockCountsList"), _model, [this](int row) {
+        _context.router.push(QStringLiteral("/stock-counts/") + _model->rowAt(row).id);
+    });
     _list->setUniformItemSizes(true);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setContentsMargins(0, 8, 0, 88); // room under the last card for the floating button
-    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     _list->setItemDelegate(
         new StockCountCardDelegate(_model, tr(QStringLiteral("مسودة")), tr(QStringLiteral("مرحّل")), _list));
-    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        _context.router.push(QStringLiteral("/stock-counts/") + _model->rowAt(index.row()).id);
-    });
     _body->addWidget(_list);
     layout->addWidget(_body, 1);
 

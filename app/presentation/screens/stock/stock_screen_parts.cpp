@@ -2,12 +2,16 @@
 #include "presentation/screens/stock/stock_screen_parts.h"
 
 #include "core/router/app_router.h"
+#include "core/widgets/desktop_widgets.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +52,33 @@ QWidget* centredTextPage(const QString& objectName, QLabel** text, const QColor&
     layout->addWidget(*text);
     layout->addStretch(1);
     return page;
+}
+
+QListView* paintedCardList(const QString& objectName, QAbstractItemModel* model,
+                           std::function<void(int row)> onOpen) {
+    auto* list = new QListView();
+    list->setObjectName(objectName);
+    list->setModel(model);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setMouseTracking(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    if (onOpen)
+        QObject::connect(list, &QListView::clicked, list, [onOpen = std::move(onOpen)](const QModelIndex& index) {
+            if (index.isValid())
+                onOpen(index.row());
+        });
+    return list;
+}
+
+QRect paintCardSurface(QPainter* painter, const QStyleOptionViewItem& option) {
+    const DesktopSurfaces s = DesktopSurfaces::current();
+    const QRect card = option.rect.adjusted(16, 4, -16, -4);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(option.state & QStyle::State_MouseOver ? s.highest : s.surface);
+    painter->drawRoundedRect(card, 12, 12);
+    return card;
 }
 
 QLabel* toneChip(const QString& text, const QColor& tone, const QString& objectName, QWidget* parent) {

@@ -182,14 +182,8 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     q.orderKeyOf = [](const WarehouseItemRow& r) { return QVariant(r.name); };
     _items = new FollowedList<WarehouseItemRow>(*db, std::move(q), {{QString(), {}}}, this);
     auto* listPages = new QStackedWidget(content);
-    _list = new QListView();
-    _list->setObjectName(QStringLiteral("warehouseItemsList"));
-    _list->setModel(_items->model());
-    _list->setFrameShape(QFrame::NoFrame);
+    _list = paintedCardList(QStringLiteral("warehouseItemsList"), _items->model());
     _list->setUniformItemSizes(true);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     _list->setItemDelegate(new WarehouseItemDelegate(_items, _context.locale, _list));
     _noItems = styledLabel((AppText::of(_context.locale, QStringLiteral("لا توجد أصناف في هذا المستودع"))), TextStyle::bodyMedium, nullptr,
                            mutedTextColor(this), QStringLiteral("warehouseNoItems"));

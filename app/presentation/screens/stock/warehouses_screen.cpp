@@ -57,10 +57,7 @@ class WarehouseCardDelegate final : public QStyledItemDelegate {
         const bool rtl = option.direction == Qt::RightToLeft;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRect card = option.rect.adjusted(16, 4, -16, -4);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(option.state & QStyle::State_MouseOver ? s.highest : s.surface);
-        painter->drawRoundedRect(card, 12, 12);
+        const QRect card = paintCardSurface(painter, option);
         const QColor tone = w.isDefault ? kAmber : kBlue;
         const QRect circle(rtl ? card.right() - 16 - 40 : card.left() + 16, card.center().y() - 20, 40, 40);
         painter->setBrush(withOpacity(tone, 0.15));
@@ -151,19 +148,11 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     _body->addWidget(empty);
     _model = new KeyedListModel<Warehouse, QString>([](const Warehouse& w) { return w.id; },
                                                     {{QString(), {}}}, this);
-    auto* list = new QListView();
-    list->setObjectName(QStringLiteral("warehousesList"));
-    list->setModel(_model);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setMouseTracking(true);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setContentsMargins(0, 8, 0, 88);
-    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    list->setItemDelegate(new WarehouseCardDelegate(_model, _context.locale, list));
-    connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        _context.router.push(QStringLiteral("/warehouses/") + _model->rowAt(index.row()).id);
+    QListView* list = paintedCardList(QStringLiteral("warehousesList"), _model, [this](int row) {
+        _context.router.push(QStringLiteral("/warehouses/") + _model->rowAt(row).id);
     });
+    list->setContentsMargins(0, 8, 0, 88);
+    list->setItemDelegate(new WarehouseCardDelegate(_model, _context.locale, list));
     _body->addWidget(list);
     layout->addWidget(_body, 1);
     _fab = new FloatingActionButton(AppIcon::add, AppText::of(_context.locale, QStringLiteral("مستودع جديد")),
