@@ -162,17 +162,6 @@ class ProductCardList final : public QListView {
     ProductCardList() { setViewportMargins(0, 0, 0, kFabRoom); }
 };
 
-QToolButton* barButton(AppIcon icon, const QString& tooltip, const QString& objectName, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setIcon(AppIcons::icon(icon, 24, onSurfaceColor(parent)));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoRaise(true);
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);
-    return b;
-}
-
 } // namespace products_narrow_detail
 
 QWidget* ProductsScreen::buildNarrow() {
@@ -202,13 +191,13 @@ QWidget* ProductsScreen::buildNarrow() {
     connect(_narrowSearch, &QLineEdit::textEdited, this, &ProductsScreen::setSearchText);
     barRow->addWidget(_narrowSearch, 1);
     auto* counts =
-        barButton(AppIcon::factCheck, tr(QStringLiteral("الجرد")), QStringLiteral("narrowStockCounts"), bar);
+        titleBarAction(AppIcon::factCheck, tr(QStringLiteral("الجرد")), QStringLiteral("narrowStockCounts"), bar);
     connect(counts, &QToolButton::clicked, this,
             [this] { _context.router.push(QStringLiteral("/stock-counts")); });
     barRow->addWidget(counts);
     _narrowCountsButton = counts;
     _searchToggle =
-        barButton(AppIcon::search, tr(QStringLiteral("بحث")), QStringLiteral("narrowSearchToggle"), bar);
+        titleBarAction(AppIcon::search, tr(QStringLiteral("بحث")), QStringLiteral("narrowSearchToggle"), bar);
     connect(_searchToggle, &QToolButton::clicked, this, [this] { setSearchOpen(!_searchOpen); });
     barRow->addWidget(_searchToggle);
     layout->addWidget(bar);

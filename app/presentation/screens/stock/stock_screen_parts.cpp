@@ -12,21 +12,9 @@
 #include <QListView>
 #include <QPainter>
 #include <QStyleOptionViewItem>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tamvoria {
-
-QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(AppIcons::icon(icon, 24, onSurfaceColor(parent)));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoRaise(true);
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);
-    return b;
-}
 
 ScreenAppBar* stockAppBar(AppRouter& router, const QString& title, QWidget* parent) {
     std::function<void()> back;

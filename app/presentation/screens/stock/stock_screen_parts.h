@@ -1,6 +1,6 @@
 // What the stock screens share: the screen's top bar with the way back only
 // when there is a screen to go back to; a loading page; a centred text page;
-// a small coloured chip; an icon button of a title bar; a list of painted cards.
+// a small coloured chip; a list of painted cards.
 #pragma once
 
 #include "core/theme/app_icons.h"
@@ -17,7 +17,6 @@ class QLabel;
 class QListView;
 class QPainter;
 class QStyleOptionViewItem;
-class QToolButton;
 class QWidget;
 
 namespace tamvoria {
@@ -25,7 +24,6 @@ namespace tamvoria {
 class AppRouter;
 
 ScreenAppBar* stockAppBar(AppRouter& router, const QString& title, QWidget* parent);
-QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent);
 
 QWidget* loadingPage();
 // A page with a centred text (plain, wrapping); `text` receives its label.

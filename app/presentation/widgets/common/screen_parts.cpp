@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -59,6 +60,17 @@ QWidget* appBar(const QString& title, QWidget* parent) {
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     return bar;
+}
+
+QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(AppIcons::icon(icon, 24, onSurfaceColor(parent)));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    return b;
 }
 
 QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent) {

@@ -17,6 +17,7 @@
 
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace tamvoria {
@@ -32,6 +33,8 @@ QLabel* iconLabel(AppIcon icon, int size, const QColor& color, QWidget* parent);
 QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectName, QWidget* parent);
 // The bar at the top of a page with its centred title ("appBar", "appBarTitle").
 QWidget* appBar(const QString& title, QWidget* parent);
+// An icon button of a title bar, named by its tooltip for screen readers.
+QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent);
 // `content` at most maxWidth wide, centred between stretches, with margins around.
 QWidget* centredColumn(QWidget* content, int maxWidth, QWidget* parent = nullptr);
 // The icon every screen shows beside a business type's label.
