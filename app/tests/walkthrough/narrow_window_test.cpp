@@ -329,6 +329,7 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
          },
          QStringLiteral("accountTypeList")},
         {"new_invoice", QStringLiteral("/invoices/new"), [](QWidget*) {}, QString()},
+        {"settings", QStringLiteral("/settings"), [](QWidget*) {}, QString()},
         {"business_type", QStringLiteral("/settings"),
          [&](QWidget* page) { openSettingsSection(page, SettingsSection::business); }, QString()},
         {"new_profile", QStringLiteral("/settings"),
