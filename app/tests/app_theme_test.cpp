@@ -12,6 +12,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -121,6 +123,41 @@ TEST(AppThemeTest, SwitchingTheThemeChangesTheWholeApplication) {
     AppTheme::apply(AppTheme::dark(kAccents[1]));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x12, 0x12, 0x12));
     EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("rgba(30, 30, 30, 255)")));
+    qApp->setStyleSheet(sheetBefore);
+    QApplication::setPalette(before);
+}
+
+// The keyboard focus shows as the focus ring around a control: inside the
+// focused button, in both themes, the fill is even, without the style's
+// dotted rectangle.
+TEST(AppThemeTest, AFocusedButtonIsFilledEvenlyInside) {
+    const QPalette before = QApplication::palette();
+    const QString sheetBefore = qApp->styleSheet();
+    for (const AppThemeData& theme : {AppTheme::light(kAccents[0]), AppTheme::dark(kAccents[0])}) {
+        AppTheme::apply(theme);
+        for (const char* variant : {"filled", "outlined", ""}) {
+            QWidget window;
+            auto* button = new QPushButton(&window);
+            if (*variant)
+                button->setProperty("variant", QString::fromLatin1(variant));
+            button->setGeometry(10, 10, 160, 48);
+            window.resize(180, 68);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->hasFocus());
+            const QImage image = button->grab().toImage();
+            // Clear of the rounded corners and the outline's border.
+            const QRect inside = image.rect().adjusted(14, 4, -14, -4);
+            const QRgb fill = image.pixel(inside.center());
+            int uneven = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    uneven += image.pixel(x, y) != fill;
+            EXPECT_EQ(uneven, 0) << (theme.dark ? "dark " : "light ") << variant;
+        }
+    }
     qApp->setStyleSheet(sheetBefore);
     QApplication::setPalette(before);
 }

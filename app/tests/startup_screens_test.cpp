@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace tamvoria::test {
@@ -199,6 +200,38 @@ TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers
 
 // The page in each language and theme: with a backup at a desktop width,
 // without one at a phone width.
+// Made shorter once shown, the window gets a scroll bar beside the copies:
+// every card narrows with the list and none runs under the scroll bar.
+TEST_F(MissingCompanyFilePageTest, TheCopiesNarrowWithTheListWhenItsScrollBarComes) {
+    std::vector<CompanyCopy> found;
+    for (int i = 0; i < 6; ++i)
+        found.push_back(CompanyCopy{.path = QStringLiteral("copy_%1.tamvoria").arg(i),
+                                    .kind = CompanyCopyKind::automatic,
+                                    .madeAt = at(2025, 3, 1, 8 - i, 0),
+                                    .invoiceCount = 10 + i});
+    MissingCompanyFilePage page(QStringLiteral("/home/shop/Documents/pellwick.db"), CompanyFileProblem::damaged,
+                                QStringLiteral("بقالة النيل"), QStringLiteral("/home/shop/Documents/tamvoria_backups"),
+                                QLocale(QLocale::Arabic),
+                                MissingCompanyFileActions{
+                                    .copies = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
+    page.resize(1280, 1400);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
+    auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 6; }));
+    QApplication::processEvents();
+    page.resize(1280, 560);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "tall enough for every copy: no scroll bar";
+    for (int row = 0; row < 6; ++row) {
+        const QRect card = list->visualRect(list->model()->index(row, 0));
+        EXPECT_LE(card.right(), list->viewport()->rect().right()) << row;
+        EXPECT_GE(card.left(), 0) << row;
+    }
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+}
+
 TEST_F(MissingCompanyFilePageTest, Screenshots) {
     const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
     QDir().mkpath(dir);

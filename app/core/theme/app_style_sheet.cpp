@@ -112,6 +112,9 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
     s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
                         " padding: 8px 16px; min-height: 24px; text-align: center; }\n")
              .arg(css(c.surface), primary);
+    // The focus ring around the control is the one sign of the keyboard
+    // focus: no dotted rectangle of the style inside the control as well.
+    s += QStringLiteral("QPushButton, QToolButton, QCheckBox, QRadioButton { outline: none; }\n");
     s += QStringLiteral("QPushButton:hover { background: %1; }\n").arg(hover);
     s += QStringLiteral("QPushButton:focus { background: %1; }\n").arg(focus);
     s += QStringLiteral("QPushButton:pressed { background: %1; }\n").arg(splash);

@@ -10,6 +10,8 @@
 #include "presentation/screens/accounts/accounts_screen.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace tamvoria::test {
@@ -111,6 +113,33 @@ TEST_F(ChartOfAccounts, TheWideTableSearchesFiltersAndFollowsBalances) {
     // A posting elsewhere shows in the balance column.
     post({{cash, 0, 1000, std::nullopt}, {rent, 1000, 0, std::nullopt}});
     EXPECT_TRUE(waitUntil([&] { return cell("1100", 3) == u"9000.00"; }));
+}
+
+// On a phone the floating "حساب جديد" stands in a band of its own under the
+// groups: wherever the list is scrolled, no balance shown is under it.
+TEST_F(ChartOfAccounts, NoBalanceIsUnderTheNewAccountButtonAtPhoneWidth) {
+    seedWideChart();
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        openAt(QStringLiteral("/accounts"), "accountsScreen", locale, AppThemePreference::light, QSize(420, 560));
+        ASSERT_TRUE(waitUntil([&] { return in(chart(), "accountGroup_asset") != nullptr; }));
+        auto* fab = in(chart(), "newAccountFab");
+        auto* groups = in<QScrollArea>(chart(), "accountGroups");
+        ASSERT_TRUE(fab && fab->isVisible() && groups);
+        QScrollBar* bar = groups->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the chart fits the window: nothing to pass under the button";
+        for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(at);
+            settle();
+            const QRect button(fab->mapTo(chart(), QPoint()), fab->size());
+            const QRect shownArea(groups->viewport()->mapTo(chart(), QPoint()), groups->viewport()->size());
+            for (QLabel* balance : groups->findChildren<QLabel*>(QStringLiteral("rowBalance"))) {
+                const QRect where =
+                    QRect(balance->mapTo(chart(), QPoint()), balance->size()).intersected(shownArea);
+                EXPECT_FALSE(where.intersects(button))
+                    << locale.name().toStdString() << " at " << at << ": " << balance->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ChartOfAccounts, TheNarrowListGroupsByTypeAndItsSearchPageAsksTheRepository) {

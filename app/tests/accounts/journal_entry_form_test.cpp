@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace tamvoria::test {
 namespace {
@@ -192,6 +194,29 @@ TEST_F(JournalEntryForm, EachLineTakesOneSideAndTheChecksStopASave) {
     EXPECT_EQ(form()->date(), QDateTime(QDate(2025, 2, 14), QTime(0, 0)));
     EXPECT_EQ(in<QPushButton>(form(), "entryDateButton")->text(), QStringLiteral("2025-02-14"));
     EXPECT_EQ(picker.dateRequests.back().first, QDate(2000, 1, 1));
+}
+
+// The error card stands above the fields: a draft saved from the foot of a
+// long form on a short window brings the card into sight.
+TEST_F(JournalEntryForm, AnErrorShownBelowTheFoldIsScrolledTo) {
+    seedChart();
+    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen", QLocale(QLocale::Arabic),
+           AppThemePreference::light, QSize(420, 560));
+    chooseAccount(0, rent);
+    chooseAccount(1, cash);
+    type(0, "debitField", QStringLiteral("25"));
+    type(1, "creditField", QStringLiteral("24"));
+    auto* scroll = in<QScrollArea>(form(), "transactionFormScroll");
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    ASSERT_GT(scroll->verticalScrollBar()->value(), 0) << "the form fits the window: no fold to test";
+    click(form(), "saveDraftButton");
+    settle();
+    ASSERT_EQ(form()->shownError(), QStringLiteral(u"القيد غير متوازن. يجب أن يكون المدين = الدائن"));
+    QWidget* errorCard = in(form(), "formErrorCard");
+    const QRect at(errorCard->mapTo(scroll->viewport(), QPoint()), errorCard->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(at));
 }
 
 TEST_F(JournalEntryForm, APostRefusedByAClosedMonthLeavesNothingAndTheNextSaveMakesOne) {

@@ -114,10 +114,9 @@ QStringList widerThan(QWidget* root, int width) {
 }
 
 // Screens that still hold a 420 px window wider, each a known gap to close:
-// the product detail (a stacked page of it asks for about 770 px) and the
-// stock count's totals bar (three figures and the post button in one row).
-bool notYetNarrow(const QString& path) {
-    return path.startsWith(QStringLiteral("/products/")) || path.startsWith(QStringLiteral("/stock-counts/"));
+// none left.
+bool notYetNarrow(const QString&) {
+    return false;
 }
 
 // Every path of the table, with the id of its branch in place of ":id".

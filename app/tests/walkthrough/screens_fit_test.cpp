@@ -16,8 +16,8 @@
 #include "providers/people_providers.h"
 #include "services/shift_service.h"
 #include "walked_routes.h"
+#include "window_shots.h"
 
-#include <QPainter>
 #include <QScrollArea>
 
 namespace tamvoria::test {
@@ -73,13 +73,7 @@ class ScreensFitTest : public BooksScreenFixture {
         settle();
     }
     // The window with the sheet, a window of its own, drawn where it stands.
-    void shootWithSheet(QWidget* sheet, const QString& scene) {
-        QImage image = window->grab().toImage();
-        QPainter painter(&image);
-        painter.drawPixmap(sheet->geometry().topLeft() - window->mapToGlobal(QPoint()), sheet->grab());
-        painter.end();
-        saveScreenshot(image, scene);
-    }
+    void shootWithSheet(QWidget* sheet, const QString& scene) { shootWindowWith(window.get(), sheet, scene); }
 
     QFuture<void> sheetClosed;
 };

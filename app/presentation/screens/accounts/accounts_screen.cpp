@@ -214,6 +214,11 @@ QWidget* AccountsScreen::buildNarrow() {
         new FloatingActionButton(AppIcon::add, lookedUp(_context.locale, QStringLiteral(u"حساب جديد")), this);
     _fab->setObjectName(QStringLiteral("newAccountFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openNew(); });
+    // The groups end above the floating button: a balance is never under it.
+    auto* fabBand = new QWidget(_narrowList);
+    fabBand->setObjectName(QStringLiteral("newAccountFabBand"));
+    fabBand->setFixedHeight(_fab->sizeHint().height() + 2 * FloatingActionButton::kMargin);
+    column->addWidget(fabBand);
     return _narrow;
 }
 
@@ -402,7 +407,7 @@ void AccountsScreen::refreshTable() {
 void AccountsScreen::refreshGroups() {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 12, 12, 90);
+    column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
     if (_accounts.hasError() && !_accounts.hasValue()) {
         column->addWidget(errorView(_accounts.error(), QStringLiteral("accountsError")));

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -315,6 +316,14 @@ void TransactionFormScreen::setError(const std::optional<QString>& error) {
     _error = error;
     _errorText->setText(error.value_or(QString()));
     _errorCard->setVisible(error.has_value());
+    if (!error)
+        return;
+    // The card stands above the fields; a save pressed further down would
+    // leave it out of sight. Once the card has its place, it is scrolled to.
+    QTimer::singleShot(0, _errorCard, [this] {
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("transactionFormScroll")))
+            scroll->ensureWidgetVisible(_errorCard, 0, 16);
+    });
 }
 
 void TransactionFormScreen::pickDate() {

@@ -8,6 +8,8 @@
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/dialog_room.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/segmented_control.h"
 #include "presentation/widgets/snack_bar.h"
@@ -20,7 +22,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tamvoria {
 
@@ -51,7 +56,8 @@ SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedWidth(520);
+    _contentWidth = dialogRoom(parent, 520);
+    scroll->setFixedWidth(_contentWidth);
     scroll->setMinimumHeight(120);
     auto* holder = new QWidget();
     _body = new QVBoxLayout(holder);
@@ -73,6 +79,22 @@ SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice
     layout->addLayout(buttons);
     // Once answered or dismissed, a late result is dropped.
     connect(this, &QDialog::finished, this, [this] { _ended = true; });
+    // The lines arrive after the dialog opens: it grows with them, as far as
+    // its window's height allows.
+    connect(this, &SalesReturnDialog::changed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            QWidget* over = parentWidget();
+            if (!over)
+                return;
+            // The application's window, past the sheet the dialog may be opened from.
+            QWidget* window = over->window();
+            while (window->parentWidget())
+                window = window->parentWidget()->window();
+            resize(width(), std::min(sizeHint().height(), window->height() - 32));
+            if (isVisible())
+                move(window->mapToGlobal(window->rect().center()) - rect().center());
+        });
+    });
     redraw();
     load();
 }
@@ -187,6 +209,12 @@ void SalesReturnDialog::redraw() {
     column->addWidget(
         plainText(tr(QStringLiteral("كيف يرجع المبلغ للعميل؟")), TextStyle::titleSmall, _content));
     // The credit segment is shown and enabled by rules of its own (off what is still owed).
+    const auto refundChosen = [this](const QString& key) {
+        for (const ReturnRefund r : {ReturnRefund::cash, ReturnRefund::bank, ReturnRefund::credit})
+            if (returnRefundName(r) == key)
+                _choice.setRefund(r);
+        redraw();
+    };
     auto* refunds = new SegmentedControl(
         {{QStringLiteral("cash"), tr(QStringLiteral("نقداً")), QStringLiteral("refundCash")},
          {QStringLiteral("bank"), tr(QStringLiteral("بنكك / تحويل")), QStringLiteral("refundBank")},
@@ -198,13 +226,31 @@ void SalesReturnDialog::redraw() {
     refunds->setSegmentEnabled(QStringLiteral("cash"), !_busy);
     refunds->setSegmentEnabled(QStringLiteral("bank"), !_busy);
     refunds->setSegmentEnabled(QStringLiteral("credit"), _choice.creditEnabled() && !_busy);
-    connect(refunds, &SegmentedControl::chosen, this, [this](const QString& key) {
-        for (const ReturnRefund r : {ReturnRefund::cash, ReturnRefund::bank, ReturnRefund::credit})
-            if (returnRefundName(r) == key)
-                _choice.setRefund(r);
-        redraw();
-    });
-    column->addWidget(refunds);
+    connect(refunds, &SegmentedControl::chosen, this, refundChosen);
+    refunds->ensurePolished();
+    if (refunds->sizeHint().width() <= _contentWidth) {
+        column->addWidget(refunds);
+    } else {
+        // Too narrow for the segments side by side (a phone): the same
+        // choices as chips that wrap.
+        delete refunds;
+        auto* chips = new ChipGroup(ChipGroup::Mode::single, _content);
+        chips->setObjectName(QStringLiteral("refundChoice"));
+        std::vector<ChipItem> items{
+            {QStringLiteral("cash"), tr(QStringLiteral("نقداً")), std::nullopt, QStringLiteral("refundCash")},
+            {QStringLiteral("bank"), tr(QStringLiteral("بنكك / تحويل")), std::nullopt, QStringLiteral("refundBank")}};
+        if (_choice.creditShown())
+            items.push_back(
+                {QStringLiteral("credit"), tr(QStringLiteral("خصم من دينه")), std::nullopt, QStringLiteral("refundCredit")});
+        chips->setChips(std::move(items));
+        chips->setSelectedKey(returnRefundName(_choice.refund()));
+        chips->chip(QStringLiteral("cash"))->setEnabled(!_busy);
+        chips->chip(QStringLiteral("bank"))->setEnabled(!_busy);
+        if (_choice.creditShown())
+            chips->chip(QStringLiteral("credit"))->setEnabled(_choice.creditEnabled() && !_busy);
+        connect(chips, &ChipGroup::chipActivated, this, refundChosen);
+        column->addWidget(chips);
+    }
     auto* totalRow = new QHBoxLayout();
     totalRow->addWidget(plainText(tr(QStringLiteral("قيمة المرتجع:")), TextStyle::bodyLarge, _content));
     auto* total = plainText(money(_choice.total()), TextStyle::headlineSmall, _content, kReturnDarkOrange,

@@ -47,6 +47,7 @@ class SalesReturnDialog final : public QDialog {
     QString _error;
     QVBoxLayout* _body = nullptr;
     QWidget* _content = nullptr;
+    int _contentWidth = 0;
     QPushButton* _cancel = nullptr;
     QPushButton* _confirm = nullptr;
 };

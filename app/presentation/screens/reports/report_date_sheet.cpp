@@ -159,7 +159,6 @@ void ReportDateSheet::refresh() {
     _from->setText(fieldText(_start));
     _to->setText(fieldText(_end));
     _apply->setEnabled(_start && _end);
-    adjustSize();
 }
 
 void ReportDateSheet::applyDate(const QDate& day) {

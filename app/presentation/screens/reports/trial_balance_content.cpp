@@ -1,5 +1,7 @@
 // The rows are painted by a delegate in three columns of two, one and one
 // shares, mirrored in right-to-left layouts like the heading and the totals.
+// On a narrow screen the amounts keep the width their widest figure (a total,
+// in its larger bold type) needs, and the account's column gives way.
 #include "presentation/screens/reports/trial_balance_content.h"
 #include "core/models/model_index.h"
 
@@ -17,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamvoria {
@@ -24,12 +27,15 @@ namespace tamvoria {
 namespace {
 
 constexpr int kTrialRowHeight = 56;
+// Room kept between two amounts, and between an amount and the account.
+constexpr int kAmountGap = 16;
 
-// The three column rectangles of a row or strip, start to end in reading order.
-std::array<QRect, 3> trialColumns(const QRect& area, Qt::LayoutDirection direction) {
-    const int quarter = area.width() / 4;
-    QRect account(area.left(), area.top(), area.width() - 2 * quarter, area.height());
-    QRect debit(account.right() + 1, area.top(), quarter, area.height());
+// The three column rectangles of a row or strip, start to end in reading
+// order: each amount a quarter of the row, or `amountWidth` where more.
+std::array<QRect, 3> trialColumns(const QRect& area, Qt::LayoutDirection direction, int amountWidth) {
+    const int amount = std::min(std::max(area.width() / 4, amountWidth), area.width() / 2);
+    QRect account(area.left(), area.top(), area.width() - 2 * amount, area.height());
+    QRect debit(account.right() + 1, area.top(), amount, area.height());
     QRect credit(debit.right() + 1, area.top(), area.right() - debit.right(), area.height());
     if (direction == Qt::RightToLeft) {
         const auto mirror = [&](const QRect& r) {
@@ -42,7 +48,7 @@ std::array<QRect, 3> trialColumns(const QRect& area, Qt::LayoutDirection directi
 
 class TrialRowDelegate final : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TrialRowDelegate(int amountWidth, QObject* parent) : QStyledItemDelegate(parent), _amountWidth(amountWidth) {}
 
     // No width of its own: the list's uniform size is cached at the first
     // layout, and a row as wide as the view was then scrolls sideways once
@@ -58,7 +64,7 @@ class TrialRowDelegate final : public QStyledItemDelegate {
         const ThemeColors& colors = AppTheme::current().colors;
         painter->save();
         const auto [account, debit, credit] =
-            trialColumns(option.rect.adjusted(12, 0, -12, 0), option.direction);
+            trialColumns(option.rect.adjusted(12, 0, -12, 0), option.direction, _amountWidth);
         const Qt::Alignment start =
             Qt::AlignVCenter | (option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         QFont font = option.font;
@@ -86,17 +92,25 @@ class TrialRowDelegate final : public QStyledItemDelegate {
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->restore();
     }
+
+  private:
+    int _amountWidth;
 };
 
 // A strip of three texts in the row's columns: the heading and the totals.
-QWidget* threeColumns(const QString& name, QLabel* account, QLabel* debit, QLabel* credit, QWidget* parent) {
+// The amounts' columns are never narrower than `amountWidth`.
+QWidget* threeColumns(const QString& name, QLabel* account, QLabel* debit, QLabel* credit, int amountWidth,
+                      QWidget* parent) {
     auto* strip = new QWidget(parent);
     strip->setObjectName(name);
     auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(24, 10, 24, 10);
+    // The rows' own margins, so that the columns line up with theirs.
+    row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(0);
-    for (QLabel* label : {debit, credit})
+    for (QLabel* label : {debit, credit}) {
         label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(amountWidth);
+    }
     row->addWidget(account, 2);
     row->addWidget(debit, 1);
     row->addWidget(credit, 1);
@@ -192,6 +206,13 @@ TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent
     column->addWidget(summaryCard(tb, this, locale));
 
     const ThemeColors& colors = AppTheme::current().colors;
+    QLabel* totalDebit = reportLabel(reportAmount(tb.totalDebit), 16, QFont::Bold, report_colors::loss(),
+                                     QStringLiteral("totalsDebit"), nullptr);
+    QLabel* totalCredit = reportLabel(reportAmount(tb.totalCredit), 16, QFont::Bold, report_colors::gain(),
+                                      QStringLiteral("totalsCredit"), nullptr);
+    // No entry's amount is wider than the total of its side.
+    const int amountWidth =
+        std::max(totalDebit->sizeHint().width(), totalCredit->sizeHint().width()) + kAmountGap;
     QWidget* heading = threeColumns(QStringLiteral("trialHeading"),
                                     reportLabel(AppText::of(locale, QStringLiteral("الحساب")), 14,
                                                 QFont::Bold, colors.onPrimaryContainer, {}, nullptr),
@@ -199,7 +220,7 @@ TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent
                                                 report_colors::loss(), {}, nullptr),
                                     reportLabel(AppText::of(locale, QStringLiteral("دائن")), 14, QFont::Bold,
                                                 report_colors::gain(), {}, nullptr),
-                                    this);
+                                    amountWidth, this);
     heading->setAttribute(Qt::WA_StyledBackground);
     heading->setStyleSheet(QStringLiteral("#trialHeading { background: %1; border-radius: 8px; }")
                                .arg(cssColor(colors.primaryContainer)));
@@ -226,18 +247,14 @@ TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent
         _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _list->setModel(new TrialBalanceModel(tb.entries, _list));
-        _list->setItemDelegate(new TrialRowDelegate(_list));
+        _list->setItemDelegate(new TrialRowDelegate(amountWidth, _list));
         column->addWidget(_list, 1);
     }
 
     QWidget* totals = threeColumns(
         QStringLiteral("trialTotals"),
         reportLabel(AppText::of(locale, QStringLiteral("المجموع")), 16, QFont::Bold, QColor(), {}, nullptr),
-        reportLabel(reportAmount(tb.totalDebit), 16, QFont::Bold, report_colors::loss(),
-                    QStringLiteral("totalsDebit"), nullptr),
-        reportLabel(reportAmount(tb.totalCredit), 16, QFont::Bold, report_colors::gain(),
-                    QStringLiteral("totalsCredit"), nullptr),
-        this);
+        totalDebit, totalCredit, amountWidth, this);
     totals->setAttribute(Qt::WA_StyledBackground);
     totals->setStyleSheet(
         QStringLiteral("#trialTotals { border-top: 2px solid %1; }").arg(cssColor(colors.divider)));

@@ -105,7 +105,6 @@ QWidget* buildSettingsPhoneList(SettingsScreen& screen) {
                             QStringLiteral("phoneCloudRow"), content, [s] { s->openCloudPage(); });
     // Only the icon is green; the title keeps the text colour.
     setTextColor(cloud->titleLabel(), onSurfaceColor(content));
-    cloud->subtitleLabel()->setWordWrap(false);
     list->addWidget(cloud);
     list->addWidget(phoneGroupDivider(content));
     list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("حول التطبيق")), content));

@@ -5,6 +5,7 @@
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
+#include "core/widgets/page_stack_sizing.h"
 #include "presentation/screens/stock/product_detail_rules.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -68,6 +69,8 @@ ProductDetailScreen::ProductDetailScreen(const ScreenContext& context, const QSt
     missing->setText(tr(QStringLiteral("الصنف أو الخدمة غير موجودة")));
     _pages->addWidget(buildDesktopFrame());
     _pages->addWidget(buildPhoneFrame());
+    // The desktop page behind the phone page must not hold a narrow window wide.
+    sizeByCurrentPage(_pages);
     layout->addWidget(_pages);
 
     ProviderContainer& c = _context.container;

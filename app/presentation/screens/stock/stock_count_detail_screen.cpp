@@ -356,10 +356,14 @@ void StockCountDetailScreen::post() {
         styledLabel(tr(QStringLiteral("عجز:")) + u' ' + ltrIsolated(money(_totals.lossValue)),
                     TextStyle::bodyMedium, dialog, kRed));
     dialog->body()->addSpacing(8);
-    dialog->body()->addWidget(
-        styledLabel(tr(QStringLiteral("ستُعدَّل الكميات للأصناف المعدودة فقط ويُنشأ قيد واحد "
-                                      "للفروقات. لا يمكن تعديل الجرد بعد الترحيل.")),
-                    TextStyle::bodySmall, dialog, mutedTextColor(dialog)));
+    QLabel* note = styledLabel(tr(QStringLiteral("ستُعدَّل الكميات للأصناف المعدودة فقط ويُنشأ قيد واحد "
+                                                 "للفروقات. لا يمكن تعديل الجرد بعد الترحيل.")),
+                               TextStyle::bodySmall, dialog, mutedTextColor(dialog),
+                               QStringLiteral("postStockCountNote"));
+    // A wrapped line ending in "لا" draws its ligature a pixel or two past
+    // the line's width: room at either side so that it is never cut.
+    note->setContentsMargins(2, 0, 2, 0);
+    dialog->body()->addWidget(note);
     dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("postStockCountCancel"));
     dialog->addButton(tr(QStringLiteral("ترحيل")), 1, QStringLiteral("postStockCountConfirm"), true);
     dialogAnswer(dialog).then(this, [this](QFuture<int> answer) {

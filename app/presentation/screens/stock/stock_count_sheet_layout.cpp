@@ -11,6 +11,7 @@
 #include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/import/chip_flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,7 +123,7 @@ QWidget* StockCountDetailScreen::buildBottomBar() {
     bar->setProperty("card", true);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(20);
+    row->setSpacing(16);
     const auto figure = [bar](const char* name, const QColor& color) {
         QLabel* label = styledLabel(QString(), TextStyle::bodyMedium, bar, color, QString::fromLatin1(name));
         label->setWordWrap(false);
@@ -131,13 +132,18 @@ QWidget* StockCountDetailScreen::buildBottomBar() {
         label->setFont(f);
         return label;
     };
+    // The figures take the room the post button leaves, and go onto a
+    // second line where one line is too narrow for them (a phone).
+    auto* figures = new QWidget(bar);
+    figures->setObjectName(QStringLiteral("stockCountFigures"));
+    auto* flow = new ChipFlowLayout(figures, 20, 4);
     _countedLabel = figure("stockCountCounted", QColor());
     _gainLabel = figure("stockCountGain", kGreen);
     _lossLabel = figure("stockCountLoss", kRed);
-    row->addWidget(_countedLabel);
-    row->addWidget(_gainLabel);
-    row->addWidget(_lossLabel);
-    row->addStretch(1);
+    flow->addWidget(_countedLabel);
+    flow->addWidget(_gainLabel);
+    flow->addWidget(_lossLabel);
+    row->addWidget(figures, 1, Qt::AlignVCenter);
     _postButton = new QPushButton(AppIcons::icon(AppIcon::check, 18, Qt::white),
                                   tr(QStringLiteral("ترحيل الجرد")), bar);
     _postButton->setObjectName(QStringLiteral("postStockCountButton"));

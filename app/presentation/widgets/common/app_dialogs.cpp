@@ -43,6 +43,9 @@ AppDialog::AppDialog(QWidget* parent, const QString& objectName, const QString& 
             styledLabel(message, TextStyle::bodyMedium, this, QColor(), QStringLiteral("dialogMessage"));
         text->setWordWrap(true);
         text->setMinimumWidth(320);
+        // A wrapped line ending in "لا" draws its ligature a pixel or two past
+        // the line's width: room at either side so that it is never cut.
+        text->setContentsMargins(2, 0, 2, 0);
         layout->addWidget(text);
     }
     _body = new QVBoxLayout();
@@ -84,6 +87,17 @@ QPushButton* AppDialog::addActionButton(const QString& text, const QString& obje
     }
     connect(button, &QPushButton::clicked, this, std::move(onPressed));
     _buttons->layout()->addWidget(button);
+    // Buttons too wide to stand side by side in the window (a phone) stand
+    // one under another, each as wide as the dialog.
+    if (QWidget* over = parentWidget()) {
+        button->ensurePolished();
+        auto* row = static_cast<QBoxLayout*>(_buttons->layout());
+        row->setDirection(QBoxLayout::LeftToRight);
+        const QMargins margins = layout()->contentsMargins();
+        const int room = over->window()->width() - margins.left() - margins.right() - 16;
+        if (row->sizeHint().width() > room)
+            row->setDirection(QBoxLayout::TopToBottom);
+    }
     return button;
 }
 

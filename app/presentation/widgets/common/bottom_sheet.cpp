@@ -53,6 +53,7 @@ BottomSheet::BottomSheet(QWidget* anyWidget, const QString& title)
     _body = new QVBoxLayout();
     _body->setSpacing(8);
     layout->addLayout(_body);
+    installEventFilter(this); // its layout requests: the content changed
 }
 
 BottomSheet::BottomSheet(QWidget* over, const QString& objectName, Heights heights)
@@ -259,7 +260,11 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, &BottomSheet::takeFront, Qt::QueuedConnection);
         return false;
     }
-    if (_scroll && watched == _scroll->widget() && event->type() == QEvent::LayoutRequest) {
+    if (!_working && watched == this && event->type() == QEvent::LayoutRequest) {
+        // A menu keeps its width and stands on the window's foot whatever it shows.
+        if (isVisible())
+            QMetaObject::invokeMethod(this, &BottomSheet::place, Qt::QueuedConnection);
+    } else if (_scroll && watched == _scroll->widget() && event->type() == QEvent::LayoutRequest) {
         if (isVisible())
             QMetaObject::invokeMethod(this, &BottomSheet::place, Qt::QueuedConnection);
     } else if (_working && watched == _window &&

@@ -61,8 +61,11 @@ class CardListView final : public QListView {
 
 CardListDelegate::CardListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-QSize CardListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width(), kCardHeight + kGap);
+// No width of its own: the view caches the first card's size for all, and a
+// card as wide as the view was then is cut once a scroll bar narrows the
+// view. The view gives every card its own width.
+QSize CardListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return QSize(0, kCardHeight + kGap);
 }
 
 void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -12,6 +12,7 @@
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/dialog_room.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -91,9 +92,7 @@ void CollectDialog::buildShell() {
     _dialog->setAttribute(Qt::WA_DeleteOnClose);
     _content = new QWidget(_dialog);
     _content->setObjectName(QStringLiteral("collectContent"));
-    // 420 wide, narrower only where the window itself is narrower (a phone).
-    const int room = _over ? _over->window()->width() - 64 : 420;
-    _content->setFixedWidth(std::clamp(room, 280, 420));
+    _content->setFixedWidth(dialogRoom(_over, 420));
     new QVBoxLayout(_content);
     _content->layout()->setContentsMargins(0, 0, 0, 0);
     _dialog->body()->addWidget(_content);

@@ -311,11 +311,12 @@ StockCardView::StockCardView(ProviderContainer& container, const QLocale& locale
     _table->verticalHeader()->hide();
     _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->verticalHeader()->setDefaultSectionSize(36);
-    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    _table->horizontalHeader()->setDefaultSectionSize(120);
-    _table->horizontalHeader()->setMinimumSectionSize(80);
-    _table->horizontalHeader()->setStretchLastSection(true);
-    _table->horizontalHeader()->resizeSection(1, 180);
+    // Each figure's column as wide as its heading and figures, the description
+    // the rest: the nine columns fit a desktop page without sideways
+    // scrolling (a phone still scrolls them).
+    _table->horizontalHeader()->setMinimumSectionSize(48);
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    _table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     content->addWidget(_table, 1);

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tamvoria {
 
 namespace stock_dialog_detail {
@@ -119,7 +121,9 @@ StockMovementDialog::StockMovementDialog(ProviderContainer& container, const QLo
     connect(_confirm, &QPushButton::clicked, this, &StockMovementDialog::confirm);
     buttons->addWidget(_confirm);
     outer->addLayout(buttons);
-    resize(440, isIncoming() ? 560 : 520);
+    // 440 wide, narrower only where the window itself is narrower (a phone).
+    const int room = parentWidget() ? parentWidget()->window()->width() - 16 : 440;
+    resize(std::min(440, room), isIncoming() ? 560 : 520);
     // The quantity has the focus as the dialog opens.
     QTimer::singleShot(0, _quantity->editor(), [field = QPointer<QWidget>(_quantity->editor())] {
         if (field)
