@@ -372,6 +372,14 @@ class SearchRecordsRefresh {
     const std::atomic<bool>* _calledOff;
 };
 
+// The records are still being read ahead: a search then answers from the
+// tables themselves, so neither it nor the worker's queue behind it waits for
+// the reading (seconds on a large company); the rows written meanwhile are
+// still collected for the take-over.
+bool readingAhead(const GlobalSearchRecords& records) {
+    return records.build && !records.build->isDone();
+}
+
 // Takes over the records read ahead (waiting for them when still being read)
 // when they are the company's and no other connection has written since the
 // reading was asked for; the rows this handle wrote meanwhile were collected.
@@ -447,8 +455,8 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
     if (folded.isEmpty())
         return out;
     _db.withConnection([&](SqliteConnection& connection) {
-        const bool kept = connection.inAutocommit();
         GlobalSearchRecords& records = _db.searchRecords();
+        const bool kept = connection.inAutocommit() && !readingAhead(records);
         if (kept) {
             adoptReadAheadRecords(connection, records, tenantId);
             SearchRecordsRefresh(connection, records, tenantId).run();
@@ -472,7 +480,8 @@ std::vector<qint64> GlobalSearchService::matchingInvoiceRowids(const QString& te
     constexpr size_t kInvoices = 2; // the invoices' place among the kinds
     _db.withConnection([&](SqliteConnection& connection) {
         const SearchKind& kind = searchKinds()[kInvoices];
-        if (!connection.inAutocommit()) {
+        GlobalSearchRecords& records = _db.searchRecords();
+        if (!connection.inAutocommit() || readingAhead(records)) {
             connection.selectEach(kind.sql(), {tenantId}, [&](ResultRow& row) {
                 if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), folded))
                     out.push_back(row.at(row.size() - 2).toInt());
@@ -480,7 +489,6 @@ std::vector<qint64> GlobalSearchService::matchingInvoiceRowids(const QString& te
             });
             return;
         }
-        GlobalSearchRecords& records = _db.searchRecords();
         adoptReadAheadRecords(connection, records, tenantId);
         SearchRecordsRefresh(connection, records, tenantId).run();
         const SearchFeatures wanted = searchQueryFeatures(folded);
