@@ -178,43 +178,49 @@ std::vector<StatementRow> AccountStatementPages::page(const StatementHead& head,
 
 std::optional<StatementRow> AccountStatementPages::lineAt(const StatementHead& head, qint64 count) const {
     const std::optional<qint64> from = head.from ? std::optional(toStoredSeconds(*head.from)) : std::nullopt;
+    const qint64 last = head.to ? toStoredSeconds(*head.to) : kLatestSecond;
     PostedTotals& kept = _db.postedTotals();
-    // The first second by which `count` lines are posted: about 40 questions
-    // to the kept totals, each at most one day's lines of the account by SQL.
-    qint64 low = from.value_or(kEarliestSecond);
-    qint64 high = head.to ? toStoredSeconds(*head.to) : kLatestSecond;
+    // The hour of the clock by whose end `count` lines are posted. The totals
+    // are kept by hour, so a question that ends with an hour is answered from
+    // them alone: about 25 questions, none of them reads a line.
+    const auto hourOf = [](qint64 second) { return second >= 0 ? second / 3600 : -((-second + 3599) / 3600); };
+    const auto endOf = [&](qint64 hour) { return std::min(hour * 3600 + 3599, last); };
+    qint64 low = hourOf(from.value_or(kEarliestSecond));
+    qint64 high = hourOf(last);
     bool answered = true;
-    while (answered && low < high) {
+    while (low < high) {
         const qint64 middle = low + (high - low) / 2;
-        const auto sums = kept.accountTotals(head.accountId, from, middle);
-        answered = sums.has_value();
-        if (!answered)
+        const auto sums = kept.accountTotals(head.accountId, from, endOf(middle));
+        if (!sums) {
+            answered = false;
             break;
+        }
         if (sums->lines >= count)
             high = middle;
         else
             low = middle + 1;
     }
+    const qint64 start = std::max(low * 3600, from.value_or(kEarliestSecond));
     std::optional<AccountTotals> before;
     if (answered)
-        before = low > from.value_or(kEarliestSecond) ? kept.accountTotals(head.accountId, from, low - 1)
-                                                      : std::optional(AccountTotals{});
+        before = start > from.value_or(kEarliestSecond) ? kept.accountTotals(head.accountId, from, start - 1)
+                                                        : std::optional(AccountTotals{});
     if (!before) {
         // The totals cannot answer (a row they cannot hold): walk the lines.
-        std::optional<StatementRow> last;
+        std::optional<StatementRow> reached;
         for (qint64 left = count; left > 0;) {
-            auto chunk = lines(head, last, int(std::min<qint64>(left, kLedgerChunk)));
+            auto chunk = lines(head, reached, int(std::min<qint64>(left, kLedgerChunk)));
             if (chunk.empty())
                 return std::nullopt;
             left -= qint64(chunk.size());
-            last = chunk.back();
+            reached = chunk.back();
         }
-        return last;
+        return reached;
     }
     // The running balance rounds at every line, and every posted amount is in
     // whole thousandths, so it is the opening and the sum rounded once.
     StatementHead rest = head;
-    rest.from = QDateTime::fromSecsSinceEpoch(low);
+    rest.from = QDateTime::fromSecsSinceEpoch(start);
     if (before->lines > 0)
         rest.opening = round3(head.opening + (head.debitNormal ? before->debit - before->credit
                                                                : before->credit - before->debit));
