@@ -12,6 +12,8 @@
 #include "services/daily_summary_service.h"
 #include "services/dashboard_service.h"
 #include "services/global_search.h"
+#include "services/global_search_build.h"
+#include "services/global_search_records.h"
 #include "services/pricing.h"
 #include "shop_generator.h"
 #include "statement_replay.h"
@@ -537,10 +539,15 @@ BENCHMARK(BM_ScanToPrice)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // comes once they are in (read_ahead_ms, off the handle's worker), and the
 // worker answers meanwhile (worker_ms: a statement issued right after).
 // again_ms: the same search once more, as every later search runs.
+// read_ahead:2 searches right after the reading ahead started, while it runs:
+// the search answers from the tables (`still_reading`: the share of searches
+// that ended before the reading did; `no_match_ms`: a query nothing matches,
+// which reads every row, right after).
 static void BM_FirstSearchAfterStart(benchmark::State& state) {
     const bool readAhead = state.range(0) == 1;
+    const bool meanwhile = state.range(0) == 2;
     auto& posting = PostingShop::instance();
-    double readAheadMs = 0, workerMs = 0, againMs = 0;
+    double readAheadMs = 0, workerMs = 0, againMs = 0, noMatchMs = 0, stillReading = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<AppDatabase> db = AppDatabase::forPath(posting.path);
@@ -554,9 +561,21 @@ static void BM_FirstSearchAfterStart(benchmark::State& state) {
             search.prepare(kShopTenant);
             readAheadMs += std::chrono::duration<double, std::milli>(Latencies::Clock::now() - start).count();
         }
+        if (meanwhile)
+            search.readAhead(kShopTenant);
         state.ResumeTiming();
         benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
         state.PauseTiming();
+        if (meanwhile) {
+            stillReading += db->withConnection([&](SqliteConnection&) {
+                const auto& build = db->searchRecords().build;
+                return build && !build->isDone() ? 1.0 : 0.0;
+            });
+            const auto start = Latencies::Clock::now();
+            benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral("zzzz")));
+            noMatchMs += std::chrono::duration<double, std::milli>(Latencies::Clock::now() - start).count();
+            search.prepare(kShopTenant);
+        }
         const auto again = Latencies::Clock::now();
         benchmark::DoNotOptimize(search.search(kShopTenant, QStringLiteral(u"حلي")));
         againMs += std::chrono::duration<double, std::milli>(Latencies::Clock::now() - again).count();
@@ -568,11 +587,16 @@ static void BM_FirstSearchAfterStart(benchmark::State& state) {
         state.counters["read_ahead_ms"] = readAheadMs / double(state.iterations());
         state.counters["worker_ms"] = workerMs / double(state.iterations());
     }
+    if (meanwhile) {
+        state.counters["still_reading"] = stillReading / double(state.iterations());
+        state.counters["no_match_ms"] = noMatchMs / double(state.iterations());
+    }
 }
 BENCHMARK(BM_FirstSearchAfterStart)
     ->ArgName("read_ahead")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

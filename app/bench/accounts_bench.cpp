@@ -118,6 +118,59 @@ BENCHMARK(BM_StatementFirstScreenNewHandle)
     ->UseRealTime()
     ->Iterations(2);
 
+// A window of 50 rows of the cash account's whole statement at its top, its
+// middle or its end (where:0..2), head included, as a view placed there asks
+// for it: new_handle:1 on a handle that has read nothing, new_handle:0 on the
+// running one. `walk_ms`: reaching the same place by reading every page from
+// the top, once, as a list paged from the top must.
+static void BM_StatementWindow(benchmark::State& state) {
+    const int where = int(state.range(0));
+    const bool newHandle = state.range(1) == 1;
+    std::unique_ptr<AppDatabase> running;
+    if (!newHandle) {
+        running = AppDatabase::forPath(shopFile(), true);
+        AccountStatementPages(*running).head(kTenant, cashId(*running), std::nullopt, std::nullopt);
+    }
+    size_t rows = 0;
+    qint64 first = 0;
+    for (auto _ : state) {
+        std::unique_ptr<AppDatabase> fresh;
+        if (newHandle)
+            fresh = AppDatabase::forPath(shopFile(), true);
+        AppDatabase& db = newHandle ? *fresh : *running;
+        const QString cash = cashId(db);
+        AccountStatementPages pages(db);
+        const StatementHead head = pages.head(kTenant, cash, std::nullopt, std::nullopt);
+        first = where == 0 ? 0 : where == 1 ? head.rowCount() / 2 : head.rowCount() - 50;
+        rows = pages.window(head, first, 50).size();
+        if (rows == 0)
+            state.SkipWithError("no rows");
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["first_row"] = double(first);
+    if (where > 0 && !newHandle) {
+        AccountStatementPages pages(*running);
+        const StatementHead head = pages.head(kTenant, cashId(*running), std::nullopt, std::nullopt);
+        QElapsedTimer walk;
+        walk.start();
+        std::optional<StatementRow> after;
+        for (qint64 read = 0; read < first;) {
+            auto page = pages.page(head, after, 100);
+            if (page.empty())
+                break;
+            read += qint64(page.size());
+            after = page.back();
+        }
+        state.counters["walk_ms"] = double(walk.nsecsElapsed()) / 1e6;
+    }
+}
+BENCHMARK(BM_StatementWindow)
+    ->ArgNames({"where", "new_handle"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 // Opening a handle and reading its kept totals once, which the new-handle
 // figures above include and the running application has done at start.
 static void BM_NewHandleWithItsTotals(benchmark::State& state) {

@@ -91,7 +91,12 @@ struct CounterWindow {
     // `pages` builds the router's pages over the signed-in container.
     void open(const QString& path, const std::function<PageFactory(ProviderContainer&)>& pages,
               const QSize& size) {
-        container = signedInShop(path, prefs, clock, accounts);
+        signIn(path);
+        show(pages, size);
+    }
+    void signIn(const QString& path) { container = signedInShop(path, prefs, clock, accounts); }
+    // A window of the routes at "/pos" over the container signed in already (a new one each time).
+    void show(const std::function<PageFactory(ProviderContainer&)>& pages, const QSize& size) {
         window = std::make_unique<QWidget>();
         RouterConfig config{.routes = buildAppRoutes(), .initialLocation = QStringLiteral("/pos")};
         config.pageFactory = pages(*container);

@@ -18,6 +18,7 @@
 #include "pos_bench_support.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/screens/pos/cart_panel.h"
+#include "presentation/screens/pos/product_grid_view.h"
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos_screen.h"
 #include "providers/pos/product_catalogue.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <random>
 #include "../../bench/shared_fixture.h"
 
@@ -369,3 +371,107 @@ static void BM_CounterArrowMoveWithScroll(benchmark::State& state) {
     state.counters["selected"] = products->selectedIndex();
 }
 BENCHMARK(BM_CounterArrowMoveWithScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+namespace pos_counter_bench {
+
+// The first paint of the grid that draws cards (an empty grid paints too, before the products come).
+class CardsPaintWatch final : public QObject {
+  public:
+    explicit CardsPaintWatch(pos::ProductGridView* grid) : _grid(grid) { grid->viewport()->installEventFilter(this); }
+    std::optional<Steady::time_point> paintedAt;
+    int cardsAtPaint = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !paintedAt && _grid->count() > 0) {
+            paintedAt = Steady::now();
+            cardsAtPaint = _grid->count();
+        }
+        return false;
+    }
+
+  private:
+    pos::ProductGridView* _grid;
+};
+
+} // namespace pos_counter_bench
+
+// The counter opened ("/pos" shown in a new window) until the product grid has
+// painted its first cards. warm:0: each time on a new container, so on a new
+// handle whose catalogue nobody read yet (the handle itself is opened before
+// the clock starts, as the running application has it open); warm:1: opened
+// again on one container, whose catalogue is held. `whole_ms`: until every
+// product is in the catalogue; `cards_at_paint`: the cards the grid held at its
+// first paint.
+static void BM_CounterFirstOpen(benchmark::State& state) {
+    using namespace pos_counter_bench;
+    const bool warm = state.range(0) == 1;
+    const QString path = ShopCopy::instance().path;
+    const auto pages = [](ProviderContainer& shop) {
+        return makeRoutePageFactory(QLocale(QLocale::Arabic), &shop);
+    };
+    std::unique_ptr<pos_bench_support::CounterWindow> counter;
+    const auto signIn = [&] {
+        counter.reset();
+        counter = std::make_unique<pos_bench_support::CounterWindow>();
+        counter->signIn(path);
+        pos_bench_support::settle(counter->container->read(databaseProvider));
+    };
+    if (warm) {
+        // Opened once before the clock runs, and its whole catalogue read.
+        signIn();
+        counter->show(pages, QSize(1440, 900));
+        const ProductCatalogue& catalogue = counter->container->read(productCatalogueProvider);
+        turnUntil([&] { return catalogue.isLoaded(); });
+        pos_bench_support::settle(counter->container->read(databaseProvider));
+    }
+    Latencies open, whole;
+    double cards = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (counter)
+            counter->window.reset();
+        if (!warm)
+            signIn();
+        state.ResumeTiming();
+        const auto start = Steady::now();
+        counter->show(pages, QSize(1440, 900));
+        QApplication::setActiveWindow(counter->window.get());
+        auto* screen = counter->window->findChild<PosScreen*>(QStringLiteral("posScreen"));
+        std::optional<CardsPaintWatch> watch;
+        turnUntil(
+            [&] {
+                if (!screen)
+                    screen = counter->window->findChild<PosScreen*>(QStringLiteral("posScreen"));
+                if (screen && !watch)
+                    watch.emplace(screen->products()->grid());
+                return watch && watch->paintedAt.has_value();
+            },
+            60000);
+        if (!watch || !watch->paintedAt) {
+            state.SkipWithError("the grid never painted a card");
+            break;
+        }
+        open.add(msSince(start, *watch->paintedAt));
+        cards = watch->cardsAtPaint;
+        state.PauseTiming();
+        const ProductCatalogue& catalogue = counter->container->read(productCatalogueProvider);
+        turnUntil([&] { return catalogue.isLoaded(); });
+        whole.add(msSince(start));
+        pos_bench_support::settle(counter->container->read(databaseProvider));
+        state.ResumeTiming();
+    }
+    state.counters["p50_ms"] = open.at(0.5);
+    state.counters["max_ms"] = open.at(1.0);
+    state.counters["whole_p50_ms"] = whole.at(0.5);
+    state.counters["cards_at_paint"] = cards;
+}
+BENCHMARK(BM_CounterFirstOpen)
+    ->ArgName("warm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(qEnvironmentVariableIntValue("TAMVORIA_COUNTER_OPENS") > 0
+                     ? qEnvironmentVariableIntValue("TAMVORIA_COUNTER_OPENS")
+                     : 7);

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <future>
 
 namespace tamvoria::test {
 namespace {
@@ -244,6 +245,76 @@ TEST_F(FollowedListTest, WritesDuringAReadAreMergedAndAFailureIsReportedThenRead
     EXPECT_EQ(allReads - all0, 1) << "the next change reads everything, the missed rename with it";
     EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk powder", "rice", "tea"}));
     EXPECT_EQ(filter.rowCount(), 1) << "the search follows the renamed row";
+}
+
+// The first rows come ahead of the whole list (here the whole read waits for
+// the test); the whole list then takes their place in one go, each row once,
+// and later changes are followed as usual. A failed first read is left to the
+// whole read; a whole read that fails after the first rows keeps them.
+TEST_F(FollowedListTest, TheFirstRowsShowWhileTheWholeListIsRead) {
+    struct Case {
+        const char* name;
+        bool firstFails;
+        bool wholeFailsOnce;
+    };
+    for (const Case& k : {Case{"first rows, then all", false, false}, Case{"the first read fails", true, false},
+                          Case{"the whole read fails once", false, true}}) {
+        SCOPED_TRACE(k.name);
+        allReads = 0;
+        auto q = queries();
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        std::atomic<bool> wholeFails{k.wholeFailsOnce};
+        q.readFirst = [&, k] {
+            if (k.firstFails)
+                throw DatabaseError(1, QStringLiteral("disk I/O error"));
+            std::vector<Goods> out;
+            for (const auto& r :
+                 db->select(QStringLiteral("SELECT rowid, name, qty FROM goods WHERE active = 1 ORDER BY name, "
+                                           "rowid LIMIT 2")))
+                out.push_back(goodsOf(r));
+            return out;
+        };
+        auto readAll = q.readAll;
+        q.readAll = [&, readAll] {
+            opened.wait();
+            if (wholeFails.exchange(false))
+                throw DatabaseError(1, QStringLiteral("disk I/O error"));
+            return readAll();
+        };
+        FollowedList<Goods> list(*db, q, columns());
+        QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy firstRows(&list, &FollowedListBase::firstRows);
+        QSignalSpy loaded(&list, &FollowedListBase::loaded);
+        QSignalSpy failed(&list, &FollowedListBase::failed);
+        if (!k.firstFails) {
+            ASSERT_TRUE(waitUntil([&] { return list.hasRows(); }));
+            EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk"}));
+            EXPECT_FALSE(list.isLoaded());
+        } else {
+            QTest::qWait(50);
+            EXPECT_FALSE(list.hasRows());
+            EXPECT_EQ(list.model()->size(), 0);
+        }
+        gate.set_value();
+        if (k.wholeFailsOnce) {
+            ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+            EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk"})) << "the first rows stay";
+            list.reload();
+        }
+        ASSERT_TRUE(settle(list));
+        EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk", "rice", "tea"}));
+        EXPECT_EQ(firstRows.size(), k.firstFails ? 0 : 1);
+        EXPECT_EQ(loaded.size(), 1);
+        EXPECT_EQ(failed.size(), k.wholeFailsOnce ? 1 : 0) << "a failed first read is not reported";
+        add(QStringLiteral("apple"));
+        ASSERT_TRUE(settle(list));
+        EXPECT_EQ(namesOf(*list.model()), (QStringList{"apple", "bread", "milk", "rice", "tea"}));
+        EXPECT_EQ(allReads.load(), 1) << "one whole read got through";
+        EXPECT_EQ(firstRows.size(), k.firstFails ? 0 : 1) << "only the first load reads ahead";
+        db->execute("DELETE FROM goods WHERE name = 'apple'");
+        ASSERT_TRUE(settle(list));
+    }
 }
 
 // ---- paged ----------------------------------------------------------------------

@@ -137,6 +137,79 @@ TEST_F(CounterProductsTest, TheGridSearchNeedsEveryWordAndTheChipsNarrowIt) {
     EXPECT_EQ(cartState().items().front().product().name, QStringLiteral("Aspirin"));
 }
 
+// The first products by name come from one indexed read ahead of the whole
+// catalogue: the grid shows them at once, a search or a chip waits for the
+// whole catalogue (the first rows alone would leave matches out), and the
+// whole read takes their place without repeating or losing a row.
+TEST_F(CounterProductsTest, TheFirstProductsShowBeforeTheWholeCatalogue) {
+    const int many = ProductCatalogue::kFirstRows + 30;
+    {
+        AllowDatabaseOnUiThread seeding;
+        db().execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO products (id, tenant_id, product_type, name, category, unit_price, created_at, "
+            "updated_at) SELECT printf('p%03d', i), 't1', 'product', printf('P%03d', i), "
+            "CASE i % 2 WHEN 0 THEN 'Even' ELSE 'Odd' END, 1, 0, 0 FROM n")
+                         .arg(many - 1));
+        // Before every other name, yet not sold: a deleted, an inactive and another shop's product;
+        // and a second "P000", after the first by rowid.
+        db().execute(QStringLiteral(
+            "INSERT INTO products (id, tenant_id, product_type, name, unit_price, created_at, updated_at, "
+            "deleted_at, is_active) VALUES ('gone', 't1', 'product', 'A gone', 1, 0, 0, 5, 1), "
+            "('shelved', 't1', 'product', 'A shelved', 1, 0, 0, NULL, 0), "
+            "('other', 't2', 'product', 'A other', 1, 0, 0, NULL, 1), "
+            "('p000b', 't1', 'product', 'P000', 1, 0, 0, NULL, 1)"));
+    }
+    check = std::make_unique<UiThreadDatabaseCheck>(UiThreadDatabaseCheck::Scope::everything);
+    open(QLocale(QLocale::Arabic), AppThemePreference::light);
+    window->resize(1440, 900);
+    ASSERT_TRUE(waitForView(GuardView::routed));
+    window->router().go(QStringLiteral("/pos"));
+    ASSERT_NE(counter(), nullptr);
+    ProductCatalogue& cat = catalogue();
+    struct Seen {
+        bool loaded = true;
+        QStringList names;
+        pos::ProductPanel::State shown{}, searched{}, chip{}, cleared{};
+        int cards = 0;
+    };
+    std::optional<Seen> first;
+    // The panel took the signal first; the whole read cannot be applied before this returns.
+    QObject::connect(&cat, &ProductCatalogue::firstRows, counter(), [&] {
+        Seen seen{.loaded = cat.isLoaded(), .names = names(), .shown = products()->state()};
+        seen.cards = grid()->count();
+        search()->setText(QStringLiteral("P2"));
+        seen.searched = products()->state();
+        search()->clear();
+        products()->chooseCategory(QStringLiteral("Odd"));
+        seen.chip = products()->state();
+        products()->chooseCategory(QStringLiteral("all"));
+        seen.cleared = products()->state();
+        first = seen;
+    });
+    ASSERT_TRUE(waitUntil([&] { return cat.isLoaded(); }));
+    settle();
+    ASSERT_TRUE(first.has_value()) << "the first rows never came ahead of the whole catalogue";
+    EXPECT_FALSE(first->loaded);
+    const QStringList all = names();
+    ASSERT_EQ(all.size(), many + 1);
+    EXPECT_EQ(all.mid(0, 3), (QStringList{"P000", "P000", "P001"}));
+    EXPECT_EQ(all.last(), QStringLiteral("P%1").arg(many - 1, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(first->names, all.mid(0, ProductCatalogue::kFirstRows)) << "the whole list's first rows, in its order";
+    EXPECT_EQ(first->cards, ProductCatalogue::kFirstRows);
+    EXPECT_EQ(first->shown, pos::ProductPanel::State::products);
+    EXPECT_EQ(first->searched, pos::ProductPanel::State::loading);
+    EXPECT_EQ(first->chip, pos::ProductPanel::State::loading);
+    EXPECT_EQ(first->cleared, pos::ProductPanel::State::products);
+    EXPECT_EQ(cat.fullReads(), 1);
+    EXPECT_EQ(cat.productById(QStringLiteral("p000b"))->name, QStringLiteral("P000"));
+    // Whole now: the search finds the products past the first rows too.
+    search()->setText(QStringLiteral("P2"));
+    settle();
+    EXPECT_EQ(products()->state(), pos::ProductPanel::State::products);
+    EXPECT_EQ(products()->visibleCount(), many - 200);
+}
+
 // A row changed in place reaches the grid's filter: it leaves a chip it no
 // longer belongs to and a search it no longer matches, and a sale's new stock
 // is what its card reads.

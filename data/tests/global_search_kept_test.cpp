@@ -128,6 +128,57 @@ TEST_F(GlobalSearchKeptTest, RenamedDeletedAndReplacedRowsAreNoLongerFoundUnderT
     EXPECT_TRUE(titles(QStringLiteral("khalid")).isEmpty());
 }
 
+// The streamed search leaves rows out in SQLite before folding them: every
+// stored form that folds to the query must still be found, in each kind and
+// column, and what it cannot vouch for (a number column, an invoice's total)
+// is never left out.
+TEST_F(GlobalSearchKeptTest, TheStreamedSearchFindsEveryFormThatFoldsToTheQuery) {
+    const struct {
+        const char* stored;
+        const char* query;
+        const char* where;
+    } cases[] = {
+        {"أحمد", "احمد", "contact"},        {"إيمان", "ايمان", "contact"},    {"مُحَمَّد", "محمد", "contact"},
+        {"فاطمة", "فاطمه", "contact"},      {"مصطفى", "مصطفي", "contact"},   {"مؤمن", "مومن", "contact"},
+        {"شاطئ", "شاطي", "contact"},        {"آمنة", "امنه", "contact"},       {"KETTLE", "kettle", "product"},
+        {"Key", "key", "product"},     {"٦٢٨٠ milk", "6280", "product"}, {"۱۲۳۴", "1234", "barcode"},
+        {"Tea", "TEA ١٢٣٤", "barcode"},     {"INV-7", "inv-7", "invoice"},   {"Zed", "10.00", "invoice"},
+        {"Zed", "zed 10", "invoice"},       {"Cash box", "CASH", "account"}, {"ٱلصندوق", "الصندوق", "account"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        const QString query = QString::fromUtf8(c.query);
+        const QString where = QString::fromLatin1(c.where);
+        const QString id = QStringLiteral("x%1").arg(++n);
+        if (where == u"contact") {
+            contact(*db, id, stored);
+        } else if (where == u"product") {
+            product(id, stored);
+        } else if (where == u"barcode") {
+            product(id, QStringLiteral("Tea"));
+            barcode(id + QStringLiteral("b"), id, QStringLiteral("۱۲۳۴"));
+        } else if (where == u"invoice") {
+            contact(*db, id + QStringLiteral("c"), stored);
+            invoice(id, stored == u"Zed" ? QStringLiteral("S-%1").arg(n) : stored, id + QStringLiteral("c"),
+                    at(2025, 3, 1));
+        } else {
+            db->execute(QStringLiteral("INSERT INTO accounts (id, tenant_id, account_type_id, code, name_en, "
+                                       "name_ar, created_at, updated_at) VALUES (?, 't1', 1, ?, ?, ?, ?, ?)"),
+                        {id, QStringLiteral("9%1").arg(n), stored, stored, at(2025, 1, 1), at(2025, 1, 1)});
+        }
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.query);
+        const QStringList streamed = streamedTitles(query);
+        EXPECT_FALSE(streamed.isEmpty());
+        EXPECT_EQ(streamed, titles(query));
+        // A word none of the rows can match leaves every row out, and finds nothing either way.
+        EXPECT_TRUE(streamedTitles(query + QStringLiteral(" qqq")).isEmpty());
+        for (const char* table : {"contacts", "products", "product_barcodes", "invoices"})
+            db->execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        db->execute(QStringLiteral("DELETE FROM accounts WHERE id LIKE 'x%'"));
+    }
+}
+
 TEST_F(GlobalSearchKeptTest, KeptOrderEqualsTheStreamedOrderWithTiedNamesAndDates) {
     // Ties in name and date go by row, in the direction of the order.
     for (int i = 0; i < 12; ++i) {

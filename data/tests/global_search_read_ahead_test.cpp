@@ -50,6 +50,14 @@ class SearchReadAheadTest : public DbTest {
     static int fullReads(AppDatabase& d) {
         return d.withConnection([&](SqliteConnection&) { return d.searchRecords().fullReads; });
     }
+    // Until the reading ahead has ended, so the next search takes it over or refuses it.
+    static void readingEnds(AppDatabase& d) {
+        while (!d.withConnection([&](SqliteConnection&) {
+            const auto& build = d.searchRecords().build;
+            return !build || build->isDone();
+        }))
+            QThread::msleep(1);
+    }
 };
 
 TEST_F(SearchReadAheadTest, TheFirstSearchTakesTheRecordsOverWithTheRowsWrittenMeanwhile) {
@@ -96,11 +104,58 @@ TEST_F(SearchReadAheadTest, WhatTheReadingCannotVouchForIsReadAgain) {
             handle->setJournalSettings({.writeAheadLog = false});
         GlobalSearchService(*handle).readAhead(QString::fromLatin1(c.tenant));
         c.meanwhile(*handle);
+        readingEnds(*handle);
         EXPECT_EQ(titles(*handle, QStringLiteral("INV-02999")), QStringList{QStringLiteral("INV-02999")});
         EXPECT_EQ(fullReads(*handle), 1);
     }
     auto handle = AppDatabase::forPath(dbPath());
     EXPECT_EQ(titles(*handle, QStringLiteral("OTHER-1")), QStringList{QStringLiteral("OTHER-1")});
+}
+
+// A search while the records are still being read (held here until the test
+// lets the reading end) answers from the tables at once: the same hits as
+// once the records are kept, the rows written meanwhile included, and the
+// invoice list's matches too; the reading is not taken over nor waited for.
+TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
+    auto handle = AppDatabase::forPath(dbPath());
+    std::atomic<bool> release{false};
+    handle->withConnection([&](SqliteConnection& c) {
+        handle->searchRecords().build = std::make_unique<BackgroundSearchBuild>(
+            c.path(), QStringLiteral("t1"), 0,
+            [&](SqliteConnection&, GlobalSearchRecords&, const std::atomic<bool>& calledOff) {
+                // At most 10 s: a search that waited for the reading shows in its time.
+                for (int i = 0; i < 10000 && !release && !calledOff; ++i)
+                    QThread::msleep(1);
+            });
+    });
+    invoice(*handle, QStringLiteral("s1"), QStringLiteral("SALE-NEW"), at(2026, 1, 1));
+    const QStringList queries = {QStringLiteral("INV-02999"), QStringLiteral("omar"), QStringLiteral("SALE-NEW"),
+                                 QStringLiteral("inv-0000"), QStringLiteral("zzzz"), QStringLiteral("10.00")};
+    std::vector<QStringList> during;
+    std::vector<std::vector<qint64>> invoicesDuring;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& q : queries) {
+        during.push_back(titles(*handle, q));
+        invoicesDuring.push_back(GlobalSearchService(*handle).matchingInvoiceRowids(QStringLiteral("t1"), q));
+    }
+    EXPECT_LT(timer.elapsed(), 5000) << "the searches waited for the reading";
+    EXPECT_FALSE(handle->withConnection([&](SqliteConnection&) { return handle->searchRecords().build->isDone(); }))
+        << "the reading still runs";
+    release = true;
+    readingEnds(*handle);
+    for (size_t i = 0; i < queries.size(); ++i) {
+        SCOPED_TRACE(queries[i].toStdString());
+        EXPECT_EQ(during[i], titles(*handle, queries[i]));
+        EXPECT_EQ(invoicesDuring[i], GlobalSearchService(*handle).matchingInvoiceRowids(QStringLiteral("t1"), queries[i]));
+    }
+    EXPECT_EQ(during[0], QStringList{QStringLiteral("INV-02999")});
+    EXPECT_EQ(during[1].size(), 1 + GlobalSearchService::kPerKind) << "the contact, and six invoices that show its name";
+    EXPECT_EQ(during[1].at(1), QStringLiteral("SALE-NEW")) << "the newest invoice first";
+    EXPECT_EQ(during[2], QStringList{QStringLiteral("SALE-NEW")});
+    EXPECT_EQ(during[3].size(), GlobalSearchService::kPerKind);
+    EXPECT_TRUE(during[4].isEmpty());
+    EXPECT_EQ(invoicesDuring[5].size(), 3001u) << "every invoice's total";
 }
 
 TEST_F(SearchReadAheadTest, ClosingTheHandleCallsTheReadingOff) {

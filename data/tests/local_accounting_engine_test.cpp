@@ -340,6 +340,76 @@ TEST_F(LedgerAccountsReports, AccountBalanceAndUnknownAccounts) {
     }
 }
 
+// A window of the statement anywhere (the first, one in the middle, one
+// across a day's edge, the last) takes its opening balance from the kept
+// totals and gives the rows a read from the top gives, balances to the bit;
+// also after a posting dated back among the earlier lines, and on a period.
+class StatementWindows : public DbTest {};
+
+TEST_F(StatementWindows, TheirBalancesEqualAReadFromTheTop) {
+    LedgerFixture f(*db);
+    const QString cash = f.account(QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("Cash"));
+    const QString sales = f.account(QStringLiteral("4100"), QStringLiteral("revenue"));
+    const QString suppliers = f.account(QStringLiteral("2100"), QStringLiteral("liability"));
+    const QString posted = QStringLiteral("posted");
+    // 12 days of three sales and a payment each; two sales of a day share their second.
+    for (int day = 1; day <= 12; ++day) {
+        const QDateTime noon = atNoon(2024, 3, day);
+        f.entry(noon, posted, {{cash, 100.125 * day, 0}, {sales, 0, 100.125 * day}});
+        f.entry(noon, posted, {{cash, 7.5, 0}, {cash, 2.25, 0}, {sales, 0, 9.75}}, noon.addSecs(-60));
+        f.entry(noon.addSecs(3600), posted, {{cash, 0.001, 0}, {sales, 0, 0.001}});
+        f.entry(noon.addSecs(7200), posted, {{suppliers, 40.2, 0}, {cash, 0, 40.2}});
+        f.entry(noon.addSecs(7300), QStringLiteral("draft"), {{cash, 999, 0}, {sales, 0, 999}});
+    }
+    AccountStatementPages pages(*db);
+    const auto fromTop = [&](const StatementHead& head) {
+        std::vector<StatementRow> rows;
+        std::optional<StatementRow> after;
+        for (auto page = pages.page(head, after, 7); !page.empty(); page = pages.page(head, after, 7)) {
+            after = page.back();
+            rows.insert(rows.end(), page.begin(), page.end());
+        }
+        return rows;
+    };
+    const auto check = [&](const char* scene, const QString& account, std::optional<QDateTime> from,
+                           std::optional<QDateTime> to) {
+        const StatementHead head = pages.head(QStringLiteral("t1"), account, from, to);
+        const std::vector<StatementRow> rows = fromTop(head);
+        ASSERT_EQ(qint64(rows.size()), head.rowCount()) << scene;
+        const qint64 n = head.rowCount();
+        const struct {
+            const char* name;
+            qint64 first;
+            int count;
+        } windows[] = {{"first", 0, 5},          {"from the first line", 1, 4}, {"middle", n / 2, 6},
+                       {"across a day", 4, 8},   {"a tie's second line", 2, 1}, {"last", n - 5, 5},
+                       {"past the end", n - 2, 9}, {"the closing row", n - 1, 1}};
+        for (const auto& w : windows) {
+            const auto window = pages.window(head, w.first, w.count);
+            const auto end = std::min<qint64>(w.first + w.count, n);
+            ASSERT_EQ(window.size(), size_t(end - w.first)) << scene << ", " << w.name;
+            for (size_t i = 0; i < window.size(); ++i) {
+                const StatementRow& expected = rows[size_t(w.first) + i];
+                EXPECT_EQ(window[i].key, expected.key) << scene << ", " << w.name << " " << i;
+                // To the bit: the window's balance starts from the totals, the top's from the opening.
+                EXPECT_EQ(window[i].balance, expected.balance) << scene << ", " << w.name << " " << i;
+                EXPECT_EQ(window[i], expected) << scene << ", " << w.name << " " << i;
+            }
+        }
+    };
+    check("cash, all", cash, std::nullopt, std::nullopt);
+    check("suppliers (credit-normal), all", suppliers, std::nullopt, std::nullopt);
+    check("cash, the 4th to the 9th", cash, startOfDay(2024, 3, 4), endOfDay(2024, 3, 9));
+    // Posted now, dated on the 3rd: every balance after it moves.
+    f.entry(at(2024, 3, 3, 8, 0), posted, {{cash, 5000.5, 0}, {sales, 0, 5000.5}}, at(2024, 3, 20, 9, 0));
+    check("cash, after a back-dated posting", cash, std::nullopt, std::nullopt);
+    check("cash, the 3rd on, after it", cash, startOfDay(2024, 3, 3), std::nullopt);
+    // An amount past what the totals hold exactly: windows walk the lines before them instead.
+    f.entry(at(2024, 3, 6, 8, 0), posted, {{suppliers, 2e12, 0}, {sales, 0, 2e12}});
+    check("cash, totals that cannot answer", cash, std::nullopt, std::nullopt);
+    check("suppliers, totals that cannot answer", suppliers, startOfDay(2024, 3, 2), endOfDay(2024, 3, 11));
+}
+
 // The paged statement, read in pages of every size and both ways, is the
 // whole-statement ledger row for row: same order, balances and sums.
 TEST_F(LedgerAccountsReports, StatementPagesAgreeWithTheWholeLedger) {
@@ -397,6 +467,17 @@ TEST_F(LedgerAccountsReports, StatementPagesAgreeWithTheWholeLedger) {
                 EXPECT_DOUBLE_EQ(closing.debit, debits) << scene;
                 EXPECT_DOUBLE_EQ(closing.credit, credits) << scene;
                 EXPECT_TRUE(pages.page(head, closing, size).empty()) << scene;
+                if (size != 100)
+                    continue;
+                // A window anywhere is the same rows, balances included.
+                for (qint64 first = 0; first < head.rowCount(); ++first)
+                    for (const int count : {1, 3}) {
+                        const auto window = pages.window(head, first, count);
+                        const auto end = std::min<qint64>(first + count, head.rowCount());
+                        EXPECT_EQ(window, std::vector<StatementRow>(rows.begin() + first, rows.begin() + end))
+                            << scene << ", window at " << first << " of " << count;
+                    }
+                EXPECT_TRUE(pages.window(head, head.rowCount(), 3).empty()) << scene;
             }
         }
         const AccountLedger paged = pages.ledger(pages.head(QStringLiteral("t1"), p.account, p.from, p.to));

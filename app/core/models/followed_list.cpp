@@ -44,6 +44,11 @@ void FollowedListBase::readPendingNow() {
     startRead(std::exchange(_pending, {}), full);
 }
 
+void FollowedListBase::firstRowsIn() {
+    if (!_loaded && !std::exchange(_firstRows, true))
+        emit firstRows();
+}
+
 void FollowedListBase::finished(bool ok, const QString& error) {
     _reading = false;
     if (!ok) {

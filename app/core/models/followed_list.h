@@ -2,7 +2,8 @@
 // by row. The screen gives the queries; the list runs them on the database
 // worker and feeds the results to its KeyedListModel (keyed by rowid) on the
 // UI thread:
-//   1. loading: readAll() gives every row in display order;
+//   1. loading: readAll() gives every row in display order; with readFirst()
+//      the first screenful comes ahead of it, so a long list shows at once;
 //   2. following: after each committed write that names rows of the list's
 //      table, readRows() reads those rows again (those that no longer belong
 //      are absent and leave the list); the display order is read again with
@@ -39,6 +40,9 @@ namespace tamvoria {
 template <class Row> struct FollowedQueries {
     QString table; // the rowids the list follows are this table's
     std::function<std::vector<Row>()> readAll;
+    // The first rows in display order (a screenful, read off an index), shown
+    // on the first load while readAll() runs; none: the first load waits for all.
+    std::function<std::vector<Row>()> readFirst = {};
     std::function<std::vector<Row>(const std::vector<qint64>& rowids)> readRows;
     std::function<std::vector<qint64>()> readOrder;
     std::function<qint64(const Row&)> rowidOf;
@@ -57,12 +61,15 @@ class FollowedListBase : public QObject {
     Q_OBJECT
   public:
     bool isLoaded() const { return _loaded; }
+    // Rows to show: the first ones read ahead of the rest, or all of them.
+    bool hasRows() const { return _loaded || _firstRows; }
     bool isReading() const { return _reading; }
     // Reads everything again (after a failure, or on the user's refresh).
     void reload();
 
   signals:
-    void loaded();  // the first rows are in the model
+    void firstRows(); // the rows read ahead of the whole list are in the model; loaded() follows
+    void loaded();    // every row is in the model
     void updated(); // a change was applied
     void failed(const QString& message);
 
@@ -72,6 +79,7 @@ class FollowedListBase : public QObject {
     // Starts the read of `changes` (everything when `full`); calls finished() once applied.
     virtual void startRead(DatabaseChanges changes, bool full) = 0;
     void finished(bool ok, const QString& error = {});
+    void firstRowsIn();
     void readPendingNow();
 
     QPointer<AppDatabase> _db;
@@ -85,6 +93,7 @@ class FollowedListBase : public QObject {
     bool _pendingFull = true;
     bool _reading = false;
     bool _loaded = false;
+    bool _firstRows = false;
 };
 
 template <class Row> class FollowedList final : public FollowedListBase {
@@ -122,6 +131,8 @@ template <class Row> class FollowedList final : public FollowedListBase {
 
     void startRead(DatabaseChanges changes, bool full) override {
         const quint64 generation = _generation;
+        if (full && !isLoaded() && _queries->readFirst)
+            readFirstRows(generation);
         QFuture<std::shared_ptr<Result>> future =
             _db->run([queries = _queries, state = _state, changes = std::move(changes), full] {
                 return std::make_shared<Result>(read(*queries, *state, changes, full));
@@ -135,6 +146,29 @@ template <class Row> class FollowedList final : public FollowedListBase {
                 finished(true);
             },
             [this](const QString& error) { finished(false, error); });
+    }
+
+    // Queued ahead of the whole read; a failure is the whole read's to report.
+    void readFirstRows(quint64 generation) {
+        QFuture<std::shared_ptr<std::vector<Entry>>> future = _db->run([queries = _queries] {
+            auto entries = std::make_shared<std::vector<Entry>>();
+            for (Row& r : queries->readFirst())
+                entries->push_back(entryOf(*queries, std::move(r)));
+            return entries;
+        });
+        receiveRead(
+            this, future,
+            [this, generation](std::shared_ptr<std::vector<Entry>> rows) {
+                if (generation != _generation || isLoaded())
+                    return;
+                std::vector<qint64> order;
+                order.reserve(rows->size());
+                for (const Entry& e : *rows)
+                    order.push_back(e.key);
+                _model->applyChanges(&order, std::move(*rows));
+                firstRowsIn();
+            },
+            [](const QString&) {});
     }
 
     static Entry entryOf(const FollowedQueries<Row>& q, Row row) {

@@ -48,6 +48,12 @@ FollowedQueries<CatalogueProduct> queriesFor(AppDatabase* db, const std::optiona
         ++*fullReads;
         return readProducts(*db, tenant, QStringLiteral(" ORDER BY name, rowid"));
     };
+    // Off the list-order index, without a sort: the grid's first screens on a
+    // large screen, while the whole catalogue is read behind them.
+    q.readFirst = [db, tenant] {
+        return readProducts(*db, tenant,
+                            QStringLiteral(" ORDER BY name, rowid LIMIT %1").arg(ProductCatalogue::kFirstRows));
+    };
     q.readRows = [db, tenant](const std::vector<qint64>& rowids) {
         return readProducts(*db, tenant, QStringLiteral(" AND rowid IN (") + rowidList(rowids) + u')');
     };
@@ -99,6 +105,7 @@ ProductCatalogue::ProductCatalogue(AppDatabase& db, std::optional<QString> tenan
                 for (int r = first; r <= last; ++r)
                     _rowidById.remove(m->rowAt(r).product->id);
             });
+    connect(_list, &FollowedListBase::firstRows, this, &ProductCatalogue::firstRows);
     connect(_list, &FollowedListBase::loaded, this, [this] {
         _error.reset();
         emit loaded();
@@ -119,6 +126,10 @@ ProductCatalogue::Model* ProductCatalogue::model() const {
 
 bool ProductCatalogue::isLoaded() const {
     return _list->isLoaded();
+}
+
+bool ProductCatalogue::hasRows() const {
+    return _list->hasRows();
 }
 
 void ProductCatalogue::reload() {

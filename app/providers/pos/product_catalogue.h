@@ -1,6 +1,7 @@
 // ProductCatalogue: the current company's active products held in memory for
 // the screens that sell (the counter's grid and search, the invoice form's
-// product choice). It is read once, then follows the rows each commit names:
+// product choice). Its first rows in name order come first, from one indexed
+// read, then the whole catalogue is read once behind them; it then follows the rows each commit names:
 // a sale re-reads only the products whose stock it changed, a price change
 // the one product, a deleted or deactivated product leaves; everything is
 // read again only when the handle cannot name the rows (another connection's
@@ -38,7 +39,10 @@ class ProductCatalogue final : public QObject {
     const std::optional<QString>& tenantId() const { return _tenantId; }
     // The products by name (then rowid), keyed by rowid.
     Model* model() const;
+    // Every product is held.
     bool isLoaded() const;
+    // The first products by name are held (all of them once loaded).
+    bool hasRows() const;
     // The failure of the last read, none once a read succeeded.
     const std::optional<QString>& error() const { return _error; }
     // The row as held now, or null when the product is not (or no longer) in the catalogue.
@@ -50,7 +54,11 @@ class ProductCatalogue final : public QObject {
 
     static SearchIndex::Fields searchFieldsOf(const Product& product);
 
+    // How many products come ahead of the whole catalogue.
+    static constexpr int kFirstRows = 200;
+
   signals:
+    void firstRows();
     void loaded();
     void updated();
     void failed(const QString& message);

@@ -290,13 +290,26 @@ bool keptPostedSumsTrusted(sqlite3* db) {
 bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar& calendar) {
     if (!keptPostedSumsInPlace(db) || !keptPostedSumsTrusted(db))
         return false;
+    // Kept as the file has them (40 bytes, not the 56 of the sums), until the hours are checked.
     struct Row {
         int series;
         qint64 hour;
-        PostedSums sums;
+        qint64 debit;
+        qint64 credit;
+        qint64 lines;
     };
     std::vector<Row> rows;
     std::vector<qint64> hours;
+    {
+        // Grown row by row, the vectors would be copied some twenty times on
+        // the way to the large set's 68,000 rows; on a fresh process every
+        // copy also touches new pages.
+        LedgerStatement count(db, "SELECT count(*) FROM \"posted_hour_sums\"");
+        if (count.step()) {
+            rows.reserve(size_t(std::max<qint64>(0, sqlite3_column_int64(count.get(), 0))));
+            hours.reserve(rows.capacity());
+        }
+    }
     LedgerStatement s(db, "SELECT \"tenant_id\", \"account_id\", \"hour\", \"debit\", \"credit\", \"lines\" "
                           "FROM \"posted_hour_sums\"");
     while (s.step()) {
@@ -318,10 +331,7 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
         const int company = builder.company(tenant);
         const std::string_view account(reinterpret_cast<const char*>(sqlite3_column_text(r, 1)),
                                        static_cast<size_t>(sqlite3_column_bytes(r, 1)));
-        Row row{builder.series(company, account), sqlite3_column_int64(r, 2), {}};
-        row.sums.debit = ExactSum::ofThousandths(debit);
-        row.sums.credit = ExactSum::ofThousandths(credit);
-        row.sums.lines = lines;
+        const Row row{builder.series(company, account), sqlite3_column_int64(r, 2), debit, credit, lines};
         rows.push_back(row);
         hours.push_back(row.hour);
     }
@@ -331,8 +341,21 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
     for (const qint64 hour : hours)
         if (calendar.dayOf(hour) != hour)
             return false; // not the first second of an hour: not written by us
-    for (const Row& row : rows)
-        builder.add(row.series, row.hour, row.sums);
+    std::vector<size_t> perSeries;
+    for (const Row& row : rows) {
+        if (size_t(row.series) >= perSeries.size())
+            perSeries.resize(size_t(row.series) + 1);
+        ++perSeries[size_t(row.series)];
+    }
+    for (size_t series = 0; series < perSeries.size(); ++series)
+        builder.reserve(int(series), perSeries[series]);
+    for (const Row& row : rows) {
+        PostedSums sums;
+        sums.debit = ExactSum::ofThousandths(row.debit);
+        sums.credit = ExactSum::ofThousandths(row.credit);
+        sums.lines = row.lines;
+        builder.add(row.series, row.hour, sums);
+    }
     return true;
 }
 

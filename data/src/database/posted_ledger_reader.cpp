@@ -196,12 +196,13 @@ std::optional<std::vector<PostedLineRow>> readPostedLinesBetween(sqlite3* db, co
                                                                  qint64 from, qint64 to) {
     std::vector<PostedLineRow> rows;
     // The entries of the stretch come from the company's date index; their lines
-    // from the entry's lines.
+    // from the entry's lines. The "+" keeps the planner off the account index,
+    // which it would otherwise walk whole for each entry (153,000 cash lines).
     LedgerStatement s(
         db, account ? "SELECT t.tenant_id, t.transaction_date, l.account_id, l.debit, l.credit "
                       "FROM transactions t CROSS JOIN transaction_lines l ON l.transaction_id = t.id "
                       "WHERE t.tenant_id = ?1 AND t.status = 'posted' AND t.transaction_date >= ?2 "
-                      "AND t.transaction_date <= ?3 AND l.account_id = ?4"
+                      "AND t.transaction_date <= ?3 AND +l.account_id = ?4"
                     : "SELECT t.tenant_id, t.transaction_date, l.account_id, l.debit, l.credit "
                       "FROM transactions t CROSS JOIN transaction_lines l ON l.transaction_id = t.id "
                       "WHERE t.tenant_id = ?1 AND t.status = 'posted' AND t.transaction_date >= ?2 "

@@ -122,6 +122,10 @@ void PostedTotalsBuilder::add(int series, qint64 day, double debit, double credi
     sumsOf(series, day).add(debit, credit);
 }
 
+void PostedTotalsBuilder::reserve(int series, size_t days) {
+    _series[static_cast<size_t>(series)].days.reserve(days);
+}
+
 void PostedTotalsBuilder::add(int series, qint64 day, const PostedSums& sums) {
     sumsOf(series, day) += sums;
 }

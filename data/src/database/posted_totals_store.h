@@ -117,6 +117,8 @@ class PostedTotalsBuilder {
     void add(int series, qint64 day, double debit, double credit);
     // The sums of several lines of one day at once.
     void add(int series, qint64 day, const PostedSums& sums);
+    // Room for that many days of the series, when the caller knows them.
+    void reserve(int series, size_t days);
     // Replaces what the store held by the sums added.
     void finish();
 

@@ -4,7 +4,8 @@
 // are read once, and afterwards only the rows this handle wrote are read again;
 // a commit by another connection makes the search read them all again. Inside
 // an open transaction, whose writes may still roll back, the search streams the
-// rows from SQL in display order instead and stops at the sixth match.
+// rows from SQL in display order instead and stops at the sixth match; SQLite
+// leaves out first the rows that lack a letter of the query in every form.
 #include "services/global_search.h"
 
 #include "database/app_database.h"
@@ -74,10 +75,11 @@ struct SearchKind {
 
     // The rows in display order, each followed by its rowid and order key;
     // `where` narrows them further.
-    QString sql() const {
+    QString sql(const QString& where = {}) const {
         const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-        return QStringLiteral("SELECT %1, %2, %3 %4 ORDER BY %3%5, %2%5")
-            .arg(columns, rowid, key, from, direction);
+        return QStringLiteral("SELECT %1, %2, %3 %4%6 ORDER BY %3%5, %2%5")
+            .arg(columns, rowid, key, from, direction,
+                 where.isEmpty() ? QString() : QStringLiteral(" AND ") + where);
     }
     // The same rows picked by rowid, in no order: an ORDER BY would lead the
     // planner to walk the company's ordered index instead of the rowids.
@@ -372,6 +374,14 @@ class SearchRecordsRefresh {
     const std::atomic<bool>* _calledOff;
 };
 
+// The records are still being read ahead: a search then answers from the
+// tables themselves, so neither it nor the worker's queue behind it waits for
+// the reading (seconds on a large company); the rows written meanwhile are
+// still collected for the take-over.
+bool readingAhead(const GlobalSearchRecords& records) {
+    return records.build && !records.build->isDone();
+}
+
 // Takes over the records read ahead (waiting for them when still being read)
 // when they are the company's and no other connection has written since the
 // reading was asked for; the rows this handle wrote meanwhile were collected.
@@ -386,11 +396,147 @@ void adoptReadAheadRecords(SqliteConnection& connection, GlobalSearchRecords& re
         records.clearChanges();
 }
 
-// The first GlobalSearchService::kPerKind rows of the kind, streamed from SQL.
-std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, const SearchKind& kind,
-                                            const QString& tenantId, const QString& foldedQuery) {
+// The raw characters that fold to `folded` (a letter or digit of a folded
+// query), or none when the character is not one this knows every form of.
+QStringList searchRawForms(QChar folded) {
+    const char16_t u = folded.unicode();
+    if (u >= u'a' && u <= u'z') {
+        QStringList forms{QString(folded), QString(folded.toUpper())};
+        if (u == u'i')
+            forms << QString(QChar(0x0130)); // "İ" lowers to "i" and a combining dot
+        if (u == u'k')
+            forms << QString(QChar(0x212A)); // the Kelvin sign
+        return forms;
+    }
+    if (u >= u'0' && u <= u'9')
+        return {QString(folded), QString(QChar(char16_t(0x0660 + (u - u'0')))),
+                QString(QChar(char16_t(0x06F0 + (u - u'0'))))};
+    switch (u) {
+    case 0x0627:
+        return {QStringLiteral(u"ا"), QStringLiteral(u"آ"), QStringLiteral(u"أ"), QStringLiteral(u"إ"),
+                QStringLiteral(u"ٱ")};
+    case 0x0648:
+        return {QStringLiteral(u"و"), QStringLiteral(u"ؤ")};
+    case 0x064A:
+        return {QStringLiteral(u"ي"), QStringLiteral(u"ئ"), QStringLiteral(u"ى")};
+    case 0x0647:
+        return {QStringLiteral(u"ه"), QStringLiteral(u"ة")};
+    default:
+        break;
+    }
+    // The other Arabic letters fold to themselves only.
+    if (u >= 0x0621 && u <= 0x064A && u != 0x0622 && u != 0x0623 && u != 0x0624 && u != 0x0625 &&
+        u != 0x0626 && u != 0x0629 && u != 0x0640 && u != 0x0649)
+        return {QString(folded)};
+    return {};
+}
+
+// A test SQLite runs before a row is read and folded: each of the word's
+// first letters and digits (up to four) appears in one of the columns in a
+// form that folds to it. Every row the word can match passes; most rows it
+// cannot are left out unread. A number or a blob column passes whatever it
+// holds (its text here may not be the text folded). Empty: no test.
+QString searchWordTest(const QStringList& columns, QStringView word, SqlArgs& args) {
+    QStringList letters;
+    QString seen;
+    for (const QChar c : word) {
+        if (seen.contains(c) || letters.size() == 4)
+            continue;
+        seen += c;
+        const QStringList forms = searchRawForms(c);
+        if (forms.isEmpty())
+            continue;
+        QStringList inColumns;
+        for (const QString& column : columns) {
+            QStringList found{QStringLiteral("typeof(%1) IN ('real', 'blob')").arg(column)};
+            for (const QString& form : forms) {
+                found << QStringLiteral("instr(%1, ?) > 0").arg(column);
+                args.push_back(form);
+            }
+            inColumns << found.join(QStringLiteral(" OR "));
+        }
+        letters << u'(' + inColumns.join(QStringLiteral(" OR ")) + u')';
+    }
+    return letters.join(QStringLiteral(" AND "));
+}
+
+// The words' tests joined: a row passes when it may hold every word. `test`
+// gives one word's test (empty: none); a word `anyWhere` accepts can match
+// outside the columns tested (an invoice's total) and adds none.
+QString searchPrefilter(const QString& foldedQuery, const std::function<QString(QStringView, SqlArgs&)>& test,
+                        SqlArgs& args, const std::function<bool(QStringView)>& anyWhere = {}) {
+    QStringList words;
+    for (const QStringView word : QStringView(foldedQuery).tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (anyWhere && anyWhere(word))
+            continue;
+        const QString one = test(word, args);
+        if (!one.isEmpty())
+            words << one;
+    }
+    return words.isEmpty() ? QString() : u'(' + words.join(QStringLiteral(") AND (")) + u')';
+}
+
+QString searchPrefilter(const QStringList& columns, const QString& foldedQuery, SqlArgs& args,
+                        const std::function<bool(QStringView)>& anyWhere = {}) {
+    return searchPrefilter(
+        foldedQuery, [&](QStringView word, SqlArgs& into) { return searchWordTest(columns, word, into); }, args,
+        anyWhere);
+}
+
+// The columns each kind folds (searchKinds(), in its order), and the test of
+// a query on them; empty when nothing can be left out.
+QString searchKindPrefilter(size_t kind, const QString& foldedQuery, SqlArgs& args) {
+    switch (kind) {
+    case 0:
+        return searchPrefilter({QStringLiteral("name"), QStringLiteral("name_ar"), QStringLiteral("code"),
+                                QStringLiteral("phone"), QStringLiteral("mobile"), QStringLiteral("email"),
+                                QStringLiteral("tax_number")},
+                               foldedQuery, args);
+    case 1:
+        // A word may be in the product's own columns or in one of its extra barcodes.
+        return searchPrefilter(
+            foldedQuery,
+            [](QStringView word, SqlArgs& into) {
+                const QString own = searchWordTest({QStringLiteral("p.name"), QStringLiteral("p.name_ar"),
+                                                    QStringLiteral("p.code"), QStringLiteral("p.barcode"),
+                                                    QStringLiteral("p.category")},
+                                                   word, into);
+                if (own.isEmpty())
+                    return QString();
+                const QString extra = searchWordTest({QStringLiteral("b.barcode")}, word, into);
+                return QStringLiteral("(%1) OR EXISTS (SELECT 1 FROM product_barcodes b WHERE b.product_id = p.id "
+                                      "AND b.tenant_id = p.tenant_id AND %2)")
+                    .arg(own, extra);
+            },
+            args);
+    case 2:
+        // A word of digits, points and minus signs may be in the total ("150.00").
+        return searchPrefilter(
+            {QStringLiteral("i.invoice_number"), QStringLiteral("c.name"), QStringLiteral("c.name_ar"),
+             QStringLiteral("i.notes")},
+            foldedQuery, args, [](QStringView word) {
+                return std::all_of(word.begin(), word.end(),
+                                   [](QChar c) { return c.isDigit() || c == u'.' || c == u'-'; });
+            });
+    case 3:
+        return searchPrefilter({QStringLiteral("code"), QStringLiteral("name_ar"), QStringLiteral("name_en")},
+                               foldedQuery, args);
+    default:
+        return searchPrefilter({QStringLiteral("transaction_number"), QStringLiteral("reference"),
+                                QStringLiteral("description")},
+                               foldedQuery, args);
+    }
+}
+
+// The first GlobalSearchService::kPerKind rows of the kind, streamed from SQL;
+// the rows the prefilter leaves out are never read.
+std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, size_t k, const QString& tenantId,
+                                            const QString& foldedQuery) {
+    const SearchKind& kind = searchKinds()[k];
+    SqlArgs args{tenantId};
+    const QString filter = searchKindPrefilter(k, foldedQuery, args);
     std::vector<SearchResult> out;
-    connection.selectEach(kind.sql(), {tenantId}, [&](ResultRow& row) {
+    connection.selectEach(kind.sql(filter), args, [&](ResultRow& row) {
         if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), foldedQuery))
             out.push_back(kind.hit(row));
         return out.size() < size_t(GlobalSearchService::kPerKind);
@@ -447,8 +593,8 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
     if (folded.isEmpty())
         return out;
     _db.withConnection([&](SqliteConnection& connection) {
-        const bool kept = connection.inAutocommit();
         GlobalSearchRecords& records = _db.searchRecords();
+        const bool kept = connection.inAutocommit() && !readingAhead(records);
         if (kept) {
             adoptReadAheadRecords(connection, records, tenantId);
             SearchRecordsRefresh(connection, records, tenantId).run();
@@ -456,7 +602,7 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
         for (size_t k = 0; k < searchKinds().size(); ++k) {
             auto hits =
                 kept ? keptSearchMatches(connection, searchKinds()[k], records.kinds[k], tenantId, folded)
-                     : scanSearchMatches(connection, searchKinds()[k], tenantId, folded);
+                     : scanSearchMatches(connection, k, tenantId, folded);
             out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
         }
     });
@@ -472,15 +618,17 @@ std::vector<qint64> GlobalSearchService::matchingInvoiceRowids(const QString& te
     constexpr size_t kInvoices = 2; // the invoices' place among the kinds
     _db.withConnection([&](SqliteConnection& connection) {
         const SearchKind& kind = searchKinds()[kInvoices];
-        if (!connection.inAutocommit()) {
-            connection.selectEach(kind.sql(), {tenantId}, [&](ResultRow& row) {
+        GlobalSearchRecords& records = _db.searchRecords();
+        if (!connection.inAutocommit() || readingAhead(records)) {
+            SqlArgs args{tenantId};
+            const QString filter = searchKindPrefilter(kInvoices, folded, args);
+            connection.selectEach(kind.sql(filter), args, [&](ResultRow& row) {
                 if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), folded))
                     out.push_back(row.at(row.size() - 2).toInt());
                 return true;
             });
             return;
         }
-        GlobalSearchRecords& records = _db.searchRecords();
         adoptReadAheadRecords(connection, records, tenantId);
         SearchRecordsRefresh(connection, records, tenantId).run();
         const SearchFeatures wanted = searchQueryFeatures(folded);

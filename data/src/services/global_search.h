@@ -32,7 +32,9 @@ class GlobalSearchService {
     // A query that folds to nothing gives no hits and reads nothing. The first
     // search of a company on a handle takes over the records read ahead, or
     // reads and folds them all (seconds at 200,000 invoices); later ones read
-    // only the rows written since.
+    // only the rows written since. While the records are still being read
+    // ahead, a search reads the tables in display order instead, up to the
+    // hits it shows, and leaves the reading to go on.
     std::vector<SearchResult> search(const QString& tenantId, const QString& query) const;
     // Every live invoice of the company that the query finds (invoice number,
     // contact names, the total with two decimals, notes), by rowid, newest

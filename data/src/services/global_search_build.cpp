@@ -35,6 +35,11 @@ BackgroundSearchBuild::~BackgroundSearchBuild() {
     _thread.join();
 }
 
+bool BackgroundSearchBuild::isDone() {
+    std::lock_guard lock(_mutex);
+    return _done;
+}
+
 std::unique_ptr<GlobalSearchRecords> BackgroundSearchBuild::take() {
     std::unique_lock lock(_mutex);
     _finished.wait(lock, [this] { return _done; });

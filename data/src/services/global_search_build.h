@@ -42,6 +42,8 @@ class BackgroundSearchBuild {
     qint64 dataVersion() const { return _dataVersion; }
     // Waits for the reading to end; the records read, or null.
     std::unique_ptr<GlobalSearchRecords> take();
+    // The reading has ended (take() would not wait).
+    bool isDone();
 
   private:
     const QString _tenant;

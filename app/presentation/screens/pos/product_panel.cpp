@@ -179,17 +179,24 @@ void ProductPanel::followCatalogue() {
     });
     _filter->setSearchText(_search->text());
     _grid->setModels(_filter, source);
-    for (auto signal : {&ProductCatalogue::loaded, &ProductCatalogue::updated})
+    for (auto signal : {&ProductCatalogue::firstRows, &ProductCatalogue::loaded, &ProductCatalogue::updated})
         connect(_catalogue.get(), signal, this, [this] { refreshState(); });
     connect(_catalogue.get(), &ProductCatalogue::failed, this, [this] { refreshState(); });
     refreshState();
 }
 
 ProductPanel::State ProductPanel::state() const {
-    if (!_catalogue || (!_catalogue->isLoaded() && !_catalogue->error()))
+    if (!_catalogue || (!_catalogue->hasRows() && !_catalogue->error()))
         return State::loading;
     if (_catalogue->error())
         return State::failed;
+    if (!_catalogue->isLoaded()) {
+        // The first products show while the rest are read; a search or a
+        // category among them alone would leave matches out.
+        const bool filtered = !_search->text().isEmpty() || _category != QStringLiteral("all");
+        if (filtered || _grid->count() == 0)
+            return State::loading;
+    }
     return _grid->count() == 0 ? State::empty : State::products;
 }
 

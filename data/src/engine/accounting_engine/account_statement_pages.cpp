@@ -14,6 +14,7 @@
 #include "accounting_reports/account_balance.h"
 #include "database/app_database.h"
 #include "database/database_errors.h"
+#include "database/posted_totals.h"
 #include "database/shared_queries.h"
 #include "decimal_utils/rounding.h"
 #include "tables/account_types.h"
@@ -26,6 +27,10 @@ namespace {
 // Walking the entries wins while the account is on at least one line in this many.
 constexpr qint64 kEntriesFirstShare = 20;
 constexpr int kLedgerChunk = 5000;
+
+// The seconds a window's line is looked for between when the period leaves a side open.
+constexpr qint64 kEarliestSecond = -62135596800; // 0001-01-01
+constexpr qint64 kLatestSecond = 253402300799;   // 9999-12-31 23:59:59
 
 // No statement reaches this far; it stands for an open end.
 const QDateTime& farFuture() {
@@ -169,6 +174,76 @@ std::vector<StatementRow> AccountStatementPages::page(const StatementHead& head,
                         .credit = head.totalCredit,
                         .balance = last});
     return rows;
+}
+
+std::optional<StatementRow> AccountStatementPages::lineAt(const StatementHead& head, qint64 count) const {
+    const std::optional<qint64> from = head.from ? std::optional(toStoredSeconds(*head.from)) : std::nullopt;
+    const qint64 last = head.to ? toStoredSeconds(*head.to) : kLatestSecond;
+    PostedTotals& kept = _db.postedTotals();
+    // The hour of the clock by whose end `count` lines are posted. The totals
+    // are kept by hour, so a question that ends with an hour is answered from
+    // them alone: about 25 questions, none of them reads a line.
+    const auto hourOf = [](qint64 second) { return second >= 0 ? second / 3600 : -((-second + 3599) / 3600); };
+    const auto endOf = [&](qint64 hour) { return std::min(hour * 3600 + 3599, last); };
+    qint64 low = hourOf(from.value_or(kEarliestSecond));
+    qint64 high = hourOf(last);
+    bool answered = true;
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        const auto sums = kept.accountTotals(head.accountId, from, endOf(middle));
+        if (!sums) {
+            answered = false;
+            break;
+        }
+        if (sums->lines >= count)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    const qint64 start = std::max(low * 3600, from.value_or(kEarliestSecond));
+    std::optional<AccountTotals> before;
+    if (answered)
+        before = start > from.value_or(kEarliestSecond) ? kept.accountTotals(head.accountId, from, start - 1)
+                                                        : std::optional(AccountTotals{});
+    if (!before) {
+        // The totals cannot answer (a row they cannot hold): walk the lines.
+        std::optional<StatementRow> reached;
+        for (qint64 left = count; left > 0;) {
+            auto chunk = lines(head, reached, int(std::min<qint64>(left, kLedgerChunk)));
+            if (chunk.empty())
+                return std::nullopt;
+            left -= qint64(chunk.size());
+            reached = chunk.back();
+        }
+        return reached;
+    }
+    // The running balance rounds at every line, and every posted amount is in
+    // whole thousandths, so it is the opening and the sum rounded once.
+    StatementHead rest = head;
+    rest.from = QDateTime::fromSecsSinceEpoch(start);
+    if (before->lines > 0)
+        rest.opening = round3(head.opening + (head.debitNormal ? before->debit - before->credit
+                                                               : before->credit - before->debit));
+    const auto found = lines(rest, std::nullopt, int(count - before->lines));
+    if (found.empty() || before->lines + qint64(found.size()) < count)
+        return std::nullopt;
+    return found.back();
+}
+
+std::vector<StatementRow> AccountStatementPages::window(const StatementHead& head, qint64 first, int count) const {
+    if (count <= 0 || first < 0 || first >= head.rowCount())
+        return {};
+    if (first == 0)
+        return page(head, std::nullopt, count);
+    return _db.readTransaction([&] {
+        if (first == 1) {
+            auto rows = page(head, std::nullopt, count + 1);
+            rows.erase(rows.begin());
+            return rows;
+        }
+        const auto before = lineAt(head, first - 1);
+        return before ? page(head, before, count) : std::vector<StatementRow>();
+    });
 }
 
 AccountLedger AccountStatementPages::ledger(const StatementHead& head) const {

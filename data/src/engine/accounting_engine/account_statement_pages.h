@@ -80,12 +80,21 @@ class AccountStatementPages {
     // Up to `limit` rows after `after` (none: from the opening row on).
     std::vector<StatementRow> page(const StatementHead& head, const std::optional<StatementRow>& after,
                                    int limit) const;
+    // Up to `count` rows from the statement's row `first` on (0: the opening
+    // row, 1 .. lines: the lines, then the closing row), wherever it lies: the
+    // balance before the window comes from the kept totals up to the second of
+    // its first line, so the cost follows the window, not the lines before it
+    // (the lines before are walked instead only when the totals cannot answer).
+    std::vector<StatementRow> window(const StatementHead& head, qint64 first, int count) const;
     // The whole statement as the workbook takes it.
     AccountLedger ledger(const StatementHead& head) const;
 
   private:
     std::vector<StatementRow> lines(const StatementHead& head, const std::optional<StatementRow>& after,
                                     int limit) const;
+    // The period's line number `count` (from 1), with its running balance;
+    // none when the period holds fewer lines than its head said.
+    std::optional<StatementRow> lineAt(const StatementHead& head, qint64 count) const;
 
     AppDatabase& _db;
 };
