@@ -421,6 +421,14 @@ TEST_F(DebtsScreenTest, ALongReportShowsItsProgressAndACancelLeavesNothingBehind
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(openDialog("reportWaitDialog"), nullptr);
     EXPECT_GT(PdfReadBack(readFile(file)).pageCount(), 50);
+
+    // Leaving the screen while a report is made takes its card away too.
+    askForTheReport();
+    ASSERT_TRUE(waitUntil([&] { return openDialog("reportWaitDialog") != nullptr; }));
+    window->router().go(QStringLiteral("/contacts"));
+    ASSERT_TRUE(waitUntil([&] { return debts() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return openDialog("reportWaitDialog") == nullptr; }, 1000));
+    EXPECT_FALSE(waitUntil([&] { return openDialog("pdfActionsSheet") != nullptr; }, 2000));
 }
 
 } // namespace
