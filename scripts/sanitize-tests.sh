@@ -6,6 +6,7 @@
 #   scripts/sanitize-tests.sh [build folder]      (default: build-sanitize)
 #   JOBS=3 scripts/sanitize-tests.sh              (parallel compile and test jobs)
 #   GTEST_FILTER='Suite.*' scripts/sanitize-tests.sh   (a part of the tests)
+#   BUILD_ONLY=1 scripts/sanitize-tests.sh        (build, run nothing)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-"$source_dir/build-sanitize"}
@@ -13,12 +14,14 @@ jobs=${JOBS:-$(nproc)}
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAMVORIA_ASAN=ON -DTAMVORIA_UBSAN=ON -DTAMVORIA_BENCHMARKS=OFF -DTAMVORIA_WINDOWS_RUNNER=OFF
-cmake --build "$build_dir" --target quorvane_tests tamvoria_data_tests -j "$jobs"
+cmake --build "$build_dir" --target quorvane_tests tamvoria_data_tests tamvoria_core_tests -j "$jobs"
 
 # Leaks are left out: Qt, fontconfig and the platform plug-in keep caches for
 # the life of the process, which would drown the reports that matter.
+[[ -n "${BUILD_ONLY:-}" ]] && exit 0
+
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build_dir"
-ctest -j "$jobs" --output-on-failure -R '^(quorvane_tests_[0-9]+|tamvoria_data_tests)$'
+ctest -j "$jobs" --output-on-failure -R '^(quorvane_tests_[0-9]+|tamvoria_data_tests|tamvoria_core_tests)$'

@@ -7,6 +7,7 @@ set(QUORVANE_PDF_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/payslips_pdf_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_delivery_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_layout_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_progress_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_theme_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_receipt_pdf_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_report_pdf_test.cpp

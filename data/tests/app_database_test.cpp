@@ -282,11 +282,14 @@ TEST_F(DbTest, WatchQueryRerunsAfterCommitsToItsTables) {
     };
     QueryWatch<qint64> watch(*db, {QStringLiteral("app_settings")}, countSettings);
     QSignalSpy updated(&watch, &QueryWatchBase::updated);
-    ASSERT_TRUE(updated.wait(2000));
+    // The first run is the handle's first statement: it makes the file and its
+    // schema, some 3 s in a sanitizer's build. The bounds only matter when the
+    // result never comes.
+    ASSERT_TRUE(updated.wait(15000));
     EXPECT_EQ(*watch.latest(), 0);
 
     db->setSetting(QStringLiteral("a"), QStringLiteral("1"));
-    ASSERT_TRUE(updated.wait(2000));
+    ASSERT_TRUE(updated.wait(15000));
     EXPECT_EQ(*watch.latest(), 1);
 
     // A write to another table does not wake it.

@@ -16,6 +16,9 @@
 #include "presentation/widgets/common/app_dialogs.h"
 
 #include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -349,6 +352,83 @@ TEST_F(DebtsScreenTest, TheReportReadsItsOwnTypeEvenWhenItsTabWasNeverOpened) {
     const DebtsReportPdfInput empty = debtsReportInput({}, QStringLiteral("receivable"), QStringLiteral("ج.س"));
     EXPECT_TRUE(empty.debts.empty());
     EXPECT_EQ(empty.total, 0);
+}
+
+TEST_F(DebtsScreenTest, ALongReportShowsItsProgressAndACancelLeavesNothingBehind) {
+    const Contact bakri = addContact(QStringLiteral("بكري"), QStringLiteral("customer"));
+    addDebt(bakri.id, 100);
+    // Copies of that debt make a report of some seventy pages.
+    query([](AppDatabase& db) {
+        QStringList columns;
+        for (const auto& row : db.select(QStringLiteral("PRAGMA table_info(debts)")))
+            if (row.at(1).toText() != u"id")
+                columns << row.at(1).toText();
+        const QString list = columns.join(u',');
+        db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                                  "INSERT INTO debts(id, %1) SELECT lower(hex(randomblob(16))), %1 FROM debts, n")
+                       .arg(list));
+    });
+    openDebts();
+    const auto askForTheReport = [&] {
+        debts()->exportReport();
+        QWidget* ask = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (ask = openDialog("debtsReportDialog")) != nullptr; }));
+        if (ask)
+            ask->findChild<QPushButton*>(QStringLiteral("reportReceivable"))->click();
+    };
+    const auto filesLeft = [&] {
+        QStringList out;
+        QDirIterator it(pdfs.rootPath(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+        return out;
+    };
+
+    // The window keeps answering while the report is made: a timer of the UI
+    // thread never waits long for its turn.
+    QElapsedTimer sinceTick;
+    qint64 longestWait = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestWait = std::max(longestWait, sinceTick.restart());
+    });
+
+    askForTheReport();
+    QWidget* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = openDialog("reportWaitDialog")) != nullptr; }));
+    auto* bar = card->findChild<QProgressBar*>(QStringLiteral("documentProgressBar"));
+    ASSERT_NE(bar, nullptr);
+    sinceTick.start();
+    ticks.start();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() == PdfJob::kScale && bar->value() > 0; }, 20000))
+        << "the bar shows how far the document got";
+    ticks.stop();
+    EXPECT_LT(bar->value(), PdfJob::kScale);
+    EXPECT_LT(longestWait, 250) << "the UI thread was held while the document was made";
+
+    card->findChild<QPushButton*>(QStringLiteral("documentProgressCancel"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openDialog("reportWaitDialog"), nullptr) << "the card closes at once";
+    // Nothing follows a cancelled report: no actions, no error, no file.
+    EXPECT_FALSE(waitUntil([&] { return openDialog("pdfActionsSheet") != nullptr || !snackText().isEmpty(); },
+                           3000));
+    EXPECT_EQ(filesLeft(), QStringList());
+
+    // The next report runs to its end and is offered as before.
+    askForTheReport();
+    const QString file = saveOfferedPdf();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(openDialog("reportWaitDialog"), nullptr);
+    EXPECT_GT(PdfReadBack(readFile(file)).pageCount(), 50);
+
+    // Leaving the screen while a report is made takes its card away too.
+    askForTheReport();
+    ASSERT_TRUE(waitUntil([&] { return openDialog("reportWaitDialog") != nullptr; }));
+    window->router().go(QStringLiteral("/contacts"));
+    ASSERT_TRUE(waitUntil([&] { return debts() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return openDialog("reportWaitDialog") == nullptr; }, 1000));
+    EXPECT_FALSE(waitUntil([&] { return openDialog("pdfActionsSheet") != nullptr; }, 2000));
 }
 
 } // namespace

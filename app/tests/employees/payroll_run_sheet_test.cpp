@@ -367,6 +367,8 @@ TEST_F(PayrollRunSheetTest, PayslipsOneA5PagePerLineWithTheirDeductionRows) {
                 sheet = t;
         return sheet != nullptr;
     }));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == u"payslipsProgress" && w->isVisible()) << "the progress card closed";
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("savePdfButton")), Qt::LeftButton);
     const QString path =
         QDir(*pdfPlatform.downloads).filePath(QStringLiteral("TAMVORIA PDFs/payslips_PAY-2025-03.pdf"));

@@ -4,6 +4,7 @@
 #include "core/services/pdf_service/pdf_documents.h"
 
 #include "core/services/pdf_service/pdf_flow.h"
+#include "core/services/pdf_service/pdf_progress.h"
 #include "core/services/pdf_service/pdf_shared_pieces.h"
 #include "core/services/pdf_service/pdf_theme.h"
 
@@ -58,9 +59,10 @@ PdfDisplayList layoutPayslipsPdf(const std::optional<QString>& companyName,
                                  const std::vector<PayslipPdfData>& payslips) {
     using namespace payslips_pdf_detail;
     PdfDisplayList document;
-    for (const PayslipPdfData& payslip : payslips) {
+    for (size_t i = 0; i < payslips.size(); ++i) {
+        const pdf_progress::Part part(double(i) / double(payslips.size()), double(i + 1) / double(payslips.size()));
         const FlowSpec flow{
-            .setup = pdf_pages::a5(), .body = body(companyName, payslip), .tail = signatures()};
+            .setup = pdf_pages::a5(), .body = body(companyName, payslips[i]), .tail = signatures()};
         for (PdfPage& page : layoutFlow(flow))
             document.pages.push_back(std::move(page));
     }

@@ -3,6 +3,7 @@
 // (a longer page number wrapping) the body is laid out again with them.
 #include "core/services/pdf_service/pdf_flow.h"
 
+#include "core/services/pdf_service/pdf_progress.h"
 #include "core/services/pdf_service/pdf_table.h"
 
 namespace tamvoria::pdf {
@@ -35,10 +36,16 @@ class Paginator {
 
     std::vector<PdfPage> run() {
         for (const BlockPtr& block : _spec.body) {
-            if (auto t = std::dynamic_pointer_cast<const TableBlock>(block))
+            const auto t = std::dynamic_pointer_cast<const TableBlock>(block);
+            _units += t ? t->spec().rows.size() : 1;
+        }
+        for (const BlockPtr& block : _spec.body) {
+            if (auto t = std::dynamic_pointer_cast<const TableBlock>(block)) {
                 placeTable(*t);
-            else
+            } else {
                 placeBlock(*block);
+                pdf_progress::step(++_unitsDone, _units);
+            }
         }
         if (_spec.tail)
             placeTail(*_spec.tail);
@@ -91,6 +98,7 @@ class Paginator {
         size_t first = 0;
         double sliceH = headerH;
         for (size_t i = 0; i < rows.size(); ++i) {
+            pdf_progress::step(++_unitsDone, _units);
             const double h = table.rowHeight(rows[i], widths);
             if (i > first && _y + sliceH + h > contentBottom()) {
                 table.placeSlice(items(), QPointF(_left, _y), widths, first, i);
@@ -119,6 +127,9 @@ class Paginator {
     std::vector<PdfPage> _pages;
     double _y = 0.0;
     bool _pageHasContent = false;
+    // Rows of tables and other blocks of the body, for the progress.
+    size_t _units = 0;
+    size_t _unitsDone = 0;
 };
 
 void addFurniture(const FlowSpec& spec, std::vector<PdfPage>& pages) {

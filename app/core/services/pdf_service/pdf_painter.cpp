@@ -3,6 +3,7 @@
 // points, so a page size is rounded to the nearest point.
 #include "core/services/pdf_service/pdf_painter.h"
 
+#include "core/services/pdf_service/pdf_progress.h"
 #include "core/services/pdf_service/pdf_text.h"
 #include "database/database_errors.h"
 
@@ -75,6 +76,7 @@ QByteArray renderPdf(const PdfDisplayList& document) {
             throw AppException(QStringLiteral("تعذر إنشاء ملف PDF"));
         painter.setRenderHint(QPainter::Antialiasing);
         for (size_t i = 0; i < document.pages.size(); ++i) {
+            pdf_progress::step(i, document.pages.size());
             if (i > 0) {
                 writer.setPageSize(pageSizeOf(document.pages[i]));
                 writer.newPage();

@@ -17,6 +17,7 @@ set(QUORVANE_PDF_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pdf_notice_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_painter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_preview_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_shared_pieces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_table.cpp

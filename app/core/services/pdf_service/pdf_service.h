@@ -7,12 +7,14 @@
 
 #include "core/clock.h"
 #include "core/services/pdf_service/pdf_delivery_platform.h"
+#include "core/services/pdf_service/pdf_progress.h"
 #include "core/services/pdf_service/pdf_records.h"
 
 #include <QByteArray>
 #include <QFuture>
 
 #include <functional>
+#include <memory>
 
 namespace tamvoria {
 
@@ -32,6 +34,11 @@ class PdfService {
 
     // Runs a generator on a worker thread; errors travel through the future.
     static QFuture<QByteArray> inBackground(std::function<QByteArray()> generate);
+    // The same, reporting to `job` as the pages are laid out and painted; once
+    // the job is cancelled the work stops at its next row or page and the
+    // future fails with PdfCancelledError. Nothing is written anywhere.
+    static QFuture<QByteArray> inBackground(std::function<QByteArray()> generate,
+                                            std::shared_ptr<PdfJob> job);
 
     // The actions sheet over the context's screen; finishes when the sheet
     // closes, which happens as soon as an action is chosen (before it is done).

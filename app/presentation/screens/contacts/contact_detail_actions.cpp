@@ -7,7 +7,7 @@
 #include "database/app_database.h"
 #include "tables/tenants.h"
 #include "presentation/widgets/common/screen_parts.h"
-#include "presentation/widgets/common/waiting_dialog.h"
+#include "presentation/widgets/common/document_progress_dialog.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/providers.h"
@@ -35,8 +35,10 @@ class StatementJob final : public QObject {
         : QObject(screen), _context(context), _screen(screen), _contactId(std::move(contactId)) {}
 
     QFuture<void> run() {
-        QPointer<WaitingDialog> waiting = new WaitingDialog(_screen, QStringLiteral("statementWaitDialog"));
-        waiting->open();
+        auto job = std::make_shared<PdfJob>();
+        QPointer<DocumentProgressDialog> progress =
+            new DocumentProgressDialog(_screen, QStringLiteral("statementWaitDialog"), job, _context.locale);
+        progress->open();
         try {
             ProviderContainer& c = _context.container;
             AppDatabase& db = c.read(databaseProvider);
@@ -53,6 +55,8 @@ class StatementJob final : public QObject {
                 return r;
             });
             const StatementRead loaded = co_await read;
+            if (job->isCancelled())
+                throw PdfCancelledError();
             if (!loaded.contact)
                 throw AppException(QStringLiteral("جهة الاتصال غير موجودة"));
             const Contact& contact = loaded.contact->contact;
@@ -70,11 +74,11 @@ class StatementJob final : public QObject {
             input.receivableBalance = loaded.contact->receivableBalance;
             input.payableBalance = loaded.contact->payableBalance;
             QFuture<QByteArray> pdf =
-                PdfService::inBackground([input] { return PdfService::generateContactStatementPdf(input); });
+                PdfService::inBackground([input] { return PdfService::generateContactStatementPdf(input); }, job);
             const QByteArray bytes = co_await pdf;
-            if (_screen) {
-                if (waiting)
-                    waiting->finish();
+            if (progress)
+                progress->finish();
+            if (_screen && !job->isCancelled()) {
                 const PdfActionsContext actions{.screen = _screen,
                                                 .platform = holdValue(c, pdfDeliveryPlatformProvider).get(),
                                                 .locale = _context.locale};
@@ -82,9 +86,9 @@ class StatementJob final : public QObject {
                 co_await offered;
             }
         } catch (...) {
-            if (_screen) {
-                if (waiting)
-                    waiting->finish();
+            if (progress)
+                progress->finish();
+            if (_screen && !job->isCancelled()) {
                 SnackBar::show(_screen, {.text = QStringLiteral("فشل إعداد كشف الحساب: ") +
                                                  friendlyError(std::current_exception()),
                                          .tone = MessageTone::error,

@@ -10,7 +10,7 @@
 #include "presentation/screens/contacts/contact_visuals.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
-#include "presentation/widgets/common/waiting_dialog.h"
+#include "presentation/widgets/common/document_progress_dialog.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/providers.h"
@@ -56,16 +56,18 @@ class DebtsReportJob final : public QObject {
             co_return;
         }
         const QString type = chosen == 1 ? QStringLiteral("receivable") : QStringLiteral("payable");
-        QPointer<WaitingDialog> waiting = new WaitingDialog(_screen, QStringLiteral("reportWaitDialog"));
-        waiting->open();
+        auto job = std::make_shared<PdfJob>();
+        QPointer<DocumentProgressDialog> progress =
+            new DocumentProgressDialog(_screen, QStringLiteral("reportWaitDialog"), job, l);
+        progress->open();
         try {
             ProviderContainer& c = _context.container;
             QFuture<QByteArray> pdf = buildDebtsReportPdf(&c.read(databaseProvider), holdValue(c, debtRepositoryProvider),
-                                                          c.read(currentTenantIdProvider), type);
+                                                          c.read(currentTenantIdProvider), type, job);
             const QByteArray bytes = co_await pdf;
-            if (_screen) {
-                if (waiting)
-                    waiting->finish();
+            if (progress)
+                progress->finish();
+            if (_screen && !job->isCancelled()) {
                 const PdfActionsContext actions{.screen = _screen,
                                                 .platform = holdValue(c, pdfDeliveryPlatformProvider).get(),
                                                 .locale = l};
@@ -73,9 +75,9 @@ class DebtsReportJob final : public QObject {
                 co_await offered;
             }
         } catch (...) {
-            if (_screen) {
-                if (waiting)
-                    waiting->finish();
+            if (progress)
+                progress->finish();
+            if (_screen && !job->isCancelled()) {
                 SnackBar::show(_screen,
                                {.text = AppText::of(_context.locale, QStringLiteral("فشل في إنشاء PDF: ")) +
                                         friendlyError(std::current_exception()),
@@ -115,7 +117,8 @@ QString debtsReportFileName(const QString& type) {
 }
 
 QFuture<QByteArray> buildDebtsReportPdf(AppDatabase* db, std::shared_ptr<DebtRepository> debts,
-                                        std::optional<QString> tenantId, QString type) {
+                                        std::optional<QString> tenantId, QString type,
+                                        std::shared_ptr<PdfJob> job) {
     using Input = std::shared_ptr<DebtsReportPdfInput>;
     QFuture<Input> read = db->run([db, debts, tenantId, type] {
         const QString symbol = currencyFor(readCompanyCurrency(*db)).symbol;
@@ -124,11 +127,13 @@ QFuture<QByteArray> buildDebtsReportPdf(AppDatabase* db, std::shared_ptr<DebtRep
     });
     Input input = co_await read;
     read = QFuture<Input>(); // the rows are the layout's alone from here
-    QFuture<QByteArray> pdf = PdfService::inBackground([input = std::move(input)]() mutable {
-        const QByteArray bytes = PdfService::generateDebtsReportPdf(*input);
-        input.reset(); // freed on the pool's thread, not the UI's
-        return bytes;
-    });
+    QFuture<QByteArray> pdf = PdfService::inBackground(
+        [input = std::move(input)]() mutable {
+            // Freed on the pool's thread, not the UI's, also when the report is cancelled.
+            const Input rows = std::exchange(input, nullptr);
+            return PdfService::generateDebtsReportPdf(*rows);
+        },
+        job);
     const QByteArray bytes = co_await pdf;
     co_return bytes;
 }

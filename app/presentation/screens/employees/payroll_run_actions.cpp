@@ -9,6 +9,7 @@
 #include "database/app_database.h"
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
+#include "presentation/widgets/common/document_progress_dialog.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/workbook_share.h"
 #include "providers/pdf_delivery_provider.h"
@@ -130,9 +131,20 @@ void PayrollRunDetailScreen::payslips() {
     auto db = holdValue(_container, databaseProvider);
     const std::vector<PayslipPdfData> slips = payrollPayslips(*_view, _currency);
     const QString fileName = payslipsFileName(_view->run.runNumber);
+    // A run of many employees takes a while: the card follows it and can call it off.
+    auto job = std::make_shared<PdfJob>();
+    QPointer<DocumentProgressDialog> progress =
+        new DocumentProgressDialog(this, QStringLiteral("payslipsProgress"), job, _locale);
+    progress->open();
+    const auto fail = [this, progress, job](const std::exception_ptr& error) {
+        if (progress)
+            progress->finish();
+        if (!job->isCancelled())
+            showEmployeesError(this, friendlyError(error));
+    };
     db->run([db] {
           return db->getCurrentTenant();
-      }).then(this, [this, slips, fileName](QFuture<std::optional<Tenant>> read) {
+      }).then(this, [this, slips, fileName, job, progress, fail](QFuture<std::optional<Tenant>> read) {
         std::optional<QString> company;
         try {
             if (const auto tenant = future_coro::resultOf(read)) {
@@ -143,24 +155,29 @@ void PayrollRunDetailScreen::payslips() {
                     company = tenant->companyName;
             }
         } catch (...) {
-            showEmployeesError(this, friendlyError(std::current_exception()));
+            fail(std::current_exception());
             return;
         }
-        PdfService::inBackground([company, slips] {
-            return PdfService::generatePayslipsPdf(company, slips);
-        }).then(this, [this, fileName](QFuture<QByteArray> made) {
-            QByteArray bytes;
-            try {
-                bytes = future_coro::resultOf(made);
-            } catch (...) {
-                showEmployeesError(this, friendlyError(std::current_exception()));
-                return;
-            }
-            PdfService::showPdfActions({.screen = this,
-                                        .platform = &_container.read(pdfDeliveryPlatformProvider),
-                                        .clock = &_container.read(clockProvider)},
-                                       fileName, bytes);
-        });
+        PdfService::inBackground([company, slips] { return PdfService::generatePayslipsPdf(company, slips); },
+                                 job)
+            .then(this, [this, fileName, job, progress, fail](QFuture<QByteArray> made) {
+                QByteArray bytes;
+                try {
+                    bytes = future_coro::resultOf(made);
+                } catch (...) {
+                    fail(std::current_exception());
+                    return;
+                }
+                if (progress)
+                    progress->finish();
+                if (job->isCancelled())
+                    return;
+                PdfService::showPdfActions({.screen = this,
+                                            .platform = &_container.read(pdfDeliveryPlatformProvider),
+                                            .clock = &_container.read(clockProvider),
+                                            .locale = _locale},
+                                           fileName, bytes);
+            });
     });
 }
 

@@ -7,6 +7,7 @@ set(QUORVANE_COMMON_WIDGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/segmented_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/swipe_pages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/date_picker_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/document_progress_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/waiting_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../../../providers/platform_providers.cpp
 )
