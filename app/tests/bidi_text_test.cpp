@@ -3,6 +3,16 @@
 // brackets with it.
 #include "core/utils/bidi_text.h"
 
+#include "core/theme/typed_text_direction.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +40,55 @@ TEST(BidiTextTest, AStoredTextHasEachLeftToRightStretchIsolated) {
          QStringLiteral("فاتورة ") + iso("INV-2026-0042") + QStringLiteral(" للعميل ") + iso("(VEN0001)")},
         {"الفرق -3 حبة", QStringLiteral("الفرق ") + iso("-3") + QStringLiteral(" حبة")},
         {"ملف .tamvoria", QStringLiteral("ملف ") + iso(".tamvoria")},
+        // A bracket opened before the digits and closed after Arabic words is the sentence's.
+        {"رمز PIN (4-6 أرقام)",
+         QStringLiteral("رمز ") + iso("PIN") + QStringLiteral(" (") + iso("4-6") + QStringLiteral(" أرقام)")},
+        {"الكمية (-3 حبة)", QStringLiteral("الكمية (") + iso("-3") + QStringLiteral(" حبة)")},
         {"بيع نقدي", QStringLiteral("بيع نقدي")},
         {"", QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(isolatedLtrRuns(QString::fromUtf8(c.stored)), c.shown);
+    }
+}
+
+// A multi-line field runs in the direction of what is typed into it, in
+// either interface language, and goes back to the screen's when emptied.
+TEST(TypedTextDirectionTest, ANotesFieldFollowsTheFirstLetterTyped) {
+    TypedTextDirection::install();
+    const struct {
+        Qt::LayoutDirection screen;
+        const char* typed;
+        Qt::LayoutDirection expected;
+    } cases[] = {
+        {Qt::LeftToRight, "ملاحظة 12", Qt::RightToLeft}, {Qt::RightToLeft, "ملاحظة 12", Qt::RightToLeft},
+        {Qt::RightToLeft, "Note 12", Qt::LeftToRight},   {Qt::LeftToRight, "Note 12", Qt::LeftToRight},
+        // Digits and signs have no direction of their own: the screen's.
+        {Qt::RightToLeft, "12 - 3", Qt::RightToLeft},    {Qt::LeftToRight, "(12) كيس", Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.screen == Qt::RightToLeft ? " on an Arabic screen" : " on an English screen"));
+        QWidget screen;
+        screen.setLayoutDirection(c.screen);
+        auto* notes = new QPlainTextEdit(&screen);
+        screen.show();
+        notes->setFocus();
+        QApplication::processEvents();
+        // Key by key, as typing sends it (Arabic letters have no key code).
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(notes, &press);
+        }
+        QApplication::processEvents();
+        const QTextDocument* document = notes->document();
+        EXPECT_EQ(document->toPlainText(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(document->defaultTextOption().textDirection(), c.expected);
+        EXPECT_EQ(document->firstBlock().layout()->textOption().textDirection(), c.expected);
+        notes->selectAll();
+        QTest::keyClick(notes, Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(document->defaultTextOption().textDirection(), c.screen) << "emptied";
     }
 }
 

@@ -44,8 +44,17 @@ class FormTabOrderTest : public ProductScreensTest {
         return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
     }
 
-    // Tab from the form's first field until the focus leaves the form or comes back.
-    std::vector<QWidget*> walkTab(QWidget* form, const std::function<void(QWidget*, int)>& onEach = {}) {
+    // One stop of a walk, where it stood when the focus was in it (a table's
+    // cell editor is gone once Tab leaves it).
+    struct Stop {
+        QWidget* widget;
+        QString name;
+        QRect place;
+    };
+
+    // Tab from the form's first field (in the order its layouts read) until
+    // the focus leaves the form or comes back to where it started.
+    std::vector<Stop> walkTab(QWidget* form, const std::function<void(QWidget*, int)>& onEach = {}) {
         std::vector<QWidget*> fields;
         for (QWidget* w : form->findChildren<QWidget*>())
             if (isField(w) && reachable(w))
@@ -53,22 +62,38 @@ class FormTabOrderTest : public ProductScreensTest {
         EXPECT_FALSE(fields.empty());
         if (fields.empty())
             return {};
-        const bool rtl = form->layoutDirection() == Qt::RightToLeft;
-        QWidget* first = *std::min_element(fields.begin(), fields.end(), [&](QWidget* a, QWidget* b) {
-            const QRect ra = placeOf(a), rb = placeOf(b);
-            if (ra.top() != rb.top())
-                return ra.top() < rb.top();
-            return rtl ? ra.right() > rb.right() : ra.left() < rb.left();
-        });
+        QWidget* first = nullptr;
+        for (QWidget* stop : tabStopsInLayoutOrder(form))
+            if (reachable(stop) && (isField(stop) || std::any_of(fields.begin(), fields.end(), [&](QWidget* f) {
+                                        return stop->isAncestorOf(f);
+                                    }))) {
+                first = stop;
+                break;
+            }
+        if (!first) {
+            ADD_FAILURE() << "no field among the form's stops";
+            return {};
+        }
+        // The keys go where a user's would: to the active window.
+        form->window()->activateWindow();
+        QApplication::setActiveWindow(form->window());
         first->setFocus(Qt::TabFocusReason);
         settle();
-        std::vector<QWidget*> walk{first};
-        if (onEach)
-            onEach(first, 0);
+        std::vector<Stop> walk;
+        const auto visit = [&](QWidget* w) {
+            walk.push_back({w, w->objectName(), placeOf(w)});
+            if (onEach)
+                onEach(w, int(walk.size()) - 1);
+        };
+        if (QApplication::focusWidget() != first) {
+            ADD_FAILURE() << "the first field does not take the focus: " << first->objectName().toStdString();
+            return {};
+        }
+        visit(first);
         for (int i = 0; i < 200; ++i) {
             QWidget* at = QApplication::focusWidget();
             if (!at) {
-                ADD_FAILURE() << "Tab lost the focus after " << walk.back()->objectName().toStdString();
+                ADD_FAILURE() << "Tab lost the focus after " << walk.back().name.toStdString();
                 break;
             }
             QTest::keyClick(at, Qt::Key_Tab);
@@ -80,32 +105,37 @@ class FormTabOrderTest : public ProductScreensTest {
             }
             if (!next || next == first || !form->isAncestorOf(next))
                 break;
-            walk.push_back(next);
-            if (onEach)
-                onEach(next, int(walk.size()) - 1);
+            visit(next);
         }
         // Every field is reached.
         for (QWidget* f : fields)
-            EXPECT_NE(std::find(walk.begin(), walk.end(), f), walk.end())
+            EXPECT_TRUE(std::any_of(walk.begin(), walk.end(), [&](const Stop& s) { return s.widget == f; }))
                 << "Tab never reaches " << f->objectName().toStdString();
         return walk;
     }
 
-    // Each step goes down to a later line, or along the same line in the reading direction.
-    static void expectReadingOrder(const std::vector<QWidget*>& walk, bool rtl) {
+    // Each step goes down to a later line, along the same line in the reading
+    // direction, or up to the top of the next column in the reading direction
+    // (a card beside the one just read), never above a stop already passed.
+    static void expectReadingOrder(const std::vector<Stop>& walk, bool rtl) {
         for (size_t i = 1; i < walk.size(); ++i) {
-            const QRect a = placeOf(walk[i - 1]), b = placeOf(walk[i]);
+            const QRect a = walk[i - 1].place, b = walk[i].place;
             const bool sameLine = b.top() < a.bottom() && a.top() < b.bottom();
             const bool along = rtl ? b.center().x() < a.center().x() : b.center().x() > a.center().x();
             const bool down = b.top() >= a.bottom() - 4 || (!sameLine && b.top() > a.top());
-            EXPECT_TRUE(down || (sameLine && along))
-                << "Tab goes back from " << walk[i - 1]->objectName().toStdString() << " " << a.x() << ","
-                << a.y() << " to " << walk[i]->objectName().toStdString() << " " << b.x() << "," << b.y();
+            const bool besideAll = (rtl ? b.right() < a.left() : b.left() > a.right()) &&
+                                   std::none_of(walk.begin(), walk.begin() + long(i), [&](const Stop& s) {
+                                       return s.place.top() > b.top() && s.place.left() < b.right() &&
+                                              b.left() < s.place.right();
+                                   });
+            EXPECT_TRUE(down || (sameLine && along) || besideAll)
+                << "Tab goes back from " << walk[i - 1].name.toStdString() << " " << a.x() << "," << a.y()
+                << " to " << walk[i].name.toStdString() << " " << b.x() << "," << b.y();
         }
     }
 };
 
-TEST_F(FormTabOrderTest, DISABLED_TabFollowsTheLayoutThroughEveryFieldOfEachForm) {
+TEST_F(FormTabOrderTest, TabFollowsTheLayoutThroughEveryFieldOfEachForm) {
     const char* forms[] = {"/products/new",     "/contacts/new",  "/invoices/new",
                            "/transactions/new", "/employees/new", "/settings/company"};
     for (const bool arabic : {true, false}) {
@@ -123,16 +153,18 @@ TEST_F(FormTabOrderTest, DISABLED_TabFollowsTheLayoutThroughEveryFieldOfEachForm
     }
 }
 
-TEST_F(FormTabOrderTest, DISABLED_WhatIsTypedWhileTabbingThroughTheProductFormIsSaved) {
+TEST_F(FormTabOrderTest, WhatIsTypedWhileTabbingThroughTheProductFormIsSaved) {
     ProductFormScreen* form = openForm(QStringLiteral("/products/new"), BusinessType::supermarket);
     ASSERT_NE(form, nullptr);
     click(QStringLiteral("addUnitButton"));
-    // Every empty one-line field gets its own number, typed key by key.
+    // Every one-line field gets its own number, typed key by key; what a field
+    // held is selected as Tab enters it, so the typing replaces it.
     std::map<QString, QString> typed;
     walkTab(form, [&](QWidget* w, int i) {
         auto* line = qobject_cast<QLineEdit*>(w);
-        if (!line || !line->text().isEmpty() || line->isReadOnly() || line->objectName().isEmpty())
+        if (!line || line->isReadOnly() || line->objectName().isEmpty())
             return;
+        EXPECT_EQ(line->selectedText(), line->text()) << line->objectName().toStdString();
         const QString text = QString::number(100 + i);
         QTest::keyClicks(line, text);
         typed[line->objectName()] = text;

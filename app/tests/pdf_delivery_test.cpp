@@ -8,6 +8,7 @@
 #include "core/services/pdf_service/qt_pdf_delivery_platform.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/app_errors.h"
+#include "core/utils/bidi_text.h"
 #include "pdf_sample_documents.h"
 #include "pdf_test_support.h"
 
@@ -79,7 +80,7 @@ TEST_F(PdfDeliveryTest, SaveWritesIntoTheDownloadsFolderAndOffersToOpen) {
     EXPECT_EQ(fileBytes(path), QByteArray("second")) << "the second save replaces the first";
 
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[1].text, QStringLiteral("تم حفظ الملف في ") + QDir::toNativeSeparators(savedFolder()));
+    EXPECT_EQ(notices[1].text, QStringLiteral("تم حفظ الملف في ") + ltrIsolated(QDir::toNativeSeparators(savedFolder())));
     EXPECT_FALSE(notices[1].isError);
     EXPECT_FALSE(notices[1].staysOpen) << "the saved-file message closes by itself";
     EXPECT_EQ(notices[1].actionLabel, QStringLiteral("فتح"));

@@ -60,7 +60,7 @@ class ShiftSheetTest : public PosTest {
     }
     static QString text(ShiftSheet* sheet, const char* name) {
         auto* l = sheet->findChild<QLabel*>(QString::fromLatin1(name));
-        return l ? l->text().remove(QChar(0x202A)).remove(QChar(0x202C)) : QString();
+        return l ? l->text().remove(QChar(0x2066)).remove(QChar(0x2069)) : QString();
     }
     static void press(QWidget* in, const char* button) {
         auto* b = in->findChild<QPushButton*>(QString::fromLatin1(button));

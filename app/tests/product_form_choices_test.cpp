@@ -65,22 +65,22 @@ TEST_F(ProductFormChoicesTest, APharmacyProductNamesItsUnitsInItsTexts) {
 }
 
 TEST_F(ProductFormChoicesTest, TheFormShowsOneTitleAndOneSaveAtEveryWidth) {
-    for (const int width : {1440, 1280, 900, 420}) {
-        SCOPED_TRACE(width);
-        ProductFormScreen* form =
-            openForm(QStringLiteral("/products/new"), BusinessType::general, QLocale(QLocale::Arabic), width);
-        ASSERT_NE(form, nullptr);
+    const Product rice = [&] {
+        AllowDatabaseOnUiThread seeding;
+        return c().read(productRepositoryProvider)
+            .createProduct(NewProduct{.name = QStringLiteral("Rice 1kg"), .tenantId = QStringLiteral("t1"),
+                                      .unitPrice = 2.5});
+    }();
+    // Titles and save buttons a person sees in the window around the form.
+    const auto expectOneTitleAndOneSave = [&](const QString& title) {
         QTest::qWait(20);
         settle();
-        // Titles and save buttons a person sees in the window around the form.
         int titles = 0, saves = 0;
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisible())
                 continue;
             const QString name = w->objectName();
-            if (auto* label = qobject_cast<QLabel*>(w);
-                label && (label->text().contains(QStringLiteral("إضافة صنف")) ||
-                          label->text().contains(QStringLiteral("إضافة خدمة"))))
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->text().startsWith(title))
                 ++titles;
             if (auto* button = qobject_cast<QAbstractButton*>(w);
                 button && (name.contains(QStringLiteral("save"), Qt::CaseInsensitive) ||
@@ -90,9 +90,31 @@ TEST_F(ProductFormChoicesTest, TheFormShowsOneTitleAndOneSaveAtEveryWidth) {
         }
         EXPECT_EQ(titles, 1);
         EXPECT_EQ(saves, 1);
-        shoot(QStringLiteral("product_form_title_%1").arg(width));
-        window.reset();
-        settle();
+    };
+    for (const int width : {1440, 1280, 900, 420}) {
+        // A new item from the list, and an item edited from its detail page.
+        for (const QString& route : {QStringLiteral("/products/new"), QStringLiteral("/products/") + rice.id}) {
+            SCOPED_TRACE(route.toStdString() + " at " + std::to_string(width));
+            const bool edit = route != QStringLiteral("/products/new");
+            QWidget* shown = openAt(route, BusinessType::general, QLocale(QLocale::Arabic), width);
+            ASSERT_NE(shown, nullptr);
+            if (edit) {
+                window->router().push(QStringLiteral("/products/") + rice.id + QStringLiteral("/edit"));
+                settle();
+            }
+            auto* form = qobject_cast<ProductFormScreen*>(page());
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return form->isLoaded(); }));
+            const QString title = edit ? QStringLiteral("تعديل") : QStringLiteral("إضافة ");
+            expectOneTitleAndOneSave(title);
+            // The window made narrow or wide under the form: still one of each.
+            window->resize(width < 1200 ? 1440 : 420, 860);
+            expectOneTitleAndOneSave(title);
+            if (!edit)
+                shoot(QStringLiteral("product_form_title_%1").arg(width));
+            window.reset();
+            settle();
+        }
     }
 }
 

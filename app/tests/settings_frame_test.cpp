@@ -5,6 +5,7 @@
 // a dialog that stays up and painted while the work runs off the UI thread).
 #include "core/services/backup_trace_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/screens/settings/settings_blocking_dialog.h"
 #include "presentation/screens/settings/settings_sidebar.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -264,7 +265,7 @@ TEST_F(SettingsBlockingTest, AFailureIsTracedShownForTwelveSecondsAndItsPathCopi
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->tone(), MessageTone::error);
     EXPECT_EQ(bar->durationMs(), 12000);
-    EXPECT_EQ(bar->text(), QStringLiteral("حدث خطأ: الملف تالف\nتم حفظ التفاصيل في: ") + path);
+    EXPECT_EQ(bar->text(), QStringLiteral("حدث خطأ: الملف تالف\nتم حفظ التفاصيل في: ") + ltrIsolated(path));
     ASSERT_NE(bar->actionButton(), nullptr);
     EXPECT_EQ(bar->actionButton()->text(), QStringLiteral("نسخ المسار"));
     click(bar->actionButton());

@@ -2,6 +2,7 @@
 // menu, the chip group, and the date picker seam with its calendar dialogs
 // and recording fake.
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/date_picker_dialog.h"
@@ -204,28 +205,37 @@ TEST(DialogBackdropTest, ShowsWithItsDialogAndGoesWhenTheOpenDialogIsDestroyed) 
     }
 }
 
+// How a sheet or a dialog is asked to close, and whether a write holds it.
+struct CloseCase {
+    const char* name;
+    bool held;
+    bool escape; // else a press on the window behind
+};
+constexpr CloseCase kCloseCases[] = {
+    {"press outside", false, false},
+    {"escape", false, true},
+    {"press outside while writing", true, false},
+    {"escape while writing", true, true},
+};
+
+// A button on the window behind that counts the presses reaching it.
+QPushButton* buttonBehind(Host& host, int& presses) {
+    auto* behind = new QPushButton(QStringLiteral("behind"), &host.window);
+    behind->setGeometry(0, 0, 200, 40);
+    behind->show();
+    QObject::connect(behind, &QPushButton::pressed, [&presses] { ++presses; });
+    return behind;
+}
+
 // A working sheet over a window: a press on the dimmed window closes it
 // without reaching what is behind, as Escape does, unless a write holds it
 // open; then it stays, and still nothing behind is reached. It survives a
 // brief deactivation of the application, as the menu does.
 TEST(BottomSheetTest, AWorkingSheetClosesOnEscapeOrAPressOutsideUnlessAWriteHoldsIt) {
-    const struct {
-        const char* name;
-        bool held;
-        bool escape; // else a press on the window behind
-    } cases[] = {
-        {"press outside", false, false},
-        {"escape", false, true},
-        {"press outside while writing", true, false},
-        {"escape while writing", true, true},
-    };
-    for (const auto& k : cases) {
+    for (const CloseCase& k : kCloseCases) {
         Host host(true, 420);
-        auto* behind = new QPushButton(QStringLiteral("behind"), &host.window);
-        behind->setGeometry(0, 0, 200, 40);
-        behind->show();
         int pressesBehind = 0;
-        QObject::connect(behind, &QPushButton::pressed, [&] { ++pressesBehind; });
+        QPushButton* behind = buttonBehind(host, pressesBehind);
         QPointer<BottomSheet> sheet = new BottomSheet(&host.window, QStringLiteral("workSheet"), {});
         auto* field = new QLineEdit(sheet);
         sheet->body()->addWidget(field);
@@ -252,6 +262,41 @@ TEST(BottomSheetTest, AWorkingSheetClosesOnEscapeOrAPressOutsideUnlessAWriteHold
         if (sheet) {
             sheet->setHeldOpen(false);
             sheet->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// A centred dialog of the application's one base closes on a press outside it,
+// as a sheet does, unless a write holds it; the press goes to the window
+// system's window, as a user's does (a modal dialog's window never gets it).
+TEST(AppDialogTest, APressOutsideClosesItUnlessAWriteHoldsIt) {
+    for (const CloseCase& k : kCloseCases) {
+        Host host(true, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+        int pressesBehind = 0;
+        buttonBehind(host, pressesBehind);
+        QPointer<AppDialog> dialog =
+            new AppDialog(&host.window, QStringLiteral("askDialog"), QStringLiteral("حذف"), QStringLiteral("متأكد؟"));
+        dialog->addButton(QStringLiteral("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
+        QFuture<int> answer = dialogAnswer(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog)) << k.name;
+        dialog->setDismissible(!k.held);
+        if (k.escape) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {}, QPoint(100, 20));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(bool(dialog), k.held) << k.name;
+        EXPECT_EQ(answer.isFinished(), !k.held) << k.name;
+        if (!k.held && answer.isFinished() && answer.resultCount() > 0)
+            EXPECT_EQ(answer.result(), int(QDialog::Rejected)) << k.name;
+        EXPECT_EQ(pressesBehind, 0) << k.name << ": the press reached the window behind";
+        if (dialog) {
+            dialog->setDismissible(true);
+            dialog->reject();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }

@@ -1,6 +1,8 @@
 // Unicode isolates around text of the other direction.
 #include "core/utils/bidi_text.h"
 
+#include <vector>
+
 namespace tamvoria {
 
 namespace {
@@ -23,6 +25,18 @@ bool leads(QChar c) {
 bool closes(QChar c) {
     return c == u')' || c == u']' || c == u'%';
 }
+// Where the first bracket opened in text[from, to) and not closed there
+// stands; -1 when every one is closed.
+qsizetype unclosedBracket(const QString& text, qsizetype from, qsizetype to) {
+    std::vector<qsizetype> open;
+    for (qsizetype k = from; k < to; ++k) {
+        if (text[k] == u'(' || text[k] == u'[')
+            open.push_back(k);
+        else if ((text[k] == u')' || text[k] == u']') && !open.empty())
+            open.pop_back();
+    }
+    return open.empty() ? -1 : open.front();
+}
 
 } // namespace
 
@@ -38,6 +52,7 @@ QString isolatedLtrRuns(const QString& text) {
     QString out;
     out.reserve(text.size() + 8);
     qsizetype i = 0;
+    qsizetype floor = 0; // a bracket left to the sentence is not taken in again
     while (i < text.size()) {
         if (!startsLtr(text[i])) {
             out += text[i++];
@@ -45,7 +60,7 @@ QString isolatedLtrRuns(const QString& text) {
         }
         // The run's start takes in the signs and brackets just before it.
         qsizetype start = i;
-        while (start > 0 && leads(text[start - 1]) && out.endsWith(text[start - 1])) {
+        while (start > floor && leads(text[start - 1]) && out.endsWith(text[start - 1])) {
             out.chop(1);
             --start;
         }
@@ -56,6 +71,19 @@ QString isolatedLtrRuns(const QString& text) {
             if (startsLtr(text[j]) || (closes(text[j]) && end > start))
                 end = j + 1;
             ++j;
+        }
+        // A bracket opened in the run and closed only in the text around it
+        // ("PIN (4-6 أرقام)") belongs to that text: the run stops before it,
+        // or, when it leads the run, leaves it out.
+        if (const qsizetype open = unclosedBracket(text, start, end); open >= 0) {
+            if (open == start) {
+                out += text[start];
+                i = floor = start + 1;
+                continue;
+            }
+            end = open;
+            while (end > start && text[end - 1].isSpace())
+                --end;
         }
         out += ltrIsolated(text.mid(start, end - start));
         i = end;

@@ -3,10 +3,74 @@
 #include "core/widgets/outside_press_dismissal.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace tamvoria {
+
+namespace {
+
+// Marks a dialog that stands in for a modal one: a press in it is not one
+// outside a sheet it was opened beside.
+constexpr const char* kStandsInForModal = "_tamvoriaStandsInForModal";
+
+bool standsInForModal(const QWidget* window) {
+    return window && window->property(kStandsInForModal).toBool();
+}
+
+// Keeps a dismissible dialog unmodal and in front of its window.
+class ModalStandIn final : public QObject {
+  public:
+    ModalStandIn(QDialog* dialog, std::function<bool()> held)
+        : QObject(dialog), _dialog(dialog), _held(std::move(held)) {
+        dialog->setProperty(kStandsInForModal, true);
+        dialog->installEventFilter(this);
+        new OutsidePressDismissal(dialog, [this] {
+            if (_held && _held())
+                takeFront();
+            else
+                _dialog->reject();
+        });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _dialog && event->type() == QEvent::Show) {
+            // open() made it modal; the window is not shown natively yet, so
+            // the change holds for this showing.
+            if (_dialog->windowModality() != Qt::NonModal)
+                _dialog->setWindowModality(Qt::NonModal);
+            QWidget* window = _dialog->parentWidget() ? _dialog->parentWidget()->window() : nullptr;
+            if (window != _window) {
+                if (_window)
+                    _window->removeEventFilter(this);
+                _window = window;
+                if (_window)
+                    _window->installEventFilter(this);
+            }
+        } else if (watched == _window && event->type() == QEvent::WindowActivate && _dialog->isVisible()) {
+            // The window behind never takes the keys while the dialog is over it.
+            QMetaObject::invokeMethod(this, &ModalStandIn::takeFront, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    void takeFront() {
+        if (!_dialog->isVisible())
+            return;
+        _dialog->raise();
+        _dialog->activateWindow();
+    }
+
+    QDialog* _dialog;
+    std::function<bool()> _held;
+    QPointer<QWidget> _window;
+};
+
+} // namespace
 
 OutsidePressDismissal::OutsidePressDismissal(QWidget* sheet, std::function<void()> dismiss)
     : QObject(sheet), _sheet(sheet), _dismiss(std::move(dismiss)) {
@@ -50,6 +114,21 @@ bool OutsidePressDismissal::underModal() const {
     return true;
 }
 
+bool OutsidePressDismissal::inAnotherStandIn(const QWidget* widget) const {
+    // A dialog standing in for a modal one, opened beside the sheet or over
+    // it (not one the sheet was opened from), has the press as a modal one would.
+    const auto under = [this](const QWidget* w) {
+        for (const QWidget* p = _sheet->parentWidget(); p; p = p->parentWidget())
+            if (p == w)
+                return true;
+        return false;
+    };
+    for (const QWidget* w = widget->window(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w != _sheet && standsInForModal(w) && w->isVisible() && !under(w))
+            return true;
+    return false;
+}
+
 bool OutsidePressDismissal::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
@@ -63,7 +142,7 @@ bool OutsidePressDismissal::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (_watching && watched->isWidgetType() && !inside(static_cast<QWidget*>(watched)) &&
-            !underModal()) {
+            !underModal() && !inAnotherStandIn(static_cast<QWidget*>(watched))) {
             // Dismissing may delete the sheet and this filter with it.
             const auto dismiss = _dismiss;
             if (dismiss)
@@ -75,6 +154,10 @@ bool OutsidePressDismissal::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void dismissOnPressOutside(QDialog* dialog, std::function<bool()> held) {
+    new ModalStandIn(dialog, std::move(held));
 }
 
 } // namespace tamvoria

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace tamvoria {
@@ -35,10 +36,18 @@ class OutsidePressDismissal final : public QObject {
   private:
     void watch(bool on);
     bool underModal() const;
+    bool inAnotherStandIn(const QWidget* widget) const;
 
     QWidget* _sheet;
     std::function<void()> _dismiss;
     bool _watching = false;
 };
+
+// A centred dialog that a press outside closes, as a sheet does: it is shown
+// without modality (a modal dialog's window behind never sees the press; the
+// dimming over that window and this check stand in for it), a press outside
+// rejects it unless `held` says a write holds it, and then, as when its window
+// is activated while it shows, it comes back to the front.
+void dismissOnPressOutside(QDialog* dialog, std::function<bool()> held = {});
 
 } // namespace tamvoria

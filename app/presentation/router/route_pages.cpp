@@ -4,6 +4,7 @@
 #include "presentation/router/route_pages.h"
 
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/screens/accounts/accounts_routes.h"
 #include "presentation/screens/company/company_settings_screen.h"
 #include "presentation/screens/contacts/contact_detail_screen.h"
@@ -221,11 +222,6 @@ QString pick(const QLocale& locale, const char* ar, const char* en) {
     return QString::fromUtf8(isEnglish(locale) ? en : ar);
 }
 
-// Paths, names and ids read left to right inside Arabic text too.
-QString leftToRight(const QString& text) {
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 // A label of left-to-right text set to the page's leading side, next to its caption.
 QLabel* leading(QLabel* label, const QLocale& locale) {
     label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
@@ -287,16 +283,16 @@ QWidget* pendingPage(const ScreenRequest& request, const RouteState& state, cons
     form->setLabelAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     form->setHorizontalSpacing(16);
     form->addRow(pick(locale, "المسار", "Route"),
-                 leading(label(leftToRight(state.name), QStringLiteral("routeNameLabel"), card), locale));
+                 leading(label(ltrIsolated(state.name), QStringLiteral("routeNameLabel"), card), locale));
     form->addRow(
         pick(locale, "الموقع", "Location"),
-        leading(label(leftToRight(state.location), QStringLiteral("routeLocationLabel"), card), locale));
+        leading(label(ltrIsolated(state.location), QStringLiteral("routeLocationLabel"), card), locale));
     form->addRow(
         pick(locale, "الشاشة", "Screen"),
-        leading(label(leftToRight(request.screen), QStringLiteral("routeScreenLabel"), card), locale));
+        leading(label(ltrIsolated(request.screen), QStringLiteral("routeScreenLabel"), card), locale));
     QStringList args;
     for (const auto& a : request.arguments)
-        args << leftToRight(a.name + QStringLiteral(" = ") + argumentText(a.value));
+        args << ltrIsolated(a.name + QStringLiteral(" = ") + argumentText(a.value));
     form->addRow(pick(locale, "الوسائط", "Arguments"),
                  leading(label(args.isEmpty() ? pick(locale, "لا شيء", "None") : args.join(u'\n'),
                                QStringLiteral("routeArgumentsLabel"), card),
@@ -327,7 +323,7 @@ QWidget* errorPage(const RouteError& error, AppRouter& router, const QLocale& lo
     }
     layout->addWidget(label(message, QStringLiteral("routeErrorMessage"), card));
     layout->addWidget(
-        leading(label(leftToRight(error.location), QStringLiteral("routeErrorLocation"), card), locale));
+        leading(label(ltrIsolated(error.location), QStringLiteral("routeErrorLocation"), card), locale));
     auto* home = new QPushButton(pick(locale, "الرئيسية", "Home"), card);
     home->setObjectName(QStringLiteral("routeErrorHomeButton"));
     home->setProperty("variant", QStringLiteral("filled"));

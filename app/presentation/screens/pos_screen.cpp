@@ -5,6 +5,7 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/page_stack_sizing.h"
@@ -395,7 +396,7 @@ void PosScreen::refreshSummaryBar() {
     const PosCartState& state = _cart.state();
     _summaryBar->setVisible(!state.isEmpty());
     _summaryCount->setText(formatDisplayNumber(state.itemCount()));
-    _summaryTotal->setText(pos::ltrText(formatMoney(_currency, state.grandTotal()) + u' ' + _currency));
+    _summaryTotal->setText(ltrIsolated(formatMoney(_currency, state.grandTotal()) + u' ' + _currency));
     _summaryPay->setEnabled(!state.isProcessing());
 }
 

@@ -5,6 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/pos/pos_texts.h"
@@ -80,7 +81,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         int trailing = 0;
         const QString currency = _currency();
         const auto money = [&](double amount) {
-            return pos::ltrText(formatMoney(currency, amount) + u' ' +
+            return ltrIsolated(formatMoney(currency, amount) + u' ' +
                                 symbolInLanguage(_locale, currencyFor(currency).symbol));
         };
         if (outcome == ShiftOutcome::surplus || outcome == ShiftOutcome::shortage) {
@@ -103,7 +104,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         const int align =
             int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         const QString title = shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
-                              pos::ltrText(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+                              ltrIsolated(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
         QFont titleFont = AppFonts::font(TextStyle::bodyLarge);
         titleFont.setWeight(QFont::DemiBold);
         p->setFont(titleFont);

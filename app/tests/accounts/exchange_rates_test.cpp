@@ -6,6 +6,7 @@
 // the change against the rate before it.
 #include "books_screen_fixture.h"
 
+#include "core/utils/bidi_text.h"
 #include "presentation/screens/accounts/exchange_rate_dialogs.h"
 #include "presentation/screens/accounts/exchange_rates_screen.h"
 #include "repositories/currency_repository.h"
@@ -116,8 +117,8 @@ TEST_F(ExchangeRates, TheDialogRefusesInOrderAndTheHistoryShowsTheChanges) {
     };
     EXPECT_EQ(row(0, "historyRate"), QStringLiteral("585.5000"));
     EXPECT_EQ(row(0, "historyDate"), QStringLiteral("2025/02/28"));
-    EXPECT_EQ(row(0, "historyChange"), QStringLiteral("-4.50"));
-    EXPECT_EQ(row(1, "historyChange"), QStringLiteral("+0.00")); // equal rates: up, in green
+    EXPECT_EQ(row(0, "historyChange"), ltrIsolated(QStringLiteral("-4.50")));
+    EXPECT_EQ(row(1, "historyChange"), ltrIsolated(QStringLiteral("+0.00"))); // equal rates: up, in green
     EXPECT_EQ(row(2, "historyChange"), QString());               // the oldest has nothing to compare
     sheet->reject();
 }

@@ -207,6 +207,34 @@ TEST_F(InvoiceDetailsTest, AtPhoneWidthTheSheetClosesWithEscapeOrAPressOutside) 
     }
 }
 
+// On the desktop the details, and the return and payment dialogs opened from
+// them, are centred dialogs: a press outside closes the one in front, the
+// press going to the window system's window as a user's does.
+TEST_F(InvoiceDetailsTest, OnTheDesktopAPressOutsideClosesTheDialogInFront) {
+    withRole(AppRole::owner);
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {60});
+    InvoiceDetailsSheet* d = openInvoice(sold, 1280);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d->host()));
+    const auto pressOutside = [&] {
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, QPoint(12, 12));
+        settle();
+    };
+    for (const auto& [button, dialog] : {std::pair{"salesReturnButton", "salesReturnDialog"},
+                                         std::pair{"recordPaymentButton", "invoicePaymentDialog"}}) {
+        in<QAbstractButton>(d, button)->click();
+        QWidget* shownDialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (shownDialog = shown(QString::fromLatin1(dialog))) != nullptr; }))
+            << dialog;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shownDialog));
+        pressOutside();
+        EXPECT_EQ(shown(QString::fromLatin1(dialog)), nullptr) << dialog;
+        EXPECT_NE(shown(QStringLiteral("invoiceDetailsHost")), nullptr) << "the details went with " << dialog;
+    }
+    pressOutside();
+    EXPECT_EQ(shown(QStringLiteral("invoiceDetailsHost")), nullptr);
+}
+
 TEST_F(InvoiceDetailsTest, ReversingTheOnlyPaymentBringsTheInvoiceBackToPending) {
     withRole(AppRole::owner);
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {60});

@@ -5,6 +5,7 @@
 #include "core/models/paged_list.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "invoice_screens_fixture.h"
+#include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/swipe_pages.h"
 #include "swipe_test_support.h"
@@ -182,6 +183,8 @@ TEST_F(InvoicesScreenTest, OpenShowsTheDetailsAtBothWidthsAndTypeChoosesTheTab) 
         InvoiceDetailsSheet* d = details(s);
         ASSERT_TRUE(d);
         EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsNumber")->text()), sold.invoiceNumber);
+        // As a row tapped in the layout shown opens it: the sheet the narrow list uses.
+        EXPECT_EQ(qobject_cast<BottomSheet*>(d->host()) != nullptr, width < 1200) << width;
         d->closeHost();
         settle();
     }

@@ -5,6 +5,7 @@
 #include "core/providers/daily_summary_provider.h"
 #include "core/services/pdf_service/pdf_theme.h"
 #include "core/services/sharing_service.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/screens/reports/daily_summary_content.h"
 #include "presentation/screens/reports/daily_summary_export.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
@@ -154,8 +155,8 @@ TEST_F(DailySummaryTest, StockLinesAndWhatWasTakenOut) {
         {QStringLiteral(u"سكر"), false, 3, 12.25, QStringLiteral("damaged"), QStringLiteral(u"مبلل")},
         {QStringLiteral(u"أرز"), false, 1.5, 4, QStringLiteral("expired"), QString()},
     };
-    EXPECT_EQ(stockLineTitle(lines[0]), QStringLiteral(u"شاي: +2.1235"));
-    EXPECT_EQ(stockLineTitle(lines[2]), QStringLiteral(u"أرز: -1.5"));
+    EXPECT_EQ(stockLineTitle(lines[0]), QStringLiteral(u"شاي: ") + ltrIsolated(QStringLiteral("+2.1235")));
+    EXPECT_EQ(stockLineTitle(lines[2]), QStringLiteral(u"أرز: ") + ltrIsolated(QStringLiteral("-1.5")));
     EXPECT_EQ(stockLineSubtitle(lines[1]),
               StockReasons::labelAr(QStringLiteral("damaged"), false) + QStringLiteral(u" - مبلل"));
     EXPECT_EQ(stockLineSubtitle(lines[2]), StockReasons::labelAr(QStringLiteral("expired"), false));
@@ -180,7 +181,7 @@ TEST_F(DailySummaryTest, TheScreenShowsEachSectionOfTheDay) {
     EXPECT_EQ(named("transactionsCard")->findChildren<QWidget*>(QStringLiteral("transactionTile")).size(), 7);
     const auto stock = named("stockCard")->findChildren<QWidget*>(QStringLiteral("stockLine"));
     ASSERT_EQ(stock.size(), 2);
-    EXPECT_EQ(text("tileTitle", stock[1]), QStringLiteral(u"شاي: -2.5"));
+    EXPECT_EQ(text("tileTitle", stock[1]), QStringLiteral(u"شاي: ") + ltrIsolated(QStringLiteral("-2.5")));
     EXPECT_TRUE(text("tileSubtitle", stock[1]).endsWith(QStringLiteral(u" - كيس ممزق")));
     EXPECT_EQ(text("debtAmount", named("withdrawnRow")), QStringLiteral(u"10.00 ج.س"));
     EXPECT_EQ(text("tileTitle", named("rateTile")), QStringLiteral(u"USD → SDG"));

@@ -82,6 +82,8 @@ QStringList arabicTextsShown(QWidget* root, const QStringList& stored) {
         if (!w->isVisibleTo(root))
             continue;
         for (QString text : textsOf(w)) {
+            // A stored text is shown with its codes isolated: the marks are not its own.
+            text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")));
             for (const QString& known : excused)
                 text.remove(known);
             if (hasArabic(text))

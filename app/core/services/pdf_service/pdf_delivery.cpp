@@ -9,6 +9,7 @@
 #include "core/services/pdf_service/pdf_preview_page.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/bidi_text.h"
 
 #include <QDir>
 #include <QPromise>
@@ -65,7 +66,7 @@ void PdfService::savePdf(const PdfActionsContext& context, const QByteArray& byt
         const QString path = writePdfFile(bytes, fileName, folder, clockOf(context));
         PdfDeliveryPlatform* platform = context.platform;
         PdfNotice notice{.text = AppText::of(context.locale, QStringLiteral("تم حفظ الملف في ")) +
-                                 QDir::toNativeSeparators(folder)};
+                                 ltrIsolated(QDir::toNativeSeparators(folder))};
         // Opening goes through the system's launcher: offered only where there is one.
         if (platform->canOpenFolders()) {
             notice.actionLabel = AppText::of(context.locale, QStringLiteral("فتح"));

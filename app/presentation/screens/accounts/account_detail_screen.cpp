@@ -4,6 +4,7 @@
 
 #include "core/models/paged_list.h"
 #include "core/services/excel_service.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/model_data_table.h"
 #include "presentation/screens/accounts/account_display.h"
@@ -202,7 +203,7 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
          2},
         {lookedUp(locale, QStringLiteral(u"البيان")),
          [locale](const StatementRow& r) {
-             QString text = r.description;
+             QString text = isolatedLtrRuns(r.description);
              if (r.kind == StatementRow::Kind::opening)
                  text = lookedUp(locale, QStringLiteral(u"الرصيد الافتتاحي"));
              else if (r.kind == StatementRow::Kind::closing)

@@ -307,7 +307,7 @@ void showRateHistory(const ScreenContext& context, const QString& from, const QS
                         line->addWidget(
                             iconLabel(up ? AppIcon::arrowUpward : AppIcon::arrowDownward, 18, tone, card));
                         line->addWidget(
-                            styledLabel((up ? QStringLiteral("+") : QString()) + formatFixedNumber(change, 2),
+                            styledLabel(ltrIsolated((up ? QStringLiteral("+") : QString()) + formatFixedNumber(change, 2)),
                                         TextStyle::bodyMedium, card, tone, QStringLiteral("historyChange")));
                     }
                     rows->addWidget(card);

@@ -3,6 +3,7 @@
 #include "presentation/screens/accounts/transaction_detail_screen.h"
 
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
 #include "presentation/screens/accounts/books_async.h"
@@ -197,7 +198,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     fact(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
          fixed2(totalDebit) + QStringLiteral(" / ") + fixed2(totalCredit), QStringLiteral("factTotal"));
     if (entry.description && !entry.description->isEmpty())
-        fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), *entry.description,
+        fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), isolatedLtrRuns(*entry.description),
              QStringLiteral("factDescription"));
     if (entry.reference && !entry.reference->isEmpty())
         fact(lookedUp(_context.locale, QStringLiteral(u"المرجع")), *entry.reference,
@@ -246,7 +247,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
                 styledLabel(lookedUp(_context.locale, QStringLiteral(u"رمز الحساب: ")) + account->code,
                             TextStyle::bodySmall, cell, mutedTextColor(cell), QStringLiteral("lineCode")));
         if (line.description && !line.description->isEmpty())
-            lines->addWidget(styledLabel(*line.description, TextStyle::bodySmall, cell, mutedTextColor(cell),
+            lines->addWidget(styledLabel(isolatedLtrRuns(*line.description), TextStyle::bodySmall, cell, mutedTextColor(cell),
                                          QStringLiteral("lineNote")));
         grid->addWidget(cell, row, 0);
         grid->addWidget((styledLabel(amountText(line.debit), TextStyle::bodyMedium, table, QColor(),

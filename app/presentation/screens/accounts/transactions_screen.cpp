@@ -2,6 +2,7 @@
 // lists followed, the wide table filtered by search and tab.
 #include "presentation/screens/accounts/transactions_screen.h"
 
+#include "core/utils/bidi_text.h"
 #include "core/widgets/page_stack_sizing.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
@@ -112,7 +113,7 @@ QWidget* entryTile(const Transaction& entry, const QLocale& locale, std::functio
     texts->addWidget(
         styledLabel(entryTitle(entry, locale), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
     if (entry.description && !entry.description->isEmpty()) {
-        QLabel* description = styledLabel(*entry.description, TextStyle::bodyMedium, tile, QColor(),
+        QLabel* description = styledLabel(isolatedLtrRuns(*entry.description), TextStyle::bodyMedium, tile, QColor(),
                                           QStringLiteral("tileDescription"));
         description->setWordWrap(false);
         description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -216,7 +217,7 @@ QWidget* TransactionsScreen::buildDesktop() {
          [](const Transaction& t) { return AdaptiveCell{.text = entryDate(t.transactionDate)}; }, 2},
         {lookedUp(_context.locale, QStringLiteral(u"الوصف")),
          [](const Transaction& t) {
-             return AdaptiveCell{.text = t.description && !t.description->isEmpty() ? *t.description
+             return AdaptiveCell{.text = t.description && !t.description->isEmpty() ? isolatedLtrRuns(*t.description)
                                                                                     : QStringLiteral("-")};
          },
          3},

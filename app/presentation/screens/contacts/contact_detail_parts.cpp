@@ -276,7 +276,7 @@ void ContactStatementTab::refresh() {
         {looked(QStringLiteral("التاريخ")), [](const ContactStatementEntry& e) { return AdaptiveCell{.text = contactDateText(e.date)}; }, 2},
         {looked(QStringLiteral("البيان")),
          [](const ContactStatementEntry& e) {
-             return AdaptiveCell{.text = e.description, .subtitle = u'#' + e.reference};
+             return AdaptiveCell{.text = isolatedLtrRuns(e.description), .subtitle = u'#' + e.reference};
          },
          3},
         {looked(QStringLiteral("مدين")), [amount](const ContactStatementEntry& e) { return amount(e.debit, contact_colors::green()); }, 2},

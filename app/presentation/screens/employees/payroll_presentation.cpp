@@ -2,6 +2,7 @@
 #include "presentation/screens/employees/payroll_presentation.h"
 
 #include "core/config/currencies.h"
+#include "core/utils/bidi_text.h"
 
 namespace tamvoria {
 
@@ -35,7 +36,7 @@ PayrollStatusInfo payrollStatusInfo(const QString& status) {
 
 QString employeeMoneyText(const QString& currency, double amount) {
     // One left-to-right run, so the code stays after the number inside Arabic text.
-    return QChar(0x2066) + formatMoney(currency, amount) + u' ' + currency + QChar(0x2069);
+    return ltrIsolated(formatMoney(currency, amount) + u' ' + currency);
 }
 
 QString paymentMethodLongLabel(const QString& method) {

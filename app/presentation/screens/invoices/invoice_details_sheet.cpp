@@ -6,6 +6,7 @@
 #include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/friendly_error.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/invoices/invoice_list_rules.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -134,6 +135,7 @@ void InvoiceDetailsSheet::showHosted(Host host) {
         auto* layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(this);
+        dismissOnPressOutside(dialog);
         _host = dialog;
     }
     _host->setAttribute(Qt::WA_DeleteOnClose);

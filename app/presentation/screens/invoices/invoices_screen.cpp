@@ -235,12 +235,13 @@ void InvoicesScreen::resizeEvent(QResizeEvent* event) {
 void InvoicesScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     applyLayout();
-    // The invoice the route names opens once the screen has painted.
+    // The invoice the route names opens once the screen has painted, as a
+    // row tapped in the layout shown would open it.
     if (_open && !_opened) {
         _opened = true;
         QTimer::singleShot(0, this, [this, id = *_open] {
             if (isVisible())
-                openDetails(id, true);
+                openDetails(id, _desktop);
         });
     }
 }

@@ -7,6 +7,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/dialog_room.h"
@@ -48,6 +49,8 @@ SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice
     setObjectName(QStringLiteral("salesReturnDialog"));
     setWindowTitle(tr(QStringLiteral("مرتجع من فاتورة")) + u' ' + invoice.invoiceNumber);
     setLayoutDirection(context.locale.textDirection());
+    // A press outside closes it, never while the return is being written.
+    dismissOnPressOutside(this, [this] { return _busy; });
     auto* layout = new QVBoxLayout(this);
     auto* title =
         styledLabel(windowTitle(), TextStyle::titleLarge, this, QColor(), QStringLiteral("salesReturnTitle"));

@@ -4,6 +4,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/product_packaging_utils.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
@@ -148,7 +149,7 @@ void CounterDialogs::showPriceDialog(const PosCartItem& line) const {
 void CounterDialogs::showDiscountDialog(const PosCartItem& line) const {
     using namespace cart_dialogs_detail;
     const QString note = looked(locale, "قيمة البند") + QStringLiteral(": ") +
-                         ltrText(formatMoney(currency, line.unitPrice() * line.quantity()));
+                         ltrIsolated(formatMoney(currency, line.unitPrice() * line.quantity()));
     const FieldDialog f =
         fieldDialog(*this, QStringLiteral("lineDiscountDialog"), "إضافة خصم", "مبلغ الخصم", note, currency,
                     line.discount() > 0 ? moneyInput(line.discount()) : QString());
@@ -164,7 +165,7 @@ void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
     using namespace cart_dialogs_detail;
     const double maximum = cart.subtotal() - cart.itemDiscounts();
     const QString note =
-        looked(locale, "الحد الأقصى") + QStringLiteral(": ") + ltrText(formatMoney(currency, maximum));
+        looked(locale, "الحد الأقصى") + QStringLiteral(": ") + ltrIsolated(formatMoney(currency, maximum));
     const FieldDialog f =
         fieldDialog(*this, QStringLiteral("cartDiscountDialog"), "خصم على الفاتورة", "مبلغ الخصم", note,
                     currency, cart.globalDiscount() > 0 ? moneyInput(cart.globalDiscount()) : QString());
@@ -201,7 +202,7 @@ void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
         row->setObjectName(QStringLiteral("saleUnitOption_") + QString::number(i));
         const QString label = unitLabel ? unitLabel(option.unit) : option.unit;
         row->setText(label + QStringLiteral("  —  ") +
-                     ltrText(formatDisplayCurrency(product.currency, option.price)));
+                     ltrIsolated(formatDisplayCurrency(product.currency, option.price)));
         row->setChecked(option.unit == line.saleUnit());
         QObject::connect(row, &QRadioButton::clicked, dialog, [self, line, option, dialog, row] {
             if (saleUnitExceedsStock(line, option)) {
@@ -286,11 +287,11 @@ void CounterDialogs::showProductDetails(const Product& product, std::function<vo
     };
     auto* figures = new QHBoxLayout();
     figures->addWidget(item("السعر",
-                            ltrText(formatMoney(product.currency, unit.price) + u' ' + product.currency),
+                            ltrIsolated(formatMoney(product.currency, unit.price) + u' ' + product.currency),
                             QStringLiteral("detailsPrice")),
                        1);
     if (product.trackInventory)
-        figures->addWidget(item("المخزون", ltrText(formatDisplayNumber(product.stockQuantity, 4)),
+        figures->addWidget(item("المخزون", ltrIsolated(formatDisplayNumber(product.stockQuantity, 4)),
                                 QStringLiteral("detailsStock")),
                            1);
     body->addSpacing(8);
@@ -298,9 +299,9 @@ void CounterDialogs::showProductDetails(const Product& product, std::function<vo
     if (product.code || product.barcode) {
         auto* codes = new QHBoxLayout();
         if (product.code)
-            codes->addWidget(item("الكود", ltrText(*product.code), QStringLiteral("detailsCode")), 1);
+            codes->addWidget(item("الكود", ltrIsolated(*product.code), QStringLiteral("detailsCode")), 1);
         if (product.barcode)
-            codes->addWidget(item("الباركود", ltrText(*product.barcode), QStringLiteral("detailsBarcode")),
+            codes->addWidget(item("الباركود", ltrIsolated(*product.barcode), QStringLiteral("detailsBarcode")),
                              1);
         body->addLayout(codes);
     }

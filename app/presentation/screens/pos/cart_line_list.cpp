@@ -5,6 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "core/widgets/desktop_widgets.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/pos_texts.h"
@@ -112,14 +113,14 @@ class CartLineDelegate final : public QStyledItemDelegate {
         p->drawText(g.total, trailingAlign(dir), total);
 
         QString subtitle =
-            ltrText(moneyOf(look.currency, line.unitPrice()) + QStringLiteral(" × ") +
+            ltrIsolated(moneyOf(look.currency, line.unitPrice()) + QStringLiteral(" × ") +
                     formatDisplayNumber(line.quantity(), 4)) +
             u' ' +
             (line.unitName() ? *line.unitName()
                              : (look.unitLabel ? look.unitLabel(line.saleUnit()) : line.saleUnit()));
         if (line.discountAmount() > 0)
             subtitle +=
-                QStringLiteral("  ") + ltrText(QChar(0x2212) + moneyOf(look.currency, line.discountAmount()));
+                QStringLiteral("  ") + ltrIsolated(QChar(0x2212) + moneyOf(look.currency, line.discountAmount()));
         const QFont small = AppFonts::font(TextStyle::bodySmall);
         p->setFont(small);
         p->setPen(c.mutedText);

@@ -4,6 +4,7 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -284,20 +285,20 @@ void CartPanel::refresh() {
     _footer->setVisible(hasLines);
     if (!hasLines)
         return;
-    _subtotal->setText(ltrText(money(_state.subtotal())));
+    _subtotal->setText(ltrIsolated(money(_state.subtotal())));
     _itemDiscountsRow->setVisible(_state.itemDiscounts() > 0);
-    _itemDiscounts->setText(ltrText(u'-' + money(_state.itemDiscounts())));
+    _itemDiscounts->setText(ltrIsolated(u'-' + money(_state.itemDiscounts())));
     const ThemeColors& c = AppTheme::current().colors;
     if (_state.globalDiscountAmount() > 0) {
-        _cartDiscount->setText(ltrText(u'-' + money(_state.globalDiscountAmount())));
+        _cartDiscount->setText(ltrIsolated(u'-' + money(_state.globalDiscountAmount())));
         setTextColor(_cartDiscount, c.onSurface);
     } else {
         _cartDiscount->setText(looked(_locale, "إضافة"));
         setTextColor(_cartDiscount, c.primaryText);
     }
     _taxRow->setVisible(_state.totalTax() > 0);
-    _tax->setText(ltrText(money(_state.totalTax())));
-    _grandTotal->setText(ltrText(money(_state.grandTotal())));
+    _tax->setText(ltrIsolated(money(_state.totalTax())));
+    _grandTotal->setText(ltrIsolated(money(_state.grandTotal())));
     const bool processing = _state.isProcessing();
     _pay->setEnabled(!processing);
     _payIcon->setVisible(!processing);

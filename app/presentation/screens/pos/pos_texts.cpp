@@ -24,10 +24,6 @@ QString looked(const QLocale& locale, const char* arabic) {
     return AppText::of(locale, QString::fromUtf8(arabic));
 }
 
-QString ltrText(const QString& text) {
-    return QChar(0x202A) + text + QChar(0x202C); // LEFT-TO-RIGHT EMBEDDING ... POP DIRECTIONAL FORMATTING
-}
-
 QString ltrForced(const QString& text) {
     return QChar(0x202D) + text + QChar(0x202C); // LEFT-TO-RIGHT OVERRIDE ... POP DIRECTIONAL FORMATTING
 }

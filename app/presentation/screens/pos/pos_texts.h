@@ -17,10 +17,6 @@ QString firstGrapheme(const QString& text);
 QString unitLabel(const BusinessProfile& profile, const QString& unit);
 // AppText::of for a UTF-8 literal.
 QString looked(const QLocale& locale, const char* arabic);
-// Amounts, codes and times inside text of either direction, kept in their own
-// left-to-right order (a left-to-right embedding, which the text engine
-// applies to signs and neutrals around the digits as well).
-QString ltrText(const QString& text);
 // Characters shown exactly in the order written, whatever the direction
 // around them (a key's label such as "+ / −").
 QString ltrForced(const QString& text);

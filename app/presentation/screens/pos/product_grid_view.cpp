@@ -5,6 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/product_packaging_utils.h"
 #include "core/widgets/desktop_widgets.h"
 #include "decimal_utils/display_number.h"
@@ -428,7 +429,7 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const
     }
     QString price = formatMoney(product.currency, unit.price);
     if (product.currency != _look.screenCurrency)
-        price = ltrText(price + u' ' + product.currency);
+        price = ltrIsolated(price + u' ' + product.currency);
     p.setPen(c.onSurface);
     const QRect priceRect = QStyle::visualRect(dir, text, QRect(text.left(), y, priceWidth, priceHeight));
     // A price the badge leaves too little room for (a phone's narrow card)

@@ -2,6 +2,7 @@
 // spreadsheet import (after which the form closes) and its template.
 #include "core/localization/app_text.h"
 #include "core/services/spreadsheet_import_targets.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/screens/products/product_bulk_entry_dialog.h"
 #include "presentation/screens/products/product_form_screen.h"
@@ -82,7 +83,7 @@ void ProductFormScreen::saveImportTemplate() {
         .then(this, [this, dialogs](QFuture<std::optional<QString>> done) {
             try {
                 if (const std::optional<QString> path = done.result())
-                    message(QStringLiteral("تم حفظ القالب في: ") + *path);
+                    message(QStringLiteral("تم حفظ القالب في: ") + ltrIsolated(*path));
             } catch (const std::exception& e) {
                 message(friendlyError(e), true);
             }

@@ -4,6 +4,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/reports/report_style.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -182,8 +183,9 @@ double withdrawnStockValue(const std::vector<StockAdjustmentLine>& lines) {
 }
 
 QString stockLineTitle(const StockAdjustmentLine& line) {
-    return line.itemName + QStringLiteral(": ") + (line.isIn ? u'+' : u'-') +
-           formatDisplayNumber(line.quantity, 4);
+    // The sign stays before its digits inside an Arabic line ("-1.5", not "1.5-").
+    return line.itemName + QStringLiteral(": ") +
+           ltrIsolated((line.isIn ? u'+' : u'-') + formatDisplayNumber(line.quantity, 4));
 }
 
 QString stockLineSubtitle(const StockAdjustmentLine& line, const QLocale& locale) {

@@ -4,6 +4,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "date_format/date_pattern.h"
 #include "presentation/screens/reports/report_items.h"
 #include "presentation/screens/reports/report_style.h"
@@ -22,10 +23,6 @@ namespace tamvoria {
 namespace {
 
 constexpr int kStatementWidth = 760;
-
-QString isolated(const QString& text) {
-    return QChar(0x2066) + text + QChar(0x2069);
-}
 
 QWidget* scrolled(QWidget* column, const QString& name) {
     auto* scroll = new QScrollArea();
@@ -207,8 +204,8 @@ QWidget* operatorMark(const QString& mark, bool pill, QWidget* parent) {
 } // namespace
 
 QString incomeEquationText(double revenue, double expenses) {
-    return isolated(reportAmount(revenue)) + QStringLiteral(" - ") + isolated(reportAmount(expenses)) +
-           QStringLiteral(" = ") + isolated(reportAmount(revenue - expenses));
+    return ltrIsolated(reportAmount(revenue)) + QStringLiteral(" - ") + ltrIsolated(reportAmount(expenses)) +
+           QStringLiteral(" = ") + ltrIsolated(reportAmount(revenue - expenses));
 }
 
 QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale) {

@@ -2,6 +2,7 @@
 #include "presentation/screens/settings/settings_blocking_dialog.h"
 
 #include "core/services/backup_trace_service.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -89,7 +90,7 @@ void failBlockingRun(const BlockingRun& run, const std::exception_ptr& error) {
     if (!run.screen)
         return;
     SnackBar::show(run.screen, ScreenMessage{.text = QStringLiteral("حدث خطأ: ") + friendlyError(error) +
-                                                     QStringLiteral("\nتم حفظ التفاصيل في: ") + path,
+                                                     QStringLiteral("\nتم حفظ التفاصيل في: ") + ltrIsolated(path),
                                              .tone = MessageTone::error,
                                              .durationMs = 12000,
                                              .action = ScreenMessageAction{

@@ -5,6 +5,7 @@
 #include "core/platform/preference_store.h"
 #include "core/services/pin_attempt_guard.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "core/widgets/desktop_widgets.h"
@@ -38,7 +39,8 @@ namespace settings_profiles_detail {
 // The shared PIN field: masked with "•", digits only, at most six, no counter.
 QLineEdit* pinEntry(const QString& label, const QString& objectName, QWidget* parent) {
     QLineEdit* field = pinField(6, objectName, parent);
-    field->setPlaceholderText(label);
+    // "PIN" and "4-6" each keep their order inside the Arabic label.
+    field->setPlaceholderText(isolatedLtrRuns(label));
     field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
     return field;
 }
@@ -308,7 +310,7 @@ QFuture<void> ProfileManagementPane::openCreateDialog() {
     role->addItem(_screen.lookedUp(QStringLiteral("محاسب")), QStringLiteral("accountant"));
     role->setCurrentIndex(hasOwner ? 1 : 0);
     body->addWidget(role);
-    body->addWidget(caption(_screen.lookedUp(QStringLiteral("رمز PIN (4-6 أرقام)")), dialog));
+    body->addWidget(caption(isolatedLtrRuns(_screen.lookedUp(QStringLiteral("رمز PIN (4-6 أرقام)"))), dialog));
     QLineEdit* pin = pinEntry(_screen.lookedUp(QStringLiteral("رمز PIN (4-6 أرقام)")),
                               QStringLiteral("profilePinField"), dialog);
     body->addWidget(pin);
@@ -383,7 +385,7 @@ QFuture<void> ProfileManagementPane::openChangePinDialog(LocalProfile profile) {
                       _screen.lookedUp(QStringLiteral("تغيير رمز PIN - ")) + profile.name, QString());
     dialog->setMinimumWidth(380);
     dialog->body()->addWidget(
-        caption(_screen.lookedUp(QStringLiteral("رمز PIN الجديد (4-6 أرقام)")), dialog));
+        caption(isolatedLtrRuns(_screen.lookedUp(QStringLiteral("رمز PIN الجديد (4-6 أرقام)"))), dialog));
     QLineEdit* pin = pinEntry(_screen.lookedUp(QStringLiteral("رمز PIN الجديد (4-6 أرقام)")),
                               QStringLiteral("newPinField"), dialog);
     dialog->body()->addWidget(pin);

@@ -1,6 +1,7 @@
 // The dialog card, its answer as a future, and the application's exit.
 #include "presentation/widgets/common/app_dialogs.h"
 
+#include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QCloseEvent>
@@ -30,6 +31,8 @@ AppDialog::AppDialog(QWidget* parent, const QString& objectName, const QString& 
     setObjectName(objectName);
     setWindowTitle(title);
     setModal(true);
+    // A press outside closes it as Escape does, never while a write holds it.
+    dismissOnPressOutside(this, [this] { return !_dismissible; });
     if (!dismissible)
         setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,8 @@
 // The eliding label.
 #include "presentation/widgets/common/elided_label.h"
 
+#include "core/utils/bidi_text.h"
+
 #include <QGuiApplication>
 
 namespace tamvoria {
@@ -36,9 +38,10 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 void ElidedLabel::elide() {
     // The text keeps its own direction (its first strong letter) inside a
     // screen of the other: an Arabic description with a number in it reads
-    // the same on an English screen.
+    // the same on an English screen; the codes inside it keep their order
+    // ("Reversal of JV-000006: شيك مرتجع").
     setText(QChar(0x2068) +
-            fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, contentsRect().width())) +
+            isolatedLtrRuns(fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, contentsRect().width()))) +
             QChar(0x2069));
 }
 

@@ -62,10 +62,6 @@ QString marginText(double margin) {
     return QString::number(margin, 'f', 1) + u'%';
 }
 
-QString leftToRightText(const QString& text) {
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 QString currencyMark(const QString& currencyCode) {
     return currencyFor(currencyCode).symbol;
 }

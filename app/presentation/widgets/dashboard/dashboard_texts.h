@@ -31,10 +31,6 @@ QString changeText(double change);
 double profitMargin(double netProfit, double revenue);
 QString marginText(double margin);
 
-// The text held between left-to-right isolates: a minus sign stays before its
-// digits inside Arabic text.
-QString leftToRightText(const QString& text);
-
 // The mark written right before amounts in the chart's tooltip and the entry rows.
 QString currencyMark(const QString& currencyCode);
 

@@ -3,6 +3,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -45,7 +46,7 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, con
                                  mutedTextColor(row), QStringLiteral("recentEntryDate")));
     layout->addLayout(texts, 1);
     auto* amount =
-        withWeight(styledLabel(leftToRightText(recentAmountText(entry, mark)), TextStyle::bodyLarge, row,
+        withWeight(styledLabel(ltrIsolated(recentAmountText(entry, mark)), TextStyle::bodyLarge, row,
                                color, QStringLiteral("recentEntryAmount")),
                    QFont::Bold);
     amount->setWordWrap(false);

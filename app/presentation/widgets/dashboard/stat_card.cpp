@@ -4,6 +4,7 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/common/fit_label.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/dashboard/dashboard_style.h"
@@ -123,12 +124,12 @@ StatCard::StatCard(const StatCardData& d, QWidget* parent) : TappableFrame(paren
         styledLabel(d.change, TextStyle::labelMedium, badge, badgeColor, QStringLiteral("changeText"));
     changeLabel->setWordWrap(false);
     // Signs and digits read left to right in Arabic too.
-    changeLabel->setText(leftToRightText(d.change));
+    changeLabel->setText(ltrIsolated(d.change));
     badgeRow->addWidget(withWeight(changeLabel, QFont::DemiBold));
     top->addWidget(badge, 0, Qt::AlignTop);
     layout->addLayout(top);
 
-    auto* value = new FitLabel(leftToRightText(d.value), valueFont(TextStyle::headlineSmall), this);
+    auto* value = new FitLabel(ltrIsolated(d.value), valueFont(TextStyle::headlineSmall), this);
     value->setObjectName(QStringLiteral("statValue"));
     value->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     layout->addWidget(value);
@@ -156,7 +157,7 @@ MiniStatCard::MiniStatCard(const MiniStatData& d, QWidget* parent) : TappableFra
     auto* texts = new QVBoxLayout(_texts);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto* value = new FitLabel(leftToRightText(d.value), valueFont(TextStyle::titleMedium), _texts);
+    auto* value = new FitLabel(ltrIsolated(d.value), valueFont(TextStyle::titleMedium), _texts);
     value->setObjectName(QStringLiteral("miniStatValue"));
     value->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     texts->addWidget(value);

@@ -8,6 +8,7 @@
 #include "core/providers/locale_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/common/fit_label.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/dashboard/dashboard_style.h"
@@ -190,16 +191,16 @@ void TodayHeroCard::refresh() {
         shiftValue.status() == AsyncStatus::data && shiftValue.value() ? &*shiftValue.value() : nullptr;
 
     const double revenue = summary ? summary->totalRevenue : 0.0;
-    _sales->setFitText(leftToRightText(formatMoney(currency, revenue)));
+    _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
     _currency->setText(currency);
     int sales = 0;
     if (summary)
         sales = int(std::count_if(summary->entries.begin(), summary->entries.end(),
                                   [](const DailyEntry& e) { return e.type == u"sale" && !e.reversed; }));
     _count->setText(QString::number(sales));
-    _profit->setText(leftToRightText(
+    _profit->setText(ltrIsolated(
         formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
-    _cashLabel->setText(_cash ? leftToRightText(formatMoney(currency, *_cash)) : QStringLiteral("—"));
+    _cashLabel->setText(_cash ? ltrIsolated(formatMoney(currency, *_cash)) : QStringLiteral("—"));
 
     const QLocale locale = _container.read(localeProvider).state();
     QString chip =

@@ -2,6 +2,7 @@
 // sample table in a framed box and the two actions.
 #include "presentation/widgets/import/spreadsheet_import_preview_dialog.h"
 
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/import/chip_flow_layout.h"
 
 #include <QFontMetrics>
@@ -127,7 +128,7 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
     column->setSpacing(12);
     column->addWidget(text(content, target.descriptionAr, "previewDescriptionLabel"));
     // The path keeps its own left-to-right order inside the Arabic sentence.
-    auto* file = text(content, QStringLiteral("الملف: ") + QChar(0x2066) + preview.path + QChar(0x2069),
+    auto* file = text(content, QStringLiteral("الملف: ") + ltrIsolated(preview.path),
                       "previewFileLabel");
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(file);

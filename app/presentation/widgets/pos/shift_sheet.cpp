@@ -4,6 +4,7 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/page_stack_sizing.h"
 #include "decimal_utils/amount_parse.h"
@@ -120,7 +121,7 @@ QString ShiftSheet::currency() const {
 
 QString ShiftSheet::money(double amount) const {
     const QString code = currency();
-    return pos::ltrText(formatMoney(code, amount) + u' ' +
+    return ltrIsolated(formatMoney(code, amount) + u' ' +
                         symbolInLanguage(_locale, currencyFor(code).symbol));
 }
 
@@ -394,10 +395,10 @@ void ShiftSheet::refresh() {
         const CashShift& shift = _summary->shift;
         _shiftLine->setText(shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
                             looked(_locale, "بدأت") + u' ' +
-                            pos::ltrText(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
+                            ltrIsolated(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
         _opening->setText(money(_summary->openingBalance));
-        _cashIn->setText(pos::ltrText(QStringLiteral("+ ") + money(_summary->cashIn)));
-        _cashOut->setText(pos::ltrText(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
+        _cashIn->setText(ltrIsolated(QStringLiteral("+ ") + money(_summary->cashIn)));
+        _cashOut->setText(ltrIsolated(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
         _expected->setText(money(_summary->expectedBalance));
         const std::optional<double> counted = countedValue();
         const std::optional<double> d =

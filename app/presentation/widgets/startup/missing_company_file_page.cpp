@@ -3,6 +3,7 @@
 #include "presentation/widgets/startup/missing_company_file_page.h"
 
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -31,11 +32,6 @@ QPushButton* pageButton(const QString& label, const char* name, const char* vari
     button->setProperty("variant", QString::fromLatin1(variant));
     button->setMinimumHeight(44);
     return button;
-}
-
-// A date stays in its own order inside a sentence of either direction.
-QString isolated(const QString& text) {
-    return ltrIsolated(text);
 }
 
 // A path on a line of its own: left-to-right marks around it keep its
@@ -191,7 +187,7 @@ std::optional<CompanyCopy> MissingCompanyFilePage::chosenCopy() const {
 }
 
 QString MissingCompanyFilePage::copyTitle(const CompanyCopy& copy) const {
-    return missing_file_page_detail::isolated(copy.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
+    return ltrIsolated(copy.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
            QStringLiteral(" · ") + text(missing_file_page_detail::kindText(copy.kind));
 }
 
@@ -203,7 +199,7 @@ QString MissingCompanyFilePage::copyDetails(const CompanyCopy& copy) const {
     if (copy.lastEntryAt)
         details += QStringLiteral(" · ") +
                    text(QStringLiteral("آخر قيد: %1"))
-                       .arg(missing_file_page_detail::isolated(
+                       .arg(ltrIsolated(
                            copy.lastEntryAt->toString(QStringLiteral("yyyy-MM-dd"))));
     return details;
 }
