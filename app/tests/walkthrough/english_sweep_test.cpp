@@ -372,7 +372,8 @@ TEST_F(EnglishSweepTest, EveryRouteAtBothWidthsShowsNoArabicInterfaceText) {
                 for (QScrollArea* area : window->findChildren<QScrollArea*>())
                     if (area->isVisible() && area->widget() &&
                         area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-                        EXPECT_LE(area->widget()->width(), area->viewport()->width())
+                        EXPECT_LE(std::max(area->widget()->width(), area->widget()->minimumSizeHint().width()),
+                                  area->viewport()->width())
                             << path.toStdString() << " at " << where.toStdString() << ": "
                             << area->objectName().toStdString() << "\n"
                             << widerThan(area->widget(), area->viewport()->width()).join(u'\n').toStdString();

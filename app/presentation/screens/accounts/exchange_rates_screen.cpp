@@ -153,8 +153,7 @@ QWidget* ExchangeRatesScreen::currencySelector(const QString& caption, const QSt
     auto* choice = new QComboBox(box);
     choice->setObjectName(name);
     // The two choices share a phone's width: a long currency name is cut, not the page.
-    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    choice->setMinimumContentsLength(8);
+    choice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const auto& currencies = _context.container.read(currenciesProvider);
     for (const FixedCurrency& c : fixedCurrencies())
         choice->addItem(QString::fromLatin1(c.code) + QStringLiteral(" - ") +
