@@ -14,6 +14,7 @@
 #include "presentation/widgets/viewer/viewer_pairing_qr.h"
 #include "presentation/widgets/viewer/viewer_widgets.h"
 #include "providers/cloud_providers.h"
+#include "walkthrough/english_check.h"
 #include "window_test_support.h"
 
 #include <QClipboard>
@@ -85,6 +86,17 @@ class CloudScreensTest : public WithCloudShop<WindowTest> {
         for (const auto& r : server.requests())
             n += r.path.startsWith(prefix);
         return n;
+    }
+
+    // The first banner of the run, shown once its quiet refresh has ended.
+    std::unique_ptr<ViewerBanner> shownBanner() {
+        auto banner = std::make_unique<ViewerBanner>(c());
+        banner->resize(1000, 40);
+        banner->show();
+        waitUntil([&] { return banner->isRefreshing(); }, 2000);
+        waitUntil([&] { return !banner->isRefreshing(); }, 15000);
+        settle();
+        return banner;
     }
 
     std::unique_ptr<QWidget> host;
@@ -209,12 +221,7 @@ TEST_F(CloudScreensTest, ADevicePairsLoadsTheShopAndItsBannerRefreshes) {
     EXPECT_EQ(deviceTenants(), 1);
 
     // The first banner refreshes quietly: nothing new, nothing said.
-    auto banner = std::make_unique<ViewerBanner>(c());
-    banner->resize(1000, 40);
-    banner->show();
-    waitUntil([&] { return banner->isRefreshing(); }, 2000);
-    waitUntil([&] { return !banner->isRefreshing(); }, 15000);
-    settle();
+    auto banner = shownBanner();
     EXPECT_TRUE(SnackBar::current(banner.get()) == nullptr);
     EXPECT_TRUE(banner->findChild<QLabel*>(QStringLiteral("viewerBannerText"))
                     ->toolTip()
@@ -276,6 +283,52 @@ TEST_F(CloudScreensTest, PairingThatFailsLeavesTheDeviceUnpaired) {
         EXPECT_EQ(deviceTenants(), 0);
     }
     EXPECT_TRUE(exitCodes.empty());
+}
+
+// In English the pairing flow, the banner, its messages and the unlink
+// question show no Arabic but the shop's own name.
+TEST_F(CloudScreensTest, ThePairingAndTheBannerSpeakEnglishInEnglish) {
+    const QStringList shopTexts{QStringLiteral("بقالة النيل")};
+    const auto expectEnglish = [&](QWidget* w, const char* scene) {
+        ASSERT_NE(w, nullptr) << scene;
+        const QStringList arabic = arabicTextsShown(w, shopTexts);
+        EXPECT_TRUE(arabic.isEmpty()) << scene << ":\n" << arabic.join(u'\n').toStdString();
+        EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight) << scene;
+    };
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    await(c().read(localeProvider).setLocale(QLocale(QLocale::English)));
+    EXPECT_EQ(viewerDataTimeText(QDateTime(QDate(2025, 3, 1), QTime(0, 5)), QDateTime(QDate(2025, 3, 1), QTime(10, 0)),
+                                 QLocale(QLocale::English)),
+              QStringLiteral("Today 00:05"));
+
+    server.addBackup(QStringLiteral("shop-1"), shopBackup(server.accountKey),
+                     QStringLiteral("2025-02-28T08:00:00Z"));
+    startViewerPairing(host.get(), c());
+    QDialog* code = dialog("viewerCodeDialog");
+    expectEnglish(code, "code dialog");
+    code->findChild<QLineEdit*>(QStringLiteral("viewerCodeField"))
+        ->setText(QStringLiteral("QZV1:") + server.pairingCode);
+    press(code, "confirmButton");
+    QDialog* paired = dialog("viewerPairedDialog", 30000);
+    expectEnglish(paired, "paired");
+    EXPECT_EQ(dialogText(paired),
+              QStringLiteral("The app will close now. Open it again to see the data of بقالة النيل."));
+    press(paired, "closeAppButton");
+
+    // Its quiet refresh first, then one asked for.
+    auto banner = shownBanner();
+    expectEnglish(banner.get(), "banner");
+    EXPECT_TRUE(banner->findChild<QLabel*>(QStringLiteral("viewerBannerText"))
+                    ->toolTip()
+                    .startsWith(QStringLiteral("View only — بقالة النيل • Data ")));
+    banner->refresh();
+    waitUntil([&] { return !banner->isRefreshing() && SnackBar::current(banner.get()); }, 15000);
+    ASSERT_NE(SnackBar::current(banner.get()), nullptr);
+    EXPECT_EQ(SnackBar::current(banner.get())->text(), QStringLiteral("The data is up to date"));
+    banner->leave();
+    QDialog* leaving = dialog("viewerLeaveDialog");
+    expectEnglish(leaving, "unlink question");
+    press(leaving, "cancelButton");
 }
 
 TEST_F(CloudScreensTest, TheBannerTimeTextAndUnlinking) {
@@ -419,6 +472,10 @@ TEST_F(CloudScreensTest, Screenshots) {
         ASSERT_NE(qrDialog, nullptr);
         settle();
         shootWidget(qrDialog, QStringLiteral("viewer_pairing_qr_") + lang);
+        if (lang == QStringLiteral("en")) {
+            const QStringList arabic = arabicTextsShown(qrDialog, {});
+            EXPECT_TRUE(arabic.isEmpty()) << arabic.join(u'\n').toStdString();
+        }
         press(qrDialog, "doneButton");
 
         startViewerPairing(window.get(), c());

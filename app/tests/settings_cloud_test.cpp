@@ -77,29 +77,41 @@ TEST_F(SettingsCloudTest, TheStatusCardTellsHowFreshTheLastBackupIs) {
         const char* name;
         std::optional<QDateTime> last;
         QString text;
+        QString english;
         bool stale;
     };
     const Case cases[] = {
-        {"never", std::nullopt, QStringLiteral("لم تُرفع أي نسخة بعد — ستُرفع تلقائياً خلال دقائق"), true},
+        {"never", std::nullopt, QStringLiteral("لم تُرفع أي نسخة بعد — ستُرفع تلقائياً خلال دقائق"),
+         QStringLiteral("No backup uploaded yet — one will be uploaded within minutes"),
+         true},
         {"this morning", now.addSecs(-2 * 3600), QStringLiteral("بياناتك محفوظة ✓ آخر نسخة: اليوم 07:00"),
-         false},
+         QStringLiteral("Your data is safe ✓ Last backup: today at 07:00"), false},
         {"last evening", now.addSecs(-13 * 3600), QStringLiteral("بياناتك محفوظة ✓ آخر نسخة: اليوم 20:00"),
-         false},
-        {"a day ago", now.addSecs(-24 * 3600), QStringLiteral("آخر نسخة: منذ 1 يوم"), false},
-        {"exactly 3 days", now.addDays(-3), QStringLiteral("آخر نسخة: منذ 3 يوم"), false},
-        {"3 days and a second", now.addDays(-3).addSecs(-1), QStringLiteral("آخر نسخة: منذ 3 يوم"), true},
-        {"10 days", now.addDays(-10), QStringLiteral("آخر نسخة: منذ 10 يوم"), true},
+         QStringLiteral("Your data is safe ✓ Last backup: today at 20:00"), false},
+        {"a day ago", now.addSecs(-24 * 3600), QStringLiteral("آخر نسخة: منذ 1 يوم"),
+         QStringLiteral("Days since the last backup: 1"), false},
+        {"exactly 3 days", now.addDays(-3), QStringLiteral("آخر نسخة: منذ 3 يوم"),
+         QStringLiteral("Days since the last backup: 3"), false},
+        {"3 days and a second", now.addDays(-3).addSecs(-1), QStringLiteral("آخر نسخة: منذ 3 يوم"),
+         QStringLiteral("Days since the last backup: 3"), true},
+        {"10 days", now.addDays(-10), QStringLiteral("آخر نسخة: منذ 10 يوم"),
+         QStringLiteral("Days since the last backup: 10"), true},
     };
-    openSettings(kDesktopWidth, QStringLiteral("/settings?section=cloud"));
-    for (const Case& c : cases) {
-        if (c.last)
-            lastUploadAt(*c.last);
-        else
-            prefs.remove(QStringLiteral("cloud_last_backup_time"));
-        statusCard()->reload();
-        EXPECT_EQ(statusText(), c.text) << c.name;
-        EXPECT_EQ(statusCard()->isStale(), c.stale) << c.name;
-        EXPECT_EQ(statusCard()->property("stale").toBool(), c.stale) << c.name;
+    for (const bool english : {false, true}) {
+        openSettings(kDesktopWidth, QStringLiteral("/settings?section=cloud"),
+                     english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        for (const Case& c : cases) {
+            if (c.last)
+                lastUploadAt(*c.last);
+            else
+                prefs.remove(QStringLiteral("cloud_last_backup_time"));
+            statusCard()->reload();
+            EXPECT_EQ(statusText(), english ? c.english : c.text) << c.name;
+            EXPECT_EQ(statusCard()->isStale(), c.stale) << c.name;
+            EXPECT_EQ(statusCard()->property("stale").toBool(), c.stale) << c.name;
+        }
+        window.reset();
+        settle();
     }
     EXPECT_EQ(server.requests().size(), 0u) << "the status reads no network";
 }

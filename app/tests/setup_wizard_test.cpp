@@ -1,15 +1,18 @@
 // The setup wizard on its own, over a test container on a fresh device: a
 // company of each business type with its country, currency, categories and
 // workspace preset; the checks that keep the page and write nothing; the
-// PIN left out when the switch is off; and the cloud choices shown only with
-// their service.
+// PIN left out when the switch is off; the cloud choices shown only with
+// their service; and every step in the language chosen on the first page.
 #include "core/business/business_profile.h"
+#include "core/providers/locale_provider.h"
 #include "core/providers/workspace_preferences_provider.h"
 #include "presentation/screens/setup/setup_wizard_screen.h"
 #include "presentation/widgets/auth/app_lock_screen.h"
 #include "providers/business_profile_provider.h"
 #include "tables/inventory_categories.h"
 #include "tables/tenants.h"
+#include "screenshot_support.h"
+#include "walkthrough/english_check.h"
 #include "window_test_support.h"
 
 #include <QPromise>
@@ -35,8 +38,13 @@ class SetupWizardTest : public WindowTest {
         settle();
         return *wizard;
     }
+    // The widget named `name`, a visible one first (chips are made anew when the language changes).
     template <class W = QWidget> W* in(const char* name) {
-        return wizard->findChild<W*>(QString::fromLatin1(name));
+        const QList<W*> all = wizard->findChildren<W*>(QString::fromLatin1(name));
+        for (W* w : all)
+            if (w->isVisibleTo(wizard.get()))
+                return w;
+        return all.isEmpty() ? nullptr : all.first();
     }
     void click(const char* name) {
         auto* button = in<QAbstractButton>(name);
@@ -56,7 +64,18 @@ class SetupWizardTest : public WindowTest {
     bool visible(const char* name) { return in(name)->isVisibleTo(wizard.get()); }
     AuthStatus status() { return c().read(authProvider).state().status; }
 
+    // A cloud look-up that waits in `listings` until the test answers it.
+    std::function<QFuture<std::optional<FoundCloudBackup>>()> heldLookUp() {
+        return [this] {
+            auto promise = std::make_shared<QPromise<std::optional<FoundCloudBackup>>>();
+            promise->start();
+            listings.push_back(promise);
+            return promise->future();
+        };
+    }
+
     std::unique_ptr<SetupWizardScreen> wizard;
+    std::vector<std::shared_ptr<QPromise<std::optional<FoundCloudBackup>>>> listings;
 };
 
 TEST_F(SetupWizardTest, CompletesACompanyOfEachBusinessTypeWithItsCategories) {
@@ -178,17 +197,10 @@ TEST_F(SetupWizardTest, TheCloudChoicesShowOnlyWithTheirService) {
     EXPECT_FALSE(visible("viewerPairingButton"));
     wizard.reset();
 
-    std::vector<std::shared_ptr<QPromise<std::optional<FoundCloudBackup>>>> listings;
     std::vector<QVariant> restored;
     int pairings = 0;
     openWizard(SetupCloudServices{
-        .findBackup =
-            [&] {
-                auto promise = std::make_shared<QPromise<std::optional<FoundCloudBackup>>>();
-                promise->start();
-                listings.push_back(promise);
-                return promise->future();
-            },
+        .findBackup = heldLookUp(),
         .restore = [&](QWidget*, const FoundCloudBackup& found) { restored.push_back(found.backup); },
         .startViewerPairing = [&](QWidget*) { ++pairings; },
     });
@@ -228,6 +240,82 @@ TEST_F(SetupWizardTest, TheCloudChoicesShowOnlyWithTheirService) {
     type("shopNameField", QStringLiteral("بقالة النيل"));
     click("setupNextButton");
     EXPECT_EQ(wizard->pageIndex(), 1);
+}
+
+TEST_F(SetupWizardTest, EveryStepFollowsTheLanguageChosenOnItsFirstPage) {
+    openWizard(SetupCloudServices{
+        .findBackup = heldLookUp(),
+        .restore = [](QWidget*, const FoundCloudBackup&) {},
+        .startViewerPairing = [](QWidget*) {},
+    });
+    wizard->resize(900, 900);
+    settle();
+    // Every text shown is English and laid out left to right; a picture of each step.
+    const auto expectEnglish = [&](const QString& scene) {
+        const QStringList found = arabicTextsShown(wizard.get(), {});
+        EXPECT_TRUE(found.isEmpty()) << scene.toStdString() << ":\n" << found.join(u'\n').toStdString();
+        EXPECT_EQ(wizard->layoutDirection(), Qt::LeftToRight) << scene.toStdString();
+        QTest::qWait(350); // the page's fade-in, before its picture
+        saveScreenshot(wizard.get(), QStringLiteral("english_setup_") + scene);
+    };
+    // A new installation starts in Arabic.
+    EXPECT_EQ(in<QAbstractButton>("setupNextButton")->text(), QStringLiteral("التالي"));
+    EXPECT_EQ(wizard->layoutDirection(), Qt::RightToLeft);
+
+    click("chip_en");
+    ASSERT_TRUE(waitUntil([&] { return c().read(localeProvider).languageCode() == QStringLiteral("en"); }));
+    settle();
+    expectEnglish(QStringLiteral("searching"));
+
+    // Nothing found: the previous-device help, opened.
+    listings.at(0)->addResult(std::nullopt);
+    listings.at(0)->finish();
+    settle();
+    click("previousDeviceButton");
+    click("accountantSegment");
+    expectEnglish(QStringLiteral("help_accountant"));
+
+    // "Check now" finds a backup: the restore offer.
+    click("cloudCheckNowButton");
+    ASSERT_EQ(listings.size(), 2u);
+    listings[1]->addResult(
+        FoundCloudBackup{.backup = QStringLiteral("b-7"), .dateFormatted = "2026-03-07 14:05"});
+    listings[1]->finish();
+    settle();
+    ASSERT_NE(in("cloudOffer"), nullptr);
+    EXPECT_EQ(in<QLabel>("cloudOfferDate")->text(), QStringLiteral("Last backup: 2026-03-07 14:05"));
+    EXPECT_EQ(in<QAbstractButton>("countryChip_SDG")->text(),
+              QChar(0x2068) + QStringLiteral("Sudan (SDG)") + QChar(0x2069));
+    click("ownerSegment");
+    expectEnglish(QStringLiteral("offer_owner"));
+
+    // The shop name is missing: the message says so in English.
+    click("setupNextButton");
+    EXPECT_EQ(wizard->pageIndex(), 0);
+    expectEnglish(QStringLiteral("no_name"));
+
+    in<QLineEdit>("shopNameField")->setText(QStringLiteral("Nile Grocery"));
+    click("setupNextButton");
+    ASSERT_EQ(wizard->pageIndex(), 1);
+    click("pinSwitch");
+    in<QLineEdit>("setupPinField")->setText(QStringLiteral("12"));
+    in<QLineEdit>("setupPinRepeatField")->setText(QStringLiteral("12"));
+    click("setupNextButton");
+    EXPECT_EQ(wizard->pageIndex(), 1);
+    expectEnglish(QStringLiteral("owner_pin"));
+
+    // Back on the first page, Arabic again: its texts and direction return,
+    // and what was typed stays.
+    click("setupPreviousButton");
+    click("chip_ar");
+    ASSERT_TRUE(waitUntil([&] { return c().read(localeProvider).languageCode() == QStringLiteral("ar"); }));
+    settle();
+    EXPECT_EQ(wizard->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(in<QAbstractButton>("setupNextButton")->text(), QStringLiteral("التالي"));
+    EXPECT_EQ(in<QAbstractButton>("countryChip_SDG")->text(),
+              QChar(0x2068) + QStringLiteral("السودان (ج.س)") + QChar(0x2069));
+    EXPECT_EQ(in<QLineEdit>("shopNameField")->text(), QStringLiteral("Nile Grocery"));
+    EXPECT_EQ(in<QLineEdit>("shopNameField")->placeholderText(), QStringLiteral("مثال: بقالة النيل"));
 }
 
 } // namespace setup_wizard_tests

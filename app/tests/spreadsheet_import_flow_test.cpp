@@ -9,6 +9,7 @@
 #include "presentation/widgets/import/spreadsheet_import_flow.h"
 #include "presentation/widgets/import/spreadsheet_import_preview_dialog.h"
 #include "screenshot_support.h"
+#include "walkthrough/english_check.h"
 #include "spreadsheet_test_support.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ class ImportFlowTest : public ImportTest {
   protected:
     void SetUp() override {
         ImportTest::SetUp();
+        // The run speaks the interface's language: Arabic unless a test chooses English.
+        QLocale::setDefault(QLocale::c());
         window = std::make_unique<QWidget>();
         window->setObjectName(QStringLiteral("testWindow"));
         window->resize(1100, 760);
@@ -36,6 +39,7 @@ class ImportFlowTest : public ImportTest {
     void TearDown() override {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QLocale::setDefault(QLocale::c());
         ImportTest::TearDown();
     }
 
@@ -264,21 +268,37 @@ TEST_F(ImportFlowTest, PicturesInArabicAndEnglish) {
                                    "أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً"},
                                   {"Amoxicillin 250mg", "PRD-002", "1,200", "15", "B2", "Capsules"},
                                   {"شاش طبي", "PRD-003", "٣٥٠", "100", "", ""}});
+    // The file's own words, shown as they are in either language (a long cell
+    // is broken over two lines).
+    const QStringList fileTexts =
+        QStringLiteral("باراسيتامول 500 ملغ رف 3 أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً شاش طبي ٣٥٠")
+            .split(u' ');
     for (const auto& [language, direction] : {std::pair(QStringLiteral("ar"), Qt::RightToLeft),
                                               std::pair(QStringLiteral("en"), Qt::LeftToRight)}) {
+        const bool english = language == QStringLiteral("en");
+        QLocale::setDefault(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
         QApplication::setLayoutDirection(direction);
         window->setLayoutDirection(direction);
         dialogs.answers = {path};
-        const auto run = runSpreadsheetImport({.screen = screen}, dependencies(), Target::products(), [] {});
+        const auto run = runSpreadsheetImport(
+            {.screen = screen, .showMessage = [this](const ScreenMessage& m) { messages.push_back(m); }},
+            dependencies(), Target::products(), [] {});
         SpreadsheetImportPreviewDialog* dialog = preview();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->layoutDirection(), direction);
+        if (english) {
+            const QStringList arabic = arabicTextsShown(dialog, fileTexts);
+            EXPECT_TRUE(arabic.isEmpty()) << arabic.join(u'\n').toStdString();
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Products & Services"));
+            EXPECT_EQ(in<QLabel>(dialog, "previewRowCountLabel")->text(), QStringLiteral("Rows: 3"));
+        }
         shoot(dialog, QStringLiteral("import_preview_") + language);
         click(dialog, "previewCancelButton");
         ASSERT_TRUE(ends(run));
 
-        auto* progress =
-            new ImportProgressDialog(window.get(), QStringLiteral("جاري استيراد بيانات الجدول..."));
+        auto* progress = new ImportProgressDialog(
+            window.get(), english ? QStringLiteral("Importing the spreadsheet...")
+                                  : QStringLiteral("جاري استيراد بيانات الجدول..."));
         progress->show();
         shoot(progress, QStringLiteral("import_progress_") + language);
         progress->finish();
@@ -293,6 +313,14 @@ TEST_F(ImportFlowTest, PicturesInArabicAndEnglish) {
         EXPECT_EQ(SnackBar::current(screen), bar);
         shoot(window.get(), QStringLiteral("import_message_") + language);
         bar->close();
+
+        // A file without the name column is refused in the same language.
+        messages.clear();
+        const auto refused = start(Target::products(), csvFile(QStringLiteral("r.csv"), {{"SKU"}, {"P1"}}));
+        ASSERT_TRUE(ends(refused));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, english ? QStringLiteral("The file cannot be imported.\nMissing required columns: name")
+                                            : QStringLiteral("لا يمكن استيراد الملف.\nالأعمدة المطلوبة المفقودة: name"));
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }

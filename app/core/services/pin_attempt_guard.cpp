@@ -3,6 +3,7 @@
 #include "core/services/pin_attempt_guard.h"
 
 #include "core/clock.h"
+#include "core/localization/app_text.h"
 #include "core/platform/preference_store.h"
 
 #include <QMutex>
@@ -37,13 +38,13 @@ PinAttemptGuard::PinAttemptGuard(PreferenceStore& store, const Clock& clock) : _
 PinCheckResult PinAttemptGuard::check(const QString& key, const std::function<bool()>& verifyPin) {
     QMutexLocker lock(&pin_guard_detail::guardMutex());
     if (const auto remaining = remainingLockLocked(key))
-        return PinCheckResult{.accepted = false, .message = waitMessage(*remaining)};
+        return PinCheckResult{.accepted = false, .message = waitMessage(*remaining), .wait = *remaining};
     if (verifyPin()) {
         recordSuccessLocked(key);
         return PinCheckResult{.accepted = true, .message = {}};
     }
     if (const auto lockFor = recordFailureLocked(key))
-        return PinCheckResult{.accepted = false, .message = waitMessage(*lockFor)};
+        return PinCheckResult{.accepted = false, .message = waitMessage(*lockFor), .wait = *lockFor};
     return PinCheckResult{.accepted = false, .message = QStringLiteral("رمز PIN غير صحيح")};
 }
 
@@ -89,13 +90,15 @@ std::optional<PinAttemptGuard::Duration> PinAttemptGuard::remainingLockLocked(co
     return std::min(left, kLongestLock);
 }
 
-QString PinAttemptGuard::waitMessage(Duration remaining) {
+QString PinAttemptGuard::waitMessage(Duration remaining, const QString& languageCode) {
     const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(remaining).count() + 1;
     if (seconds >= 60) {
         const qint64 minutes = (seconds + 59) / 60;
-        return QStringLiteral("محاولات كثيرة خاطئة. انتظر %1 دقيقة ثم حاول مرة أخرى.").arg(minutes);
+        return AppText::of(languageCode, QStringLiteral("محاولات كثيرة خاطئة. انتظر %1 دقيقة ثم حاول مرة أخرى."))
+            .arg(minutes);
     }
-    return QStringLiteral("محاولات كثيرة خاطئة. انتظر %1 ثانية ثم حاول مرة أخرى.").arg(seconds);
+    return AppText::of(languageCode, QStringLiteral("محاولات كثيرة خاطئة. انتظر %1 ثانية ثم حاول مرة أخرى."))
+        .arg(seconds);
 }
 
 } // namespace tamvoria

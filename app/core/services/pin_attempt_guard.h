@@ -25,6 +25,8 @@ struct PinCheckResult {
     bool accepted = false;
     // Why it was refused: the wait text of a lock, or "رمز PIN غير صحيح". Empty when accepted.
     QString message;
+    // During a lock, the wait the message tells of: a screen words it in its own language.
+    std::optional<std::chrono::milliseconds> wait = std::nullopt;
 };
 
 class PinAttemptGuard {
@@ -47,8 +49,8 @@ class PinAttemptGuard {
     std::optional<Duration> remainingLock(const QString& key) const;
 
     // "محاولات كثيرة خاطئة. انتظر 31 ثانية ثم حاول مرة أخرى." (seconds cut, plus
-    // one; whole minutes rounded up from 60 s).
-    static QString waitMessage(Duration remaining);
+    // one; whole minutes rounded up from 60 s); "en" gives it in English.
+    static QString waitMessage(Duration remaining, const QString& languageCode = QStringLiteral("ar"));
 
     static constexpr Duration kLongestLock{900'000};
 

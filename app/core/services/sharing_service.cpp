@@ -210,8 +210,8 @@ void SharingService::shareDailySummaryViaWhatsApp(const QString& currencyLabel, 
 
 void SharingService::showShareOptions(QWidget* parent, std::function<void()> onOtherApp,
                                       std::function<void()> onWhatsApp,
-                                      const std::optional<QString>& contactName) {
-    auto* sheet = new ShareOptionsSheet(contactName, parent);
+                                      const std::optional<QString>& contactName, const QLocale& locale) {
+    auto* sheet = new ShareOptionsSheet(contactName, parent, locale);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(sheet, &ShareOptionsSheet::whatsAppChosen, sheet, [onWhatsApp] {
         if (onWhatsApp)

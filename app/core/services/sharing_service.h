@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QUrl>
 
@@ -64,9 +65,10 @@ class SharingService {
     static void shareInvoiceParts(const Invoice& invoice, const std::vector<InvoiceLine>& lines,
                                   const std::optional<Contact>& contact);
     // The choice between WhatsApp and another application; dismissing it runs
-    // neither action. Texts stay Arabic in both languages.
+    // neither action. Its texts are in the locale's language.
     static void showShareOptions(QWidget* parent, std::function<void()> onOtherApp,
-                                 std::function<void()> onWhatsApp, const std::optional<QString>& contactName);
+                                 std::function<void()> onWhatsApp, const std::optional<QString>& contactName,
+                                 const QLocale& locale = QLocale(QLocale::Arabic));
     // The link when the platform opens it, else the share route with the text.
     static void _shareViaWhatsApp(const QString& message, const std::optional<QString>& phone);
 

@@ -2,6 +2,8 @@
 // subtitle. The icons are drawn here so they look the same on every system.
 #include "core/widgets/share_options_sheet.h"
 
+#include "core/localization/app_text.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -78,11 +80,14 @@ QPushButton* optionRow(QWidget* parent, const char* name, const QPixmap& icon, c
 
 } // namespace share_sheet_detail
 
-ShareOptionsSheet::ShareOptionsSheet(const std::optional<QString>& contactName, QWidget* parent)
+ShareOptionsSheet::ShareOptionsSheet(const std::optional<QString>& contactName, QWidget* parent,
+                                     const QLocale& locale)
     : QDialog(parent) {
     using namespace share_sheet_detail;
+    const auto say = [&locale](const QString& arabic) { return AppText::of(locale, arabic); };
     setObjectName(QStringLiteral("shareOptionsSheet"));
-    setWindowTitle(QStringLiteral("مشاركة"));
+    setLayoutDirection(locale.textDirection());
+    setWindowTitle(say(QStringLiteral("مشاركة")));
     setMinimumWidth(340);
     const qreal ratio = devicePixelRatioF();
     auto* layout = new QVBoxLayout(this);
@@ -90,11 +95,11 @@ ShareOptionsSheet::ShareOptionsSheet(const std::optional<QString>& contactName, 
     layout->setSpacing(4);
     auto* whatsApp = optionRow(
         this, "shareWhatsAppRow", roundIcon(QColor(0x25, 0xD3, 0x66), Glyph::chat, ratio),
-        QStringLiteral("مشاركة عبر واتساب"),
-        contactName ? QStringLiteral("إرسال إلى ") + *contactName : QStringLiteral("اختيار جهة اتصال"));
+        say(QStringLiteral("مشاركة عبر واتساب")),
+        contactName ? say(QStringLiteral("إرسال إلى ")) + *contactName : say(QStringLiteral("اختيار جهة اتصال")));
     auto* other =
         optionRow(this, "shareOtherAppRow", roundIcon(QColor(0x1E, 0x88, 0xE5), Glyph::share, ratio),
-                  QStringLiteral("مشاركة عبر تطبيق آخر"), QStringLiteral("SMS، بريد إلكتروني، وغيرها"));
+                  say(QStringLiteral("مشاركة عبر تطبيق آخر")), say(QStringLiteral("SMS، بريد إلكتروني، وغيرها")));
     layout->addWidget(whatsApp);
     layout->addWidget(other);
     connect(whatsApp, &QPushButton::clicked, this, [this] {

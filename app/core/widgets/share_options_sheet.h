@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLocale>
 
 #include <optional>
 
@@ -13,8 +14,10 @@ class ShareOptionsSheet : public QDialog {
     Q_OBJECT
   public:
     // contactName: the subtitle of the WhatsApp row names it ("إرسال إلى " +
-    // name); without one it reads "اختيار جهة اتصال".
-    explicit ShareOptionsSheet(const std::optional<QString>& contactName, QWidget* parent = nullptr);
+    // name); without one it reads "اختيار جهة اتصال". The texts are in the
+    // locale's language, laid out in its direction.
+    explicit ShareOptionsSheet(const std::optional<QString>& contactName, QWidget* parent = nullptr,
+                               const QLocale& locale = QLocale(QLocale::Arabic));
 
   signals:
     void whatsAppChosen();

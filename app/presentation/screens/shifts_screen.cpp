@@ -44,10 +44,10 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         : QStyledItemDelegate(parent), _rows(rows), _currency(std::move(currency)),
           _locale(std::move(locale)) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const CashShift& shift = _rows->rowAt(index.row());
         const bool notes = shift.closedAt && shift.notes && !shift.notes->isEmpty();
-        return QSize(option.rect.width(), notes ? 100 : 80);
+        return QSize(0, notes ? 100 : 80); // as wide as the list, whatever it was before
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -6,8 +6,11 @@
 // hold an Arabic letter; the texts the company stored itself are excused.
 #include "../pdf_test_support.h"
 #include "../stock/stock_test_support.h"
+#include "english_check.h"
 #include "core/router/app_routes.h"
 #include "presentation/screens/pos_screen.h"
+#include "presentation/screens/reports/reports_screen.h"
+#include "presentation/screens/settings/settings_data_transfer.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/stock/product_detail_screen.h"
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
@@ -17,14 +20,20 @@
 #include "repositories/account_repository.h"
 #include "repositories/contact_repository.h"
 #include "repositories/stock_count_repository.h"
+#include "core/services/cloud_secrets.h"
 #include "services/invoice_service.h"
 #include "services/payroll_service.h"
 #include "services/shift_service.h"
 #include "services/system_ledger.h"
 
 #include <QAbstractButton>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -34,65 +43,6 @@
 
 namespace tamvoria::test {
 namespace english_sweep_tests {
-
-bool hasArabic(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar ch) { return ch.script() == QChar::Script_Arabic; });
-}
-
-// The texts a widget shows of its own: its text, hint, tooltip, tabs, choices,
-// headings and the entries of the rows it shows first.
-QStringList textsOf(QWidget* w) {
-    QStringList texts{w->toolTip()};
-    if (auto* label = qobject_cast<QLabel*>(w))
-        texts << label->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        texts << button->text();
-    else if (auto* line = qobject_cast<QLineEdit*>(w))
-        texts << line->placeholderText();
-    else if (auto* tabs = qobject_cast<QTabBar*>(w))
-        for (int i = 0; i < tabs->count(); ++i)
-            texts << tabs->tabText(i);
-    else if (auto* box = qobject_cast<QComboBox*>(w))
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->itemText(i);
-    else if (auto* header = qobject_cast<QHeaderView*>(w)) {
-        if (QAbstractItemModel* model = header->model())
-            for (int i = 0; i < header->count(); ++i)
-                if (!header->isSectionHidden(i))
-                    texts << model->headerData(i, header->orientation()).toString();
-    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-        if (QAbstractItemModel* model = view->model())
-            for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 40); ++row)
-                for (int col = 0; col < model->columnCount(view->rootIndex()); ++col)
-                    texts << model->index(row, col, view->rootIndex()).data().toString();
-    }
-    return texts;
-}
-
-// Every visible text under `root` with an Arabic letter left once the
-// company's own texts are taken out, named by its widget.
-QStringList arabicTextsShown(QWidget* root, const QStringList& stored) {
-    // Longest first, so that a phrase goes before a word inside it.
-    QStringList excused = stored;
-    std::sort(excused.begin(), excused.end(),
-              [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    QStringList out;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(root))
-            continue;
-        for (QString text : textsOf(w)) {
-            // A stored text is shown with its codes isolated: the marks are not its own.
-            text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")));
-            for (const QString& known : excused)
-                text.remove(known);
-            if (hasArabic(text))
-                out << w->metaObject()->className() + QStringLiteral(" ") + w->objectName() +
-                           QStringLiteral(": ") + text;
-        }
-    }
-    return out;
-}
 
 // The innermost visible widgets under `root` that ask for more than `width`:
 // what holds a window wider than it was asked to be.
@@ -160,7 +110,10 @@ class EnglishSweepTest : public StockScreensTest {
                      .dispensingUnitPrice = 2,
                      .expiryDate = now.addDays(20),
                      .genericName = QStringLiteral("Oryza")});
-        good(QStringLiteral("Fresh milk"), 1.2, 10, {.expiryDate = now.addDays(-2)});
+        // An expired batch, and a product under its reorder level.
+        good(QStringLiteral("Fresh milk"), 1.2, 10,
+             {.batchNumber = QStringLiteral("M-101"), .expiryDate = now.addDays(-2)});
+        good(QStringLiteral("White sugar"), 3, 2, {.reorderLevel = 20});
         ids[QStringLiteral("/products")] = rice.id;
         ids[QStringLiteral("/warehouses")] = inventory()
                                                  .createWarehouse({.address = QStringLiteral("Market street"),
@@ -193,22 +146,50 @@ class EnglishSweepTest : public StockScreensTest {
                          .description = QStringLiteral("Owner's capital")},
                         true)
                 .transaction.id;
+        // A draft entry, and one voided.
+        for (const char* description : {"Loan from a friend", "Typed twice"}) {
+            const QString draft = c().read(manualEntryServiceProvider)
+                                      .create({.tenantId = QStringLiteral("t1"),
+                                               .transactionDate = now,
+                                               .lines = {{cash, 500, 0, std::nullopt}, {capital, 0, 500, std::nullopt}},
+                                               .description = QString::fromLatin1(description)},
+                                              false)
+                                      .transaction.id;
+            if (QLatin1String(description) == QLatin1String("Typed twice"))
+                c().read(transactionRepositoryProvider).voidTransaction(draft);
+        }
 
         const Contact customer = c().read(contactRepositoryProvider)
                                      .createContact({.tenantId = QStringLiteral("t1"),
                                                      .name = QStringLiteral("Salma Idris"),
-                                                     .contactType = QStringLiteral("customer")});
+                                                     .contactType = QStringLiteral("customer"),
+                                                     .phone = QStringLiteral("0912000111"),
+                                                     .email = QStringLiteral("salma@example.com"),
+                                                     .address = QStringLiteral("Souq street 4")});
+        c().read(contactRepositoryProvider)
+            .createContact({.tenantId = QStringLiteral("t1"),
+                            .name = QStringLiteral("Nile Traders"),
+                            .contactType = QStringLiteral("supplier"),
+                            .phone = QStringLiteral("0155123456")});
         ids[QStringLiteral("/contacts")] = customer.id;
-        ids[QStringLiteral("/invoices")] =
-            c().read(invoiceServiceProvider)
-                .createSalesInvoice({.customerId = customer.id,
-                                     .currency = QStringLiteral("SDG"),
-                                     .invoiceDate = now,
-                                     .lines = {{.description = QStringLiteral("Basmati rice"),
-                                                .quantity = 2,
-                                                .unitPrice = 25}},
-                                     .tenantId = QStringLiteral("t1")})
-                .id;
+        InvoiceService& invoices = c().read(invoiceServiceProvider);
+        const auto sale = [&] {
+            return invoices.createSalesInvoice({.customerId = customer.id,
+                                                .currency = QStringLiteral("SDG"),
+                                                .invoiceDate = now,
+                                                .lines = {{.description = QStringLiteral("Basmati rice"),
+                                                           .quantity = 2,
+                                                           .unitPrice = 25}},
+                                                .tenantId = QStringLiteral("t1")});
+        };
+        // Paid in part: its details offer a payment, its reversal, a return and a correction.
+        ids[QStringLiteral("/invoices")] = sale().id;
+        invoices.recordPayment(ids.at(QStringLiteral("/invoices")), QStringLiteral("cash"), QStringLiteral("t1"), 20);
+        // A sale with a return made from it.
+        const QString returned = sale().id;
+        returnedSale = returned;
+        invoices.createSalesReturn(returned, {{invoices.getReturnableLines(returned).at(0).line.id, 1}},
+                                   ReturnRefund::cash, QStringLiteral("t1"));
 
         ids[QStringLiteral("/employees")] =
             c().read(employeeRepositoryProvider)
@@ -219,6 +200,9 @@ class EnglishSweepTest : public StockScreensTest {
                 .id;
         ids[QStringLiteral("/payroll")] =
             c().read(payrollServiceProvider).createRun(QStringLiteral("t1"), 2, 2025).id;
+        // A device linked with the shop's cloud account, its last backup two days old.
+        offlineCloud.secrets.put(QString::fromLatin1(cloud_keys::apiToken), QStringLiteral("token"));
+        offlineCloud.prefs.setInt(QStringLiteral("cloud_last_backup_time"), now.addDays(-2).toMSecsSinceEpoch());
         c().read(shiftServiceProvider)
             .startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
         setState(c(), activeProfileProvider,
@@ -311,8 +295,47 @@ class EnglishSweepTest : public StockScreensTest {
         settle();
     }
 
+    // Waits for a message at the foot of a window that starts with `start`;
+    // fails with the messages shown instead.
+    void expectMessage(const QString& start) {
+        QStringList shown;
+        const bool found = waitUntil([&] {
+            shown.clear();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (QLabel* label : top->findChildren<QLabel*>(QStringLiteral("snackBarText")))
+                    if (label->isVisible())
+                        shown << label->text();
+            return std::any_of(shown.begin(), shown.end(), [&](const QString& t) { return t.startsWith(start); });
+        });
+        EXPECT_TRUE(found) << start.toStdString() << " not among: " << shown.join(u'|').toStdString();
+    }
+    // The visible button named `name` in any window, waited for.
+    QAbstractButton* visibleButton(const char* name) {
+        QAbstractButton* found = nullptr;
+        waitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    for (QAbstractButton* b : top->findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+                        if (b->isVisible())
+                            found = b;
+            return found != nullptr;
+        });
+        return found;
+    }
+    void openInvoice(const QString& id, const char* button, const char* dialog) {
+        // Away first: the same location again would not open the details anew.
+        go(QStringLiteral("/"));
+        go(QStringLiteral("/invoices?open=") + id);
+        QAbstractButton* found = visibleButton(button);
+        ASSERT_NE(found, nullptr) << button;
+        found->click();
+        settle();
+        ASSERT_NE(waitShown(dialog), nullptr);
+    }
+
     RecordingPdfPlatform pdfPlatform;
     Product rice;
+    QString returnedSale;
     std::map<QString, QString> ids;
 };
 
@@ -338,6 +361,21 @@ TEST_F(EnglishSweepTest, EveryRouteAtBothWidthsShowsNoArabicInterfaceText) {
                     EXPECT_EQ(window->width(), width) << path.toStdString() << " at " << where.toStdString() << ":\n"
                                                   << widerThan(window.get(), width).join(u'\n').toStdString();
                 expectEnglish(path + QStringLiteral(" at ") + where);
+                // A list's rows fit its width: none is cut behind a sideways scroll bar.
+                for (QListView* list : window->findChildren<QListView*>())
+                    if (list->isVisible() && list->flow() == QListView::TopToBottom)
+                        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0)
+                            << path.toStdString() << " at " << where.toStdString() << ": "
+                            << list->objectName().toStdString();
+                // Nor is a page cut at the side of a scroll area that never scrolls sideways.
+                for (QScrollArea* area : window->findChildren<QScrollArea*>())
+                    if (area->isVisible() && area->widget() &&
+                        area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                        EXPECT_LE(std::max(area->widget()->width(), area->widget()->minimumSizeHint().width()),
+                                  area->viewport()->width())
+                            << path.toStdString() << " at " << where.toStdString() << ": "
+                            << area->objectName().toStdString() << "\n"
+                            << widerThan(area->widget(), area->viewport()->width()).join(u'\n').toStdString();
                 QString name = path.mid(1);
                 name.replace(QRegularExpression(QStringLiteral("[0-9a-f]{8}-[0-9a-f-]{27}")),
                              QStringLiteral("id"));
@@ -427,21 +465,25 @@ TEST_F(EnglishSweepTest, TheCounterCheckoutSuccessAndReceiptShowNoArabicInterfac
 }
 
 // The dialogs the other screens open from their main actions: the invoice's
-// payment, a contact's collection, the debts report's export, a new profile
-// and a new fiscal period.
+// payment, its PDF actions, sharing, correction, payment reversal and return,
+// a contact's collection, the debts report's export, a new profile, a new
+// fiscal period and the deletion of all data; each laid out left to right.
 TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
     seed();
     openEnglish(1280);
+    const QString sale = QStringLiteral("/invoices?open=") + ids.at(QStringLiteral("/invoices"));
     const struct {
         QString location;
         const char* button;
         const char* dialog;
         std::function<void(QWidget*)> before;
     } scenes[] = {
-        {QStringLiteral("/invoices?open=") + ids.at(QStringLiteral("/invoices")),
-         "recordPaymentButton",
-         "invoicePaymentDialog",
-         {}},
+        {sale, "recordPaymentButton", "invoicePaymentDialog", {}},
+        {sale, "invoicePdfButton", "pdfActionsSheet", {}},
+        {sale, "shareInvoiceButton", "shareOptionsSheet", {}},
+        {sale, "correctInvoiceButton", "correctInvoiceDialog", {}},
+        {sale, "reversePaymentButton", "reversePaymentDialog", {}},
+        {sale, "salesReturnButton", "salesReturnDialog", {}},
         {QStringLiteral("/contacts/") + ids.at(QStringLiteral("/contacts")),
          "detailCollect",
          "collectDialog",
@@ -451,8 +493,15 @@ TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
          [](QWidget* s) { static_cast<SettingsScreen*>(s)->selectSection(SettingsSection::profiles); }},
         {QStringLiteral("/settings"), "createPeriodButton", "",
          [](QWidget* s) { static_cast<SettingsScreen*>(s)->selectSection(SettingsSection::fiscalPeriods); }},
+        {QStringLiteral("/settings"), "", "deleteAllDataDialog",
+         [](QWidget* s) {
+             static_cast<SettingsScreen*>(s)->selectSection(SettingsSection::data);
+             deleteAllDataFlow(static_cast<SettingsScreen*>(s));
+         }},
     };
     for (const auto& scene : scenes) {
+        // Away first: the same location again would not open the invoice's details anew.
+        go(QStringLiteral("/"));
         go(scene.location);
         QWidget* page = window->router().currentPage();
         ASSERT_NE(page, nullptr) << scene.location.toStdString();
@@ -460,27 +509,19 @@ TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
             scene.before(page);
             settle();
         }
-        QAbstractButton* button = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            for (QAbstractButton* b :
-                 window->findChildren<QAbstractButton*>(QString::fromLatin1(scene.button)))
-                if (b->isVisible())
-                    button = b;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top != window.get() && top->isVisible())
-                    for (QAbstractButton* b :
-                         top->findChildren<QAbstractButton*>(QString::fromLatin1(scene.button)))
-                        if (b->isVisible())
-                            button = b;
-            return button != nullptr;
-        })) << scene.button;
-        button->click();
+        QAbstractButton* button = *scene.button ? visibleButton(scene.button) : nullptr;
+        ASSERT_TRUE(!*scene.button || button) << scene.button;
+        if (button)
+            button->click();
         settle();
-        if (*scene.dialog)
-            waitShown(scene.dialog);
+        const QString where = scene.location + QStringLiteral(" ") + QString::fromLatin1(scene.button) +
+                              QStringLiteral(" ") + QString::fromLatin1(scene.dialog);
+        QWidget* dialog = *scene.dialog ? waitShown(scene.dialog) : nullptr;
         QTest::qWait(100);
         settle();
-        expectEnglish(scene.location + QStringLiteral(" ") + QString::fromLatin1(scene.button));
+        expectEnglish(where);
+        if (dialog)
+            EXPECT_EQ(dialog->layoutDirection(), Qt::LeftToRight) << where.toStdString();
         closeDialogs();
         closeDialogs();
     }
@@ -531,6 +572,88 @@ TEST_F(EnglishSweepTest, TheLockScreenShowsNoArabicInterfaceText) {
     open(QLocale(QLocale::English));
     ASSERT_TRUE(waitForView(GuardView::appLock));
     expectEnglish(QStringLiteral("lock screen"));
+
+    // Wrong PINs until the lock-out: its wait is told in English too.
+    auto* field = window->findChild<QLineEdit*>(QStringLiteral("pinField"));
+    ASSERT_NE(field, nullptr);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        field->setText(QStringLiteral("1357"));
+        press(window.get(), "pinSubmitButton");
+        settle();
+    }
+    auto* refused = window->findChild<QLabel*>(QStringLiteral("pinErrorLabel"));
+    ASSERT_NE(refused, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return refused->text().contains(QStringLiteral("Try again in")); }))
+        << refused->text().toStdString();
+    expectEnglish(QStringLiteral("lock screen after five wrong PINs"));
+}
+
+// The reports' export menu, and what each export shows once made: the
+// workbook's message and the PDF's actions.
+TEST_F(EnglishSweepTest, TheReportsExportMenuAndWhatItsExportsShowAreEnglish) {
+    seed();
+    openEnglish(1280);
+    go(QStringLiteral("/reports"));
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("exportMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->popup(window->mapToGlobal(QPoint(window->width() / 2, 80)));
+    settle();
+    ASSERT_TRUE(menu->isVisible());
+    expectEnglish(QStringLiteral("reports' export menu"));
+    menu->hide();
+    settle();
+
+    menu->findChild<QAction*>(QStringLiteral("export_excel"))->trigger();
+    expectMessage(QStringLiteral("✅ Report exported"));
+    expectEnglish(QStringLiteral("the workbook exported"));
+    closeDialogs();
+
+    menu->findChild<QAction*>(QStringLiteral("export_pdf"))->trigger();
+    QWidget* actions = waitShown("pdfActionsSheet");
+    ASSERT_NE(actions, nullptr);
+    expectEnglish(QStringLiteral("the report's PDF actions"));
+    EXPECT_EQ(actions->layoutDirection(), Qt::LeftToRight);
+    closeDialogs();
+}
+
+// What undoing a sale says in English: a return refused with nothing chosen,
+// a return made, a payment reversed, and an invoice corrected (its draft's form).
+TEST_F(EnglishSweepTest, TheMessagesOfAReturnAReversalAndACorrectionAreEnglish) {
+    seed();
+    openEnglish(1280);
+
+    openInvoice(returnedSale, "salesReturnButton", "salesReturnDialog");
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* returning = waitShown("salesReturnDialog");
+    press(returning, "salesReturnConfirm");
+    expectEnglish(QStringLiteral("a return with nothing chosen"));
+    press(returning, "returnAll");
+    press(returning, "salesReturnConfirm");
+    expectMessage(QStringLiteral("Return made: "));
+    expectEnglish(QStringLiteral("a return made"));
+    closeDialogs();
+
+    const QString sale = ids.at(QStringLiteral("/invoices"));
+    openInvoice(sale, "reversePaymentButton", "reversePaymentDialog");
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* reversing = waitShown("reversePaymentDialog");
+    reversing->findChild<QPlainTextEdit*>(QStringLiteral("reasonField"))->setPlainText(QStringLiteral("Wrong till"));
+    press(reversing, "confirmButton");
+    expectMessage(QStringLiteral("Payment reversed"));
+    expectEnglish(QStringLiteral("a payment reversed"));
+    closeDialogs();
+
+    openInvoice(sale, "correctInvoiceButton", "correctInvoiceDialog");
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* correcting = waitShown("correctInvoiceDialog");
+    correcting->findChild<QPlainTextEdit*>(QStringLiteral("reasonField"))->setPlainText(QStringLiteral("Wrong price"));
+    press(correcting, "confirmButton");
+    // The correction's draft opens for editing, in English too.
+    ASSERT_TRUE(waitUntil([&] { return window->router().location().endsWith(QStringLiteral("/edit")); }))
+        << window->router().location().toStdString();
+    QTest::qWait(150);
+    settle();
+    expectEnglish(QStringLiteral("an invoice corrected"));
 }
 
 } // namespace english_sweep_tests

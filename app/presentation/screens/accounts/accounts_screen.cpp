@@ -4,6 +4,7 @@
 #include "presentation/screens/accounts/accounts_screen.h"
 
 #include "core/widgets/page_stack_sizing.h"
+#include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_data_widgets.h"
@@ -455,8 +456,11 @@ void AccountsScreen::refreshGroups() {
             auto* headTexts = new QVBoxLayout();
             headTexts->setSpacing(0);
             headTexts->addWidget(styledLabel(accountTypeName(type, _context.locale), TextStyle::titleSmall, head));
+            // English counts one account in the singular.
+            const bool oneInEnglish = members.size() == 1 && languageCode(_context.locale) == QStringLiteral("en");
             headTexts->addWidget(styledLabel(
-                QString::number(members.size()) + lookedUp(_context.locale, QStringLiteral(u" حساب")),
+                QString::number(members.size()) + (oneInEnglish ? QStringLiteral(" account")
+                                                                : lookedUp(_context.locale, QStringLiteral(u" حساب"))),
                 TextStyle::bodySmall, head, mutedTextColor(head), QStringLiteral("groupCount")));
             headRow->addLayout(headTexts, 1);
             auto* chevron = iconLabel(AppIcon::expandMore, 22, mutedTextColor(head), head);

@@ -129,6 +129,7 @@ ExchangeRatesScreen::ExchangeRatesScreen(const ScreenContext& context, QWidget* 
     _scroll = new QScrollArea(this);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     root->addWidget(_scroll, 1);
     _fab =
         new FloatingActionButton(AppIcon::add, lookedUp(_context.locale, QStringLiteral(u"تسجيل سعر")), this);
@@ -151,6 +152,8 @@ QWidget* ExchangeRatesScreen::currencySelector(const QString& caption, const QSt
     column->addWidget(styledLabel(caption, TextStyle::labelLarge, box));
     auto* choice = new QComboBox(box);
     choice->setObjectName(name);
+    // The two choices share a phone's width: a long currency name is cut, not the page.
+    choice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const auto& currencies = _context.container.read(currenciesProvider);
     for (const FixedCurrency& c : fixedCurrencies())
         choice->addItem(QString::fromLatin1(c.code) + QStringLiteral(" - ") +

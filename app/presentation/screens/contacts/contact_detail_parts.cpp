@@ -275,8 +275,9 @@ void ContactStatementTab::refresh() {
     config.columns = {
         {looked(QStringLiteral("التاريخ")), [](const ContactStatementEntry& e) { return AdaptiveCell{.text = contactDateText(e.date)}; }, 2},
         {looked(QStringLiteral("البيان")),
-         [](const ContactStatementEntry& e) {
-             return AdaptiveCell{.text = isolatedLtrRuns(e.description), .subtitle = u'#' + e.reference};
+         // A payment without notes reads "سداد", which the language names; stored texts show as stored.
+         [locale = _locale](const ContactStatementEntry& e) {
+             return AdaptiveCell{.text = isolatedLtrRuns(AppText::of(locale, e.description)), .subtitle = u'#' + e.reference};
          },
          3},
         {looked(QStringLiteral("مدين")), [amount](const ContactStatementEntry& e) { return amount(e.debit, contact_colors::green()); }, 2},

@@ -39,14 +39,14 @@ namespace invoice_operations_detail {
 // A dialog with a text, a three-line reason field and two answers: the reason
 // as typed, or none when the dialog was not confirmed.
 QFuture<std::optional<QString>> askReason(QWidget* over, QString name, QString title, QString text,
-                                          QString fieldLabel, QString confirm) {
+                                          QString fieldLabel, QString confirm, QString cancel) {
     auto* dialog = new AppDialog(over, name, title, text);
     dialog->body()->addWidget(new QLabel(fieldLabel, dialog));
     auto* field = new QPlainTextEdit(dialog);
     field->setObjectName(QStringLiteral("reasonField"));
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 16);
     dialog->body()->addWidget(field);
-    dialog->addButton(QStringLiteral("إلغاء"), 0, QStringLiteral("cancelButton"));
+    dialog->addButton(cancel, 0, QStringLiteral("cancelButton"));
     dialog->addButton(confirm, 1, QStringLiteral("confirmButton"), true);
     // The dialog deletes itself once answered: its text is kept as it changes.
     auto typed = std::make_shared<QString>();
@@ -134,7 +134,7 @@ QFuture<void> InvoiceDetailsSheet::exportPdf() {
     if (!isShown())
         co_return;
     if (failure) {
-        showMessage(QStringLiteral("فشل في إنشاء PDF: ") + *failure, int(MessageTone::error));
+        showMessage(tr(QStringLiteral("فشل في إنشاء PDF: ")) + *failure, int(MessageTone::error));
         co_return;
     }
     const PdfActionsContext actions{.screen = front(),
@@ -153,7 +153,7 @@ void InvoiceDetailsSheet::share() {
     const std::optional<QString> phone = invoice.contact ? invoice.contact->phone : std::nullopt;
     SharingService::showShareOptions(
         front(), [invoice] { SharingService::shareInvoice(invoice); },
-        [invoice, phone] { SharingService::shareInvoiceViaWhatsApp(invoice, phone); }, phone);
+        [invoice, phone] { SharingService::shareInvoiceViaWhatsApp(invoice, phone); }, phone, _context.locale);
 }
 
 QFuture<void> InvoiceDetailsSheet::correctInvoice() {
@@ -171,14 +171,15 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
             ? tr(QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني وعكس دفعاتها، ثم "
                                 "إنشاء مسودة جديدة للتعديل. عند ترحيل المسودة تُسجَّل الدفعات عليها من جديد "
                                 "بطريقتها وتاريخها حتى إجماليها الجديد، وما يزيد يُرد للعميل."))
-            : QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني ثم إنشاء "
-                             "مسودة جديدة للتعديل.");
+            : tr(QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني ثم إنشاء "
+                                "مسودة جديدة للتعديل."));
     if (!invoice.contactId && isSalesInvoiceType(invoice.invoiceType))
         explanation +=
             QStringLiteral(" ") + tr(QStringLiteral("بيع بدون عميل: اختر عميلاً للمسودة قبل ترحيلها."));
     QFuture<std::optional<QString>> asking =
-        askReason(front(), QStringLiteral("correctInvoiceDialog"), QStringLiteral("تصحيح الفاتورة"),
-                  explanation, QStringLiteral("سبب التصحيح"), QStringLiteral("متابعة"));
+        askReason(front(), QStringLiteral("correctInvoiceDialog"), tr(QStringLiteral("تصحيح الفاتورة")),
+                  explanation, tr(QStringLiteral("سبب التصحيح")), tr(QStringLiteral("متابعة")),
+                  tr(QStringLiteral("إلغاء")));
     const std::optional<QString> reason = co_await asking;
     if (!reason || !isShown() || _busy)
         co_return;
@@ -201,14 +202,14 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
         QPointer<QWidget> over = _over;
         closeHost();
         if (over)
-            SnackBar::show(over, {tr(QStringLiteral("تم إلغاء الفاتورة وإنشاء مسودة تصحيح جديدة برقم ") +
-                                     draft.invoiceNumber),
+            SnackBar::show(over, {tr(QStringLiteral("تم إلغاء الفاتورة وإنشاء مسودة تصحيح جديدة برقم ")) +
+                                      draft.invoiceNumber,
                                   MessageTone::success, 2000});
         router.push(QStringLiteral("/invoices/") + draft.invoiceId + QStringLiteral("/edit"));
     } catch (...) {
         setBusy(false);
         if (isShown())
-            showMessage(QStringLiteral("تعذر تصحيح الفاتورة: ") + friendlyError(std::current_exception()),
+            showMessage(tr(QStringLiteral("تعذر تصحيح الفاتورة: ")) + tr(friendlyError(std::current_exception())),
                         int(MessageTone::error));
     }
 }
@@ -221,11 +222,11 @@ QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
         co_return;
     const Invoice invoice = shown->invoice;
     QFuture<std::optional<QString>> asking =
-        askReason(front(), QStringLiteral("reversePaymentDialog"), QStringLiteral("عكس الدفعة"),
-                  QStringLiteral("سيتم إنشاء قيد عكس للدفعة بمبلغ ") +
+        askReason(front(), QStringLiteral("reversePaymentDialog"), tr(QStringLiteral("عكس الدفعة")),
+                  tr(QStringLiteral("سيتم إنشاء قيد عكس للدفعة بمبلغ ")) +
                       formatDisplayCurrency(invoice.currency, payment.amount) +
-                      QStringLiteral(" ثم إعادة فتح الرصيد على الفاتورة."),
-                  QStringLiteral("سبب عكس الدفعة"), QStringLiteral("تأكيد"));
+                      tr(QStringLiteral(" ثم إعادة فتح الرصيد على الفاتورة.")),
+                  tr(QStringLiteral("سبب عكس الدفعة")), tr(QStringLiteral("تأكيد")), tr(QStringLiteral("إلغاء")));
     const std::optional<QString> reason = co_await asking;
     if (!reason || !isShown() || _busy)
         co_return;
@@ -245,11 +246,11 @@ QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
         QPointer<QWidget> over = _over;
         closeHost();
         if (over)
-            SnackBar::show(over, {QStringLiteral("تم عكس الدفعة بنجاح"), MessageTone::success, 2000});
+            SnackBar::show(over, {tr(QStringLiteral("تم عكس الدفعة بنجاح")), MessageTone::success, 2000});
     } catch (...) {
         setBusy(false);
         if (isShown())
-            showMessage(QStringLiteral("تعذر عكس الدفعة: ") + friendlyError(std::current_exception()),
+            showMessage(tr(QStringLiteral("تعذر عكس الدفعة: ")) + tr(friendlyError(std::current_exception())),
                         int(MessageTone::error));
     }
 }

@@ -107,7 +107,7 @@ QString SalesReturnDialog::tr(const QString& text) const {
 }
 
 QString SalesReturnDialog::money(double amount) const {
-    return formatMoneyWithSymbol(_invoice.currency, amount);
+    return formatMoneyWithSymbol(_context.locale, _invoice.currency, amount);
 }
 
 void SalesReturnDialog::load() {
@@ -276,7 +276,7 @@ QFuture<void> SalesReturnDialog::save() {
         co_return;
     const std::vector<ReturnLineInput> lines = _choice.returnLines();
     if (lines.empty()) {
-        _error = QStringLiteral("اختر صنفاً واحداً على الأقل للإرجاع");
+        _error = tr(QStringLiteral("اختر صنفاً واحداً على الأقل للإرجاع"));
         redraw();
         co_return;
     }
@@ -301,10 +301,10 @@ QFuture<void> SalesReturnDialog::save() {
             co_return;
         const QString amount = money(result.amount);
         const QString text = refund == ReturnRefund::credit
-                                 ? QStringLiteral("تم المرتجع ") + result.returnInvoice.invoiceNumber +
-                                       QStringLiteral(" وخُصم ") + amount + QStringLiteral(" من دين العميل")
-                                 : QStringLiteral("تم المرتجع ") + result.returnInvoice.invoiceNumber +
-                                       QStringLiteral(". أعد للعميل ") + amount;
+                                 ? tr(QStringLiteral("تم المرتجع ")) + result.returnInvoice.invoiceNumber +
+                                       tr(QStringLiteral(" وخُصم ")) + amount + tr(QStringLiteral(" من دين العميل"))
+                                 : tr(QStringLiteral("تم المرتجع ")) + result.returnInvoice.invoiceNumber +
+                                       tr(QStringLiteral(". أعد للعميل ")) + amount;
         QWidget* over = parentWidget();
         accept();
         if (over)
@@ -313,7 +313,7 @@ QFuture<void> SalesReturnDialog::save() {
         if (_ended)
             co_return;
         _busy = false;
-        _error = friendlyError(std::current_exception());
+        _error = tr(friendlyError(std::current_exception()));
         redraw();
     }
 }

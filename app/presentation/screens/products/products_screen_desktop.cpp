@@ -399,7 +399,11 @@ void ProductsScreen::refreshDesktop() {
     _desktopBody->setCurrentIndex(page);
     _statusCount->setText(!loaded || _failed
                               ? QStringLiteral("...")
-                              : QString::number(tabCount()) + u' ' + tr(QStringLiteral("عنصر")));
+                              : QString::number(tabCount()) + u' ' +
+                                    // English counts more than one item in the plural.
+                                    (tabCount() != 1 && languageCode(_context.locale) == QStringLiteral("en")
+                                         ? QStringLiteral("items")
+                                         : tr(QStringLiteral("عنصر"))));
     _statusView->setText(tr(QStringLiteral("عرض:")) + u' ' + tr(tabLabel(_tab)));
     if (_table) {
         bool anyShelf = false;

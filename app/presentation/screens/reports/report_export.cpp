@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -214,7 +215,7 @@ QFuture<void> exportReportExcel(ScreenContext context, QPointer<QWidget> screen,
     ProviderContainer& container = context.container;
     // The modal card of the Excel path; only the export closes it.
     QPointer<BusyWaitDialog> waiting = new BusyWaitDialog(screen, QStringLiteral("excelExportWait"),
-                                                          QStringLiteral("جاري إنشاء ملف Excel..."));
+                                                          AppText::of(context.locale, QStringLiteral("جاري إنشاء ملف Excel...")));
     waiting->open();
     try {
         std::function<QByteArray(const std::optional<Tenant>&)> build;
@@ -270,7 +271,9 @@ QFuture<void> exportReportExcel(ScreenContext context, QPointer<QWidget> screen,
         if (waiting)
             waiting->finish();
         if (screen)
-            showResult(screen, QStringLiteral("❌ خطأ في التصدير: ") + friendlyError(std::current_exception()),
+            showResult(screen,
+                       AppText::of(context.locale, QStringLiteral("❌ خطأ في التصدير: ")) +
+                           AppText::of(context.locale, friendlyError(std::current_exception())),
                        false);
     }
 }
@@ -317,7 +320,9 @@ QFuture<void> exportReportPdf(ScreenContext context, QPointer<QWidget> screen, R
         co_await offered;
     } catch (...) {
         if (screen)
-            showResult(screen, QStringLiteral("❌ ") + friendlyError(std::current_exception()), false);
+            showResult(screen,
+                       QStringLiteral("❌ ") + AppText::of(context.locale, friendlyError(std::current_exception())),
+                       false);
     }
 }
 

@@ -61,7 +61,9 @@ QFuture<void> uploadNow(QPointer<QWidget> section, QPointer<CloudBackupStatusCar
         co_return;
     }
     if (section)
-        SnackBar::show(section, {QStringLiteral("جاري رفع نسخة احتياطية..."), MessageTone::info, kMessageMs});
+        SnackBar::show(section, {AppText::of(container->read(localeProvider).state(),
+                                             QStringLiteral("جاري رفع نسخة احتياطية...")),
+                                 MessageTone::info, kMessageMs});
     QFuture<std::optional<QString>> reading = passwords->read();
     const std::optional<QString> password = co_await reading;
     QFuture<CloudBackupResult> pushing = cloud->pushBackup(password);
@@ -153,16 +155,17 @@ bool CloudBackupStatusCard::isStale() const {
     return AutoBackupPolicy::isStale(_last, _container.read(clockProvider).now());
 }
 
-QString CloudBackupStatusCard::statusLine(const std::optional<QDateTime>& last, const QDateTime& now) {
+QString CloudBackupStatusCard::statusLine(const std::optional<QDateTime>& last, const QDateTime& now,
+                                          const QLocale& locale) {
     using settings_cloud_detail::kDaySecs;
     if (!last)
-        return QStringLiteral("لم تُرفع أي نسخة بعد — ستُرفع تلقائياً خلال دقائق");
+        return AppText::of(locale, QStringLiteral("لم تُرفع أي نسخة بعد — ستُرفع تلقائياً خلال دقائق"));
     // A time ahead of this clock counts as today.
     const qint64 days = std::max<qint64>(0, last->secsTo(now) / kDaySecs);
     if (days != 0)
-        return QStringLiteral("آخر نسخة: منذ ") + QString::number(days) + QStringLiteral(" يوم");
-    return QStringLiteral("بياناتك محفوظة ✓ آخر نسخة: اليوم ") +
-           last->toLocalTime().toString(QStringLiteral("HH:mm"));
+        return AppText::of(locale, QStringLiteral("آخر نسخة: منذ %1 يوم")).arg(days);
+    return AppText::of(locale, QStringLiteral("بياناتك محفوظة ✓ آخر نسخة: اليوم %1"))
+        .arg(last->toLocalTime().toString(QStringLiteral("HH:mm")));
 }
 
 void CloudBackupStatusCard::render() {
@@ -179,7 +182,7 @@ void CloudBackupStatusCard::render() {
         _status->setText(AppText::of(locale, QStringLiteral("السحابة غير مربوطة بهذا الجهاز")));
         _note->setText(AppText::of(locale, QStringLiteral("اربط حساب تامفوريا كلاود ليبدأ النسخ الاحتياطي التلقائي")));
     } else {
-        _status->setText(_loaded ? AppText::of(locale, statusLine(_last, _container.read(clockProvider).now()))
+        _status->setText(_loaded ? statusLine(_last, _container.read(clockProvider).now(), locale)
                                  : QStringLiteral("..."));
         _note->setText(AppText::of(locale, QStringLiteral("نسخة تلقائية يومياً عند وجود تغييرات")));
     }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QFuture>
+#include <QLocale>
 
 #include <functional>
 #include <optional>
@@ -41,8 +42,8 @@ class CloudBackupStatusCard final : public QFrame {
     // Known to have no cloud account (false while that is not known yet).
     bool isNotLinked() const { return _linked == false; }
 
-    // The first line for a last backup (none: never), as of `now`.
-    static QString statusLine(const std::optional<QDateTime>& last, const QDateTime& now);
+    // The first line for a last backup (none: never), as of `now`, in the locale's language.
+    static QString statusLine(const std::optional<QDateTime>& last, const QDateTime& now, const QLocale& locale);
 
   private:
     QFuture<void> pressUpload();

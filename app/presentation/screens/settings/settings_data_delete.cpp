@@ -50,20 +50,20 @@ QLabel* boldRed(const QString& text, QWidget* parent) {
 
 QFuture<int> askToDeleteAll(QWidget* parent, const SettingsScreen& screen) {
     auto* dialog = new AppDialog(parent, QStringLiteral("deleteAllDataDialog"),
-                                 QStringLiteral("حذف جميع البيانات"), QString());
+                                 screen.lookedUp(QStringLiteral("حذف جميع البيانات")), QString());
     dialog->setMinimumWidth(400);
     // The title carries the red delete-forever sign.
     dialog->setTitleSign(iconLabel(AppIcon::deleteForever, 24, errorColor(), dialog));
     QVBoxLayout* body = dialog->body();
-    body->addWidget(boldRed(QStringLiteral("تحذير: هذا الإجراء لا يمكن التراجع عنه!"), dialog));
+    body->addWidget(boldRed(screen.lookedUp(QStringLiteral("تحذير: هذا الإجراء لا يمكن التراجع عنه!")), dialog));
     for (const char* line : {"سيتم حذف جميع البيانات المحلية بما في ذلك:", "• جميع الحسابات والقيود",
                              "• جميع الفواتير والمعاملات", "• جميع العملاء والموردين",
                              "• بيانات تسجيل الدخول المحفوظة", "ستحتاج لتسجيل الدخول مرة أخرى."})
-        body->addWidget(styledLabel(QString::fromUtf8(line), TextStyle::bodyMedium, dialog));
+        body->addWidget(styledLabel(screen.lookedUp(QString::fromUtf8(line)), TextStyle::bodyMedium, dialog));
     body->addWidget(styledLabel(screen.lookedUp(kSafetyCopyNote), TextStyle::bodyMedium, dialog, QColor(),
                                 QStringLiteral("deleteAllSafetyNote")));
-    dialog->addButton(QStringLiteral("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
-    QPushButton* confirm = dialog->addButton(QStringLiteral("حذف جميع البيانات"), QDialog::Accepted,
+    dialog->addButton(screen.lookedUp(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
+    QPushButton* confirm = dialog->addButton(screen.lookedUp(QStringLiteral("حذف جميع البيانات")), QDialog::Accepted,
                                              QStringLiteral("confirmButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));
     confirm->setProperty("tone", QStringLiteral("danger"));
@@ -89,7 +89,7 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen) {
     if (answer != QDialog::Accepted || !guard || !container)
         co_return;
 
-    auto* progress = new BlockingProgressDialog(QStringLiteral("جاري حذف جميع البيانات..."), guard->window());
+    auto* progress = new BlockingProgressDialog(guard->lookedUp(QStringLiteral("جاري حذف جميع البيانات...")), guard->window());
     progress->setObjectName(QStringLiteral("deleteAllDataProgress"));
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->open();
@@ -125,7 +125,7 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen) {
     }
     if (failure) {
         if (guard)
-            guard->showMessage({QStringLiteral("حدث خطأ: ") + *failure, MessageTone::error, kMessageMs});
+            guard->showMessage({guard->lookedUp(QStringLiteral("حدث خطأ: ")) + *failure, MessageTone::error, kMessageMs});
         co_return;
     }
     // The setup wizard takes the window now; the message shows over it.

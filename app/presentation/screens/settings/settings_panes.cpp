@@ -105,6 +105,9 @@ QWidget* buildSettingsPhoneList(SettingsScreen& screen) {
                             QStringLiteral("phoneCloudRow"), content, [s] { s->openCloudPage(); });
     // Only the icon is green; the title keeps the text colour.
     setTextColor(cloud->titleLabel(), onSurfaceColor(content));
+    cloud->subtitleLabel()->setWordWrap(false);
+    // One line that never holds the page wider than a phone.
+    cloud->subtitleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     list->addWidget(cloud);
     list->addWidget(phoneGroupDivider(content));
     list->addWidget(phoneSectionHeader(screen.lookedUp(QStringLiteral("حول التطبيق")), content));

@@ -1,10 +1,12 @@
 // The wizard's pages as widgets: the shop page with its cloud area, the owner
-// page, and the bottom row. Every text but the title is fixed Arabic.
+// page, and the bottom row. Each text is named in Arabic and set in the
+// chosen language by the screen (`worded`).
 #include "presentation/screens/setup/setup_wizard_screen.h"
 
-#include "core/config/currencies.h"
+#include "core/providers/locale_provider.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/pin_field.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
@@ -84,21 +86,33 @@ QWidget* SetupWizardScreen::buildShopStep() {
     // The waving hand is drawn from the icon font: no shipped font has the emoji.
     auto* welcome = new QHBoxLayout();
     welcome->setSpacing(8);
-    auto* welcomeText = new QLabel(QStringLiteral("مرحباً بك في تامفوريا"), content);
+    auto* welcomeText = worded(new QLabel(content), QStringLiteral("مرحباً بك في تامفوريا"));
     welcomeText->setObjectName(QStringLiteral("setupWelcome"));
     welcomeText->setFont(AppFonts::font(TextStyle::headlineSmall));
     welcome->addWidget(welcomeText);
     welcome->addWidget(iconLabel(AppIcon::wavingHand, 28, QColor(0xFF, 0xB3, 0x00), content));
     welcome->addStretch(1);
     layout->addLayout(welcome);
-    layout->addWidget(styledLabel(QStringLiteral("خطوتان فقط وتبدأ البيع."), TextStyle::bodyLarge, content,
-                                  mutedTextColor(content)));
+    layout->addWidget(worded(styledLabel(QString(), TextStyle::bodyLarge, content, mutedTextColor(content)),
+                             QStringLiteral("خطوتان فقط وتبدأ البيع.")));
+
+    // Chosen first, so the rest of the setup reads in it.
+    layout->addWidget(worded(styledLabel(QString(), TextStyle::titleSmall, content),
+                             QStringLiteral("اللغة / Language")));
+    _languages = new ChipGroup(ChipGroup::Mode::single, content);
+    _languages->setObjectName(QStringLiteral("setupLanguageChips"));
+    connect(_languages, &ChipGroup::chipActivated, this, [this](const QString& key) {
+        LocaleNotifier& language = _container.read(localeProvider);
+        if (language.languageCode() != key)
+            language.setLocale(QLocale(key == QStringLiteral("en") ? QLocale::English : QLocale::Arabic));
+    });
+    layout->addWidget(_languages);
 
     _cloudArea = buildCloudRestoreOffer();
     _cloudArea->setParent(content);
     layout->addWidget(_cloudArea);
 
-    auto* pairing = new QPushButton(QStringLiteral("تابع محلاً من هاتفك عبر تامفوريا كلاود"), content);
+    auto* pairing = worded(new QPushButton(content), QStringLiteral("تابع محلاً من هاتفك عبر تامفوريا كلاود"));
     pairing->setObjectName(QStringLiteral("viewerPairingButton"));
     pairing->setProperty("variant", QStringLiteral("outlined"));
     pairing->setIcon(AppIcons::icon(AppIcon::phoneAndroid, 20, primaryColor(content)));
@@ -110,18 +124,19 @@ QWidget* SetupWizardScreen::buildShopStep() {
     layout->addWidget(pairing);
     layout->addSpacing(8);
 
-    layout->addWidget(styledLabel(QStringLiteral("اسم المحل أو النشاط *"), TextStyle::titleSmall, content));
-    _shopName = iconField(QStringLiteral("مثال: بقالة النيل"), AppIcon::store,
-                          QStringLiteral("shopNameField"), content);
+    layout->addWidget(
+        worded(styledLabel(QString(), TextStyle::titleSmall, content), QStringLiteral("اسم المحل أو النشاط *")));
+    _shopName = worded(iconField(QString(), AppIcon::store, QStringLiteral("shopNameField"), content),
+                       QStringLiteral("مثال: بقالة النيل"));
     layout->addWidget(_shopName);
     layout->addSpacing(8);
 
-    layout->addWidget(styledLabel(QStringLiteral("نوع النشاط"), TextStyle::titleSmall, content));
+    layout->addWidget(worded(styledLabel(QString(), TextStyle::titleSmall, content), QStringLiteral("نوع النشاط")));
     auto* types = new QButtonGroup(content);
     std::vector<QAbstractButton*> typeChips;
     for (BusinessType type : kAllBusinessTypes) {
-        auto* c =
-            chip(businessTypeLabel(type), QStringLiteral("businessTypeChip_") + storageString(type), content);
+        auto* c = worded(chip(QString(), QStringLiteral("businessTypeChip_") + storageString(type), content),
+                         businessTypeLabel(type));
         c->setIcon(AppIcons::icon(businessTypeAppIcon(type), 18, primaryColor(content)));
         c->setChecked(type == _type);
         connect(c, &QPushButton::clicked, this, [this, type] { _type = type; });
@@ -130,16 +145,14 @@ QWidget* SetupWizardScreen::buildShopStep() {
     layout->addWidget(chipGrid(types, typeChips));
     layout->addSpacing(8);
 
-    layout->addWidget(styledLabel(QStringLiteral("الدولة"), TextStyle::titleSmall, content));
+    layout->addWidget(worded(styledLabel(QString(), TextStyle::titleSmall, content), QStringLiteral("الدولة")));
     auto* countries = new QButtonGroup(content);
     std::vector<QAbstractButton*> countryChips;
     for (int i = 0; i < int(setupCountries().size()); ++i) {
         const SetupCountry& country = setupCountries()[size_t(i)];
-        // Isolated, so the symbol stays inside the brackets in a left-to-right layout too.
-        const QString label = country.nameAr + QStringLiteral(" (") + currencyFor(country.currency).symbol +
-                              QStringLiteral(")");
-        auto* c = chip(QChar(0x2068) + label + QChar(0x2069),
-                       QStringLiteral("countryChip_") + country.currency, content);
+        // Named in the chosen language by the screen.
+        auto* c = chip(QString(), QStringLiteral("countryChip_") + country.currency, content);
+        _countryChips.emplace_back(c, i);
         c->setChecked(i == _country);
         connect(c, &QPushButton::clicked, this, [this, i] { _country = i; });
         countryChips.push_back(c);
@@ -147,11 +160,12 @@ QWidget* SetupWizardScreen::buildShopStep() {
     layout->addWidget(chipGrid(countries, countryChips));
     layout->addSpacing(8);
 
-    layout->addWidget(styledLabel(QStringLiteral("من سيستخدم البرنامج؟"), TextStyle::titleSmall, content));
+    layout->addWidget(
+        worded(styledLabel(QString(), TextStyle::titleSmall, content), QStringLiteral("من سيستخدم البرنامج؟")));
     auto* kinds = new QButtonGroup(content);
-    auto* owner = chip(QStringLiteral("صاحب المحل"), QStringLiteral("ownerSegment"), content);
+    auto* owner = worded(chip(QString(), QStringLiteral("ownerSegment"), content), QStringLiteral("صاحب المحل"));
     owner->setIcon(AppIcons::icon(AppIcon::store, 18, primaryColor(content)));
-    auto* accountant = chip(QStringLiteral("محاسب"), QStringLiteral("accountantSegment"), content);
+    auto* accountant = worded(chip(QString(), QStringLiteral("accountantSegment"), content), QStringLiteral("محاسب"));
     accountant->setIcon(AppIcons::icon(AppIcon::calculate, 18, primaryColor(content)));
     owner->setChecked(!_accountant);
     accountant->setChecked(_accountant);
@@ -173,7 +187,6 @@ QWidget* SetupWizardScreen::buildShopStep() {
     _userKindHint = styledLabel(QString(), TextStyle::bodySmall, content, mutedTextColor(content),
                                 QStringLiteral("userKindHint"));
     layout->addWidget(_userKindHint);
-    updateUserKindHint();
     layout->addStretch(1);
     return scrollingPage(content, QStringLiteral("setupShopPage"));
 }
@@ -192,8 +205,8 @@ QWidget* SetupWizardScreen::buildCloudRestoreOffer() {
     searching->setContentsMargins(0, 0, 0, 0);
     searching->addStretch(1);
     searching->addWidget(new BusySpinner(16, QColor(), _cloudSearching));
-    searching->addWidget(styledLabel(QStringLiteral("جاري البحث عن بياناتك على السحابة..."),
-                                     TextStyle::bodySmall, _cloudSearching, mutedTextColor(area)));
+    searching->addWidget(worded(styledLabel(QString(), TextStyle::bodySmall, _cloudSearching, mutedTextColor(area)),
+                                QStringLiteral("جاري البحث عن بياناتك على السحابة...")));
     searching->addStretch(1);
     layout->addWidget(_cloudSearching);
 
@@ -205,8 +218,8 @@ QWidget* SetupWizardScreen::buildCloudRestoreOffer() {
     offerLayout->setSpacing(8);
     offerLayout->addWidget(iconLabel(AppIcon::cloudDone, 48, QColor(0x2E, 0x7D, 0x32), offer), 0,
                            Qt::AlignHCenter);
-    auto* found = styledLabel(QStringLiteral("وجدنا بياناتك على تامفوريا كلاود"), TextStyle::titleMedium,
-                              offer, QColor(0x1B, 0x5E, 0x20));
+    auto* found = worded(styledLabel(QString(), TextStyle::titleMedium, offer, QColor(0x1B, 0x5E, 0x20)),
+                         QStringLiteral("وجدنا بياناتك على تامفوريا كلاود"));
     QFont bold = found->font();
     bold.setBold(true);
     found->setFont(bold);
@@ -216,7 +229,7 @@ QWidget* SetupWizardScreen::buildCloudRestoreOffer() {
                                   QStringLiteral("cloudOfferDate"));
     _cloudOfferDate->setAlignment(Qt::AlignCenter);
     offerLayout->addWidget(_cloudOfferDate);
-    auto* restore = new QPushButton(QStringLiteral("استرجاع بياناتي"), offer);
+    auto* restore = worded(new QPushButton(offer), QStringLiteral("استرجاع بياناتي"));
     restore->setObjectName(QStringLiteral("cloudRestoreButton"));
     restore->setProperty("variant", QStringLiteral("filled"));
     restore->setIcon(AppIcons::icon(AppIcon::download, 20, Qt::white));
@@ -225,13 +238,13 @@ QWidget* SetupWizardScreen::buildCloudRestoreOffer() {
             _cloud.restore(this, *_found);
     });
     offerLayout->addWidget(restore);
-    auto* orNext = styledLabel(QStringLiteral("أو اضغط «التالي» لبدء بيانات جديدة"), TextStyle::bodySmall,
-                               offer, QColor(0x55, 0x55, 0x55));
+    auto* orNext = worded(styledLabel(QString(), TextStyle::bodySmall, offer, QColor(0x55, 0x55, 0x55)),
+                          QStringLiteral("أو اضغط «التالي» لبدء بيانات جديدة"));
     orNext->setAlignment(Qt::AlignCenter);
     offerLayout->addWidget(orNext);
     layout->addWidget(offer);
 
-    _previousDevice = new QPushButton(QStringLiteral("لديك بيانات على جهاز سابق؟"), area);
+    _previousDevice = worded(new QPushButton(area), QStringLiteral("لديك بيانات على جهاز سابق؟"));
     _previousDevice->setObjectName(QStringLiteral("previousDeviceButton"));
     _previousDevice->setProperty("variant", QStringLiteral("text"));
     _previousDevice->setIcon(AppIcons::icon(AppIcon::devices, 20, primaryColor(area)));
@@ -247,13 +260,12 @@ QWidget* SetupWizardScreen::buildCloudRestoreOffer() {
     auto* helpLayout = new QVBoxLayout(help);
     helpLayout->setContentsMargins(16, 12, 16, 12);
     helpLayout->setSpacing(8);
-    auto* helpText =
-        styledLabel(QStringLiteral("إن كانت بياناتك على تامفوريا كلاود فاضغط «تحقق الآن». ولديك نسخة "
-                                   "احتياطية في ملف؟ أكمل الإعداد ثم استرجعها من الإعدادات."),
-                    TextStyle::bodySmall, help, QColor(0x4E, 0x34, 0x2E));
+    auto* helpText = worded(styledLabel(QString(), TextStyle::bodySmall, help, QColor(0x4E, 0x34, 0x2E)),
+                            QStringLiteral("إن كانت بياناتك على تامفوريا كلاود فاضغط «تحقق الآن». ولديك نسخة "
+                                           "احتياطية في ملف؟ أكمل الإعداد ثم استرجعها من الإعدادات."));
     helpText->setAlignment(Qt::AlignCenter);
     helpLayout->addWidget(helpText);
-    auto* checkNow = new QPushButton(QStringLiteral("تحقق الآن"), help);
+    auto* checkNow = worded(new QPushButton(help), QStringLiteral("تحقق الآن"));
     checkNow->setObjectName(QStringLiteral("cloudCheckNowButton"));
     checkNow->setProperty("variant", QStringLiteral("outlined"));
     checkNow->setIcon(AppIcons::icon(AppIcon::refresh, 20, primaryColor(area)));
@@ -269,11 +281,12 @@ QWidget* SetupWizardScreen::buildOwnerStep() {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(styledLabel(QStringLiteral("آخر خطوة"), TextStyle::headlineSmall, content));
+    layout->addWidget(worded(styledLabel(QString(), TextStyle::headlineSmall, content), QStringLiteral("آخر خطوة")));
     layout->addSpacing(8);
-    layout->addWidget(styledLabel(QStringLiteral("اسمك (اختياري)"), TextStyle::titleSmall, content));
-    _ownerName = iconField(QStringLiteral("مثال: محمد أحمد"), AppIcon::person,
-                           QStringLiteral("ownerNameField"), content);
+    layout->addWidget(
+        worded(styledLabel(QString(), TextStyle::titleSmall, content), QStringLiteral("اسمك (اختياري)")));
+    _ownerName = worded(iconField(QString(), AppIcon::person, QStringLiteral("ownerNameField"), content),
+                        QStringLiteral("مثال: محمد أحمد"));
     layout->addWidget(_ownerName);
     layout->addSpacing(8);
 
@@ -281,9 +294,9 @@ QWidget* SetupWizardScreen::buildOwnerStep() {
     auto* switchTexts = new QVBoxLayout();
     switchTexts->setSpacing(2);
     switchTexts->addWidget(
-        styledLabel(QStringLiteral("قفل البرنامج برمز PIN"), TextStyle::titleMedium, content));
-    switchTexts->addWidget(styledLabel(QStringLiteral("يُطلب الرمز عند فتح البرنامج (اختياري)"),
-                                       TextStyle::bodySmall, content, mutedTextColor(content)));
+        worded(styledLabel(QString(), TextStyle::titleMedium, content), QStringLiteral("قفل البرنامج برمز PIN")));
+    switchTexts->addWidget(worded(styledLabel(QString(), TextStyle::bodySmall, content, mutedTextColor(content)),
+                                  QStringLiteral("يُطلب الرمز عند فتح البرنامج (اختياري)")));
     switchRow->addLayout(switchTexts, 1);
     _pinSwitch = new ToggleSwitch(content);
     _pinSwitch->setObjectName(QStringLiteral("pinSwitch"));
@@ -301,7 +314,7 @@ QWidget* SetupWizardScreen::buildOwnerStep() {
           std::tuple{QStringLiteral("أعد كتابته"), QStringLiteral("setupPinRepeatField"), &_pinRepeat}}) {
         auto* column = new QVBoxLayout();
         column->setSpacing(4);
-        column->addWidget(styledLabel(label, TextStyle::titleSmall, _pinFields));
+        column->addWidget(worded(styledLabel(QString(), TextStyle::titleSmall, _pinFields), label));
         QLineEdit* field = pinField(4, name, _pinFields);
         column->addWidget(field);
         column->addWidget(counterFor(field, _pinFields));
@@ -309,15 +322,16 @@ QWidget* SetupWizardScreen::buildOwnerStep() {
         *target = field;
     }
     pinLayout->addLayout(pair);
-    pinLayout->addWidget(styledLabel(QStringLiteral("احفظ الرمز جيداً."), TextStyle::bodySmall, _pinFields,
-                                     QColor(0xE6, 0x51, 0x00), QStringLiteral("pinKeepNote")));
+    pinLayout->addWidget(worded(styledLabel(QString(), TextStyle::bodySmall, _pinFields, QColor(0xE6, 0x51, 0x00),
+                                            QStringLiteral("pinKeepNote")),
+                                QStringLiteral("احفظ الرمز جيداً.")));
     _pinFields->setVisible(false);
     connect(_pinSwitch, &ToggleSwitch::toggled, _pinFields, &QWidget::setVisible);
     layout->addWidget(_pinFields);
     layout->addSpacing(8);
-    layout->addWidget(styledLabel(QStringLiteral("بياناتك تُحفظ على هذا الجهاز. يمكنك تعديل كل شيء لاحقاً من "
-                                                 "الإعدادات."),
-                                  TextStyle::bodySmall, content, mutedTextColor(content)));
+    layout->addWidget(worded(styledLabel(QString(), TextStyle::bodySmall, content, mutedTextColor(content)),
+                             QStringLiteral("بياناتك تُحفظ على هذا الجهاز. يمكنك تعديل كل شيء لاحقاً من "
+                                            "الإعدادات.")));
     layout->addStretch(1);
     return scrollingPage(content, QStringLiteral("setupOwnerPage"));
 }
@@ -327,12 +341,12 @@ QWidget* SetupWizardScreen::buildBottomRow() {
     bar->setObjectName(QStringLiteral("setupBottomRow"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 12, 24, 16);
-    _previous = new QPushButton(QStringLiteral("السابق"), bar);
+    _previous = worded(new QPushButton(bar), QStringLiteral("السابق"));
     _previous->setObjectName(QStringLiteral("setupPreviousButton"));
     _previous->setProperty("variant", QStringLiteral("outlined"));
     row->addWidget(_previous);
     row->addStretch(1);
-    _next = new QPushButton(QStringLiteral("التالي"), bar);
+    _next = new QPushButton(bar);
     _next->setObjectName(QStringLiteral("setupNextButton"));
     _next->setProperty("variant", QStringLiteral("filled"));
     _next->setMinimumWidth(140);

@@ -1,6 +1,7 @@
 // The wizard's behaviour: paging, the cloud look-up, and completing the setup.
 #include "presentation/screens/setup/setup_wizard_screen.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
 #include "core/services/cloud_api_client.h"
@@ -8,6 +9,7 @@
 #include "core/utils/friendly_error.h"
 #include "presentation/widgets/auth/app_lock_screen.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/message_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
@@ -58,8 +60,9 @@ SetupWizardScreen::SetupWizardScreen(ProviderContainer& container, SetupCloudSer
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(
-        appBar(AppText::of(container.read(localeProvider).state(), QStringLiteral("إعداد التطبيق")), this));
+    QWidget* bar = appBar(QString(), this);
+    _title = worded(bar->findChild<QLabel*>(QStringLiteral("appBarTitle")), QStringLiteral("إعداد التطبيق"));
+    layout->addWidget(bar);
 
     _progress = new QProgressBar(this);
     _progress->setObjectName(QStringLiteral("setupProgress"));
@@ -88,12 +91,46 @@ SetupWizardScreen::SetupWizardScreen(ProviderContainer& container, SetupCloudSer
     layout->addWidget(buildBottomRow());
 
     setPage(0);
-    updateCloudArea();
+    // Every text is set here, and again whenever the language changes.
+    _languageWatch = container.listen(localeProvider, [this](LocaleNotifier&) { applyLanguage(); }, true);
     if (_cloud.findBackup)
         checkCloudBackup(false);
 }
 
 SetupWizardScreen::~SetupWizardScreen() = default;
+
+QString SetupWizardScreen::say(const QString& arabic) const {
+    return AppText::of(_container.read(localeProvider).state(), arabic);
+}
+
+void SetupWizardScreen::applyLanguage() {
+    const QLocale& locale = _container.read(localeProvider).state();
+    setLayoutDirection(locale.textDirection());
+    for (const auto& [widget, arabic] : _wording) {
+        const QString text = say(arabic);
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setText(text);
+        else if (auto* field = qobject_cast<QLineEdit*>(widget))
+            field->setPlaceholderText(text);
+    }
+    const bool english = languageCode(locale) == QStringLiteral("en");
+    for (const auto& [chip, row] : _countryChips) {
+        const SetupCountry& country = setupCountries()[size_t(row)];
+        // Isolated, so the symbol stays inside the brackets in either direction.
+        chip->setText(QChar(0x2068) + (english ? country.nameEn : country.nameAr) + QStringLiteral(" (") +
+                      symbolInLanguage(locale, currencyFor(country.currency).symbol) + QStringLiteral(")") +
+                      QChar(0x2069));
+    }
+    _languages->setChips({{QStringLiteral("ar"), say(QStringLiteral("العربية"))},
+                          {QStringLiteral("en"), say(QStringLiteral("English"))}});
+    _languages->setSelectedKey(languageCode(locale));
+    if (!_saving)
+        _next->setText(_page == 0 ? say(QStringLiteral("التالي")) : say(QStringLiteral("ابدأ العمل")));
+    updateUserKindHint();
+    updateCloudArea();
+}
 
 void SetupWizardScreen::setPage(int page) {
     const bool changed = page != _page;
@@ -102,7 +139,7 @@ void SetupWizardScreen::setPage(int page) {
     _pages->setCurrentIndex(page);
     _previous->setVisible(page == 1);
     if (!_saving)
-        _next->setText(page == 0 ? QStringLiteral("التالي") : QStringLiteral("ابدأ العمل"));
+        _next->setText(page == 0 ? say(QStringLiteral("التالي")) : say(QStringLiteral("ابدأ العمل")));
     if (changed)
         setup_wizard_detail::fadeIn(_pages->currentWidget());
 }
@@ -113,15 +150,15 @@ void SetupWizardScreen::setSaving(bool saving) {
     _next->setEnabled(!saving);
     _nextSpinner->setVisible(saving);
     _next->setText(saving ? QString()
-                          : (_page == 0 ? QStringLiteral("التالي") : QStringLiteral("ابدأ العمل")));
+                          : (_page == 0 ? say(QStringLiteral("التالي")) : say(QStringLiteral("ابدأ العمل"))));
 }
 
 void SetupWizardScreen::updateUserKindHint() {
-    _userKindHint->setText(
+    _userKindHint->setText(say(
         _accountant
             ? QStringLiteral("كل الشاشات: الحسابات والقيود والتقارير المحاسبية.")
             : QStringLiteral("شاشات بسيطة: البيع والفواتير والأصناف والزبائن والتقارير. يمكنك إظهار الباقي "
-                             "من الإعدادات."));
+                             "من الإعدادات.")));
 }
 
 void SetupWizardScreen::checkCloudBackup(bool asked) {
@@ -166,7 +203,7 @@ void SetupWizardScreen::onCloudResult(quint64 generation, std::optional<FoundClo
     if (asked && failure)
         _message->showMessage(*failure);
     else if (asked && !_found)
-        _message->showMessage(QStringLiteral("لا توجد نسخ احتياطية سحابية"));
+        _message->showMessage(say(QStringLiteral("لا توجد نسخ احتياطية سحابية")));
 }
 
 void SetupWizardScreen::updateCloudArea() {
@@ -174,7 +211,7 @@ void SetupWizardScreen::updateCloudArea() {
     _cloudSearching->setVisible(_checking && !_found);
     _cloudOffer->setVisible(_found.has_value());
     if (_found)
-        _cloudOfferDate->setText(QStringLiteral("آخر نسخة: ") + _found->dateFormatted);
+        _cloudOfferDate->setText(say(QStringLiteral("آخر نسخة: ")) + _found->dateFormatted);
     const bool nothingFound = !_checking && !_found;
     _previousDevice->setVisible(nothingFound);
     _previousDeviceBox->setVisible(nothingFound && _helpOpen);
@@ -182,7 +219,7 @@ void SetupWizardScreen::updateCloudArea() {
 
 void SetupWizardScreen::nextStep() {
     if (_shopName->text().trimmed().isEmpty()) {
-        _message->showMessage(QStringLiteral("اكتب اسم المحل"));
+        _message->showMessage(say(QStringLiteral("اكتب اسم المحل")));
         return;
     }
     setPage(1);
@@ -199,7 +236,7 @@ void SetupWizardScreen::completeSetup() {
     const bool withPin = _pinSwitch->isChecked();
     const QString pin = _pin->text();
     if (withPin && (!setup_wizard_detail::isFourDigits(pin) || pin != _pinRepeat->text())) {
-        _message->showMessage(QStringLiteral("رمز PIN يجب أن يكون 4 أرقام ومتطابقاً في الخانتين"));
+        _message->showMessage(say(QStringLiteral("رمز PIN يجب أن يكون 4 أرقام ومتطابقاً في الخانتين")));
         return;
     }
     setSaving(true);
@@ -225,7 +262,7 @@ void SetupWizardScreen::completeSetup() {
     }
     setSaving(false);
     if (!ok)
-        _message->showMessage(QStringLiteral("فشل الإعداد. يرجى المحاولة مرة أخرى."));
+        _message->showMessage(say(QStringLiteral("فشل الإعداد. يرجى المحاولة مرة أخرى.")));
 }
 
 } // namespace tamvoria

@@ -9,10 +9,13 @@
 //   2. saving: both bottom buttons disabled, so the setup runs once;
 //   3. cloud area: searching, a backup found (the restore offer), or nothing
 //      found (the previous-device help box on demand).
+// The shop page opens with the two interface languages to choose from: every
+// text of the wizard follows the choice at once, the inputs kept.
 #pragma once
 
 #include "core/business/business_type.h"
 #include "presentation/screens/setup/company_setup.h"
+#include "providers/provider_container.h"
 
 #include <QFuture>
 #include <QVariant>
@@ -20,6 +23,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -32,6 +37,7 @@ class QStackedWidget;
 namespace tamvoria {
 
 class BusySpinner;
+class ChipGroup;
 class MessageBar;
 class ToggleSwitch;
 class ProviderContainer;
@@ -73,6 +79,15 @@ class SetupWizardScreen final : public QWidget {
     QWidget* buildOwnerStep();
     QWidget* buildBottomRow();
     QWidget* chipGrid(QButtonGroup* group, const std::vector<QAbstractButton*>& chips);
+
+    // The wizard's texts: `arabic` in the chosen language, and a widget whose
+    // text (a field's hint) is set again from `arabic` whenever it changes.
+    QString say(const QString& arabic) const;
+    template <class W> W* worded(W* widget, const QString& arabic) {
+        _wording.emplace_back(widget, arabic);
+        return widget;
+    }
+    void applyLanguage();
 
     // Behaviour (setup_wizard_screen.cpp).
     // asked: the person pressed "تحقق الآن" and is told what came of it.
@@ -118,6 +133,11 @@ class SetupWizardScreen final : public QWidget {
     QPushButton* _next = nullptr;
     BusySpinner* _nextSpinner = nullptr;
     MessageBar* _message = nullptr;
+    QLabel* _title = nullptr;
+    ChipGroup* _languages = nullptr;
+    std::vector<std::pair<QAbstractButton*, int>> _countryChips;
+    std::vector<std::pair<QObject*, QString>> _wording;
+    ProviderSubscription _languageWatch;
 };
 
 } // namespace tamvoria

@@ -64,17 +64,19 @@ class ExpiryReportDelegate final : public QStyledItemDelegate {
     ExpiryReportDelegate(ExpiryReportModel* model, QLocale locale, QObject* parent)
         : QStyledItemDelegate(parent), _model(model), _locale(std::move(locale)) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // No width of their own: the rows take the list's, which a width read
+    // here from an earlier layout would hold wider than a narrowed window.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const ExpiryReportRow& r = _model->rows[size_t(index.row())];
         switch (r.kind) {
         case ExpiryReportRow::Kind::stats:
-            return {option.rect.width(), 104};
+            return {0, 104};
         case ExpiryReportRow::Kind::header:
-            return {option.rect.width(), 44};
+            return {0, 44};
         case ExpiryReportRow::Kind::product:
             break;
         }
-        return {option.rect.width(), r.product.batchNumber && !r.product.batchNumber->isEmpty() ? 88 : 72};
+        return {0, r.product.batchNumber && !r.product.batchNumber->isEmpty() ? 88 : 72};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -45,8 +45,8 @@ class StockCountCardDelegate final : public QStyledItemDelegate {
                            QObject* parent)
         : QStyledItemDelegate(parent), _model(model), _draft(std::move(draft)), _posted(std::move(posted)) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), kCardHeight};
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {0, kCardHeight}; // as wide as the list
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -44,8 +44,8 @@ class WarehouseItemDelegate final : public QStyledItemDelegate {
     WarehouseItemDelegate(FollowedList<WarehouseItemRow>* items, const QLocale& locale, QObject* parent)
         : QStyledItemDelegate(parent), _items(items), _codeLabel(AppText::of(locale, QStringLiteral("رمز: "))) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), 68};
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {0, 68}; // as wide as the list
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -46,8 +46,8 @@ class WarehouseCardDelegate final : public QStyledItemDelegate {
           _defaultLabel(AppText::of(locale, QStringLiteral("افتراضي"))),
           _codeLabel(AppText::of(locale, QStringLiteral("رمز: "))) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {option.rect.width(), hasText(_model->rowAt(index.row()).address) ? 92 : 76};
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        return {0, hasText(_model->rowAt(index.row()).address) ? 92 : 76}; // as wide as the list
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

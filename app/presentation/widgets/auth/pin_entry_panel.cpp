@@ -2,6 +2,7 @@
 #include "presentation/widgets/auth/pin_entry_panel.h"
 
 #include "core/localization/app_text.h"
+#include "core/services/pin_attempt_guard.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/widgets/common/pin_field.h"
@@ -142,6 +143,8 @@ void PinEntryPanel::submit() {
                   setChecking(false);
                   if (result.accepted)
                       emit accepted();
+                  else if (result.wait)
+                      refuse(PinAttemptGuard::waitMessage(*result.wait, languageCode(_language)));
                   else
                       refuse(result.message);
               })

@@ -8,6 +8,7 @@
 // it shows anything on it; the work a service did stands either way.
 #include "presentation/widgets/import/spreadsheet_import_flow.h"
 
+#include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
 #include "presentation/widgets/import/import_progress_dialog.h"
@@ -20,6 +21,11 @@
 namespace tamvoria {
 
 namespace import_flow_detail {
+
+// The run's texts are in the interface's language.
+QString say(const QString& arabic) {
+    return AppText::of(QLocale(), arabic);
+}
 
 constexpr int kTenantMessageMs = 4000;
 constexpr int kErrorMessageMs = 6000;
@@ -77,7 +83,7 @@ class ImportRun final : public QObject {
         const auto tenant = _deps.currentTenantId ? _deps.currentTenantId() : std::nullopt;
         if (!tenant) {
             messageArea()(
-                {QStringLiteral("لا يوجد نشاط محدد حالياً."), MessageTone::warning, kTenantMessageMs});
+                {say(QStringLiteral("لا يوجد نشاط محدد حالياً.")), MessageTone::warning, kTenantMessageMs});
             return finish();
         }
         _tenantId = *tenant;
@@ -110,7 +116,7 @@ class ImportRun final : public QObject {
             [service, path, target] {
                 return onWorkerThread([service, path, target] { return service->inspectFile(path, target); });
             },
-            QStringLiteral("جاري فحص ملف الجدول..."),
+            say(QStringLiteral("جاري فحص ملف الجدول...")),
             [this](const std::optional<SpreadsheetImportPreview>& preview) { previewed(preview); });
     }
 
@@ -142,7 +148,7 @@ class ImportRun final : public QObject {
                 return db.run(
                     [service, path, target, tenant] { return service->importFile(path, target, tenant); });
             },
-            QStringLiteral("جاري استيراد بيانات الجدول..."),
+            say(QStringLiteral("جاري استيراد بيانات الجدول...")),
             [this](const std::optional<SpreadsheetImportResult>& result) { imported(result); });
     }
 
@@ -174,7 +180,7 @@ class ImportRun final : public QObject {
                 try {
                     done(finished.result());
                 } catch (...) {
-                    const QString error = friendlyError(std::current_exception());
+                    const QString error = say(friendlyError(std::current_exception()));
                     if (window)
                         showMessage({error, MessageTone::error, kErrorMessageMs});
                     done(std::nullopt);
@@ -201,15 +207,16 @@ class ImportRun final : public QObject {
 } // namespace import_flow_detail
 
 QString spreadsheetImportRefusal(const SpreadsheetImportPreview& preview) {
-    QString text = QStringLiteral("لا يمكن استيراد الملف.");
+    using import_flow_detail::say;
+    QString text = say(QStringLiteral("لا يمكن استيراد الملف."));
     if (!preview.missingColumns.isEmpty())
-        text += QStringLiteral("\nالأعمدة المطلوبة المفقودة: ") +
+        text += u'\n' + say(QStringLiteral("الأعمدة المطلوبة المفقودة: ")) +
                 preview.missingColumns.join(QStringLiteral(", "));
     return text;
 }
 
 QString spreadsheetImportSuccess(const SpreadsheetImportResult& result) {
-    QString text = QStringLiteral("تم الاستيراد بنجاح. جديد: %1، محدث: %2، متخطى: %3")
+    QString text = import_flow_detail::say(QStringLiteral("تم الاستيراد بنجاح. جديد: %1، محدث: %2، متخطى: %3"))
                        .arg(result.created)
                        .arg(result.updated)
                        .arg(result.skipped);

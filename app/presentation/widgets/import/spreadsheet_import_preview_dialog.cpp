@@ -3,6 +3,7 @@
 #include "presentation/widgets/import/spreadsheet_import_preview_dialog.h"
 
 #include "core/utils/bidi_text.h"
+#include "core/localization/app_text.h"
 #include "presentation/widgets/import/chip_flow_layout.h"
 
 #include <QFontMetrics>
@@ -31,10 +32,15 @@ QLabel* text(QWidget* parent, const QString& value, const char* name) {
     return label;
 }
 
+// The texts are in the interface's language.
+QString say(const QString& arabic) {
+    return AppText::of(QLocale(), arabic);
+}
+
 QString labelFor(const SpreadsheetImportPreview& preview, const QString& column) {
     for (const auto& [name, label] : preview.columnLabels)
         if (name == column)
-            return label;
+            return say(label);
     return {};
 }
 
@@ -105,12 +111,12 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
     : QDialog(parent) {
     using namespace import_preview_detail;
     setObjectName(QStringLiteral("spreadsheetImportPreviewDialog"));
-    setWindowTitle(target.titleAr);
+    setWindowTitle(say(target.titleAr));
     setModal(true);
     setFixedWidth(kWidth);
 
     auto* outer = new QVBoxLayout(this);
-    auto* title = text(this, target.titleAr, "previewTitleLabel");
+    auto* title = text(this, say(target.titleAr), "previewTitleLabel");
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     titleFont.setBold(true);
@@ -126,18 +132,18 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(text(content, target.descriptionAr, "previewDescriptionLabel"));
-    // The path keeps its own left-to-right order inside the Arabic sentence.
-    auto* file = text(content, QStringLiteral("الملف: ") + ltrIsolated(preview.path),
+    column->addWidget(text(content, say(target.descriptionAr), "previewDescriptionLabel"));
+    // The path keeps its own left-to-right order inside an Arabic sentence.
+    auto* file = text(content, say(QStringLiteral("الملف: ")) + ltrIsolated(preview.path),
                       "previewFileLabel");
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(file);
-    column->addWidget(text(content, QStringLiteral("عدد الصفوف: ") + QString::number(preview.rowCount),
+    column->addWidget(text(content, say(QStringLiteral("عدد الصفوف: ")) + QString::number(preview.rowCount),
                            "previewRowCountLabel"));
 
     if (preview.recognizedColumns.isEmpty()) {
         column->addWidget(
-            text(content, QStringLiteral("الأعمدة المعروفة: لا يوجد"), "previewNoColumnsLabel"));
+            text(content, say(QStringLiteral("الأعمدة المعروفة: لا يوجد")), "previewNoColumnsLabel"));
     } else {
         auto* chips = new QWidget(content);
         chips->setObjectName(QStringLiteral("previewChips"));
@@ -153,7 +159,7 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
     }
 
     auto* required = text(
-        content, QStringLiteral("الأعمدة المطلوبة: ") + target.requiredColumns.join(QStringLiteral(", ")),
+        content, say(QStringLiteral("الأعمدة المطلوبة: ")) + target.requiredColumns.join(QStringLiteral(", ")),
         "previewRequiredLabel");
     QFont semiBold = required->font();
     semiBold.setWeight(QFont::DemiBold);
@@ -161,7 +167,7 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
     column->addWidget(required);
 
     if (!preview.sampleRows.empty()) {
-        auto* heading = text(content, QStringLiteral("معاينة أولية للبيانات"), "previewSampleHeading");
+        auto* heading = text(content, say(QStringLiteral("معاينة أولية للبيانات")), "previewSampleHeading");
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
@@ -171,8 +177,8 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
     if (target == SpreadsheetImportTarget::openingBalances())
         column->addWidget(
             text(content,
-                 QStringLiteral("سيتم إنشاء قيد مرحل واحد للأرصدة الافتتاحية. إذا لم يكن الملف متوازناً "
-                                "فسيتم استخدام حساب حقوق ملكية الأرصدة الافتتاحية للموازنة."),
+                 say(QStringLiteral("سيتم إنشاء قيد مرحل واحد للأرصدة الافتتاحية. إذا لم يكن الملف متوازناً "
+                                    "فسيتم استخدام حساب حقوق ملكية الأرصدة الافتتاحية للموازنة.")),
                  "previewOpeningNoteLabel"));
     column->addStretch();
     scroll->setWidget(content);
@@ -180,10 +186,10 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
 
     auto* actions = new QHBoxLayout();
     actions->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
+    auto* cancel = new QPushButton(say(QStringLiteral("إلغاء")), this);
     cancel->setObjectName(QStringLiteral("previewCancelButton"));
     cancel->setProperty("variant", QStringLiteral("text"));
-    auto* accept = new QPushButton(QStringLiteral("استيراد"), this);
+    auto* accept = new QPushButton(say(QStringLiteral("استيراد")), this);
     accept->setObjectName(QStringLiteral("previewImportButton"));
     accept->setProperty("variant", QStringLiteral("filled"));
     accept->setDefault(true);

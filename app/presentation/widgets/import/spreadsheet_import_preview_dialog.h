@@ -1,8 +1,7 @@
 // The preview shown before an import: what the file is, how many rows it has,
 // which columns were recognised and which are required, a sample of the data
 // and, for opening balances, what the import will post. "استيراد" accepts it,
-// "إلغاء" (or Escape) rejects it. Its texts are shown as they are in both
-// languages.
+// "إلغاء" (or Escape) rejects it. Its texts are in the interface's language.
 #pragma once
 
 #include "core/services/spreadsheet_import_service.h"

@@ -2,6 +2,7 @@
 // any standard encoder would do).
 #include "presentation/widgets/viewer/viewer_pairing_qr.h"
 
+#include "core/localization/app_text.h"
 #include "core/services/cloud_api_client.h"
 #include "core/services/tamvoria_cloud_service.h"
 #include "core/utils/app_logger.h"
@@ -51,11 +52,13 @@ QImage viewerPairingQrImage(const QString& payload, int size, int margin) {
 namespace viewer_pairing_qr_detail {
 
 void showCodeDialog(QWidget* context, const QString& payload) {
+    const QLocale locale; // the interface's
+    const auto say = [&locale](const QString& arabic) { return AppText::of(locale, arabic); };
     auto* dialog = new AppDialog(
-        context->window(), QStringLiteral("viewerPairingQrDialog"), QStringLiteral("اربط جوال المالك"),
-        QStringLiteral("على جوالك: ثبّت تامفوريا، وفي أول شاشة اختر «أتابع محلي من الجوال» ثم "
-                       "امسح هذا الرمز. الجوال يعرض البيانات فقط ولا يغيّر شيئاً. الرمز "
-                       "صالح ١٥ دقيقة."));
+        context->window(), QStringLiteral("viewerPairingQrDialog"), say(QStringLiteral("اربط جوال المالك")),
+        say(QStringLiteral("على جوالك: ثبّت تامفوريا، وفي أول شاشة اختر «أتابع محلي من الجوال» ثم "
+                           "امسح هذا الرمز. الجوال يعرض البيانات فقط ولا يغيّر شيئاً. الرمز "
+                           "صالح ١٥ دقيقة.")));
     dialog->setFixedWidth(340 + 48);
     auto* qr = new QLabel(dialog);
     qr->setObjectName(QStringLiteral("viewerPairingQr"));
@@ -68,14 +71,14 @@ void showCodeDialog(QWidget* context, const QString& payload) {
     text->setAlignment(Qt::AlignCenter);
     dialog->body()->addWidget(text);
     // Copying leaves the dialog open.
-    auto* copy = new QPushButton(QStringLiteral("نسخ الرمز"), dialog);
+    auto* copy = new QPushButton(say(QStringLiteral("نسخ الرمز")), dialog);
     copy->setObjectName(QStringLiteral("copyCodeButton"));
-    QObject::connect(copy, &QPushButton::clicked, dialog, [dialog, payload] {
+    QObject::connect(copy, &QPushButton::clicked, dialog, [dialog, payload, copied = say(QStringLiteral("تم نسخ الرمز"))] {
         QGuiApplication::clipboard()->setText(payload);
-        SnackBar::show(dialog, {QStringLiteral("تم نسخ الرمز"), MessageTone::success, 2000});
+        SnackBar::show(dialog, {copied, MessageTone::success, 2000});
     });
     dialog->body()->addWidget(copy, 0, Qt::AlignCenter);
-    dialog->addButton(QStringLiteral("تم"), QDialog::Accepted, QStringLiteral("doneButton"), true);
+    dialog->addButton(say(QStringLiteral("تم")), QDialog::Accepted, QStringLiteral("doneButton"), true);
     dialogAnswer(dialog);
 }
 

@@ -43,13 +43,13 @@ QFuture<std::optional<QString>> askCode(QWidget* window, const QLocale& locale) 
                                  AppText::of(locale, QStringLiteral("رمز جهاز المحل")), QString());
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("viewerCodeField"));
-    field->setPlaceholderText(QStringLiteral("الصق الرمز (") + ltrIsolated(QStringLiteral("QZV1:...")) +
+    field->setPlaceholderText(AppText::of(locale, QStringLiteral("الصق الرمز (")) + ltrIsolated(QStringLiteral("QZV1:...")) +
                               QLatin1Char(')'));
     field->setMinimumWidth(320);
     dialog->body()->addWidget(field);
     dialog->addButton(AppText::of(locale, QStringLiteral("إلغاء")), QDialog::Rejected,
                       QStringLiteral("cancelButton"));
-    dialog->addButton(QStringLiteral("ربط"), QDialog::Accepted, QStringLiteral("confirmButton"), true);
+    dialog->addButton(AppText::of(locale, QStringLiteral("ربط")), QDialog::Accepted, QStringLiteral("confirmButton"), true);
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
     QObject::connect(dialog, &QDialog::finished, dialog, [promise, field](int answer) {
@@ -63,9 +63,9 @@ QFuture<std::optional<QString>> askCode(QWidget* window, const QLocale& locale) 
 
 // A dialog whose only button ends the application.
 void showClosingDialog(QWidget* window, const QString& objectName, const QString& title,
-                       const QString& text) {
+                       const QString& text, const QLocale& locale) {
     auto* dialog = new AppDialog(window, objectName, title, text, false);
-    dialog->addButton(QStringLiteral("إغلاق التطبيق"), QDialog::Accepted, QStringLiteral("closeAppButton"),
+    dialog->addButton(AppText::of(locale, QStringLiteral("إغلاق التطبيق")), QDialog::Accepted, QStringLiteral("closeAppButton"),
                       true);
     QObject::connect(dialog, &QDialog::finished, [] { exitApplication(0); });
     dialogAnswer(dialog);
@@ -105,7 +105,7 @@ QFuture<void> PairingRun::run() {
         co_return;
 
     _busy = new ImportProgressDialog(_context->window(),
-                                     QStringLiteral("جاري ربط الجوال وتحميل بيانات المحل..."));
+                                     AppText::of(_locale, QStringLiteral("جاري ربط الجوال وتحميل بيانات المحل...")));
     _busy->setObjectName(QStringLiteral("viewerPairingBusyDialog"));
     _busy->open();
     ViewerService& viewer = _container.read(viewerServiceProvider);
@@ -117,7 +117,7 @@ QFuture<void> PairingRun::run() {
         failure = e.message();
     } catch (const std::exception& e) {
         AppLogger::w(QStringLiteral("Viewer pairing failed"), e);
-        failure = QStringLiteral("تعذر الربط. تحقق من الإنترنت.");
+        failure = AppText::of(_locale, QStringLiteral("تعذر الربط. تحقق من الإنترنت."));
     }
     if (failure) {
         _busy->finish();
@@ -133,17 +133,20 @@ QFuture<void> PairingRun::run() {
         // Never left half-paired: the device stays a shop of its own.
         const QString message =
             result == ViewerRefresh::noBackup
-                ? QStringLiteral("جهاز المحل لم يرفع نسخة بعد. اضغط «نسخ احتياطي الآن» عليه ثم أعد المحاولة.")
-                : viewer.lastError().value_or(QStringLiteral("تعذر تحميل البيانات"));
+                ? AppText::of(_locale, QStringLiteral("جهاز المحل لم يرفع نسخة بعد. اضغط «نسخ احتياطي الآن» عليه ثم "
+                                                      "أعد المحاولة."))
+                : AppText::of(_locale, viewer.lastError().value_or(QStringLiteral("تعذر تحميل البيانات")));
         QFuture<void> leaving = viewer.leave();
         co_await leaving;
         showError(message);
         co_return;
     }
     showClosingDialog(_context->window(), QStringLiteral("viewerPairedDialog"),
-                      QStringLiteral("تم ربط الجوال ✓"),
-                      QStringLiteral("سيُغلق التطبيق الآن. افتحه مرة أخرى لعرض بيانات ") +
-                          viewer.shopName().value_or(QStringLiteral("المحل")) + QStringLiteral("."));
+                      AppText::of(_locale, QStringLiteral("تم ربط الجوال ✓")),
+                      AppText::of(_locale, QStringLiteral("سيُغلق التطبيق الآن. افتحه مرة أخرى لعرض بيانات ")) +
+                          viewer.shopName().value_or(AppText::of(_locale, QStringLiteral("المحل"))) +
+                          QStringLiteral("."),
+                      _locale);
 }
 
 } // namespace viewer_widgets_detail
@@ -157,12 +160,12 @@ QFuture<void> startViewerPairing(QWidget* context, ProviderContainer& container)
     return done;
 }
 
-QString viewerDataTimeText(const std::optional<QDateTime>& time, const QDateTime& now) {
+QString viewerDataTimeText(const std::optional<QDateTime>& time, const QDateTime& now, const QLocale& locale) {
     if (!time)
         return QStringLiteral("—");
     const QDateTime local = time->toLocalTime();
     if (local.date() == now.toLocalTime().date())
-        return QStringLiteral("اليوم ") + local.toString(QStringLiteral("HH:mm"));
+        return AppText::of(locale, QStringLiteral("اليوم ")) + local.toString(QStringLiteral("HH:mm"));
     return QString::number(local.date().year()) + local.toString(QStringLiteral("-MM-dd HH:mm"));
 }
 
@@ -226,7 +229,7 @@ void ViewerBanner::updateText() {
         AppText::of(_locale, QStringLiteral("عرض فقط")) + QStringLiteral(" — ") +
         viewer.shopName().value_or(QString()) + QStringLiteral(" • ") +
         AppText::of(_locale, QStringLiteral("بيانات")) + QLatin1Char(' ') +
-        ltrIsolated(viewerDataTimeText(viewer.dataFrom(), _container.read(clockProvider).now()));
+        ltrIsolated(viewerDataTimeText(viewer.dataFrom(), _container.read(clockProvider).now(), _locale));
     _fullText = full;
     _text->setToolTip(full);
     elide();
@@ -263,22 +266,22 @@ QFuture<void> ViewerBanner::refresh(bool quiet) {
     case ViewerRefresh::updated:
         // Every screen reloads over a handle on the replaced file.
         _container.invalidate(databaseProvider);
-        SnackBar::show(this, {QStringLiteral("تم تحديث البيانات ✓"), MessageTone::success,
+        SnackBar::show(this, {AppText::of(_locale, QStringLiteral("تم تحديث البيانات ✓")), MessageTone::success,
                               viewer_widgets_detail::kMessageMs});
         break;
     case ViewerRefresh::upToDate:
         if (!quiet)
-            SnackBar::show(this, {QStringLiteral("البيانات محدّثة"), MessageTone::info,
+            SnackBar::show(this, {AppText::of(_locale, QStringLiteral("البيانات محدّثة")), MessageTone::info,
                                   viewer_widgets_detail::kMessageMs});
         break;
     case ViewerRefresh::noBackup:
         if (!quiet)
-            SnackBar::show(this, {QStringLiteral("لم يرفع جهاز المحل نسخة بعد"), MessageTone::warning,
+            SnackBar::show(this, {AppText::of(_locale, QStringLiteral("لم يرفع جهاز المحل نسخة بعد")), MessageTone::warning,
                                   viewer_widgets_detail::kMessageMs});
         break;
     case ViewerRefresh::failed:
         if (!quiet)
-            SnackBar::show(this, {viewer.lastError().value_or(QStringLiteral("تعذر التحديث")),
+            SnackBar::show(this, {AppText::of(_locale, viewer.lastError().value_or(QStringLiteral("تعذر التحديث"))),
                                   MessageTone::error, viewer_widgets_detail::kMessageMs});
         break;
     }
@@ -287,10 +290,10 @@ QFuture<void> ViewerBanner::refresh(bool quiet) {
 QFuture<void> ViewerBanner::leave() {
     auto* dialog = new AppDialog(window(), QStringLiteral("viewerLeaveDialog"),
                                  AppText::of(_locale, QStringLiteral("إلغاء ربط الجوال؟")),
-                                 QStringLiteral("لن يتحدّث الجوال من جهاز المحل بعد الآن. سيُغلق التطبيق."));
+                                 AppText::of(_locale, QStringLiteral("لن يتحدّث الجوال من جهاز المحل بعد الآن. سيُغلق التطبيق.")));
     dialog->addButton(AppText::of(_locale, QStringLiteral("إلغاء")), QDialog::Rejected,
                       QStringLiteral("cancelButton"));
-    dialog->addButton(QStringLiteral("إلغاء الربط"), QDialog::Accepted, QStringLiteral("confirmButton"),
+    dialog->addButton(AppText::of(_locale, QStringLiteral("إلغاء الربط")), QDialog::Accepted, QStringLiteral("confirmButton"),
                       true);
     QFuture<int> asking = dialogAnswer(dialog);
     int answer = QDialog::Rejected;

@@ -23,9 +23,10 @@ class ProviderContainer;
 // The future ends when the flow stops, or once its final dialog is up.
 QFuture<void> startViewerPairing(QWidget* context, ProviderContainer& container);
 
-// "—" for none; "اليوم HH:mm" on the same calendar day as `now`; else
-// "yyyy-MM-dd HH:mm". Local time.
-QString viewerDataTimeText(const std::optional<QDateTime>& time, const QDateTime& now);
+// "—" for none; "اليوم HH:mm" on the same calendar day as `now` (its English
+// form in English); else "yyyy-MM-dd HH:mm". Local time.
+QString viewerDataTimeText(const std::optional<QDateTime>& time, const QDateTime& now,
+                           const QLocale& locale = QLocale(QLocale::Arabic));
 
 class ViewerBanner final : public QFrame {
     Q_OBJECT
