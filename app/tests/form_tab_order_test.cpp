@@ -18,6 +18,7 @@
 #include <QAbstractSpinBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 
 namespace tamvoria::test {
 namespace form_tab_order_tests {
@@ -180,6 +181,41 @@ TEST_F(FormTabOrderTest, WhatIsTypedWhileTabbingThroughTheProductFormIsSaved) {
         ASSERT_TRUE(typed.count(name)) << "Tab never reached " << name.toStdString();
         EXPECT_EQ(v.*member, typed[name]) << name.toStdString();
     }
+}
+
+// A line's price typed while tabbing through the invoice is all its cell
+// shows: the cell's own text never shows through the field ("200.0200.00").
+TEST_F(FormTabOrderTest, AnInvoiceLineFieldShowsOnlyWhatIsTyped) {
+    QWidget* form = openAt(QStringLiteral("/invoices/new"), BusinessType::supermarket, QLocale(QLocale::Arabic), 1280);
+    ASSERT_NE(form, nullptr);
+    QTest::qWait(30);
+    settle();
+    bool checked = false;
+    walkTab(form, [&](QWidget* w, int) {
+        if (checked || w->objectName() != QStringLiteral("unitPriceField"))
+            return;
+        checked = true;
+        auto* line = qobject_cast<QLineEdit*>(w);
+        auto* table = qobject_cast<QTableView*>(w->parentWidget()->parentWidget());
+        ASSERT_TRUE(line && table);
+        QTest::keyClicks(line, QStringLiteral("200.0"));
+        settle();
+        const QModelIndex cell = table->currentIndex();
+        ASSERT_EQ(table->indexWidget(cell), line);
+        ASSERT_FALSE(cell.data(Qt::DisplayRole).toString().isEmpty());
+        // The cell as drawn under the field: the field emptied (the model
+        // keeps what was typed) and read-only, so it draws neither text nor caret.
+        line->setReadOnly(true);
+        line->setText(QString());
+        const QImage drawn = table->viewport()->grab(table->visualRect(cell)).toImage();
+        const QColor background = drawn.pixelColor(2, 2);
+        int inked = 0;
+        for (int y = 0; y < drawn.height() - 12; ++y) // above the field's underline
+            for (int x = 0; x < drawn.width(); ++x)
+                inked += std::abs(drawn.pixelColor(x, y).lightness() - background.lightness()) > 80;
+        EXPECT_EQ(inked, 0) << "the cell's text shows under the field";
+    });
+    EXPECT_TRUE(checked) << "Tab never reached a line's price";
 }
 
 TEST_F(FormTabOrderTest, AContactAddedFromAPartyFieldIsOfItsKindAndChosenThere) {

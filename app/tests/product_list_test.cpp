@@ -4,6 +4,7 @@
 // colours against the company's clock, both layouts at 1199 and 1200 px
 // keeping the tab, the search and the checked rows, and what a cashier sees.
 #include "core/models/filtered_list_model.h"
+#include "core/utils/bidi_text.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "presentation/screens/products/products_screen.h"
 #include "product_screens_test_support.h"
@@ -113,7 +114,7 @@ TEST_F(ProductListTest, WritesElsewhereChangeTheirRowsInPlaceWithoutAReset) {
     QSignalSpy listChanged(s, &ProductsScreen::listChanged);
 
     c().read(stockServiceProvider).recordOpeningStock(tea, 7, 2);
-    ASSERT_TRUE(waitUntil([&] { return cell(1, 5) == QStringLiteral("7"); }));
+    ASSERT_TRUE(waitUntil([&] { return cell(1, 5) == ltrIsolated(QStringLiteral("7")); }));
     EXPECT_FALSE(changed.isEmpty());
     make(QStringLiteral("Milk"));
     ASSERT_TRUE(waitUntil([&] { return names(s) == QStringList({"Milk", "Rice", "Tea"}); }));

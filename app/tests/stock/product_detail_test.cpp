@@ -5,6 +5,7 @@
 // unit labels, and the account links. The stock card tab's workbook, shared
 // and read back, labels its rows as the card does.
 #include "core/services/xlsx_sheet_reader.h"
+#include "core/utils/bidi_text.h"
 #include "pdf_test_support.h"
 #include "presentation/screens/stock/product_detail_parts.h"
 #include "presentation/screens/stock/product_detail_screen.h"
@@ -137,7 +138,7 @@ TEST_F(ProductDetailTest, MarginsUnitLabelsAndAccountLinksFollowEachLayout) {
     EXPECT_EQ(textOf(QStringLiteral("phoneMarginValue")), QStringLiteral("0.0%"));
     EXPECT_EQ(toneOf(QStringLiteral("phoneMarginValue")), QStringLiteral("red"));
     EXPECT_EQ(textOf(QStringLiteral("phoneUnitValue")), QStringLiteral("قطعة"));
-    EXPECT_EQ(textOf(QStringLiteral("phoneQuantityValue")), QStringLiteral("2 قطعة"));
+    EXPECT_EQ(textOf(QStringLiteral("phoneQuantityValue")), ltrIsolated(QStringLiteral("2")) + QStringLiteral(" قطعة"));
     EXPECT_EQ(textOf(QStringLiteral("phoneDispensingValue")), QStringLiteral("1 شريط = 10 قطعة"));
     window.reset();
     settle();

@@ -6,6 +6,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -232,10 +233,15 @@ void InvoiceLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     }
     const int align = index.data(Qt::TextAlignmentRole).toInt();
     const QRect textBox = error ? r.adjusted(0, 0, 0, -16) : r;
-    p->setPen(pen);
-    const QFontMetrics fm(font);
-    p->drawText(textBox, int(QStyle::visualAlignment(dir, Qt::Alignment(align))),
-                fm.elidedText(text, Qt::ElideRight, textBox.width()));
+    // Under an open field the field shows the value: the cell's own text would
+    // show through it beside what is being typed ("200.0200.00").
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!view || !view->indexWidget(index)) {
+        p->setPen(pen);
+        const QFontMetrics fm(font);
+        p->drawText(textBox, int(QStyle::visualAlignment(dir, Qt::Alignment(align))),
+                    fm.elidedText(text, Qt::ElideRight, textBox.width()));
+    }
     if (error) {
         QFont small = AppFonts::font(TextStyle::labelSmall);
         p->setFont(small);

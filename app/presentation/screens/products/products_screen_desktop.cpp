@@ -6,6 +6,7 @@
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/theme/app_fonts.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/model_data_table.h"
@@ -303,7 +304,7 @@ void ProductsScreen::buildTable() {
                            if (p.productType != QStringLiteral("product") || !p.trackInventory)
                                return AdaptiveCell{.text = QStringLiteral("-")};
                            const bool low = productIsLowStock(p);
-                           AdaptiveCell cell{.text = formatDisplayNumber(p.stockQuantity, 4),
+                           AdaptiveCell cell{.text = ltrIsolated(formatDisplayNumber(p.stockQuantity, 4)),
                                              .color = low ? kOrange : kGreen,
                                              .icon = low ? std::optional(AppIcon::warning) : std::nullopt,
                                              .bold = true};

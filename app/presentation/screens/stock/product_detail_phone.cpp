@@ -2,6 +2,7 @@
 // the menu of (de)activate and delete, then the header, prices, stock and
 // details cards. The linked accounts and the system data stay on the desktop.
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/stock/product_detail_parts.h"
 #include "presentation/screens/stock/product_detail_rules.h"
@@ -148,7 +149,7 @@ void ProductDetailScreen::fillPhone(const Product& p) {
         const QColor tone = low ? kOrange : kBlue;
         layout->addWidget(detailCard(tr(QStringLiteral("المخزون")), &rows, body));
         rows->addWidget(detailInfoRow(AppIcon::inventory2, tr(QStringLiteral("الكمية المتاحة")),
-                                      formatDisplayNumber(p.stockQuantity, 4) + u' ' + unitLabel(p.unit),
+                                      ltrIsolated(formatDisplayNumber(p.stockQuantity, 4)) + u' ' + unitLabel(p.unit),
                                       QStringLiteral("phoneQuantity"), InfoValueStyle{tone, true}));
         if (p.reorderLevel)
             rows->addWidget(detailInfoRow(AppIcon::warningAmber, tr(QStringLiteral("حد إعادة الطلب")),

@@ -3,6 +3,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "database/database_errors.h"
 #include "decimal_utils/decimal_parse.h"
@@ -83,7 +84,7 @@ StockMovementDialog::StockMovementDialog(ProviderContainer& container, const QLo
     name->setFont(bold);
     layout->addWidget(name);
     layout->addWidget(styledLabel(AppText::of(_locale, QStringLiteral("الكمية الحالية: ")) +
-                                      formatDisplayNumber(_product.stockQuantity, 4) + u' ' + _product.unit,
+                                      ltrIsolated(formatDisplayNumber(_product.stockQuantity, 4)) + u' ' + _product.unit,
                                   TextStyle::bodyMedium, content, mutedTextColor(this),
                                   QStringLiteral("stockDialogCurrent")));
     _quantity = new FormField(AppText::of(_locale, QStringLiteral("الكمية")), QStringLiteral("stockQuantityField"), content);
