@@ -154,6 +154,39 @@ TEST_F(FormTabOrderTest, TabFollowsTheLayoutThroughEveryFieldOfEachForm) {
     }
 }
 
+// A form opens with the caret in its first field, not on the bar above it or
+// the button that opened it: the first key typed fills the form in.
+TEST_F(FormTabOrderTest, AFormOpensWithTheCaretInItsFirstField) {
+    const char* forms[] = {"/products/new",     "/contacts/new",  "/invoices/new",
+                           "/transactions/new", "/employees/new", "/settings/company"};
+    for (const char* route : forms) {
+        SCOPED_TRACE(route);
+        QWidget* form = openAt(QString::fromLatin1(route), BusinessType::supermarket, QLocale(QLocale::Arabic), 1280);
+        ASSERT_NE(form, nullptr);
+        form->window()->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        QTest::qWait(30);
+        settle();
+        QWidget* first = nullptr;
+        for (QWidget* stop : tabStopsInLayoutOrder(form))
+            if (reachable(stop) && isField(stop) &&
+                !(qobject_cast<QLineEdit*>(stop) && qobject_cast<QLineEdit*>(stop)->isReadOnly()) &&
+                !(qobject_cast<QComboBox*>(stop) && !qobject_cast<QComboBox*>(stop)->isEditable())) {
+                first = stop;
+                break;
+            }
+        ASSERT_NE(first, nullptr);
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == first; }, 2000);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus, first) << "the focus is on " << focus->metaObject()->className() << " "
+                                << focus->objectName().toStdString() << ", not on "
+                                << first->objectName().toStdString();
+        window.reset();
+        settle();
+    }
+}
+
 TEST_F(FormTabOrderTest, WhatIsTypedWhileTabbingThroughTheProductFormIsSaved) {
     ProductFormScreen* form = openForm(QStringLiteral("/products/new"), BusinessType::supermarket);
     ASSERT_NE(form, nullptr);

@@ -5,20 +5,27 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QTableView>
+#include <QTextEdit>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 namespace tamvoria {
@@ -202,6 +209,33 @@ void enter(QWidget* stop, bool forward) {
     bringIntoView(stop);
 }
 
+// A field the keyboard types into (a drop-down's or spin box's own line is
+// part of it).
+bool typedInto(const QWidget* w) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (const auto* box = qobject_cast<const QComboBox*>(w))
+        return box->isEditable();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        return !rich->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+
+// The first field of a form a keyboard types into, once it can take the focus.
+QWidget* firstField(QWidget* root) {
+    for (QWidget* stop : tabStopsInLayoutOrder(root)) {
+        // A composite field hands its focus to the line inside it.
+        QWidget* field = stop;
+        while (field->focusProxy())
+            field = field->focusProxy();
+        if (takesTab(stop) && typedInto(field))
+            return stop;
+    }
+    return nullptr;
+}
+
 // Walks Tab and Shift+Tab through the forms given to tabInLayoutOrder: it
 // asks the layouts at each press, so fields shown, hidden or added since
 // are in their place, and a table's cells are gone through before Tab
@@ -225,8 +259,15 @@ class TabWalker final : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            firstShown(static_cast<QWidget*>(watched));
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            ++_inputs;
         if (event->type() != QEvent::KeyPress)
             return false;
+        ++_inputs;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
@@ -246,6 +287,38 @@ class TabWalker final : public QObject {
 
   private:
     using QObject::QObject;
+
+    // A form that opens puts the caret in its first field, so that typing
+    // starts there and Tab goes on from it; whatever had the focus before (the
+    // button that opened the form, a bar above it) is not where a form is
+    // filled in. A form whose first cards come with its data is looked at again
+    // as they come, until the user presses a key or the mouse.
+    void firstShown(QWidget* w) {
+        for (const QPointer<QWidget>& r : _roots)
+            if (r == w && !_shownOnce.contains(w)) {
+                _shownOnce.insert(w);
+                QObject::connect(w, &QObject::destroyed, this, [this, w] { _shownOnce.remove(w); });
+                const quint64 inputs = _inputs;
+                auto placed = std::make_shared<QPointer<QWidget>>();
+                for (const int ms : {0, 150, 500, 1200})
+                    QTimer::singleShot(ms, w, [this, w, inputs, placed] {
+                        if (_inputs != inputs || !w->isVisible())
+                            return;
+                        QWidget* focus = QApplication::focusWidget();
+                        // Where the form's own code or a later look put the focus, it stays.
+                        if (placed->isNull() ? (focus && w->isAncestorOf(focus) && typedInto(focus))
+                                             : focus != placed->data())
+                            return;
+                        QWidget* first = firstField(w);
+                        if (!first || first == focus || first->isAncestorOf(focus))
+                            return;
+                        first->setFocus(Qt::TabFocusReason);
+                        bringIntoView(first);
+                        *placed = QApplication::focusWidget();
+                    });
+                return;
+            }
+    }
 
     static bool step(QWidget* root, QWidget* focus, bool forward) {
         std::vector<QWidget*> stops;
@@ -282,6 +355,8 @@ class TabWalker final : public QObject {
     }
 
     std::vector<QPointer<QWidget>> _roots;
+    QSet<const QWidget*> _shownOnce;
+    quint64 _inputs = 0; // key and mouse presses seen
 };
 
 } // namespace screen_layouts_detail
