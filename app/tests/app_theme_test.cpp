@@ -137,15 +137,19 @@ TEST(AppThemeTest, AFocusedButtonIsFilledEvenlyInside) {
         AppTheme::apply(theme);
         for (const char* variant : {"filled", "outlined", ""}) {
             QWidget window;
+            auto* before = new QPushButton(&window);
+            before->setGeometry(10, 10, 160, 48);
             auto* button = new QPushButton(&window);
             if (*variant)
                 button->setProperty("variant", QString::fromLatin1(variant));
-            button->setGeometry(10, 10, 160, 48);
-            window.resize(180, 68);
+            button->setGeometry(10, 70, 160, 48);
+            window.resize(180, 128);
             window.show();
             window.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-            button->setFocus(Qt::TabFocusReason);
+            // Reached by Tab, as a keyboard user reaches it.
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
             ASSERT_TRUE(button->hasFocus());
             const QImage image = button->grab().toImage();
             // Clear of the rounded corners and the outline's border.

@@ -289,6 +289,12 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
                  press({"rangeModeToggle"});
              settle();
              reports->showDateSheet();
+             settle();
+             // To one date and back to a period, in the open sheet.
+             press({"chip_single"});
+             settle();
+             press({"chip_period"});
+             settle();
          },
          QStringLiteral("reportDateSheet"),
          // Without the calendar the sheet keeps its width.
