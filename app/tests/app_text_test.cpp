@@ -22,7 +22,7 @@ QString ar(const QString& text) {
 
 TEST(AppTextTest, TableHasEveryEntryOnceInOrder) {
     const auto& table = AppText::table();
-    ASSERT_EQ(table.size(), 916u);
+    ASSERT_EQ(table.size(), 917u);
     EXPECT_EQ(table.front(), std::pair(QStringLiteral("الإعدادات"), QStringLiteral("Settings")));
     EXPECT_EQ(table.back().second, QStringLiteral("Search by name, code or shelf, or scan a barcode"));
     std::set<QString> arabic;
