@@ -260,6 +260,24 @@ TEST(CloudSyncBadgeTest, TheProcessBadgeFollowsTheAutomaticBackupAsItReports) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisibleTo(&badge); }, 15000));
 }
 
+// The daily backup copies the company file on this device: its progress shows
+// on a device that is not linked to the cloud too, and goes when it ends.
+TEST(CloudSyncBadgeTest, TheBackupProgressShowsOnADeviceNotLinkedToTheCloud) {
+    CloudBadgeState state{.notLinked = true, .backupPercent = 37};
+    CloudSyncBadge badge([&] { return state; });
+    badge.show();
+    badge.refresh();
+    auto* bar = badge.findChild<QProgressBar*>(QStringLiteral("autoBackupProgressBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisibleTo(&badge));
+    EXPECT_EQ(bar->value(), 37);
+    EXPECT_EQ(lookOf(badge).first, QStringLiteral("السحابة غير مربوطة"));
+    state.backupPercent.reset();
+    badge.refresh();
+    EXPECT_FALSE(bar->isVisibleTo(&badge));
+    EXPECT_EQ(lookOf(badge).second, std::nullopt);
+}
+
 class CloudBadgeOfSyncTest : public CloudTest {
   protected:
     CloudCredentialsManager credentials{secrets, prefs, apiSettings()};

@@ -118,12 +118,25 @@ void CloudSyncBadge::refresh() {
     };
     paint(_first);
     paint(_second);
+    // The daily backup is a local copy: its progress shows whether or not the
+    // device is linked to the cloud.
+    const auto showBackup = [&](bool withLastBackup) {
+        if (state.backupPercent) {
+            _second->setText(AppText::of(_language, QStringLiteral("النسخ التلقائي اليومي")) +
+                             QStringLiteral(" %1%").arg(*state.backupPercent));
+            _backupBar->setValue(*state.backupPercent);
+        } else if (withLastBackup) {
+            _second->setText(state.lastBackup);
+        }
+        _second->setVisible(state.backupPercent || (withLastBackup && state.backupStale));
+        _backupBar->setVisible(state.backupPercent.has_value());
+    };
     if (state.notLinked) {
         _icon->setPixmap(AppIcons::pixmap(AppIcon::cloudOff, 18, ink));
         _icon->setProperty("icon", int(AppIcon::cloudOff));
         _mark->setCurrentWidget(_icon);
         _first->setText(AppText::of(_language, QStringLiteral("السحابة غير مربوطة")));
-        _second->hide();
+        showBackup(false);
         update();
         return;
     }
@@ -137,15 +150,7 @@ void CloudSyncBadge::refresh() {
         _mark->setCurrentWidget(_icon);
         _first->setText(state.lastSync);
     }
-    if (state.backupPercent) {
-        _second->setText(AppText::of(_language, QStringLiteral("النسخ التلقائي اليومي")) +
-                         QStringLiteral(" %1%").arg(*state.backupPercent));
-        _backupBar->setValue(*state.backupPercent);
-    } else {
-        _second->setText(state.lastBackup);
-    }
-    _second->setVisible(state.backupStale || state.backupPercent);
-    _backupBar->setVisible(state.backupPercent.has_value());
+    showBackup(true);
     update();
 }
 
