@@ -26,6 +26,7 @@
 #include "tables/tenants.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tamvoria::test {
@@ -37,7 +38,8 @@ TEST_F(SettingsBusinessTest, TheProfileCardNamesTheOwnerAndItsEditRenamesThem) {
     openSettings(kDesktopWidth);
     EXPECT_EQ(inPane<QLabel>("profileUserName")->text(), QStringLiteral("Owner"));
     click(inPane<QPushButton>("profileEditButton"));
-    QDialog* dialog = dialogNamed("ownerNameDialog");
+    // The dialog deletes itself once it has saved: held by a guarded pointer.
+    QPointer<QDialog> dialog = dialogNamed("ownerNameDialog");
     ASSERT_TRUE(dialog);
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("ownerNameField"));
     EXPECT_EQ(field->text(), QStringLiteral("Owner"));
@@ -47,7 +49,7 @@ TEST_F(SettingsBusinessTest, TheProfileCardNamesTheOwnerAndItsEditRenamesThem) {
     EXPECT_TRUE(dialog->isVisible());
     field->setText(QStringLiteral(u"  سارة أحمد "));
     click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
-    ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
     EXPECT_EQ(inPane<QLabel>("profileUserName")->text(), QStringLiteral(u"سارة أحمد"));
     EXPECT_EQ(c().read(authProvider).state().user->fullName, QStringLiteral(u"سارة أحمد"));
     // Kept on the device: read again from its preferences.
