@@ -289,7 +289,12 @@ class EnglishSweepTest : public StockScreensTest {
         return found;
     }
     void press(QWidget* under, const char* name) {
-        auto* button = under ? under->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+        // A dialog's buttons may come with the rows it reads.
+        QAbstractButton* button = nullptr;
+        waitUntil([&] {
+            button = under ? under->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+            return button != nullptr;
+        });
         ASSERT_NE(button, nullptr) << name;
         button->click();
         settle();
