@@ -55,7 +55,9 @@ class StockCountSheetTest : public StockScreensTest {
         return nullptr;
     }
     std::optional<double> countedOf(const QString& countId, const Product& p) {
-        for (const auto& l : counts().getCountWithLines(countId)->lines)
+        // Held: a loop over a member of the temporary would read it after its end.
+        const auto count = counts().getCountWithLines(countId);
+        for (const auto& l : count->lines)
             if (l.product.id == p.id)
                 return l.line.countedQuantity;
         return std::nullopt;
