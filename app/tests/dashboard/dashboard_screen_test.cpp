@@ -67,9 +67,12 @@ TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {
     EXPECT_FALSE(shown("metricsSection"));
     EXPECT_FALSE(shown("revenueExpenseChart"));
     EXPECT_FALSE(shown("recentTransactionsList"));
-    // Quick actions alone: across the whole width.
-    auto* quick = screen()->findChild<QWidget*>(QStringLiteral("quickActionsCard"));
-    ASSERT_TRUE(quick && quick->isVisibleTo(screen()));
+    // Quick actions alone: across the whole width (laid out again on a later turn).
+    QWidget* quick = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        quick = screen()->findChild<QWidget*>(QStringLiteral("quickActionsCard"));
+        return quick && quick->isVisibleTo(screen()) && quick->width() > screen()->width() * 3 / 4;
+    }));
     EXPECT_GT(quick->width(), screen()->width() * 3 / 4);
 
     prefs.update({.showDashboardQuickActions = false}).waitForFinished();
