@@ -37,7 +37,7 @@ class Paginator {
     std::vector<PdfPage> run() {
         for (const BlockPtr& block : _spec.body) {
             const auto t = std::dynamic_pointer_cast<const TableBlock>(block);
-            _units += t ? t->spec().rows.size() : 1;
+            _units += t ? t->grid().rows.size() : 1;
         }
         for (const BlockPtr& block : _spec.body) {
             if (auto t = std::dynamic_pointer_cast<const TableBlock>(block)) {
@@ -90,7 +90,7 @@ class Paginator {
     void placeTable(const TableBlock& table) {
         const std::vector<double> widths = table.columnWidths(_width);
         const double headerH = table.headerHeight(widths);
-        const auto& rows = table.spec().rows;
+        const auto& rows = table.grid().rows;
         const double firstRowH = rows.empty() ? 0.0 : table.rowHeight(rows.front(), widths);
         if (_pageHasContent && _y + gapBefore() + headerH + firstRowH > contentBottom())
             newPage();

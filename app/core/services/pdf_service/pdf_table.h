@@ -30,7 +30,7 @@ class TableBlock final : public Block {
     double height(double width) const override;
     void place(std::vector<PdfItem>& out, const QRectF& frame) const override;
 
-    const GridSpec& spec() const { return _spec; }
+    const GridSpec& grid() const { return _spec; }
     // Right to left: widths[0] is the rightmost column.
     std::vector<double> columnWidths(double width) const;
     double rowHeight(const GridRow& row, const std::vector<double>& widths) const;
