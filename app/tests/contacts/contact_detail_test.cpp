@@ -206,6 +206,17 @@ TEST_F(ContactDetailTest, TheStatementConvertsEachDebtAndPrintsToItsOwnFile) {
     EXPECT_TRUE(QFile::exists(first)); // the first statement is still there
 }
 
+TEST_F(ContactDetailTest, AStatementThatCannotBeMadeSaysSoInTheScreensLanguage) {
+    const Contact amna = addContact(QStringLiteral("Amna"), QStringLiteral("customer"));
+    openDetail(amna, 1300, QLocale(QLocale::English));
+    // Gone behind the screen's back (no change told), so the read for the statement finds nothing.
+    query([&](AppDatabase& db) { return db.execute(QStringLiteral("DELETE FROM contacts WHERE id = ?"), {amna.id}); });
+    detail()->printStatement();
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("Could not prepare the statement: "))) << snackText().toStdString();
+    EXPECT_EQ(openDialog("statementWaitDialog"), nullptr) << "the progress card closed";
+}
+
 TEST_F(ContactDetailTest, OneTabPositionServesBothLayouts) {
     const Contact amna = addContact(QStringLiteral("Amna"), QStringLiteral("customer"), {.notes = QStringLiteral("VIP")});
     addDebt(amna.id, 500);

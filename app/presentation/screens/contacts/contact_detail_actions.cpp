@@ -2,7 +2,7 @@
 #include "presentation/screens/contacts/contact_detail_actions.h"
 
 #include "core/services/pdf_service/pdf_service.h"
-#include "core/utils/friendly_error.h"
+#include "core/localization/app_text.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "tables/tenants.h"
@@ -28,81 +28,51 @@ struct StatementRead {
     std::optional<Tenant> company;
 };
 
-// Owned by the screen: gone with it, it stops at its next wait.
-class StatementJob final : public QObject {
-  public:
-    StatementJob(const ScreenContext& context, QWidget* screen, QString contactId)
-        : QObject(screen), _context(context), _screen(screen), _contactId(std::move(contactId)) {}
-
-    QFuture<void> run() {
-        auto job = std::make_shared<PdfJob>();
-        QPointer<DocumentProgressDialog> progress =
-            new DocumentProgressDialog(_screen, QStringLiteral("statementWaitDialog"), job, _context.locale);
-        progress->open();
-        try {
-            ProviderContainer& c = _context.container;
-            AppDatabase& db = c.read(databaseProvider);
-            const std::shared_ptr<ContactRepository> contacts = holdValue(c, contactRepositoryProvider);
-            const std::optional<QString> tenant = c.read(currentTenantIdProvider);
-            QFuture<StatementRead> read = db.run([&db, contacts, id = _contactId, tenant] {
-                StatementRead r;
-                r.contact = contacts->getContactWithBalance(id);
-                if (r.contact && (!tenant || r.contact->contact.tenantId != *tenant))
-                    r.contact.reset();
-                if (r.contact)
-                    r.entries = contacts->getContactStatement(id);
-                r.company = db.getCurrentTenant();
-                return r;
-            });
-            const StatementRead loaded = co_await read;
-            if (job->isCancelled())
-                throw PdfCancelledError();
-            if (!loaded.contact)
-                throw AppException(QStringLiteral("جهة الاتصال غير موجودة"));
-            const Contact& contact = loaded.contact->contact;
+QFuture<MadeDocument> makeStatement(AppDatabase* db, std::shared_ptr<ContactRepository> contacts,
+                                    std::optional<QString> tenant, QString contactId, std::shared_ptr<PdfJob> job) {
+    QFuture<StatementRead> read = db->run([db, contacts, id = contactId, tenant] {
+        StatementRead r;
+        r.contact = contacts->getContactWithBalance(id);
+        if (r.contact && (!tenant || r.contact->contact.tenantId != *tenant))
+            r.contact.reset();
+        if (r.contact)
+            r.entries = contacts->getContactStatement(id);
+        r.company = db->getCurrentTenant();
+        return r;
+    });
+    auto loaded = std::make_shared<StatementRead>(co_await read);
+    read = QFuture<StatementRead>(); // the rows are the pool's alone from here
+    if (job->isCancelled())
+        throw PdfCancelledError();
+    if (!loaded->contact)
+        throw AppException(QStringLiteral("جهة الاتصال غير موجودة"));
+    const QString fileName = statementFileName(loaded->contact->contact);
+    // A long statement is copied into the document's rows on the pool's thread, not the UI's.
+    QFuture<QByteArray> pdf = PdfService::inBackground(
+        [loaded = std::move(loaded)]() mutable {
+            const std::shared_ptr<StatementRead> rows = std::exchange(loaded, nullptr);
+            const Contact& contact = rows->contact->contact;
             ContactStatementPdfInput input;
-            if (loaded.company) {
-                input.companyName = loaded.company->companyName;
-                input.companyNameAr = loaded.company->companyNameAr;
+            if (rows->company) {
+                input.companyName = rows->company->companyName;
+                input.companyNameAr = rows->company->companyNameAr;
             }
             input.contactName = contact.name;
             input.contactPhone = contact.phone ? contact.phone : contact.mobile;
-            input.currency = loaded.company && !loaded.company->currency.isEmpty() ? loaded.company->currency
-                                                                                   : QStringLiteral("SDG");
-            for (const ContactStatementEntry& e : loaded.entries)
-                input.entries.push_back({e.date, e.description, e.debit, e.credit, e.runningBalance, e.reference});
-            input.receivableBalance = loaded.contact->receivableBalance;
-            input.payableBalance = loaded.contact->payableBalance;
-            QFuture<QByteArray> pdf =
-                PdfService::inBackground([input] { return PdfService::generateContactStatementPdf(input); }, job);
-            const QByteArray bytes = co_await pdf;
-            if (progress)
-                progress->finish();
-            if (_screen && !job->isCancelled()) {
-                const PdfActionsContext actions{.screen = _screen,
-                                                .platform = holdValue(c, pdfDeliveryPlatformProvider).get(),
-                                                .locale = _context.locale};
-                QFuture<void> offered = PdfService::showPdfActions(actions, statementFileName(contact), bytes);
-                co_await offered;
-            }
-        } catch (...) {
-            if (progress)
-                progress->finish();
-            if (_screen && !job->isCancelled()) {
-                SnackBar::show(_screen, {.text = QStringLiteral("فشل إعداد كشف الحساب: ") +
-                                                 friendlyError(std::current_exception()),
-                                         .tone = MessageTone::error,
-                                         .durationMs = 4000});
-            }
-        }
-        deleteLater();
-    }
-
-  private:
-    ScreenContext _context;
-    QPointer<QWidget> _screen;
-    QString _contactId;
-};
+            input.currency = rows->company && !rows->company->currency.isEmpty() ? rows->company->currency
+                                                                                 : QStringLiteral("SDG");
+            input.entries.reserve(rows->entries.size());
+            for (const ContactStatementEntry& e : rows->entries)
+                input.entries.push_back(
+                    {e.date, e.description, e.debit, e.credit, e.runningBalance, e.reference});
+            input.receivableBalance = rows->contact->receivableBalance;
+            input.payableBalance = rows->contact->payableBalance;
+            return PdfService::generateContactStatementPdf(input);
+        },
+        job);
+    const QByteArray bytes = co_await pdf;
+    co_return MadeDocument{bytes, fileName};
+}
 
 } // namespace
 
@@ -133,8 +103,18 @@ QString statementFileName(const Contact& contact) {
 }
 
 QFuture<void> printContactStatement(const ScreenContext& context, QWidget* screen, const QString& contactId) {
-    auto* job = new StatementJob(context, screen, contactId);
-    return job->run();
+    ProviderContainer& c = context.container;
+    return makeLongDocument(
+        {.progressName = QStringLiteral("statementWaitDialog"),
+         .actions = {.screen = screen,
+                     .platform = holdValue(c, pdfDeliveryPlatformProvider).get(),
+                     .locale = context.locale},
+         .make =
+             [db = &c.read(databaseProvider), contacts = holdValue(c, contactRepositoryProvider),
+              tenant = c.read(currentTenantIdProvider), contactId](std::shared_ptr<PdfJob> job) {
+                 return makeStatement(db, contacts, tenant, contactId, std::move(job));
+             },
+         .failurePrefix = QStringLiteral("فشل إعداد كشف الحساب: ")});
 }
 
 } // namespace tamvoria

@@ -4,7 +4,6 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_service.h"
-#include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "presentation/screens/contacts/contact_visuals.h"
@@ -56,35 +55,19 @@ class DebtsReportJob final : public QObject {
             co_return;
         }
         const QString type = chosen == 1 ? QStringLiteral("receivable") : QStringLiteral("payable");
-        auto job = std::make_shared<PdfJob>();
-        QPointer<DocumentProgressDialog> progress =
-            new DocumentProgressDialog(_screen, QStringLiteral("reportWaitDialog"), job, l);
-        progress->open();
-        try {
-            ProviderContainer& c = _context.container;
-            QFuture<QByteArray> pdf = buildDebtsReportPdf(&c.read(databaseProvider), holdValue(c, debtRepositoryProvider),
-                                                          c.read(currentTenantIdProvider), type, job);
-            const QByteArray bytes = co_await pdf;
-            if (progress)
-                progress->finish();
-            if (_screen && !job->isCancelled()) {
-                const PdfActionsContext actions{.screen = _screen,
-                                                .platform = holdValue(c, pdfDeliveryPlatformProvider).get(),
-                                                .locale = l};
-                QFuture<void> offered = PdfService::showPdfActions(actions, debtsReportFileName(type), bytes);
-                co_await offered;
-            }
-        } catch (...) {
-            if (progress)
-                progress->finish();
-            if (_screen && !job->isCancelled()) {
-                SnackBar::show(_screen,
-                               {.text = AppText::of(_context.locale, QStringLiteral("فشل في إنشاء PDF: ")) +
-                                        friendlyError(std::current_exception()),
-                                .tone = MessageTone::error,
-                                .durationMs = 4000});
-            }
-        }
+        ProviderContainer& c = _context.container;
+        QFuture<void> made = makeLongDocument(
+            {.progressName = QStringLiteral("reportWaitDialog"),
+             .actions = {.screen = _screen, .platform = holdValue(c, pdfDeliveryPlatformProvider).get(), .locale = l},
+             .make =
+                 [db = &c.read(databaseProvider), debts = holdValue(c, debtRepositoryProvider),
+                  tenant = c.read(currentTenantIdProvider), type](std::shared_ptr<PdfJob> job) {
+                     return buildDebtsReportPdf(db, debts, tenant, type, std::move(job))
+                         .then([name = debtsReportFileName(type)](const QByteArray& bytes) {
+                             return MadeDocument{bytes, name};
+                         });
+                 }});
+        co_await made;
         deleteLater();
     }
 

@@ -125,60 +125,43 @@ void PayrollRunDetailScreen::remove() {
         });
 }
 
+namespace {
+
+QFuture<MadeDocument> makePayslips(std::shared_ptr<AppDatabase> db, std::vector<PayslipPdfData> slips,
+                                   QString fileName, std::shared_ptr<PdfJob> job) {
+    QFuture<std::optional<Tenant>> read = db->run([db] { return db->getCurrentTenant(); });
+    const std::optional<Tenant> tenant = co_await read;
+    std::optional<QString> company;
+    if (tenant) {
+        const QString arabic = tenant->companyNameAr.value_or(QString()).trimmed();
+        if (!arabic.isEmpty())
+            company = arabic;
+        else if (!tenant->companyName.trimmed().isEmpty())
+            company = tenant->companyName;
+    }
+    QFuture<QByteArray> pdf =
+        PdfService::inBackground([company, slips] { return PdfService::generatePayslipsPdf(company, slips); }, job);
+    const QByteArray bytes = co_await pdf;
+    co_return MadeDocument{bytes, fileName};
+}
+
+} // namespace
+
 void PayrollRunDetailScreen::payslips() {
     if (!_view || _view->lines.empty())
         return;
-    auto db = holdValue(_container, databaseProvider);
-    const std::vector<PayslipPdfData> slips = payrollPayslips(*_view, _currency);
-    const QString fileName = payslipsFileName(_view->run.runNumber);
     // A run of many employees takes a while: the card follows it and can call it off.
-    auto job = std::make_shared<PdfJob>();
-    QPointer<DocumentProgressDialog> progress =
-        new DocumentProgressDialog(this, QStringLiteral("payslipsProgress"), job, _locale);
-    progress->open();
-    const auto fail = [this, progress, job](const std::exception_ptr& error) {
-        if (progress)
-            progress->finish();
-        if (!job->isCancelled())
-            showEmployeesError(this, friendlyError(error));
-    };
-    db->run([db] {
-          return db->getCurrentTenant();
-      }).then(this, [this, slips, fileName, job, progress, fail](QFuture<std::optional<Tenant>> read) {
-        std::optional<QString> company;
-        try {
-            if (const auto tenant = future_coro::resultOf(read)) {
-                const QString arabic = tenant->companyNameAr.value_or(QString()).trimmed();
-                if (!arabic.isEmpty())
-                    company = arabic;
-                else if (!tenant->companyName.trimmed().isEmpty())
-                    company = tenant->companyName;
-            }
-        } catch (...) {
-            fail(std::current_exception());
-            return;
-        }
-        PdfService::inBackground([company, slips] { return PdfService::generatePayslipsPdf(company, slips); },
-                                 job)
-            .then(this, [this, fileName, job, progress, fail](QFuture<QByteArray> made) {
-                QByteArray bytes;
-                try {
-                    bytes = future_coro::resultOf(made);
-                } catch (...) {
-                    fail(std::current_exception());
-                    return;
-                }
-                if (progress)
-                    progress->finish();
-                if (job->isCancelled())
-                    return;
-                PdfService::showPdfActions({.screen = this,
-                                            .platform = &_container.read(pdfDeliveryPlatformProvider),
-                                            .clock = &_container.read(clockProvider),
-                                            .locale = _locale},
-                                           fileName, bytes);
-            });
-    });
+    makeLongDocument({.progressName = QStringLiteral("payslipsProgress"),
+                      .actions = {.screen = this,
+                                  .platform = &_container.read(pdfDeliveryPlatformProvider),
+                                  .clock = &_container.read(clockProvider),
+                                  .locale = _locale},
+                      .make =
+                          [db = holdValue(_container, databaseProvider), slips = payrollPayslips(*_view, _currency),
+                           fileName = payslipsFileName(_view->run.runNumber)](std::shared_ptr<PdfJob> job) {
+                              return makePayslips(db, slips, fileName, std::move(job));
+                          },
+                      .failed = [this](const QString& reason) { showEmployeesError(this, reason); }});
 }
 
 void PayrollRunDetailScreen::exportSheet() {

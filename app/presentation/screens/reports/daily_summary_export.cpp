@@ -3,6 +3,7 @@
 #include "presentation/screens/reports/daily_summary_export.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/services/sharing_service.h"
 #include "core/utils/friendly_error.h"
@@ -68,7 +69,7 @@ QFuture<void> exportDailySummaryPdf(ScreenContext context, QPointer<QWidget> scr
         if (waiting)
             waiting->finish();
         if (screen)
-            SnackBar::show(screen, {.text = QStringLiteral("فشل في إنشاء PDF: ") +
+            SnackBar::show(screen, {.text = AppText::of(context.locale, QStringLiteral("فشل في إنشاء PDF: ")) +
                                             friendlyError(std::current_exception()),
                                     .tone = MessageTone::error,
                                     .durationMs = 4000});

@@ -3,7 +3,11 @@
 #include "presentation/widgets/common/document_progress_dialog.h"
 
 #include "core/localization/app_text.h"
+#include "core/services/pdf_service/pdf_service.h"
+#include "core/utils/friendly_error.h"
+#include "core/utils/future_coro.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/snack_bar.h"
 
 #include <QDialogButtonBox>
 #include <QLocale>
@@ -62,6 +66,38 @@ void DocumentProgressDialog::finish() {
     _poll.stop();
     QDialog::reject();
     deleteLater();
+}
+
+QFuture<void> makeLongDocument(LongDocument document) {
+    QPointer<QWidget> screen = document.actions.screen;
+    if (!screen)
+        co_return;
+    auto job = std::make_shared<PdfJob>();
+    QPointer<DocumentProgressDialog> progress =
+        new DocumentProgressDialog(screen, document.progressName, job, document.actions.locale);
+    progress->open();
+    try {
+        QFuture<MadeDocument> making = document.make(job);
+        const MadeDocument made = co_await making;
+        if (progress)
+            progress->finish();
+        if (!screen || job->isCancelled())
+            co_return;
+        QFuture<void> offered = PdfService::showPdfActions(document.actions, made.fileName, made.bytes);
+        co_await offered;
+    } catch (...) {
+        if (progress)
+            progress->finish();
+        if (screen && !job->isCancelled()) {
+            const QString reason = friendlyError(std::current_exception());
+            if (document.failed)
+                document.failed(reason);
+            else
+                SnackBar::show(screen, {.text = AppText::of(document.actions.locale, document.failurePrefix) + reason,
+                                        .tone = MessageTone::error,
+                                        .durationMs = 4000});
+        }
+    }
 }
 
 } // namespace tamvoria

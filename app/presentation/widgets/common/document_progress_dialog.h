@@ -6,11 +6,14 @@
 // read) the bar runs without a length. The flow closes it with finish().
 #pragma once
 
+#include "core/services/pdf_service/pdf_delivery_platform.h"
 #include "core/services/pdf_service/pdf_progress.h"
 
 #include <QDialog>
+#include <QFuture>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QLocale;
@@ -36,5 +39,26 @@ class DocumentProgressDialog final : public QDialog {
     QProgressBar* _bar = nullptr;
     QTimer _poll;
 };
+
+struct MadeDocument {
+    QByteArray bytes;
+    QString fileName;
+};
+
+// A long document from the press to its actions: the card above follows
+// `make` (which reads what it needs and lays the pages out off the UI
+// thread, reporting to the job), then the actions sheet (preview, print,
+// share, save) opens over the actions' screen. A failure is told, unless
+// the user called the document off or the screen has gone: by `failed` with
+// its reason, or without it in a snack bar on the screen, `failurePrefix`
+// (looked up) and the reason.
+struct LongDocument {
+    QString progressName;
+    PdfActionsContext actions;
+    std::function<QFuture<MadeDocument>(std::shared_ptr<PdfJob>)> make;
+    QString failurePrefix = QStringLiteral("فشل في إنشاء PDF: ");
+    std::function<void(const QString& reason)> failed;
+};
+QFuture<void> makeLongDocument(LongDocument document);
 
 } // namespace tamvoria
