@@ -1,5 +1,5 @@
 // tamvoria_bench: the command-line half of `make bench`.
-//   generate <small|large> <seed> <folder>   builds (or reuses) the set, prints its path
+//   generate <small|large|years3> <seed> <folder>   builds (or reuses) the set, prints its path
 //   journal <file> <out>                      the posted entries as a ledger journal
 //   trial-balance <file>                      Tamvoria's trial balance, one account a line
 //   crash <folder> <rounds> <seed>            the SIGKILL crash test
@@ -28,7 +28,7 @@ using namespace tamvoria::bench;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: tamvoria_bench generate <small|large> <seed> <folder>\n"
+    std::fprintf(stderr, "usage: tamvoria_bench generate <small|large|years3> <seed> <folder>\n"
                          "       tamvoria_bench journal <file> <out>\n"
                          "       tamvoria_bench trial-balance <file>\n"
                          "       tamvoria_bench crash <folder> <rounds> <seed>\n"

@@ -41,8 +41,7 @@ struct ShopParties {
     std::vector<Product> products;
 };
 
-void writeTenant(BenchShop& shop) {
-    const QDateTime when = shopYearStart();
+void writeTenant(BenchShop& shop, const QDateTime& when) {
     shop.db->saveTenant(TenantsCompanion()
                             .set(&Tenant::id, kShopTenant)
                             .set(&Tenant::companyName, QStringLiteral(u"سوبرماركت النيل"))
@@ -156,7 +155,8 @@ void writePurchase(BenchShop& shop, ShopDice& dice, const ShopParties& parties) 
 } // namespace
 
 void generateShop(const QString& path, const ShopSize& size, std::uint64_t seed) {
-    BenchShop shop(path, shopYearStart());
+    const QDateTime first = shopStart(size);
+    BenchShop shop(path, first);
     // Building the set is not what is measured: a large page cache, and the
     // undo journal in memory with no flushes, on this handle only (none of
     // it stays in the file, whose journal mode remains the default).
@@ -166,16 +166,16 @@ void generateShop(const QString& path, const ShopSize& size, std::uint64_t seed)
     });
     ShopDice dice(seed);
     ShopParties parties;
-    writeTenant(shop);
+    writeTenant(shop, first);
     writeContacts(shop, size, parties);
     writeProducts(shop, dice, size, parties);
     std::fprintf(stderr, "  %d products and their opening stock written\n", size.products);
-    // Invoices spread evenly over the year, one in ten a purchase.
-    const qint64 span = shopYearStart().secsTo(shopYearEnd()) - 3600;
+    // Invoices spread evenly over the years, one in ten a purchase.
+    const qint64 span = first.secsTo(shopYearEnd()) - 3600;
     for (int start = 0; start < size.invoices; start += kBatch) {
         shop.db->transaction([&] {
             for (int n = start; n < std::min(size.invoices, start + kBatch); ++n) {
-                shop.clock.set(shopYearStart().addSecs(span * n / size.invoices + 60));
+                shop.clock.set(first.addSecs(span * n / size.invoices + 60));
                 if (dice.chance(10))
                     writePurchase(shop, dice, parties);
                 else
@@ -192,6 +192,8 @@ ShopSize shopSizeNamed(const QString& name) {
         return {.name = name, .invoices = 1000, .products = 2000, .customers = 50, .suppliers = 10};
     if (name == u"large")
         return {.name = name, .invoices = 200000, .products = 50000, .customers = 2000, .suppliers = 60};
+    if (name == u"years3")
+        return {.name = name, .invoices = 600000, .products = 50000, .customers = 6000, .suppliers = 60, .years = 3};
     if (name == u"crash")
         return {.name = name, .invoices = 0, .products = 200, .customers = 5, .suppliers = 1};
     return {};
@@ -206,6 +208,9 @@ QString cartonBarcode(int n) {
 
 QDateTime shopYearStart() {
     return {QDate(2025, 1, 1), QTime(8, 0), Qt::LocalTime};
+}
+QDateTime shopStart(const ShopSize& size) {
+    return shopYearStart().addYears(1 - std::max(1, size.years));
 }
 QDateTime shopYearEnd() {
     return {QDate(2025, 12, 31), QTime(22, 0), Qt::LocalTime};

@@ -21,10 +21,13 @@ struct ShopSize {
     int products = 0;
     int customers = 0;
     int suppliers = 0;
+    // How many years the invoices spread over, ending with the year below.
+    int years = 1;
 };
 
-// "small" (1,000 invoices), "large" (200,000), or "crash" (the catalogue of
-// the crash test, no invoices); an empty name for anything else.
+// "small" (1,000 invoices), "large" (200,000), "years3" (the large shop
+// over three years: 600,000 invoices, the same catalogue), or "crash" (the
+// catalogue of the crash test, no invoices); an empty name for anything else.
 ShopSize shopSizeNamed(const QString& name);
 
 // What every product has on hand after its opening stock.
@@ -42,8 +45,10 @@ QString ensureShopFile(const QString& folder, const ShopSize& size, std::uint64_
 // Builds the set into `path` (a new file), with no cache.
 void generateShop(const QString& path, const ShopSize& size, std::uint64_t seed);
 
-// The first moment of the generated year, and the last.
+// The first moment of the generated year, and the last. A set of several
+// years ends with this year too, and begins with shopStart.
 QDateTime shopYearStart();
 QDateTime shopYearEnd();
+QDateTime shopStart(const ShopSize& size);
 
 } // namespace tamvoria::bench
