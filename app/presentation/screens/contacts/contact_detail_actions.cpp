@@ -28,6 +28,27 @@ struct StatementRead {
     std::optional<Tenant> company;
 };
 
+// The document's input from a statement read (its contact found): the rows
+// copied one by one, thousands for a contact of years, so off the UI thread.
+ContactStatementPdfInput statementInput(const StatementRead& loaded) {
+    const Contact& contact = loaded.contact->contact;
+    ContactStatementPdfInput input;
+    if (loaded.company) {
+        input.companyName = loaded.company->companyName;
+        input.companyNameAr = loaded.company->companyNameAr;
+    }
+    input.contactName = contact.name;
+    input.contactPhone = contact.phone ? contact.phone : contact.mobile;
+    input.currency = loaded.company && !loaded.company->currency.isEmpty() ? loaded.company->currency
+                                                                           : QStringLiteral("SDG");
+    input.entries.reserve(loaded.entries.size());
+    for (const ContactStatementEntry& e : loaded.entries)
+        input.entries.push_back({e.date, e.description, e.debit, e.credit, e.runningBalance, e.reference});
+    input.receivableBalance = loaded.contact->receivableBalance;
+    input.payableBalance = loaded.contact->payableBalance;
+    return input;
+}
+
 // Owned by the screen: gone with it, it stops at its next wait.
 class StatementJob final : public QObject {
   public:
@@ -44,37 +65,25 @@ class StatementJob final : public QObject {
             AppDatabase& db = c.read(databaseProvider);
             const std::shared_ptr<ContactRepository> contacts = holdValue(c, contactRepositoryProvider);
             const std::optional<QString> tenant = c.read(currentTenantIdProvider);
-            QFuture<StatementRead> read = db.run([&db, contacts, id = _contactId, tenant] {
-                StatementRead r;
-                r.contact = contacts->getContactWithBalance(id);
-                if (r.contact && (!tenant || r.contact->contact.tenantId != *tenant))
-                    r.contact.reset();
-                if (r.contact)
-                    r.entries = contacts->getContactStatement(id);
-                r.company = db.getCurrentTenant();
-                return r;
+            // Shared, never copied: the rows pass from the worker to the pool as they were read.
+            QFuture<std::shared_ptr<const StatementRead>> read = db.run([&db, contacts, id = _contactId, tenant] {
+                auto r = std::make_shared<StatementRead>();
+                r->contact = contacts->getContactWithBalance(id);
+                if (r->contact && (!tenant || r->contact->contact.tenantId != *tenant))
+                    r->contact.reset();
+                if (r->contact)
+                    r->entries = contacts->getContactStatement(id);
+                r->company = db.getCurrentTenant();
+                return std::shared_ptr<const StatementRead>(std::move(r));
             });
-            const StatementRead loaded = co_await read;
+            const std::shared_ptr<const StatementRead> loaded = co_await read;
             if (job->isCancelled())
                 throw PdfCancelledError();
-            if (!loaded.contact)
+            if (!loaded->contact)
                 throw AppException(QStringLiteral("جهة الاتصال غير موجودة"));
-            const Contact& contact = loaded.contact->contact;
-            ContactStatementPdfInput input;
-            if (loaded.company) {
-                input.companyName = loaded.company->companyName;
-                input.companyNameAr = loaded.company->companyNameAr;
-            }
-            input.contactName = contact.name;
-            input.contactPhone = contact.phone ? contact.phone : contact.mobile;
-            input.currency = loaded.company && !loaded.company->currency.isEmpty() ? loaded.company->currency
-                                                                                   : QStringLiteral("SDG");
-            for (const ContactStatementEntry& e : loaded.entries)
-                input.entries.push_back({e.date, e.description, e.debit, e.credit, e.runningBalance, e.reference});
-            input.receivableBalance = loaded.contact->receivableBalance;
-            input.payableBalance = loaded.contact->payableBalance;
-            QFuture<QByteArray> pdf =
-                PdfService::inBackground([input] { return PdfService::generateContactStatementPdf(input); }, job);
+            const Contact& contact = loaded->contact->contact;
+            QFuture<QByteArray> pdf = PdfService::inBackground(
+                [loaded] { return PdfService::generateContactStatementPdf(statementInput(*loaded)); }, job);
             const QByteArray bytes = co_await pdf;
             if (progress)
                 progress->finish();
