@@ -172,10 +172,10 @@ BENCHMARK(BM_StatementWindow)
     ->Iterations(3);
 
 // The statement screen's list of the cash account over all its lines: from
-// choosing the period to the first window painted (first_ms), then a jump
-// of the view to the end (where:1) or the middle (where:0) until the row
-// there is in (the time reported: both together). new_handle:1 on a handle
-// that has read nothing, new_handle:0 on the running one.
+// choosing the period to the first window in (first_ms, the last open), then
+// a jump of the view to the end (to_end:1) or the middle (to_end:0) until the
+// row there is in (jump_ms, the mean; the time reported: both together).
+// new_handle:1 on a handle that has read nothing, new_handle:0 on the running one.
 static void BM_StatementScreenJump(benchmark::State& state) {
     const bool toEnd = state.range(0) == 1;
     const bool newHandle = state.range(1) == 1;
@@ -184,7 +184,7 @@ static void BM_StatementScreenJump(benchmark::State& state) {
         running = AppDatabase::forPath(shopFile(), true);
         AccountStatementPages(*running).head(kTenant, cashId(*running), std::nullopt, std::nullopt);
     }
-    double firstMs = 0;
+    double firstMs = 0, jumpMs = 0;
     int rows = 0;
     for (auto _ : state) {
         std::unique_ptr<AppDatabase> fresh;
@@ -201,11 +201,15 @@ static void BM_StatementScreenJump(benchmark::State& state) {
         firstMs = double(first.nsecsElapsed()) / 1e6;
         rows = list.rowCount();
         const int target = toEnd ? rows - 1 : rows / 2;
+        QElapsedTimer jump;
+        jump.start();
         if (!turnUntil([&] { return list.rowAt(target) != nullptr; }))
             state.SkipWithError("no row there");
+        jumpMs += double(jump.nsecsElapsed()) / 1e6;
     }
     state.counters["rows"] = rows;
     state.counters["first_ms"] = firstMs;
+    state.counters["jump_ms"] = jumpMs / double(state.iterations());
 }
 BENCHMARK(BM_StatementScreenJump)
     ->ArgNames({"to_end", "new_handle"})
