@@ -198,6 +198,7 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersTheKindsReadFromThe
         SCOPED_TRACE(c.name);
         auto handle = AppDatabase::forPath(dbPath());
         std::atomic<bool> release{false};
+        std::atomic<bool> filled{false};
         handle->withConnection([&](SqliteConnection& conn) {
             const qint64 contactRow =
                 conn.select(QStringLiteral("SELECT rowid FROM contacts WHERE id = 'c1'")).at(0).at(0).toInt();
@@ -209,10 +210,13 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersTheKindsReadFromThe
                                                      searchFeaturesOf(folded)});
                     if (c.contactsWhole)
                         into.kindsRead.fetch_or(1u, std::memory_order_release);
+                    filled = true;
                     for (int i = 0; i < 10000 && !release && !calledOff; ++i)
                         QThread::msleep(1);
                 });
         });
+        while (!filled)
+            QThread::msleep(1);
         c.meanwhile(*handle);
         const QStringList found = titles(*handle, QStringLiteral("ghost"));
         EXPECT_EQ(found, c.fromTheReading ? QStringList{QStringLiteral("Omar")} : QStringList());
