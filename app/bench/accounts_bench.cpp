@@ -3,7 +3,7 @@
 // written: the first screen of rows of the cash account's statement for each
 // period, in the running application and from a new handle; the chart's
 // balances after a commit; the journal lists, an entry's detail and the rates.
-#include "core/models/paged_list.h"
+#include "core/models/windowed_list.h"
 #include "database/app_database.h"
 #include "database/shared_queries.h"
 #include "engine/accounting_engine/account_statement_pages.h"
@@ -72,11 +72,11 @@ template <class Done> bool turnUntil(Done done) {
     return true;
 }
 
-// From choosing the period to the first page in the list's model.
+// From choosing the period to the first window in the list's model.
 bool firstScreen(AppDatabase& db, const QString& account, const DateBounds& bounds, int& rows) {
-    auto* list = new PagedList<StatementRow>(db, statementQueries(db, kTenant, account, bounds), {});
+    auto* list = new WindowedList<StatementRow>(db, statementQueries(db, kTenant, account, bounds));
     const bool ok = turnUntil([&] { return list->isLoaded(); });
-    rows = list->model()->size();
+    rows = list->rowCount();
     delete list;
     return ok && rows > 0;
 }
@@ -167,6 +167,53 @@ static void BM_StatementWindow(benchmark::State& state) {
 BENCHMARK(BM_StatementWindow)
     ->ArgNames({"where", "new_handle"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The statement screen's list of the cash account over all its lines: from
+// choosing the period to the first window in (first_ms, the last open), then
+// a jump of the view to the end (to_end:1) or the middle (to_end:0) until the
+// row there is in (jump_ms, the mean; the time reported: both together).
+// new_handle:1 on a handle that has read nothing, new_handle:0 on the running one.
+static void BM_StatementScreenJump(benchmark::State& state) {
+    const bool toEnd = state.range(0) == 1;
+    const bool newHandle = state.range(1) == 1;
+    std::unique_ptr<AppDatabase> running;
+    if (!newHandle) {
+        running = AppDatabase::forPath(shopFile(), true);
+        AccountStatementPages(*running).head(kTenant, cashId(*running), std::nullopt, std::nullopt);
+    }
+    double firstMs = 0, jumpMs = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        std::unique_ptr<AppDatabase> fresh;
+        if (newHandle)
+            fresh = AppDatabase::forPath(shopFile(), true);
+        AppDatabase& db = newHandle ? *fresh : *running;
+        QElapsedTimer first;
+        first.start();
+        WindowedList<StatementRow> list(db, statementQueries(db, kTenant, cashId(db), DateBounds{}));
+        if (!turnUntil([&] { return list.isLoaded() && list.rowAt(0); })) {
+            state.SkipWithError("no first window");
+            break;
+        }
+        firstMs = double(first.nsecsElapsed()) / 1e6;
+        rows = list.rowCount();
+        const int target = toEnd ? rows - 1 : rows / 2;
+        QElapsedTimer jump;
+        jump.start();
+        if (!turnUntil([&] { return list.rowAt(target) != nullptr; }))
+            state.SkipWithError("no row there");
+        jumpMs += double(jump.nsecsElapsed()) / 1e6;
+    }
+    state.counters["rows"] = rows;
+    state.counters["first_ms"] = firstMs;
+    state.counters["jump_ms"] = jumpMs / double(state.iterations());
+}
+BENCHMARK(BM_StatementScreenJump)
+    ->ArgNames({"to_end", "new_handle"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -54,10 +54,10 @@ bool settledData(ProviderContainer& c) {
            c.read(companyCurrencyProvider).status() == AsyncStatus::data;
 }
 
-// Both loads of the opening done and every value the sections show settled.
+// The opening's load done and every value the sections show settled.
 bool everyFigure(ProviderContainer& c, DashboardScreen& screen) {
     const DashboardNotifier& n = screen.notifier();
-    return n.loadsStarted() >= 2 && !n.state().isLoading && n.state().stats && settledData(c);
+    return n.loadsStarted() >= 1 && !n.state().isLoading && n.state().stats && settledData(c);
 }
 
 } // namespace

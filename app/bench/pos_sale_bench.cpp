@@ -1,6 +1,8 @@
 // A 20-line cash sale at the counter, on a generated shop year: from the press
 // of the checkout's completion button until the success dialog is shown, with
-// the sale written by the real processor on the database worker. Also reports
+// the sale written by the real processor on the database worker; where the
+// time goes: until the UI thread hears of the commit, and from there to the
+// dialog (`commit_*`, `after_commit_*`). Also reports
 // the longest the UI thread was busy in one go meanwhile (it must never stall),
 // and the same after the sale while the refreshed lists load. With products:1
 // the product list the counter's grid shows is followed as well.
@@ -13,6 +15,7 @@
 #include "core/router/app_routes.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
+#include "database/app_database.h"
 #include "pos_bench_support.h"
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/screens/pos/sale_completion.h"
@@ -34,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 using namespace tamvoria;
 
@@ -109,7 +113,20 @@ static void BM_CounterSaleToSuccessDialog(benchmark::State& state) {
         grid = counter.container->listen(allProductsProvider, [](const auto&) {});
         turnUntil([&] { return !counter.container->read(allProductsProvider).isLoading(); });
     }
-    Latencies toDialog;
+    // checkpoints:0 leaves the log growing (no checkpoint in a quiet spell
+    // nor at a commit), to tell how much of the tail they make.
+    if (state.range(1) == 0)
+        counter.container->read(databaseProvider)
+            .setJournalSettings({.idleCheckpointPages = 1 << 30, .forcedCheckpointPages = 1 << 30});
+    Latencies toDialog, toCommitted, committedToDialog;
+    // Where the slowest sale spent its time.
+    double slowest = 0.0, slowestWrite = 0.0;
+    // The sale's commit as the UI thread hears of it: the lists follow from here.
+    std::optional<std::chrono::steady_clock::time_point> committed;
+    QObject::connect(&counter.container->read(databaseProvider), &AppDatabase::rowsChanged, [&committed] {
+        if (!committed)
+            committed = std::chrono::steady_clock::now();
+    });
     double uiLongestToDialog = 0.0;
     double uiLongestAfter = 0.0;
     size_t round = 0;
@@ -123,13 +140,22 @@ static void BM_CounterSaleToSuccessDialog(benchmark::State& state) {
         auto* button = sheet->findChild<QPushButton*>(QStringLiteral("completeSaleButton"));
         state.ResumeTiming();
 
+        committed.reset();
         const auto start = std::chrono::steady_clock::now();
         button->click();
         uiLongestToDialog = std::max(
             uiLongestToDialog,
             turnUntil([] { return visibleTopLevel(QStringLiteral("saleSuccessDialog")) != nullptr; }));
-        toDialog.add(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const auto shown = std::chrono::steady_clock::now();
+        const auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
+        toDialog.add(ms(start, shown));
+        const double write = committed ? ms(start, *committed) : ms(start, shown);
+        toCommitted.add(write);
+        committedToDialog.add(ms(start, shown) - write);
+        if (ms(start, shown) > slowest) {
+            slowest = ms(start, shown);
+            slowestWrite = write;
+        }
 
         state.PauseTiming();
         QWidget* success = visibleTopLevel(QStringLiteral("saleSuccessDialog"));
@@ -146,13 +172,22 @@ static void BM_CounterSaleToSuccessDialog(benchmark::State& state) {
     }
     state.counters["p50_ms"] = toDialog.at(0.50);
     state.counters["p99_ms"] = toDialog.at(0.99);
+    // The press until the UI thread hears of the commit (the write on the
+    // worker and its queue), and from there to the dialog shown.
+    state.counters["commit_p50_ms"] = toCommitted.at(0.50);
+    state.counters["commit_p99_ms"] = toCommitted.at(0.99);
+    state.counters["after_commit_p50_ms"] = committedToDialog.at(0.50);
+    state.counters["after_commit_p99_ms"] = committedToDialog.at(0.99);
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_commit_ms"] = slowestWrite;
     state.counters["ui_longest_ms"] = uiLongestToDialog;
     state.counters["ui_longest_after_ms"] = uiLongestAfter;
 }
 BENCHMARK(BM_CounterSaleToSuccessDialog)
-    ->ArgName("products")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"products", "checkpoints"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(200);

@@ -1,9 +1,11 @@
 // The global search dialog over a signed-in company: one search per pause in
 // typing, the newest answer winning whatever order answers arrive in, the
 // role's filter, the keys, where a result opens (after the dialog has closed),
-// a failed search, and one real search through the service off the UI thread.
+// a failed search, one real search through the service off the UI thread, and
+// the worker running only the newest of quick questions.
 #include "core/localization/app_text.h"
 #include "presentation/widgets/search/global_search_dialog.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "provider_test_support.h"
 
 #include <QLabel>
@@ -11,6 +13,9 @@
 #include <QPromise>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThread>
+
+#include <mutex>
 
 namespace tamvoria::test {
 namespace global_search_dialog_tests {
@@ -322,6 +327,43 @@ TEST_F(GlobalSearchServiceDialogTest, FindsAContactThroughTheService) {
     QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("globalSearchField")), Qt::Key_Return);
     EXPECT_EQ(pushed, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000)); // deleted once closed
+}
+
+// Ten quick questions while the first still runs: the running one is told to
+// stop, the eight overtaken before they started never run, the newest runs.
+TEST_F(GlobalSearchServiceDialogTest, OfTenQuickQuestionsOnlyTheNewestRunsAndTheRunningOneStops) {
+    auto db = holdValue(c(), databaseProvider);
+    std::mutex guard;
+    QStringList ran;
+    std::atomic<bool> firstRunning{false};
+    std::atomic<bool> firstStopped{false};
+    const GlobalSearchRunner runner =
+        newestSearchRunner(db, [&](const QString&, const QString& query, const std::function<bool()>& stale) {
+            {
+                std::lock_guard lock(guard);
+                ran << query;
+            }
+            if (query.size() == 1) {
+                firstRunning = true;
+                for (int i = 0; i < 5000 && !stale(); ++i)
+                    QThread::msleep(1);
+                firstStopped = stale();
+            }
+            return std::vector<SearchResult>{hit(SearchResultType::contact, query)};
+        });
+    const QString word = QStringLiteral("abcdefghij");
+    std::vector<QFuture<std::vector<SearchResult>>> answers{runner(QStringLiteral("t1"), word.left(1))};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstRunning.load(); }, 5000));
+    for (int n = 2; n <= 10; ++n)
+        answers.push_back(runner(QStringLiteral("t1"), word.left(n)));
+    for (auto& answer : answers)
+        answer.waitForFinished();
+    EXPECT_TRUE(firstStopped) << "the running search was not told of the newer one";
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("a"), word}));
+    for (size_t i = 1; i + 1 < answers.size(); ++i)
+        EXPECT_TRUE(answers[i].result().empty()) << i;
+    ASSERT_EQ(answers.back().result().size(), 1u);
+    EXPECT_EQ(answers.back().result()[0].id, word);
 }
 
 } // namespace global_search_dialog_tests

@@ -2,11 +2,16 @@
 // (search_bench_fixture.h): what one search costs between the end of the
 // typing pause and the answer, for the kinds of text people type into it.
 #include "search_bench_fixture.h"
+#include "database/app_database.h"
 #include "services/global_search.h"
+#include "services/global_search_build.h"
+#include "services/global_search_records.h"
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <chrono>
+#include <thread>
 
 using namespace tamvoria;
 using tamvoria::bench::SearchBenchCompany;
@@ -102,3 +107,51 @@ static void BM_GlobalSearchAfterASale(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GlobalSearchAfterASale)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A search typed while the records are still being read ahead, on the set
+// TAMVORIA_SHOP_FILE names (read-only; skipped without it): a new handle
+// starts the reading, then after `after_ms` (0: at once; later: the small
+// kinds are read and answer from memory) the search "حلي", then one that
+// matches nothing ("zzzz", which every kind not read yet scans whole).
+// `kinds_read`: how many of the five kinds the reading had handed over when
+// the search came; `still_reading`: the share of searches that ended before
+// the reading did.
+static void BM_GlobalSearchWhileReadingAhead(benchmark::State& state) {
+    const QString file = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
+    if (file.isEmpty()) {
+        state.SkipWithError("TAMVORIA_SHOP_FILE names no set");
+        return;
+    }
+    double noMatchMs = 0, kindsRead = 0, stillReading = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<AppDatabase> db = AppDatabase::forPath(file, true);
+        const QString tenant = db->select(QStringLiteral("SELECT id FROM tenants LIMIT 1")).at(0).at(0).toText();
+        GlobalSearchService search(*db);
+        search.readAhead(tenant);
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        kindsRead += db->withConnection([&](SqliteConnection&) {
+            const auto& build = db->searchRecords().build;
+            return build && build->reading() ? double(std::popcount(build->reading()->kindsRead.load())) : 5.0;
+        });
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(search.search(tenant, QStringLiteral(u"حلي")));
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(search.search(tenant, QStringLiteral("zzzz")));
+        noMatchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        stillReading += search.isReadingAhead() ? 1.0 : 0.0;
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.counters["no_match_ms"] = noMatchMs / double(state.iterations());
+    state.counters["kinds_read"] = kindsRead / double(state.iterations());
+    state.counters["still_reading"] = stillReading / double(state.iterations());
+}
+BENCHMARK(BM_GlobalSearchWhileReadingAhead)
+    ->ArgName("after_ms")
+    ->Arg(0)
+    ->Arg(1500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);

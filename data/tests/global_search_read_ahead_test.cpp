@@ -1,11 +1,14 @@
 // The search records read ahead on a connection of their own: the first
 // search takes them over with the rows the handle wrote meanwhile instead of
 // reading everything again; a commit of another connection, another company
-// or a handle on the rollback journal falls back to reading; closing the
+// or a handle on the rollback journal falls back to reading; a search while
+// the reading runs answers the kinds it has read whole from them; closing the
 // handle calls the reading off.
 #include "services/global_search.h"
 #include "services/global_search_build.h"
 #include "services/global_search_records.h"
+#include "database/posted_ledger_reader.h"
+#include "search_text/search_features.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -156,6 +159,71 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
     EXPECT_EQ(during[3].size(), GlobalSearchService::kPerKind);
     EXPECT_TRUE(during[4].isEmpty());
     EXPECT_EQ(invoicesDuring[5].size(), 3001u) << "every invoice's total";
+}
+
+// The reading holds a contact record under a text the table does not have,
+// so a search that finds it answered from the records read, and one that does
+// not read the table. A kind is taken from the reading only while it is the
+// company's, its kind is whole, no other connection wrote and the handle
+// wrote none of the rows the kind shows.
+TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersTheKindsReadFromThem) {
+    struct Case {
+        const char* name;
+        const char* tenant;
+        bool contactsWhole;
+        std::function<void(AppDatabase&)> meanwhile;
+        bool fromTheReading;
+    };
+    const Case cases[] = {
+        {"contacts read whole", "t1", true, [](AppDatabase&) {}, true},
+        {"contacts still being read", "t1", false, [](AppDatabase&) {}, false},
+        {"read for another company", "t2", true, [](AppDatabase&) {}, false},
+        {"the handle renamed a contact",
+         "t1",
+         true,
+         [](AppDatabase& d) { d.execute(QStringLiteral("UPDATE contacts SET name = 'Omar' WHERE id = 'c1'")); },
+         false},
+        {"another connection wrote",
+         "t1",
+         true,
+         [&](AppDatabase&) {
+             auto other = AppDatabase::forPath(dbPath());
+             contact(*other, QStringLiteral("c2"), QStringLiteral("Hadi"));
+         },
+         false},
+        {"the handle wrote an invoice only", "t1", true,
+         [](AppDatabase& d) { invoice(d, QStringLiteral("s1"), QStringLiteral("SALE-1"), at(2026, 1, 1)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto handle = AppDatabase::forPath(dbPath());
+        std::atomic<bool> release{false};
+        std::atomic<bool> filled{false};
+        handle->withConnection([&](SqliteConnection& conn) {
+            const qint64 contactRow =
+                conn.select(QStringLiteral("SELECT rowid FROM contacts WHERE id = 'c1'")).at(0).at(0).toInt();
+            handle->searchRecords().build = std::make_unique<BackgroundSearchBuild>(
+                conn.path(), QString::fromLatin1(c.tenant), readDataVersion(conn.handle()),
+                [&, contactRow](SqliteConnection&, GlobalSearchRecords& into, const std::atomic<bool>& calledOff) {
+                    const QString folded = QStringLiteral("ghost");
+                    into.kinds[0].records.push_back({contactRow, {2, 0, QStringLiteral("Omar")}, folded,
+                                                     searchFeaturesOf(folded)});
+                    if (c.contactsWhole)
+                        into.kindsRead.fetch_or(1u, std::memory_order_release);
+                    filled = true;
+                    for (int i = 0; i < 10000 && !release && !calledOff; ++i)
+                        QThread::msleep(1);
+                });
+        });
+        while (!filled)
+            QThread::msleep(1);
+        c.meanwhile(*handle);
+        const QStringList found = titles(*handle, QStringLiteral("ghost"));
+        EXPECT_EQ(found, c.fromTheReading ? QStringList{QStringLiteral("Omar")} : QStringList());
+        EXPECT_EQ(titles(*handle, QStringLiteral("INV-02999")), QStringList{QStringLiteral("INV-02999")})
+            << "the kinds not read whole come from the tables";
+        release = true;
+    }
 }
 
 TEST_F(SearchReadAheadTest, ClosingTheHandleCallsTheReadingOff) {

@@ -1,10 +1,13 @@
 // The account statement over a real company: a credit-normal account whose
 // balance turns to a debit (red), the period chips and a one-day range picked
 // in the calendar, the rows and the totals of the paged table, an unknown
-// account, and the workbook of the period written, shared and read back.
+// account, the workbook of the period written, shared and read back, and a
+// long statement shown wherever it is scrolled without the rows before.
 #include "books_screen_fixture.h"
 
-#include "core/models/paged_list.h"
+#include "core/models/windowed_list.h"
+#include "core/widgets/desktop_data_widgets.h"
+#include "engine/accounting_engine/account_statement_pages.h"
 #include "core/services/xlsx_sheet_reader.h"
 #include "pdf_test_support.h"
 #include "presentation/screens/accounts/account_detail_screen.h"
@@ -13,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 
 namespace tamvoria::test {
 namespace {
@@ -34,7 +38,7 @@ class AccountStatement : public BooksScreenFixture {
                    !statement()->statement()->isReading();
         });
     }
-    int rows() const { return statement()->statement()->model()->size(); }
+    int rows() const { return statement()->statement()->rowCount(); }
 
     RecordingPdfPlatform delivery;
 };
@@ -128,6 +132,75 @@ TEST_F(AccountStatement, TheWorkbookOfThePeriodIsSharedAndReadsBack) {
     ASSERT_TRUE(waitUntil([&] { return !text(statement(), "accountNotFound").isEmpty(); }));
     EXPECT_EQ(text(statement(), "accountNotFound"), QStringLiteral(u"الحساب غير موجود"));
     EXPECT_FALSE(in<QWidget>(statement(), "exportExcelButton")->isVisible());
+}
+
+// 230 lines of the cash box over four days, several in an hour: the view
+// scrolled to the end and then to the middle shows the balances a read from
+// the top gives, having read only the windows it showed; a line posted in the
+// middle of the period moves the balances of the windows held, which are read
+// again, and nothing else.
+TEST_F(AccountStatement, AWindowAnywhereShowsTheBalancesOfAReadFromTheTop) {
+    books();
+    seedChart();
+    const QDateTime start = at(2025, 3, 2, 8);
+    for (int i = 0; i < 230; ++i) {
+        clock.set(start.addSecs(qint64(i) * 1500));
+        const double amount = 1 + (i * 37 % 500) + 0.125 * (i % 8);
+        if (i % 3 == 0)
+            post({{rent, amount, 0, std::nullopt}, {cash, 0, amount, std::nullopt}});
+        else
+            post({{cash, amount, 0, std::nullopt}, {sales, 0, amount, std::nullopt}});
+    }
+    clock.set(at(2025, 3, 20, 9));
+    const auto fromTheTop = [&] {
+        AllowDatabaseOnUiThread reading;
+        AppDatabase& db = books().read(databaseProvider);
+        AccountStatementPages pages(db);
+        const StatementHead head = pages.head(QStringLiteral("t1"), cash, QDate(2025, 1, 1).startOfDay(),
+                                              QDateTime(QDate(2025, 3, 20), QTime(23, 59, 59, 999)));
+        return pages.page(head, std::nullopt, 100000);
+    };
+    std::vector<StatementRow> whole = fromTheTop();
+    ASSERT_EQ(whole.size(), 233u); // the opening, the first deposit, 230 lines, the closing
+
+    openAt(QStringLiteral("/accounts/") + cash, "accountDetailScreen");
+    ASSERT_TRUE(loaded());
+    ASSERT_EQ(rows(), 233);
+    WindowedList<StatementRow>* list = statement()->statement();
+    QTableView* view = in<DataTableView>(statement(), "statementTable")->view();
+    const auto shows = [&](int row) {
+        // The texts shown, and the row behind them, as the whole read has them.
+        const QStringList texts = statement()->rowTexts(row);
+        const StatementRow* held = list->rowAt(row);
+        return held && *held == whole[size_t(row)] && texts.value(5) == grouped2(whole[size_t(row)].balance);
+    };
+    const auto showsAll = [&](int first, int last) {
+        return waitUntil([&] {
+            for (int row = first; row <= last; ++row)
+                if (!shows(row))
+                    return false;
+            return true;
+        });
+    };
+
+    view->scrollToBottom();
+    EXPECT_TRUE(showsAll(200, 232));
+    EXPECT_EQ(list->heldBlocks(), (std::vector<qint64>{0, 200})) << "read from the top to reach the end";
+
+    view->scrollTo(view->model()->index(150, 1), QAbstractItemView::PositionAtCenter);
+    EXPECT_TRUE(showsAll(100, 199));
+    EXPECT_EQ(list->heldBlocks(), (std::vector<qint64>{0, 100, 200}));
+
+    // Posted on the third morning: every balance after it moves by 77.5.
+    const int reads = list->readsStarted();
+    clock.set(at(2025, 3, 4, 6, 10));
+    post({{cash, 77.5, 0, std::nullopt}, {sales, 0, 77.5, std::nullopt}});
+    clock.set(at(2025, 3, 20, 9));
+    whole = fromTheTop();
+    ASSERT_TRUE(waitUntil([&] { return rows() == 234 && !list->isReading(); }));
+    EXPECT_TRUE(showsAll(100, 233));
+    EXPECT_EQ(list->heldBlocks(), (std::vector<qint64>{0, 100, 200}));
+    EXPECT_EQ(list->readsStarted(), reads + 1) << "the write was followed by more than the windows held";
 }
 
 } // namespace

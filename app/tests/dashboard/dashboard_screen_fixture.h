@@ -117,10 +117,10 @@ class DashboardScreenFixture : public WindowTest {
     DashboardScreen* screen() const {
         return window ? window->findChild<DashboardScreen*>(QStringLiteral("dashboardScreen")) : nullptr;
     }
-    // Both loads of the opening done, today's figures there.
+    // The opening's load done, today's figures there.
     bool loaded() {
         DashboardScreen* s = screen();
-        if (!s || s->notifier().loadsStarted() < 2 || s->notifier().state().isLoading)
+        if (!s || s->notifier().loadsStarted() < 1 || s->notifier().state().isLoading)
             return false;
         return c().read(todaySummaryProvider).status() == AsyncStatus::data;
     }

@@ -35,9 +35,30 @@ TEST_F(DashboardScreenTest, ADashboardBuiltBehindTheLoadingScreenReadsNoFiguresU
     // The read that starts from the whole history waits for the page to show.
     EXPECT_FALSE(c().contains(dashboardNotifierProvider));
     page->show();
-    ASSERT_TRUE(waitUntil([&] { return page->notifier().loadsStarted() >= 2 && !page->notifier().state().isLoading; }));
+    ASSERT_TRUE(waitUntil([&] { return page->notifier().loadsStarted() >= 1 && !page->notifier().state().isLoading; }));
     EXPECT_TRUE(page->notifier().state().stats.has_value());
     EXPECT_EQ(page->isDesktopLayout(), true);
+
+    // Opened again once the company has settled (the first read may write
+    // what it keeps, which loads the figures again): one read, not a second
+    // one queued behind it.
+    page.reset();
+    settle();
+    ASSERT_FALSE(c().contains(dashboardNotifierProvider));
+    page = std::make_unique<DashboardScreen>(c(), [](const QString&) {}, QLocale(QLocale::Arabic));
+    page->resize(1300, 800);
+    page->show();
+    ASSERT_TRUE(waitUntil([&] { return page->notifier().loadsStarted() >= 1 && !page->notifier().state().isLoading; }));
+    settle();
+    EXPECT_EQ(page->notifier().loadsStarted(), 1u) << "the figures read twice on opening";
+
+    // A second page (another tab) opened over figures read before takes a fresh look once.
+    auto again = std::make_unique<DashboardScreen>(c(), [](const QString&) {}, QLocale(QLocale::Arabic));
+    again->resize(1300, 800);
+    again->show();
+    ASSERT_TRUE(waitUntil([&] { return again->notifier().loadsStarted() >= 2 && !again->notifier().state().isLoading; }));
+    settle();
+    EXPECT_EQ(again->notifier().loadsStarted(), 2u);
 }
 
 TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {

@@ -222,8 +222,14 @@ class SearchRecordsRefresh {
         const qint64 version = readDataVersion(_conn.handle());
         if (!_records.ready || _records.tenant != _tenant || _records.dataVersion != version) {
             _records.reset();
-            for (size_t k = 0; k < searchKinds().size(); ++k)
+            // The small kinds first: while the records are read ahead, a
+            // search answers the kinds read so far from them.
+            for (const size_t k : {0, 1, 3, 2, 4}) {
                 readKind(k);
+                if (calledOff())
+                    return;
+                _records.kindsRead.fetch_or(1u << k, std::memory_order_release);
+            }
             readBarcodeProducts();
             readContactIds();
             if (calledOff())
@@ -382,6 +388,35 @@ bool readingAhead(const GlobalSearchRecords& records) {
     return records.build && !records.build->isDone();
 }
 
+// The records being read ahead, for the kinds they hold whole already, when
+// they are the company's and no other connection has written since.
+const GlobalSearchRecords* handedOverRecords(SqliteConnection& connection, const GlobalSearchRecords& records,
+                                             const QString& tenantId) {
+    const BackgroundSearchBuild& build = *records.build;
+    if (build.tenant() != tenantId || build.dataVersion() != readDataVersion(connection.handle()))
+        return nullptr;
+    return build.reading();
+}
+
+// Whether kind `k` of records read ahead still holds: none of the rows it
+// shows was written by this handle since the reading began.
+bool searchKindUnchanged(const GlobalSearchRecords& records, size_t k) {
+    using R = GlobalSearchRecords;
+    const auto untouched = [&](R::Table t) { return !records.changes[t].whole && records.changes[t].rows.isEmpty(); };
+    switch (k) {
+    case 0:
+        return untouched(R::contacts);
+    case 1:
+        return untouched(R::products) && untouched(R::productBarcodes);
+    case 2:
+        return untouched(R::invoices) && untouched(R::contacts); // invoices show their contact's names
+    case 3:
+        return untouched(R::accounts);
+    default:
+        return untouched(R::transactions);
+    }
+}
+
 // Takes over the records read ahead (waiting for them when still being read)
 // when they are the company's and no other connection has written since the
 // reading was asked for; the rows this handle wrote meanwhile were collected.
@@ -531,14 +566,18 @@ QString searchKindPrefilter(size_t kind, const QString& foldedQuery, SqlArgs& ar
 // The first GlobalSearchService::kPerKind rows of the kind, streamed from SQL;
 // the rows the prefilter leaves out are never read.
 std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, size_t k, const QString& tenantId,
-                                            const QString& foldedQuery) {
+                                            const QString& foldedQuery, const std::function<bool()>& stopped) {
     const SearchKind& kind = searchKinds()[k];
     SqlArgs args{tenantId};
     const QString filter = searchKindPrefilter(k, foldedQuery, args);
     std::vector<SearchResult> out;
+    qint64 read = 0;
     connection.selectEach(kind.sql(filter), args, [&](ResultRow& row) {
         if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), foldedQuery))
             out.push_back(kind.hit(row));
+        // Asked every so many rows: a scan of 200,000 invoices stops within a few milliseconds.
+        if (stopped && ++read % 256 == 0 && stopped())
+            return false;
         return out.size() < size_t(GlobalSearchService::kPerKind);
     });
     return out;
@@ -587,22 +626,31 @@ QString GlobalSearchService::_amount(double value) {
     return QString::number(value, 'f', 2);
 }
 
-std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, const QString& query) const {
+std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, const QString& query,
+                                                      const std::function<bool()>& stopped) const {
     std::vector<SearchResult> out;
     const QString folded = normalizeForSearch(query);
     if (folded.isEmpty())
         return out;
     _db.withConnection([&](SqliteConnection& connection) {
         GlobalSearchRecords& records = _db.searchRecords();
-        const bool kept = connection.inAutocommit() && !readingAhead(records);
+        const bool ahead = readingAhead(records);
+        const bool kept = connection.inAutocommit() && !ahead;
         if (kept) {
             adoptReadAheadRecords(connection, records, tenantId);
             SearchRecordsRefresh(connection, records, tenantId).run();
         }
+        const GlobalSearchRecords* early =
+            connection.inAutocommit() && ahead ? handedOverRecords(connection, records, tenantId) : nullptr;
+        const unsigned earlyKinds = early ? early->kindsRead.load(std::memory_order_acquire) : 0;
         for (size_t k = 0; k < searchKinds().size(); ++k) {
-            auto hits =
-                kept ? keptSearchMatches(connection, searchKinds()[k], records.kinds[k], tenantId, folded)
-                     : scanSearchMatches(connection, k, tenantId, folded);
+            if (stopped && stopped())
+                return;
+            const GlobalSearchRecords::Kind* from = kept ? &records.kinds[k] : nullptr;
+            if (!from && (earlyKinds & (1u << k)) && searchKindUnchanged(records, k))
+                from = &early->kinds[k];
+            auto hits = from ? keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded)
+                             : scanSearchMatches(connection, k, tenantId, folded, stopped);
             out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
         }
     });
@@ -646,6 +694,10 @@ void GlobalSearchService::prepare(const QString& tenantId) const {
         adoptReadAheadRecords(connection, _db.searchRecords(), tenantId);
         SearchRecordsRefresh(connection, _db.searchRecords(), tenantId).run();
     });
+}
+
+bool GlobalSearchService::isReadingAhead() const {
+    return _db.withConnection([&](SqliteConnection&) { return readingAhead(_db.searchRecords()); });
 }
 
 void GlobalSearchService::readAhead(const QString& tenantId) const {

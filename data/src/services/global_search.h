@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 namespace tamvoria {
@@ -34,14 +36,20 @@ class GlobalSearchService {
     // reads and folds them all (seconds at 200,000 invoices); later ones read
     // only the rows written since. While the records are still being read
     // ahead, a search reads the tables in display order instead, up to the
-    // hits it shows, and leaves the reading to go on.
-    std::vector<SearchResult> search(const QString& tenantId, const QString& query) const;
+    // hits it shows, and leaves the reading to go on. Once `stopped` says so
+    // (a newer question was asked), the search ends at its next step with
+    // what it has.
+    std::vector<SearchResult> search(const QString& tenantId, const QString& query,
+                                     const std::function<bool()>& stopped = {}) const;
     // Every live invoice of the company that the query finds (invoice number,
     // contact names, the total with two decimals, notes), by rowid, newest
     // invoice date first. A query that folds to nothing finds none.
     std::vector<qint64> matchingInvoiceRowids(const QString& tenantId, const QString& query) const;
-    // Reads the company's records now, ahead of the first search.
+    // Reads the company's records now, ahead of the first search (waiting
+    // for a reading ahead under way to end, and taking it over).
     void prepare(const QString& tenantId) const;
+    // The records are being read ahead now (readAhead), not yet taken over.
+    bool isReadingAhead() const;
     // Starts reading the company's records on a thread and connection of their
     // own and returns at once (start-up calls it through AppDatabase::run once
     // the first window shows); the handle goes on writing meanwhile.

@@ -9,22 +9,21 @@ namespace tamvoria {
 
 BackgroundSearchBuild::BackgroundSearchBuild(const QString& path, const QString& tenant, qint64 dataVersion,
                                              Reader reader)
-    : _tenant(tenant), _dataVersion(dataVersion) {
+    : _tenant(tenant), _dataVersion(dataVersion), _records(std::make_unique<GlobalSearchRecords>()) {
     _thread = std::thread([this, path, reader = std::move(reader)] {
-        auto records = std::make_unique<GlobalSearchRecords>();
+        GlobalSearchRecords& records = *_records;
+        bool read = false;
         try {
             SqliteConnection connection(path, SqliteConnection::Mode::ReadOnly);
             connection.executeScript(QStringLiteral("BEGIN"));
-            reader(connection, *records, _calledOff);
+            reader(connection, records, _calledOff);
             connection.executeScript(QStringLiteral("COMMIT"));
+            read = records.ready;
         } catch (const std::exception& e) {
             Logger::warning(QStringLiteral("The search records could not be read ahead"), QString::fromUtf8(e.what()));
-            records.reset();
         }
-        if (records && !records->ready)
-            records.reset();
         std::lock_guard lock(_mutex);
-        _result = std::move(records);
+        _read = read;
         _done = true;
         _finished.notify_all();
     });
@@ -43,7 +42,8 @@ bool BackgroundSearchBuild::isDone() {
 std::unique_ptr<GlobalSearchRecords> BackgroundSearchBuild::take() {
     std::unique_lock lock(_mutex);
     _finished.wait(lock, [this] { return _done; });
-    return std::move(_result);
+    std::unique_ptr<GlobalSearchRecords> records = std::move(_records);
+    return _read ? std::move(records) : nullptr;
 }
 
 } // namespace tamvoria

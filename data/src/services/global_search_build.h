@@ -44,6 +44,9 @@ class BackgroundSearchBuild {
     std::unique_ptr<GlobalSearchRecords> take();
     // The reading has ended (take() would not wait).
     bool isDone();
+    // The records as far as they are read (their kindsRead says which kinds
+    // are whole); alive until take() or the build's end. Null once taken.
+    const GlobalSearchRecords* reading() const { return _records.get(); }
 
   private:
     const QString _tenant;
@@ -51,7 +54,10 @@ class BackgroundSearchBuild {
     std::mutex _mutex;
     std::condition_variable _finished;
     bool _done = false;
-    std::unique_ptr<GlobalSearchRecords> _result;
+    bool _read = false; // every record was read
+    // Made before the thread starts and freed only by its owner, never by the
+    // thread, since a search may be reading its finished kinds.
+    std::unique_ptr<GlobalSearchRecords> _records;
     std::atomic<bool> _calledOff{false};
     std::thread _thread; // last: started once everything above exists
 };

@@ -100,6 +100,7 @@ void GlobalSearchRecords::reset() {
         k.records = {};
     barcodeProducts = {};
     contactIds = {};
+    kindsRead = 0;
     clearChanges();
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,6 +80,10 @@ class GlobalSearchRecords {
     std::unique_ptr<BackgroundSearchBuild> build;
     // How often every record was read on this handle's own connection.
     int fullReads = 0;
+    // The kinds (bit k: kinds[k]) wholly read so far by a reading under way;
+    // a kind once marked is not written again, so a search on another thread
+    // may answer from it while the others are still read.
+    std::atomic<unsigned> kindsRead{0};
 
     // Roughly what the kept records take, in bytes.
     size_t memoryBytes() const;

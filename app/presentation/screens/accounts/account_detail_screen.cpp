@@ -1,12 +1,11 @@
 // The account statement screen: the account and balance followed through
-// their providers, the period chips, the paged statement table and the export.
+// their providers, the period chips, the windowed statement table and the export.
 #include "presentation/screens/accounts/account_detail_screen.h"
 
-#include "core/models/paged_list.h"
 #include "core/services/excel_service.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
-#include "core/widgets/model_data_table.h"
+#include "core/widgets/windowed_data_table.h"
 #include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/books_async.h"
 #include "presentation/screens/accounts/books_style.h"
@@ -243,21 +242,20 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
          },
          2},
     };
-    _statement = new PagedList<StatementRow>(
-        *db, statementQueries(*db, _tenant.value_or(QString()), _id, bounds()), {}, this);
-    _table = new ModelDataTable<StatementRow, qint64>(config, _statement->model(), nullptr, nullptr);
+    _statement = new WindowedList<StatementRow>(
+        *db, statementQueries(*db, _tenant.value_or(QString()), _id, bounds()), this);
+    _table = new WindowedDataTable<StatementRow>(config, _statement, nullptr);
     _table->setObjectName(QStringLiteral("statementTable"));
     auto* card = booksCard(QStringLiteral("statementCard"), nullptr);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(0, 0, 0, 0);
     cardColumn->addWidget(_table);
     _statementArea->addWidget(card);
-    connect(_statement, &PagedListBase::loaded, this, [this] {
+    connect(_statement, &WindowedListBase::loaded, this, [this] {
         _statementFailed = false;
         showStatementState();
     });
-    connect(_statement, &PagedListBase::updated, this, [this] { showStatementState(); });
-    connect(_statement, &PagedListBase::failed, this, [this](const QString&) {
+    connect(_statement, &WindowedListBase::failed, this, [this](const QString&) {
         _statementFailed = true;
         showStatementState();
     });

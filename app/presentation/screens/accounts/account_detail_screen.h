@@ -1,10 +1,11 @@
 // AccountDetailScreen: one account (route /accounts/:id): its current
 // balance, its details and its statement for a chosen period (this month,
 // this year, all, or a range picked between 1 January 2020 and today; it opens
-// on this year). The statement is a paged list read on the database worker
-// (the first screen of rows at once, more while scrolling) that follows every
-// write; its workbook, of the whole period, is built off the UI thread and
-// shared. It writes nothing to the books.
+// on this year). The statement is a windowed list read on the database worker
+// (the first screen of rows at once, then the rows wherever the view is
+// scrolled, without the rows before them) that follows every write; its
+// workbook, of the whole period, is built off the UI thread and shared. It
+// writes nothing to the books.
 #pragma once
 
 #include "core/platform/date_picker.h"
@@ -25,8 +26,7 @@ namespace tamvoria {
 
 class ChipGroup;
 class ScreenAppBar;
-template <class Row> class PagedList;
-template <class Row, class Key> class ModelDataTable;
+template <class Row> class WindowedDataTable;
 
 class AccountDetailScreen final : public QWidget {
     Q_OBJECT
@@ -39,7 +39,7 @@ class AccountDetailScreen final : public QWidget {
     Period period() const { return _period; }
     void choosePeriod(Period period);
     DateBounds bounds() const;
-    PagedList<StatementRow>* statement() const { return _statement; }
+    WindowedList<StatementRow>* statement() const { return _statement; }
     // The statement's rows as the table shows them: date, description,
     // reference, debit, credit, balance.
     QStringList rowTexts(int row) const;
@@ -69,8 +69,8 @@ class AccountDetailScreen final : public QWidget {
     QVBoxLayout* _detailRows = nullptr;
     ChipGroup* _periods = nullptr;
     QStackedWidget* _statementArea = nullptr;
-    PagedList<StatementRow>* _statement = nullptr;
-    ModelDataTable<StatementRow, qint64>* _table = nullptr;
+    WindowedList<StatementRow>* _statement = nullptr;
+    WindowedDataTable<StatementRow>* _table = nullptr;
     QToolButton* _excelButton = nullptr;
 };
 

@@ -1,9 +1,10 @@
-// The account statement as a paged list: the period as calendar dates, the
-// instants they stand for, and the queries a PagedList reads the statement's
-// rows with (data/.../account_statement_pages.h) on the database worker.
+// The account statement as a windowed list: the period as calendar dates, the
+// instants they stand for, and the queries a WindowedList reads the
+// statement's rows with (data/.../account_statement_pages.h) on the database
+// worker, any window without the rows before it.
 #pragma once
 
-#include "core/models/paged_list.h"
+#include "core/models/windowed_list.h"
 #include "engine/accounting_engine/account_statement_pages.h"
 
 #include <QDate>
@@ -22,9 +23,9 @@ std::optional<QDateTime> boundsFrom(const DateBounds& bounds);
 std::optional<QDateTime> boundsTo(const DateBounds& bounds);
 
 // The statement has no table of its own, and a line posted anywhere in the
-// period moves every balance after it: any write to the ledger re-reads the
-// loaded rows from the top (with the count), never single rows.
-PagedQueries<StatementRow> statementQueries(AppDatabase& db, const QString& tenantId,
+// period moves every balance after it: any write to the ledger counts again
+// and re-reads the windows held, never single rows.
+WindowedQueries<StatementRow> statementQueries(AppDatabase& db, const QString& tenantId,
                                             const QString& accountId, const DateBounds& bounds);
 
 } // namespace tamvoria

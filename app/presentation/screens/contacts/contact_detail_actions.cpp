@@ -28,48 +28,48 @@ struct StatementRead {
     std::optional<Tenant> company;
 };
 
+// The document's input from a statement read (its contact found): the rows
+// copied one by one, thousands for a contact of years, so off the UI thread.
+ContactStatementPdfInput statementInput(const StatementRead& loaded) {
+    const Contact& contact = loaded.contact->contact;
+    ContactStatementPdfInput input;
+    if (loaded.company) {
+        input.companyName = loaded.company->companyName;
+        input.companyNameAr = loaded.company->companyNameAr;
+    }
+    input.contactName = contact.name;
+    input.contactPhone = contact.phone ? contact.phone : contact.mobile;
+    input.currency = loaded.company && !loaded.company->currency.isEmpty() ? loaded.company->currency
+                                                                           : QStringLiteral("SDG");
+    input.entries.reserve(loaded.entries.size());
+    for (const ContactStatementEntry& e : loaded.entries)
+        input.entries.push_back({e.date, e.description, e.debit, e.credit, e.runningBalance, e.reference});
+    input.receivableBalance = loaded.contact->receivableBalance;
+    input.payableBalance = loaded.contact->payableBalance;
+    return input;
+}
+
 QFuture<MadeDocument> makeStatement(AppDatabase* db, std::shared_ptr<ContactRepository> contacts,
                                     std::optional<QString> tenant, QString contactId, std::shared_ptr<PdfJob> job) {
-    QFuture<StatementRead> read = db->run([db, contacts, id = contactId, tenant] {
-        StatementRead r;
-        r.contact = contacts->getContactWithBalance(id);
-        if (r.contact && (!tenant || r.contact->contact.tenantId != *tenant))
-            r.contact.reset();
-        if (r.contact)
-            r.entries = contacts->getContactStatement(id);
-        r.company = db->getCurrentTenant();
-        return r;
+    // Shared, never copied: the rows pass from the worker to the pool as they were read.
+    QFuture<std::shared_ptr<const StatementRead>> read = db->run([db, contacts, id = contactId, tenant] {
+        auto r = std::make_shared<StatementRead>();
+        r->contact = contacts->getContactWithBalance(id);
+        if (r->contact && (!tenant || r->contact->contact.tenantId != *tenant))
+            r->contact.reset();
+        if (r->contact)
+            r->entries = contacts->getContactStatement(id);
+        r->company = db->getCurrentTenant();
+        return std::shared_ptr<const StatementRead>(std::move(r));
     });
-    auto loaded = std::make_shared<StatementRead>(co_await read);
-    read = QFuture<StatementRead>(); // the rows are the pool's alone from here
+    const std::shared_ptr<const StatementRead> loaded = co_await read;
     if (job->isCancelled())
         throw PdfCancelledError();
     if (!loaded->contact)
         throw AppException(QStringLiteral("جهة الاتصال غير موجودة"));
     const QString fileName = statementFileName(loaded->contact->contact);
-    // A long statement is copied into the document's rows on the pool's thread, not the UI's.
     QFuture<QByteArray> pdf = PdfService::inBackground(
-        [loaded = std::move(loaded)]() mutable {
-            const std::shared_ptr<StatementRead> rows = std::exchange(loaded, nullptr);
-            const Contact& contact = rows->contact->contact;
-            ContactStatementPdfInput input;
-            if (rows->company) {
-                input.companyName = rows->company->companyName;
-                input.companyNameAr = rows->company->companyNameAr;
-            }
-            input.contactName = contact.name;
-            input.contactPhone = contact.phone ? contact.phone : contact.mobile;
-            input.currency = rows->company && !rows->company->currency.isEmpty() ? rows->company->currency
-                                                                                 : QStringLiteral("SDG");
-            input.entries.reserve(rows->entries.size());
-            for (const ContactStatementEntry& e : rows->entries)
-                input.entries.push_back(
-                    {e.date, e.description, e.debit, e.credit, e.runningBalance, e.reference});
-            input.receivableBalance = rows->contact->receivableBalance;
-            input.payableBalance = rows->contact->payableBalance;
-            return PdfService::generateContactStatementPdf(input);
-        },
-        job);
+        [loaded] { return PdfService::generateContactStatementPdf(statementInput(*loaded)); }, job);
     const QByteArray bytes = co_await pdf;
     co_return MadeDocument{bytes, fileName};
 }

@@ -124,13 +124,17 @@ DashboardNotifier& DashboardScreen::notifier() const {
 
 void DashboardScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    const bool heldBefore = _container.contains(dashboardNotifierProvider);
     startFollowingFigures();
     followLayout();
     if (_firstFrameSeen)
         return;
     _firstFrameSeen = true;
-    // One more load once the first frame is up, as a fresh look on opening.
-    QTimer::singleShot(0, this, [this] { notifier().loadDashboard(); });
+    // Figures read before this page opened get a fresh look once the first
+    // frame is up; figures this show started reading are fresh already, and a
+    // second read behind them would only hold the first open back.
+    if (heldBefore)
+        QTimer::singleShot(0, this, [this] { notifier().loadDashboard(); });
 }
 
 void DashboardScreen::startFollowingFigures() {

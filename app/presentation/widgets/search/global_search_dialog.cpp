@@ -161,6 +161,19 @@ QString searchGroupHeading(SearchResultType type) {
     return QString();
 }
 
+GlobalSearchRunner newestSearchRunner(std::shared_ptr<AppDatabase> db, GlobalSearchJob job) {
+    auto newest = std::make_shared<std::atomic<quint64>>(0);
+    return [db = std::move(db), job = std::move(job), newest](const QString& tenantId, const QString& query) {
+        const quint64 asked = ++*newest;
+        return db->run([job, newest, asked, tenantId, query] {
+            const std::function<bool()> stale = [newest, asked] { return newest->load() != asked; };
+            if (stale())
+                return std::vector<SearchResult>();
+            return job(tenantId, query, stale);
+        });
+    };
+}
+
 GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearchNavigation navigation,
                                        QWidget* parent, GlobalSearchRunner runner)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), _container(container),
@@ -168,16 +181,21 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
     setObjectName(QStringLiteral("globalSearchDialog"));
     setModal(true);
     if (!_runner) {
-        _runner = [&container](const QString& tenantId, const QString& query) {
-            auto db = holdValue(container, databaseProvider);
-            return db->run(
-                [db, tenantId, query] { return GlobalSearchService(*db).search(tenantId, query); });
-        };
+        auto db = holdValue(container, databaseProvider);
+        _runner = newestSearchRunner(db, [db = db.get()](const QString& tenantId, const QString& query,
+                                                         const std::function<bool()>& stale) {
+            return GlobalSearchService(*db).search(tenantId, query, stale);
+        });
         // The company's records are read and folded on the worker while the
-        // user types the first letters, so the first answer comes as fast as the rest.
+        // user types the first letters, so the first answer comes as fast as
+        // the rest; while they are being read ahead, the worker does not wait
+        // for that reading (the searches answer beside it).
         if (const std::optional<QString> tenantId = container.read(currentTenantIdProvider)) {
-            auto db = holdValue(container, databaseProvider);
-            db->run([db, tenant = *tenantId] { GlobalSearchService(*db).prepare(tenant); });
+            db->run([db, tenant = *tenantId] {
+                const GlobalSearchService search(*db);
+                if (!search.isReadingAhead())
+                    search.prepare(tenant);
+            });
         }
     }
     const DesktopSurfaces s = DesktopSurfaces::current();

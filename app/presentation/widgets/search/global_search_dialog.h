@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@ class QVBoxLayout;
 
 namespace tamvoria {
 
+class AppDatabase;
 class BusySpinner;
 class ProviderContainer;
 
@@ -50,6 +52,14 @@ struct GlobalSearchNavigation {
 // Runs one search off the UI thread.
 using GlobalSearchRunner =
     std::function<QFuture<std::vector<SearchResult>>(const QString& tenantId, const QString& query)>;
+// One search as the worker runs it; `stale` turns true once a newer one is asked.
+using GlobalSearchJob = std::function<std::vector<SearchResult>(
+    const QString& tenantId, const QString& query, const std::function<bool()>& stale)>;
+// Runs searches on the handle's worker for the newest question only: a search
+// that a newer one overtook before it started answers nothing without
+// running, and a running one is told through `stale` to stop. Answers of
+// overtaken searches are empty (the dialog takes only the newest anyway).
+GlobalSearchRunner newestSearchRunner(std::shared_ptr<AppDatabase> db, GlobalSearchJob job);
 
 class GlobalSearchDialog final : public QDialog {
     Q_OBJECT
