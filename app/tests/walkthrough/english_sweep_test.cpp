@@ -6,9 +6,11 @@
 // hold an Arabic letter; the texts the company stored itself are excused.
 #include "../pdf_test_support.h"
 #include "../stock/stock_test_support.h"
-#include "english_check.h"
 #include "core/router/app_routes.h"
+#include "core/services/cloud_secrets.h"
+#include "english_check.h"
 #include "presentation/screens/pos_screen.h"
+#include "presentation/screens/reports/report_date_sheet.h"
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_data_transfer.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -20,7 +22,6 @@
 #include "repositories/account_repository.h"
 #include "repositories/contact_repository.h"
 #include "repositories/stock_count_repository.h"
-#include "core/services/cloud_secrets.h"
 #include "services/invoice_service.h"
 #include "services/payroll_service.h"
 #include "services/shift_service.h"
@@ -471,8 +472,9 @@ TEST_F(EnglishSweepTest, TheCounterCheckoutSuccessAndReceiptShowNoArabicInterfac
 
 // The dialogs the other screens open from their main actions: the invoice's
 // payment, its PDF actions, sharing, correction, payment reversal and return,
-// a contact's collection, the debts report's export, a new profile, a new
-// fiscal period and the deletion of all data; each laid out left to right.
+// a contact's collection, the debts report's export, the reports' date sheet
+// (one date and a period), a new profile, a new fiscal period and the
+// deletion of all data; each laid out left to right.
 TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
     seed();
     openEnglish(1280);
@@ -494,6 +496,15 @@ TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
          "collectDialog",
          {}},
         {QStringLiteral("/debts"), "debtsReport", "debtsReportDialog", {}},
+        {QStringLiteral("/reports"), "", "reportDateSheet",
+         [](QWidget* s) { static_cast<ReportsScreen*>(s)->showDateSheet(); }},
+        {QStringLiteral("/reports"), "", "reportDateSheet",
+         [this](QWidget* s) {
+             static_cast<ReportsScreen*>(s)->showDateSheet();
+             settle();
+             if (auto* sheet = qobject_cast<ReportDateSheet*>(waitShown("reportDateSheet")))
+                 sheet->setPeriodMode(true);
+         }},
         {QStringLiteral("/settings"), "addProfileButton", "",
          [](QWidget* s) { static_cast<SettingsScreen*>(s)->selectSection(SettingsSection::profiles); }},
         {QStringLiteral("/settings"), "createPeriodButton", "",
