@@ -215,7 +215,7 @@ class CheckMarkStyle final : public QProxyStyle {
         const QPointF origin(rect.left(), top);
         layout.draw(painter, origin);
         // Each mark centred where its glyph would stand, as tall as a capital.
-        const int side = qRound(metrics.height() * 0.8);
+        const int side = qRound(metrics.height() * 0.9);
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const QPixmap mark = AppIcons::pixmap(AppIcon::check, side, color, ratio);
         for (const QTextLayout::FormatRange& range : hidden) {

@@ -446,6 +446,7 @@ TEST_F(EnglishSweepTest, TheCounterCheckoutSuccessAndReceiptShowNoArabicInterfac
     QWidget* checkout = waitShown("checkoutSheet");
     ASSERT_NE(checkout, nullptr);
     expectEnglish(QStringLiteral("checkout"));
+    saveScreenshot(checkout, QStringLiteral("english_dialog_checkout"));
     // Cash opens with the amount received empty, waiting for it to be typed.
     auto* received = checkout->findChild<QLineEdit*>(QStringLiteral("amountField"));
     ASSERT_NE(received, nullptr);
@@ -461,11 +462,13 @@ TEST_F(EnglishSweepTest, TheCounterCheckoutSuccessAndReceiptShowNoArabicInterfac
     QWidget* success = waitShown("saleSuccessDialog");
     ASSERT_NE(success, nullptr);
     expectEnglish(QStringLiteral("sale success"));
+    saveScreenshot(success, QStringLiteral("english_dialog_sale_success"));
     EXPECT_EQ(success->layoutDirection(), Qt::LeftToRight);
     press(success, "printReceiptButton");
     QWidget* actions = waitShown("pdfActionsSheet");
     ASSERT_NE(actions, nullptr);
     expectEnglish(QStringLiteral("receipt's PDF actions"));
+    saveScreenshot(actions, QStringLiteral("english_dialog_receipt_pdf_actions"));
     EXPECT_EQ(actions->layoutDirection(), Qt::LeftToRight);
     closeDialogs();
 }
@@ -536,8 +539,11 @@ TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
         QTest::qWait(100);
         settle();
         expectEnglish(where);
-        if (dialog)
+        if (dialog) {
             EXPECT_EQ(dialog->layoutDirection(), Qt::LeftToRight) << where.toStdString();
+            saveScreenshot(dialog, QStringLiteral("english_dialog_") + QString::number(&scene - scenes) +
+                                       u'_' + QString::fromLatin1(scene.dialog));
+        }
         closeDialogs();
         closeDialogs();
     }
