@@ -476,8 +476,9 @@ TEST_F(EnglishSweepTest, TheCounterCheckoutSuccessAndReceiptShowNoArabicInterfac
 // The dialogs the other screens open from their main actions: the invoice's
 // payment, its PDF actions, sharing, correction, payment reversal and return,
 // a contact's collection, the debts report's export, the reports' date sheet
-// (one date and a period), a new profile, a new fiscal period and the
-// deletion of all data; each laid out left to right.
+// (one date and a period), the counter's shift and expense, a new stocktake,
+// a new payroll run, a new profile, a new fiscal period and the deletion of
+// all data; each laid out left to right.
 TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
     seed();
     openEnglish(1280);
@@ -501,6 +502,10 @@ TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
         {QStringLiteral("/debts"), "debtsReport", "debtsReportDialog", {}},
         {QStringLiteral("/reports"), "", "reportDateSheet",
          [](QWidget* s) { static_cast<ReportsScreen*>(s)->showDateSheet(); }},
+        {QStringLiteral("/pos"), "shiftButton", "shiftSheet", {}},
+        {QStringLiteral("/pos"), "expenseButton", "expenseDialog", {}},
+        {QStringLiteral("/stock-counts"), "newStockCountButton", "startStockCountDialog", {}},
+        {QStringLiteral("/payroll"), "newPayrollRunButton", "newPayrollRunDialog", {}},
         {QStringLiteral("/reports"), "", "reportDateSheet",
          [this](QWidget* s) {
              static_cast<ReportsScreen*>(s)->showDateSheet();
