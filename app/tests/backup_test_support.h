@@ -16,6 +16,14 @@
 
 namespace tamvoria::test {
 
+// The transfer's warnings and refusals as the Arabic interface words them.
+inline QStringList inArabic(const QList<AppMessage>& messages) {
+    return inLanguage(messages, QStringLiteral("ar"));
+}
+inline std::optional<QString> inArabic(const std::optional<AppMessage>& message) {
+    return message ? std::optional(message->in(QStringLiteral("ar"))) : std::nullopt;
+}
+
 inline QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

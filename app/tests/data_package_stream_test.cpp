@@ -122,7 +122,7 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
         const QString expected = prefix + (c.error.isEmpty() ? parseErrorOf(c.text) : c.error);
         EXPECT_EQ(importError(allSections(), path, *target), expected) << c.name;
         if (c.inspected)
-            EXPECT_EQ(DTS::inspectImportSource(path).error, expected) << c.name;
+            EXPECT_EQ(inArabic(DTS::inspectImportSource(path).error), expected) << c.name;
         EXPECT_EQ(snapshot(*target), before) << c.name;
     }
 

@@ -82,7 +82,7 @@ TEST_F(DataImportTest, PackageSectionBySectionIntoAFreshCompany) {
     for (const auto& [section, rows] : steps) {
         const DataImportResult result = DTS::importFromSource({section}, path, *target);
         EXPECT_EQ(result.importedRows, rows) << section.toStdString();
-        EXPECT_EQ(result.warnings, QStringList{partial});
+        EXPECT_EQ(inArabic(result.warnings), QStringList{partial});
     }
     expectSameRowsAsSource(*target);
 
@@ -116,7 +116,7 @@ TEST_F(DataImportTest, WholeDatabaseFileWithoutChangingIt) {
     };
     const auto copiesBefore = workingCopies();
     const DataImportPreview preview = DTS::inspectImportSource(source);
-    EXPECT_TRUE(preview.canImport) << preview.error.value_or(QString()).toStdString();
+    EXPECT_TRUE(preview.canImport) << inArabic(preview.error).value_or(QString()).toStdString();
     EXPECT_EQ(preview.sourceType, QStringLiteral("database"));
     EXPECT_EQ(preview.schemaVersion, 22);
     EXPECT_EQ(preview.warnings.size(), 1) << "only what importing the products takes with them";
@@ -231,15 +231,17 @@ TEST_F(DataImportTest, UnitsBarcodesAndCountLinesOfProductsThatAreGoneGoWithThem
           "('l-own', 'sc-1', 'products-id-1', 4)"})
         target->execute(QString::fromLatin1(sql));
 
-    EXPECT_TRUE(DTS::inspectImportSource(path).warnings.contains(QStringLiteral(
-        "الوحدات والباركودات الإضافية وأسطر الجرد المرتبطة بأصناف غير موجودة في الحزمة ستُحذف مع الأصناف "
-        "المستبدلة عند استيراد قسم الأصناف والمخزون.")));
+    EXPECT_TRUE(inArabic(DTS::inspectImportSource(path).warnings)
+                    .contains(QStringLiteral("الوحدات والباركودات الإضافية وأسطر الجرد المرتبطة بأصناف غير "
+                                             "موجودة في الحزمة ستُحذف مع الأصناف "
+                                             "المستبدلة عند استيراد قسم الأصناف والمخزون.")));
     QSet<QString> everything;
     for (const auto& section : DTS::sections())
         everything.insert(section.id);
     const DataImportResult result = DTS::importFromSource(everything, path, *target);
-    EXPECT_TRUE(result.warnings.contains(
-        QStringLiteral("حُذف 3 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة.")));
+    EXPECT_TRUE(
+        inArabic(result.warnings)
+            .contains(QStringLiteral("حُذف 3 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة.")));
     EXPECT_EQ(tableRows(*target, QStringLiteral("product_units")).size(), 1u);
     EXPECT_EQ(target->select(QStringLiteral("SELECT id FROM product_units")).at(0).at(0).toText(),
               QStringLiteral("u-kept"));
@@ -309,11 +311,11 @@ TEST_F(DataImportTest, InspectionOfPackages) {
         const DataImportPreview preview = DTS::inspectImportSource(path);
         EXPECT_EQ(preview.canImport, c.canImport) << c.name;
         EXPECT_EQ(preview.schemaVersion, c.version) << c.name;
-        EXPECT_EQ(preview.error, c.error) << c.name;
+        EXPECT_EQ(inArabic(preview.error), c.error) << c.name;
         EXPECT_EQ(preview.path, path);
     }
     const QString newer = home.dir.filePath(QStringLiteral("b.JSON"));
-    EXPECT_EQ(DTS::inspectImportSource(newer).warnings,
+    EXPECT_EQ(inArabic(DTS::inspectImportSource(newer).warnings),
               QStringList{QStringLiteral("الحزمة صادرة من إصدار أحدث من التطبيق الحالي.")});
     EXPECT_EQ(DTS::inspectImportSource(home.dir.filePath(QStringLiteral("data.TXT"))).sourceType,
               QStringLiteral("unknown"));
@@ -345,7 +347,7 @@ TEST_F(DataImportTest, InspectionOfPackages) {
         EXPECT_EQ(preview.sourceType, QStringLiteral("json"));
         EXPECT_FALSE(preview.canImport);
         EXPECT_TRUE(preview.sectionCounts.empty());
-        EXPECT_TRUE(preview.error->startsWith(QStringLiteral("تعذر قراءة ملف التصدير: ")))
+        EXPECT_TRUE(inArabic(preview.error)->startsWith(QStringLiteral("تعذر قراءة ملف التصدير: ")))
             << broken.left(80).toStdString();
     }
     // Importing it anyway is refused before anything is written.
@@ -356,12 +358,13 @@ TEST_F(DataImportTest, InspectionOfPackages) {
 }
 
 TEST_F(DataImportTest, ValidationOfDatabaseFiles) {
-    const auto error = [](const QString& path) { return DTS::validateDatabaseFile(path).error; };
+    const auto error = [](const QString& path) { return inArabic(DTS::validateDatabaseFile(path).error); };
     EXPECT_EQ(error(home.dir.filePath(QStringLiteral("missing.db"))), QStringLiteral("الملف غير موجود."));
     const QString notes = home.dir.filePath(QStringLiteral("notes.db"));
     writeBytes(notes, "shopping list\n");
     EXPECT_EQ(error(notes), QStringLiteral("الملف ليس قاعدة بيانات SQLite صالحة."));
-    EXPECT_EQ(DTS::inspectImportSource(notes).error, QStringLiteral("الملف ليس قاعدة بيانات SQLite صالحة."));
+    EXPECT_EQ(inArabic(DTS::inspectImportSource(notes).error),
+              QStringLiteral("الملف ليس قاعدة بيانات SQLite صالحة."));
 
     EXPECT_EQ(error(databaseFile(QStringLiteral("no-journals.db"), QStringLiteral("DROP TABLE journals"))),
               QStringLiteral("قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: journals"));
@@ -369,7 +372,8 @@ TEST_F(DataImportTest, ValidationOfDatabaseFiles) {
         databaseFile(QStringLiteral("newer.db"), QStringLiteral("PRAGMA user_version = 23")));
     EXPECT_FALSE(newer.isValid);
     EXPECT_EQ(newer.userVersion, 23);
-    EXPECT_EQ(newer.error, QStringLiteral("هذه النسخة الاحتياطية من إصدار أحدث من التطبيق الحالي."));
+    EXPECT_EQ(inArabic(newer.error),
+              QStringLiteral("هذه النسخة الاحتياطية من إصدار أحدث من التطبيق الحالي."));
 
     const QString older =
         databaseFile(QStringLiteral("older.db"), QStringLiteral("PRAGMA user_version = 20"));
@@ -378,10 +382,10 @@ TEST_F(DataImportTest, ValidationOfDatabaseFiles) {
     EXPECT_EQ(valid.userVersion, 20);
     EXPECT_TRUE(valid.tables.contains(QStringLiteral("tenants")));
     EXPECT_FALSE(valid.tables.contains(QStringLiteral("sqlite_sequence")));
-    EXPECT_EQ(valid.warnings,
+    EXPECT_EQ(inArabic(valid.warnings),
               QStringList{QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار 20 إلى 22 عند فتحها.")});
     const DataImportPreview olderPreview = DTS::inspectImportSource(older);
-    EXPECT_TRUE(olderPreview.canImport) << olderPreview.error.value_or(QString()).toStdString();
+    EXPECT_TRUE(olderPreview.canImport) << inArabic(olderPreview.error).value_or(QString()).toStdString();
     EXPECT_EQ(olderPreview.schemaVersion, 20);
     EXPECT_EQ(olderPreview.sectionCounts, (std::map<QString, qint64>{{QStringLiteral("company"), 5},
                                                                      {QStringLiteral("accounting"), 25},
@@ -393,7 +397,7 @@ TEST_F(DataImportTest, ValidationOfDatabaseFiles) {
     const DatabaseValidationResult partial = DTS::validateDatabaseFile(
         databaseFile(QStringLiteral("partial.db"), QStringLiteral("DROP TABLE bank_transactions")));
     EXPECT_TRUE(partial.isValid);
-    EXPECT_EQ(partial.warnings,
+    EXPECT_EQ(inArabic(partial.warnings),
               QStringList{QStringLiteral("الملف لا يحتوي على بعض الجداول الاختيارية: bank_transactions")});
 
     // An index that no longer matches its table: the integrity check reports it.
@@ -419,7 +423,7 @@ TEST_F(DataImportTest, ValidationOfDatabaseFiles) {
     EXPECT_FALSE(unreadable.isValid);
     EXPECT_EQ(unreadable.userVersion, 0);
     EXPECT_TRUE(unreadable.tables.isEmpty());
-    EXPECT_TRUE(unreadable.error->startsWith(QStringLiteral("تعذر قراءة قاعدة البيانات: ")));
+    EXPECT_TRUE(inArabic(unreadable.error)->startsWith(QStringLiteral("تعذر قراءة قاعدة البيانات: ")));
 }
 
 TEST_F(DataImportTest, DatabaseFileWithATriggerIsRefused) {
@@ -428,10 +432,10 @@ TEST_F(DataImportTest, DatabaseFileWithATriggerIsRefused) {
         QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON app_settings BEGIN DELETE FROM accounts; END"));
     const QString refused =
         QStringLiteral("قاعدة البيانات تحتوي على أوامر تلقائية (مشغّلات أو طرق عرض) لا يمكن استيرادها.");
-    EXPECT_EQ(DTS::validateDatabaseFile(trap).error, refused);
+    EXPECT_EQ(inArabic(DTS::validateDatabaseFile(trap).error), refused);
     const DataImportPreview preview = DTS::inspectImportSource(trap);
     EXPECT_FALSE(preview.canImport);
-    EXPECT_EQ(preview.error, refused);
+    EXPECT_EQ(inArabic(preview.error), refused);
 
     auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
     const auto before = snapshot(*target);
@@ -439,7 +443,7 @@ TEST_F(DataImportTest, DatabaseFileWithATriggerIsRefused) {
     EXPECT_EQ(snapshot(*target), before);
     const QString view =
         databaseFile(QStringLiteral("view.sqlite"), QStringLiteral("CREATE VIEW v AS SELECT 1"));
-    EXPECT_EQ(DTS::validateDatabaseFile(view).error, refused);
+    EXPECT_EQ(inArabic(DTS::validateDatabaseFile(view).error), refused);
 }
 
 } // namespace data_transfer_import_tests

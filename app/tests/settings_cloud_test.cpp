@@ -14,6 +14,7 @@
 #include "providers/cloud_password_provider.h"
 #include "recording_share_platform.h"
 #include "settings_test_support.h"
+#include "walkthrough/english_check.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -321,9 +322,32 @@ TEST_F(SettingsCloudTest, ThePhoneOpensTheSectionAsAPageOfItsOwn) {
               QStringLiteral("تامفوريا كلاود"));
 }
 
+// In English the dialogs, their empty list and their refusals are English.
+TEST_F(SettingsCloudTest, TheDialogsAndTheirMessagesAreEnglishInEnglish) {
+    openSettings(kDesktopWidth, QStringLiteral("/settings?section=cloud"), QLocale(QLocale::English));
+    click(inPane<QWidget>("cloudBackupsRow"));
+    QDialog* list = dialogNamed("cloudBackupListDialog");
+    ASSERT_NE(list, nullptr);
+    QLabel* none = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (none = list->findChild<QLabel*>(QStringLiteral("noCloudBackups"))); }));
+    EXPECT_EQ(none->text(), QStringLiteral("No backups"));
+    EXPECT_EQ(arabicTextsShown(list, {}), QStringList());
+    closeDialogs();
+
+    QDialog* password = openPasswordDialog();
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(arabicTextsShown(password, {}), QStringList());
+    password->findChild<QLineEdit*>(QStringLiteral("cloudPasswordField"))->setText(QStringLiteral("ab"));
+    pressButton(password, "uploadButton");
+    EXPECT_TRUE(waitUntil([&] { return snackText() == QStringLiteral("The password is too short"); }))
+        << snackText().toStdString();
+    EXPECT_EQ(uploads(), 0);
+}
+
 // For a person to look at: the desktop pane, the phone page, the backup list
-// and the dashboard link dialog, in Arabic and English (the section's texts
-// are Arabic in both), light and dark, with nothing cut off.
+// and the dashboard link dialog, in Arabic and English, light and dark, with
+// nothing cut off; in English no dialog shows an Arabic letter.
 TEST_F(SettingsCloudTest, Screenshots) {
     server.addBackup(QStringLiteral("b1"), QByteArray(2048, 'x'), QStringLiteral("2025-02-27T18:05:00Z"));
     server.addBackup(QStringLiteral("b2"), QByteArray(4 << 20, 'y'), QStringLiteral("2025-02-28T08:00:00Z"));
@@ -353,6 +377,8 @@ TEST_F(SettingsCloudTest, Screenshots) {
             ASSERT_NE(dialog, nullptr);
             ASSERT_TRUE(waitUntil([&] { return ready(dialog); }));
             settle();
+            if (look.locale.language() == QLocale::English)
+                EXPECT_EQ(arabicTextsShown(dialog, {}), QStringList()) << scene.toStdString();
             EXPECT_TRUE(dialog->grab().save(QStringLiteral(QUORVANE_SCREENSHOT_DIR) + u'/' + scene +
                                             QStringLiteral(".png")));
             closeDialogs();

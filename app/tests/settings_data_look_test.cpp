@@ -8,6 +8,7 @@
 #include "providers/providers.h"
 #include "settings_test_support.h"
 #include "tables/tenants.h"
+#include "walkthrough/english_check.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -97,7 +98,12 @@ TEST_F(SettingsDataLookTest, TheDataSectionAndTheImportWizard) {
             if (rows > 0)
                 preview.sectionsWithRows.insert(section.id);
         }
-        preview.warnings = {QStringLiteral("الجدول audit_logs غير موجود في الملف وسيُتجاهل")};
+        // Two of the warnings the inspection gives, one with a figure of its own.
+        preview.warnings = {
+            {QStringLiteral("الوحدات والباركودات الإضافية وأسطر الجرد المرتبطة بأصناف غير موجودة في "
+                            "الحزمة ستُحذف مع الأصناف المستبدلة عند استيراد قسم الأصناف والمخزون.")},
+            {QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار %1 إلى %2 عند فتحها."),
+             {QStringLiteral("20"), QStringLiteral("22")}}};
         preview.canImport = true;
         QFuture<std::optional<QSet<QString>>> asking = askSectionsToImport(window.get(), preview, look.locale);
         QDialog* wizard = dialogNamed("dataImportWizard");
@@ -105,6 +111,9 @@ TEST_F(SettingsDataLookTest, TheDataSectionAndTheImportWizard) {
         settle();
         dialogShot(wizard, QStringLiteral("settings_data_wizard_") + tag);
         EXPECT_EQ(wizard->width(), 520);
+        // The file's name is the user's; everything else is the interface's.
+        if (look.locale.language() == QLocale::English)
+            EXPECT_EQ(arabicTextsShown(wizard, {}), QStringList()) << tag.toStdString();
         closeDialogs();
         settle();
     }

@@ -313,9 +313,23 @@ TEST_F(SettingsDataTest, TheExportMessageInEnglishHasNoArabicText) {
 }
 
 TEST_F(SettingsDataTest, TheWizardsSuccessMessageListsTheWarningsUnderTheCount) {
-    EXPECT_EQ(dataImportSuccessMessage({.importedRows = 12}), QStringLiteral("تم استيراد 12 سجل بنجاح."));
-    EXPECT_EQ(dataImportSuccessMessage({.importedRows = 3, .warnings = {QStringLiteral("أ"), QStringLiteral("ب")}}),
-              QStringLiteral("تم استيراد 3 سجل بنجاح.\nأ\nب"));
+    const QLocale arabic(QLocale::Arabic);
+    const QLocale english(QLocale::English);
+    const AppMessage partial{
+        QStringLiteral("تم استيراد أقسام محددة فقط. تأكد أن البيانات المرجعية المطلوبة موجودة مسبقاً.")};
+    const AppMessage upgraded{QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار %1 إلى %2 عند فتحها."),
+                              {QStringLiteral("20"), QStringLiteral("22")}};
+    EXPECT_EQ(dataImportSuccessMessage(arabic, {.importedRows = 12}),
+              QStringLiteral("تم استيراد 12 سجل بنجاح."));
+    EXPECT_EQ(dataImportSuccessMessage(arabic, {.importedRows = 3, .warnings = {upgraded, partial}}),
+              QStringLiteral("تم استيراد 3 سجل بنجاح.\nسيتم ترقية قاعدة البيانات من الإصدار 20 إلى 22 عند "
+                             "فتحها.\n") +
+                  partial.text);
+    EXPECT_EQ(
+        dataImportSuccessMessage(english, {.importedRows = 3, .warnings = {upgraded, partial}}),
+        QStringLiteral("3 records imported.\nThe database will be upgraded from version 20 to 22 when it is "
+                       "opened.\nOnly the chosen sections were imported. Make sure the data they refer to "
+                       "is already there."));
 }
 
 } // namespace settings_data_tests

@@ -17,6 +17,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -387,6 +388,18 @@ TEST(ChipGroupTest, NewChipsKeepTheChosenKeysStillThereAndTheProgramsChoiceIsChe
     single.setChips(threeChips());
     single.setSelectedKeys({QStringLiteral("sales"), QStringLiteral("all")});
     EXPECT_EQ(single.selectedKey(), QStringLiteral("sales")) << "one choice: the first key given";
+}
+
+// "Electricity & Water" shows its "&": a label is never read as a shortcut mark.
+TEST(ChipGroupTest, AnAmpersandInALabelIsShownAsWritten) {
+    ChipGroup group(ChipGroup::Mode::single);
+    group.setChips({{QStringLiteral("5310"), QStringLiteral("Electricity & Water")},
+                    {QStringLiteral("5340"), QStringLiteral("Phone &Internet")}});
+    for (const char* key : {"5310", "5340"}) {
+        QPushButton* chip = group.chip(QString::fromLatin1(key));
+        EXPECT_TRUE(QKeySequence::mnemonic(chip->text()).isEmpty()) << key;
+        EXPECT_EQ(chip->text().replace(QStringLiteral("&&"), QStringLiteral("&")).count(u'&'), 1) << key;
+    }
 }
 
 TEST(ChipGroupTest, ChipsRunFromTheRightInArabicAndTheArrowsFollowTheReadingOrder) {

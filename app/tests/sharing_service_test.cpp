@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 #include "core/platform/share_platform.h"
 #include "core/services/sharing_service.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/share_options_sheet.h"
 #include "recording_share_platform.h"
 
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QTest>
 
 namespace tamvoria::test {
@@ -281,6 +284,22 @@ TEST_F(SharingServiceTest, TheChoiceSheetRendersInBothDirections) {
         EXPECT_FALSE(image.isNull());
         EXPECT_TRUE(
             image.save(QDir(QStringLiteral(QUORVANE_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name))));
+    }
+}
+
+// Under the application's theme, whose rule for every button sets a lower
+// minimum, each row is as tall as its title and subtitle.
+TEST_F(SharingServiceTest, TheChoiceSheetsRowsHoldTheirTwoLinesUnderTheTheme) {
+    AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
+    ShareOptionsSheet sheet(QStringLiteral("0912345678"), nullptr, QLocale(QLocale::English));
+    sheet.show();
+    QTest::qWait(20);
+    for (const char* name : {"shareWhatsAppRow", "shareOtherAppRow"}) {
+        auto* row = sheet.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_GE(row->height(), row->layout()->minimumSize().height()) << name;
+        auto* subtitle = row->findChild<QLabel*>(QString::fromLatin1(name) + QStringLiteral("Subtitle"));
+        EXPECT_GE(subtitle->height(), subtitle->sizeHint().height()) << name;
     }
 }
 

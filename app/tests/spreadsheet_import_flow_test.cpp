@@ -202,6 +202,55 @@ TEST_F(ImportFlowTest, AnImportReportsItsCountsAndMessages) {
     EXPECT_EQ(rowCount(QStringLiteral("contacts")), 4);
 }
 
+// In English the message under the counts tells of each row in English too,
+// the file's own names left as they are.
+TEST_F(ImportFlowTest, AnImportInEnglishTellsOfItsRowsInEnglish) {
+    QLocale::setDefault(QLocale(QLocale::English));
+    stockedGood(QStringLiteral("Pens"), 40, 180);
+    createGood(QStringLiteral("Ink"), 10);
+    const struct {
+        Target target;
+        std::vector<QStringList> rows;
+        const char* shown;
+    } cases[] = {
+        {Target::contacts(),
+         {{"name", "city"}, {"Sami", "Bahri"}, {"", "Nowhere"}},
+         "Imported. New: 1, updated: 0, skipped: 1\n"
+         "Contacts row 3 was skipped: it has no name."},
+        {Target::products(),
+         {{"name", "stock_quantity", "cost_price"},
+          {"", "3", ""},
+          {"Pens", "-2", ""},
+          {"Pens", "35", "200"},
+          {"Ink", "12", ""}},
+         "Imported. New: 0, updated: 3, skipped: 1\n"
+         "Products row 2 was skipped: it has no name.\n"
+         "Row 3: the quantity is negative and was ignored.\n"
+         "Row 4 (Pens): the cost was not changed because the item has stock; purchase invoices change the "
+         "cost.\n"
+         "Row 4 (Pens): stock adjusted as a count difference -5\n"
+         "Row 5 (Ink): opening stock +12"},
+        {Target::openingBalances(),
+         {{"account_name", "account_type", "balance"},
+          {"Cash", "asset", "100"},
+          {"Drawer", "lots", "5"},
+          {"", "", "7"}},
+         "Imported. New: 1, updated: 0, skipped: 2\n"
+         "Balances row 3 was skipped: its account type is not known.\n"
+         "Balances row 4 was skipped: it has no account code or name.\n"
+         "The opening balance equity account was added to balance the entry by 100.00."},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        const auto run = start(c.target, csvFile(QStringLiteral("rows.csv"), c.rows));
+        ASSERT_TRUE(preview());
+        click(preview(), "previewImportButton");
+        ASSERT_TRUE(ends(run));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(c.shown));
+    }
+}
+
 TEST_F(ImportFlowTest, TheWindowStaysResponsiveBehindTheProgressDialog) {
     std::vector<QStringList> rows = {{"name", "code", "cost_price", "stock_quantity"}};
     for (int i = 0; i < 1500; ++i)
@@ -308,7 +357,8 @@ TEST_F(ImportFlowTest, PicturesInArabicAndEnglish) {
                          {.created = 3,
                           .updated = 1,
                           .skipped = 1,
-                          .messages = {QStringLiteral("تم تخطي صف الأصناف رقم 3 لعدم وجود اسم.")}}),
+                          .messages = {{QStringLiteral("تم تخطي صف الأصناف رقم %1 لعدم وجود اسم."),
+                                        {QStringLiteral("3")}}}}),
                      MessageTone::success, 8000});
         EXPECT_EQ(SnackBar::current(screen), bar);
         shoot(window.get(), QStringLiteral("import_message_") + language);

@@ -12,6 +12,11 @@
 namespace tamvoria::test {
 namespace spreadsheet_import_tests {
 
+// The rows' messages as the Arabic interface shows them.
+QStringList inArabic(const QList<AppMessage>& messages) {
+    return inLanguage(messages, QStringLiteral("ar"));
+}
+
 using Target = SpreadsheetImportTarget;
 
 QString labelOf(const SpreadsheetImportPreview& preview, const QString& column) {
@@ -136,7 +141,7 @@ TEST_F(ImportTest, ContactsAreCreatedWithTheirValuesAndNamelessRowsSkipped) {
     EXPECT_EQ(result.created, 2);
     EXPECT_EQ(result.updated, 0);
     EXPECT_EQ(result.skipped, 1);
-    EXPECT_EQ(result.messages, QStringList{"تم تخطي صف جهات الاتصال رقم 3 لعدم وجود اسم."});
+    EXPECT_EQ(inArabic(result.messages), QStringList{"تم تخطي صف جهات الاتصال رقم 3 لعدم وجود اسم."});
     const auto nile = contactNamed(*db, QStringLiteral("Nile Traders"));
     ASSERT_TRUE(nile);
     EXPECT_EQ(nile->contactType, QStringLiteral("vendor"));
@@ -282,7 +287,7 @@ TEST_F(ImportTest, AnExistingProductsStockIsMovedToTheRowsQuantity) {
     const auto result = importCsv(
         Target::products(), {{"name", "stock_quantity"}, {"Pens", "35"}, {"Ink", "12"}, {"Tape", "2.5"}});
     EXPECT_EQ(result.updated, 3);
-    EXPECT_EQ(result.messages,
+    EXPECT_EQ(inArabic(result.messages),
               (QStringList{"الصف 2 (Pens): المخزون عُدِّل كفرق جرد -5", "الصف 3 (Ink): المخزون افتتاحي +12",
                            "الصف 4 (Tape): المخزون عُدِّل كفرق جرد +1.5"}));
     EXPECT_EQ(products->getProduct(pens.id)->stockQuantity, 35.0);
@@ -306,7 +311,7 @@ TEST_F(ImportTest, TheCostOfGoodsOnHandIsNotOverwritten) {
     const auto result =
         importCsv(Target::products(),
                   {{"name", "cost_price", "unit_price"}, {"Held", "200", "260"}, {"Empty", "200", "260"}});
-    EXPECT_EQ(result.messages,
+    EXPECT_EQ(inArabic(result.messages),
               QStringList{"الصف 2 (Held): لم تُغيَّر التكلفة لأن عليه مخزون؛ التكلفة تتغير بفواتير الشراء."});
     EXPECT_EQ(products->getProduct(held.id)->costPrice, 180.0);
     EXPECT_EQ(products->getProduct(held.id)->unitPrice, 260.0) << "the rest of the row is written";
@@ -335,7 +340,7 @@ TEST_F(ImportTest, ProductRowsOfEveryKind) {
                    {"Scanner Pro", "", "6001", "", "", "no", ""}});
     EXPECT_EQ(result.created, 4);
     EXPECT_EQ(result.updated, 1);
-    EXPECT_EQ(result.messages, QStringList{"الصف 4: الكمية سالبة، تم تجاهلها."});
+    EXPECT_EQ(inArabic(result.messages), QStringList{"الصف 4: الكمية سالبة، تم تجاهلها."});
     const auto repair = db->products().selectOne(QStringLiteral("WHERE name = 'Repair'"));
     ASSERT_TRUE(repair);
     EXPECT_EQ(repair->productType, QStringLiteral("service"));
@@ -410,7 +415,7 @@ TEST_F(ImportTest, OneOpeningBalanceIsBalancedOnTheOpeningEquityAccount) {
     EXPECT_EQ(result.created, 1);
     EXPECT_EQ(result.updated, 0);
     EXPECT_EQ(result.skipped, 0);
-    EXPECT_EQ(result.messages,
+    EXPECT_EQ(inArabic(result.messages),
               QStringList{"تمت إضافة حساب الأرصدة الافتتاحية لموازنة القيد بمبلغ 125000.00."});
     const auto entry = openingEntry(*db);
     ASSERT_TRUE(entry);
@@ -471,7 +476,7 @@ TEST_F(ImportTest, AccountsMissingFromTheChartAreCreatedOrTheirRowsSkipped) {
                    {"1010", "", "", "", "lots", ""}});
     EXPECT_EQ(result.created, 1);
     EXPECT_EQ(result.skipped, 5);
-    EXPECT_EQ(result.messages,
+    EXPECT_EQ(inArabic(result.messages),
               (QStringList{"تم تخطي صف الأرصدة رقم 5 لأن نوع الحساب غير معروف.",
                            "تم تخطي صف الأرصدة رقم 7 لعدم وجود كود أو اسم حساب.",
                            "تمت إضافة حساب الأرصدة الافتتاحية لموازنة القيد بمبلغ 415.00."}));

@@ -41,7 +41,8 @@ const QStringList kRequiredTables = {
 const QString kKeptSettingsCondition = QStringLiteral(
     "\"key\" GLOB 'inventory_ledger_initialized_v1_*' OR \"key\" = 'legacy_debts_repaired_v1'");
 
-const QString kJsonReadError = QStringLiteral("تعذر قراءة ملف التصدير: ");
+// The reader's own text follows as %1.
+const QString kJsonReadError = QStringLiteral("تعذر قراءة ملف التصدير: %1");
 
 // A failure of reading the package itself (its scan, or its rows read again
 // later), as the import's own error: the reader's text is only its reason.
@@ -49,9 +50,9 @@ const QString kJsonReadError = QStringLiteral("تعذر قراءة ملف الت
     try {
         std::rethrow_exception(failure);
     } catch (const AppException& e) {
-        throw AppException(kJsonReadError + e.message());
+        throw AppException(QString(kJsonReadError).arg(e.message()));
     } catch (const std::exception& e) {
-        throw AppException(kJsonReadError + errorText(e));
+        throw AppException(QString(kJsonReadError).arg(errorText(e)));
     }
 }
 
@@ -158,7 +159,7 @@ DataImportPreview inspectJsonPackage(const QString& path) {
         scanPackageFile(path, file);
         const data_transfer::PackageOutline& package = file.outline;
         if (!package.isPackageType) {
-            preview.error = QStringLiteral("الملف ليس حزمة تصدير من بيلويك.");
+            preview.error = AppMessage{QStringLiteral("الملف ليس حزمة تصدير من بيلويك.")};
             return preview;
         }
         const int version = packageVersion(package);
@@ -167,16 +168,17 @@ DataImportPreview inspectJsonPackage(const QString& path) {
         preview.sectionCounts = counts;
         preview.sectionsWithRows = sectionsWithRows(counts);
         if (version > AppDatabase::schemaVersion) {
-            preview.warnings << QStringLiteral("الحزمة صادرة من إصدار أحدث من التطبيق الحالي.");
-            preview.error = QStringLiteral("لا يمكن استيراد حزمة من إصدار أحدث.");
+            preview.warnings << AppMessage{QStringLiteral("الحزمة صادرة من إصدار أحدث من التطبيق الحالي.")};
+            preview.error = AppMessage{QStringLiteral("لا يمكن استيراد حزمة من إصدار أحدث.")};
             return preview;
         }
         preview.canImport = true;
         if (packageCounts(package).count(QStringLiteral("products")))
-            preview.warnings << kProductSideTablesWarning;
+            preview.warnings << AppMessage{kProductSideTablesWarning};
     } catch (const std::exception& e) {
-        preview = DataImportPreview{
-            .path = path, .sourceType = QStringLiteral("json"), .error = kJsonReadError + errorText(e)};
+        preview = DataImportPreview{.path = path,
+                                    .sourceType = QStringLiteral("json"),
+                                    .error = AppMessage{kJsonReadError, {errorText(e)}}};
     }
     return preview;
 }
@@ -233,9 +235,9 @@ DataImportPreview inspectDatabaseFile(const QString& path) {
         preview.sectionsWithRows = sectionsWithRows(preview.sectionCounts);
         preview.canImport = true;
         if (validation.tables.contains(QStringLiteral("products")))
-            preview.warnings << kProductSideTablesWarning;
+            preview.warnings << AppMessage{kProductSideTablesWarning};
     } catch (const std::exception& e) {
-        preview.error = QStringLiteral("تعذر فحص قاعدة البيانات: ") + errorText(e);
+        preview.error = AppMessage{QStringLiteral("تعذر فحص قاعدة البيانات: %1"), {errorText(e)}};
     }
     return preview;
 }
@@ -394,11 +396,13 @@ qint64 replaceTables(AppDatabase& target, const RowSource& rowsOf, const QSet<QS
 // A database file's rows go straight from its working copy, attached to the
 // target's connection, into the target: a large company is never held in
 // memory whole. Returns the validation's warnings.
-QStringList importDatabaseRows(AppDatabase& target, const QString& path, const QSet<QString>& tables,
-                               Json& importedCounts, qint64& droppedSideRows) {
+QList<AppMessage> importDatabaseRows(AppDatabase& target, const QString& path, const QSet<QString>& tables,
+                                     Json& importedCounts, qint64& droppedSideRows) {
     const DatabaseValidationResult validation = DataTransferService::validateDatabaseFile(path);
     if (!validation.isValid)
-        throw AppException(validation.error.value_or(QStringLiteral("قاعدة البيانات غير صالحة للاستيراد.")));
+        throw AppException(
+            validation.error.value_or(AppMessage{QStringLiteral("قاعدة البيانات غير صالحة للاستيراد.")})
+                .in(QStringLiteral("ar")));
     const QString schema = QStringLiteral("transfer_source");
     const RowSource rowsOf{
         .count =
@@ -446,14 +450,14 @@ DataImportPreview DataTransferService::inspectImportSource(const QString& path) 
         return inspectDatabaseFile(path);
     return DataImportPreview{.path = path,
                              .sourceType = QStringLiteral("unknown"),
-                             .error = QStringLiteral("نوع الملف غير مدعوم.")};
+                             .error = AppMessage{QStringLiteral("نوع الملف غير مدعوم.")}};
 }
 
 DatabaseValidationResult DataTransferService::validateDatabaseFile(const QString& path) {
     using namespace data_transfer_import_detail;
     DatabaseValidationResult result;
     if (!QFileInfo::exists(path)) {
-        result.error = QStringLiteral("الملف غير موجود.");
+        result.error = AppMessage{QStringLiteral("الملف غير موجود.")};
         return result;
     }
     try {
@@ -461,7 +465,7 @@ DatabaseValidationResult DataTransferService::validateDatabaseFile(const QString
         if (!file.open(QIODevice::ReadOnly))
             throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), path);
         if (!QString::fromUtf8(file.read(16)).startsWith(QStringLiteral("SQLite format 3"))) {
-            result.error = QStringLiteral("الملف ليس قاعدة بيانات SQLite صالحة.");
+            result.error = AppMessage{QStringLiteral("الملف ليس قاعدة بيانات SQLite صالحة.")};
             return result;
         }
         file.close();
@@ -478,7 +482,8 @@ DatabaseValidationResult DataTransferService::validateDatabaseFile(const QString
         result.userVersion = version;
         result.tables = tables;
         if (version > AppDatabase::schemaVersion) {
-            result.error = QStringLiteral("هذه النسخة الاحتياطية من إصدار أحدث من التطبيق الحالي.");
+            result.error =
+                AppMessage{QStringLiteral("هذه النسخة الاحتياطية من إصدار أحدث من التطبيق الحالي.")};
             return result;
         }
         QStringList missing;
@@ -486,36 +491,37 @@ DatabaseValidationResult DataTransferService::validateDatabaseFile(const QString
             if (!tables.contains(table))
                 missing << table;
         if (!missing.isEmpty()) {
-            result.error = QStringLiteral("قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: ") +
-                           missing.join(QStringLiteral(", "));
+            result.error =
+                AppMessage{QStringLiteral("قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: %1"),
+                           {missing.join(QStringLiteral(", "))}};
             return result;
         }
         if (integrity != QStringLiteral("ok")) {
-            result.error = QStringLiteral("فشل فحص سلامة قاعدة البيانات.");
+            result.error = AppMessage{QStringLiteral("فشل فحص سلامة قاعدة البيانات.")};
             return result;
         }
         // Triggers and views would run their own SQL while the copy is brought
         // up to date and read; a company file made by us has none.
         if (active > 0) {
-            result.error = QStringLiteral(
-                "قاعدة البيانات تحتوي على أوامر تلقائية (مشغّلات أو طرق عرض) لا يمكن استيرادها.");
+            result.error = AppMessage{QStringLiteral(
+                "قاعدة البيانات تحتوي على أوامر تلقائية (مشغّلات أو طرق عرض) لا يمكن استيرادها.")};
             return result;
         }
         result.isValid = true;
         if (version < AppDatabase::schemaVersion)
-            result.warnings << QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار %1 إلى %2 عند فتحها.")
-                                   .arg(version)
-                                   .arg(AppDatabase::schemaVersion);
+            result.warnings << AppMessage{
+                QStringLiteral("سيتم ترقية قاعدة البيانات من الإصدار %1 إلى %2 عند فتحها."),
+                {QString::number(version), QString::number(AppDatabase::schemaVersion)}};
         QStringList optionalMissing;
         for (const QString& table : transferTables())
             if (!tables.contains(table))
                 optionalMissing << table;
         if (!optionalMissing.isEmpty())
-            result.warnings << QStringLiteral("الملف لا يحتوي على بعض الجداول الاختيارية: ") +
-                                   optionalMissing.join(QStringLiteral(", "));
+            result.warnings << AppMessage{QStringLiteral("الملف لا يحتوي على بعض الجداول الاختيارية: %1"),
+                                          {optionalMissing.join(QStringLiteral(", "))}};
     } catch (const std::exception& e) {
-        result =
-            DatabaseValidationResult{.error = QStringLiteral("تعذر قراءة قاعدة البيانات: ") + errorText(e)};
+        result = DatabaseValidationResult{
+            .error = AppMessage{QStringLiteral("تعذر قراءة قاعدة البيانات: %1"), {errorText(e)}}};
     }
     return result;
 }
@@ -530,7 +536,7 @@ DataImportResult DataTransferService::importFromSource(const QSet<QString>& sect
                                                                  {"selectedSections", textList(selected)}});
     Json importedCounts = Json::object();
     qint64 droppedSideRows = 0;
-    QStringList warnings;
+    QList<AppMessage> warnings;
     try {
         if (suffixOf(path) == QStringLiteral("json")) {
             TransferPackage package;
@@ -554,15 +560,18 @@ DataImportResult DataTransferService::importFromSource(const QSet<QString>& sect
         result.importedRows += count.get<qint64>();
     result.warnings = warnings;
     if (droppedSideRows > 0)
-        result.warnings << QStringLiteral("حُذف %1 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة.")
-                               .arg(droppedSideRows);
+        result.warnings << AppMessage{
+            QStringLiteral("حُذف %1 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة."),
+            {QString::number(droppedSideRows)}};
     if (selected.size() < static_cast<qsizetype>(sections().size()))
-        result.warnings << QStringLiteral(
-            "تم استيراد أقسام محددة فقط. تأكد أن البيانات المرجعية المطلوبة موجودة مسبقاً.");
-    BackupTraceService::record(trace_events::importCompleted, Json{{"sourcePath", path.toStdString()},
-                                                                   {"selectedSections", textList(selected)},
-                                                                   {"importedRowCount", result.importedRows},
-                                                                   {"warnings", textList(result.warnings)}});
+        result.warnings << AppMessage{
+            QStringLiteral("تم استيراد أقسام محددة فقط. تأكد أن البيانات المرجعية المطلوبة موجودة مسبقاً.")};
+    BackupTraceService::record(
+        trace_events::importCompleted,
+        Json{{"sourcePath", path.toStdString()},
+             {"selectedSections", textList(selected)},
+             {"importedRowCount", result.importedRows},
+             {"warnings", textList(inLanguage(result.warnings, QStringLiteral("ar")))}});
     return result;
 }
 

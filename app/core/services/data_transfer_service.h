@@ -3,12 +3,13 @@
 // reads such a package or a whole company database file and replaces, table
 // by table, the sections the user picked, in one transaction.
 //
-// Inspection and validation never raise: they return a record with the Arabic
-// reason. The export's writing and the import raise to their caller. All of it
-// is plain synchronous code for a worker thread, except the two dialogs.
+// Inspection and validation never raise: they return a record with the
+// reason, worded for the screen to show in its language. The export's writing and the import raise to their
+// caller. All of it is plain synchronous code for a worker thread, except the two dialogs.
 #pragma once
 
 #include "core/clock.h"
+#include "core/localization/app_message.h"
 
 #include <QFuture>
 #include <QSet>
@@ -38,17 +39,17 @@ struct DataImportPreview {
     int schemaVersion = 0;
     std::map<QString, qint64> sectionCounts; // all five sections when the source could be read
     QSet<QString> sectionsWithRows;
-    QStringList warnings;
+    QList<AppMessage> warnings;
     bool canImport = false;
-    std::optional<QString> error;
+    std::optional<AppMessage> error;
 };
 
 struct DatabaseValidationResult {
     bool isValid = false;
     int userVersion = 0;
     QSet<QString> tables;
-    QStringList warnings;
-    std::optional<QString> error;
+    QList<AppMessage> warnings;
+    std::optional<AppMessage> error;
 };
 
 // A package written: where it went and how many rows each section holds.
@@ -60,7 +61,7 @@ struct DataPackageExport {
 
 struct DataImportResult {
     qint64 importedRows = 0;
-    QStringList warnings;
+    QList<AppMessage> warnings;
 };
 
 class DataTransferService {

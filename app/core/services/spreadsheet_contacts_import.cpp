@@ -78,7 +78,8 @@ SpreadsheetImportResult SpreadsheetImportService::_importContacts(const std::vec
         const int rowNumber = static_cast<int>(index) + 2;
         const auto name = text(row, "name");
         if (!name) {
-            result.messages << QStringLiteral("تم تخطي صف جهات الاتصال رقم %1 لعدم وجود اسم.").arg(rowNumber);
+            result.messages << AppMessage{QStringLiteral("تم تخطي صف جهات الاتصال رقم %1 لعدم وجود اسم."),
+                                          {QString::number(rowNumber)}};
             ++result.skipped;
             return;
         }

@@ -6,6 +6,7 @@
 // inside AppDatabase::run), the inspection on any thread.
 #pragma once
 
+#include "core/localization/app_message.h"
 #include "core/services/spreadsheet_import_targets.h"
 
 #include <QFuture>
@@ -44,7 +45,8 @@ struct SpreadsheetImportResult {
     int created = 0;
     int updated = 0;
     int skipped = 0;
-    QStringList messages;
+    // What became of single rows (skipped, left unchanged, stock moved), in row order.
+    QList<AppMessage> messages;
 };
 
 // What an import writes through. The stock service and inventory repository
@@ -107,7 +109,7 @@ class SpreadsheetImportService {
     SpreadsheetImportResult _importContacts(const std::vector<SpreadsheetRow>& rows, const QString& tenantId);
     SpreadsheetImportResult _importProducts(const std::vector<SpreadsheetRow>& rows, const QString& tenantId);
     SpreadsheetImportResult _importOpeningBalances(const QString& path, const QString& tenantId);
-    void _moveStockTo(const Product& product, QStringList& messages, int rowNumber, double quantity);
+    void _moveStockTo(const Product& product, QList<AppMessage>& messages, int rowNumber, double quantity);
     Journal _ensureOpeningJournal(const QString& tenantId);
     Account _ensureOpeningEquityAccount(const QHash<QString, AccountType>& accountTypesByCode,
                                         QHash<QString, Account>& accountsByCode, const QString& tenantId);

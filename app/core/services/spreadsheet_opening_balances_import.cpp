@@ -147,8 +147,9 @@ SpreadsheetImportResult SpreadsheetImportService::_importOpeningBalances(const Q
         const auto nameAr = read.trimmed(row, "account_name_ar");
         const auto typeCode = parseAccountTypeCode(read.string(row, "account_type"));
         if (!code && !nameEn && !nameAr) {
-            result.messages
-                << QStringLiteral("تم تخطي صف الأرصدة رقم %1 لعدم وجود كود أو اسم حساب.").arg(rowNumber);
+            result.messages << AppMessage{
+                QStringLiteral("تم تخطي صف الأرصدة رقم %1 لعدم وجود كود أو اسم حساب."),
+                {QString::number(rowNumber)}};
             ++result.skipped;
             return;
         }
@@ -161,8 +162,9 @@ SpreadsheetImportResult SpreadsheetImportService::_importOpeningBalances(const Q
             const auto type =
                 typeCode ? accountTypesByCode.constFind(*typeCode) : accountTypesByCode.constEnd();
             if (type == accountTypesByCode.constEnd()) {
-                result.messages
-                    << QStringLiteral("تم تخطي صف الأرصدة رقم %1 لأن نوع الحساب غير معروف.").arg(rowNumber);
+                result.messages << AppMessage{
+                    QStringLiteral("تم تخطي صف الأرصدة رقم %1 لأن نوع الحساب غير معروف."),
+                    {QString::number(rowNumber)}};
                 ++result.skipped;
                 return;
             }
@@ -201,8 +203,9 @@ SpreadsheetImportResult SpreadsheetImportService::_importOpeningBalances(const Q
                          .debit = difference < 0 ? -difference : 0.0,
                          .credit = difference > 0 ? difference : 0.0,
                          .description = QStringLiteral("موازنة الأرصدة الافتتاحية")});
-        result.messages << QStringLiteral("تمت إضافة حساب الأرصدة الافتتاحية لموازنة القيد بمبلغ %1.")
-                               .arg(QString::number(std::fabs(difference), 'f', 2));
+        result.messages << AppMessage{
+            QStringLiteral("تمت إضافة حساب الأرصدة الافتتاحية لموازنة القيد بمبلغ %1."),
+            {QString::number(std::fabs(difference), 'f', 2)}};
     }
     nlohmann::ordered_json metadata;
     metadata["source"] = "spreadsheet_import";

@@ -73,7 +73,8 @@ SpreadsheetImportResult SpreadsheetImportService::_importProducts(const std::vec
         const int rowNumber = static_cast<int>(index) + 2;
         const auto name = read.trimmed(row, "name");
         if (!name) {
-            result.messages << QStringLiteral("تم تخطي صف الأصناف رقم %1 لعدم وجود اسم.").arg(rowNumber);
+            result.messages << AppMessage{QStringLiteral("تم تخطي صف الأصناف رقم %1 لعدم وجود اسم."),
+                                          {QString::number(rowNumber)}};
             ++result.skipped;
             return;
         }
@@ -98,7 +99,8 @@ SpreadsheetImportResult SpreadsheetImportService::_importProducts(const std::vec
         const auto shelf = read.trimmed(row, "shelf_location");
 
         if (quantity && *quantity < 0) {
-            result.messages << QStringLiteral("الصف %1: الكمية سالبة، تم تجاهلها.").arg(rowNumber);
+            result.messages << AppMessage{QStringLiteral("الصف %1: الكمية سالبة، تم تجاهلها."),
+                                          {QString::number(rowNumber)}};
             quantity.reset();
         }
         if (quantity && *quantity != 0.0 && !_services.stockService)
@@ -148,10 +150,10 @@ SpreadsheetImportResult SpreadsheetImportService::_importProducts(const std::vec
         const bool hasStock = current->trackInventory && current->stockQuantity > kTolerance;
         const bool costChanges = costPrice && std::fabs(*costPrice - current->costPrice) > kTolerance;
         if (costChanges && hasStock)
-            result.messages << QStringLiteral("الصف %1 (%2): لم تُغيَّر التكلفة لأن عليه مخزون؛ التكلفة تتغير "
-                                              "بفواتير الشراء.")
-                                   .arg(rowNumber)
-                                   .arg(productDisplayName(*current));
+            result.messages << AppMessage{
+                QStringLiteral("الصف %1 (%2): لم تُغيَّر التكلفة لأن عليه مخزون؛ التكلفة "
+                               "تتغير بفواتير الشراء."),
+                {QString::number(rowNumber), productDisplayName(*current)}};
         const Product updated = products.updateProduct(
             *existingId, {
                              .barcode = keepWhenNone(barcode),
@@ -178,8 +180,8 @@ SpreadsheetImportResult SpreadsheetImportService::_importProducts(const std::vec
     return result;
 }
 
-void SpreadsheetImportService::_moveStockTo(const Product& product, QStringList& messages, int rowNumber,
-                                            double quantity) {
+void SpreadsheetImportService::_moveStockTo(const Product& product, QList<AppMessage>& messages,
+                                            int rowNumber, double quantity) {
     using namespace spreadsheet_products_detail;
     if (product.productType != kStockGood || !product.trackInventory)
         return;
@@ -198,12 +200,11 @@ void SpreadsheetImportService::_moveStockTo(const Product& product, QStringList&
          .reason = opening ? QStringLiteral("opening") : QStringLiteral("count_difference"),
          .tenantId = product.tenantId,
          .quantity = std::fabs(difference)});
-    messages << QStringLiteral("الصف %1 (%2): المخزون %3 %4%5")
-                    .arg(rowNumber)
-                    .arg(productDisplayName(product),
-                         opening ? QStringLiteral("افتتاحي") : QStringLiteral("عُدِّل كفرق جرد"),
-                         difference > 0.0 ? QStringLiteral("+") : QString(),
-                         formatDisplayNumber(difference, 3));
+    messages << AppMessage{opening ? QStringLiteral("الصف %1 (%2): المخزون افتتاحي %3%4")
+                                   : QStringLiteral("الصف %1 (%2): المخزون عُدِّل كفرق جرد %3%4"),
+                           {QString::number(rowNumber), productDisplayName(product),
+                            difference > 0.0 ? QStringLiteral("+") : QString(),
+                            formatDisplayNumber(difference, 3)}};
 }
 
 } // namespace tamvoria

@@ -52,7 +52,9 @@ QPushButton* optionRow(QWidget* parent, const char* name, const QPixmap& icon, c
     row->setObjectName(QString::fromLatin1(name));
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
-    row->setMinimumHeight(60);
+    // In the row's own sheet: the theme's rule for every button would set a
+    // lower minimum when the row is polished, and clip the subtitle.
+    row->setStyleSheet(QStringLiteral("QPushButton { min-height: 60px; }"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(12);

@@ -6,9 +6,11 @@
 // hold an Arabic letter; the texts the company stored itself are excused.
 #include "../pdf_test_support.h"
 #include "../stock/stock_test_support.h"
-#include "english_check.h"
 #include "core/router/app_routes.h"
+#include "core/services/cloud_secrets.h"
+#include "english_check.h"
 #include "presentation/screens/pos_screen.h"
+#include "presentation/screens/reports/report_date_sheet.h"
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_data_transfer.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -20,7 +22,6 @@
 #include "repositories/account_repository.h"
 #include "repositories/contact_repository.h"
 #include "repositories/stock_count_repository.h"
-#include "core/services/cloud_secrets.h"
 #include "services/invoice_service.h"
 #include "services/payroll_service.h"
 #include "services/shift_service.h"
@@ -445,6 +446,7 @@ TEST_F(EnglishSweepTest, TheCounterCheckoutSuccessAndReceiptShowNoArabicInterfac
     QWidget* checkout = waitShown("checkoutSheet");
     ASSERT_NE(checkout, nullptr);
     expectEnglish(QStringLiteral("checkout"));
+    saveScreenshot(checkout, QStringLiteral("english_dialog_checkout"));
     // Cash opens with the amount received empty, waiting for it to be typed.
     auto* received = checkout->findChild<QLineEdit*>(QStringLiteral("amountField"));
     ASSERT_NE(received, nullptr);
@@ -460,19 +462,23 @@ TEST_F(EnglishSweepTest, TheCounterCheckoutSuccessAndReceiptShowNoArabicInterfac
     QWidget* success = waitShown("saleSuccessDialog");
     ASSERT_NE(success, nullptr);
     expectEnglish(QStringLiteral("sale success"));
+    saveScreenshot(success, QStringLiteral("english_dialog_sale_success"));
     EXPECT_EQ(success->layoutDirection(), Qt::LeftToRight);
     press(success, "printReceiptButton");
     QWidget* actions = waitShown("pdfActionsSheet");
     ASSERT_NE(actions, nullptr);
     expectEnglish(QStringLiteral("receipt's PDF actions"));
+    saveScreenshot(actions, QStringLiteral("english_dialog_receipt_pdf_actions"));
     EXPECT_EQ(actions->layoutDirection(), Qt::LeftToRight);
     closeDialogs();
 }
 
 // The dialogs the other screens open from their main actions: the invoice's
 // payment, its PDF actions, sharing, correction, payment reversal and return,
-// a contact's collection, the debts report's export, a new profile, a new
-// fiscal period and the deletion of all data; each laid out left to right.
+// a contact's collection, the debts report's export, the reports' date sheet
+// (one date and a period), the counter's shift and expense, a new stocktake,
+// a new payroll run, a new profile, a new fiscal period and the deletion of
+// all data; each laid out left to right.
 TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
     seed();
     openEnglish(1280);
@@ -494,6 +500,19 @@ TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
          "collectDialog",
          {}},
         {QStringLiteral("/debts"), "debtsReport", "debtsReportDialog", {}},
+        {QStringLiteral("/reports"), "", "reportDateSheet",
+         [](QWidget* s) { static_cast<ReportsScreen*>(s)->showDateSheet(); }},
+        {QStringLiteral("/pos"), "shiftButton", "shiftSheet", {}},
+        {QStringLiteral("/pos"), "expenseButton", "expenseDialog", {}},
+        {QStringLiteral("/stock-counts"), "newStockCountButton", "startStockCountDialog", {}},
+        {QStringLiteral("/payroll"), "newPayrollRunButton", "newPayrollRunDialog", {}},
+        {QStringLiteral("/reports"), "", "reportDateSheet",
+         [this](QWidget* s) {
+             static_cast<ReportsScreen*>(s)->showDateSheet();
+             settle();
+             if (auto* sheet = qobject_cast<ReportDateSheet*>(waitShown("reportDateSheet")))
+                 sheet->setPeriodMode(true);
+         }},
         {QStringLiteral("/settings"), "addProfileButton", "",
          [](QWidget* s) { static_cast<SettingsScreen*>(s)->selectSection(SettingsSection::profiles); }},
         {QStringLiteral("/settings"), "createPeriodButton", "",
@@ -525,8 +544,11 @@ TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
         QTest::qWait(100);
         settle();
         expectEnglish(where);
-        if (dialog)
+        if (dialog) {
             EXPECT_EQ(dialog->layoutDirection(), Qt::LeftToRight) << where.toStdString();
+            saveScreenshot(dialog, QStringLiteral("english_dialog_") + QString::number(&scene - scenes) +
+                                       u'_' + QString::fromLatin1(scene.dialog));
+        }
         closeDialogs();
         closeDialogs();
     }

@@ -2,6 +2,7 @@
 // tests answer them; the calendar of a single date is part of the sheet.
 #include "presentation/screens/reports/report_date_sheet.h"
 
+#include "core/localization/app_text.h"
 #include "date_format/date_pattern.h"
 #include "presentation/screens/reports/report_style.h"
 #include "presentation/widgets/common/chip_group.h"
@@ -36,13 +37,15 @@ ReportDateSheet::ReportDateSheet(QWidget* over, const ReportDates& dates, const 
       _end(dates.rangeEnd), _periodMode(dates.rangeMode), _picker(picker), _locale(locale),
       _callbacks(std::move(callbacks)) {
     setObjectName(QStringLiteral("reportDateSheet"));
+    const auto looked = [&locale](const QString& arabic) { return AppText::of(locale, arabic); };
 
     auto* top = new QHBoxLayout();
-    top->addWidget(reportLabel(QStringLiteral("اختر التاريخ"), 18, QFont::Bold, QColor(), {}, this), 1);
+    top->addWidget(reportLabel(looked(QStringLiteral("اختر التاريخ")), 18, QFont::Bold, QColor(), {}, this),
+                   1);
     _modes = new ChipGroup(ChipGroup::Mode::single, this);
     _modes->setObjectName(QStringLiteral("dateModeSwitch"));
-    _modes->setChips({{QStringLiteral("single"), QStringLiteral("تاريخ"), AppIcon::calendarToday},
-                      {QStringLiteral("period"), QStringLiteral("فترة"), AppIcon::dateRange}});
+    _modes->setChips({{QStringLiteral("single"), looked(QStringLiteral("تاريخ")), AppIcon::calendarToday},
+                      {QStringLiteral("period"), looked(QStringLiteral("فترة")), AppIcon::dateRange}});
     connect(_modes, &ChipGroup::chipActivated, this,
             [this](const QString& key) { setPeriodMode(key == QLatin1String("period")); });
     top->addWidget(_modes);
@@ -52,7 +55,8 @@ ReportDateSheet::ReportDateSheet(QWidget* over, const ReportDates& dates, const 
     quick->setObjectName(QStringLiteral("quickDates"));
     std::vector<ChipItem> chips;
     for (const auto& [chip, label] : quickDateChips())
-        chips.push_back({chipKey(chip), label, std::nullopt, QStringLiteral("quickDate_") + chipKey(chip)});
+        chips.push_back(
+            {chipKey(chip), looked(label), std::nullopt, QStringLiteral("quickDate_") + chipKey(chip)});
     quick->setChips(std::move(chips));
     connect(quick, &ChipGroup::chipActivated, this,
             [this](const QString& key) { tapQuickDate(QuickDate(key.toInt())); });
@@ -82,12 +86,12 @@ ReportDateSheet::ReportDateSheet(QWidget* over, const ReportDates& dates, const 
         fields->addLayout(column, 1);
         return button;
     };
-    _from = field(QStringLiteral("من"), QStringLiteral("periodFromField"));
-    _to = field(QStringLiteral("إلى"), QStringLiteral("periodToField"));
+    _from = field(looked(QStringLiteral("من")), QStringLiteral("periodFromField"));
+    _to = field(looked(QStringLiteral("إلى")), QStringLiteral("periodToField"));
     connect(_from, &QPushButton::clicked, this, &ReportDateSheet::pickStart);
     connect(_to, &QPushButton::clicked, this, &ReportDateSheet::pickEnd);
     pane->addLayout(fields);
-    _apply = new QPushButton(QStringLiteral("تطبيق"), _periodPane);
+    _apply = new QPushButton(looked(QStringLiteral("تطبيق")), _periodPane);
     _apply->setObjectName(QStringLiteral("applyPeriodButton"));
     _apply->setProperty("variant", QStringLiteral("filled"));
     _apply->setMinimumHeight(44);
@@ -124,7 +128,7 @@ void ReportDateSheet::pickStart() {
         .pickDate({.initial = _start.value_or(_today),
                    .first = kReportsFirstDay,
                    .last = _today,
-                   .title = QStringLiteral("من"),
+                   .title = AppText::of(_locale, QStringLiteral("من")),
                    .locale = _locale,
                    .parent = this})
         .then(this, [self](std::optional<QDate> day) {
@@ -141,7 +145,7 @@ void ReportDateSheet::pickEnd() {
         .pickDate({.initial = _end.value_or(_today),
                    .first = _start.value_or(kReportsFirstDay),
                    .last = _today,
-                   .title = QStringLiteral("إلى"),
+                   .title = AppText::of(_locale, QStringLiteral("إلى")),
                    .locale = _locale,
                    .parent = this})
         .then(this, [self](std::optional<QDate> day) {

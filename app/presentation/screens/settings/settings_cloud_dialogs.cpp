@@ -46,6 +46,13 @@ void say(QWidget* context, const QString& text, MessageTone tone = MessageTone::
         SnackBar::show(context, {text, tone, kMessageMs});
 }
 
+// The dialogs' texts in the interface's language.
+std::function<QString(const QString&)> lookUpIn(ProviderContainer& container) {
+    return [locale = container.read(localeProvider).state()](const QString& arabic) {
+        return AppText::of(locale, arabic);
+    };
+}
+
 // The password dialog's widgets, for the upload that runs from it.
 struct PasswordDialogParts {
     QPointer<AppDialog> dialog;
@@ -67,13 +74,14 @@ struct PasswordDialogParts {
 // "رفع النسخة": the password is kept (or, unticked, removed) only after the
 // upload with it succeeded; it goes nowhere else.
 QFuture<void> uploadWithPassword(QPointer<QWidget> context, PasswordDialogParts parts,
-                                 std::shared_ptr<CloudBackupPasswordStore> passwords, TamvoriaCloudService* cloud,
-                                 std::function<void()> onDone) {
+                                 std::shared_ptr<CloudBackupPasswordStore> passwords,
+                                 TamvoriaCloudService* cloud, std::function<void()> onDone,
+                                 std::function<QString(const QString&)> looked) {
     if (!parts.dialog || !parts.field)
         co_return;
     const QString password = parts.field->text().trimmed();
     if (password.size() < kMinimumPasswordLength) {
-        say(context, QStringLiteral("كلمة المرور قصيرة جداً"), MessageTone::error);
+        say(context, looked(QStringLiteral("كلمة المرور قصيرة جداً")), MessageTone::error);
         co_return;
     }
     const bool remember = parts.remember && parts.remember->isChecked();
@@ -93,7 +101,7 @@ QFuture<void> uploadWithPassword(QPointer<QWidget> context, PasswordDialogParts 
     if (!parts.dialog)
         co_return;
     parts.dialog->done(QDialog::Accepted);
-    say(context, result.message, result.success ? MessageTone::success : MessageTone::error);
+    say(context, looked(result.message), result.success ? MessageTone::success : MessageTone::error);
 }
 
 // One backup's row: its date, size and schema, and the delete button.
@@ -127,7 +135,7 @@ QWidget* backupRow(const CloudBackupInfo& backup, QWidget* parent, std::function
 }
 
 // Deletes at once; the row goes only when the service confirms.
-QFuture<void> deleteBackup(TamvoriaCloudService* cloud, QString id, QPointer<QWidget> row) {
+QFuture<void> deleteBackup(TamvoriaCloudService* cloud, QString id, QPointer<QWidget> row, QString noneLeft) {
     QFuture<bool> deleting = cloud->deleteBackup(id);
     bool deleted = false;
     try {
@@ -145,13 +153,14 @@ QFuture<void> deleteBackup(TamvoriaCloudService* cloud, QString id, QPointer<QWi
         anyLeft = anyLeft || (other != row && other->property("cloudBackupRow").toBool());
     if (!anyLeft)
         static_cast<QVBoxLayout*>(list->layout())
-            ->insertWidget(0, styledLabel(QStringLiteral("لا توجد نسخ"), TextStyle::bodyMedium, list,
-                                          mutedTextColor(list), QStringLiteral("noCloudBackups")),
+            ->insertWidget(0,
+                           styledLabel(noneLeft, TextStyle::bodyMedium, list, mutedTextColor(list),
+                                       QStringLiteral("noCloudBackups")),
                            0, Qt::AlignCenter);
 }
 
 // Fills the list once the service has answered (a failure lists nothing).
-QFuture<void> loadBackupList(TamvoriaCloudService* cloud, QPointer<QWidget> list) {
+QFuture<void> loadBackupList(TamvoriaCloudService* cloud, QPointer<QWidget> list, QString none) {
     QFuture<std::vector<CloudBackupInfo>> listing = cloud->listBackups();
     std::vector<CloudBackupInfo> backups;
     try {
@@ -164,13 +173,15 @@ QFuture<void> loadBackupList(TamvoriaCloudService* cloud, QPointer<QWidget> list
     auto* column = static_cast<QVBoxLayout*>(list->layout());
     clearLayout(column);
     if (backups.empty()) {
-        column->addWidget(styledLabel(QStringLiteral("لا توجد نسخ"), TextStyle::bodyMedium, list,
-                                      mutedTextColor(list), QStringLiteral("noCloudBackups")),
+        column->addWidget(styledLabel(none, TextStyle::bodyMedium, list, mutedTextColor(list),
+                                      QStringLiteral("noCloudBackups")),
                           0, Qt::AlignCenter);
         co_return;
     }
     for (const CloudBackupInfo& backup : backups)
-        column->addWidget(backupRow(backup, list, [cloud, id = backup.id](QWidget* row) { deleteBackup(cloud, id, row); }));
+        column->addWidget(backupRow(backup, list, [cloud, id = backup.id, none](QWidget* row) {
+            deleteBackup(cloud, id, row, none);
+        }));
     column->addStretch(1);
 }
 
@@ -181,37 +192,43 @@ QFuture<void> showCloudBackupPasswordDialog(QWidget* context, ProviderContainer&
     using namespace settings_cloud_dialogs_detail;
     if (!context)
         return QtFuture::makeReadyFuture();
+    const auto looked = lookUpIn(container);
     auto* dialog = new AppDialog(
-        context->window(), QStringLiteral("cloudPasswordDialog"), QStringLiteral("كلمة مرور خاصة للنسخ"),
-        QStringLiteral("النسخ القادمة ستُشفّر بهذه الكلمة. احفظها جيداً: ستحتاجها للاسترجاع ولا يمكن "
-                       "استعادتها إن نسيتها."));
+        context->window(), QStringLiteral("cloudPasswordDialog"),
+        looked(QStringLiteral("كلمة مرور خاصة للنسخ")),
+        looked(QStringLiteral("النسخ القادمة ستُشفّر بهذه الكلمة. احفظها جيداً: ستحتاجها للاسترجاع ولا يمكن "
+                              "استعادتها إن نسيتها.")));
     dialog->setFixedWidth(440);
     PasswordDialogParts parts{.dialog = dialog};
-    parts.field = iconField(QStringLiteral("كلمة مرور النسخة"), AppIcon::lock,
+    parts.field = iconField(looked(QStringLiteral("كلمة مرور النسخة")), AppIcon::lock,
                             QStringLiteral("cloudPasswordField"), dialog);
     parts.field->setEchoMode(QLineEdit::Password);
     dialog->body()->addWidget(parts.field);
-    auto* remember = new QCheckBox(QStringLiteral("النسخ التلقائي اليومي بهذه الكلمة"), dialog);
+    auto* remember = new QCheckBox(looked(QStringLiteral("النسخ التلقائي اليومي بهذه الكلمة")), dialog);
     remember->setObjectName(QStringLiteral("rememberPasswordCheck"));
     remember->setChecked(true);
     parts.remember = remember;
     dialog->body()->addWidget(remember);
-    dialog->body()->addWidget(padded(styledLabel(QStringLiteral("تُحفظ بأمان على هذا الجهاز"), TextStyle::bodySmall,
-                                                 nullptr, mutedTextColor(dialog), QStringLiteral("rememberNote")),
-                                     QMargins(28, 0, 28, 0), dialog));
+    dialog->body()->addWidget(
+        padded(styledLabel(looked(QStringLiteral("تُحفظ بأمان على هذا الجهاز")), TextStyle::bodySmall, nullptr,
+                           mutedTextColor(dialog), QStringLiteral("rememberNote")),
+               QMargins(28, 0, 28, 0), dialog));
     auto* spinner = new BusySpinner(24, QColor(), dialog);
     spinner->setObjectName(QStringLiteral("cloudPasswordSpinner"));
     spinner->setVisible(false);
     parts.spinner = spinner;
     dialog->body()->addWidget(spinner, 0, Qt::AlignHCenter);
-    parts.cancel = dialog->addButton(QStringLiteral("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
+    parts.cancel =
+        dialog->addButton(looked(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
     QPointer<QWidget> guard(context);
     auto passwords = holdValue(container, cloudBackupPasswordStoreProvider);
     TamvoriaCloudService* cloud = &container.read(cloudServiceProvider);
     auto held = std::make_shared<PasswordDialogParts>(parts);
     held->upload = dialog->addActionButton(
-        QStringLiteral("رفع النسخة"), QStringLiteral("uploadButton"),
-        [guard, held, passwords, cloud, onDone] { uploadWithPassword(guard, *held, passwords, cloud, onDone); },
+        looked(QStringLiteral("رفع النسخة")), QStringLiteral("uploadButton"),
+        [guard, held, passwords, cloud, onDone, looked] {
+            uploadWithPassword(guard, *held, passwords, cloud, onDone, looked);
+        },
         true);
     return dialogAnswer(dialog).then([](int) {});
 }
@@ -220,21 +237,21 @@ void showCloudLinkDialog(QWidget* context, ProviderContainer& container, std::fu
     using namespace settings_cloud_dialogs_detail;
     if (!context)
         return;
-    const QLocale locale = container.read(localeProvider).state();
-    const auto looked = [locale](const char16_t* text) { return AppText::of(locale, QString::fromUtf16(text)); };
-    auto* dialog = new AppDialog(context->window(), QStringLiteral("cloudLinkDialog"),
-                                 looked(u"ربط حساب تامفوريا كلاود"),
-                                 looked(u"الصق رمز الحساب الذي أصدرته لك تامفوريا كلاود لهذا المحل."));
+    const auto looked = lookUpIn(container);
+    auto* dialog =
+        new AppDialog(context->window(), QStringLiteral("cloudLinkDialog"),
+                      looked(QStringLiteral("ربط حساب تامفوريا كلاود")),
+                      looked(QStringLiteral("الصق رمز الحساب الذي أصدرته لك تامفوريا كلاود لهذا المحل.")));
     dialog->setFixedWidth(440);
-    QPointer<QLineEdit> field =
-        iconField(looked(u"رمز الحساب"), AppIcon::lock, QStringLiteral("cloudTokenField"), dialog);
+    QPointer<QLineEdit> field = iconField(looked(QStringLiteral("رمز الحساب")), AppIcon::lock,
+                                          QStringLiteral("cloudTokenField"), dialog);
     dialog->body()->addWidget(field);
-    dialog->addButton(looked(u"إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
+    dialog->addButton(looked(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
     QPointer<QWidget> guard(context);
     TamvoriaCloudService* cloud = &container.read(cloudServiceProvider);
     QPointer<AppDialog> held(dialog);
     dialog->addActionButton(
-        looked(u"ربط"), QStringLiteral("linkButton"),
+        looked(QStringLiteral("ربط")), QStringLiteral("linkButton"),
         [guard, held, field, cloud, onDone, looked] {
             if (!field || field->text().trimmed().isEmpty())
                 return;
@@ -244,8 +261,8 @@ void showCloudLinkDialog(QWidget* context, ProviderContainer& container, std::fu
                 if (onDone)
                     onDone();
                 say(guard,
-                    kept ? looked(u"تم ربط الحساب ✓")
-                         : looked(u"رُبط الحساب لهذه الجلسة فقط: تعذر حفظه على هذا الجهاز"),
+                    kept ? looked(QStringLiteral("تم ربط الحساب ✓"))
+                         : looked(QStringLiteral("رُبط الحساب لهذه الجلسة فقط: تعذر حفظه على هذا الجهاز")),
                     kept ? MessageTone::success : MessageTone::warning);
             });
         },
@@ -257,8 +274,9 @@ void showCloudBackupListDialog(QWidget* context, ProviderContainer& container) {
     using namespace settings_cloud_dialogs_detail;
     if (!context)
         return;
+    const auto looked = lookUpIn(container);
     auto* dialog = new AppDialog(context->window(), QStringLiteral("cloudBackupListDialog"),
-                                 QStringLiteral("النسخ الاحتياطية السحابية"), QString());
+                                 looked(QStringLiteral("النسخ الاحتياطية السحابية")), QString());
     auto* scroll = new QScrollArea(dialog);
     scroll->setObjectName(QStringLiteral("cloudBackupList"));
     scroll->setFixedSize(400, 300);
@@ -273,16 +291,18 @@ void showCloudBackupListDialog(QWidget* context, ProviderContainer& container) {
     showListSpinner(column, QStringLiteral("cloudBackupListSpinner"));
     scroll->setWidget(list);
     dialog->body()->addWidget(scroll);
-    dialog->addButton(QStringLiteral("إغلاق"), QDialog::Accepted, QStringLiteral("closeButton"), true);
+    dialog->addButton(looked(QStringLiteral("إغلاق")), QDialog::Accepted, QStringLiteral("closeButton"),
+                      true);
     dialogAnswer(dialog);
     // Asked once, when the dialog opens.
-    loadBackupList(&container.read(cloudServiceProvider), list);
+    loadBackupList(&container.read(cloudServiceProvider), list, looked(QStringLiteral("لا توجد نسخ")));
 }
 
 QFuture<void> showDashboardLinkDialog(QWidget* context, ProviderContainer& container) {
     using namespace settings_cloud_dialogs_detail;
     QPointer<QWidget> guard(context);
     TamvoriaCloudService* cloud = &container.read(cloudServiceProvider);
+    const auto looked = lookUpIn(container);
     QFuture<QString> asking = cloud->dashboardLink();
     QString link;
     QString failure;
@@ -297,27 +317,31 @@ QFuture<void> showDashboardLinkDialog(QWidget* context, ProviderContainer& conta
     if (!guard)
         co_return;
     if (!failure.isEmpty()) {
-        say(guard, failure, MessageTone::error);
+        say(guard, looked(failure), MessageTone::error);
         co_return;
     }
-    auto* dialog = new AppDialog(guard->window(), QStringLiteral("dashboardLinkDialog"),
-                                 QStringLiteral("لوحة المتابعة على جوالك"),
-                                 QStringLiteral("امسح الرمز بكاميرا الجوال. يبقى الرابط صالحاً ٣٠ يوماً، وهو للعرض "
-                                                "فقط."));
+    auto* dialog =
+        new AppDialog(guard->window(), QStringLiteral("dashboardLinkDialog"),
+                      looked(QStringLiteral("لوحة المتابعة على جوالك")),
+                      looked(QStringLiteral("امسح الرمز بكاميرا الجوال. يبقى الرابط صالحاً ٣٠ يوماً، وهو "
+                                            "للعرض فقط.")));
     dialog->setFixedWidth(320 + 48);
     auto* qr = new QLabel(dialog);
     qr->setObjectName(QStringLiteral("dashboardLinkQr"));
     qr->setPixmap(QPixmap::fromImage(viewerPairingQrImage(link, kQrSide + 2 * kQrMargin, kQrMargin)));
     qr->setFixedSize(kQrSide + 2 * kQrMargin, kQrSide + 2 * kQrMargin);
     dialog->body()->addWidget(qr, 0, Qt::AlignCenter);
-    dialog->addActionButton(QStringLiteral("نسخ"), QStringLiteral("copyLinkButton"), [dialog, link] {
-        QGuiApplication::clipboard()->setText(link);
-        say(dialog, QStringLiteral("تم نسخ الرابط"), MessageTone::success);
-    });
-    dialog->addActionButton(QStringLiteral("واتساب"), QStringLiteral("whatsAppLinkButton"), [link] {
-        SharingService::_shareViaWhatsApp(QStringLiteral("لوحة متابعة محلي على تامفوريا: ") + link, std::nullopt);
-    });
-    dialog->addActionButton(QStringLiteral("افتح هنا"), QStringLiteral("openLinkButton"),
+    dialog->addActionButton(looked(QStringLiteral("نسخ")), QStringLiteral("copyLinkButton"),
+                            [dialog, link, looked] {
+                                QGuiApplication::clipboard()->setText(link);
+                                say(dialog, looked(QStringLiteral("تم نسخ الرابط")), MessageTone::success);
+                            });
+    dialog->addActionButton(
+        looked(QStringLiteral("واتساب")), QStringLiteral("whatsAppLinkButton"), [link, looked] {
+            SharingService::_shareViaWhatsApp(
+                looked(QStringLiteral("لوحة متابعة محلي على تامفوريا: ")) + link, std::nullopt);
+        });
+    dialog->addActionButton(looked(QStringLiteral("افتح هنا")), QStringLiteral("openLinkButton"),
                             [link] { SharingService::platform().openLink(QUrl(link)); });
     dialogAnswer(dialog);
 }

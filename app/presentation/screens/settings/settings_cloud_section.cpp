@@ -70,9 +70,9 @@ QFuture<void> uploadNow(QPointer<QWidget> section, QPointer<CloudBackupStatusCar
     const CloudBackupResult result = co_await pushing;
     if (card)
         card->reload();
-    if (section)
-        SnackBar::show(section, {result.message, result.success ? MessageTone::success : MessageTone::error,
-                                 kMessageMs});
+    if (section && container)
+        SnackBar::show(section, {AppText::of(container->read(localeProvider).state(), result.message),
+                                 result.success ? MessageTone::success : MessageTone::error, kMessageMs});
 }
 
 SettingsListRow* actionRow(AppIcon icon, const char* title, const char* subtitle, const char* name,

@@ -50,7 +50,7 @@ QLabel* weighted(QLabel* label, int weight) {
 
 // One section's row: its check box with the title, the description and the
 // row count under it.
-QWidget* sectionRow(const DataSectionDefinition& section, qint64 rows, QWidget* parent,
+QWidget* sectionRow(const DataSectionDefinition& section, qint64 rows, const QLocale& locale, QWidget* parent,
                     std::vector<QCheckBox*>& checks) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("sectionRow_") + section.id);
@@ -65,10 +65,12 @@ QWidget* sectionRow(const DataSectionDefinition& section, qint64 rows, QWidget* 
     layout->addWidget(check, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(styledLabel(section.title, TextStyle::bodyLarge, row, QColor(),
+    texts->addWidget(styledLabel(AppText::of(locale, section.title), TextStyle::bodyLarge, row, QColor(),
                                  QStringLiteral("sectionTitle")));
-    texts->addWidget(styledLabel(section.description + QStringLiteral("\nعدد السجلات: ") + QString::number(rows),
-                                 TextStyle::bodySmall, row, mutedTextColor(row), QStringLiteral("sectionCount")));
+    texts->addWidget(
+        styledLabel(AppText::of(locale, section.description) + u'\n' +
+                        AppText::of(locale, QStringLiteral("عدد السجلات: ")) + QString::number(rows),
+                    TextStyle::bodySmall, row, mutedTextColor(row), QStringLiteral("sectionCount")));
     layout->addLayout(texts, 1);
     checks.push_back(check);
     return row;
@@ -96,8 +98,9 @@ QFuture<DataImportResult> importSections(QPointer<ProviderContainer> container, 
 QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const DataImportPreview& preview,
                                                           const QLocale& locale) {
     using namespace settings_data_import_detail;
+    const auto looked = [&locale](const QString& arabic) { return AppText::of(locale, arabic); };
     auto* dialog = new AppDialog(parent, QStringLiteral("dataImportWizard"),
-                                 QStringLiteral("معالج استيراد البيانات"), QString());
+                                 looked(QStringLiteral("معالج استيراد البيانات")), QString());
     dialog->setFixedWidth(kWizardWidth);
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -108,25 +111,27 @@ QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const
         column->addWidget(label);
         return label;
     };
-    line(QStringLiteral("الملف: ") + ltrIsolated(preview.path), "wizardFile");
-    line(QStringLiteral("نوع المصدر: ") +
-             (preview.sourceType == QStringLiteral("json") ? QStringLiteral("حزمة JSON")
-                                                           : QStringLiteral("قاعدة بيانات SQLite")),
+    line(looked(QStringLiteral("الملف: ")) + ltrIsolated(preview.path), "wizardFile");
+    line(looked(QStringLiteral("نوع المصدر: ")) + looked(preview.sourceType == QStringLiteral("json")
+                                                             ? QStringLiteral("حزمة JSON")
+                                                             : QStringLiteral("قاعدة بيانات SQLite")),
          "wizardSourceKind");
-    line(QStringLiteral("إصدار المخطط: ") + QString::number(preview.schemaVersion), "wizardSchemaVersion");
-    weighted(line(QStringLiteral("سيتم استبدال البيانات الحالية في الأقسام التي تختارها فقط."), "wizardNote"),
+    line(looked(QStringLiteral("إصدار المخطط: ")) + QString::number(preview.schemaVersion),
+         "wizardSchemaVersion");
+    weighted(line(looked(QStringLiteral("سيتم استبدال البيانات الحالية في الأقسام التي تختارها فقط.")),
+                  "wizardNote"),
              QFont::DemiBold);
     line(packageLeavesOutLine(locale), "wizardLeftOut")->setWordWrap(true);
     std::vector<QCheckBox*> checks;
     for (const DataSectionDefinition& section : DataTransferService::sections()) {
         const auto count = preview.sectionCounts.find(section.id);
-        column->addWidget(
-            sectionRow(section, count == preview.sectionCounts.end() ? 0 : count->second, content, checks));
+        column->addWidget(sectionRow(section, count == preview.sectionCounts.end() ? 0 : count->second,
+                                     locale, content, checks));
     }
     if (!preview.warnings.isEmpty()) {
-        weighted(line(QStringLiteral("ملاحظات قبل الاستيراد"), "wizardWarningsTitle"), QFont::Bold);
-        for (const QString& warning : preview.warnings)
-            line(QStringLiteral("• ") + warning, "wizardWarning");
+        weighted(line(looked(QStringLiteral("ملاحظات قبل الاستيراد")), "wizardWarningsTitle"), QFont::Bold);
+        for (const AppMessage& warning : preview.warnings)
+            line(QStringLiteral("• ") + warning.in(locale), "wizardWarning")->setWordWrap(true);
     }
     auto* scroll = new QScrollArea(dialog);
     scroll->setObjectName(QStringLiteral("wizardScroll"));
@@ -138,9 +143,9 @@ QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const
     const int room = parent ? parent->window()->height() - 200 : 480;
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), std::max(room, 200)));
     dialog->body()->addWidget(scroll);
-    dialog->addButton(QStringLiteral("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
-    QPushButton* confirm =
-        dialog->addButton(QStringLiteral("استيراد"), QDialog::Accepted, QStringLiteral("importButton"), true);
+    dialog->addButton(looked(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
+    QPushButton* confirm = dialog->addButton(looked(QStringLiteral("استيراد")), QDialog::Accepted,
+                                             QStringLiteral("importButton"), true);
     confirm->setProperty("variant", QStringLiteral("filled"));
 
     auto promise = std::make_shared<QPromise<std::optional<QSet<QString>>>>();
@@ -172,13 +177,16 @@ QFuture<void> dataImportWizardFlow(SettingsScreen* screen) {
 
     QFuture<std::optional<DataImportPreview>> inspecting = runWithBlockingDialog(
         guard.data(),
-        [file = *path] { return QtConcurrent::run([file] { return DataTransferService::inspectImportSource(file); }); },
-        QStringLiteral("جاري فحص ملف الاستيراد..."));
+        [file = *path] {
+            return QtConcurrent::run([file] { return DataTransferService::inspectImportSource(file); });
+        },
+        guard->lookedUp(QStringLiteral("جاري فحص ملف الاستيراد...")));
     const std::optional<DataImportPreview> preview = co_await inspecting;
     if (!preview || !guard)
         co_return;
     if (!preview->canImport) {
-        guard->showMessage({preview->error.value_or(QStringLiteral("لا يمكن استيراد هذا الملف.")),
+        guard->showMessage({preview->error ? preview->error->in(guard->locale())
+                                           : guard->lookedUp(QStringLiteral("لا يمكن استيراد هذا الملف.")),
                             MessageTone::error, kErrorMessageMs});
         co_return;
     }
@@ -193,12 +201,14 @@ QFuture<void> dataImportWizardFlow(SettingsScreen* screen) {
         co_return;
 
     QFuture<std::optional<DataImportResult>> importing = runWithBlockingDialog(
-        guard.data(), [container, ids = *sections, file = *path] { return importSections(container, ids, file); },
-        QStringLiteral("جاري استيراد البيانات..."));
+        guard.data(),
+        [container, ids = *sections, file = *path] { return importSections(container, ids, file); },
+        guard->lookedUp(QStringLiteral("جاري استيراد البيانات...")));
     const std::optional<DataImportResult> result = co_await importing;
     if (!result || !guard)
         co_return;
-    guard->showMessage({dataImportSuccessMessage(*result), MessageTone::info, kImportedMessageMs});
+    guard->showMessage(
+        {dataImportSuccessMessage(guard->locale(), *result), MessageTone::info, kImportedMessageMs});
 }
 
 namespace settings_data_import_detail {
@@ -237,10 +247,10 @@ QString dataExportMessage(const QLocale& locale, const DataPackageExport& writte
            packageLeavesOutLine(locale);
 }
 
-QString dataImportSuccessMessage(const DataImportResult& result) {
-    QString text = QStringLiteral("تم استيراد ") + QString::number(result.importedRows) + QStringLiteral(" سجل بنجاح.");
-    if (!result.warnings.isEmpty())
-        text += u'\n' + result.warnings.join(u'\n');
+QString dataImportSuccessMessage(const QLocale& locale, const DataImportResult& result) {
+    QString text = AppText::of(locale, QStringLiteral("تم استيراد %1 سجل بنجاح.")).arg(result.importedRows);
+    for (const AppMessage& warning : result.warnings)
+        text += u'\n' + warning.in(locale);
     return text;
 }
 

@@ -59,7 +59,8 @@ QString packageLeavesOutLine(const QLocale& locale);
 // what it leaves out.
 QString dataExportMessage(const QLocale& locale, const DataPackageExport& written);
 
-// "تم استيراد N سجل بنجاح." and, when there are warnings, each on a line below.
-QString dataImportSuccessMessage(const DataImportResult& result);
+// "تم استيراد N سجل بنجاح." and, when there are warnings, each on a line below,
+// in the language of `locale`.
+QString dataImportSuccessMessage(const QLocale& locale, const DataImportResult& result);
 
 } // namespace tamvoria

@@ -26,7 +26,8 @@ void ChipGroup::setChips(std::vector<ChipItem> chips) {
     _buttons.clear();
     _items = std::move(chips);
     for (const ChipItem& item : _items) {
-        auto* b = new QPushButton(item.label, this);
+        // A label is plain text: its "&" is shown, never taken as a shortcut mark.
+        auto* b = new QPushButton(QString(item.label).replace(u'&', QStringLiteral("&&")), this);
         b->setObjectName(item.objectName.isEmpty() ? QStringLiteral("chip_") + item.key : item.objectName);
         b->setProperty("variant", QStringLiteral("chip"));
         b->setCheckable(_mode != Mode::action);

@@ -94,7 +94,8 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent)
     _amount->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _amount->lineEdit()));
     const auto& currency = _container.read(companyCurrencyProvider);
-    _amount->setSuffix(currencyFor(currency.hasValue() ? currency.value() : QStringLiteral("SDG")).symbol);
+    _amount->setSuffix(symbolInLanguage(
+        QLocale(), currencyFor(currency.hasValue() ? currency.value() : QStringLiteral("SDG")).symbol));
     connect(_amount->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
     column->addWidget(_amount);
 
@@ -172,8 +173,10 @@ QString ExpenseDialog::chosenKey() const {
 
 void ExpenseDialog::refreshChips() {
     std::vector<ChipItem> chips;
+    // The categories are the interface's choices; the shop's own accounts keep their names.
+    const bool english = languageCode(QLocale()) == u"en";
     for (const SystemAccount& c : SystemAccount::expenseCategories)
-        chips.push_back({c.code, c.nameAr, categoryIcon(c.code)});
+        chips.push_back({c.code, english ? c.nameEn : c.nameAr, categoryIcon(c.code)});
     for (const Account& a : _customAccounts)
         chips.push_back({kAccountKey + a.id, a.nameAr && !a.nameAr->isEmpty() ? *a.nameAr : a.nameEn, AppIcon::label,
                          QStringLiteral("chip_account_") + a.code});

@@ -221,7 +221,7 @@ QString spreadsheetImportSuccess(const SpreadsheetImportResult& result) {
                        .arg(result.updated)
                        .arg(result.skipped);
     if (!result.messages.isEmpty())
-        text += u'\n' + result.messages.join(u'\n');
+        text += u'\n' + inLanguage(result.messages, languageCode(QLocale())).join(u'\n');
     return text;
 }
 
