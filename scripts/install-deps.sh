@@ -18,9 +18,10 @@ PACKAGES=(
   # uses) opens them for reading; the tests cross-check workbooks with openpyxl.
   libxlsxwriter-dev libminizip-dev python3-openpyxl
   # Running the window: input methods and Wayland sessions; a virtual display
-  # for machines without one (`xvfb-run make run`).
+  # for machines without one (`xvfb-run make run`), where the real-window
+  # tests type their keys with xdotool.
   qt6-qpa-plugins qt6-wayland
-  xvfb xauth
+  xvfb xauth xdotool
   # The symbols some texts carry (a phone, an envelope) in colour, not as empty boxes.
   fonts-noto-color-emoji
   # Qt's own texts (file dialogs, a text field's menu) in Arabic.

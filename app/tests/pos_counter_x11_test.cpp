@@ -21,6 +21,20 @@ class CounterX11Test : public CounterTest {
         const bool done = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
         return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
+    bool key(const QString& name) { return xdotool({QStringLiteral("key"), name}); }
+    bool typed(const QString& text) {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("8"), text});
+    }
+    // The window of that name is shown and has the keys (a person types after it shows).
+    bool inFront(const char* name) {
+        return waitUntil([&] {
+            QWidget* w = shown(QString::fromLatin1(name));
+            return w && QApplication::activeWindow() == w;
+        });
+    }
+    bool backAtTheCounter() {
+        return waitUntil([&] { return QApplication::activeWindow() == window.get() && scanner()->hasFocus(); });
+    }
     QString xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
 };
 
@@ -49,6 +63,69 @@ TEST_F(CounterX11Test, BurstsTypedIntoTheRunningWindowAddTheScannedProducts) {
     settle();
     shoot(QStringLiteral("pos_x11_after_bursts"));
     EXPECT_TRUE(scanner()->text().isEmpty());
+}
+
+// No window manager hands the keyboard to a window that opens or back to the
+// one behind when it closes: the counter's dialogs and sheets take the keys
+// themselves, and the counter takes them back after them.
+TEST_F(CounterX11Test, EachDialogTakesTheKeysAndTheCounterTakesThemBack) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
+        GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
+    auto tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
+    openCounter();
+    const QString window = QString::number(this->window->winId());
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+    ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+    ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+    ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+
+    // F7: the quantity typed goes to the dialog, not to the barcode lookup.
+    ASSERT_TRUE(key(QStringLiteral("F7")));
+    ASSERT_TRUE(inFront("quantityDialog"));
+    ASSERT_TRUE(typed(QStringLiteral("3")));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 3.0; }));
+    EXPECT_EQ(counter()->lookupCount(), 1);
+    ASSERT_TRUE(backAtTheCounter());
+
+    // F8 after it: the discount dialog opens and Escape closes it.
+    ASSERT_TRUE(key(QStringLiteral("F8")));
+    ASSERT_TRUE(inFront("lineDiscountDialog"));
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("lineDiscountDialog")) == nullptr; }));
+    ASSERT_TRUE(backAtTheCounter());
+
+    // F2 after the dialogs: letters go to the search field.
+    ASSERT_TRUE(key(QStringLiteral("F2")));
+    ASSERT_TRUE(typed(QStringLiteral("Te")));
+    EXPECT_TRUE(waitUntil([&] { return search()->text() == QStringLiteral("Te"); })) << search()->text().toStdString();
+    EXPECT_TRUE(scanner()->text().isEmpty());
+    EXPECT_EQ(counter()->lookupCount(), 1);
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+
+    // F12 opens the payment sheet and F12 in it completes the sale.
+    ASSERT_TRUE(key(QStringLiteral("F12")));
+    ASSERT_TRUE(inFront("checkoutSheet"));
+    ASSERT_TRUE(key(QStringLiteral("F12")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) != nullptr; }, 10000));
+    ASSERT_TRUE(inFront("saleSuccessDialog"));
+    EXPECT_TRUE(cartState().isEmpty());
+
+    // "New sale" by Tab and Enter; the next scan reaches the counter.
+    const auto onNewSale = [] {
+        return QApplication::focusWidget() &&
+               QApplication::focusWidget()->objectName() == QStringLiteral("newSaleButton");
+    };
+    for (int i = 0; i < 4 && !onNewSale(); ++i) {
+        ASSERT_TRUE(key(QStringLiteral("Tab")));
+        waitUntil(onNewSale, 500);
+    }
+    ASSERT_TRUE(onNewSale());
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
+    ASSERT_TRUE(backAtTheCounter());
+    ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+    EXPECT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
 }
 
 } // namespace pos_counter_x11_tests

@@ -238,6 +238,38 @@ TEST_F(ProductListTest, NarrowEmptyTextsPerTabAndSearch) {
     EXPECT_EQ(named<QListView>(QStringLiteral("productCards"))->model()->rowCount(), 1);
 }
 
+// The list's Ctrl+N works as soon as the list shows: reached from the side
+// menu (whose buttons take no focus) and again after the form saves, with the
+// focus left on no field of the page.
+TEST_F(ProductListTest, CtrlNOpensTheFormAsSoonAsTheListShows) {
+    make(QStringLiteral("Tea"));
+    ProductsScreen* s = openList();
+    ASSERT_TRUE(s);
+    const auto ctrlN = [&] {
+        QApplication::setActiveWindow(window.get());
+        settle();
+        QTest::qWait(20);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+        settle();
+    };
+    window->router().go(QStringLiteral("/"));
+    settle();
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    window->router().go(QStringLiteral("/products"));
+    settle();
+    ctrlN();
+    EXPECT_EQ(window->router().location(), QStringLiteral("/products/new"));
+
+    // Back from the form: the list's keys work again.
+    window->router().pop();
+    settle();
+    ASSERT_EQ(window->router().location(), QStringLiteral("/products"));
+    ctrlN();
+    EXPECT_EQ(window->router().location(), QStringLiteral("/products/new"));
+}
+
 TEST_F(ProductListTest, ACashierSeesNoAddButtonsNoCheckBoxesAndNoHint) {
     make(QStringLiteral("Rice"));
     setState(c(), activeProfileProvider,

@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tamvoria {
 
@@ -20,6 +23,47 @@ bool standsInForModal(const QWidget* window) {
     return window && window->property(kStandsInForModal).toBool();
 }
 
+bool dialogOver(const QWidget* window) {
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWidget* w) {
+        return w != window && w->isVisible() && qobject_cast<const QDialog*>(w) && w->parentWidget() &&
+               w->parentWidget()->window() == window;
+    });
+}
+
+class KeysWhileShown final : public QObject {
+  public:
+    explicit KeysWhileShown(QWidget* dialog) : QObject(dialog), _dialog(dialog) {
+        dialog->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != _dialog)
+            return false;
+        if (event->type() == QEvent::Show) {
+            // Asked before the native window is mapped, the activation waits for it.
+            _dialog->raise();
+            _dialog->activateWindow();
+        } else if (event->type() == QEvent::Hide) {
+            QPointer<QWidget> behind = _dialog->parentWidget() ? _dialog->parentWidget()->window() : nullptr;
+            const QWidget* gone = _dialog;
+            QTimer::singleShot(0, qApp, [behind, gone] {
+                if (!behind || !behind->isVisible() || dialogOver(behind))
+                    return; // another dialog over it has the keys
+                const QWidget* active = QApplication::activeWindow();
+                if (active && active != gone && active->isVisible())
+                    return; // the user went to another window
+                behind->activateWindow();
+            });
+        }
+        return false;
+    }
+
+  private:
+    QWidget* _dialog;
+};
+
 // Keeps a dismissible dialog unmodal and in front of its window.
 class ModalStandIn final : public QObject {
   public:
@@ -27,6 +71,7 @@ class ModalStandIn final : public QObject {
         : QObject(dialog), _dialog(dialog), _held(std::move(held)) {
         dialog->setProperty(kStandsInForModal, true);
         dialog->installEventFilter(this);
+        takeKeysWhileShown(dialog);
         new OutsidePressDismissal(dialog, [this] {
             if (_held && _held())
                 takeFront();
@@ -158,6 +203,10 @@ bool OutsidePressDismissal::eventFilter(QObject* watched, QEvent* event) {
 
 void dismissOnPressOutside(QDialog* dialog, std::function<bool()> held) {
     new ModalStandIn(dialog, std::move(held));
+}
+
+void takeKeysWhileShown(QWidget* dialog) {
+    new KeysWhileShown(dialog);
 }
 
 } // namespace tamvoria

@@ -50,4 +50,11 @@ class OutsidePressDismissal final : public QObject {
 // is activated while it shows, it comes back to the front.
 void dismissOnPressOutside(QDialog* dialog, std::function<bool()> held = {});
 
+// A window shown without modality in place of a modal one takes the keys when
+// it shows and hands them back to the window it stands over when it hides, as
+// the platform does for a modal window. Without a window manager nothing else
+// would: the keys stayed with the window behind, or fell to the screen's root
+// window when the dialog went.
+void takeKeysWhileShown(QWidget* dialog);
+
 } // namespace tamvoria

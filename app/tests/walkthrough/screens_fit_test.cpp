@@ -8,6 +8,8 @@
 // light and dark, desktop and phone.
 #include "../accounts/books_screen_fixture.h"
 #include "core/workspace/workspace_state.h"
+#include "presentation/screens/dashboard/dashboard_screen.h"
+#include "presentation/widgets/common/pull_to_refresh.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/widgets/pos/shift_sheet.h"
 #include "presentation/widgets/shell/main_shell.h"
@@ -19,6 +21,7 @@
 #include "window_shots.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace tamvoria::test {
 namespace screens_fit_tests {
@@ -191,6 +194,56 @@ TEST_F(ScreensFitTest, EveryScreenInEitherPaneOfASplitWindowLaysOutForThePane) {
                 EXPECT_EQ(window->width(), 1400) << scene;
             }
         }
+    }
+}
+
+// The dashboard in a pane of a split window has its narrow layout and the
+// "New" button: wherever the content is scrolled, nothing of it (the last quick
+// action's label, a card) is under the button.
+TEST_F(ScreensFitTest, TheNewButtonCoversNoContentOfTheDashboardInASplitPane) {
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        openSplit(locale);
+        ASSERT_TRUE(ws().state().isSplit());
+        for (const QString& id : {QStringLiteral("main"), ws().state().activeId}) {
+            WorkspaceTab* tab = ws().state().tab(id);
+            AppRouter* router = tab && tab->router() ? tab->router() : &window->router();
+            router->go(QStringLiteral("/"));
+            settle();
+        }
+        const auto dashboards = window->findChildren<DashboardScreen*>();
+        int seen = 0;
+        for (DashboardScreen* dashboard : dashboards) {
+            if (!dashboard->isVisible())
+                continue;
+            ++seen;
+            const std::string scene = locale.name().toStdString() + " pane " + std::to_string(seen);
+            waitUntil([&] {
+                return dashboard->isDesktopLayout() == false &&
+                       dashboard->findChild<QWidget*>(QStringLiteral("quickActionsRow")) != nullptr;
+            });
+            settle();
+            ASSERT_EQ(dashboard->isDesktopLayout(), false) << scene;
+            auto* fab = dashboard->findChild<QWidget*>(QStringLiteral("quickAddFab"));
+            ASSERT_TRUE(fab && fab->isVisible()) << scene;
+            QScrollArea* scroll = dashboard->scrollArea();
+            QScrollBar* bar = scroll->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 0) << scene << ": the content fits; nothing would scroll under the button";
+            const QRect button(fab->mapToGlobal(QPoint()), fab->size());
+            for (const int value : {0, bar->maximum() / 3, bar->maximum() * 2 / 3, bar->maximum()}) {
+                bar->setValue(value);
+                settle();
+                const QRect view(scroll->viewport()->mapToGlobal(QPoint()), scroll->viewport()->size());
+                EXPECT_FALSE(view.intersects(button)) << scene << " at " << value;
+                for (auto* tile : dashboard->findChildren<QWidget*>()) {
+                    if (!tile->isVisible() || !tile->objectName().startsWith(QStringLiteral("quickActionTile_")))
+                        continue;
+                    const QRect at = QRect(tile->mapToGlobal(QPoint()), tile->size()).intersected(view);
+                    EXPECT_FALSE(at.intersects(button)) << scene << " at " << value << ": "
+                                                        << tile->objectName().toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(seen, 2) << locale.name().toStdString();
     }
 }
 

@@ -22,7 +22,8 @@ struct DashboardSections {
 };
 
 inline constexpr int kDashboardMaxWidth = 1400;
-inline constexpr int kDashboardFabRoom = 80;
+// The space under the narrow content's last section, above the "New" button's band.
+inline constexpr int kDashboardFabRoom = 16;
 
 // Each takes the sections into a new content widget; sections it leaves out are
 // left without a parent for the caller to delete.

@@ -88,8 +88,17 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
     auto* alertsLayout = new QVBoxLayout(_alertsHolder);
     alertsLayout->setContentsMargins(0, 0, 0, 0);
 
-    _fab = new QuickAddFab({}, _locale, this);
-    _fab->hide();
+    // The "New" button stands in its own band under the content, never over
+    // it: in a narrow pane a floating button covered whatever scrolled under it.
+    _fabBand = new QWidget(this);
+    _fabBand->setObjectName(QStringLiteral("dashboardFabBand"));
+    auto* band = new QHBoxLayout(_fabBand);
+    band->setContentsMargins(16, 8, 16, 16);
+    band->addStretch(1);
+    _fab = new QuickAddFab({}, _locale, _fabBand);
+    band->addWidget(_fab);
+    _fabBand->hide();
+    _root->addWidget(_fabBand);
 
     const auto rebuild = [this](const auto&) { rebuildBody(); };
     _subscriptions.push_back(container.listen(workspacePreferencesProvider, rebuild));
@@ -155,7 +164,6 @@ void DashboardScreen::startFollowingFigures() {
 void DashboardScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     followLayout();
-    placeFab();
 }
 
 void DashboardScreen::followLayout() {
@@ -191,9 +199,8 @@ void DashboardScreen::rebuildChrome() {
     _fab->setActions({.salesInvoice = offered("/invoices", "/invoices/new"),
                       .purchaseInvoice = offered("/invoices", "/invoices/new"),
                       .journalEntry = offered("/transactions/new", "/transactions/new")});
-    _fab->setVisible(!*_desktop && _fab->offersAny());
+    _fabBand->setVisible(!*_desktop && _fab->offersAny());
     rebuildStatusBar();
-    placeFab();
 }
 
 void DashboardScreen::rebuildStatusBar() {
@@ -307,16 +314,6 @@ void DashboardScreen::rebuildBody() {
     _pages->setCurrentIndex(1);
     _scroll->verticalScrollBar()->setValue(scrolled);
     markStartupWhenPainted(_scroll->viewport(), "dashboard");
-}
-
-void DashboardScreen::placeFab() {
-    if (_fab->isHidden())
-        return;
-    _fab->adjustSize();
-    const int margin = 16;
-    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - _fab->width() - margin;
-    _fab->move(x, height() - _fab->height() - margin);
-    _fab->raise();
 }
 
 } // namespace tamvoria

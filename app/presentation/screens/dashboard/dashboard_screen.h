@@ -62,7 +62,6 @@ class DashboardScreen final : public QWidget {
     void refreshAlerts();
     void onCurrencyChanged();
     void runQuickAction(const DashboardQuickActionItem& item);
-    void placeFab();
 
     ProviderContainer& _container;
     std::function<void(const QString&)> _push;
@@ -83,6 +82,7 @@ class DashboardScreen final : public QWidget {
     QWidget* _parking = nullptr; // holds the lasting sections while the body is built again
     TodayHeroCard* _today = nullptr;
     QWidget* _alertsHolder = nullptr;
+    QWidget* _fabBand = nullptr;
     QuickAddFab* _fab = nullptr;
 };
 

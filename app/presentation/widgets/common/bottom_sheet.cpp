@@ -35,6 +35,7 @@ BottomSheet::BottomSheet(QWidget* anyWidget, const QString& title)
     // Not a Qt popup: Qt would close it when the application is deactivated
     // for a moment, or on a press in a dialog the menu opened itself.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    takeKeysWhileShown(this);
     new OutsidePressDismissal(this, [this] { reject(); });
     if (anyWidget)
         setLayoutDirection(anyWidget->layoutDirection());
@@ -65,6 +66,7 @@ BottomSheet::BottomSheet(QWidget* over, const QString& objectName, Heights heigh
     // takes every press outside the sheet instead, and the sheet keeps the
     // keys (see eventFilter).
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    takeKeysWhileShown(this);
     new OutsidePressDismissal(this, [this] {
         // Held open by a write, it stays in front; the press goes nowhere either way.
         if (_heldOpen)
