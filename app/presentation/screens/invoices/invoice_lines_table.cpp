@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -341,31 +342,33 @@ bool InvoiceLinesCard::eventFilter(QObject* watched, QEvent* event) {
 void InvoiceLinesCard::fitColumns() {
     // Each column at its own width (never under its heading); the description
     // takes what they leave. When they do not all fit (a desktop window with
-    // the side menu open), the description, then the item and the unit give
-    // up width down to a floor each before the table scrolls sideways.
+    // the side menu open), the figure columns give up their spare width, down
+    // to a floor each, then the description, the item and the unit, before
+    // the table scrolls sideways.
     QHeaderView* header = _table->horizontalHeader();
     const int count = int(std::size(kColumns));
-    std::vector<int> width(std::size(kColumns)), narrowest(std::size(kColumns));
+    std::vector<int> width(std::size(kColumns)), heading(std::size(kColumns));
     int total = 0;
     for (int i = 0; i < count; ++i) {
         const QString head = _table->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int heading = header->fontMetrics().horizontalAdvance(head) + 20;
-        width[size_t(i)] = std::max(kColumns[i].width, heading);
-        narrowest[size_t(i)] = heading;
+        heading[size_t(i)] = header->fontMetrics().horizontalAdvance(head) + 20;
+        width[size_t(i)] = std::max(kColumns[i].width, heading[size_t(i)]);
         total += width[size_t(i)];
     }
-    for (const auto& [column, least] : {std::pair{InvoiceLinesModel::descriptionColumn, 110},
-                                        std::pair{InvoiceLinesModel::productColumn, 140},
-                                        std::pair{InvoiceLinesModel::unitColumn, 90}})
-        narrowest[size_t(column)] = std::min(width[size_t(column)], std::max(least, narrowest[size_t(column)]));
     const int room = _table->viewport()->width();
     if (total <= room) {
         width[InvoiceLinesModel::descriptionColumn] += room - total;
     } else {
         int over = total - room;
-        for (const int column : {int(InvoiceLinesModel::descriptionColumn), int(InvoiceLinesModel::productColumn),
-                                 int(InvoiceLinesModel::unitColumn)}) {
-            const int give = std::min(over, width[size_t(column)] - narrowest[size_t(column)]);
+        for (const auto& [column, least] : {std::pair{InvoiceLinesModel::totalColumn, 90},
+                                            std::pair{InvoiceLinesModel::unitPriceColumn, 84},
+                                            std::pair{InvoiceLinesModel::quantityColumn, 64},
+                                            std::pair{InvoiceLinesModel::taxColumn, 56},
+                                            std::pair{InvoiceLinesModel::descriptionColumn, 110},
+                                            std::pair{InvoiceLinesModel::productColumn, 140},
+                                            std::pair{InvoiceLinesModel::unitColumn, 90}}) {
+            const int narrowest = std::max(least, heading[size_t(column)]);
+            const int give = std::clamp(width[size_t(column)] - narrowest, 0, over);
             width[size_t(column)] -= give;
             over -= give;
         }
