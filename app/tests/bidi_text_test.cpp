@@ -26,6 +26,23 @@ TEST(BidiTextTest, AValueIsWrappedInALeftToRightIsolate) {
     EXPECT_EQ(rtlIsolated(QStringLiteral("التاريخ: ")), QChar(0x2067) + QStringLiteral("التاريخ: ") + QChar(0x2069));
 }
 
+// A name inside a sentence of the other direction keeps its own order and
+// leaves the sentence's colon where the sentence puts it.
+TEST(BidiTextTest, ANameIsIsolatedInTheDirectionOfItsFirstLetter) {
+    const QChar lri(0x2066), rli(0x2067), pdi(0x2069);
+    const struct {
+        const char* name;
+        QChar opening;
+    } cases[] = {
+        {"أرز بسمتي 5 كيلو", rli}, {"5 كيلو أرز", rli}, {"Rice 5 kg", lri},
+        {"(VEN0001) مورد", lri},   {"123", lri},        {"", lri},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ownDirectionIsolated(QString::fromUtf8(c.name)), c.opening + QString::fromUtf8(c.name) + pdi);
+    }
+}
+
 TEST(BidiTextTest, AStoredTextHasEachLeftToRightStretchIsolated) {
     const QChar lri(0x2066), pdi(0x2069);
     const auto iso = [&](const char* s) { return lri + QString::fromUtf8(s) + pdi; };

@@ -14,6 +14,7 @@
 #include "repositories/inventory_repository.h"
 #include "repositories/product_repository.h"
 
+#include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QScrollArea>
@@ -27,6 +28,11 @@ class FormTabOrderTest : public ProductScreensTest {
   protected:
     // Where a widget sits on its form, scrolled areas counted from their top.
     static QRect placeOf(const QWidget* w) {
+        // A table with the focus stands at its current cell, not its whole width.
+        if (auto* view = qobject_cast<const QAbstractItemView*>(w); view && view->currentIndex().isValid()) {
+            const QRect cell = view->visualRect(view->currentIndex());
+            return {view->viewport()->mapToGlobal(cell.topLeft()), cell.size()};
+        }
         QPoint at = w->mapToGlobal(QPoint(0, 0));
         for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
             if (auto* scroll = qobject_cast<const QScrollArea*>(p))

@@ -3,6 +3,7 @@
 // button; the quantity, price, line discount, sale discount and sale-unit
 // dialogs with their refusals; the line options; emptying the cart; the
 // customer choice with its price level; and a product's details.
+#include "core/utils/bidi_text.h"
 #include "pos_counter_support.h"
 
 #include <QContextMenuEvent>
@@ -277,7 +278,8 @@ TEST_F(CounterCartTest, TheDetailsSheetShowsTheStoredStockAndAddsBehindTheGuard)
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("detailsAddButton")), Qt::LeftButton);
     settle();
     EXPECT_EQ(quantityOf(last->id + u'|'), 1.0);
-    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Last one. الكمية المتاحة 1 فقط"));
+    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Last one. الكمية المتاحة ") + ltrIsolated(QStringLiteral("1")) +
+                           QStringLiteral(" فقط"));
 }
 
 } // namespace pos_counter_cart_tests

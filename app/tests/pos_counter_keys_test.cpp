@@ -3,6 +3,7 @@
 // the empty scanner field, the arrows in both reading directions, F2 and Esc,
 // the checkout keys from anywhere, Enter with and without a selection,
 // Delete and minus on the last line, and the focus after a card click.
+#include "core/utils/bidi_text.h"
 #include "pos_counter_support.h"
 
 namespace tamvoria::test {
@@ -114,7 +115,8 @@ TEST_F(CounterKeysTest, PlusStopsAtTheStockOfTheLastLine) {
     EXPECT_EQ(quantityOf(scarce->id + u'|'), 2.0); // 2 = 2 is allowed
     type('+');
     EXPECT_EQ(quantityOf(scarce->id + u'|'), 2.0);
-    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Saffron. الكمية المتاحة 2 فقط"));
+    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Saffron. الكمية المتاحة ") + ltrIsolated(QStringLiteral("2")) +
+                           QStringLiteral(" فقط"));
     EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::warning);
 }
 

@@ -4,6 +4,7 @@
 // another connection's commit does); the grid's every-word search and its
 // category chips; and barcodes through the screen, a packaging unit's
 // included, with the stock guard counting its factor.
+#include "core/utils/bidi_text.h"
 #include "pos_counter_support.h"
 #include "providers/pos/product_catalogue.h"
 
@@ -255,7 +256,8 @@ TEST_F(CounterProductsTest, APackagingBarcodeAddsItsUnitAndTheGuardCountsItsFact
     scan(QStringLiteral("7012"));
     drain();
     EXPECT_EQ(quantityOf(water->id + QStringLiteral("|carton")), 2.0);
-    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Water. الكمية المتاحة 30 فقط"));
+    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Water. الكمية المتاحة ") + ltrIsolated(QStringLiteral("30")) +
+                           QStringLiteral(" فقط"));
     // Single bottles still fit: 24 + 6.
     for (int i = 0; i < 6; ++i)
         scan(QStringLiteral("7001"));

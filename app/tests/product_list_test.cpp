@@ -174,7 +174,8 @@ TEST_F(ProductListTest, ExpiryColoursCountWholeDaysFromTheCompanysClock) {
         const auto& k = *std::find_if(std::begin(cases), std::end(cases),
                                       [&](const auto& c) { return name == QString::fromLatin1(c.name); });
         const QModelIndex expiry = tableModel()->index(row, first + 6);
-        EXPECT_EQ(expiry.data().toString(), k.expiry.toString(QStringLiteral("yyyy-MM-dd"))) << k.name;
+        // Isolated: inside Arabic the date keeps its order ("30-11-2027" was shown).
+        EXPECT_EQ(expiry.data().toString(), ltrIsolated(k.expiry.toString(QStringLiteral("yyyy-MM-dd")))) << k.name;
         EXPECT_EQ(expiry.data(Qt::ForegroundRole).value<QColor>(), k.colour) << k.name;
     }
 }

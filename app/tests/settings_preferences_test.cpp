@@ -13,6 +13,8 @@
 #include "tables/tenants.h"
 
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace tamvoria::test {
 namespace settings_preferences_tests {
@@ -89,6 +91,46 @@ TEST_F(SettingsPreferencesTest, TheSizeWordFollowsTheScale) {
     EXPECT_EQ(subtitle("textSizeRow"), QStringLiteral("كبير"));
     EXPECT_EQ(inPane<QLabel>("textScaleValue")->text(), QStringLiteral("1.15"));
     EXPECT_EQ(inPane<QSlider>("textScaleSlider")->value(), 6);
+}
+
+// The word "Default" stands under the default's tick, a third of the way
+// along the scale, and the two other words under the slider's two ends, in
+// either language.
+TEST_F(SettingsPreferencesTest, TheDefaultWordStandsUnderTheDefaultTick) {
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        openPreferences(locale);
+        settle();
+        auto* slider = inPane<QSlider>("textScaleSlider");
+        ASSERT_NE(slider, nullptr);
+        ASSERT_EQ(slider->value(), 3); // the default scale
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = Qt::Horizontal;
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = option.sliderValue = slider->value();
+        option.upsideDown = slider->layoutDirection() == Qt::RightToLeft;
+        option.direction = Qt::LeftToRight;
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const int tick = slider->mapToGlobal(handle.center()).x();
+        const auto centre = [](const char* name, QWidget* pane) {
+            auto* label = pane->findChild<QLabel*>(QString::fromLatin1(name));
+            return label ? label->mapToGlobal(label->rect().center()).x() : -1000;
+        };
+        QWidget* pane = slider->parentWidget();
+        EXPECT_NEAR(centre("textScaleDefault", pane), tick, 4);
+        // Small at the slider's low end, large at its high end: the right in Arabic.
+        const int low = centre("textScaleSmall", pane), high = centre("textScaleLarge", pane);
+        EXPECT_EQ(low > high, locale.language() == QLocale::Arabic);
+        const int sliderLeft = slider->mapToGlobal(QPoint()).x();
+        for (const int x : {low, high}) {
+            EXPECT_GE(x, sliderLeft);
+            EXPECT_LE(x, sliderLeft + slider->width());
+        }
+        window.reset();
+        settle();
+    }
 }
 
 TEST_F(SettingsPreferencesTest, TheTextSizePreviewsWhileDraggingAndIsStoredOncePerRelease) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -425,6 +426,36 @@ TEST(ChipGroupTest, ChipsRunFromTheRightInArabicAndTheArrowsFollowTheReadingOrde
         EXPECT_EQ(group->selectedKey(), QStringLiteral("all"));
         if (arabic)
             shootWidget(group, QStringLiteral("chip_group_ar"));
+    }
+}
+
+// Placed beside a title that takes the rest of the row (as the report date
+// sheet places its two modes), chips that fit side by side share one row at
+// a phone's width and a desktop's; a holder narrower than both wraps them.
+TEST(ChipGroupTest, ChipsBesideATitleShareARowWhenTheyFit) {
+    const std::vector<ChipItem> modes = {{QStringLiteral("single"), QStringLiteral("تاريخ واحد")},
+                                         {QStringLiteral("period"), QStringLiteral("فترة")}};
+    for (const int width : {420, 1280}) {
+        SCOPED_TRACE(width);
+        Host host(true, width);
+        auto* row = new QHBoxLayout(&host.window);
+        row->addWidget(new QLabel(QStringLiteral("اختر التاريخ"), &host.window), 1);
+        auto* group = new ChipGroup(ChipGroup::Mode::single, &host.window);
+        group->setChips(modes);
+        row->addWidget(group);
+        host.window.show();
+        QApplication::processEvents();
+        QPushButton* single = group->chip(QStringLiteral("single"));
+        QPushButton* period = group->chip(QStringLiteral("period"));
+        EXPECT_EQ(single->y(), period->y());
+        EXPECT_FALSE(single->geometry().intersects(period->geometry()));
+        EXPECT_EQ(group->layout()->heightForWidth(group->width()), single->height());
+        if (width == 420)
+            shootWidget(&host.window, QStringLiteral("chip_modes_420"));
+
+        group->setFixedWidth(std::max(single->sizeHint().width(), period->sizeHint().width()) + 4);
+        QApplication::processEvents();
+        EXPECT_GT(period->y(), single->y()) << "too narrow for both: the second goes under";
     }
 }
 

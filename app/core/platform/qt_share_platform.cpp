@@ -2,6 +2,8 @@
 // copy button and an e-mail button (a mailto link with the subject and text).
 #include "core/platform/share_platform.h"
 
+#include "core/widgets/outside_press_dismissal.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -21,6 +23,8 @@ void QtSharePlatform::shareText(const QString& text, const std::optional<QString
     auto* dialog = new QDialog(QApplication::activeWindow());
     dialog->setObjectName(QStringLiteral("shareTextDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A press outside closes it, as its close button does.
+    dismissOnPressOutside(dialog);
     dialog->setWindowTitle(subject.value_or(QStringLiteral("مشاركة")));
     auto* layout = new QVBoxLayout(dialog);
     auto* box = new QPlainTextEdit(text, dialog);

@@ -48,6 +48,10 @@ QString rtlIsolated(const QString& text) {
     return kRli + text + kPdi;
 }
 
+QString ownDirectionIsolated(const QString& text) {
+    return firstStrongDirection(text) == Qt::RightToLeft ? rtlIsolated(text) : ltrIsolated(text);
+}
+
 QString isolatedLtrRuns(const QString& text) {
     QString out;
     out.reserve(text.size() + 8);

@@ -17,6 +17,10 @@ QString ltrIsolated(const QString& text);
 // Right to left, whatever the text around it (RLI ... PDI): an Arabic text
 // shown as written keeps its colon after the word in an English screen too.
 QString rtlIsolated(const QString& text);
+// Isolated in the direction of its own first letter, left to right when it
+// has none: a name stored in either script inside a sentence of the
+// interface's language ("Stock card: أرز 5 كيلو" keeps its colon and order).
+QString ownDirectionIsolated(const QString& text);
 // Each left-to-right stretch of a text kept as a user or the books wrote it
 // ("Reversal of JV-000006: شيك مرتجع"): the stretch runs from a Latin letter
 // or a digit (with a sign, bracket or dot just before it) to the last Latin

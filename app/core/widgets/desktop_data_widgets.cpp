@@ -218,6 +218,28 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
                           DesktopSurfaces::current().outline);
     }
 
+    // The width the cell's content takes whole: its text (and icon), its
+    // subtitle, its pill, and the buttons after it.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (_selectable && index.column() == 0)
+            return {kCheckColumnWidth, kRowHeight};
+        const AdaptiveCell cell = Model::cellOf(_table, index.row(), index.column() - _table.firstDataColumn());
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (cell.pill)
+            size.setWidth(pillSize({cell.text, cell.color}).width() + 16);
+        if (!cell.subtitle.isEmpty()) {
+            QFont small = option.font;
+            if (small.pixelSize() > 0)
+                small.setPixelSize(std::max(1, int(small.pixelSize() * 0.85)));
+            else
+                small.setPointSizeF(small.pointSizeF() * 0.85);
+            size.setWidth(std::max(size.width(), QFontMetrics(small).horizontalAdvance(cell.subtitle) + 16));
+        }
+        if (!cell.buttons.empty())
+            size.rwidth() += int(cell.buttons.size()) * (kCellButtonSize + 2) + 6;
+        return {size.width(), kRowHeight};
+    }
+
   private:
     // The text and under it the subtitle, small and muted, the pair centred in the row.
     void paintTwoLines(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
@@ -291,7 +313,9 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
     _view->setTextElideMode(Qt::ElideRight);
     _view->setFrameShape(QFrame::NoFrame);
     _view->setMouseTracking(true);
-    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The columns fill the width; only when their contents cannot all be
+    // shown whole side by side does the table scroll sideways.
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed row heights: the view never measures rows it does not show.
     _view->verticalHeader()->hide();
@@ -329,6 +353,17 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
         connect(_selectAll, &QCheckBox::clicked, this, [this] { toggleAll(); });
         connect(header, &QHeaderView::geometriesChanged, this, [this] { layoutColumns(); });
     }
+
+    // New rows may be wider than the ones measured: the columns are fitted
+    // again once the change has settled.
+    _refit.setSingleShot(true);
+    _refit.setInterval(0);
+    connect(&_refit, &QTimer::timeout, this, [this] { layoutColumns(); });
+    const auto refit = [this] { _refit.start(); };
+    connect(_model, &QAbstractItemModel::rowsInserted, this, refit);
+    connect(_model, &QAbstractItemModel::rowsRemoved, this, refit);
+    connect(_model, &QAbstractItemModel::modelReset, this, refit);
+    connect(_model, &QAbstractItemModel::layoutChanged, this, refit);
 
     _fadeTimer.setInterval(16);
     connect(&_fadeTimer, &QTimer::timeout, this, [this] { stepFades(); });
@@ -539,31 +574,81 @@ void DataTableView::selectionChanged() {
     _selectAll->setChecked(n > 0 && _selected.size() == n);
 }
 
+int DataTableView::neededWidth(int column) const {
+    // The heading, in the header's weight, and its padding.
+    QFont headerFont = _view->horizontalHeader()->font();
+    headerFont.setWeight(QFont::DemiBold);
+    int width = QFontMetrics(headerFont).horizontalAdvance(_labels.at(column)) + 16 + 2;
+    if (!_hasItems || !_view->isVisible())
+        return width;
+    // The rows on screen and a screenful after them: a long list is never read through.
+    const int rows = _model->rowCount();
+    const int first = std::max(0, _view->rowAt(0));
+    const int last = std::min(rows - 1, first + 2 * (_view->viewport()->height() / kRowHeight + 1));
+    QStyleOptionViewItem option;
+    option.initFrom(_view);
+    option.widget = _view;
+    option.font = _view->font();
+    option.decorationSize = QSize(18, 18);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = _model->index(row, firstDataColumn() + column);
+        width = std::max(width, _view->itemDelegate()->sizeHint(option, index).width() + 2);
+    }
+    return width;
+}
+
 void DataTableView::layoutColumns() {
     QHeaderView* header = _view->horizontalHeader();
     const int available = std::max(0, _view->viewport()->width() - (_selectable ? kCheckColumnWidth : 0));
     if (_selectable)
         header->resizeSection(0, kCheckColumnWidth);
-    int flexSum = 0;
-    int lastShown = -1;
+    std::vector<int> shown;
     for (size_t i = 0; i < _flex.size(); ++i) {
         // A reset shows every section again: the hidden ones are hidden anew.
         const bool hidden = _hiddenColumns.contains(int(i));
         _view->setColumnHidden(firstDataColumn() + int(i), hidden);
-        if (hidden)
-            continue;
-        flexSum += std::max(1, _flex[i]);
-        lastShown = int(i);
+        if (!hidden)
+            shown.push_back(int(i));
     }
-    // The last column takes what rounding leaves, so the columns fill the width exactly.
-    int rest = available;
-    for (size_t i = 0; i < _flex.size(); ++i) {
-        if (_hiddenColumns.contains(int(i)))
-            continue;
-        const int width = int(i) == lastShown ? rest : available * std::max(1, _flex[i]) / flexSum;
-        header->resizeSection(firstDataColumn() + int(i), width);
-        rest -= width;
+    // The columns share the width by their flex, but none is narrower than its
+    // heading and the widest of its cells on screen: a column whose share is
+    // too small keeps what it needs and the others share the rest.
+    std::vector<int> need(_flex.size(), 0);
+    for (const int i : shown)
+        need[size_t(i)] = neededWidth(i);
+    std::vector<int> width(_flex.size(), 0);
+    std::vector<int> open = shown;
+    int room = available;
+    for (bool settled = false; !settled && !open.empty();) {
+        settled = true;
+        int flexSum = 0;
+        for (const int i : open)
+            flexSum += std::max(1, _flex[size_t(i)]);
+        for (auto it = open.begin(); it != open.end();) {
+            if (need[size_t(*it)] > std::max(0, room) * std::max(1, _flex[size_t(*it)]) / flexSum) {
+                width[size_t(*it)] = need[size_t(*it)];
+                room -= need[size_t(*it)];
+                it = open.erase(it);
+                settled = false;
+                break; // the shares change: measured again against the smaller room
+            }
+            ++it;
+        }
     }
+    if (!open.empty()) {
+        int flexSum = 0;
+        for (const int i : open)
+            flexSum += std::max(1, _flex[size_t(i)]);
+        // The last open column takes what rounding leaves, so the columns fill the width exactly.
+        int rest = room;
+        for (size_t k = 0; k < open.size(); ++k) {
+            const int i = open[k];
+            width[size_t(i)] = k + 1 == open.size() ? rest : room * std::max(1, _flex[size_t(i)]) / flexSum;
+            rest -= width[size_t(i)];
+        }
+    }
+    for (const int i : shown)
+        header->resizeSection(firstDataColumn() + i, width[size_t(i)]);
     if (_selectAll) {
         const QSize box = _selectAll->sizeHint();
         const int x = header->sectionViewportPosition(0) + (kCheckColumnWidth - box.width()) / 2;
@@ -652,7 +737,7 @@ bool DataTableView::eventFilter(QObject* watched, QEvent* event) {
             setHoverRow(_view->rowAt(move->position().toPoint().y()));
         } else if (event->type() == QEvent::Leave) {
             setHoverRow(-1);
-        } else if (event->type() == QEvent::Resize) {
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
             layoutColumns();
         }
     }

@@ -142,6 +142,8 @@ class DataTableView : public QWidget {
     void toggleAll();
     void selectionChanged();
     void layoutColumns();
+    // The width column `column` needs to show its heading and its cells on screen whole.
+    int neededWidth(int column) const;
     void setHoverRow(int row);
     // The background a row goes to, and the one it shows now (mid-fade or there).
     QColor targetBackground(int row) const;
@@ -169,6 +171,7 @@ class DataTableView : public QWidget {
     };
     QHash<int, Fade> _fades; // by row
     QTimer _fadeTimer;
+    QTimer _refit;
     QTimer _clickTimer;
     int _pendingRow = -1;
     std::optional<QString> _pendingKey;

@@ -6,6 +6,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/widgets/desktop_widgets.h"
+#include "core/widgets/outside_press_dismissal.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -22,6 +23,8 @@ DesktopUsbScannerDialog::DesktopUsbScannerDialog(const QString& hint, const QStr
     setObjectName(QStringLiteral("usbScannerDialog"));
     setWindowTitle(title);
     setModal(true);
+    // A press outside cancels it, as Escape does.
+    dismissOnPressOutside(this);
     const QLocale locale;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);

@@ -4,6 +4,7 @@
 // each debt's rate with its totals, the printed statement read back from the
 // saved file (two Arabic-named contacts in two files), and one tab position
 // kept across the two layouts.
+#include "core/utils/bidi_text.h"
 #include "contacts_fixture.h"
 
 #include "presentation/screens/contacts/contact_detail_actions.h"
@@ -182,7 +183,7 @@ TEST_F(ContactDetailTest, TheStatementConvertsEachDebtAndPrintsToItsOwnFile) {
     EXPECT_EQ(tab->entries()[1].debit, 12000); // 20 USD at the debt's 600
     EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerDebit"))->text(), QStringLiteral("13000"));
     EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerCredit"))->text(), QStringLiteral("300"));
-    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerBalance"))->text(), QStringLiteral("12700"));
+    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerBalance"))->text(), ltrIsolated(QStringLiteral("12700")));
     EXPECT_EQ(text("netValue"), QStringLiteral("12,700.00 ج.س"));
 
     detail()->printStatement();

@@ -134,6 +134,12 @@ TEST(InvoicePdfMapping, FillsTheDocumentFromInvoiceAndCompany) {
     ASSERT_EQ(in.items.size(), 1u);
     EXPECT_EQ(in.items[0], (InvoiceItemData{QStringLiteral("tea"), 2, 50, 100}));
     EXPECT_EQ(in.notes, QStringLiteral("note"));
+    // A line sold by a sale unit prints the unit's name, never its code.
+    InvoiceLine byStrip = line;
+    byStrip.saleUnit = QStringLiteral("strip");
+    w.lines = {byStrip};
+    EXPECT_EQ(invoicePdfInput(w, company).items.at(0).unit, QStringLiteral("شريط"));
+    w.lines = {line};
 
     company.city = QStringLiteral("Khartoum");
     Contact amna;

@@ -2,6 +2,7 @@
 // the stock-out reason accept, a stock-in landing as item, movement and
 // journal entry, a refused withdrawal showing the service's reason, and two
 // presses of Confirm recording one movement.
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
 #include "presentation/widgets/inventory/stock_reason_pickers.h"
 #include "stock_test_support.h"
@@ -88,6 +89,28 @@ TEST_F(StockDialogTest, AnOverWithdrawalShowsTheServiceReasonAndKeepsWhatWasType
     EXPECT_EQ(fieldText(QStringLiteral("stockQuantityField")), QStringLiteral("9"));
     EXPECT_EQ(movements(tea), before);
     EXPECT_DOUBLE_EQ(inventory().getItem(tea.id)->quantity, 2.0);
+}
+
+// The quantity in stock is named by its unit's name, never the code stored
+// with the product ("40 piece" was shown).
+TEST_F(StockDialogTest, TheCurrentQuantityNamesItsUnit) {
+    const struct {
+        const char* unit;
+        const char16_t* shown;
+    } cases[] = {{"piece", u"حبة"}, {"box", u"علبة"}, {"carton", u"كرتون"}, {"kg", u"كيلو"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.unit);
+        const Product p = good(QStringLiteral("Rice ") + QString::fromLatin1(k.unit), 2.0, 40,
+                               NewProduct{.unit = QString::fromLatin1(k.unit)});
+        QPointer<StockMovementDialog> dialog = openDialog(p, QStringLiteral("in"));
+        ASSERT_TRUE(dialog);
+        auto* current = dialog->findChild<QLabel*>(QStringLiteral("stockDialogCurrent"));
+        ASSERT_TRUE(current);
+        EXPECT_EQ(current->text(), QStringLiteral(u"الكمية الحالية: ") + ltrIsolated(QStringLiteral("40")) + u' ' +
+                                       QString::fromUtf16(k.shown));
+        dialog->reject();
+        settle();
+    }
 }
 
 } // namespace stock_dialog_tests

@@ -3,7 +3,8 @@
 // the person made it (a hidden desktop page that keeps its minimum width
 // grows the window and pushes the shell into the tablet layout). The dialogs
 // and sheets the screens open from their main actions fit too, at a phone's
-// width and a desktop's, and no part of them is cut by the part holding it.
+// width and a desktop's, and no part of them is cut by the part holding it;
+// every table shows its headings and the cells on screen whole.
 #include "../accounts/books_screen_fixture.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/screens/reports/reports_screen.h"
@@ -12,11 +13,13 @@
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/inventory/stock_movement_dialog.h"
 #include "presentation/widgets/pos/shift_sheet.h"
+#include "providers/business_profile_provider.h"
 #include "repositories/inventory_repository.h"
 #include "repositories/product_repository.h"
 #include "repositories/stock_count_repository.h"
 #include "services/shift_service.h"
 #include "services/stock_service.h"
+#include "stocked_product.h"
 #include "walked_routes.h"
 #include "window_shots.h"
 
@@ -71,6 +74,23 @@ QStringList cutByTheirHolder(QWidget* root) {
     return out;
 }
 
+// The width the view's delegate asks for the widest cell of `column` among the rows on screen.
+int widestCellOnScreen(QTableView* view, int column) {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    const int first = std::max(0, view->rowAt(0));
+    int last = view->rowAt(view->viewport()->height() - 1);
+    if (last < 0)
+        last = view->model()->rowCount() - 1;
+    int widest = 0;
+    for (int row = first; row <= last; ++row)
+        widest = std::max(widest,
+                          view->itemDelegate()->sizeHint(option, view->model()->index(row, column)).width());
+    return widest;
+}
+
 class NarrowWindowTest : public BooksScreenFixture {
   protected:
     // A shop with something behind every main action: a chart with large
@@ -80,19 +100,9 @@ class NarrowWindowTest : public BooksScreenFixture {
         seedChart();
         post({{cash, 125624, 0, std::nullopt}, {capital, 0, 125624, std::nullopt}},
              QStringLiteral("Owner's capital"));
+        product = stockedProduct(books(), QStringLiteral(u"أرز بسمتي ممتاز 5 كيلو"));
         AllowDatabaseOnUiThread seeding;
         sellOnCredit(250);
-        ProductRepository& products = books().read(productRepositoryProvider);
-        InventoryRepository& inventory = books().read(inventoryRepositoryProvider);
-        NewProduct rice;
-        rice.name = QStringLiteral(u"أرز بسمتي ممتاز 5 كيلو");
-        rice.tenantId = QStringLiteral("t1");
-        rice.costPrice = 12.5;
-        rice.unitPrice = 25;
-        const Product created = products.createProduct(rice);
-        inventory.syncProductInventoryItem(created);
-        books().read(stockServiceProvider).recordOpeningStock(created, 40, 12.5);
-        product = *products.getProduct(created.id);
         StockCountRepository& counts = books().read(stockCountRepositoryProvider);
         count = counts.createCount({.tenantId = QStringLiteral("t1")}).id;
         const auto lines = counts.getCountWithLines(count);
@@ -297,9 +307,13 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
              settle();
          },
          QStringLiteral("reportDateSheet"),
-         // Without the calendar the sheet keeps its width.
+         // Without the calendar the sheet keeps its width; its two modes share a row.
          [&](QWidget* sheet, int width, const std::string& at) {
              EXPECT_EQ(sheet->width(), std::min(width, BottomSheet::kMaxWidth)) << at;
+             auto* single = sheet->findChild<QPushButton*>(QStringLiteral("chip_single"));
+             auto* period = sheet->findChild<QPushButton*>(QStringLiteral("chip_period"));
+             ASSERT_TRUE(single && period) << at;
+             EXPECT_EQ(single->y(), period->y()) << at;
          }},
         {"trial_balance", QStringLiteral("/reports"), [](QWidget*) {}, QString(),
          // The two totals, bold and six figures long, stand apart.
@@ -408,6 +422,81 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
                 else
                     shootWindowWith(window.get(), shown, QStringLiteral("fit_") + where);
                 closeWindows();
+            }
+        }
+    }
+}
+
+// Every table a screen shows, at a phone's width and at a desktop's with the
+// side menu, in both languages: each shown column is as wide as its heading
+// and the widest of its cells on screen, and a table whose columns then pass
+// its width scrolls sideways to them. A pharmacy, so that the products table
+// has its expiry, batch and dosage columns.
+TEST_F(NarrowWindowTest, EveryTableShowsItsHeadingsAndCellsWhole) {
+    setState(books(), businessTypeProvider, BusinessType::pharmacy);
+    seed();
+    {
+        AllowDatabaseOnUiThread seeding;
+        NewProduct syrup;
+        syrup.name = QStringLiteral("Paracetamol syrup 120 ml");
+        syrup.nameAr = QStringLiteral(u"شراب باراسيتامول 120 مل");
+        syrup.code = QStringLiteral("PH-000123");
+        syrup.tenantId = QStringLiteral("t1");
+        syrup.costPrice = 1250;
+        syrup.unitPrice = 18750.5;
+        syrup.batchNumber = QStringLiteral("B2026-117");
+        syrup.expiryDate = QDateTime(QDate(2027, 11, 30), QTime(0, 0));
+        syrup.shelfLocation = QStringLiteral("A-12");
+        books().read(productRepositoryProvider).createProduct(syrup);
+    }
+    const QStringList routes = {QStringLiteral("/products"), QStringLiteral("/invoices"),
+                                QStringLiteral("/invoices/new"), QStringLiteral("/accounts/") + cash,
+                                QStringLiteral("/contacts/") + customer};
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        for (const int width : {420, 1280}) {
+            window.reset();
+            settle();
+            open(locale);
+            ASSERT_TRUE(waitForView(GuardView::routed));
+            resizeTo(width);
+            for (const QString& route : routes) {
+                go(route);
+                QTest::qWait(120);
+                settle();
+                int tables = 0;
+                for (QTableView* view : window->findChildren<QTableView*>()) {
+                    if (!view->isVisibleTo(window.get()) || view->model()->rowCount() == 0)
+                        continue;
+                    ++tables;
+                    const std::string at = route.toStdString() + " " + std::to_string(width) + " " +
+                                           locale.name().toStdString() + " " + view->objectName().toStdString();
+                    QHeaderView* header = view->horizontalHeader();
+                    QFont heading = header->font();
+                    heading.setWeight(QFont::DemiBold);
+                    int total = 0;
+                    for (int c = 0; c < header->count(); ++c) {
+                        if (header->isSectionHidden(c))
+                            continue;
+                        const int size = header->sectionSize(c);
+                        total += size;
+                        const QString label = view->model()->headerData(c, Qt::Horizontal).toString();
+                        EXPECT_GE(size, QFontMetrics(heading).horizontalAdvance(label) + 16)
+                            << at << ": heading \"" << label.toStdString() << "\" cut";
+                        EXPECT_GE(size, widestCellOnScreen(view, c))
+                            << at << ": a cell of \"" << label.toStdString() << "\" cut";
+                    }
+                    // A desktop window with its side menu open shows every column without scrolling.
+                    if (width >= 1280)
+                        EXPECT_LE(total, view->viewport()->width()) << at << ": scrolls sideways on a desktop";
+                    if (total > view->viewport()->width())
+                        EXPECT_NE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff)
+                            << at << ": columns past the width with no way to them";
+                }
+                // On a phone only the account statement stays a table; the others are lists of cards.
+                if (width > 420 || route.startsWith(QStringLiteral("/accounts/")))
+                    EXPECT_GT(tables, 0) << route.toStdString() << " " << width << ": no table shown";
+                shoot(QStringLiteral("columns_") + QString(route).replace(u'/', u'_') + u'_' +
+                      QString::number(width) + u'_' + locale.name());
             }
         }
     }

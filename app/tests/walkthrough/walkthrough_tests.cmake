@@ -1,6 +1,7 @@
 # Checks that came out of using the whole application as a shop owner would.
 set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/narrow_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/press_outside_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens_fit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dashboard_status_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theme_follow_test.cpp

@@ -6,6 +6,7 @@
 
 #include "core/platform/date_picker.h"
 #include "core/utils/friendly_error.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "database/app_database.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
@@ -67,6 +68,8 @@ AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, 
     setObjectName(QStringLiteral("addRateDialog"));
     setWindowTitle(lookedUp(context.locale, QStringLiteral(u"تسجيل سعر صرف")));
     setModal(true);
+    // A press outside closes it, never while the rate is saved.
+    dismissOnPressOutside(this, [this] { return _saving; });
     setMinimumWidth(420);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);

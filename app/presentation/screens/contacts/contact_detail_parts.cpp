@@ -284,7 +284,7 @@ void ContactStatementTab::refresh() {
         {looked(QStringLiteral("دائن")), [amount](const ContactStatementEntry& e) { return amount(e.credit, contact_colors::red()); }, 2},
         {looked(QStringLiteral("الرصيد")),
          [end](const ContactStatementEntry& e) {
-             return AdaptiveCell{.text = formatDisplayNumber(e.runningBalance),
+             return AdaptiveCell{.text = ltrIsolated(formatDisplayNumber(e.runningBalance)),
                                  .color = signColor(e.runningBalance),
                                  .alignment = end,
                                  .bold = true};
@@ -316,7 +316,7 @@ void ContactStatementTab::refresh() {
                        (footer->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     cell(formatDisplayNumber(debit), contact_colors::green(), 2, QStringLiteral("footerDebit"));
     cell(formatDisplayNumber(credit), contact_colors::red(), 2, QStringLiteral("footerCredit"));
-    cell(formatDisplayNumber(last), signColor(last), 2, QStringLiteral("footerBalance"));
+    cell(ltrIsolated(formatDisplayNumber(last)), signColor(last), 2, QStringLiteral("footerBalance"));
     col->addWidget(footer);
     _states->addWidget(_tablePage);
     _states->setCurrentWidget(_tablePage);

@@ -20,6 +20,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace tamvoria {
 
 using invoice_form::formText;
@@ -336,15 +340,41 @@ bool InvoiceLinesCard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InvoiceLinesCard::fitColumns() {
-    // The description takes what the fixed columns leave, never under its 200.
-    int fixed = 0;
-    for (int i = 0; i < int(std::size(kColumns)); ++i)
-        if (i != InvoiceLinesModel::descriptionColumn)
-            fixed += _table->horizontalHeader()->sectionSize(i);
-    const int room = _table->viewport()->width() - fixed;
-    _table->horizontalHeader()->resizeSection(
-        InvoiceLinesModel::descriptionColumn,
-        std::max(kColumns[InvoiceLinesModel::descriptionColumn].width, room));
+    // Each column at its own width (never under its heading); the description
+    // takes what they leave. When they do not all fit (a desktop window with
+    // the side menu open), the figure columns give up their spare width, down
+    // to a floor each, then the description, the item and the unit, before
+    // the table scrolls sideways.
+    QHeaderView* header = _table->horizontalHeader();
+    const int count = int(std::size(kColumns));
+    std::vector<int> width(std::size(kColumns)), heading(std::size(kColumns));
+    int total = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString head = _table->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        heading[size_t(i)] = header->fontMetrics().horizontalAdvance(head) + 20;
+        width[size_t(i)] = std::max(kColumns[i].width, heading[size_t(i)]);
+        total += width[size_t(i)];
+    }
+    const int room = _table->viewport()->width();
+    if (total <= room) {
+        width[InvoiceLinesModel::descriptionColumn] += room - total;
+    } else {
+        int over = total - room;
+        for (const auto& [column, least] : {std::pair{InvoiceLinesModel::totalColumn, 90},
+                                            std::pair{InvoiceLinesModel::unitPriceColumn, 84},
+                                            std::pair{InvoiceLinesModel::quantityColumn, 64},
+                                            std::pair{InvoiceLinesModel::taxColumn, 56},
+                                            std::pair{InvoiceLinesModel::descriptionColumn, 110},
+                                            std::pair{InvoiceLinesModel::productColumn, 140},
+                                            std::pair{InvoiceLinesModel::unitColumn, 90}}) {
+            const int narrowest = std::max(least, heading[size_t(column)]);
+            const int give = std::clamp(width[size_t(column)] - narrowest, 0, over);
+            width[size_t(column)] -= give;
+            over -= give;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        header->resizeSection(i, width[size_t(i)]);
 }
 
 void InvoiceLinesCard::fitHeight() {

@@ -1,6 +1,7 @@
 // The invoice screens' shared rules.
 #include "presentation/screens/invoices/invoice_list_rules.h"
 
+#include "core/business/unit_codes.h"
 #include "core/localization/app_text.h"
 #include "repositories/invoice_list_page.h"
 #include "tables/invoice_rules.h"
@@ -122,7 +123,8 @@ InvoicePdfInput invoicePdfInput(const InvoiceWithLines& w, const std::optional<T
     in.customerName = w.contact ? w.contact->name : QStringLiteral("عميل");
     in.customerPhone = w.contact ? w.contact->phone : std::nullopt;
     in.isPaid = i.status == u"paid";
-    in.items = invoiceItemsFromLines(w.lines);
+    // The document is Arabic: a sale unit is named, never left as its code.
+    in.items = invoiceItemsFromLines(w.lines, unitLabelAr);
     const PrintedTotals printed = printedTotals(in.items, i.taxAmount, i.totalAmount);
     in.subtotal = printed.subtotal;
     in.discount = printed.discount;

@@ -3,6 +3,7 @@
 #include "presentation/screens/pos_screen.h"
 
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 #include "main/error_hooks.h"
 #include "presentation/screens/pos/cart_panel.h"
@@ -293,7 +294,7 @@ void PosScreen::addToCart(const std::shared_ptr<const Product>& given, double un
     if (!pos::stockAllows(*product, in.baseQuantity, pos::addStep(*product, unitName, unitFactor))) {
         dialogs().notice(AppText::of(_context.locale, QStringLiteral("لا يمكن إضافة ")) + name +
                              AppText::of(_context.locale, QStringLiteral(". الكمية المتاحة ")) +
-                             formatDisplayNumber(product->stockQuantity, 4) +
+                             ltrIsolated(formatDisplayNumber(product->stockQuantity, 4)) +
                              AppText::of(_context.locale, QStringLiteral(" فقط")),
                          true, 3000);
         return;

@@ -395,7 +395,7 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const
             secondColor = kOutOfStock;
             secondBold = true;
         } else {
-            second = looked(_look.locale, "متبقي") + u' ' + formatDisplayNumber(stock.remaining, 4);
+            second = looked(_look.locale, "متبقي") + u' ' + ltrIsolated(formatDisplayNumber(stock.remaining, 4));
             if (stock.lowStock) {
                 second += QStringLiteral(" — ") + looked(_look.locale, "قارب النفاد");
                 secondColor = kLowStock;

@@ -3,6 +3,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "presentation/screens/products/product_units_state.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/import/import_progress_dialog.h"
@@ -85,6 +86,8 @@ ProductBulkEntryDialog::ProductBulkEntryDialog(Setup setup, QWidget* parent)
     setObjectName(QStringLiteral("productBulkEntryDialog"));
     setWindowTitle(tr(QStringLiteral("إدخال عدة أصناف يدوياً")));
     setModal(true);
+    // A press outside closes it, never while the rows are created.
+    dismissOnPressOutside(this, [this] { return _busy; });
     const Columns c = columnsFor(_setup.quantityColumn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);

@@ -45,8 +45,10 @@ const QColor kOrange(0xFB, 0x8C, 0x00);
 const QColor kTeal(0x00, 0x89, 0x7B);
 const QColor kGrey(0x9E, 0x9E, 0x9E);
 
+// A stored text as a cell shows it: its codes and figures in their own order
+// inside Arabic ("B2026-117" never "117-B2026"), a dash when empty.
 QString orDash(const std::optional<QString>& text) {
-    return text && !text->isEmpty() ? *text : QStringLiteral("-");
+    return text && !text->isEmpty() ? isolatedLtrRuns(*text) : QStringLiteral("-");
 }
 
 // A figure of the strip: icon, label and the value in bold, tinted in its colour.
@@ -327,7 +329,7 @@ void ProductsScreen::buildTable() {
         add(tr(QStringLiteral("الصلاحية")), [&clock](const Product& p) {
             if (!p.expiryDate)
                 return AdaptiveCell{.text = QStringLiteral("-")};
-            return AdaptiveCell{.text = p.expiryDate->toString(QStringLiteral("yyyy-MM-dd")),
+            return AdaptiveCell{.text = ltrIsolated(p.expiryDate->toString(QStringLiteral("yyyy-MM-dd"))),
                                 .color = expiryToneColor(expiryToneOf(*p.expiryDate, clock.now())),
                                 .bold = true};
         });

@@ -12,13 +12,17 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamvoria {
@@ -222,6 +226,83 @@ QWidget* accentSwatches(SettingsScreen& screen, QWidget* parent) {
     return row;
 }
 
+namespace settings_appearance_detail {
+
+// Where the slider draws the tick of `value`, across the slider.
+int tickX(const QSlider* slider, int value) {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = value;
+    option.sliderValue = value;
+    option.tickPosition = slider->tickPosition();
+    option.tickInterval = slider->tickInterval();
+    option.upsideDown = slider->invertedAppearance() != (option.direction == Qt::RightToLeft);
+    option.direction = Qt::LeftToRight; // as the slider draws itself: upside down stands for right to left
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    // The handle stands centred on the tick of its value.
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+        .center()
+        .x();
+}
+
+// The words under the slider: the smallest and the largest at its two ends,
+// the default centred under the default's tick (a third of the way along).
+class ScaleWords final : public QWidget {
+  public:
+    ScaleWords(QSlider* slider, std::vector<QLabel*> words, QWidget* parent)
+        : QWidget(parent), _slider(slider), _words(std::move(words)) {
+        setObjectName(QStringLiteral("textScaleWords"));
+        for (QLabel* word : _words)
+            word->setParent(this);
+        slider->installEventFilter(this);
+    }
+    QSize sizeHint() const override {
+        int width = 0, height = 0;
+        for (QLabel* word : _words) {
+            width += word->sizeHint().width() + 8;
+            height = std::max(height, word->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _slider && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            place();
+        return QWidget::eventFilter(watched, event);
+    }
+
+  private:
+    void place() {
+        const int left = _slider->mapTo(parentWidget(), QPoint()).x() - x();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QSize small = _words[0]->sizeHint(), middle = _words[1]->sizeHint(), large = _words[2]->sizeHint();
+        const int start = rtl ? left + _slider->width() - small.width() : left;
+        const int end = rtl ? left : left + _slider->width() - large.width();
+        const int centre = left + tickX(_slider, positionOf(1.0));
+        _words[0]->setGeometry(std::clamp(start, 0, std::max(0, width() - small.width())), 0, small.width(),
+                               height());
+        _words[2]->setGeometry(std::clamp(end, 0, std::max(0, width() - large.width())), 0, large.width(),
+                               height());
+        _words[1]->setGeometry(std::clamp(centre - middle.width() / 2, 0, std::max(0, width() - middle.width())),
+                               0, middle.width(), height());
+    }
+
+    QSlider* _slider;
+    std::vector<QLabel*> _words;
+};
+
+} // namespace settings_appearance_detail
+
 QWidget* textScaleSlider(SettingsScreen& screen, QWidget* parent) {
     using namespace settings_appearance_detail;
     auto* box = new QWidget(parent);
@@ -243,17 +324,15 @@ QWidget* textScaleSlider(SettingsScreen& screen, QWidget* parent) {
     value->setWordWrap(false);
     row->addWidget(value);
     column->addLayout(row);
-    auto* words = new QHBoxLayout();
-    const auto word = [&](const QString& ar, const QString& en, Qt::Alignment align) {
-        QLabel* l = styledLabel(screen.localised(ar, en), TextStyle::bodySmall, box,
-                                mutedTextColor(box));
-        l->setAlignment(align | Qt::AlignVCenter);
-        words->addWidget(l, 1);
+    const auto word = [&](const QString& ar, const QString& en, const char* name) {
+        return styledLabel(screen.localised(ar, en), TextStyle::bodySmall, box, mutedTextColor(box),
+                           QString::fromLatin1(name));
     };
-    word(QStringLiteral("صغير"), QStringLiteral("Small"), Qt::AlignLeading);
-    word(QStringLiteral("افتراضي"), QStringLiteral("Default"), Qt::AlignHCenter);
-    word(QStringLiteral("كبير"), QStringLiteral("Large"), Qt::AlignTrailing);
-    column->addLayout(words);
+    column->addWidget(new ScaleWords(slider,
+                                     {word(QStringLiteral("صغير"), QStringLiteral("Small"), "textScaleSmall"),
+                                      word(QStringLiteral("افتراضي"), QStringLiteral("Default"), "textScaleDefault"),
+                                      word(QStringLiteral("كبير"), QStringLiteral("Large"), "textScaleLarge")},
+                                     box));
 
     ProviderContainer* c = &screen.container();
     QObject::connect(slider, &QSlider::valueChanged, slider, [c, slider](int position) {

@@ -2,6 +2,7 @@
 // additional-information tab beside the stock card tab, and the status bar.
 #include "core/localization/app_text.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/bidi_text.h"
 #include "core/widgets/desktop_widgets.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/stock/product_detail_parts.h"
@@ -292,7 +293,7 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
         const bool low = detailStockIsLow(p);
         layout->addWidget(sectionTitle(tr(QStringLiteral("المخزون")), panel));
         layout->addWidget(figureBox(tr(QStringLiteral("الكمية المتاحة")),
-                                    formatDisplayNumber(p.stockQuantity, 4), low ? kOrange : kBlue,
+                                    ltrIsolated(formatDisplayNumber(p.stockQuantity, 4)), low ? kOrange : kBlue,
                                     QStringLiteral("panelQuantity"), TextStyle::headlineSmall, panel));
         if (low)
             layout->addWidget(styledLabel(tr(QStringLiteral("المخزون منخفض!")), TextStyle::bodyMedium, panel,

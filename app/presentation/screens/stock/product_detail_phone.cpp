@@ -153,7 +153,7 @@ void ProductDetailScreen::fillPhone(const Product& p) {
                                       QStringLiteral("phoneQuantity"), InfoValueStyle{tone, true}));
         if (p.reorderLevel)
             rows->addWidget(detailInfoRow(AppIcon::warningAmber, tr(QStringLiteral("حد إعادة الطلب")),
-                                          formatDisplayNumber(*p.reorderLevel, 4) + u' ' + p.unit,
+                                          ltrIsolated(formatDisplayNumber(*p.reorderLevel, 4)) + u' ' + unitLabel(p.unit),
                                           QStringLiteral("phoneReorder")));
         if (presentText(p.shelfLocation))
             rows->addWidget(detailInfoRow(AppIcon::place, tr(QStringLiteral("موقع الصنف (الرف)")),

@@ -13,6 +13,7 @@
 #include "presentation/screens/stock/warehouse_screens.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
 #include "providers/providers.h"
 #include "repositories/inventory_repository.h"
@@ -41,8 +42,10 @@ enum PageIndex { loadingIndex, errorIndex, missingIndex, contentIndex };
 // One card an item: its whole quantity in a circle, name, code, price and unit.
 class WarehouseItemDelegate final : public QStyledItemDelegate {
   public:
-    WarehouseItemDelegate(FollowedList<WarehouseItemRow>* items, const QLocale& locale, QObject* parent)
-        : QStyledItemDelegate(parent), _items(items), _codeLabel(AppText::of(locale, QStringLiteral("رمز: "))) {}
+    WarehouseItemDelegate(FollowedList<WarehouseItemRow>* items, const QLocale& locale, BusinessProfile profile,
+                          QObject* parent)
+        : QStyledItemDelegate(parent), _items(items), _locale(locale), _profile(std::move(profile)),
+          _codeLabel(AppText::of(locale, QStringLiteral("رمز: "))) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {0, 68}; // as wide as the list
@@ -78,7 +81,8 @@ class WarehouseItemDelegate final : public QStyledItemDelegate {
         QFont small = AppFonts::font(TextStyle::bodySmall);
         painter->setFont(small);
         painter->setPen(s.muted);
-        painter->drawText(price.adjusted(0, price.height() / 2, 0, 0), trail, item.unit);
+        painter->drawText(price.adjusted(0, price.height() / 2, 0, 0), trail,
+                          AppText::of(_locale, _profile.unitLabel(item.unit)));
         const int start = rtl ? circle.left() - 12 : circle.right() + 12;
         const int end = rtl ? price.right() + 12 : price.left() - 12;
         const QRect text = rtl ? QRect(end, card.top() + 8, start - end, card.height() - 16)
@@ -98,6 +102,8 @@ class WarehouseItemDelegate final : public QStyledItemDelegate {
 
   private:
     FollowedList<WarehouseItemRow>* _items;
+    QLocale _locale;
+    BusinessProfile _profile;
     QString _codeLabel;
 };
 
@@ -184,7 +190,8 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     auto* listPages = new QStackedWidget(content);
     _list = paintedCardList(QStringLiteral("warehouseItemsList"), _items->model());
     _list->setUniformItemSizes(true);
-    _list->setItemDelegate(new WarehouseItemDelegate(_items, _context.locale, _list));
+    _list->setItemDelegate(new WarehouseItemDelegate(
+        _items, _context.locale, _context.container.read(businessProfileProvider), _list));
     _noItems = styledLabel((AppText::of(_context.locale, QStringLiteral("لا توجد أصناف في هذا المستودع"))), TextStyle::bodyMedium, nullptr,
                            mutedTextColor(this), QStringLiteral("warehouseNoItems"));
     _noItems->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -6,6 +6,7 @@
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "database/app_database.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
@@ -64,6 +65,8 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent)
         isEnglishLocale(QLocale()) ? QStringLiteral("Expense") : QStringLiteral(u"مصروف");
     setWindowTitle(title);
     setModal(true);
+    // A press outside closes it, never while the expense is saved.
+    dismissOnPressOutside(this, [this] { return _saving; });
     setFixedWidth(460);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tamvoria {
 
 ChipFlowLayout::ChipFlowLayout(QWidget* parent, int spacing, int rowSpacing)
@@ -37,6 +39,18 @@ QSize ChipFlowLayout::minimumSize() const {
     for (QLayoutItem* item : _items)
         size = size.expandedTo(item->minimumSize());
     return size;
+}
+
+QSize ChipFlowLayout::sizeHint() const {
+    QSize size(0, 0);
+    for (QLayoutItem* item : _items) {
+        if (item->isEmpty())
+            continue;
+        const QSize hint = item->sizeHint();
+        size.rwidth() += (size.width() > 0 ? _gap : 0) + hint.width();
+        size.setHeight(std::max(size.height(), hint.height()));
+    }
+    return size.expandedTo(minimumSize());
 }
 
 void ChipFlowLayout::setGeometry(const QRect& rect) {

@@ -23,7 +23,9 @@ class ChipFlowLayout final : public QLayout {
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override;
-    QSize sizeHint() const override { return minimumSize(); }
+    // Every chip in one row: a holder with the room shows them side by side,
+    // one with less gives the widest chip at least and they wrap.
+    QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
 
   private:

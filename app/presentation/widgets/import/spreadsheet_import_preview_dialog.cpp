@@ -4,6 +4,7 @@
 
 #include "core/utils/bidi_text.h"
 #include "core/localization/app_text.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/import/chip_flow_layout.h"
 
 #include <QFontMetrics>
@@ -113,6 +114,8 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
     setObjectName(QStringLiteral("spreadsheetImportPreviewDialog"));
     setWindowTitle(say(target.titleAr));
     setModal(true);
+    // A press outside answers no, as Escape does.
+    dismissOnPressOutside(this);
     setFixedWidth(kWidth);
 
     auto* outer = new QVBoxLayout(this);

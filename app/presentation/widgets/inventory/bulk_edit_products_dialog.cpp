@@ -4,6 +4,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
@@ -57,6 +58,8 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
     using namespace bulk_edit_detail;
     setObjectName(QStringLiteral("bulkEditProductsDialog"));
     setModal(true);
+    // A press outside closes it, as Cancel does, never while the change is written.
+    dismissOnPressOutside(this, [this] { return _busy; });
     const QString title = tr(QStringLiteral("تعديل جماعي")) + QStringLiteral(" (") +
                           QString::number(_products.size()) + u' ' + tr(QStringLiteral("صنف")) + u')';
     setWindowTitle(title);

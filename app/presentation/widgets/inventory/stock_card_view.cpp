@@ -7,6 +7,7 @@
 #include "core/services/excel_service.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/rounding.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -473,7 +474,7 @@ StockCardScreen::StockCardScreen(ProviderContainer& container, const QLocale& lo
     connect(back, &QToolButton::clicked, this, &StockCardScreen::backRequested);
     row->addWidget(back);
     QLabel* title = styledLabel(AppText::of(locale, QStringLiteral("كرت الصنف")) + QStringLiteral(": ") +
-                                    productDisplayName(product),
+                                    ownDirectionIsolated(productDisplayName(product)),
                                 TextStyle::titleLarge, bar, QColor(), QStringLiteral("stockCardTitle"));
     row->addWidget(title, 1);
     layout->addWidget(bar);

@@ -5,6 +5,7 @@
 #include "core/models/role_permissions.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "database/database_errors.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
@@ -12,6 +13,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/inventory/stock_reason_pickers.h"
 #include "presentation/widgets/snack_bar.h"
+#include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
 #include "providers/providers.h"
 #include "services/stock_service.h"
@@ -59,6 +61,8 @@ StockMovementDialog::StockMovementDialog(ProviderContainer& container, const QLo
     using namespace stock_dialog_detail;
     setObjectName(QStringLiteral("stockMovementDialog"));
     setModal(true);
+    // A press outside closes it, never while the movement is written.
+    dismissOnPressOutside(this, [this] { return _recording; });
     // The dialog's own texts are the same in both languages.
     const QString title = isIncoming() ? AppText::of(_locale, QStringLiteral("إضافة مخزون")) : AppText::of(_locale, QStringLiteral("سحب مخزون"));
     setWindowTitle(title);
@@ -84,7 +88,8 @@ StockMovementDialog::StockMovementDialog(ProviderContainer& container, const QLo
     name->setFont(bold);
     layout->addWidget(name);
     layout->addWidget(styledLabel(AppText::of(_locale, QStringLiteral("الكمية الحالية: ")) +
-                                      ltrIsolated(formatDisplayNumber(_product.stockQuantity, 4)) + u' ' + _product.unit,
+                                      ltrIsolated(formatDisplayNumber(_product.stockQuantity, 4)) + u' ' +
+                                      AppText::of(_locale, _container.read(businessProfileProvider).unitLabel(_product.unit)),
                                   TextStyle::bodyMedium, content, mutedTextColor(this),
                                   QStringLiteral("stockDialogCurrent")));
     _quantity = new FormField(AppText::of(_locale, QStringLiteral("الكمية")), QStringLiteral("stockQuantityField"), content);

@@ -10,6 +10,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
+#include "core/widgets/outside_press_dismissal.h"
 #include "database/app_database.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
@@ -180,6 +181,8 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
       _navigation(std::move(navigation)), _runner(std::move(runner)) {
     setObjectName(QStringLiteral("globalSearchDialog"));
     setModal(true);
+    // A press outside closes it, as Escape does.
+    dismissOnPressOutside(this);
     if (!_runner) {
         auto db = holdValue(container, databaseProvider);
         _runner = newestSearchRunner(db, [db = db.get()](const QString& tenantId, const QString& query,
