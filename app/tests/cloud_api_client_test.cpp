@@ -142,6 +142,24 @@ TEST_F(CloudApiClientTest, PushSyncSendsItsPartsInOrderWithTheRightTimeOut) {
     EXPECT_EQ(await(hurried.pushSync(summary, {.backupData = backup})), (Json{{"snapshot_saved", true}}));
 }
 
+// A backup larger than what the connection takes at once goes out in many
+// writes: every byte arrives, in order, inside its part.
+TEST_F(CloudApiClientTest, ALargeBackupArrivesWhole) {
+    QByteArray backup(5 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < backup.size(); ++i)
+        backup[i] = char((i * 7919) >> 8);
+    CloudApiClient patient(apiSettings(5s, 20s));
+    patient.setToken(server.accountToken);
+    await(patient.pushSync(std::nullopt, {.backupData = backup, .checksum = QStringLiteral("ef56")}));
+    const auto pushes = server.requestsTo("POST", QStringLiteral("/sync/push"));
+    ASSERT_EQ(pushes.size(), 1u);
+    const RecordedPart* file = pushes[0].part(QStringLiteral("backup_file"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->body.size(), backup.size());
+    EXPECT_TRUE(file->body == backup);
+    EXPECT_EQ(pushes[0].header("content-length"), QByteArray::number(pushes[0].body.size()));
+}
+
 TEST_F(CloudApiClientTest, NoAnswerGivesStatusZeroWithTheFixedTexts) {
     const QString unreachable = QStringLiteral("تعذر الاتصال بالسيرفر. تحقق من الإنترنت.");
 
