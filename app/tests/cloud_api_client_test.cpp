@@ -1,9 +1,14 @@
 // Tests of the cloud client against the local peer: what goes on the wire
 // (paths, headers, multipart parts in order), which answers count as success,
-// the message of every refusal, and the two texts of a request that never got
-// an answer (time-out, no connection).
+// the message of every refusal, the two texts of a request that never got
+// an answer (time-out, no connection), and which TLS peers are trusted.
 #include "cloud_test_support.h"
 #include "core/utils/friendly_error.h"
+
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
 
 namespace tamvoria::test {
 namespace {
@@ -137,6 +142,24 @@ TEST_F(CloudApiClientTest, PushSyncSendsItsPartsInOrderWithTheRightTimeOut) {
     EXPECT_EQ(await(hurried.pushSync(summary, {.backupData = backup})), (Json{{"snapshot_saved", true}}));
 }
 
+// A backup larger than what the connection takes at once goes out in many
+// writes: every byte arrives, in order, inside its part.
+TEST_F(CloudApiClientTest, ALargeBackupArrivesWhole) {
+    QByteArray backup(5 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < backup.size(); ++i)
+        backup[i] = char((i * 7919) >> 8);
+    CloudApiClient patient(apiSettings(5s, 20s));
+    patient.setToken(server.accountToken);
+    await(patient.pushSync(std::nullopt, {.backupData = backup, .checksum = QStringLiteral("ef56")}));
+    const auto pushes = server.requestsTo("POST", QStringLiteral("/sync/push"));
+    ASSERT_EQ(pushes.size(), 1u);
+    const RecordedPart* file = pushes[0].part(QStringLiteral("backup_file"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->body.size(), backup.size());
+    EXPECT_TRUE(file->body == backup);
+    EXPECT_EQ(pushes[0].header("content-length"), QByteArray::number(pushes[0].body.size()));
+}
+
 TEST_F(CloudApiClientTest, NoAnswerGivesStatusZeroWithTheFixedTexts) {
     const QString unreachable = QStringLiteral("تعذر الاتصال بالسيرفر. تحقق من الإنترنت.");
 
@@ -197,6 +220,104 @@ TEST_F(CloudApiClientTest, ViewerOperationsReadTheirFields) {
     const auto refused = awaitError<CloudApiException>(client.getViewerLatest());
     EXPECT_EQ(refused.status(), 401);
     EXPECT_EQ(refused.message(), QStringLiteral("Invalid or expired token"));
+}
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(QUORVANE_TEST_FIXTURES "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// A peer on 127.0.0.1 that speaks TLS with the test certificate (for the name
+// "localhost" only) and answers every request with a key.
+class TlsPeer : public QTcpServer {
+  public:
+    TlsPeer()
+        : _certificate(fixture("tls_localhost.crt")), _key(fixture("tls_localhost.key"), QSsl::Rsa) {
+        listen(QHostAddress::LocalHost, 0);
+    }
+    const QSslCertificate& certificate() const { return _certificate; }
+    QString baseUrl(const QString& host) const {
+        return QStringLiteral("https://%1:%2/api/v1").arg(host).arg(serverPort());
+    }
+    int answered = 0;
+
+  protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(_certificate);
+        socket->setPrivateKey(_key);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, request] {
+            *request += socket->readAll();
+            if (!request->contains("\r\n\r\n"))
+                return;
+            ++answered;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 13\r\n"
+                          "Connection: close\r\n\r\n{\"key\":\"tls\"}");
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+
+  private:
+    QSslCertificate _certificate;
+    QSslKey _key;
+};
+
+// The peer's certificate trusted as if the system trusted it, for one scope.
+class TrustedCertificate {
+  public:
+    explicit TrustedCertificate(const QSslCertificate& certificate) {
+        QSslConfiguration trusting = _saved;
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedCertificate() { QSslConfiguration::setDefaultConfiguration(_saved); }
+
+  private:
+    QSslConfiguration _saved = QSslConfiguration::defaultConfiguration();
+};
+
+TEST(CloudApiClientTlsTest, OnlyATrustedCertificateForTheHostsNameIsTalkedTo) {
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS back end";
+    ScopedHome home;
+    TlsPeer peer;
+    ASSERT_TRUE(peer.isListening());
+    ASSERT_FALSE(peer.certificate().isNull());
+    struct Case {
+        const char* what;
+        bool trusted;
+        QString host;
+        bool answered;
+    };
+    const std::vector<Case> cases = {
+        {"a certificate nobody trusts", false, QStringLiteral("localhost"), false},
+        {"a trusted certificate for the name asked for", true, QStringLiteral("localhost"), true},
+        {"a trusted certificate for another name", true, QStringLiteral("127.0.0.1"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<TrustedCertificate> trust;
+        if (c.trusted)
+            trust.emplace(peer.certificate());
+        CloudApiClient client(CloudApiSettings{.baseUrl = peer.baseUrl(c.host),
+                                               .requestTimeout = 10s,
+                                               .transferTimeout = 10s});
+        const int before = peer.answered;
+        if (c.answered) {
+            EXPECT_EQ(await(client.getBackupKey()), QStringLiteral("tls"));
+        } else {
+            const auto refused = awaitError<CloudApiException>(client.getBackupKey());
+            EXPECT_EQ(refused.status(), 0);
+            EXPECT_EQ(refused.message(), CloudApiException::unreachableMessage());
+            EXPECT_EQ(refused.kind(), NetworkError::Kind::Connection);
+        }
+        EXPECT_EQ(peer.answered - before, c.answered ? 1 : 0) << "no request goes to a peer not trusted";
+    }
 }
 
 } // namespace

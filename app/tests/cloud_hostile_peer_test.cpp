@@ -219,6 +219,44 @@ TEST_F(CloudHostilePeerTest, ChunkedAnswersAreCutOffAtTheirCapsAsTheyArrive) {
     }
 }
 
+// An answer that asks for credentials is read like any other: a 401's body
+// is held to the cap of an error body, and a 407 (a proxy that wants what the
+// client does not have) is refused at its head, its body never read.
+TEST_F(CloudHostilePeerTest, AuthenticationAnswersWithoutEndAreCutOffToo) {
+    struct Case {
+        int status;
+        bool tooLarge; // refused at the cap; else as no connection
+        qint64 mostSent;
+    };
+    // What the sockets between the peer and the client hold on this machine's
+    // loopback, besides what the client reads.
+    constexpr qint64 kInFlight = 16LL * 1024 * 1024;
+    const std::vector<Case> cases = {
+        {401, true, CloudApiClient::kMaxAnswerBytes + kInFlight},
+        {407, false, kInFlight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        FloodingPeer peer(c.status);
+        CloudApiClient flooded(
+            CloudApiSettings{.baseUrl = peer.baseUrl(), .requestTimeout = 20s, .transferTimeout = 20s});
+        flooded.setToken(server.accountToken);
+        QElapsedTimer timer;
+        timer.start();
+        QFuture<QString> asking = flooded.getBackupKey();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asking.isFinished(); }, 30000));
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(peer.sent(), c.mostSent) << peer.sent();
+        if (c.tooLarge) {
+            awaitError<CloudResponseError>(asking);
+        } else {
+            const auto error = awaitError<CloudApiException>(asking);
+            EXPECT_EQ(error.status(), 0);
+            EXPECT_EQ(error.message(), CloudApiException::unreachableMessage());
+        }
+    }
+}
+
 TEST_F(CloudHostilePeerTest, ChunkedAnswersWithinTheirCapsAreReadWhole) {
     const QByteArray key = "{\"key\":\"" + QByteArray(3000, 'k') + "\"}";
     server.script("GET", QStringLiteral("/backups/key"), ScriptedReply{.body = key, .chunked = true});

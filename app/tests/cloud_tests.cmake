@@ -4,6 +4,7 @@ set(QUORVANE_CLOUD_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/cloud_test_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloud_api_client_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloud_hostile_peer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http_answer_reader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloud_credentials_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tamvoria_cloud_service_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloud_sync_manager_test.cpp

@@ -87,8 +87,9 @@ TEST(SnackBarTest, EachDurationClosesTheMessageAfterItAndNoneKeepsItWithAClose) 
         EXPECT_EQ(timer->interval(), ms);
         EXPECT_EQ(bar->findChild<QToolButton*>(QStringLiteral("snackBarClose")), nullptr);
     }
-    SnackBar* brief = SnackBar::show(&host.window, {QStringLiteral("Brief"), MessageTone::info, 20});
-    EXPECT_TRUE(waitUntil([&] { return !brief->isVisible(); }, 2000));
+    // A message that closes deletes itself.
+    QPointer<SnackBar> brief = SnackBar::show(&host.window, {QStringLiteral("Brief"), MessageTone::info, 20});
+    EXPECT_TRUE(waitUntil([&] { return !brief || !brief->isVisible(); }, 2000));
 
     SnackBar* stays = SnackBar::show(&host.window, {QStringLiteral("File saved in /home/shop/Documents"),
                                                     MessageTone::success, 0,

@@ -23,7 +23,17 @@
 #include <QStyle>
 #include <QTest>
 
+#include <algorithm>
+
 namespace tamvoria::test {
+
+// How many times longer the window's first waits may take in this run: 1,
+// unless the run says otherwise (the instrumented sanitizer build runs several
+// times slower and sets TAMVORIA_TEST_WAIT_FACTOR).
+inline int slowRunFactor() {
+    static const int factor = std::max(1, qEnvironmentVariableIntValue("TAMVORIA_TEST_WAIT_FACTOR"));
+    return factor;
+}
 
 class WindowTest : public ContainerTest {
   protected:
@@ -58,8 +68,8 @@ class WindowTest : public ContainerTest {
     void chooseLook(const QLocale& locale, AppThemePreference theme = AppThemePreference::light) {
         auto& language = c().read(localeProvider);
         auto& appearance = c().read(appAppearanceProvider);
-        EXPECT_TRUE(waitUntil([&] { return language.whenLoaded().isFinished(); }));
-        EXPECT_TRUE(waitUntil([&] { return appearance.whenLoaded().isFinished(); }));
+        EXPECT_TRUE(waitUntil([&] { return language.whenLoaded().isFinished(); }, 5000 * slowRunFactor()));
+        EXPECT_TRUE(waitUntil([&] { return appearance.whenLoaded().isFinished(); }, 5000 * slowRunFactor()));
         language.setLocale(locale).waitForFinished();
         appearance.setThemePreference(theme).waitForFinished();
     }
@@ -83,7 +93,8 @@ class WindowTest : public ContainerTest {
         QApplication::processEvents();
     }
     bool waitForView(GuardView view, int timeoutMs = 5000) {
-        const bool reached = waitUntil([&] { return window->guard().view() == view; }, timeoutMs);
+        const bool reached =
+            waitUntil([&] { return window->guard().view() == view; }, timeoutMs * slowRunFactor());
         settle();
         return reached;
     }

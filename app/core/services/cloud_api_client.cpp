@@ -9,12 +9,8 @@
 #include "core/utils/private_temp_folder.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QSslSocket>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
@@ -28,11 +24,8 @@ namespace cloud_api_detail {
 
 using Json = nlohmann::ordered_json;
 
-// The most of an answer that waits in memory to be taken in (or refused).
-constexpr qint64 kReadBufferBytes = 1024LL * 1024;
-
 // The caller's promise, settled once: by the answer, by the time-out, or by
-// the request going away unanswered (the network manager was destroyed).
+// the request going away unanswered (the client was destroyed).
 struct PendingRequest {
     QPromise<CloudApiClient::Answer> promise;
     bool settled = false;
@@ -59,62 +52,55 @@ struct PendingRequest {
     }
 };
 
-// Errors below the HTTP exchange (sockets, proxies, TLS): whatever status
-// arrived before them, the answer is not to be trusted. Qt reports refused
-// statuses as errors too (400 as a protocol error, 500 as a server error);
-// those carry their status and are answers.
-bool isTransportFailure(QNetworkReply::NetworkError error) {
-    const int code = int(error);
-    return code >= 1 && code <= 199;
-}
-
-bool isSocketFailure(QNetworkReply::NetworkError error) {
-    const int code = int(error);
-    return code >= 1 && code <= 199 && error != QNetworkReply::OperationCanceledError;
-}
-
-// Takes an answer's body in as it arrives, never more than its cap: a success
-// answer into the file when there is one, anything else into memory.
+// Takes an answer in as it arrives, never more than its cap: a success answer
+// into the file when there is one, anything else into memory.
 struct Receiver {
     std::shared_ptr<QFile> file;
     qint64 maxSuccessBytes = CloudApiClient::kMaxAnswerBytes;
+    int status = 0;
+    QString contentType;
     QByteArray body;
     qint64 received = 0;
+    std::exception_ptr refusal; // why reading stopped early
 
-    static bool isSuccess(QNetworkReply* reply) {
-        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    bool intoFile() const { return file && status == 200; }
+    qint64 cap() const { return intoFile() ? maxSuccessBytes : CloudApiClient::kMaxAnswerBytes; }
+    bool refuse(std::exception_ptr error) {
+        refusal = std::move(error);
+        return false;
     }
-    qint64 cap(QNetworkReply* reply) const {
-        return file && isSuccess(reply) ? maxSuccessBytes : CloudApiClient::kMaxAnswerBytes;
+    bool refuseAsTooLarge() {
+        return refuse(std::make_exception_ptr(
+            CloudResponseError(QStringLiteral("The answer is larger than the %1 bytes taken").arg(cap()))));
     }
-    static std::exception_ptr tooLarge(qint64 cap) {
-        return std::make_exception_ptr(
-            CloudResponseError(QStringLiteral("The answer is larger than the %1 bytes taken").arg(cap)));
+    // The head: its status, and what the server says it will send.
+    bool begin(const HttpAnswerHead& head) {
+        status = head.status;
+        contentType = QString::fromLatin1(head.header("content-type").value_or(QByteArray()));
+        // A proxy on the way asks for credentials this client has none to
+        // give: the service was never reached, and its body is not read.
+        if (status == 407)
+            return refuse(
+                std::make_exception_ptr(CloudApiException::unreachable(NetworkError::Kind::Connection)));
+        const std::optional<qint64> announced = head.contentLength();
+        if (announced && *announced > cap())
+            return refuseAsTooLarge();
+        return true;
     }
-    // What the server says it will send; none when it does not say.
-    std::exception_ptr checkAnnounced(QNetworkReply* reply) const {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > cap(reply))
-            return tooLarge(cap(reply));
-        return nullptr;
-    }
-    // Takes what has arrived; an error once the cap is passed or the file refuses it.
-    std::exception_ptr take(QNetworkReply* reply) {
-        const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty())
-            return nullptr;
-        received += chunk.size();
-        if (received > cap(reply))
-            return tooLarge(cap(reply));
-        if (file && isSuccess(reply)) {
-            if (file->write(chunk) != chunk.size())
-                return std::make_exception_ptr(FileAccessError(
-                    QStringLiteral("Cannot write %1: %2").arg(file->fileName(), file->errorString()),
-                    file->fileName()));
-        } else {
-            body += chunk;
+    // Takes the next bytes of the body; stops once the cap would be passed or the file refuses them.
+    bool take(QByteArrayView bytes) {
+        if (received + bytes.size() > cap())
+            return refuseAsTooLarge();
+        received += bytes.size();
+        if (!intoFile()) {
+            body.append(bytes);
+            return true;
         }
-        return nullptr;
+        if (file->write(bytes.data(), bytes.size()) != bytes.size())
+            return refuse(std::make_exception_ptr(
+                FileAccessError(QStringLiteral("Cannot write %1: %2").arg(file->fileName(), file->errorString()),
+                                file->fileName())));
+        return true;
     }
 };
 
@@ -155,13 +141,39 @@ QFuture<Json> evaluateInBackground(CloudApiClient::Answer answer, const char* wh
     });
 }
 
-QHttpPart formField(const QString& name, const QByteArray& value) {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"").arg(name));
-    part.setBody(value);
-    return part;
-}
+// A multipart form as the pieces of a request body: each part's boundary and
+// headers, then its body as it is (a backup is not copied into the form).
+class MultipartForm {
+  public:
+    MultipartForm() {
+        for (int i = 0; i < 4; ++i)
+            _boundary += QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+        _boundary.prepend("tamvoria-form-");
+    }
+    void field(const QByteArray& name, QByteArray value) {
+        part("Content-Disposition: form-data; name=\"" + name + "\"\r\n", std::move(value));
+    }
+    void file(const QByteArray& name, const QByteArray& fileName, const QByteArray& type, QByteArray value) {
+        part("Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
+                 "\"\r\nContent-Type: " + type + "\r\n",
+             std::move(value));
+    }
+    QByteArray contentType() const { return "multipart/form-data; boundary=" + _boundary; }
+    std::vector<QByteArray> finish() {
+        _pieces.push_back("--" + _boundary + "--\r\n");
+        return std::move(_pieces);
+    }
+
+  private:
+    void part(const QByteArray& headers, QByteArray value) {
+        _pieces.push_back("--" + _boundary + "\r\n" + headers + "\r\n");
+        _pieces.push_back(std::move(value));
+        _pieces.push_back("\r\n");
+    }
+
+    QByteArray _boundary;
+    std::vector<QByteArray> _pieces;
+};
 
 } // namespace cloud_api_detail
 
@@ -248,41 +260,28 @@ QString CloudApiClient::extractError(const QByteArray& body, const QString& cont
 
 // ---- the client ------------------------------------------------------------------
 
-CloudApiClient::CloudApiClient(CloudApiSettings settings) : _settings(std::move(settings)) {
-    if (_settings.network) {
-        _network = _settings.network;
-    } else {
-        _ownNetwork = std::make_unique<QNetworkAccessManager>();
-        _network = _ownNetwork.get();
-    }
-}
+CloudApiClient::CloudApiClient(CloudApiSettings settings)
+    : _settings(std::move(settings)), _exchanges(std::make_unique<QObject>()) {}
 
 CloudApiClient::~CloudApiClient() = default;
 
-QNetworkRequest CloudApiClient::request(const QString& path, bool jsonHeaders) const {
-    QNetworkRequest req(QUrl(_settings.baseUrl + path));
-    // A redirect would carry the bearer token to whatever address it names,
-    // and only a 200 counts anyway: it is answered like any other status.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (QSslSocket::supportsSsl()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        req.setSslConfiguration(tls);
-    }
+HttpRequestOut CloudApiClient::request(const QString& path, QByteArray verb, bool jsonHeaders) const {
+    HttpRequestOut req{.url = QUrl(_settings.baseUrl + path), .verb = std::move(verb)};
+    // What the service has always been sent besides the operation's own headers.
+    req.headers.emplace_back("User-Agent", "Mozilla/5.0");
+    const QString locale = QLocale::system().name().replace(u'_', u'-');
+    req.headers.emplace_back("Accept-Language", locale == QStringLiteral("C") ? QByteArray("en,*")
+                                                : locale.startsWith(QStringLiteral("en-"))
+                                                    ? locale.toLatin1() + ",*"
+                                                    : locale.toLatin1() + ",en,*");
     if (_token && !_token->isEmpty())
-        req.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
+        req.headers.emplace_back("Authorization", "Bearer " + _token->toUtf8());
     if (jsonHeaders)
-        req.setRawHeader("Content-Type", "application/json");
-    // A body of known length goes out as it is, without a copy first; the
-    // request then starts on the event loop's next turn (see send()).
-    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        req.headers.emplace_back("Content-Type", "application/json");
     return req;
 }
 
-QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteArray verb, QByteArray body,
-                                                     QHttpMultiPart* multipart,
-                                                     std::chrono::milliseconds timeout,
+QFuture<CloudApiClient::Answer> CloudApiClient::send(HttpRequestOut req, std::chrono::milliseconds timeout,
                                                      std::shared_ptr<QFile> file, qint64 maxBytes) {
     auto pending = std::make_shared<cloud_api_detail::PendingRequest>();
     auto receiver = std::make_shared<cloud_api_detail::Receiver>();
@@ -290,91 +289,64 @@ QFuture<CloudApiClient::Answer> CloudApiClient::send(QNetworkRequest req, QByteA
     receiver->maxSuccessBytes = maxBytes;
     QFuture<Answer> future = pending->promise.future();
 
-    QNetworkReply* reply = multipart       ? _network->post(req, multipart)
-                           : body.isNull() ? _network->sendCustomRequest(req, verb)
-                                           : _network->sendCustomRequest(req, verb, body);
-    if (multipart)
-        multipart->setParent(reply);
-    // Without a bound Qt's HTTP thread takes in whatever the peer sends and
-    // queues it for this thread, which hears of it only once the queue runs
-    // dry: a chunked answer that never ends would fill the memory before the
-    // cap below is ever checked. With one, reading waits for this side.
-    reply->setReadBufferSize(cloud_api_detail::kReadBufferBytes);
-    // Qt passes the bound on only to a request that has already gone to its
-    // HTTP thread, and a request with a body goes there on the event loop's
-    // next turn: the bound is passed on again right after it, before any
-    // answer can be read (once the answer flows, that thread reads on without
-    // turning to its queue).
-    QMetaObject::invokeMethod(
-        reply, [reply] { reply->setReadBufferSize(cloud_api_detail::kReadBufferBytes); }, Qt::QueuedConnection);
-
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [pending, reply] {
-        pending->fail(CloudApiException::timedOut());
-        reply->abort();
-    });
-    // An answer over its cap is refused as soon as that is known; the rest is never read.
-    const auto refuse = [pending, reply](std::exception_ptr error) {
-        pending->failWith(error);
-        reply->abort();
+    HttpExchange::Handlers handlers{
+        .head = [receiver](const HttpAnswerHead& head) { return receiver->begin(head); },
+        .body = [receiver](QByteArrayView bytes) { return receiver->take(bytes); },
+        .end =
+            [pending, receiver](HttpExchange::End end) {
+                switch (end) {
+                case HttpExchange::End::Whole:
+                    break;
+                case HttpExchange::End::Stopped:
+                    pending->failWith(receiver->refusal);
+                    return;
+                case HttpExchange::End::Connection:
+                    pending->fail(CloudApiException::unreachable(NetworkError::Kind::Connection));
+                    return;
+                case HttpExchange::End::Client:
+                    pending->fail(CloudApiException::unreachable(NetworkError::Kind::Client));
+                    return;
+                }
+                if (receiver->file && !receiver->file->flush()) {
+                    pending->failWith(std::make_exception_ptr(
+                        FileAccessError(QStringLiteral("Cannot write %1").arg(receiver->file->fileName()),
+                                        receiver->file->fileName())));
+                    return;
+                }
+                pending->answer(Answer{.status = receiver->status,
+                                       .body = std::move(receiver->body),
+                                       .contentType = receiver->contentType});
+            },
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [receiver, reply, refuse] {
-        if (auto error = receiver->checkAnnounced(reply))
-            refuse(error);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [receiver, reply, refuse] {
-        if (auto error = receiver->take(reply))
-            refuse(error);
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [pending, receiver, reply] {
-        reply->deleteLater();
-        if (pending->settled)
-            return;
-        const QNetworkReply::NetworkError error = reply->error();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (cloud_api_detail::isTransportFailure(error) || !status.isValid()) {
-            pending->fail(CloudApiException::unreachable(cloud_api_detail::isSocketFailure(error)
-                                                             ? NetworkError::Kind::Connection
-                                                             : NetworkError::Kind::Client));
-            return;
-        }
-        if (auto tooMuch = receiver->take(reply)) {
-            pending->failWith(tooMuch);
-            return;
-        }
-        if (receiver->file && !receiver->file->flush()) {
-            pending->failWith(std::make_exception_ptr(
-                FileAccessError(QStringLiteral("Cannot write %1").arg(receiver->file->fileName()),
-                                receiver->file->fileName())));
-            return;
-        }
-        pending->answer(Answer{.status = status.toInt(),
-                               .body = std::move(receiver->body),
-                               .contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString()});
+    auto* exchange = new HttpExchange(std::move(req), std::move(handlers), _exchanges.get());
+    auto* timer = new QTimer(exchange);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, exchange, [pending, exchange] {
+        pending->fail(CloudApiException::timedOut());
+        exchange->cancel();
     });
     timer->start(timeout);
     return future;
 }
 
 QFuture<Json> CloudApiClient::_get(QString path) {
-    QFuture<Answer> sent = send(request(path, true), "GET", QByteArray(), nullptr, _settings.requestTimeout);
+    QFuture<Answer> sent = send(request(path, "GET", true), _settings.requestTimeout);
     const Answer answer = co_await sent;
     QFuture<Json> reading = cloud_api_detail::evaluateInBackground(answer, "GET", /*emptyIsObject=*/true);
     co_return co_await reading;
 }
 
 QFuture<Json> CloudApiClient::_post(QString path, std::optional<Json> body) {
-    const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
-    QFuture<Answer> sent = send(request(path, true), "POST", payload, nullptr, _settings.requestTimeout);
+    HttpRequestOut req = request(path, "POST", true);
+    req.body = std::vector<QByteArray>{body ? QByteArray::fromStdString(body->dump()) : QByteArray()};
+    QFuture<Answer> sent = send(std::move(req), _settings.requestTimeout);
     const Answer answer = co_await sent;
     QFuture<Json> reading = cloud_api_detail::evaluateInBackground(answer, "POST", /*emptyIsObject=*/false);
     co_return co_await reading;
 }
 
 QFuture<void> CloudApiClient::_delete(QString path) {
-    QFuture<Answer> sent =
-        send(request(path, true), "DELETE", QByteArray(), nullptr, _settings.requestTimeout);
+    QFuture<Answer> sent = send(request(path, "DELETE", true), _settings.requestTimeout);
     const Answer answer = co_await sent;
     QFuture<void> checking = QtConcurrent::run([answer] { cloud_api_detail::refuseUnlessOk(answer); });
     co_await checking;
@@ -393,8 +365,8 @@ QFuture<DownloadedFile> CloudApiClient::download(QString path, std::optional<qin
     if (!file->open(QIODevice::WriteOnly))
         throw FileAccessError(QStringLiteral("Cannot write %1: %2").arg(downloaded.path, file->errorString()),
                               downloaded.path);
-    QFuture<Answer> sent = send(request(path, false), "GET", QByteArray(), nullptr, _settings.transferTimeout,
-                                file, downloadCap(listedSize));
+    QFuture<Answer> sent =
+        send(request(path, "GET", false), _settings.transferTimeout, file, downloadCap(listedSize));
     // Closed on every way out: an open file would keep its folder from going on some systems.
     Answer answer;
     try {
@@ -416,26 +388,20 @@ QFuture<QString> CloudApiClient::textField(QFuture<Json> answer, const char* fie
 }
 
 QFuture<Json> CloudApiClient::pushSync(std::optional<Json> summary, PushSyncPayload payload) {
-    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    cloud_api_detail::MultipartForm form;
     if (payload.backupData) {
-        form->append(cloud_api_detail::formField(QStringLiteral("schema_version"),
-                                                 QByteArray::number(payload.schemaVersion)));
-        form->append(cloud_api_detail::formField(QStringLiteral("checksum"), payload.checksum.toUtf8()));
+        form.field("schema_version", QByteArray::number(payload.schemaVersion));
+        form.field("checksum", payload.checksum.toUtf8());
     }
     if (summary)
-        form->append(cloud_api_detail::formField(QStringLiteral("summary_json"),
-                                                 QByteArray::fromStdString(summary->dump())));
-    if (payload.backupData) {
-        QHttpPart file;
-        file.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"backup_file\"; filename=\"backup.enc\""));
-        file.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-        file.setBody(*payload.backupData);
-        form->append(file);
-    }
+        form.field("summary_json", QByteArray::fromStdString(summary->dump()));
+    if (payload.backupData)
+        form.file("backup_file", "backup.enc", "application/octet-stream", *payload.backupData);
     const auto timeout = payload.backupData ? _settings.transferTimeout : _settings.requestTimeout;
-    QFuture<Answer> sent =
-        send(request(QStringLiteral("/sync/push"), false), "POST", QByteArray(), form, timeout);
+    HttpRequestOut req = request(QStringLiteral("/sync/push"), "POST", false);
+    req.headers.emplace_back("Content-Type", form.contentType());
+    req.body = form.finish();
+    QFuture<Answer> sent = send(std::move(req), timeout);
     const Answer answer = co_await sent;
     QFuture<Json> reading = cloud_api_detail::evaluateInBackground(answer, "POST", /*emptyIsObject=*/false);
     co_return co_await reading;

@@ -3,10 +3,13 @@
 // whole exchange; every failure becomes a CloudApiException whose message can
 // be shown as it is. It keeps no state beyond its settings and token and never
 // retries. TLS peers are always verified and redirects are never followed, so
-// the token never leaves for another address.
+// the token never leaves for another address. Answers are read by a client of
+// its own (HttpExchange), which holds every answer to its cap as the bytes
+// arrive, whatever its status and framing.
 #pragma once
 
 #include "core/config/cloud_config.h"
+#include "core/services/http_exchange.h"
 #include "core/utils/app_errors.h"
 
 #include <QByteArray>
@@ -20,9 +23,7 @@
 #include <optional>
 
 class QFile;
-class QNetworkAccessManager;
-class QNetworkRequest;
-class QHttpMultiPart;
+class QObject;
 
 namespace tamvoria {
 
@@ -73,8 +74,7 @@ struct DownloadedFile {
 };
 
 struct CloudApiSettings {
-    QString baseUrl = defaultCloudBaseUrl();  // every address is baseUrl + the path, as text
-    QNetworkAccessManager* network = nullptr; // none: the client makes its own
+    QString baseUrl = defaultCloudBaseUrl(); // every address is baseUrl + the path, as text
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
     std::chrono::milliseconds transferTimeout = std::chrono::seconds(600);
 };
@@ -149,13 +149,14 @@ class CloudApiClient {
     };
 
   private:
-    QNetworkRequest request(const QString& path, bool jsonHeaders) const;
+    // A request to baseUrl + path with the bearer token; JSON requests also
+    // name their content type.
+    HttpRequestOut request(const QString& path, QByteArray verb, bool jsonHeaders) const;
     // Sends one request and waits for the whole answer, at most `timeout`. A
     // success answer goes into `file` when one is given, at most `maxBytes`;
     // any other answer into memory, at most kMaxAnswerBytes.
-    QFuture<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray body, QHttpMultiPart* multipart,
-                         std::chrono::milliseconds timeout, std::shared_ptr<QFile> file = nullptr,
-                         qint64 maxBytes = kMaxAnswerBytes);
+    QFuture<Answer> send(HttpRequestOut request, std::chrono::milliseconds timeout,
+                         std::shared_ptr<QFile> file = nullptr, qint64 maxBytes = kMaxAnswerBytes);
     QFuture<Json> _get(QString path);
     QFuture<Json> _post(QString path, std::optional<Json> body = std::nullopt);
     QFuture<void> _delete(QString path);
@@ -163,8 +164,8 @@ class CloudApiClient {
     QFuture<QString> textField(QFuture<Json> answer, const char* field);
 
     CloudApiSettings _settings;
-    std::unique_ptr<QNetworkAccessManager> _ownNetwork;
-    QNetworkAccessManager* _network;
+    // The requests in flight: they go, unanswered, with the client.
+    std::unique_ptr<QObject> _exchanges;
     std::optional<QString> _token;
 };
 

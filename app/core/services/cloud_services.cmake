@@ -1,6 +1,7 @@
-# Sources of the cloud and viewer services: the REST client, the credentials
-# and the private backup password over the secure store, the cloud facade,
-# the synchroniser, viewer mode, the day's summary and messaging links.
+# Sources of the cloud and viewer services: the REST client and its HTTP/1.1
+# exchange, the credentials and the private backup password over the secure
+# store, the cloud facade, the synchroniser, viewer mode, the day's summary and
+# messaging links.
 set(QUORVANE_CLOUD_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cloud_api_client.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloud_auto_backup.cpp
@@ -8,6 +9,8 @@ set(QUORVANE_CLOUD_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cloud_secrets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloud_sync_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloud_temp_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http_answer_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http_exchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/monitoring_summary_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharing_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tamvoria_cloud_service.cpp

@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tamvoria::test {
@@ -48,13 +49,14 @@ class QuickExpense : public BooksScreenFixture {
 
 TEST_F(QuickExpense, AnAmountAndEnterRecordTheExpenseWhichTheUndoReversesOnce) {
     seedChart();
-    ExpenseDialog* dialog = openDialog();
+    // The dialog deletes itself once the expense is recorded.
+    QPointer<ExpenseDialog> dialog = openDialog();
     EXPECT_EQ(dialog->chosenKey(), QStringLiteral("5390"));
     EXPECT_EQ(dialog->paidFrom(), ExpensePaidFrom::cash);
     QTest::keyClicks(amount(dialog), QStringLiteral("1,250.5"));
     enter(dialog);
     ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral(u"تم تسجيل المصروف ✓"); }));
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
     ASSERT_EQ(expenseEntries().size(), 1u);
     {
         AllowDatabaseOnUiThread reading;
