@@ -305,6 +305,33 @@ TEST(AppDialogTest, APressOutsideClosesItUnlessAWriteHoldsIt) {
     }
 }
 
+TEST(AppDialogTest, EnterPressesTheFocusedButtonAndElseTheDefaultOne) {
+    const struct {
+        const char* name;
+        const char* focused; // none: the focus is in the dialog's field
+        int answer;
+    } cases[] = {{"on the other button", "otherButton", 0}, {"on the default button", "defaultButton", 1},
+                 {"in a field", nullptr, 1}};
+    for (const auto& k : cases) {
+        Host host(true, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+        auto* dialog = new AppDialog(&host.window, QStringLiteral("doneDialog"), QStringLiteral("تم"), QString());
+        auto* field = new QLineEdit(dialog);
+        dialog->body()->addWidget(field);
+        QPushButton* other = dialog->addButton(QStringLiteral("بيع جديد"), 0, QStringLiteral("otherButton"));
+        QPushButton* primary = dialog->addButton(QStringLiteral("طباعة"), 1, QStringLiteral("defaultButton"), true);
+        QFuture<int> answer = dialogAnswer(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog)) << k.name;
+        QWidget* target = !k.focused ? static_cast<QWidget*>(field) : k.focused == std::string("otherButton") ? other : primary;
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_TRUE(answer.isFinished()) << k.name;
+        EXPECT_EQ(answer.result(), k.answer) << k.name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // ---- chips ----------------------------------------------------------------------
 
 std::vector<ChipItem> threeChips() {

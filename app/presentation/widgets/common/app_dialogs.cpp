@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPromise>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -72,6 +73,23 @@ void AppDialog::setTitleSign(QWidget* sign) {
     row->addWidget(sign);
     row->addWidget(title, 1);
     column->insertLayout(at, row);
+}
+
+// Enter presses the button that has the focus, as a desktop user expects
+// after moving to it with Tab; elsewhere it presses the default one. The
+// buttons are not auto-default (their look stays), so Qt would press the
+// default button even over a focused other one.
+void AppDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused && focused->isEnabled() && focused->isVisible() && isAncestorOf(focused)) {
+            event->accept();
+            focused->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {

@@ -42,6 +42,7 @@ class AppDialog final : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QVBoxLayout* _body = nullptr;
