@@ -248,5 +248,44 @@ TEST_F(CounterKeysTest, AClickOnACardLeavesTheFocusInTheScanner) {
     EXPECT_TRUE(search()->hasFocus());
 }
 
+// A day by keyboard alone: the shift, the expense and the customer are
+// reached by Tab and opened by Space, while a click still leaves the typing
+// in the scanner.
+TEST_F(CounterKeysTest, TheShiftTheExpenseAndTheCustomerAreReachedByTab) {
+    openCounter();
+    cart().addProduct(tea); // the customer row shows with the first line
+    settle();
+    scanner()->setFocus();
+    settle();
+    ASSERT_TRUE(scanner()->hasFocus());
+    const struct {
+        const char* control;
+        const char* opens;
+    } cases[] = {{"shiftButton", "shiftSheet"}, {"expenseButton", "expenseDialog"}, {"customerRow", "customerSheet"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.control);
+        auto* control = find<QWidget>(k.control);
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(2, 2));
+        settle();
+        if (QWidget* opened = shown(QString::fromLatin1(k.opens))) {
+            QTest::keyClick(opened, Qt::Key_Escape);
+            settle();
+        }
+        EXPECT_FALSE(control->hasFocus()) << "a click took the focus from the scanner";
+        scanner()->setFocus();
+        settle();
+        for (int i = 0; i < 40 && !control->hasFocus(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+        }
+        ASSERT_TRUE(control->hasFocus()) << "Tab never reached it";
+        QTest::keyClick(control, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(k.opens)) != nullptr; }));
+        QTest::keyClick(shown(QString::fromLatin1(k.opens)), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(k.opens)) == nullptr; }));
+    }
+}
+
 } // namespace pos_counter_keys_tests
 } // namespace tamvoria::test

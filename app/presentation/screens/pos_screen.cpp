@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,7 +61,9 @@ QPushButton* toolbarTextButton(AppIcon icon, const QString& text, const QString&
     auto* button = new QPushButton(AppIcons::icon(icon, 20, primaryColor(parent)), text, parent);
     button->setObjectName(name);
     button->setProperty("variant", QStringLiteral("text"));
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (the shift and the expense are part of a day by keyboard),
+    // never by a click, which leaves the typing in the scanner.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -136,14 +139,21 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     onCartChanged();
     // A click anywhere in the counter that no field takes would hand the
     // focus to the shell: the screen takes it instead and passes it to the
-    // field that has it (nothing moves), or last had it.
+    // field that has it (nothing moves), or last had it. Not a focus proxy:
+    // Qt's Tab steps over every child of a widget that has one, and the
+    // toolbar and the customer are reached by Tab.
     setFocusPolicy(Qt::ClickFocus);
-    setFocusProxy(_scanner);
+    _typing = _scanner;
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == _scanner || now == _products->searchField())
-            setFocusProxy(now);
+            _typing = now;
     });
     qApp->installEventFilter(this);
+}
+
+void PosScreen::focusInEvent(QFocusEvent* event) {
+    QWidget* target = _typing && _typing->isVisible() ? _typing : _scanner;
+    target->setFocus(event->reason());
 }
 
 PosScreen::~PosScreen() {
@@ -252,7 +262,7 @@ QWidget* PosScreen::buildMobilePage() {
     const auto iconButton = [&](AppIcon icon, const char* tip, const QString& name) {
         auto* b = new QToolButton(bar);
         b->setObjectName(name);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         b->setAutoRaise(true);
         b->setIcon(AppIcons::icon(icon, 24, onSurfaceColor(bar)));
         b->setIconSize(QSize(24, 24));

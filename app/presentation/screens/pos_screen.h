@@ -77,6 +77,7 @@ class PosScreen final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     QWidget* buildDesktopPage();
@@ -131,6 +132,8 @@ class PosScreen final : public QWidget {
     pos::ProductPanel* _products = nullptr;
     pos::CartPanel* _cartPanel = nullptr;
     QLineEdit* _scanner = nullptr;
+    // The field the typing goes to: the scanner, or the search while the user is in it.
+    QWidget* _typing = nullptr;
     QTimer _scannerDebounce;
     QPushButton* _shiftButton = nullptr;
     QToolButton* _shiftButtonMobile = nullptr;

@@ -133,7 +133,8 @@ QWidget* CartPanel::buildHeader() {
 QWidget* CartPanel::buildCustomerRow() {
     _customerRow = new TappableFrame(this);
     _customerRow->setObjectName(QStringLiteral("customerRow"));
-    _customerRow->setFocusPolicy(Qt::NoFocus);
+    // The customer is chosen by Tab and Space too; a click leaves the typing in the scanner.
+    _customerRow->setFocusPolicy(Qt::TabFocus);
     _customerRow->setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(_customerRow);
     row->setContentsMargins(16, 8, 8, 8);

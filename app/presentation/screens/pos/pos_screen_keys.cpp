@@ -81,7 +81,7 @@ void PosScreen::requestScannerFocus() {
 void PosScreen::takeTypingBack() {
     if (!isVisible() || !_desktop.value_or(false) || QApplication::activeModalWidget())
         return;
-    QWidget* target = focusProxy() ? focusProxy() : _scanner;
+    QWidget* target = _typing ? _typing : _scanner;
     if (!target->isVisible())
         target = _scanner;
     window()->activateWindow();
@@ -139,7 +139,7 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         takeTypingBack();
-        QWidget* at = focusProxy() && focusProxy()->isVisible() ? focusProxy() : _scanner;
+        QWidget* at = _typing && _typing->isVisible() ? _typing : _scanner;
         if (!handleKey(key, at))
             QApplication::sendEvent(at, key);
         return true;
