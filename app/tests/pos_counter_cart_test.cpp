@@ -4,6 +4,7 @@
 // dialogs with their refusals; the line options; emptying the cart; the
 // customer choice with its price level; and a product's details.
 #include "core/utils/bidi_text.h"
+#include "painted_texts.h"
 #include "pos_counter_support.h"
 
 #include <QContextMenuEvent>
@@ -246,6 +247,40 @@ TEST_F(CounterCartTest, TheCustomerChoiceSetsThePriceLevel) {
     EXPECT_FALSE(cartState().customerId().has_value());
     EXPECT_EQ(cartState().customerName(), QStringLiteral("عميل عادي"));
     EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 20.0);
+}
+
+// A name kept in both scripts shows its Arabic one: the avatar beside it
+// shows that name's first letter (as the product's card does), in the cart
+// and in the customer choice.
+TEST_F(CounterCartTest, AnAvatarShowsTheFirstLetterOfTheNameShownBesideIt) {
+    auto pens = stocked(QStringLiteral("pens"), 5, 20, 0, 0, {.nameAr = QStringLiteral("أقلام")});
+    {
+        AllowDatabaseOnUiThread seeding;
+        c().read(contactRepositoryProvider)
+            .createContact({.tenantId = tenant,
+                            .name = QStringLiteral("Trader"),
+                            .contactType = QStringLiteral("customer"),
+                            .nameAr = QStringLiteral("تاجر")});
+        c().read(contactRepositoryProvider)
+            .createContact({.tenantId = tenant, .name = QStringLiteral("omer"), .contactType = QStringLiteral("customer")});
+    }
+    openCounter();
+    cart().addProduct(pens);
+    settle();
+    const PaintedTexts line(lines()->viewport());
+    EXPECT_TRUE(line.contains(QStringLiteral("أ"))) << line.texts().join(u'|').toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("P")));
+
+    QTest::mouseClick(find<QWidget>("customerRow"), Qt::LeftButton);
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("customerSheet"))) != nullptr; }));
+    auto* list = sheet->findChild<QListView*>(QStringLiteral("customerList"));
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 2; }));
+    const PaintedTexts customers(list->viewport());
+    for (const char* letter : {"ت", "O"})
+        EXPECT_TRUE(customers.contains(QString::fromUtf8(letter)))
+            << letter << " in " << customers.texts().join(u'|').toStdString();
+    EXPECT_FALSE(customers.contains(QStringLiteral("T")));
 }
 
 TEST_F(CounterCartTest, TheDetailsSheetShowsTheStoredStockAndAddsBehindTheGuard) {

@@ -102,7 +102,7 @@ class CartLineDelegate final : public QStyledItemDelegate {
         p->fillPath(square, s.highest);
         p->setPen(c.onSurface);
         p->setFont(AppFonts::font(TextStyle::titleLarge));
-        p->drawText(g.leading, Qt::AlignCenter, firstGrapheme(line.product().name).toUpper());
+        p->drawText(g.leading, Qt::AlignCenter, nameInitial(productDisplayName(line.product())));
 
         QFont titleFont = AppFonts::font(TextStyle::bodyMedium);
         titleFont.setWeight(QFont::DemiBold);

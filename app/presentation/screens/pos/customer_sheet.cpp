@@ -53,7 +53,7 @@ class ContactRowDelegate final : public QStyledItemDelegate {
         p->drawEllipse(avatar);
         p->setPen(c.onPrimaryContainer);
         p->setFont(AppFonts::font(TextStyle::titleMedium));
-        p->drawText(avatar, Qt::AlignCenter, firstGrapheme(contact.name));
+        p->drawText(avatar, Qt::AlignCenter, nameInitial(shownName(contact)));
         const QRect text = QStyle::visualRect(
             dir, option.rect, QRect(row.left() + 56, row.top(), row.width() - 56, row.height()));
         const int align =

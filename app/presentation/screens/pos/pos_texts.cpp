@@ -7,13 +7,13 @@
 
 namespace tamvoria::pos {
 
-QString firstGrapheme(const QString& text) {
-    const QString trimmed = text.trimmed();
+QString nameInitial(const QString& shownName) {
+    const QString trimmed = shownName.trimmed();
     if (trimmed.isEmpty())
         return {};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
     const qsizetype end = finder.toNextBoundary();
-    return trimmed.left(end > 0 ? end : 1);
+    return trimmed.left(end > 0 ? end : 1).toUpper();
 }
 
 QString unitLabel(const BusinessProfile& profile, const QString& unit) {

@@ -357,7 +357,7 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const
         const QPixmap icon = AppIcons::pixmap(AppIcon::build, 32, c.primary, devicePixelRatioF());
         p.drawPixmap(picture.center() - QPoint(16, 16), icon);
     } else {
-        QString letter = firstGrapheme(productDisplayName(product));
+        QString letter = nameInitial(productDisplayName(product));
         if (letter.isEmpty())
             letter = QStringLiteral("؟");
         QColor ink = c.primary;

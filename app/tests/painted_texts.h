@@ -1,0 +1,74 @@
+// The texts a widget paints, as its painter is given them: the widget is
+// rendered onto a device whose engine keeps every text item and draws nothing.
+// Reads what a delegate paints (an avatar's letter, a figure) where no label
+// holds it.
+#pragma once
+
+#include <climits>
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QStringList>
+#include <QWidget>
+
+namespace tamvoria::test {
+
+class PaintedTexts final : public QPaintDevice {
+  public:
+    // Renders `widget` (children too) and keeps the texts it painted.
+    explicit PaintedTexts(QWidget* widget) : _size(widget->size()) { widget->render(this); }
+
+    const QStringList& texts() const { return _engine.texts; }
+    bool contains(const QString& text) const { return _engine.texts.contains(text); }
+
+    QPaintEngine* paintEngine() const override { return &_engine; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return _size.width();
+        case PdmHeight:
+            return _size.height();
+        case PdmWidthMM:
+            return _size.width() * 254 / 960;
+        case PdmHeightMM:
+            return _size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+  private:
+    class Engine final : public QPaintEngine {
+      public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+
+    QSize _size;
+    mutable Engine _engine;
+};
+
+} // namespace tamvoria::test
