@@ -171,6 +171,43 @@ TEST_F(InvoicesScreenTest, FiguresLeaveOutDraftsAndCancelledAndReadInTheFixedCur
     EXPECT_EQ(plain(in<QLabel>(s, "figurePurchasesValue")->text()), QStringLiteral("0 ج.س"));
 }
 
+// The same list in its two layouts writes an invoice's figures alike, in the
+// interface language's money format: the wide table's amount and paid cells,
+// the narrow card's amount and paid note.
+TEST_F(InvoicesScreenTest, TheTableAndTheCardsWriteTheFiguresAlike) {
+    withRole(AppRole::owner);
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {1234.5});
+    pay(sold, 200);
+    const struct {
+        QLocale locale;
+        const char* amount;
+        const char* paid;
+    } cases[] = {{QLocale(QLocale::Arabic), "1234.5 ج.س", "200 ج.س"},
+                 {QLocale(QLocale::English), "1234.5 SDG", "200 SDG"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        InvoicesScreen* wide = openAt(QStringLiteral("/invoices"), 1280, c.locale);
+        ASSERT_TRUE(wide && wide->isDesktop());
+        QAbstractItemModel* table = wide->findChild<DataTableView*>()->view()->model();
+        ASSERT_EQ(table->rowCount(), 1);
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << plain(table->index(0, column).data().toString());
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(c.amount))) << cells.join(u'|').toStdString();
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(c.paid))) << cells.join(u'|').toStdString();
+
+        InvoicesScreen* narrow = openAt(QStringLiteral("/invoices"), 420, c.locale);
+        ASSERT_TRUE(narrow && !narrow->isDesktop());
+        auto* cards = narrow->findChild<QListView*>(QStringLiteral("invoicesCards0"));
+        ASSERT_TRUE(cards);
+        ASSERT_EQ(cards->model()->rowCount(), 1);
+        const QModelIndex card = cards->model()->index(0, 0);
+        EXPECT_EQ(plain(card.data(card_roles::trailing).toString()), QString::fromUtf8(c.amount));
+        EXPECT_TRUE(plain(card.data(card_roles::trailingNote).toString()).endsWith(QString::fromUtf8(c.paid)))
+            << card.data(card_roles::trailingNote).toString().toStdString();
+    }
+}
+
 TEST_F(InvoicesScreenTest, OpenShowsTheDetailsAtBothWidthsAndTypeChoosesTheTab) {
     withRole(AppRole::owner);
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {50});

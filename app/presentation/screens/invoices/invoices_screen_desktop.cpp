@@ -1,7 +1,7 @@
 // The invoice list from 1200 px: toolbar with search, status and insurance
 // filters, the company's figures with the kind chips, the paged table and the
 // status bar with the count of every invoice.
-#include "core/config/currencies.h"
+#include "core/config/display_money.h"
 #include "core/localization/app_text.h"
 #include "core/models/paged_list.h"
 #include "core/theme/app_fonts.h"
@@ -202,17 +202,18 @@ QWidget* InvoicesScreen::buildDesktop() {
                            return AdaptiveCell{
                                .text = r.invoice.invoiceDate.toString(QStringLiteral("yyyy/MM/dd"))};
                        }});
-    columns.push_back({tr(QStringLiteral("المبلغ")), [](const InvoiceListRow& r) {
+    const QLocale locale = _context.locale;
+    // The figures read as the narrow cards read them.
+    columns.push_back({tr(QStringLiteral("المبلغ")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatDisplayCurrency(r.invoice.currency, r.invoice.totalAmount),
+                               .text = formatDisplayMoney(locale, r.invoice.currency, r.invoice.totalAmount),
                                .color = isSalesInvoiceType(r.invoice.invoiceType) ? kFigureGreen : kFigureRed,
                                .bold = true};
                        }});
-    columns.push_back({tr(QStringLiteral("المدفوع")), [](const InvoiceListRow& r) {
+    columns.push_back({tr(QStringLiteral("المدفوع")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatDisplayCurrency(r.invoice.currency, r.invoice.paidAmount)};
+                               .text = formatDisplayMoney(locale, r.invoice.currency, r.invoice.paidAmount)};
                        }});
-    const QLocale locale = _context.locale;
     columns.push_back({tr(QStringLiteral("الحالة")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{.text = invoiceStatusChipText(r.invoice.status, locale),
                                                .color = invoiceStatusChip(r.invoice.status).color,
