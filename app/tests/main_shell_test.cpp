@@ -172,6 +172,18 @@ TEST_F(MainShellTest, TheLitEntryFollowsTheSectionOfThePageInFront) {
         EXPECT_EQ(window->router().location(), QStringLiteral("/products")) << child;
     }
 
+    // A customer added while making an invoice: the user is still in Invoices.
+    const int invoices = entry(QStringLiteral("/invoices"));
+    tap(named(QStringLiteral("shellNavItem%1").arg(invoices)));
+    window->router().push(QStringLiteral("/invoices/new"));
+    settle();
+    window->router().push(QStringLiteral("/contacts/new?type=customer"));
+    settle();
+    ASSERT_TRUE(window->router().location().startsWith(QStringLiteral("/contacts/new")));
+    EXPECT_EQ(s.selectedIndex(), invoices);
+    EXPECT_TRUE(selected(QStringLiteral("shellNavItem%1").arg(invoices)));
+    EXPECT_FALSE(selected(QStringLiteral("shellNavItem%1").arg(entry(QStringLiteral("/contacts")))));
+
     window->router().go(QStringLiteral("/settings"));
     settle();
     EXPECT_EQ(s.selectedIndex(), -1);

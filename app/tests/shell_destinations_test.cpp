@@ -103,6 +103,13 @@ TEST(ShellDestinationsTest, ThePageInFrontLightsItsOwnEntryItsSectionOrItsOpener
         {{"/insurance-claims"}, "/invoices"},
         {{"/invoices", "/verify-transfer"}, "/invoices"},
         {{"/exchange-rates"}, "/accounts"},
+        // A new record's form opened from another page lights that page's entry.
+        {{"/invoices", "/invoices/new", "/contacts/new?type=customer"}, "/invoices"},
+        {{"/pos", "/contacts/new?type=insurer"}, "/pos"},
+        {{"/contacts", "/contacts/new"}, "/contacts"},
+        {{"/", "/contacts/new"}, "/contacts"},
+        {{"/", "/settings", "/products/new"}, "/products"},
+        {{"/invoices", "/contacts/c-1"}, "/contacts"},
         // Elsewhere the screen that opened it, but never Home under another page.
         {{"/contacts", "/contacts/c-1", "/settings"}, "/contacts"},
         {{"/", "/settings"}, ""},

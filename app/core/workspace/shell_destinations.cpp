@@ -155,10 +155,23 @@ int selectedDestinationIndex(const QStringList& pages, const std::vector<ShellDe
         }
         return -1;
     };
+    const auto isHome = [&](int entry) {
+        return entry >= 0 && destinations[size_t(entry)].path == QStringLiteral("/");
+    };
+    // A new record's form opened from another page (a customer added while
+    // making an invoice) is part of the work on that page and returns to it.
+    if (pages.size() > 1 && pathOf(pages.back()).endsWith(QStringLiteral("/new"))) {
+        for (qsizetype i = pages.size() - 2; i >= 0; --i) {
+            const int entry = entryOf(pages[i]);
+            if (isHome(entry))
+                break;
+            if (entry >= 0)
+                return entry;
+        }
+    }
     for (qsizetype i = pages.size() - 1; i >= 0; --i) {
         const int entry = entryOf(pages[i]);
-        const bool home = entry >= 0 && destinations[size_t(entry)].path == QStringLiteral("/");
-        if (entry >= 0 && (i == pages.size() - 1 || !home))
+        if (entry >= 0 && (i == pages.size() - 1 || !isHome(entry)))
             return entry;
     }
     return -1;

@@ -60,6 +60,8 @@ int destinationIndexAt(const QString& location, const std::vector<ShellDestinati
 
 // The entry the page in front lights, given the router's pages from the
 // bottom to the top (the one in front):
+//   0. a new record's form ("/x/new") opened from a page under it lights what
+//      that page lights (Home aside): the form is part of the work there;
 //   1. the entry the page in front is under;
 //   2. else the entry of the section its screen belongs to (the stock screens
 //      to Products, debts to Contacts, ...), when that entry is shown;
