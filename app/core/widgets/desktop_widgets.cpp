@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/widgets/key_hint.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -57,6 +58,8 @@ ToolbarButton::ToolbarButton(AppIcon icon, const QString& label, std::function<v
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setToolTip(toolbarTooltip(label, shortcut));
+    if (!shortcut.isEmpty())
+        setProperty(kKeyHintProperty, shortcut);
     setAccessibleName(label);
     setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"
                                  "QToolButton:hover { background: %1; }")

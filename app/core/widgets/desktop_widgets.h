@@ -34,8 +34,9 @@ struct DesktopSurfaces {
 // "تحديث" with "F5" gives "تحديث (F5)"; without a shortcut, the label alone.
 QString toolbarTooltip(const QString& label, const QString& shortcut);
 
-// An icon button of the toolbar. The shortcut only shows in the tooltip: the
-// screen binds its keys itself. Without an action the button shows and does nothing.
+// An icon button of the toolbar. Its shortcut shows in the tooltip and works
+// while the button is shown (kKeyHintProperty). Without an action the button
+// shows and does nothing.
 class ToolbarButton final : public QToolButton {
     Q_OBJECT
   public:

@@ -4,6 +4,7 @@
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/widgets/key_hint.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/dashboard/dashboard_style.h"
@@ -125,6 +126,7 @@ DesktopQuickActionButton::DesktopQuickActionButton(const DashboardQuickActionIte
                                      QStringLiteral("quickActionShortcut"));
         shortcut->setWordWrap(false);
         row->addWidget(shortcut);
+        setProperty(kKeyHintProperty, *item.shortcut);
     }
     passClicksThroughChildren();
 }

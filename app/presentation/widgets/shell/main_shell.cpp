@@ -8,9 +8,11 @@
 #include "core/theme/themed_icons.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/cloud_sync_badge.h"
+#include "core/widgets/key_hint.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/tappable_frame.h"
 #include "presentation/widgets/search/global_search_dialog.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 #include "presentation/widgets/shell/workspace_area.h"
@@ -20,10 +22,12 @@
 #include "providers/startup_providers.h"
 #include "tables/local_profiles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -248,7 +252,44 @@ void MainShell::showEvent(QShowEvent* event) {
     }
 }
 
+namespace main_shell_detail {
+
+// The shown control of `page` whose key hint is the key pressed: a command
+// key (Ctrl with a key) or a function key alone; typing never reaches here.
+QWidget* controlHintingKey(QWidget* page, const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool functionKey = key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35;
+    if (!page || key.isAutoRepeat() || !(mods == Qt::ControlModifier || (functionKey && mods == Qt::NoModifier)))
+        return nullptr;
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key.key())));
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const QVariant hint = w->property(kKeyHintProperty);
+        if (hint.isValid() && w->isVisible() && w->isEnabled() &&
+            QKeySequence::fromString(hint.toString(), QKeySequence::PortableText) == pressed)
+            return w;
+    }
+    return nullptr;
+}
+
+void pressControl(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->click();
+    else if (auto* frame = qobject_cast<TappableFrame*>(control))
+        emit frame->tapped();
+}
+
+} // namespace main_shell_detail
+
 bool MainShell::handleShortcut(const QKeyEvent& key, bool act) {
+    using namespace main_shell_detail;
+    // A key a control of the page in front names in its hint presses that control.
+    if (_mainRouter.state().inShell) {
+        if (QWidget* control = controlHintingKey(frontRouter().currentPage(), key)) {
+            if (act)
+                pressControl(control);
+            return true;
+        }
+    }
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     const bool command = mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier);
     if (!command || mods.testFlag(Qt::AltModifier))

@@ -1,0 +1,10 @@
+// A control that shows a key hint carries the key as written ("Ctrl+N") in
+// this property; the shell presses the control when that key is pressed over
+// the page showing it, so every hint shown is a key that works.
+#pragma once
+
+namespace tamvoria {
+
+inline constexpr char kKeyHintProperty[] = "keyHint";
+
+} // namespace tamvoria

@@ -1,0 +1,131 @@
+// Every key a main screen names beside a control (a toolbar button's tooltip
+// "(Ctrl+N)", a quick action's "Ctrl+P") works: pressed over the screen, it
+// presses that control. The counter's own key strip has its own tests.
+#include "../accounts/books_screen_fixture.h"
+#include "presentation/widgets/common/tappable_frame.h"
+#include "stocked_product.h"
+
+#include <QAbstractButton>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace tamvoria::test {
+namespace key_hints_tests {
+
+// A control showing a key hint and the key it names.
+struct Hint {
+    QPointer<QWidget> control;
+    QString key;
+};
+
+// The hints shown on `page`, in the order of its widgets.
+std::vector<Hint> hintsOn(QWidget* page) {
+    static const QRegularExpression inTooltip(QStringLiteral(R"(\(((?:Ctrl\+\S+)|(?:F\d+))\)$)"));
+    static const QRegularExpression alone(QStringLiteral(R"(^(?:Ctrl\+\S+|F\d+)$)"));
+    std::vector<Hint> hints;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        if (const auto match = inTooltip.match(w->toolTip()); match.hasMatch()) {
+            hints.push_back({w, match.captured(1)});
+        } else if (auto* label = qobject_cast<QLabel*>(w); label && alone.match(label->text()).hasMatch()) {
+            // A hint written beside its control names the control holding it.
+            QWidget* control = label->parentWidget();
+            while (control && control != page && !qobject_cast<TappableFrame*>(control) &&
+                   !qobject_cast<QAbstractButton*>(control))
+                control = control->parentWidget();
+            hints.push_back({control == page ? label : control, label->text()});
+        }
+    }
+    return hints;
+}
+
+class KeyHintsTest : public BooksScreenFixture {
+  protected:
+    void go(const QString& location) {
+        window->router().go(location);
+        settle();
+        QTest::qWait(20);
+        settle();
+    }
+};
+
+TEST_F(KeyHintsTest, EveryKeyAMainScreenNamesPressesItsControl) {
+    seedChart();
+    const Product product = stockedProduct(books(), QStringLiteral(u"أرز بسمتي"));
+    QString customer;
+    {
+        AllowDatabaseOnUiThread seeding;
+        customer = books()
+                       .read(contactRepositoryProvider)
+                       .createContact({.tenantId = QStringLiteral("t1"),
+                                       .name = QStringLiteral(u"آمنة"),
+                                       .contactType = QStringLiteral("customer")})
+                       .id;
+    }
+    open(QLocale(QLocale::Arabic));
+    ASSERT_TRUE(waitForView(GuardView::routed));
+    window->resize(1440, 900);
+    settle();
+    const QStringList routes = {QStringLiteral("/"),
+                                QStringLiteral("/invoices"),
+                                QStringLiteral("/contacts"),
+                                QStringLiteral("/contacts/") + customer,
+                                QStringLiteral("/contacts/new"),
+                                QStringLiteral("/products"),
+                                QStringLiteral("/products/") + product.id,
+                                QStringLiteral("/accounts"),
+                                QStringLiteral("/transactions")};
+    int named = 0;
+    for (const QString& route : routes) {
+        go(route);
+        const size_t count = hintsOn(window->router().currentPage()).size();
+        for (size_t i = 0; i < count; ++i) {
+            // Afresh each time: the control may have left the screen.
+            go(route);
+            const std::vector<Hint> hints = hintsOn(window->router().currentPage());
+            ASSERT_EQ(hints.size(), count) << route.toStdString();
+            const Hint& hint = hints[i];
+            const std::string at = route.toStdString() + " " + hint.key.toStdString() + " " +
+                                   hint.control->objectName().toStdString();
+            // Two controls may name one key for one action (the dashboard's
+            // "new entry" in its toolbar and among its quick actions): the key
+            // presses one of them.
+            std::vector<std::unique_ptr<QSignalSpy>> pressed;
+            for (const Hint& other : hints) {
+                if (other.key != hint.key)
+                    continue;
+                if (auto* button = qobject_cast<QAbstractButton*>(other.control.data()))
+                    pressed.push_back(std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked));
+                else if (auto* frame = qobject_cast<TappableFrame*>(other.control.data()))
+                    pressed.push_back(std::make_unique<QSignalSpy>(frame, &TappableFrame::tapped));
+                else
+                    ADD_FAILURE() << at << ": a hint beside nothing that can be pressed";
+            }
+            const QKeySequence key = QKeySequence::fromString(hint.key, QKeySequence::PortableText);
+            ASSERT_EQ(key.count(), 1) << at;
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+            QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+            settle();
+            int presses = 0;
+            for (const auto& spy : pressed)
+                presses += int(spy->count());
+            EXPECT_EQ(presses, 1) << at;
+            ++named;
+            // Whatever the key opened closes before the next.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != window.get() && top->isVisible())
+                    top->close();
+            settle();
+        }
+    }
+    EXPECT_GE(named, 8) << "the screens name their keys";
+}
+
+} // namespace key_hints_tests
+} // namespace tamvoria::test
