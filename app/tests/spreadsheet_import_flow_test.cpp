@@ -5,6 +5,7 @@
 #include "app_test_support.h"
 #include "core/services/xlsx_sheet_reader.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/import/import_progress_dialog.h"
 #include "presentation/widgets/import/spreadsheet_import_flow.h"
 #include "presentation/widgets/import/spreadsheet_import_preview_dialog.h"
@@ -228,8 +229,8 @@ TEST_F(ImportFlowTest, AnImportInEnglishTellsOfItsRowsInEnglish) {
          "Row 3: the quantity is negative and was ignored.\n"
          "Row 4 (Pens): the cost was not changed because the item has stock; purchase invoices change the "
          "cost.\n"
-         "Row 4 (Pens): stock adjusted as a count difference -5\n"
-         "Row 5 (Ink): opening stock +12"},
+         "Row 4 (Pens): stock adjusted as a count difference \u2066-5\u2069\n"
+         "Row 5 (Ink): opening stock \u2066+12\u2069"},
         {Target::openingBalances(),
          {{"account_name", "account_type", "balance"},
           {"Cash", "asset", "100"},
@@ -249,6 +250,44 @@ TEST_F(ImportFlowTest, AnImportInEnglishTellsOfItsRowsInEnglish) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, QString::fromUtf8(c.shown));
     }
+}
+
+// The stock a products import reports is what that import moved, row by
+// row: a new product's opening stock is not counted as a change, an existing
+// product's stock moves to the file's figure; the same file again moves
+// nothing and says nothing of stock.
+TEST_F(ImportFlowTest, AProductsImportReportsOnlyTheStockItMovedAndAgainMovesNone) {
+    const Product ink = stockedGood(QStringLiteral("Ink"), 10, 4);
+    stockedGood(QStringLiteral("Tape"), 7, 2);
+    const std::vector<QStringList> rows = {
+        {"name", "code", "cost_price", "stock_quantity"}, {"Pens", "P1", "3", "40"}, {"Ink", "", "", "12"}};
+    const auto importOnce = [&] {
+        messages.clear();
+        const auto run = start(Target::products(), csvFile(QStringLiteral("stock.csv"), rows));
+        SpreadsheetImportPreviewDialog* dialog = preview();
+        EXPECT_TRUE(dialog);
+        if (dialog)
+            click(dialog, "previewImportButton");
+        EXPECT_TRUE(ends(run));
+        return messages.size() == 1 ? messages[0].text : QString();
+    };
+    EXPECT_EQ(importOnce(), QStringLiteral("تم الاستيراد بنجاح. جديد: 1، محدث: 1، متخطى: 0\n"
+                                           "الصف 3 (Ink): المخزون عُدِّل كفرق جرد ") +
+                                ltrIsolated(QStringLiteral("+2")));
+    const auto stockOf = [&](const QString& name) {
+        for (const Product& p : products->getProducts(tenant, true))
+            if (p.name == name)
+                return p.stockQuantity;
+        return -1.0;
+    };
+    EXPECT_EQ(stockOf(QStringLiteral("Pens")), 40.0);
+    EXPECT_EQ(stockOf(QStringLiteral("Ink")), 12.0);
+    EXPECT_EQ(stockOf(QStringLiteral("Tape")), 7.0) << "a product outside the file keeps its stock";
+
+    EXPECT_EQ(importOnce(), QStringLiteral("تم الاستيراد بنجاح. جديد: 0، محدث: 2، متخطى: 0"));
+    EXPECT_EQ(stockOf(QStringLiteral("Pens")), 40.0);
+    EXPECT_EQ(stockOf(QStringLiteral("Ink")), 12.0);
+    EXPECT_EQ(products->getProduct(ink.id)->stockQuantity, 12.0);
 }
 
 TEST_F(ImportFlowTest, TheWindowStaysResponsiveBehindTheProgressDialog) {

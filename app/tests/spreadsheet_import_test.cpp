@@ -3,6 +3,7 @@
 // importers with the journal entries they leave, worked out by hand.
 #include "core/services/xlsx_sheet_reader.h"
 #include "core/utils/app_errors.h"
+#include "core/utils/bidi_text.h"
 #include "ledger_fixture.h"
 #include "spreadsheet_test_support.h"
 #include "tables/contacts.h"
@@ -287,9 +288,11 @@ TEST_F(ImportTest, AnExistingProductsStockIsMovedToTheRowsQuantity) {
     const auto result = importCsv(
         Target::products(), {{"name", "stock_quantity"}, {"Pens", "35"}, {"Ink", "12"}, {"Tape", "2.5"}});
     EXPECT_EQ(result.updated, 3);
+    // Each figure isolated: "-5" never reads "5-" in the Arabic sentence.
     EXPECT_EQ(inArabic(result.messages),
-              (QStringList{"الصف 2 (Pens): المخزون عُدِّل كفرق جرد -5", "الصف 3 (Ink): المخزون افتتاحي +12",
-                           "الصف 4 (Tape): المخزون عُدِّل كفرق جرد +1.5"}));
+              (QStringList{QStringLiteral("الصف 2 (Pens): المخزون عُدِّل كفرق جرد ") + ltrIsolated("-5"),
+                           QStringLiteral("الصف 3 (Ink): المخزون افتتاحي ") + ltrIsolated("+12"),
+                           QStringLiteral("الصف 4 (Tape): المخزون عُدِّل كفرق جرد ") + ltrIsolated("+1.5")}));
     EXPECT_EQ(products->getProduct(pens.id)->stockQuantity, 35.0);
     const auto pensMoves = movementsOf(*db, pens.id);
     EXPECT_EQ(pensMoves.back().movementType, QStringLiteral("out"));

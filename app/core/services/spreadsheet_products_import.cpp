@@ -6,6 +6,7 @@
 #include "core/services/spreadsheet_import_service.h"
 
 #include "core/business/unit_codes.h"
+#include "core/utils/bidi_text.h"
 #include "database/database_errors.h"
 #include "decimal_utils/display_number.h"
 #include "repositories/inventory_repository.h"
@@ -200,11 +201,12 @@ void SpreadsheetImportService::_moveStockTo(const Product& product, QList<AppMes
          .reason = opening ? QStringLiteral("opening") : QStringLiteral("count_difference"),
          .tenantId = product.tenantId,
          .quantity = std::fabs(difference)});
-    messages << AppMessage{opening ? QStringLiteral("الصف %1 (%2): المخزون افتتاحي %3%4")
-                                   : QStringLiteral("الصف %1 (%2): المخزون عُدِّل كفرق جرد %3%4"),
+    // The signed figure keeps its sign before it inside the Arabic sentence.
+    messages << AppMessage{opening ? QStringLiteral("الصف %1 (%2): المخزون افتتاحي %3")
+                                   : QStringLiteral("الصف %1 (%2): المخزون عُدِّل كفرق جرد %3"),
                            {QString::number(rowNumber), productDisplayName(product),
-                            difference > 0.0 ? QStringLiteral("+") : QString(),
-                            formatDisplayNumber(difference, 3)}};
+                            ltrIsolated((difference > 0.0 ? QStringLiteral("+") : QString()) +
+                                        formatDisplayNumber(difference, 3))}};
 }
 
 } // namespace tamvoria
