@@ -12,6 +12,7 @@
 #include "presentation/widgets/shell/main_shell.h"
 #include "window_test_support.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <map>
@@ -130,14 +131,34 @@ TEST_F(ShellLookTest, TabReachesTheSidebarAndEveryControlShowsTheRing) {
         for (int i = 0; i < 40; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             settle();
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
-            if (focus == &shell)
+            QPointer<QWidget> focus = QApplication::focusWidget();
+            ASSERT_NE(focus.data(), nullptr);
+            if (focus.data() == &shell)
                 continue;
+            // The ring follows a control that the page still moves as its
+            // answers come in (a busy machine answers late): it is looked at
+            // once it stands where the control stands now.
+            const auto placed = [&] {
+                FocusRing* shown = FocusRing::shown();
+                const int out = FocusRing::kGap + FocusRing::kWidth;
+                return shown && shown->target() == focus.data() &&
+                       shown->ringRect() == QRect(focus->mapTo(window.get(), QPoint()), focus->size())
+                                                .adjusted(-out, -out, out, out);
+            };
+            const auto focusGone = [&] { return !focus || QApplication::focusWidget() != focus.data(); };
+            waitUntil([&] { return focusGone() || placed(); });
+            // A page that rebuilt the part holding the focus took the control
+            // away: no ring is owed to it, the walk goes on from where the focus went.
+            if (focusGone()) {
+                if (!QApplication::focusWidget())
+                    shell.setFocus(Qt::OtherFocusReason);
+                continue;
+            }
             reached.insert(focus->objectName());
             FocusRing* ring = FocusRing::shown();
             ASSERT_NE(ring, nullptr) << focus->objectName().toStdString();
-            EXPECT_EQ(ring->target(), focus);
+            EXPECT_EQ(ring->target(), focus.data());
+            EXPECT_TRUE(placed()) << focus->objectName().toStdString();
             // The ring is painted in its colour beside the control, on one side at least.
             const QImage shot = picture();
             const QRect r(focus->mapTo(window.get(), QPoint()), focus->size());

@@ -49,6 +49,12 @@ class InvoiceScreensTest : public ContainerTest {
     }
 
     void withRole(AppRole role) {
+        // A screen reads the container it was made over to its end: the
+        // screens shown go before their container does (a list's late change
+        // report once reached a screen whose container was gone).
+        router = nullptr;
+        host.reset();
+        settle();
         make(
             {activeRoleProvider.overrideWithValue(role),
              pdfDeliveryPlatformProvider.overrideWithValue(static_cast<PdfDeliveryPlatform*>(&pdfPlatform))});

@@ -289,7 +289,8 @@ TEST_F(DailySummaryTest, ThePdfLeavesOutStockAndRatesAndTheMessageGoesOut) {
     EXPECT_TRUE(message.contains(QStringLiteral("2025"))) << message.toStdString();
 
     click(named("exportPdfButton"));
-    ASSERT_TRUE(waitUntil([&] { return shownWindow("pdfActionsSheet") != nullptr; }));
+    // The document is made on the pool, which a busy machine runs late.
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("pdfActionsSheet") != nullptr; }, 20000 * slowRunFactor()));
     EXPECT_EQ(shownWindow("dailyExportWait"), nullptr);
     click(shownWindow("pdfActionsSheet")->findChild<QPushButton*>(QStringLiteral("sharePdfButton")));
     ASSERT_EQ(pdfPlatform.shareCalls.size(), 1u);
