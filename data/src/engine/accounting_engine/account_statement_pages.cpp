@@ -89,17 +89,17 @@ std::vector<StatementRow> AccountStatementPages::lines(const StatementHead& head
     SqlArgs args{head.tenantId};
     QString sql;
     if (head.entriesFirst) {
-        // The "+" keeps the planner off the account index: each entry's lines
-        // are probed through the entry index instead.
+        // Each entry is asked for its lines on the account through the index
+        // of (entry, account): an entry without one costs no line read.
         sql = columns + QStringLiteral("FROM transactions t CROSS JOIN transaction_lines l "
-                                       "ON l.transaction_id = t.id WHERE ");
-        where += QStringLiteral(" AND +l.account_id = ?");
+                                       "ON l.transaction_id = t.id AND l.account_id = ? WHERE ");
+        args.insert(args.begin(), head.accountId);
     } else {
         sql = columns + QStringLiteral("FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
                                        "WHERE ");
         where += QStringLiteral(" AND l.account_id = ?");
+        args.push_back(head.accountId);
     }
-    args.push_back(head.accountId);
     const bool resume = after && after->kind == StatementRow::Kind::line;
     if (resume) {
         // The date bound alone narrows the index range; the row value picks up exactly after.
