@@ -14,10 +14,13 @@
 #include "services/global_search_build.h"
 #include "services/global_search_records.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace tamvoria {
 
@@ -85,6 +88,11 @@ struct SearchKind {
     // planner to walk the company's ordered index instead of the rowids.
     // Without statistics the planner takes the company's index for as narrow
     // as a few rowids; the unary + keeps it off that index.
+    // At most `limit` rows that `where` picks, in no order, so that the
+    // planner seeks the index of the column `where` bounds.
+    QString sqlOfSome(const QString& where, int limit) const {
+        return QStringLiteral("SELECT %1, %2, %3 %4 AND %5 LIMIT %6").arg(columns, rowid, key, from, where).arg(limit);
+    }
     QString sqlOfRows(const QString& rowids) const {
         QString where = from;
         where.replace(QStringLiteral(" WHERE "), QStringLiteral(" WHERE +"));
@@ -583,6 +591,51 @@ std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, size_t
     return out;
 }
 
+constexpr size_t kAccounts = 3; // the accounts' place among the kinds
+
+// The columns of each kind (searchKinds(), in its order) that an index keeps
+// in order for the company: a value that begins with the query as typed is
+// found there without reading the kind.
+const std::array<QStringList, 5>& searchIndexedColumns() {
+    static const std::array<QStringList, 5> columns = {
+        QStringList{QStringLiteral("name"), QStringLiteral("code")},
+        QStringList{QStringLiteral("p.barcode"), QStringLiteral("p.code"), QStringLiteral("p.name")},
+        QStringList{QStringLiteral("i.invoice_number")},
+        QStringList{},
+        QStringList{},
+    };
+    return columns;
+}
+
+// Hits of kind `k` whose indexed columns begin with the query as typed, up to
+// GlobalSearchService::kPerKind: true hits, though not always the first ones
+// in display order.
+std::vector<SearchResult> indexedSearchMatches(SqliteConnection& connection, size_t k, const QString& tenantId,
+                                               const QString& typed, const QString& foldedQuery) {
+    const SearchKind& kind = searchKinds()[k];
+    // Above every character: the end of the range of values that begin with `typed`.
+    static const QString last = QString::fromUcs4(U"\U0010FFFF");
+    std::vector<SearchResult> out;
+    QSet<QString> seen;
+    for (const QString& column : searchIndexedColumns()[k]) {
+        connection.selectEach(kind.sqlOfSome(QStringLiteral("%1 >= ? AND %1 < ?").arg(column),
+                                             GlobalSearchService::kPerKind),
+                              {tenantId, typed, typed + last}, [&](ResultRow& row) {
+                                  if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), foldedQuery)) {
+                                      SearchResult hit = kind.hit(row);
+                                      if (!seen.contains(hit.id)) {
+                                          seen.insert(hit.id);
+                                          out.push_back(std::move(hit));
+                                      }
+                                  }
+                                  return out.size() < size_t(GlobalSearchService::kPerKind);
+                              });
+        if (out.size() >= size_t(GlobalSearchService::kPerKind))
+            break;
+    }
+    return out;
+}
+
 // The same from the kept records: the matching rowids first, then their rows.
 std::vector<SearchResult> keptSearchMatches(SqliteConnection& connection, const SearchKind& kind,
                                             const GlobalSearchRecords::Kind& records, const QString& tenantId,
@@ -626,8 +679,9 @@ QString GlobalSearchService::_amount(double value) {
     return QString::number(value, 'f', 2);
 }
 
-std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, const QString& query,
-                                                      const std::function<bool()>& stopped) const {
+std::vector<SearchResult> GlobalSearchService::search(
+    const QString& tenantId, const QString& query, const std::function<bool()>& stopped,
+    const std::function<void(const std::vector<SearchResult>&)>& early) const {
     std::vector<SearchResult> out;
     const QString folded = normalizeForSearch(query);
     if (folded.isEmpty())
@@ -640,17 +694,49 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
             adoptReadAheadRecords(connection, records, tenantId);
             SearchRecordsRefresh(connection, records, tenantId).run();
         }
-        const GlobalSearchRecords* early =
+        const GlobalSearchRecords* handedOver =
             connection.inAutocommit() && ahead ? handedOverRecords(connection, records, tenantId) : nullptr;
-        const unsigned earlyKinds = early ? early->kindsRead.load(std::memory_order_acquire) : 0;
+        const unsigned earlyKinds = handedOver ? handedOver->kindsRead.load(std::memory_order_acquire) : 0;
+        const auto fromMemory = [&](size_t k) -> const GlobalSearchRecords::Kind* {
+            if (kept)
+                return &records.kinds[k];
+            if ((earlyKinds & (1u << k)) && searchKindUnchanged(records, k))
+                return &handedOver->kinds[k];
+            return nullptr;
+        };
+        // The kinds answered whole before the others are scanned.
+        std::array<std::optional<std::vector<SearchResult>>, 5> answered;
+        if (early && ahead) {
+            std::vector<SearchResult> first;
+            for (size_t k = 0; k < searchKinds().size(); ++k) {
+                if (stopped && stopped())
+                    return;
+                std::vector<SearchResult> hits;
+                if (const GlobalSearchRecords::Kind* from = fromMemory(k)) {
+                    answered[k] = keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded);
+                    hits = *answered[k];
+                } else if (k == kAccounts) {
+                    // A chart of accounts is a short list: read whole, it is the answer.
+                    answered[k] = scanSearchMatches(connection, k, tenantId, folded, stopped);
+                    hits = *answered[k];
+                } else {
+                    hits = indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded);
+                }
+                first.insert(first.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+            }
+            if (!first.empty() && !(stopped && stopped()))
+                early(first);
+        }
         for (size_t k = 0; k < searchKinds().size(); ++k) {
             if (stopped && stopped())
                 return;
-            const GlobalSearchRecords::Kind* from = kept ? &records.kinds[k] : nullptr;
-            if (!from && (earlyKinds & (1u << k)) && searchKindUnchanged(records, k))
-                from = &early->kinds[k];
-            auto hits = from ? keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded)
-                             : scanSearchMatches(connection, k, tenantId, folded, stopped);
+            std::vector<SearchResult> hits;
+            if (answered[k])
+                hits = std::move(*answered[k]);
+            else if (const GlobalSearchRecords::Kind* from = fromMemory(k))
+                hits = keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded);
+            else
+                hits = scanSearchMatches(connection, k, tenantId, folded, stopped);
             out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
         }
     });
