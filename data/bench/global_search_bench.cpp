@@ -116,9 +116,9 @@ BENCHMARK(BM_GlobalSearchAfterASale)->Unit(benchmark::kMillisecond)->UseRealTime
 // matches nothing ("zzzz", which every kind not read yet scans whole).
 // `kinds_read`: how many of the five kinds the reading had handed over when
 // the search came; `still_reading`: the share of searches that ended before
-// the reading did; `first_ms`: until the search's early answer (what the
-// dialog shows first), or its whole answer when it gave none early;
-// `first_hits`: how many hits that early answer held.
+// the reading did; `first_ms`: until the search's first early answer (what
+// the dialog shows first), or its whole answer when it gave none early;
+// `first_hits`: how many hits that first early answer held.
 static void BM_GlobalSearchWhileReadingAhead(benchmark::State& state) {
     const QString file = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
     if (file.isEmpty()) {
@@ -142,6 +142,8 @@ static void BM_GlobalSearchWhileReadingAhead(benchmark::State& state) {
         std::optional<std::chrono::steady_clock::time_point> earlyAt;
         const auto hits = search.search(tenant, QStringLiteral(u"حلي"), {},
                                         [&](const std::vector<SearchResult>& first) {
+                                            if (earlyAt)
+                                                return;
                                             earlyAt = std::chrono::steady_clock::now();
                                             firstHits += double(first.size());
                                         });

@@ -161,12 +161,12 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
     EXPECT_EQ(invoicesDuring[5].size(), 3001u) << "every invoice's total";
 }
 
-// While the reading runs, the search first hands over what it finds through
-// the indexes (values that begin with the query as typed) and the kinds
-// already read, before it scans the long kinds: the early hits are true ones,
-// though not always the first of the display order (the invoice numbers
-// ascend in their index), and a query that finds nothing that way gives no
-// early answer.
+// While the reading runs, the search hands over what it has found before it
+// scans the long kinds: first what the indexes find (values that begin with
+// the query as typed) and the kinds already read, then the short kinds as
+// each is scanned. The early hits are true ones, though not always the first
+// of the display order (the invoice numbers ascend in their index); a query
+// that finds nothing before the long kinds gives no early answer.
 TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes) {
     auto handle = AppDatabase::forPath(dbPath());
     std::atomic<bool> release{false};
@@ -180,7 +180,7 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes
     });
     struct Case {
         const char* query;
-        std::optional<QStringList> early; // none: no early answer
+        std::optional<QStringList> early; // the first early answer; none: no early answer
         int whole;                        // hits in the whole answer
     };
     const Case cases[] = {
@@ -189,7 +189,8 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes
                                  QStringLiteral("INV-02993"), QStringLiteral("INV-02994"), QStringLiteral("INV-02995")},
          GlobalSearchService::kPerKind},
         {"Omar", QStringList{QStringLiteral("Omar")}, 1 + GlobalSearchService::kPerKind},
-        {"omar", std::nullopt, 1 + GlobalSearchService::kPerKind}, // typed otherwise than stored: the scan finds it
+        // Typed otherwise than stored: the scan of the contacts finds it.
+        {"omar", QStringList{QStringLiteral("Omar")}, 1 + GlobalSearchService::kPerKind},
         {"zzzz", std::nullopt, 0},
     };
     for (const Case& c : cases) {
@@ -198,9 +199,9 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes
         QStringList early;
         const auto whole = GlobalSearchService(*handle).search(
             QStringLiteral("t1"), QString::fromUtf8(c.query), {}, [&](const std::vector<SearchResult>& first) {
-                ++calls;
-                for (const SearchResult& r : first)
-                    early << r.title;
+                if (++calls == 1)
+                    for (const SearchResult& r : first)
+                        early << r.title;
             });
         QStringList wholeTitles;
         for (const SearchResult& r : whole)
@@ -212,7 +213,7 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes
             sorted.sort();
             EXPECT_EQ(sorted, *c.early);
             for (const QString& t : early)
-                EXPECT_TRUE(t.startsWith(QString::fromUtf8(c.query))) << t.toStdString();
+                EXPECT_TRUE(t.startsWith(QString::fromUtf8(c.query), Qt::CaseInsensitive)) << t.toStdString();
         }
     }
     EXPECT_FALSE(handle->withConnection([&](SqliteConnection&) { return handle->searchRecords().build->isDone(); }))

@@ -591,7 +591,10 @@ std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, size_t
     return out;
 }
 
-constexpr size_t kAccounts = 3; // the accounts' place among the kinds
+// The places of the short kinds among the kinds (searchKinds()).
+constexpr size_t kContacts = 0;
+constexpr size_t kProducts = 1;
+constexpr size_t kAccounts = 3;
 
 // The columns of each kind (searchKinds(), in its order) that an index keeps
 // in order for the company: a value that begins with the query as typed is
@@ -704,28 +707,48 @@ std::vector<SearchResult> GlobalSearchService::search(
                 return &handedOver->kinds[k];
             return nullptr;
         };
-        // The kinds answered whole before the others are scanned.
+        // The kinds answered whole before the long ones are scanned.
         std::array<std::optional<std::vector<SearchResult>>, 5> answered;
         if (early && ahead) {
-            std::vector<SearchResult> first;
+            // What each kind has to show so far; handed on whenever it grew.
+            std::array<std::vector<SearchResult>, 5> found;
+            bool grew = false;
+            const auto take = [&](size_t k, std::vector<SearchResult> hits, bool whole) {
+                grew = grew || !std::equal(hits.begin(), hits.end(), found[k].begin(), found[k].end(),
+                                           [](const SearchResult& a, const SearchResult& b) { return a.id == b.id; });
+                found[k] = hits;
+                if (whole)
+                    answered[k] = std::move(hits);
+            };
+            const auto handOn = [&] {
+                if (!grew || (stopped && stopped()))
+                    return;
+                std::vector<SearchResult> all;
+                for (const auto& hits : found)
+                    all.insert(all.end(), hits.begin(), hits.end());
+                early(all);
+                grew = false;
+            };
+            // First what costs no scan: the kinds read ahead, the accounts
+            // and what the indexes find.
             for (size_t k = 0; k < searchKinds().size(); ++k) {
+                if (const GlobalSearchRecords::Kind* from = fromMemory(k))
+                    take(k, keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded), true);
+                else if (k == kAccounts)
+                    take(k, scanSearchMatches(connection, k, tenantId, folded, stopped), true);
+                else
+                    take(k, indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded), false);
+            }
+            handOn();
+            // Then the short kinds, each handed on once scanned.
+            for (const size_t k : {kContacts, kProducts}) {
                 if (stopped && stopped())
                     return;
-                std::vector<SearchResult> hits;
-                if (const GlobalSearchRecords::Kind* from = fromMemory(k)) {
-                    answered[k] = keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded);
-                    hits = *answered[k];
-                } else if (k == kAccounts) {
-                    // A chart of accounts is a short list: read whole, it is the answer.
-                    answered[k] = scanSearchMatches(connection, k, tenantId, folded, stopped);
-                    hits = *answered[k];
-                } else {
-                    hits = indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded);
+                if (!answered[k]) {
+                    take(k, scanSearchMatches(connection, k, tenantId, folded, stopped), true);
+                    handOn();
                 }
-                first.insert(first.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
             }
-            if (!first.empty() && !(stopped && stopped()))
-                early(first);
         }
         for (size_t k = 0; k < searchKinds().size(); ++k) {
             if (stopped && stopped())
