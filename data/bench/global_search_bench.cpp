@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace tamvoria;
@@ -115,14 +116,16 @@ BENCHMARK(BM_GlobalSearchAfterASale)->Unit(benchmark::kMillisecond)->UseRealTime
 // matches nothing ("zzzz", which every kind not read yet scans whole).
 // `kinds_read`: how many of the five kinds the reading had handed over when
 // the search came; `still_reading`: the share of searches that ended before
-// the reading did.
+// the reading did; `first_ms`: until the search's first early answer (what
+// the dialog shows first), or its whole answer when it gave none early;
+// `first_hits`: how many hits that first early answer held.
 static void BM_GlobalSearchWhileReadingAhead(benchmark::State& state) {
     const QString file = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
     if (file.isEmpty()) {
         state.SkipWithError("TAMVORIA_SHOP_FILE names no set");
         return;
     }
-    double noMatchMs = 0, kindsRead = 0, stillReading = 0;
+    double noMatchMs = 0, kindsRead = 0, stillReading = 0, firstMs = 0, firstHits = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<AppDatabase> db = AppDatabase::forPath(file, true);
@@ -135,8 +138,20 @@ static void BM_GlobalSearchWhileReadingAhead(benchmark::State& state) {
             return build && build->reading() ? double(std::popcount(build->reading()->kindsRead.load())) : 5.0;
         });
         state.ResumeTiming();
-        benchmark::DoNotOptimize(search.search(tenant, QStringLiteral(u"حلي")));
+        const auto asked = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> earlyAt;
+        const auto hits = search.search(tenant, QStringLiteral(u"حلي"), {},
+                                        [&](const std::vector<SearchResult>& first) {
+                                            if (earlyAt)
+                                                return;
+                                            earlyAt = std::chrono::steady_clock::now();
+                                            firstHits += double(first.size());
+                                        });
+        benchmark::DoNotOptimize(hits);
         state.PauseTiming();
+        firstMs += std::chrono::duration<double, std::milli>(earlyAt.value_or(std::chrono::steady_clock::now()) -
+                                                             asked)
+                       .count();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(search.search(tenant, QStringLiteral("zzzz")));
         noMatchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -147,6 +162,8 @@ static void BM_GlobalSearchWhileReadingAhead(benchmark::State& state) {
     state.counters["no_match_ms"] = noMatchMs / double(state.iterations());
     state.counters["kinds_read"] = kindsRead / double(state.iterations());
     state.counters["still_reading"] = stillReading / double(state.iterations());
+    state.counters["first_ms"] = firstMs / double(state.iterations());
+    state.counters["first_hits"] = firstHits / double(state.iterations());
 }
 BENCHMARK(BM_GlobalSearchWhileReadingAhead)
     ->ArgName("after_ms")

@@ -161,6 +161,66 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
     EXPECT_EQ(invoicesDuring[5].size(), 3001u) << "every invoice's total";
 }
 
+// While the reading runs, the search hands over what it has found before it
+// scans the long kinds: first what the indexes find (values that begin with
+// the query as typed) and the kinds already read, then the short kinds as
+// each is scanned. The early hits are true ones, though not always the first
+// of the display order (the invoice numbers ascend in their index); a query
+// that finds nothing before the long kinds gives no early answer.
+TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes) {
+    auto handle = AppDatabase::forPath(dbPath());
+    std::atomic<bool> release{false};
+    handle->withConnection([&](SqliteConnection& c) {
+        handle->searchRecords().build = std::make_unique<BackgroundSearchBuild>(
+            c.path(), QStringLiteral("t1"), 0,
+            [&](SqliteConnection&, GlobalSearchRecords&, const std::atomic<bool>& calledOff) {
+                for (int i = 0; i < 10000 && !release && !calledOff; ++i)
+                    QThread::msleep(1);
+            });
+    });
+    struct Case {
+        const char* query;
+        std::optional<QStringList> early; // the first early answer; none: no early answer
+        int whole;                        // hits in the whole answer
+    };
+    const Case cases[] = {
+        {"INV-02999", QStringList{QStringLiteral("INV-02999")}, 1},
+        {"INV-0299", QStringList{QStringLiteral("INV-02990"), QStringLiteral("INV-02991"), QStringLiteral("INV-02992"),
+                                 QStringLiteral("INV-02993"), QStringLiteral("INV-02994"), QStringLiteral("INV-02995")},
+         GlobalSearchService::kPerKind},
+        {"Omar", QStringList{QStringLiteral("Omar")}, 1 + GlobalSearchService::kPerKind},
+        // Typed otherwise than stored: the scan of the contacts finds it.
+        {"omar", QStringList{QStringLiteral("Omar")}, 1 + GlobalSearchService::kPerKind},
+        {"zzzz", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        int calls = 0;
+        QStringList early;
+        const auto whole = GlobalSearchService(*handle).search(
+            QStringLiteral("t1"), QString::fromUtf8(c.query), {}, [&](const std::vector<SearchResult>& first) {
+                if (++calls == 1)
+                    for (const SearchResult& r : first)
+                        early << r.title;
+            });
+        QStringList wholeTitles;
+        for (const SearchResult& r : whole)
+            wholeTitles << r.title;
+        EXPECT_EQ(wholeTitles.size(), c.whole) << wholeTitles.join(u',').toStdString();
+        EXPECT_EQ(calls, c.early ? 1 : 0);
+        if (c.early) {
+            QStringList sorted = early;
+            sorted.sort();
+            EXPECT_EQ(sorted, *c.early);
+            for (const QString& t : early)
+                EXPECT_TRUE(t.startsWith(QString::fromUtf8(c.query), Qt::CaseInsensitive)) << t.toStdString();
+        }
+    }
+    EXPECT_FALSE(handle->withConnection([&](SqliteConnection&) { return handle->searchRecords().build->isDone(); }))
+        << "the reading still runs";
+    release = true;
+}
+
 // The reading holds a contact record under a text the table does not have,
 // so a search that finds it answered from the records read, and one that does
 // not read the table. A kind is taken from the reading only while it is the

@@ -3,10 +3,13 @@
 // ledgers, with drafts, voided entries, another company's postings, an
 // account without a type and balances too small to show.
 #include "database/database_errors.h"
+#include "database/schema_indexes.h"
 #include "engine/accounting_engine/account_statement_pages.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "ledger_fixture.h"
 #include "test_support.h"
+
+#include <QScopeGuard>
 
 using namespace tamvoria;
 using namespace tamvoria::test;
@@ -428,11 +431,25 @@ TEST_F(LedgerAccountsReports, StatementPagesAgreeWithTheWholeLedger) {
     };
     for (const auto& p : periods) {
         const AccountLedger whole = engine->getAccountLedger(p.account, p.from, p.to);
-        for (const bool entriesFirst : {true, false}) {
+        // Entries first also on a file that lacks the index of (entry,
+        // account), as a read-only handle opens an older file.
+        const struct {
+            const char* name;
+            bool entriesFirst;
+            bool entryAccountIndex;
+        } ways[] = {{", entries first", true, true},
+                    {", entries first without the (entry, account) index", true, false},
+                    {", lines first", false, true}};
+        for (const auto& way : ways) {
+            const bool entriesFirst = way.entriesFirst;
+            if (!way.entryAccountIndex)
+                db->execute(QStringLiteral("DROP INDEX idx_transaction_lines_transaction_account"));
+            const auto restoreIndex = qScopeGuard([&] {
+                if (!way.entryAccountIndex)
+                    createSchemaIndexes(*db);
+            });
             for (const int size : {1, 2, 3, 100}) {
-                const std::string scene =
-                    std::string(p.name) + (entriesFirst ? ", entries first" : ", lines first") + ", pages of " +
-                    std::to_string(size);
+                const std::string scene = std::string(p.name) + way.name + ", pages of " + std::to_string(size);
                 StatementHead head = pages.head(QStringLiteral("t1"), p.account, p.from, p.to);
                 head.entriesFirst = entriesFirst;
                 std::vector<StatementRow> rows;

@@ -1,11 +1,13 @@
 // The write-ahead log of an open company file: closed, the file stands alone
-// in the rollback journal; the log reaches the file when the handle is idle
-// (or has grown too far), never as part of a commit otherwise; handles opened
+// in the rollback journal; the log reaches the file when the commits pause
+// (or it has grown too far), never as part of a commit otherwise, and a commit
+// never waits for that checkpoint's syncs; handles opened
 // while another connection writes wait and join the log; read-only handles
 // and backup copies open in a folder nothing may be written to, and a
 // read-only file shows the commits its stopped writer left in the log.
 #include "backup/database_backup/database_backup.h"
 #include "database/file_access.h"
+#include "slow_sync_vfs.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -146,6 +148,65 @@ TEST_F(DbTest, TheLogReachesTheFileWhenIdleOrTooLongNeverInsideAnOrdinaryCommit)
         // A checkpoint asked for by name moves it in any case.
         EXPECT_TRUE(handle->checkpoint().complete);
         EXPECT_EQ(rowsInTheFileAlone(path, scratch).size(), 30);
+    }
+}
+
+// The quiet-spell checkpoint syncs the company file, which on a busy disk
+// takes hundreds of milliseconds: a sale meanwhile commits without waiting for
+// it, and closing the handle (or letting it go, as quitting does) meanwhile
+// waits for that sync and leaves the file whole, on the rollback journal and
+// without side files. Each case on its own file.
+TEST(LogCheckpointTest, ASaleDuringTheCheckpointsSyncCommitsAndClosingMeanwhileLeavesTheFileWhole) {
+    using namespace std::chrono_literals;
+    constexpr auto kSync = 1500ms;
+    enum class End { kept, closed, destroyed };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {{"a sale meanwhile", End::kept},
+                          {"closed meanwhile", End::closed},
+                          {"let go meanwhile", End::destroyed}};
+    QTemporaryDir dir(tempRoot());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("case%1/pellwick.db").arg(++n));
+        const QString scratch = dir.filePath(QStringLiteral("case%1/scratch").arg(n));
+        SlowDatabaseSyncs syncs;
+        auto handle = AppDatabase::forPath(path);
+        handle->setJournalSettings({.idleCheckpointPages = 1, .forcedCheckpointPages = 1 << 20, .idleDelay = 50ms});
+        handle->getSetting(QStringLiteral("open"));
+        syncs.setDelay(kSync);
+        handle->transaction([&] {
+            for (int i = 0; i < 30; ++i)
+                handle->setSetting(QStringLiteral("sale-%1").arg(i, 2, 10, QChar(u'0')), QString(2000, u'y'));
+        });
+        ASSERT_TRUE(waitFor([&] { return syncs.underWay(); })) << "the checkpoint reached its sync";
+        QElapsedTimer timer;
+        timer.start();
+        if (c.end == End::kept) {
+            handle->setSetting(QStringLiteral("sale-30"), QStringLiteral("during"));
+            EXPECT_LT(timer.elapsed(), 700) << "the sale waited for the checkpoint's sync";
+            EXPECT_TRUE(syncs.underWay());
+            EXPECT_TRUE(waitFor([&] { return rowsInTheFileAlone(path, scratch).size() >= 30; }));
+            syncs.setDelay(0ms);
+            handle.reset();
+        } else {
+            if (c.end == End::closed)
+                handle->close();
+            else
+                handle.reset();
+            EXPECT_LT(timer.elapsed(), 5000) << "closing waits for the sync, not for ever";
+            syncs.setDelay(0ms);
+            handle.reset();
+        }
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(hasSideFile(path, suffix)) << suffix;
+        EXPECT_EQ(headerJournal(path), 1) << "back on the rollback journal";
+        EXPECT_EQ(rowsInTheFileAlone(path, scratch).size(), c.end == End::kept ? 31 : 30);
+        SqliteConnection alone(path, SqliteConnection::Mode::ReadOnly);
+        EXPECT_EQ(alone.select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(), QStringLiteral("ok"));
     }
 }
 

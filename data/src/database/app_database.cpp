@@ -30,7 +30,6 @@ AppDatabase::AppDatabase(bool readOnly, QObject* parent)
     : QObject(parent), _readOnly(readOnly), _createParent(false),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
-    installIdleWork();
     _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
 }
 
@@ -38,7 +37,6 @@ AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
     : QObject(nullptr), _readOnly(readOnly), _explicitPath(path), _createParent(createParent),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
-    installIdleWork();
     _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
 }
 
@@ -74,17 +72,9 @@ void AppDatabase::close() {
 void AppDatabase::setJournalSettings(const JournalSettings& settings) {
     onWorker([&] {
         _journal = settings;
-        installIdleWork();
+        if (_checkpointer)
+            _checkpointer = std::make_unique<LogCheckpointer>(_conn->path(), _journal.idleDelay);
     });
-}
-
-void AppDatabase::installIdleWork() {
-    _worker->setIdleWork(
-        _journal.idleDelay, [this] { idleCheckpoint(); },
-        [this] {
-            if (SqliteConnection* c = _checkpointing.load())
-                c->interrupt();
-        });
 }
 
 void AppDatabase::dropConnection() {
@@ -100,6 +90,9 @@ void AppDatabase::dropConnection() {
     // is open the file cannot leave the log, and a quick quit would leave the
     // side files behind.
     _searchRecords->reset();
+    // Joined first: its connection would keep the file on the log too, and a
+    // restore must not find it still copying pages into the file it replaces.
+    _checkpointer.reset();
     if (_conn && _journalMode == JournalMode::writeAheadLog)
         leaveWriteAheadLog(*_conn);
     _journalMode = JournalMode::rollback;
@@ -141,8 +134,10 @@ void AppDatabase::open() {
             // After the version checks: a file refused there is left exactly as it was.
             if (!_readOnly) {
                 _journalMode = applyJournalSettings(*_conn, _journal);
-                if (_journalMode == JournalMode::writeAheadLog)
+                if (_journalMode == JournalMode::writeAheadLog) {
+                    _checkpointer = std::make_unique<LogCheckpointer>(file, _journal.idleDelay);
                     _conn->setWalHook([this](int logPages) { noteCommit(logPages); });
+                }
             }
         } catch (...) {
             dropConnection();
@@ -285,20 +280,8 @@ void AppDatabase::noteWrite(const QString& table, std::optional<qint64> rowid) {
 void AppDatabase::noteCommit(int logPages) {
     if (logPages >= _journal.forcedCheckpointPages)
         checkpointPassively(*_conn);
-    else if (logPages >= _journal.idleCheckpointPages)
-        _worker->armIdle();
-}
-
-void AppDatabase::idleCheckpoint() {
-    if (!_conn || _txDepth > 0 || _journalMode != JournalMode::writeAheadLog || !_conn->inAutocommit())
-        return;
-    _checkpointing = _conn.get();
-    const CheckpointResult done = checkpointPassively(*_conn);
-    _checkpointing = nullptr;
-    // Cut short by a job, or part done: the next quiet spell goes on. A log held
-    // by another connection's reader waits for the next commit to ask again.
-    if (done.interrupted || (!done.complete && done.copiedPages > 0))
-        _worker->armIdle();
+    else if (logPages >= _journal.idleCheckpointPages && _checkpointer)
+        _checkpointer->ask();
 }
 
 CheckpointResult AppDatabase::checkpoint() {

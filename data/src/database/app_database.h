@@ -18,6 +18,7 @@
 #include "connection/native/sqlite_connection.h"
 #include "database/database_errors.h"
 #include "database/db_worker.h"
+#include "database/log_checkpointer.h"
 #include "database/row_changes.h"
 #include "database/sync_call_check.h"
 #include "database/table_list.h"
@@ -194,8 +195,6 @@ class AppDatabase : public QObject {
     void discardChanges();
     void noteWrite(const QString& table, std::optional<qint64> rowid = std::nullopt);
     void noteCommit(int logPages);
-    void idleCheckpoint();
-    void installIdleWork(); // the worker's idle work: a checkpoint, on the current settings
     // Before each job: another connection's commit since the last look is a change of everything.
     void lookForOtherWriters();
     void noteEverythingChanged();
@@ -214,8 +213,8 @@ class AppDatabase : public QObject {
     std::unique_ptr<QTemporaryDir> _logCopy;
     JournalSettings _journal;
     std::atomic<JournalMode> _journalMode{JournalMode::rollback};
-    // The connection while an idle checkpoint runs on it, for a new job to cut short.
-    std::atomic<SqliteConnection*> _checkpointing{nullptr};
+    // The quiet-spell checkpoint, beside the connection while it is on the log.
+    std::unique_ptr<LogCheckpointer> _checkpointer;
     int _txDepth = 0;
     // The depth of the innermost transaction that holds or fails whole (0:
     // none), and whether a transaction inside it has failed.

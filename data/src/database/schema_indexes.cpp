@@ -11,17 +11,23 @@ namespace tamvoria {
 
 const std::vector<QString>& schemaIndexStatements() {
     static const std::vector<QString> statements = {
-        // Posted totals of a company over a date window: every report.
+        // Posted totals of a company over a date window: every report. The
+        // creation time and the key let a statement walk the entries in its
+        // order without reading an entry's row until one has a line on the
+        // account (the opening stock's 50,000 entries of one hour hold a
+        // handful of cash lines).
         QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"idx_transactions_tenant_status_date\" ON \"transactions\" "
-            "(\"tenant_id\", \"status\", \"transaction_date\");"),
+            "CREATE INDEX IF NOT EXISTS \"idx_transactions_tenant_status_date_created\" ON \"transactions\" "
+            "(\"tenant_id\", \"status\", \"transaction_date\", \"created_at\", \"id\");"),
         // The company's entries by date whatever their status: recent entries.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_tenant_date\" ON \"transactions\" "
                        "(\"tenant_id\", \"transaction_date\");"),
-        // An entry's lines in order.
+        // An entry's lines, and its lines on one account in order: a statement
+        // asks each entry it walks for the account's lines, and the entries
+        // that have none are passed on the index alone.
         QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_transaction\" ON \"transaction_lines\" "
-            "(\"transaction_id\", \"line_order\");"),
+            "CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_transaction_account\" ON \"transaction_lines\" "
+            "(\"transaction_id\", \"account_id\", \"line_order\");"),
         // An account's lines: balances and statements.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_account\" ON \"transaction_lines\" "
@@ -216,6 +222,7 @@ const std::vector<QString>& retiredSchemaIndexes() {
         QStringLiteral("idx_invoices_return_of"),     QStringLiteral("idx_invoices_insurer_debt"),
         QStringLiteral("idx_invoices_tenant_totals"), QStringLiteral("idx_debts_tenant_status"),
         QStringLiteral("idx_invoices_tenant_insured_date"), QStringLiteral("idx_invoices_tenant_status_totals"),
+        QStringLiteral("idx_transactions_tenant_status_date"), QStringLiteral("idx_transaction_lines_transaction"),
     };
     return names;
 }

@@ -5,7 +5,8 @@
 // a commit appends its pages to the "-wal" file and syncs that one file, so a
 // sale the screen called done survives a power cut (SQLite syncs the log on
 // every commit in this mode). The log is copied back into the file
-// (checkpointed) when the handle is idle, not inside a sale. The last handle
+// (checkpointed) once the commits pause, on a thread and connection of their
+// own (log_checkpointer.h), so a sale never waits for it. The last handle
 // to close returns the file to the rollback journal, which checkpoints and
 // removes the log: a company file that is not open is whole on its own, opens
 // in a read-only folder and can be copied as one file.
@@ -27,8 +28,8 @@ struct JournalSettings {
     // Off: the rollback journal with synchronous=FULL, as files were written
     // before the log (kept for measuring against).
     bool writeAheadLog = true;
-    // Past this many pages in the log, the handle checkpoints once it has been
-    // idle for idleDelay.
+    // Past this many pages in the log, the log is checkpointed once no commit
+    // has come for idleDelay.
     int idleCheckpointPages = 512;
     // Past this many, the commit itself checkpoints: writes with no pause
     // between them (an import) still keep the log bounded.

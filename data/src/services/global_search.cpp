@@ -14,10 +14,13 @@
 #include "services/global_search_build.h"
 #include "services/global_search_records.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace tamvoria {
 
@@ -85,6 +88,11 @@ struct SearchKind {
     // planner to walk the company's ordered index instead of the rowids.
     // Without statistics the planner takes the company's index for as narrow
     // as a few rowids; the unary + keeps it off that index.
+    // At most `limit` rows that `where` picks, in no order, so that the
+    // planner seeks the index of the column `where` bounds.
+    QString sqlOfSome(const QString& where, int limit) const {
+        return QStringLiteral("SELECT %1, %2, %3 %4 AND %5 LIMIT %6").arg(columns, rowid, key, from, where).arg(limit);
+    }
     QString sqlOfRows(const QString& rowids) const {
         QString where = from;
         where.replace(QStringLiteral(" WHERE "), QStringLiteral(" WHERE +"));
@@ -583,6 +591,54 @@ std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, size_t
     return out;
 }
 
+// The places of the short kinds among the kinds (searchKinds()).
+constexpr size_t kContacts = 0;
+constexpr size_t kProducts = 1;
+constexpr size_t kAccounts = 3;
+
+// The columns of each kind (searchKinds(), in its order) that an index keeps
+// in order for the company: a value that begins with the query as typed is
+// found there without reading the kind.
+const std::array<QStringList, 5>& searchIndexedColumns() {
+    static const std::array<QStringList, 5> columns = {
+        QStringList{QStringLiteral("name"), QStringLiteral("code")},
+        QStringList{QStringLiteral("p.barcode"), QStringLiteral("p.code"), QStringLiteral("p.name")},
+        QStringList{QStringLiteral("i.invoice_number")},
+        QStringList{},
+        QStringList{},
+    };
+    return columns;
+}
+
+// Hits of kind `k` whose indexed columns begin with the query as typed, up to
+// GlobalSearchService::kPerKind: true hits, though not always the first ones
+// in display order.
+std::vector<SearchResult> indexedSearchMatches(SqliteConnection& connection, size_t k, const QString& tenantId,
+                                               const QString& typed, const QString& foldedQuery) {
+    const SearchKind& kind = searchKinds()[k];
+    // Above every character: the end of the range of values that begin with `typed`.
+    static const QString last = QString::fromUcs4(U"\U0010FFFF");
+    std::vector<SearchResult> out;
+    QSet<QString> seen;
+    for (const QString& column : searchIndexedColumns()[k]) {
+        connection.selectEach(kind.sqlOfSome(QStringLiteral("%1 >= ? AND %1 < ?").arg(column),
+                                             GlobalSearchService::kPerKind),
+                              {tenantId, typed, typed + last}, [&](ResultRow& row) {
+                                  if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), foldedQuery)) {
+                                      SearchResult hit = kind.hit(row);
+                                      if (!seen.contains(hit.id)) {
+                                          seen.insert(hit.id);
+                                          out.push_back(std::move(hit));
+                                      }
+                                  }
+                                  return out.size() < size_t(GlobalSearchService::kPerKind);
+                              });
+        if (out.size() >= size_t(GlobalSearchService::kPerKind))
+            break;
+    }
+    return out;
+}
+
 // The same from the kept records: the matching rowids first, then their rows.
 std::vector<SearchResult> keptSearchMatches(SqliteConnection& connection, const SearchKind& kind,
                                             const GlobalSearchRecords::Kind& records, const QString& tenantId,
@@ -626,8 +682,9 @@ QString GlobalSearchService::_amount(double value) {
     return QString::number(value, 'f', 2);
 }
 
-std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, const QString& query,
-                                                      const std::function<bool()>& stopped) const {
+std::vector<SearchResult> GlobalSearchService::search(
+    const QString& tenantId, const QString& query, const std::function<bool()>& stopped,
+    const std::function<void(const std::vector<SearchResult>&)>& early) const {
     std::vector<SearchResult> out;
     const QString folded = normalizeForSearch(query);
     if (folded.isEmpty())
@@ -640,17 +697,69 @@ std::vector<SearchResult> GlobalSearchService::search(const QString& tenantId, c
             adoptReadAheadRecords(connection, records, tenantId);
             SearchRecordsRefresh(connection, records, tenantId).run();
         }
-        const GlobalSearchRecords* early =
+        const GlobalSearchRecords* handedOver =
             connection.inAutocommit() && ahead ? handedOverRecords(connection, records, tenantId) : nullptr;
-        const unsigned earlyKinds = early ? early->kindsRead.load(std::memory_order_acquire) : 0;
+        const unsigned earlyKinds = handedOver ? handedOver->kindsRead.load(std::memory_order_acquire) : 0;
+        const auto fromMemory = [&](size_t k) -> const GlobalSearchRecords::Kind* {
+            if (kept)
+                return &records.kinds[k];
+            if ((earlyKinds & (1u << k)) && searchKindUnchanged(records, k))
+                return &handedOver->kinds[k];
+            return nullptr;
+        };
+        // The kinds answered whole before the long ones are scanned.
+        std::array<std::optional<std::vector<SearchResult>>, 5> answered;
+        if (early && ahead) {
+            // What each kind has to show so far; handed on whenever it grew.
+            std::array<std::vector<SearchResult>, 5> found;
+            bool grew = false;
+            const auto take = [&](size_t k, std::vector<SearchResult> hits, bool whole) {
+                grew = grew || !std::equal(hits.begin(), hits.end(), found[k].begin(), found[k].end(),
+                                           [](const SearchResult& a, const SearchResult& b) { return a.id == b.id; });
+                found[k] = hits;
+                if (whole)
+                    answered[k] = std::move(hits);
+            };
+            const auto handOn = [&] {
+                if (!grew || (stopped && stopped()))
+                    return;
+                std::vector<SearchResult> all;
+                for (const auto& hits : found)
+                    all.insert(all.end(), hits.begin(), hits.end());
+                early(all);
+                grew = false;
+            };
+            // First what costs no scan: the kinds read ahead, the accounts
+            // and what the indexes find.
+            for (size_t k = 0; k < searchKinds().size(); ++k) {
+                if (const GlobalSearchRecords::Kind* from = fromMemory(k))
+                    take(k, keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded), true);
+                else if (k == kAccounts)
+                    take(k, scanSearchMatches(connection, k, tenantId, folded, stopped), true);
+                else
+                    take(k, indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded), false);
+            }
+            handOn();
+            // Then the short kinds, each handed on once scanned.
+            for (const size_t k : {kContacts, kProducts}) {
+                if (stopped && stopped())
+                    return;
+                if (!answered[k]) {
+                    take(k, scanSearchMatches(connection, k, tenantId, folded, stopped), true);
+                    handOn();
+                }
+            }
+        }
         for (size_t k = 0; k < searchKinds().size(); ++k) {
             if (stopped && stopped())
                 return;
-            const GlobalSearchRecords::Kind* from = kept ? &records.kinds[k] : nullptr;
-            if (!from && (earlyKinds & (1u << k)) && searchKindUnchanged(records, k))
-                from = &early->kinds[k];
-            auto hits = from ? keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded)
-                             : scanSearchMatches(connection, k, tenantId, folded, stopped);
+            std::vector<SearchResult> hits;
+            if (answered[k])
+                hits = std::move(*answered[k]);
+            else if (const GlobalSearchRecords::Kind* from = fromMemory(k))
+                hits = keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded);
+            else
+                hits = scanSearchMatches(connection, k, tenantId, folded, stopped);
             out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
         }
     });

@@ -38,9 +38,16 @@ class GlobalSearchService {
     // ahead, a search reads the tables in display order instead, up to the
     // hits it shows, and leaves the reading to go on. Once `stopped` says so
     // (a newer question was asked), the search ends at its next step with
-    // what it has.
+    // what it has. While the reading runs, `early` (when given) hears of the
+    // hits found so far, in display order, each time they grew, before the
+    // long kinds (invoices, entries) are scanned: first the kinds the reading
+    // handed over, the accounts, and names, codes, barcodes and invoice
+    // numbers that begin with the query as typed (through their indexes),
+    // then the contacts and the products as each is scanned. Not called once
+    // the search is stopped.
     std::vector<SearchResult> search(const QString& tenantId, const QString& query,
-                                     const std::function<bool()>& stopped = {}) const;
+                                     const std::function<bool()>& stopped = {},
+                                     const std::function<void(const std::vector<SearchResult>&)>& early = {}) const;
     // Every live invoice of the company that the query finds (invoice number,
     // contact names, the total with two decimals, notes), by rowid, newest
     // invoice date first. A query that folds to nothing finds none.

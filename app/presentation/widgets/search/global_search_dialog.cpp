@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -162,6 +163,20 @@ QString searchGroupHeading(SearchResultType type) {
     return QString();
 }
 
+namespace {
+
+// The hits the role may open.
+std::vector<SearchResult> openableBy(AppRole role, std::vector<SearchResult> found) {
+    std::vector<SearchResult> kept;
+    kept.reserve(found.size());
+    for (auto& r : found)
+        if (RolePermissions::canAccessRoute(role, routeForSearchResult(r)))
+            kept.push_back(std::move(r));
+    return kept;
+}
+
+} // namespace
+
 GlobalSearchRunner newestSearchRunner(std::shared_ptr<AppDatabase> db, GlobalSearchJob job) {
     auto newest = std::make_shared<std::atomic<quint64>>(0);
     return [db = std::move(db), job = std::move(job), newest](const QString& tenantId, const QString& query) {
@@ -185,9 +200,21 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
     dismissOnPressOutside(this);
     if (!_runner) {
         auto db = holdValue(container, databaseProvider);
-        _runner = newestSearchRunner(db, [db = db.get()](const QString& tenantId, const QString& query,
-                                                         const std::function<bool()>& stale) {
-            return GlobalSearchService(*db).search(tenantId, query, stale);
+        // While the records are read ahead, the hits found through the
+        // indexes show before the long kinds are scanned.
+        const QPointer<GlobalSearchDialog> self(this);
+        _runner = newestSearchRunner(db, [db = db.get(), self](const QString& tenantId, const QString& query,
+                                                               const std::function<bool()>& stale) {
+            return GlobalSearchService(*db).search(
+                tenantId, query, stale, [self, query](const std::vector<SearchResult>& first) {
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [self, query, first] {
+                            if (self)
+                                self->showEarly(query, first);
+                        },
+                        Qt::QueuedConnection);
+                });
         });
         // The company's records are read and folded on the worker while the
         // user types the first letters, so the first answer comes as fast as
@@ -316,6 +343,7 @@ void GlobalSearchDialog::run(const QString& query) {
     if (!tenantId)
         return;
     const quint64 request = ++_requestCounter;
+    _askedQuery = query;
     _loading = true;
     _error.reset();
     refresh();
@@ -325,12 +353,7 @@ void GlobalSearchDialog::run(const QString& query) {
               [this, request, role](std::vector<SearchResult> found) {
                   if (_closing || request != _requestCounter)
                       return; // an older question, or nobody is looking any more
-                  std::vector<SearchResult> kept;
-                  kept.reserve(found.size());
-                  for (auto& r : found)
-                      if (RolePermissions::canAccessRoute(role, routeForSearchResult(r)))
-                          kept.push_back(std::move(r));
-                  _results = std::move(kept);
+                  _results = openableBy(role, std::move(found));
                   _selectedIndex = 0;
                   _loading = false;
                   rebuildRows();
@@ -344,6 +367,15 @@ void GlobalSearchDialog::run(const QString& query) {
             _error = friendlyError(error);
             refresh();
         });
+}
+
+void GlobalSearchDialog::showEarly(const QString& query, const std::vector<SearchResult>& found) {
+    if (_closing || !_loading || query != _askedQuery)
+        return; // answered whole already, or asked again since
+    _results = openableBy(_container.read(activeRoleProvider), found);
+    _selectedIndex = 0;
+    rebuildRows();
+    refresh();
 }
 
 void GlobalSearchDialog::refresh() {

@@ -93,6 +93,9 @@ class GlobalSearchDialog final : public QDialog {
   private:
     void onChanged(const QString& text);
     void run(const QString& query);
+    // The hits a search found first, while the newest question is still
+    // answering: shown until its whole answer replaces them.
+    void showEarly(const QString& query, const std::vector<SearchResult>& found);
     bool onKey(QKeyEvent* event);
     void openResult(const SearchResult& result, bool newTab);
     void refresh();
@@ -118,6 +121,7 @@ class GlobalSearchDialog final : public QDialog {
     bool _loading = false;
     std::optional<QString> _error;
     quint64 _requestCounter = 0;
+    QString _askedQuery; // of the newest request
     bool _closing = false;
 };
 

@@ -105,9 +105,10 @@ Value ResultRow::operator[](const QString& name) const {
 }
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path) {
-    int flags =
-        (mode == Mode::ReadWriteCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-        SQLITE_OPEN_NOMUTEX;
+    int flags = (mode == Mode::ReadWriteCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                 : mode == Mode::ReadWrite     ? SQLITE_OPEN_READWRITE
+                                               : SQLITE_OPEN_READONLY) |
+                SQLITE_OPEN_NOMUTEX;
     QByteArray name = path.toUtf8();
     if (mode == Mode::Unchanging) {
         flags |= SQLITE_OPEN_URI;

@@ -67,7 +67,8 @@ class SqliteConnection {
     // Unchanging: read-only, and the file is taken as one nothing changes while
     // it is open, so no journal, log or shared-memory file is read or made
     // beside it (for a file marked read-only, also in a read-only folder).
-    enum class Mode { ReadWriteCreate, ReadOnly, Unchanging };
+    // ReadWrite: a file that must already be there, never made anew.
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly, Unchanging };
 
     // Throws DatabaseError when the file cannot be opened.
     SqliteConnection(const QString& path, Mode mode);

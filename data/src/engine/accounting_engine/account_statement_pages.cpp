@@ -32,6 +32,12 @@ constexpr int kLedgerChunk = 5000;
 constexpr qint64 kEarliestSecond = -62135596800; // 0001-01-01
 constexpr qint64 kLatestSecond = 253402300799;   // 9999-12-31 23:59:59
 
+bool hasEntryAccountIndex(AppDatabase& db) {
+    return !db.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
+                                     "'idx_transaction_lines_transaction_account'"))
+                .empty();
+}
+
 // No statement reaches this far; it stands for an open end.
 const QDateTime& farFuture() {
     static const QDateTime end = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
@@ -89,17 +95,28 @@ std::vector<StatementRow> AccountStatementPages::lines(const StatementHead& head
     SqlArgs args{head.tenantId};
     QString sql;
     if (head.entriesFirst) {
-        // The "+" keeps the planner off the account index: each entry's lines
-        // are probed through the entry index instead.
-        sql = columns + QStringLiteral("FROM transactions t CROSS JOIN transaction_lines l "
-                                       "ON l.transaction_id = t.id WHERE ");
-        where += QStringLiteral(" AND +l.account_id = ?");
+        // Each entry is asked for its lines on the account through the index
+        // of (entry, account): an entry without one costs no line read. A
+        // file opened read-only may lack that index; there the "+" keeps the
+        // planner off the account index (a probe of every line of the
+        // account per entry) and on the entry index.
+        if (hasEntryAccountIndex(_db)) {
+            sql = columns + QStringLiteral("FROM transactions t CROSS JOIN transaction_lines l INDEXED BY "
+                                           "idx_transaction_lines_transaction_account "
+                                           "ON l.transaction_id = t.id AND l.account_id = ? WHERE ");
+            args.insert(args.begin(), head.accountId);
+        } else {
+            sql = columns + QStringLiteral("FROM transactions t CROSS JOIN transaction_lines l "
+                                           "ON l.transaction_id = t.id WHERE ");
+            where += QStringLiteral(" AND +l.account_id = ?");
+            args.push_back(head.accountId);
+        }
     } else {
         sql = columns + QStringLiteral("FROM transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
                                        "WHERE ");
         where += QStringLiteral(" AND l.account_id = ?");
+        args.push_back(head.accountId);
     }
-    args.push_back(head.accountId);
     const bool resume = after && after->kind == StatementRow::Kind::line;
     if (resume) {
         // The date bound alone narrows the index range; the row value picks up exactly after.
