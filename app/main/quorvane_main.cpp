@@ -117,7 +117,10 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
         // Pages let go before the container that holds their services.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // The database handle, let go with the container, closes on its worker here.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The database handle, let go with the container, closes on its worker
+    // here; one whose last owner was a job still running at the quit is let go
+    // a moment later, and the process waits for it too.
+    if (!closeLetGoDatabaseHandles(kCloseHookWait))
+        AppLogger::w(QStringLiteral("A database handle was still open when the application ended"));
     return exitCode;
 }

@@ -10,7 +10,10 @@
 #include "database/app_database.h"
 #include "tables/tenants.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 namespace tamvoria {
 
@@ -148,6 +151,19 @@ bool resolveMissingCompanyFile(const StartupServices& services) {
 }
 
 } // namespace startup_detail
+
+bool closeLetGoDatabaseHandles(std::chrono::milliseconds limit) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (AppDatabase::liveHandles() == 0)
+            return true;
+        if (waited.elapsed() >= limit.count())
+            return false;
+        QThread::msleep(5);
+    }
+}
 
 StartupOutcome runStartupSteps(const StartupServices& services) {
     using startup_detail::currentError;

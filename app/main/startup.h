@@ -24,6 +24,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -85,6 +86,12 @@ void ensureCompanyRecord(const StartupServices& services);
 // Points the local account at the current company of a restored database,
 // completing the setup for the owner "المالك" when it was not complete.
 void syncAuthTenantWithRestoredDatabase(const StartupServices& services);
+
+// At the end of the program: deletes the database handles let go after the
+// event loop ended (the last owner may have been a job on a handle's own
+// worker, whose delete then waits in the queue) and waits until every handle
+// has closed, or until `limit`. True when none is left.
+bool closeLetGoDatabaseHandles(std::chrono::milliseconds limit);
 
 // The preference a local restore of a backup without preferences sets.
 inline constexpr char alignTenantOnStartKey[] = "backup_align_tenant_on_start";

@@ -90,12 +90,15 @@ const FutureProvider<std::optional<QString>> autoBackupProvider{
         return run->future();
     }};
 
+const StateProvider<bool> autoBackupStartedProvider{"autoBackupStartedProvider",
+                                                    [](ProviderRef&) { return false; }};
+
 const FutureProvider<BackupStatus> backupStatusProvider{
     "backupStatusProvider",
     [](ProviderRef& ref) {
         BackupService& backups = ref.watch(backupServiceProvider);
         // Built again when the automatic backup settles; until then no status.
-        if (ref.watch(autoBackupProvider).isLoading()) {
+        if (ref.watch(autoBackupStartedProvider) && ref.watch(autoBackupProvider).isLoading()) {
             QPromise<BackupStatus> waiting;
             waiting.start();
             QFuture<BackupStatus> future = waiting.future();

@@ -32,8 +32,14 @@ extern const ValueProvider<MonitoringSummaryService> monitoringSummaryServicePro
 // no company or on a viewer. A failure of the facade is the error state.
 extern const FutureProvider<bool> cloudSyncInitProvider;
 // The automatic backup written for the company, or none (not due, no company,
-// or a failure, which is logged and never reaches a screen).
+// or a failure, which is logged and never reaches a screen). Reading it starts
+// the copy: only the main shell does, once the window is up.
 extern const FutureProvider<std::optional<QString>> autoBackupProvider;
+// Set by the main shell when it starts the automatic backup. Before that the
+// backup status is read as it stands and does not start the copy: a screen
+// built behind the loading screen would otherwise start it there, to read the
+// whole file beside the start-up's own reads.
+extern const StateProvider<bool> autoBackupStartedProvider;
 
 struct BackupStatus {
     std::optional<QDateTime> lastBackupAt;
@@ -43,8 +49,8 @@ struct BackupStatus {
     bool operator==(const BackupStatus&) const = default;
 };
 
-// Read after the automatic backup has ended, so it never shows the state from
-// before it; discarded when no screen shows it.
+// Once the automatic backup has started, read after it has ended, so it never
+// shows the state from before it; discarded when no screen shows it.
 extern const FutureProvider<BackupStatus> backupStatusProvider;
 
 } // namespace tamvoria

@@ -4,6 +4,7 @@
 // company file made read-only, which the running application must not change.
 // Both are shot in Arabic and English, light and dark, wide and narrow.
 #include "core/localization/app_text.h"
+#include "core/providers/dashboard_providers.h"
 #include "core/services/backup_service.h"
 #include "core/services/pending_database_restore_service.h"
 #include "core/theme/app_theme.h"
@@ -25,7 +26,13 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <mutex>
 
 namespace tamvoria::test {
 namespace startup_screens_tests {
@@ -373,6 +380,60 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
     }
     EXPECT_EQ(labelText("readOnlyFileBannerText"),
               QStringLiteral("No change can be saved: the company file is read-only."));
+}
+
+// The loading screen waits for the profile look-up alone: nothing built behind
+// it (the dashboard, its day card, its alerts) may queue a read of the shop's
+// history ahead of it on the handle's worker, where it would hold the window
+// for as long as the history is long.
+class StartUpReadsTest : public WindowTest {};
+
+TEST_F(StartUpReadsTest, NothingReadsTheHistoryBeforeTheProfileLookUp) {
+    // Every statement the company's handle runs, in order, until this scope ends.
+    struct Recording {
+        AppDatabase& db;
+        std::mutex lock;
+        QStringList statements;
+        explicit Recording(AppDatabase& on) : db(on) {
+            db.withConnection([this](SqliteConnection& conn) {
+                sqlite3_trace_v2(
+                    conn.handle(), SQLITE_TRACE_STMT,
+                    [](unsigned, void* into, void* statement, void*) {
+                        auto* r = static_cast<Recording*>(into);
+                        const std::lock_guard<std::mutex> hold(r->lock);
+                        r->statements << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+                        return 0;
+                    },
+                    this);
+            });
+        }
+        ~Recording() {
+            db.withConnection([](SqliteConnection& conn) { sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr); });
+        }
+        QStringList taken() {
+            const std::lock_guard<std::mutex> hold(lock);
+            return statements;
+        }
+    };
+    QStringList run;
+    {
+        Recording recording(c().read(databaseProvider));
+        open(QLocale(QLocale::Arabic), AppThemePreference::light, false);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        ASSERT_TRUE(waitUntil([&] { return c().contains(todaySummaryProvider); }));
+        settle();
+        run = recording.taken();
+    }
+    const auto lookUp = std::find_if(run.begin(), run.end(),
+                                     [](const QString& sql) { return sql.contains(QStringLiteral("local_profiles")); });
+    ASSERT_NE(lookUp, run.end());
+    const QRegularExpression history(
+        QStringLiteral("\\b(posted_hour_sums|transaction_lines|transactions|invoices|invoice_lines|"
+                       "inventory_movements|debts|audit_logs)\\b"));
+    for (auto it = run.begin(); it != lookUp; ++it)
+        EXPECT_FALSE(history.match(*it).hasMatch()) << "before the profile look-up: " << it->toStdString();
+    // The day's figures were read after it, once the dashboard showed.
+    EXPECT_TRUE(std::any_of(lookUp, run.end(), [&](const QString& sql) { return history.match(sql).hasMatch(); }));
 }
 
 // A till stopped right after its sales, its disk then come back read-only:

@@ -8,12 +8,19 @@
 #include "core/services/offline_auth_service.h"
 #include "main/app_config.h"
 #include "main/error_hooks.h"
+#include "database/app_database.h"
 #include "main/startup.h"
+#include "providers/provider_container.h"
 #include "tables/tenants.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 namespace tamvoria::test {
 namespace startup_tests {
@@ -239,6 +246,36 @@ TEST_F(StartupTest, TheAlignFlagRealignsOnceAndIsRemoved) {
     EXPECT_TRUE(std::any_of(log.entries.begin(), log.entries.end(), [](const auto& e) {
         return e.message == QStringLiteral("Pending restore check failed");
     }));
+}
+
+// At the quit the last owner of the handle may be a job still running on its
+// worker: its delete then comes after the loop's last look at the queue, and
+// the close that takes the file out of its log must still end before the
+// program does, or the next start finds a journal and checks every page.
+TEST_F(StartupTest, AHandleLetGoByItsOwnJobAfterTheLoopClosesBeforeTheProgramEnds) {
+    const int before = AppDatabase::liveHandles();
+    ASSERT_EQ(before, 0); // the wait is for every handle of the process
+    std::shared_ptr<AppDatabase> db(AppDatabase::forPath(dbPath()).release(),
+                                    [](AppDatabase* d) { deleteQObjectLater(d); });
+    db->run([raw = db.get()] { raw->setSetting(QStringLiteral("k"), QStringLiteral("v")); }).waitForFinished();
+    ASSERT_EQ(db->journalMode(), JournalMode::writeAheadLog);
+    std::atomic<bool> holding{false};
+    // A long read (the search's read-ahead, say) holds the handle past the quit.
+    db->run([keep = db, &holding] {
+        holding = true;
+        QThread::msleep(300);
+    });
+    db->run([raw = db.get()] { raw->close(); });
+    while (!holding)
+        QThread::msleep(1);
+    db.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the loop's last look: nothing yet
+    EXPECT_EQ(AppDatabase::liveHandles(), before + 1);
+
+    EXPECT_TRUE(closeLetGoDatabaseHandles(std::chrono::seconds(10)));
+    EXPECT_EQ(AppDatabase::liveHandles(), before);
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QString::fromLatin1(side))) << side;
 }
 
 TEST(AppConfigTest, TheConfigurationIsWrittenOnce) {

@@ -254,6 +254,21 @@ TEST_F(DbTest, AStoppedBackupLeavesNothingAndTheEarlierFileStays) {
     shop.sell(*db, 999);
 }
 
+// A quit stops the daily backup at its next question: the copy must ask
+// often enough that a quit never waits for a long stretch of the file.
+TEST_F(DbTest, ABackupAsksWhetherToStopAtLeastEveryMegabyte) {
+    for (int i = 0; i < 40; ++i)
+        db->execute(QStringLiteral("INSERT INTO app_settings (key, value) VALUES (?, hex(randomblob(50000)))"),
+                    {QStringLiteral("filler_%1").arg(i)});
+    db->checkpoint();
+    const qint64 bytes = QFileInfo(dbPath()).size() + QFileInfo(dbPath() + QStringLiteral("-wal")).size();
+    ASSERT_GT(bytes, 4 << 20);
+    int asked = 0;
+    writeBackupOf(dbPath(), dir.filePath(QStringLiteral("auto/b.tamvoria")), {{"companyName", "x"}},
+                  [&](double) { return ++asked > 0; });
+    EXPECT_GE(asked, int(bytes >> 20));
+}
+
 TEST(BoundedJsonTest, NestingIsCountedOutsideStringsOnly) {
     const struct {
         const char* text;

@@ -9,7 +9,29 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace tamvoria {
+
+namespace {
+
+// The copy reads and writes the whole file; the thread that does it gives way
+// to the window and the till for the processor and the disk. Best effort: a
+// system that refuses leaves the thread as it was.
+void giveWayToTheRest() {
+#ifdef __linux__
+    const auto thread = pid_t(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, id_t(thread), 10);
+    constexpr int whoProcess = 1, classBestEffort = 2, classShift = 13, lowestLevel = 7;
+    ::syscall(SYS_ioprio_set, whoProcess, thread, classBestEffort << classShift | lowestLevel);
+#endif
+}
+
+} // namespace
 
 AutoBackupActivity& AutoBackupActivity::instance() {
     static AutoBackupActivity* activity = [] {
@@ -38,6 +60,7 @@ AutoBackupRun::AutoBackupRun(Work work, std::shared_ptr<const void> keepAlive) {
     promise.start();
     _future = promise.future();
     _thread = std::thread([this, work = std::move(work), keep = std::move(keepAlive), promise = std::move(promise)]() mutable {
+        giveWayToTheRest();
         AutoBackupActivity& activity = AutoBackupActivity::instance();
         std::optional<QString> written;
         try {

@@ -7,12 +7,14 @@
 // and screenshots in Arabic and English, light and dark, desktop and phone.
 #include "dashboard_screen_fixture.h"
 
+#include "core/providers/dashboard_providers.h"
 #include "core/providers/workspace_preferences_provider.h"
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
 #include "presentation/widgets/common/charts/grouped_bar_chart.h"
 #include "presentation/widgets/common/pull_to_refresh.h"
 #include "presentation/widgets/dashboard/today_hero_card.h"
 #include "providers/business_profile_provider.h"
+#include "providers/cloud_providers.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,11 +34,17 @@ TEST_F(DashboardScreenTest, ADashboardBuiltBehindTheLoadingScreenReadsNoFiguresU
     auto page = std::make_unique<DashboardScreen>(c(), [](const QString&) {}, QLocale(QLocale::Arabic));
     page->resize(1300, 800);
     settle();
-    // The read that starts from the whole history waits for the page to show.
+    // The reads that start from the whole history wait for the page to show
+    // (the figures, the day's summary); the daily backup, which reads the
+    // whole file, is started by the shell alone, never by the backup alert.
     EXPECT_FALSE(c().contains(dashboardNotifierProvider));
+    EXPECT_FALSE(c().contains(todaySummaryProvider));
+    EXPECT_FALSE(c().contains(autoBackupProvider));
     page->show();
     ASSERT_TRUE(waitUntil([&] { return page->notifier().loadsStarted() >= 1 && !page->notifier().state().isLoading; }));
     EXPECT_TRUE(page->notifier().state().stats.has_value());
+    EXPECT_TRUE(c().contains(todaySummaryProvider));
+    EXPECT_FALSE(c().contains(autoBackupProvider));
     EXPECT_EQ(page->isDesktopLayout(), true);
 
     // Opened again once the company has settled (the first read may write

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <atomic>
 
 namespace tamvoria {
 
@@ -26,11 +27,20 @@ QString getDefaultDatabasePath() {
     return QDir(docs).filePath(QStringLiteral("pellwick.db"));
 }
 
+namespace {
+std::atomic<int> liveHandleCount{0};
+} // namespace
+
+int AppDatabase::liveHandles() {
+    return liveHandleCount.load();
+}
+
 AppDatabase::AppDatabase(bool readOnly, QObject* parent)
     : QObject(parent), _readOnly(readOnly), _createParent(false),
       _postedTotals(std::make_unique<PostedTotals>(*this)),
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
     _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
+    ++liveHandleCount;
 }
 
 AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
@@ -38,6 +48,7 @@ AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
       _postedTotals(std::make_unique<PostedTotals>(*this)),
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
     _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
+    ++liveHandleCount;
 }
 
 std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool readOnly) {
@@ -50,11 +61,13 @@ AppDatabase::~AppDatabase() {
         // connection ends here and the thread ends after the job returns.
         dropConnection();
         _worker->stop();
+        --liveHandleCount;
         return;
     }
     // Queued work still runs; nothing new is taken once stopping has begun.
     _worker->stop();
     dropConnection();
+    --liveHandleCount;
 }
 
 QString AppDatabase::path() const {

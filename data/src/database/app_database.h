@@ -64,6 +64,12 @@ class AppDatabase : public QObject {
     static std::unique_ptr<AppDatabase> forPath(const QString& path, bool readOnly = false);
     ~AppDatabase() override;
 
+    // How many handles exist in this process, closed or not. A handle's
+    // close at the end of the program must finish before the process ends:
+    // one cut short while it takes the file out of its log leaves a journal
+    // beside the file, and the next start then checks every page.
+    static int liveHandles();
+
     bool readOnly() const { return _readOnly; }
     // The file this handle opens (known before opening for forPath handles).
     QString path() const;

@@ -141,12 +141,22 @@ TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWid
             _actions.navigate(QStringLiteral("/daily-summary"));
     });
 
-    const auto onChange = [this](const auto&) { refresh(); };
-    _subscriptions.push_back(container.listen(todaySummaryProvider, onChange));
-    _subscriptions.push_back(container.listen(openShiftProvider, onChange));
-    _subscriptions.push_back(container.listen(companyCurrencyProvider, onChange));
     _subscriptions.push_back(container.listen(appAppearanceProvider, [this](const auto&) { restyle(); }));
     restyle();
+}
+
+void TodayHeroCard::showEvent(QShowEvent* event) {
+    TappableFrame::showEvent(event);
+    if (_following)
+        return;
+    // The day's figures start from the posted totals of the whole history: a
+    // card built behind the loading screen must not queue that read ahead of
+    // the look-ups that open the window.
+    _following = true;
+    const auto onChange = [this](const auto&) { refresh(); };
+    _subscriptions.push_back(_container.listen(todaySummaryProvider, onChange));
+    _subscriptions.push_back(_container.listen(openShiftProvider, onChange));
+    _subscriptions.push_back(_container.listen(companyCurrencyProvider, onChange));
     refresh();
 }
 
@@ -180,6 +190,8 @@ void TodayHeroCard::changeEvent(QEvent* event) {
 }
 
 void TodayHeroCard::refresh() {
+    if (!_following)
+        return;
     const auto& currencyValue = _container.read(companyCurrencyProvider);
     const QString currency =
         currencyValue.status() == AsyncStatus::data ? currencyValue.value() : QStringLiteral("SDG");

@@ -37,6 +37,7 @@ class TodayHeroCard final : public TappableFrame {
     void setShowNewSale(bool show);
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The theme is put on the application after the appearance changes: colour again then.
     void changeEvent(QEvent* event) override;
@@ -48,6 +49,7 @@ class TodayHeroCard final : public TappableFrame {
     ProviderContainer& _container;
     Actions _actions;
     std::optional<double> _cash;
+    bool _following = false;
     bool _restyling = false;
     std::vector<ProviderSubscription> _subscriptions;
     FitLabel* _sales = nullptr;

@@ -248,6 +248,7 @@ void MainShell::showEvent(QShowEvent* event) {
         // had its moment, on a thread of its own.
         QTimer::singleShot(kAutoBackupDelayMs, this, [this] {
             _subscriptions.push_back(_container.listen(autoBackupProvider, [](const auto&) {}));
+            setState(_container, autoBackupStartedProvider, true);
         });
     }
 }

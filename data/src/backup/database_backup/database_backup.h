@@ -59,9 +59,10 @@ class BackupCancelled : public AppException {
 // copy began, and on the write-ahead log the handle's commits meanwhile neither
 // wait for it nor make it start again. (On the rollback journal they would wait
 // for the whole copy: callers use writeBackup there.) Throws BackupCancelled
-// when `progress` says stop.
+// when `progress` says stop; it is asked after each `pagesPerStep` pages, so a
+// quit waits for at most that many (a megabyte at the usual page size).
 void writeBackupOf(const QString& sourcePath, const QString& path, const nlohmann::ordered_json& meta,
-                   const BackupCopyProgress& progress, int pagesPerStep = 4096);
+                   const BackupCopyProgress& progress, int pagesPerStep = 256);
 
 // Inspects a file offered for restoring; throws BackupFormatError when it is
 // missing, not a database, not ours, from a newer version, or carries triggers

@@ -4,10 +4,14 @@
 
 #include "database/database_errors.h"
 
+#include <QTime>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace tamvoria {
@@ -74,6 +78,33 @@ void updateHookTrampoline(void* self, int, const char*, const char* table, sqlit
     static_cast<SqliteConnection*>(self)->reportRowWritten(QString::fromUtf8(table), rowid);
 }
 
+// TAMVORIA_SQL_TRACE=<ms>: every statement that runs at least that long is
+// told on standard error with the time it ended, its time, its thread,
+// the file and the statement as run; the plan of such a statement shows what
+// it scanned. Unset, no trace is registered and nothing costs anything.
+int slowStatementThresholdMs() {
+    static const int ms = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("TAMVORIA_SQL_TRACE", &ok);
+        return ok ? std::max(0, v) : -1;
+    }();
+    return ms;
+}
+
+int traceSlowStatement(unsigned, void*, void* statement, void* nanoseconds) {
+    const qint64 ns = *static_cast<const sqlite3_int64*>(nanoseconds);
+    if (ns < qint64(slowStatementThresholdMs()) * 1000000)
+        return 0;
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    char* sql = sqlite3_expanded_sql(stmt);
+    const char* file = sqlite3_db_filename(sqlite3_db_handle(stmt), "main");
+    std::fprintf(stderr, "tamvoria-sql %s +%.1f ms [%p] %s: %s\n",
+                 qPrintable(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))), double(ns) / 1e6,
+                 static_cast<void*>(QThread::currentThread()), file ? file : "", sql ? sql : sqlite3_sql(stmt));
+    sqlite3_free(sql);
+    return 0;
+}
+
 int walHookTrampoline(void* self, sqlite3*, const char*, int logPages) {
     static_cast<SqliteConnection*>(self)->reportCommit(logPages);
     return SQLITE_OK;
@@ -125,6 +156,8 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : _path(path)
     sqlite3_extended_result_codes(_db, 1);
     // Another handle on the same file may hold the write lock for a moment.
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    if (slowStatementThresholdMs() >= 0)
+        sqlite3_trace_v2(_db, SQLITE_TRACE_PROFILE, traceSlowStatement, nullptr);
 }
 
 SqliteConnection::~SqliteConnection() {
