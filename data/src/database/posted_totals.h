@@ -96,6 +96,12 @@ class PostedTotals {
     // sums back into the file for the handles that come after.
     void keepReadSums();
     Window window(std::optional<qint64> from, std::optional<qint64> to) const;
+    // Adds to `sums` the posted sums of a company (one account of it, when
+    // given) dated from `from` to `to` (inclusive seconds, inside one day of
+    // the store); `accounts` are those that may have any. False when the
+    // answer must come from SQL.
+    bool addStretch(const QString& tenant, const std::optional<QString>& account, const QList<QString>& accounts,
+                    qint64 from, qint64 to, QHash<QString, PostedSums>& sums);
     void forget(); // back to Empty
     sqlite3* connection();
 
