@@ -5,14 +5,14 @@
 
 namespace tamvoria {
 
-QString accountName(const QString& nameAr, const QString& nameEn, const QLocale& locale) {
+QString storedName(const QString& nameAr, const QString& nameEn, const QLocale& locale) {
     if (isEnglishLocale(locale))
         return nameEn.isEmpty() ? nameAr : nameEn;
     return nameAr.isEmpty() ? nameEn : nameAr;
 }
 
 QString accountDisplayName(const Account& account, const QLocale& locale) {
-    return accountName(account.nameAr.value_or(QString()), account.nameEn, locale);
+    return storedName(account.nameAr.value_or(QString()), account.nameEn, locale);
 }
 
 QString accountTypeName(const AccountType& type, const QLocale& locale) {

@@ -13,12 +13,13 @@
 
 namespace tamvoria {
 
-// An account's name on screen: in English its English name, in Arabic its
-// Arabic name, each the other where it has none. The setup's system accounts
-// and the chart presets carry both; an account the shop named in Arabic only
-// holds that name as its English one too, so it reads as the shop wrote it.
+// A name the company keeps in both languages (an account's, a journal's) on
+// screen: in English its English name, in Arabic its Arabic name, each the
+// other where it has none. The setup's system accounts and journals and the
+// chart presets carry both; an account the shop named in Arabic only holds
+// that name as its English one too, so it reads as the shop wrote it.
 // Documents name accounts Arabic first in either language.
-QString accountName(const QString& nameAr, const QString& nameEn, const QLocale& locale);
+QString storedName(const QString& nameAr, const QString& nameEn, const QLocale& locale);
 QString accountDisplayName(const Account& account, const QLocale& locale);
 // A type's name in the interface's language: its English name in English
 // (the Arabic one where it has none), its Arabic name otherwise.

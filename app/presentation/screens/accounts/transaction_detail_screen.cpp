@@ -187,8 +187,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
          QStringLiteral("factDate"));
     QString journal = entry.journalId;
     if (data.journal)
-        journal = data.journal->nameAr && !data.journal->nameAr->isEmpty() ? *data.journal->nameAr
-                                                                           : data.journal->nameEn;
+        journal = storedName(data.journal->nameAr.value_or(QString()), data.journal->nameEn, _context.locale);
     fact(lookedUp(_context.locale, QStringLiteral(u"اليومية")), journal, QStringLiteral("factJournal"));
     fact(lookedUp(_context.locale, QStringLiteral(u"عدد السطور")),
          QString::number(data.transaction.lines.size()), QStringLiteral("factLines"));

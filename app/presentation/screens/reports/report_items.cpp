@@ -13,7 +13,7 @@ QString reportAccountName(const QString& nameAr, const QString& name) {
 
 QString reportLineLabel(const ReportLine& line, const QLocale& locale) {
     return line.accountCode + QStringLiteral(" - ") +
-           accountName(line.accountNameAr, line.accountName, locale);
+           storedName(line.accountNameAr, line.accountName, locale);
 }
 
 std::vector<IncomeStatementItem> reportItems(const std::vector<ReportLine>& lines, const QLocale& locale) {

@@ -186,7 +186,7 @@ TrialBalanceModel::TrialBalanceModel(std::vector<TrialBalanceEntry> entries, con
 
 QString TrialBalanceModel::accountNameAt(int row) const {
     const TrialBalanceEntry& e = entryAt(row);
-    return accountName(e.accountNameAr, e.accountName, _locale);
+    return storedName(e.accountNameAr, e.accountName, _locale);
 }
 
 int TrialBalanceModel::rowCount(const QModelIndex& parent) const {

@@ -54,7 +54,7 @@ std::vector<ExpenseCategory> expenseCategoriesFrom(const std::vector<ExpenseBrea
     std::vector<ExpenseCategory> out;
     out.reserve(expenses.size());
     for (size_t i = 0; i < expenses.size(); ++i)
-        out.push_back({accountName(expenses[i].accountName, expenses[i].accountNameEn, locale),
+        out.push_back({storedName(expenses[i].accountName, expenses[i].accountNameEn, locale),
                        expenses[i].amount, expensePaletteColor(int(i))});
     return out;
 }
