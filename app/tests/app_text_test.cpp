@@ -1,6 +1,7 @@
 // The interface texts: the table as loaded from the resources, look-ups in
 // both directions, and the choice of localisation by locale.
 #include "app_test_support.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/localization/platform_translations.h"
 #include "l10n/generated/app_localizations.h"
@@ -72,6 +73,42 @@ TEST(AppTextTest, EntriesWithMarksArrowsAndEllipses) {
         EXPECT_EQ(en(a), e) << c.english;
         EXPECT_EQ(ar(e), a) << c.english;
     }
+}
+
+// A count meets its noun: English takes the singular for one and the plural
+// for any other number; Arabic keeps its one form. The choice follows the
+// count filled just before it, and an argument is never read as a choice.
+TEST(AppMessageTest, ACountTakesItsNounsFormInEnglish) {
+    const struct {
+        const char* arabic;
+        QStringList args;
+        const char* inArabic;
+        const char* inEnglish;
+    } cases[] = {
+        {"%1 يوم", {QStringLiteral("1")}, "1 يوم", "1 day"},
+        {"%1 يوم", {QStringLiteral("2")}, "2 يوم", "2 days"},
+        {"%1 يوم", {QStringLiteral("0")}, "0 يوم", "0 days"},
+        {"%1 يوم", {QStringLiteral("11")}, "11 يوم", "11 days"},
+        {"منتهي منذ %1 يوم", {QStringLiteral("1")}, "منتهي منذ 1 يوم", "Expired 1 day ago"},
+        {"%1 قيد", {QStringLiteral("21")}, "21 قيد", "21 entries"},
+        {"تم التحصيل ✓ — %1 دين", {QStringLiteral("1")}, "تم التحصيل ✓ — 1 دين", "Collected ✓ — 1 debt"},
+        // Both nouns of a sentence follow its one count.
+        {"حُذف %1 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة.",
+         {QStringLiteral("1")},
+         "حُذف 1 من الوحدات والباركودات وأسطر الجرد لأصناف لم تعد موجودة.",
+         "Removed 1 unit, barcode or stocktake line of items that are gone."},
+        // A product's name that looks like a choice stays as it is.
+        {"%1 صنف", {QStringLiteral("{a|b}")}, "{a|b} صنف", "{a|b} products"},
+    };
+    for (const auto& c : cases) {
+        const AppMessage message{QString::fromUtf8(c.arabic), c.args};
+        EXPECT_EQ(message.in(QStringLiteral("ar")), QString::fromUtf8(c.inArabic)) << c.inEnglish;
+        EXPECT_EQ(message.in(QStringLiteral("en")), QString::fromUtf8(c.inEnglish)) << c.inEnglish;
+    }
+    EXPECT_EQ(countText(QLocale(QLocale::English), QStringLiteral("%1 فاتورة"), 1),
+              QStringLiteral("1 invoice"));
+    EXPECT_EQ(countText(QLocale(QLocale::Arabic), QStringLiteral("%1 فاتورة"), 3),
+              QStringLiteral("3 فاتورة"));
 }
 
 TEST(LocalisationTest, ArabicAndEnglishOnly) {

@@ -2,6 +2,7 @@
 // generated with the accent's hue, the shipped fonts and their even digits,
 // and switching the whole application between light and dark.
 #include "app_test_support.h"
+#include "check_mark_ink.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
@@ -113,40 +114,8 @@ TEST(AppThemeTest, TheShippedFontsLoadAndEveryStyleHasEvenDigits) {
     EXPECT_EQ(AppFonts::font(TextStyle::displayLarge).pixelSize(), 57);
 }
 
-// Where a label showing `text` differs from one showing `text` without its
-// last "✓" (the mark's ink, the rest of the line standing where it stood),
-// and where the words of the second are.
-std::pair<QRect, QRect> checkMarkInk(const QString& text, Qt::LayoutDirection direction, int width, bool wrap) {
-    QLabel with(text);
-    QLabel without(QString(text).remove(QChar(0x2713)));
-    QImage pictures[2];
-    int i = 0;
-    for (QLabel* label : {&with, &without}) {
-        QFont font = label->font();
-        font.setPixelSize(40);
-        label->setFont(font);
-        label->setLayoutDirection(direction);
-        label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-        label->setWordWrap(wrap);
-        label->setFixedSize(width, 160);
-        pictures[i++] = label->grab().toImage();
-    }
-    const QRgb background = pictures[1].pixel(0, pictures[1].height() - 1);
-    QRect mark;
-    QRect words;
-    for (int y = 0; y < pictures[0].height(); ++y)
-        for (int x = 0; x < pictures[0].width(); ++x) {
-            if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y))
-                mark |= QRect(x, y, 1, 1);
-            if (pictures[1].pixel(x, y) != background)
-                words |= QRect(x, y, 1, 1);
-        }
-    return {mark, words};
-}
-
-// The text font's own check mark is a thin stroke that reads as a square-root
-// sign (taller than wide); a check is drawn wider than tall, where the
-// glyph stood, in either direction and on a wrapped line.
+// A check is drawn wider than tall, where the glyph stood, in either
+// direction and on a wrapped line.
 TEST(AppThemeTest, ACheckMarkInATextIsDrawnAsACheck) {
     AppTheme::apply(AppTheme::light(kAccents[0]));
     const struct {
@@ -160,15 +129,11 @@ TEST(AppThemeTest, ACheckMarkInATextIsDrawnAsACheck) {
         {"Your data is safe today ✓", Qt::LeftToRight, 300, true},
     };
     for (const auto& c : cases) {
-        const auto [ink, words] = checkMarkInk(QString::fromUtf8(c.text), c.direction, c.width, c.wrap);
-        ASSERT_FALSE(ink.isEmpty()) << c.text;
-        EXPECT_GT(ink.width(), ink.height()) << c.text;
-        // No taller than the line's letters, and after the words as they read.
-        EXPECT_LT(ink.height(), 40) << c.text;
-        if (c.direction == Qt::RightToLeft)
-            EXPECT_LT(ink.right(), words.left()) << c.text;
-        else if (!c.wrap)
-            EXPECT_GT(ink.left(), words.right()) << c.text;
+        QLabel label;
+        label.setLayoutDirection(c.direction);
+        label.setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        label.setWordWrap(c.wrap);
+        expectDrawnAsCheck(label, QString::fromUtf8(c.text), QSize(c.width, 160), c.wrap);
     }
 }
 

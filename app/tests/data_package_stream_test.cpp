@@ -95,31 +95,33 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
     struct Case {
         const char* name;
         QByteArray text;
-        QString error;         // empty: nlohmann's own parse error for the text
+        QString error;         // empty: nlohmann's own parse error for the text, after the prefix
         bool inspected = true; // the inspection refuses it too (it does not look at the rows)
     };
     const std::vector<Case> cases = {
         {"empty", "", {}},
         {"cut off inside a row", R"({"tables":{"contacts":[{"id":"c1")", {}},
         {"garbage after the package", R"({"tables":{}} x)", {}},
-        {"a list", "[1, 2]", QStringLiteral("The package is not a JSON object")},
-        {"too deep inside a row", R"({"tables":{"contacts":[{"id":)" + deep + "}]}}", jsonTooDeepMessage()},
+        {"a list", "[1, 2]", prefix + QStringLiteral("الملف ليس كائن JSON.")},
+        {"too deep inside a row", R"({"tables":{"contacts":[{"id":)" + deep + "}]}}",
+         prefix + QStringLiteral("تتداخل قيمه أعمق من 64 مستوى.")},
         {"too deep after a break", R"({"tables":{"contacts":[{"id":1,}]}, "x":)" + deep + "}",
-         jsonTooDeepMessage()},
+         prefix + QStringLiteral("تتداخل قيمه أعمق من 64 مستوى.")},
         {"a version that is a list", R"({"type":"tamvoria-data-package","schemaVersion":[1]})",
-         QStringLiteral("schemaVersion is not a number")},
+         prefix + QStringLiteral("القيمة schemaVersion ليست رقماً.")},
         {"a count that is an object",
          R"({"type":"tamvoria-data-package","counts":{"contacts":1,"debts":{"n":1}}})",
-         QStringLiteral("A count is not a number")},
-        {"tables that are a list", R"({"tables":[]})", QStringLiteral("tables is not an object"), false},
+         prefix + QStringLiteral("القيمة counts.debts ليست رقماً.")},
+        {"tables that are a list", R"({"tables":[]})", prefix + QStringLiteral("القيمة tables ليست كائناً."),
+         false},
         {"a row that is a number, even in a table nobody imports", R"({"tables":{"zzz":[{},3]}})",
-         QStringLiteral("A row of zzz is not an object"), false},
+         prefix + QStringLiteral("أحد صفوف الجدول zzz ليس كائناً."), false},
         {"rows that are text", R"({"tables":{"contacts":"many"}})",
-         QStringLiteral("The rows of contacts are not a list"), false},
+         prefix + QStringLiteral("صفوف الجدول contacts ليست قائمة."), false},
     };
     for (const Case& c : cases) {
         const QString path = write(c.text, QStringLiteral("broken.json"));
-        const QString expected = prefix + (c.error.isEmpty() ? parseErrorOf(c.text) : c.error);
+        const QString expected = c.error.isEmpty() ? prefix + parseErrorOf(c.text) : c.error;
         EXPECT_EQ(importError(allSections(), path, *target), expected) << c.name;
         if (c.inspected)
             EXPECT_EQ(inArabic(DTS::inspectImportSource(path).error), expected) << c.name;
@@ -132,7 +134,7 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
         many += (i ? ",\"t" : "\"t") + QByteArray::number(i) + "\":1";
     many += "}}";
     EXPECT_EQ(importError(allSections(), write(many, QStringLiteral("many.json")), *target),
-              prefix + QStringLiteral("The package names more than 10000 entries"));
+              prefix + QStringLiteral("الحزمة تذكر أكثر من 10000 عنصر."));
 }
 
 // The package rewritten by another program after its scan, while its rows

@@ -74,6 +74,43 @@ TEST(FriendlyErrorTest, TheLedgersRefusalsReadInTheInterfacesLanguage) {
     }
 }
 
+// In English every sentence reads in English: the kinds' own, the file's with
+// its path, the generic one around a technical text, and a refusal worded as
+// a message, looked up before its names are filled in (in Arabic as the
+// logs keep it).
+TEST(FriendlyErrorTest, InEnglishEveryKindReadsInEnglish) {
+    struct Restore {
+        ~Restore() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    const AppMessageError refused(
+        {QStringLiteral("قيمة غير صالحة في العمود %1 من الجدول %2"), {QStringLiteral("qty"), QStringLiteral("products")}});
+    EXPECT_EQ(errorText(refused), QStringLiteral("قيمة غير صالحة في العمود qty من الجدول products"));
+    const struct {
+        std::function<void()> raise;
+        const char* english;
+    } cases[] = {
+        {[] { throw NetworkError(NetworkError::Kind::Timeout, QStringLiteral("timed out")); },
+         "Could not connect to the internet. Check the connection and try again."},
+        {[] { throw DatabaseError(5, QStringLiteral("database is locked")); },
+         "A database error occurred. Try again; if it happens again, take a screenshot and send it to support."},
+        {[] { throw FileAccessError(QStringLiteral("denied"), QStringLiteral("/tmp/a.json")); },
+         "The file could not be reached (/tmp/a.json). Make sure it exists and is not open in another program."},
+        {[] { throw std::runtime_error("disk full"); },
+         "An unexpected error occurred. Try again; if it happens again, send a screenshot to support. (disk full)"},
+        {[&refused] { throw refused; }, "Invalid value in column qty of table products"},
+    };
+    QLocale::setDefault(QLocale(QLocale::English));
+    for (const auto& c : cases) {
+        try {
+            c.raise();
+        } catch (const std::exception& e) {
+            EXPECT_EQ(friendlyError(e), QString::fromUtf8(c.english));
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::Arabic));
+    EXPECT_EQ(friendlyError(refused), QStringLiteral("قيمة غير صالحة في العمود qty من الجدول products"));
+}
+
 TEST(FriendlyErrorTest, FileErrorsNameTheirPathWhenKnown) {
     const QString head = QStringLiteral("تعذر الوصول إلى الملف");
     const QString tail = QStringLiteral(". تأكد أن الملف موجود وغير مفتوح في برنامج آخر.");

@@ -5,6 +5,7 @@
 // handle), files the inspection refuses, an import with nothing ticked,
 // templates, and deleting all data down to the setup wizard.
 #include "backup_test_support.h"
+#include "connection/native/sqlite_connection.h"
 #include "core/services/backup_service.h"
 #include "presentation/screens/settings/settings_data_transfer.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -181,6 +182,76 @@ TEST_F(SettingsDataTest, FilesTheInspectionRefusesEndInARedMessageWithoutTheWiza
     dialogs.answers = {std::nullopt};
     click(inPane<QPushButton>("importPackageButton"));
     EXPECT_EQ(snack(), nullptr);
+}
+
+// A file changed between the wizard and the import is refused by the import:
+// the red bar says why in the interface's language (the refusal is looked up
+// before the names it holds are filled in), and in Arabic as before.
+TEST_F(SettingsDataTest, AnImportRefusedAfterTheWizardIsToldInTheInterfacesLanguage) {
+    const QByteArray package =
+        R"({"type":"tamvoria-data-package","counts":{"contacts":1},"tables":{"contacts":[{"id":"c1"}]}})";
+    const struct {
+        const char* name;
+        const char* file;
+        // The file as it is when the import reads it.
+        std::function<void(const QString&)> spoil;
+        const char16_t* arabic;
+        const char* english;
+    } cases[] = {
+        {"tables that are a list", "tables.json",
+         [](const QString& path) { writeBytes(path, R"({"type":"tamvoria-data-package","tables":[]})"); },
+         u"تعذر قراءة ملف التصدير: القيمة tables ليست كائناً.",
+         "The export file could not be read: tables is not an object."},
+        {"a row with a column the table lacks", "column.json",
+         [](const QString& path) {
+             writeBytes(path,
+                        R"({"type":"tamvoria-data-package","tables":{"contacts":[{"id":"c1","zzz":1}]}})");
+         },
+         u"الحزمة تحتوي على عمود غير موجود في الجدول contacts: zzz",
+         "The package holds a column that table contacts does not have: zzz"},
+        {"a company file that lost its journals", "company.db",
+         [](const QString& path) {
+             SqliteConnection spoiling(path, SqliteConnection::Mode::ReadWriteCreate);
+             spoiling.executeScript(QStringLiteral("DROP TABLE journals"));
+         },
+         u"قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: journals",
+         "The database lacks the tables it must have: journals"},
+    };
+    for (const bool english : {false, true}) {
+        window.reset();
+        container.reset();
+        settle();
+        openData(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        for (const auto& refusal : cases) {
+            SCOPED_TRACE(std::string(refusal.name) + (english ? " in English" : " in Arabic"));
+            const QString path = file(refusal.file);
+            if (path.endsWith(QStringLiteral(".db"))) {
+                AllowDatabaseOnUiThread copying;
+                QFile::remove(path);
+                c().read(databaseProvider).execute(QStringLiteral("VACUUM INTO ?"), {path});
+            } else {
+                writeBytes(path, package);
+            }
+            dialogs.answers = {path};
+            click(inPane<QPushButton>("importPackageButton"));
+            QDialog* wizard = dialogNamed("dataImportWizard");
+            ASSERT_NE(wizard, nullptr);
+            refusal.spoil(path);
+            pressButton(wizard, "importButton");
+            ASSERT_TRUE(waitUntil([&] { return snack() && snack()->tone() == MessageTone::error; }, 10000));
+            const QString shown = snackText();
+            const QString expected =
+                english ? QStringLiteral("An error occurred: ") + QString::fromUtf8(refusal.english) +
+                              QStringLiteral("\nDetails saved in: ")
+                        : QStringLiteral("حدث خطأ: ") + QString::fromUtf16(refusal.arabic) +
+                              QStringLiteral("\nتم حفظ التفاصيل في: ");
+            EXPECT_TRUE(shown.startsWith(expected)) << shown.toStdString();
+            EXPECT_EQ(snack()->actionButton()->text(),
+                      english ? QStringLiteral("Copy the path") : QStringLiteral("نسخ المسار"));
+            snack()->close();
+            settle();
+        }
+    }
 }
 
 TEST_F(SettingsDataTest, AnImportWithEverySectionUntickedDoesNothing) {

@@ -1,6 +1,7 @@
 // The floating message with an action and a duration, the bottom sheet's
 // menu, the chip group, and the date picker seam with its calendar dialogs
 // and recording fake.
+#include "check_mark_ink.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/bottom_sheet.h"
@@ -128,6 +129,21 @@ TEST(SnackBarTest, LongTextsWrapWholeOrToTheirLineLimitWithAnEllipsis) {
     SnackBar* fits = SnackBar::show(&host.window, {QStringLiteral("تم الحفظ"), MessageTone::success, 4000,
                                                    ScreenMessageAction{QStringLiteral("تراجع"), [] {}}, 2});
     EXPECT_EQ(fits->findChild<QLabel*>(QStringLiteral("snackBarText"))->text(), QStringLiteral("تم الحفظ"));
+}
+
+// The message's words stay selectable, and a "✓" in them is drawn as the
+// check every other label draws.
+TEST(SnackBarTest, ACheckMarkInTheMessageIsDrawnAsACheck) {
+    for (const bool arabic : {true, false}) {
+        Host host(arabic);
+        const QString text = QString::fromUtf8(arabic ? "بدأت الوردية ✓" : "Shift started ✓");
+        SnackBar* bar = SnackBar::show(&host.window, {text, MessageTone::success, 0});
+        auto* label = bar->findChild<QLabel*>(QStringLiteral("snackBarText"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        expectDrawnAsCheck(*label, text, QSize(600, 160));
+        bar->close();
+    }
 }
 
 // ---- bottom sheet ---------------------------------------------------------------

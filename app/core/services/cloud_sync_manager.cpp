@@ -3,6 +3,7 @@
 // the next tick tries again.
 #include "core/services/cloud_sync_manager.h"
 
+#include "core/localization/app_message.h"
 #include "core/platform/preference_store.h"
 #include "core/services/backup_service.h"
 #include "core/services/cloud_secrets.h"
@@ -248,9 +249,8 @@ QString CloudSyncManager::lastBackupFormatted(bool english) const {
         return english ? QStringLiteral("No cloud backup yet") : QStringLiteral("لا توجد نسخة سحابية بعد");
     const qint64 days = last->msecsTo(_clock.now()) / (24LL * 3600 * 1000);
     if (days > 0)
-        return (english ? QStringLiteral("Last cloud backup: %1 days ago")
-                        : QStringLiteral("آخر نسخة سحابية: منذ %1 يوم"))
-            .arg(days);
+        return countText(english ? QStringLiteral("en") : QStringLiteral("ar"),
+                         QStringLiteral("آخر نسخة سحابية: منذ %1 يوم"), days);
     return english ? QStringLiteral("Last cloud backup: today") : QStringLiteral("آخر نسخة سحابية: اليوم");
 }
 
@@ -266,8 +266,8 @@ QString CloudSyncManager::lastSyncFormatted(bool english) const {
     if (minutes < 60)
         return (english ? QStringLiteral("%1 min ago") : QStringLiteral("منذ %1 دقيقة")).arg(minutes);
     if (hours > 23)
-        return (english ? QStringLiteral("%1 days ago") : QStringLiteral("منذ %1 يوم"))
-            .arg(elapsedMs / 86400000);
+        return countText(english ? QStringLiteral("en") : QStringLiteral("ar"), QStringLiteral("منذ %1 يوم"),
+                         elapsedMs / 86400000);
     return (english ? QStringLiteral("%1 hr ago") : QStringLiteral("منذ %1 ساعة")).arg(hours);
 }
 

@@ -16,6 +16,13 @@ namespace package_stream_detail {
 
 using Json = PackageJson;
 
+const QString kChangedWhileRead = QStringLiteral("تعذر قراءة ملف التصدير: تغيّر الملف أثناء قراءته.");
+
+AppMessageError tooDeep() {
+    return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: تتداخل قيمه أعمق من %1 مستوى."),
+                            {QString::number(kMaxJsonDepth)}});
+}
+
 // The file's bytes from a given offset, a block at a time; `position()` is
 // the offset of the next byte to hand out.
 class FileBytes {
@@ -85,7 +92,7 @@ class ByteIterator {
 
 void checkDepth(size_t depth) {
     if (depth > size_t(kMaxJsonDepth))
-        throw AppException(jsonTooDeepMessage());
+        throw tooDeep();
 }
 
 // Named entries kept in the order they were first named, the last value winning.
@@ -101,8 +108,8 @@ template <class Entry> class NamedEntries {
         if (const auto it = _index.constFind(name); it != _index.constEnd())
             return _entries[size_t(*it)];
         if (_entries.size() >= size_t(kMaxPackageEntries))
-            throw AppException(
-                QStringLiteral("The package names more than %1 entries").arg(kMaxPackageEntries));
+            throw AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: الحزمة تذكر أكثر من %1 عنصر."),
+                                   {QString::number(kMaxPackageEntries)}});
         _index.insert(name, qsizetype(_entries.size()));
         _entries.push_back(make(name));
         return _entries.back();
@@ -324,9 +331,7 @@ class RowsReader {
     qint64 rows() const { return _rows; }
 
   private:
-    [[noreturn]] static void changed() {
-        throw AppException(QStringLiteral("The package changed while it was being read"));
-    }
+    [[noreturn]] static void changed() { throw AppMessageError({kChangedWhileRead}); }
     bool place(Json&& value, bool opens = false) {
         if (_depth <= (opens ? 2 : 1))
             changed(); // a value in the list where a row belongs
@@ -379,7 +384,7 @@ PackageOutline scanPackage(QFile& file) {
         // The nesting bound is checked over the whole text first, so a text
         // nested too deeply is refused for that even where it breaks later.
         if (nestedTooDeeply(file))
-            throw AppException(jsonTooDeepMessage());
+            throw tooDeep();
         throw;
     }
     return out;
@@ -395,7 +400,7 @@ void readPackageRows(QFile& file, const PackageTable& table,
     Json::sax_parse(ByteIterator(&bytes), ByteIterator(), &reader, Json::input_format_t::json,
                     /*strict=*/false);
     if (reader.rows() != table.rows)
-        throw AppException(QStringLiteral("The package changed while it was being read"));
+        throw AppMessageError({kChangedWhileRead});
 }
 
 } // namespace tamvoria::data_transfer

@@ -45,14 +45,20 @@ const QString kKeptSettingsCondition = QStringLiteral(
 const QString kJsonReadError = QStringLiteral("تعذر قراءة ملف التصدير: %1");
 
 // A failure of reading the package itself (its scan, or its rows read again
-// later), as the import's own error: the reader's text is only its reason.
+// later), as the import's own refusal: one worded by the reading already, or
+// the reader's text as its reason.
+AppMessage packageRefusal(const std::exception& failure) {
+    if (const auto* worded = dynamic_cast<const AppMessageError*>(&failure))
+        return worded->appMessage();
+    const auto* own = dynamic_cast<const AppException*>(&failure);
+    return {kJsonReadError, {own ? own->message() : errorText(failure)}};
+}
+
 [[noreturn]] void refusePackage(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const AppException& e) {
-        throw AppException(QString(kJsonReadError).arg(e.message()));
     } catch (const std::exception& e) {
-        throw AppException(QString(kJsonReadError).arg(errorText(e)));
+        throw AppMessageError(packageRefusal(e));
     }
 }
 
@@ -71,10 +77,11 @@ constexpr qint64 kMaxCount = qint64(1) << 53;
 
 // A whole number from 0 to `max` (null: 0). A fraction, a negative number or
 // one past `max` is refused, never cast.
-qint64 wholeNumber(const Json& value, const char* what, qint64 max) {
-    const auto refuse = [&]() -> AppException {
-        return AppException(
-            QStringLiteral("%1 is not a whole number from 0 to %2").arg(QString::fromLatin1(what)).arg(max));
+qint64 wholeNumber(const Json& value, const QString& what, qint64 max) {
+    const auto refuse = [&] {
+        return AppMessageError(
+            {QStringLiteral("تعذر قراءة ملف التصدير: القيمة %1 ليست عدداً صحيحاً من 0 إلى %2."),
+             {what, QString::number(max)}});
     };
     if (value.is_null())
         return 0;
@@ -96,10 +103,10 @@ qint64 wholeNumber(const Json& value, const char* what, qint64 max) {
             throw refuse();
         return static_cast<qint64>(d);
     }
-    throw AppException(QStringLiteral("%1 is not a number").arg(QString::fromLatin1(what)));
+    throw AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: القيمة %1 ليست رقماً."), {what}});
 }
 
-qint64 asCount(const Json& value, const char* what) {
+qint64 asCount(const Json& value, const QString& what) {
     return wholeNumber(value, what, kMaxCount);
 }
 
@@ -121,14 +128,19 @@ void scanPackageFile(const QString& path, TransferPackage& package) {
                               path);
     package.outline = data_transfer::scanPackage(package.file);
     if (!package.outline.isObject)
-        throw AppException(QStringLiteral("The package is not a JSON object"));
+        throw AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: الملف ليس كائن JSON.")});
 }
 
 // "schemaVersion" as a number (absent or null: 0).
 int packageVersion(const data_transfer::PackageOutline& package) {
-    return package.schemaVersion ? static_cast<int>(wholeNumber(*package.schemaVersion, "schemaVersion",
-                                                                std::numeric_limits<int>::max()))
-                                 : 0;
+    return package.schemaVersion
+               ? static_cast<int>(wholeNumber(*package.schemaVersion, QStringLiteral("schemaVersion"),
+                                              std::numeric_limits<int>::max()))
+               : 0;
+}
+
+AppMessageError notAnObject(const QString& member) {
+    return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: القيمة %1 ليست كائناً."), {member}});
 }
 
 // "counts" as table -> count (absent or null: none).
@@ -138,9 +150,9 @@ std::map<QString, qint64> packageCounts(const data_transfer::PackageOutline& pac
     if (package.countsShape == MemberShape::absent || package.countsShape == MemberShape::null)
         return counts;
     if (package.countsShape == MemberShape::notObject)
-        throw AppException(QStringLiteral("counts is not an object"));
+        throw notAnObject(QStringLiteral("counts"));
     for (const auto& [table, count] : package.counts)
-        counts[table] = asCount(count, "A count");
+        counts[table] = asCount(count, QStringLiteral("counts.") + table);
     return counts;
 }
 
@@ -176,9 +188,8 @@ DataImportPreview inspectJsonPackage(const QString& path) {
         if (packageCounts(package).count(QStringLiteral("products")))
             preview.warnings << AppMessage{kProductSideTablesWarning};
     } catch (const std::exception& e) {
-        preview = DataImportPreview{.path = path,
-                                    .sourceType = QStringLiteral("json"),
-                                    .error = AppMessage{kJsonReadError, {errorText(e)}}};
+        preview =
+            DataImportPreview{.path = path, .sourceType = QStringLiteral("json"), .error = packageRefusal(e)};
     }
     return preview;
 }
@@ -252,12 +263,14 @@ void loadPackageFromJson(const QString& path, TransferPackage& package) {
         packageVersion(package.outline);
         packageCounts(package.outline);
         if (package.outline.tablesShape == MemberShape::notObject)
-            throw AppException(QStringLiteral("tables is not an object"));
+            throw notAnObject(QStringLiteral("tables"));
         for (const PackageTable& table : package.outline.tables) {
             if (table.shape == PackageTable::Shape::notList)
-                throw AppException(QStringLiteral("The rows of %1 are not a list").arg(table.name));
+                throw AppMessageError(
+                    {QStringLiteral("تعذر قراءة ملف التصدير: صفوف الجدول %1 ليست قائمة."), {table.name}});
             if (table.shape == PackageTable::Shape::rowNotObject)
-                throw AppException(QStringLiteral("A row of %1 is not an object").arg(table.name));
+                throw AppMessageError(
+                    {QStringLiteral("تعذر قراءة ملف التصدير: أحد صفوف الجدول %1 ليس كائناً."), {table.name}});
         }
     } catch (const std::exception&) {
         refusePackage(std::current_exception());
@@ -387,7 +400,7 @@ qint64 replaceTables(AppDatabase& target, const RowSource& rowsOf, const QSet<QS
         if (tables.contains(QStringLiteral("products")))
             droppedSideRows = dropRowsOfMissingProducts(target, conn);
         if (!conn.select(QStringLiteral("PRAGMA main.foreign_key_check")).empty())
-            throw AppException(QStringLiteral("فشل التحقق من العلاقات المرجعية بعد الاستيراد."));
+            throw AppMessageError({QStringLiteral("فشل التحقق من العلاقات المرجعية بعد الاستيراد.")});
     });
     markStockAlreadyBooked(target);
     return droppedSideRows;
@@ -400,9 +413,8 @@ QList<AppMessage> importDatabaseRows(AppDatabase& target, const QString& path, c
                                      Json& importedCounts, qint64& droppedSideRows) {
     const DatabaseValidationResult validation = DataTransferService::validateDatabaseFile(path);
     if (!validation.isValid)
-        throw AppException(
-            validation.error.value_or(AppMessage{QStringLiteral("قاعدة البيانات غير صالحة للاستيراد.")})
-                .in(QStringLiteral("ar")));
+        throw AppMessageError(
+            validation.error.value_or(AppMessage{QStringLiteral("قاعدة البيانات غير صالحة للاستيراد.")}));
     const QString schema = QStringLiteral("transfer_source");
     const RowSource rowsOf{
         .count =

@@ -4,6 +4,7 @@
 
 #include "connection/native/sqlite_connection.h"
 #include "core/services/data_transfer_service.h"
+#include "core/utils/app_errors.h"
 #include "database/database_errors.h"
 
 #include <sqlite3.h>
@@ -90,7 +91,7 @@ void bindDecoded(sqlite3_stmt* stmt, int index, const Json& value, const QString
     default:
         break;
     }
-    throw AppException(QStringLiteral("قيمة غير صالحة في العمود %1 من الجدول %2").arg(column, table));
+    throw AppMessageError({QStringLiteral("قيمة غير صالحة في العمود %1 من الجدول %2"), {column, table}});
 }
 
 } // namespace rows_detail
@@ -224,8 +225,8 @@ sqlite3_stmt* RowInserter::statementFor(const QString& table, const Json& row) {
     QStringList marks;
     for (const QString& name : names) {
         if (!known->contains(name))
-            throw AppException(
-                QStringLiteral("الحزمة تحتوي على عمود غير موجود في الجدول %1: %2").arg(table, name));
+            throw AppMessageError(
+                {QStringLiteral("الحزمة تحتوي على عمود غير موجود في الجدول %1: %2"), {table, name}});
         quoted << quoteIdentifier(name);
         marks << QStringLiteral("?");
     }

@@ -7,6 +7,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_style_sheet.h"
+#include "core/theme/check_mark_text.h"
 #include "core/theme/focus_ring.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/typed_text_direction.h"
@@ -159,71 +160,21 @@ std::optional<AppThemeData>& applied() {
     return theme;
 }
 
-// Fusion, with "✓" in a widget's text painted as the icon font's check: the
-// shipped text font draws its check mark as a thin stroke that reads as a
-// square-root sign. The text is laid out as the plain text would be (the
-// mark keeps the glyph's room), so sizes and wrapping stay the same.
+// Fusion, with "✓" in a widget's text painted as the icon font's check.
 class CheckMarkStyle final : public QProxyStyle {
   public:
     using QProxyStyle::QProxyStyle;
 
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole textRole) const override {
-        static const QChar check(0x2713);
-        if (!text.contains(check)) {
+        if (!holdsCheckMark(text)) {
             QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
             return;
         }
         painter->save();
         if (textRole != QPalette::NoRole)
             painter->setPen(QPen(pal.brush(textRole), painter->pen().widthF()));
-        const QColor color = painter->pen().color();
-        const Qt::LayoutDirection direction = flags & Qt::TextForceRightToLeft   ? Qt::RightToLeft
-                                              : flags & Qt::TextForceLeftToRight ? Qt::LeftToRight
-                                                                                 : painter->layoutDirection();
-        QTextOption option;
-        option.setTextDirection(direction);
-        option.setAlignment(Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
-        option.setWrapMode(flags & Qt::TextWordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
-        QString shown = text;
-        shown.replace(u'\n', QChar::LineSeparator);
-        QTextLayout layout(shown, painter->font(), painter->device());
-        layout.setTextOption(option);
-        QList<QTextLayout::FormatRange> hidden;
-        QTextCharFormat unseen;
-        unseen.setForeground(Qt::transparent);
-        for (qsizetype at = shown.indexOf(check); at >= 0; at = shown.indexOf(check, at + 1))
-            hidden.append(QTextLayout::FormatRange{int(at), 1, unseen});
-        layout.setFormats(hidden);
-        const QFontMetricsF metrics(painter->font(), painter->device());
-        qreal height = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(rect.width());
-            height += metrics.leading();
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-        }
-        layout.endLayout();
-        qreal top = rect.top();
-        if (flags & Qt::AlignBottom)
-            top = rect.top() + rect.height() - height;
-        else if (flags & Qt::AlignVCenter)
-            top = rect.top() + (rect.height() - height) / 2;
-        if (!(flags & Qt::TextDontClip))
-            painter->setClipRect(rect, Qt::IntersectClip);
-        const QPointF origin(rect.left(), top);
-        layout.draw(painter, origin);
-        // Each mark centred where its glyph would stand, as tall as a capital.
-        const int side = qRound(metrics.height() * 0.9);
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QPixmap mark = AppIcons::pixmap(AppIcon::check, side, color, ratio);
-        for (const QTextLayout::FormatRange& range : hidden) {
-            const QTextLine line = layout.lineForTextPosition(range.start);
-            const qreal middle = (line.cursorToX(range.start) + line.cursorToX(range.start + 1)) / 2;
-            const qreal centre = line.y() + line.ascent() - metrics.capHeight() / 2;
-            painter->drawPixmap(origin + QPointF(middle - side / 2.0, centre - side / 2.0), mark);
-        }
+        drawTextWithCheckMarks(painter, rect, flags, text);
         painter->restore();
     }
 };

@@ -3,6 +3,7 @@
 // Every one carries its diagnostic text like the data layer's AppException.
 #pragma once
 
+#include "core/localization/app_message.h"
 #include "database/database_errors.h"
 
 #include <exception>
@@ -32,6 +33,18 @@ class FileAccessError : public AppException {
 
   private:
     std::optional<QString> _path;
+};
+
+// A refusal worded for the person at the screen, who reads it in the
+// interface's language; its own text, which the logs keep, is the Arabic.
+class AppMessageError : public AppException {
+  public:
+    explicit AppMessageError(AppMessage message)
+        : AppException(message.in(QStringLiteral("ar"))), _appMessage(std::move(message)) {}
+    const AppMessage& appMessage() const { return _appMessage; }
+
+  private:
+    AppMessage _appMessage;
 };
 
 // The diagnostic text of any error: the message of our own errors, what() of

@@ -3,7 +3,7 @@
 // own text with technical prefixes removed.
 #include "core/utils/friendly_error.h"
 
-#include "core/localization/app_text.h"
+#include "core/localization/app_message.h"
 #include "core/utils/app_errors.h"
 #include "dao/transaction_dao.h"
 
@@ -24,11 +24,11 @@ const QString kUnexpected = QStringLiteral("حدث خطأ غير متوقع. ح�
 
 constexpr qsizetype kMaxShownChars = 120;
 
-QString fileSentence(const std::optional<QString>& path) {
-    QString text = QStringLiteral("تعذر الوصول إلى الملف");
+AppMessage fileSentence(const std::optional<QString>& path) {
     if (path && !path->isEmpty())
-        text += QStringLiteral(" (") + *path + u')';
-    return text + QStringLiteral(". تأكد أن الملف موجود وغير مفتوح في برنامج آخر.");
+        return {QStringLiteral("تعذر الوصول إلى الملف (%1). تأكد أن الملف موجود وغير مفتوح في برنامج آخر."),
+                {*path}};
+    return {QStringLiteral("تعذر الوصول إلى الملف. تأكد أن الملف موجود وغير مفتوح في برنامج آخر.")};
 }
 
 bool hasArabicLetter(const QString& text) {
@@ -55,7 +55,7 @@ QString firstChars(const QString& text, qsizetype limit, bool* cut) {
     return text;
 }
 
-QString fromText(QString text) {
+AppMessage fromText(QString text) {
     text = text.trimmed();
     // One pass in this order, so a later prefix is removed only after an earlier one.
     for (const char* prefix :
@@ -65,15 +65,15 @@ QString fromText(QString text) {
             text = text.mid(p.size()).trimmed();
     }
     if (hasArabicLetter(text))
-        return text;
+        return {text};
     if (text.isEmpty())
-        return kUnexpected;
+        return {kUnexpected};
     bool cut = false;
     QString shown = firstChars(text, kMaxShownChars, &cut);
     if (cut)
         shown += QChar(0x2026);
-    return QStringLiteral("حدث خطأ غير متوقع. حاول مرة أخرى، وإن تكرر أرسل صورة الشاشة للدعم. (") + shown +
-           u')';
+    return {QStringLiteral("حدث خطأ غير متوقع. حاول مرة أخرى، وإن تكرر أرسل صورة الشاشة للدعم. (%1)"),
+            {shown}};
 }
 
 // The ledger states its refusals in its own fixed English (kept as they are
@@ -117,9 +117,13 @@ bool englishInterface() {
     return languageCode(QLocale()) == QStringLiteral("en");
 }
 
-QString arabicSentence(const std::exception& error) {
+// The sentence for `error`, as a message: the interface's language is chosen
+// when it is shown.
+AppMessage sentenceOf(const std::exception& error) {
+    if (const auto* worded = dynamic_cast<const AppMessageError*>(&error))
+        return worded->appMessage();
     if (const auto* net = dynamic_cast<const NetworkError*>(&error))
-        return net->kind() == NetworkError::Kind::Client ? kServer : kNoConnection;
+        return {net->kind() == NetworkError::Kind::Client ? kServer : kNoConnection};
     if (const auto* file = dynamic_cast<const FileAccessError*>(&error))
         return fileSentence(file->path());
     if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
@@ -127,10 +131,7 @@ QString arabicSentence(const std::exception& error) {
         return fileSentence(p.empty() ? std::nullopt : std::optional(QString::fromStdString(p.string())));
     }
     if (dynamic_cast<const DatabaseError*>(&error))
-        return kDatabase;
-    if (const auto* ledger = dynamic_cast<const TransactionException*>(&error))
-        if (auto sentence = ledgerSentence(*ledger, false))
-            return *sentence;
+        return {kDatabase};
     return fromText(errorText(error));
 }
 
@@ -138,24 +139,22 @@ QString arabicSentence(const std::exception& error) {
 
 QString friendlyError(const std::exception& error) {
     using namespace friendly_error_detail;
-    // In English the sentence is the text table's English where it has one.
-    if (!englishInterface())
-        return arabicSentence(error);
     if (const auto* ledger = dynamic_cast<const TransactionException*>(&error))
-        if (auto sentence = ledgerSentence(*ledger, true))
+        if (auto sentence = ledgerSentence(*ledger, englishInterface()))
             return *sentence;
-    return AppText::of(QLocale(), arabicSentence(error));
+    return sentenceOf(error).in(QLocale());
 }
 
 QString friendlyError(const std::exception_ptr& error) {
+    using namespace friendly_error_detail;
     if (!error)
-        return friendly_error_detail::kUnexpected;
+        return AppMessage{kUnexpected}.in(QLocale());
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return friendlyError(e);
     } catch (...) {
-        return friendly_error_detail::fromText(errorText(error));
+        return fromText(errorText(error)).in(QLocale());
     }
 }
 

@@ -5,12 +5,15 @@
 
 #include "core/localization/app_text.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/check_mark_text.h"
 #include "core/widgets/message_room.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 namespace tamvoria {
@@ -33,6 +36,27 @@ QString background(MessageTone tone) {
     }
     return QStringLiteral("#323232");
 }
+
+// The message's words: selectable, so the label draws them through its text
+// control rather than the application style; while nothing is selected they
+// are drawn by the style, so a "✓" in them looks as in every other label.
+class MessageText final : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (hasSelectedText() || !holdsCheckMark(text())) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const Qt::LayoutDirection direction = layoutDirection();
+        const int flags = int(QStyle::visualAlignment(direction, alignment())) | Qt::TextWordWrap |
+                          (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+    }
+};
 
 // Sets the label's text to `text`, or to its longest beginning (with an
 // ellipsis) that the label shows in `lines` lines at its width: measured by the
@@ -74,7 +98,7 @@ SnackBar::SnackBar(QWidget* window, const ScreenMessage& message)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 12, 12);
     layout->setSpacing(8);
-    _label = new QLabel(message.text, this);
+    _label = new snack_bar_detail::MessageText(message.text, this);
     _label->setObjectName(QStringLiteral("snackBarText"));
     _label->setWordWrap(true);
     _label->setTextFormat(Qt::PlainText);

@@ -76,7 +76,7 @@ TEST(DonutGeometryTest, SharesColoursAndLegend) {
     std::vector<ExpenseBreakdown> twelve;
     for (int i = 0; i < 12; ++i)
         twelve.push_back({QStringLiteral("Account %1").arg(i), 100.0 - i});
-    const auto categories = expenseCategoriesFrom(twelve);
+    const auto categories = expenseCategoriesFrom(twelve, QLocale(QLocale::Arabic));
     ASSERT_EQ(categories.size(), 12u);
     EXPECT_EQ(categories[0].color, QColor(0x21, 0x96, 0xF3));
     EXPECT_EQ(categories[10].color, categories[0].color);
@@ -92,7 +92,8 @@ TEST(DonutGeometryTest, SharesColoursAndLegend) {
     EXPECT_EQ(slices.size(), 12u);
     EXPECT_NEAR(slices.back().startAngle + slices.back().sweep, 360.0, 1e-9);
 
-    const auto single = pieLegend(expenseCategoriesFrom({{QStringLiteral(u"إيجار"), 450}}));
+    const auto single =
+        pieLegend(expenseCategoriesFrom({{QStringLiteral(u"إيجار"), 450}}, QLocale(QLocale::Arabic)));
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0].share, QStringLiteral("100%"));
     EXPECT_EQ(donutSlices({450})[0].sweep, 360.0);
@@ -130,8 +131,8 @@ TEST(ChartWidgetsTest, HoveringABarShowsItsTooltip) {
 }
 
 TEST(ChartWidgetsTest, HoveringASliceWidensIt) {
-    ExpensePieChart card(
-        expenseCategoriesFrom({{QStringLiteral("Rent"), 300}, {QStringLiteral("Power"), 100}}));
+    ExpensePieChart card(expenseCategoriesFrom(
+        {{QStringLiteral("Rent"), 300}, {QStringLiteral("Power"), 100}}, QLocale(QLocale::Arabic)));
     card.resize(500, 230);
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
@@ -150,7 +151,7 @@ TEST(ChartWidgetsTest, HoveringASliceWidensIt) {
 // Account names and entry descriptions are the shop's own text: never markup.
 TEST(ChartWidgetsTest, StoredTextsAreShownAsTheyAre) {
     const QString markup = QStringLiteral("<b>Rent</b> & <i>more</i>");
-    ExpensePieChart pie(expenseCategoriesFrom({{markup, 10}}));
+    ExpensePieChart pie(expenseCategoriesFrom({{markup, 10}}, QLocale(QLocale::Arabic)));
     auto* name = pie.findChild<ElidedLabel*>(QStringLiteral("pieLegendName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->textFormat(), Qt::PlainText);

@@ -34,7 +34,7 @@ TEST(DashboardTextsTest, LastUpdateText) {
         {23 * 3600 + 59 * 60, u"منذ 23 ساعة", "23 hr ago"},
         {24 * 3600, u"منذ 1 يوم", "1 day ago"},
         {25 * 3600, u"منذ 1 يوم", "1 day ago"},
-        {49 * 3600, u"منذ 2 يوم", "2 day ago"},
+        {49 * 3600, u"منذ 2 يوم", "2 days ago"},
     };
     for (const auto& c : cases) {
         const QDateTime then = now.addSecs(-c.secondsAgo);

@@ -89,11 +89,20 @@ TEST(ReportDates, QuickDatesInBothModes) {
 TEST(ReportItems, LabelsGroupsAndTotals) {
     const ReportLine cash = line("1100", "Cash", "النقدية", 700);
     const ReportLine van = line("1500", "Van", "", 300, QStringLiteral("non_current"));
-    EXPECT_EQ(reportLineLabel(cash), QStringLiteral(u"1100 - النقدية"));
-    EXPECT_EQ(reportLineLabel(van), QStringLiteral("1500 - Van")) << "the English name without an Arabic one";
+    const QLocale arabic(QLocale::Arabic);
+    const QLocale english(QLocale::English);
+    EXPECT_EQ(reportLineLabel(cash, arabic), QStringLiteral(u"1100 - النقدية"));
+    EXPECT_EQ(reportLineLabel(van, arabic), QStringLiteral("1500 - Van"))
+        << "the English name without an Arabic one";
+    // In English an account with an English name shows it, on one line.
+    EXPECT_EQ(reportLineLabel(cash, english), QStringLiteral("1100 - Cash"));
+    EXPECT_EQ(classifiedItems({cash}, {}, QStringLiteral("asset"), english)[0],
+              (BalanceSheetItem{QStringLiteral("1100 - Cash"), QString(), 700, false}));
+    // Exported documents keep the Arabic name.
+    EXPECT_EQ(reportAccountName(cash.accountNameAr, cash.accountName), QStringLiteral(u"النقدية"));
 
     // No non-current assets: the total still stands, at 0.
-    const auto assets = classifiedItems({cash}, {}, QStringLiteral("asset"));
+    const auto assets = classifiedItems({cash}, {}, QStringLiteral("asset"), arabic);
     ASSERT_EQ(assets.size(), 3u);
     EXPECT_EQ(assets[0],
               (BalanceSheetItem{QStringLiteral(u"1100 - النقدية"), QStringLiteral("Cash"), 700, false}));
@@ -101,12 +110,12 @@ TEST(ReportItems, LabelsGroupsAndTotals) {
     EXPECT_EQ(assets[1].amount, 700);
     EXPECT_EQ(assets[2], (BalanceSheetItem{QStringLiteral("إجمالي الأصول الثابتة (غير المتداولة)"),
                                            QStringLiteral("Total non-current assets"), 0, true}));
-    const auto liabilities = classifiedItems({}, {van}, QStringLiteral("liability"));
+    const auto liabilities = classifiedItems({}, {van}, QStringLiteral("liability"), arabic);
     EXPECT_EQ(liabilities[0].label, QStringLiteral("إجمالي الالتزامات المتداولة"));
     EXPECT_EQ(liabilities[2].secondLine, QStringLiteral("Total non-current liabilities"));
     EXPECT_EQ(liabilities[2].amount, 300);
     // A kind other than "liability" names the asset groups.
-    EXPECT_EQ(classifiedItems({}, {}, QStringLiteral("other"))[0].label,
+    EXPECT_EQ(classifiedItems({}, {}, QStringLiteral("other"), arabic)[0].label,
               QStringLiteral("إجمالي الأصول المتداولة"));
 
     // A liability with an empty or "current" classification is current.

@@ -140,10 +140,11 @@ TEST(ReportTabs, BalanceSheetAtALossAndOutOfBalance) {
     EXPECT_EQ(labelIn(off.get(), "balanceStatus"), QStringLiteral("تحذير: المعادلة غير متوازنة"));
     EXPECT_EQ(labelIn(off.get(), "balanceDifference"), QStringLiteral("الفرق: 50.00"));
 
-    // In English the headings and totals are English; the accounts keep the names the shop stored.
+    // In English the headings and totals are English, and an account with an
+    // English name shows that one.
     std::unique_ptr<QWidget> english(balanceSheetContent(b, QLocale(QLocale::English)));
     EXPECT_EQ(labelsIn(english->findChild<QWidget*>(QStringLiteral("assetsSection")), "rowLabel"),
-              (QStringList{QStringLiteral(u"1100 - النقدية"), QStringLiteral("Total current assets"),
+              (QStringList{QStringLiteral("1100 - Cash"), QStringLiteral("Total current assets"),
                            QStringLiteral("Total non-current assets")}));
     EXPECT_EQ(labelsIn(english->findChild<QWidget*>(QStringLiteral("equitySection")), "rowLabel").last(),
               QStringLiteral("Retained Earnings"));

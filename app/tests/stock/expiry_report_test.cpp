@@ -20,15 +20,15 @@ TEST(ExpiryMarkTest, SectionDaysToneAndBadgeInBothLanguages) {
         const char* english;
     } cases[] = {
         {36 * kHour, false, 1, ExpiryReportTone::orange, "متبقي 1 يوم", "1 day left"},
-        {5 * kHour, false, 0, ExpiryReportTone::orange, "متبقي 0 يوم", "0 day left"}, // later today
-        {0, false, 0, ExpiryReportTone::orange, "متبقي 0 يوم", "0 day left"},         // this very moment
-        {-12 * kHour, true, 0, ExpiryReportTone::red, "منتهي منذ 0 يوم", "Expired 0 day ago"},
-        {-1, true, 0, ExpiryReportTone::red, "منتهي منذ 0 يوم", "Expired 0 day ago"},
-        {-50 * kHour, true, -2, ExpiryReportTone::red, "منتهي منذ 2 يوم", "Expired 2 day ago"},
-        {-(3 * 24 + 2) * kHour, true, -3, ExpiryReportTone::red, "منتهي منذ 3 يوم", "Expired 3 day ago"},
-        {(29 * 24 + 23) * kHour, false, 29, ExpiryReportTone::orange, "متبقي 29 يوم", "29 day left"},
-        {30 * 24 * kHour, false, 30, ExpiryReportTone::amber, "متبقي 30 يوم", "30 day left"},
-        {45 * 24 * kHour, false, 45, ExpiryReportTone::amber, "متبقي 45 يوم", "45 day left"},
+        {5 * kHour, false, 0, ExpiryReportTone::orange, "متبقي 0 يوم", "0 days left"}, // later today
+        {0, false, 0, ExpiryReportTone::orange, "متبقي 0 يوم", "0 days left"},         // this very moment
+        {-12 * kHour, true, 0, ExpiryReportTone::red, "منتهي منذ 0 يوم", "Expired 0 days ago"},
+        {-1, true, 0, ExpiryReportTone::red, "منتهي منذ 0 يوم", "Expired 0 days ago"},
+        {-50 * kHour, true, -2, ExpiryReportTone::red, "منتهي منذ 2 يوم", "Expired 2 days ago"},
+        {-(3 * 24 + 2) * kHour, true, -3, ExpiryReportTone::red, "منتهي منذ 3 يوم", "Expired 3 days ago"},
+        {(29 * 24 + 23) * kHour, false, 29, ExpiryReportTone::orange, "متبقي 29 يوم", "29 days left"},
+        {30 * 24 * kHour, false, 30, ExpiryReportTone::amber, "متبقي 30 يوم", "30 days left"},
+        {45 * 24 * kHour, false, 45, ExpiryReportTone::amber, "متبقي 45 يوم", "45 days left"},
     };
     for (const auto& c : cases) {
         const QDateTime expiry = now.addMSecs(c.offsetMs);

@@ -217,15 +217,16 @@ class EnglishSweepTest : public StockScreensTest {
             ->id;
     }
     // Texts the company stored that the services wrote for it (entry
-    // descriptions, the names of the accounts and journals made at setup, the
-    // audit log's descriptions): they are shown as stored.
+    // descriptions, the audit log's descriptions, an account or journal named
+    // in Arabic only): they are shown as stored. An account or journal with an
+    // English name (the setup's system accounts and journals) shows that one.
     QStringList storedTexts() {
         AllowDatabaseOnUiThread reading;
         QStringList out;
         for (const auto& r : database().select(QStringLiteral(
                  "SELECT description FROM transactions WHERE description IS NOT NULL UNION "
-                 "SELECT name_ar FROM accounts WHERE name_ar IS NOT NULL UNION "
-                 "SELECT name_ar FROM journals WHERE name_ar IS NOT NULL UNION "
+                 "SELECT name_ar FROM accounts WHERE name_ar IS NOT NULL AND name_en = name_ar UNION "
+                 "SELECT name_ar FROM journals WHERE name_ar IS NOT NULL AND name_en = name_ar UNION "
                  "SELECT entity_description FROM audit_logs WHERE entity_description IS NOT NULL")))
             out << r.at(0).toText();
         return out;

@@ -177,7 +177,7 @@ std::vector<ExpenseBreakdown> DashboardService::getExpenseBreakdown(const QStrin
             continue;
         const double amount = chart.balance(a, month);
         if (amount > 0.0)
-            out.push_back({a.nameAr.value_or(a.nameEn), amount});
+            out.push_back({a.nameAr.value_or(a.nameEn), amount, a.nameEn});
     }
     // Stable: equal amounts keep the code order.
     std::stable_sort(out.begin(), out.end(), [](const ExpenseBreakdown& x, const ExpenseBreakdown& y) {

@@ -38,8 +38,9 @@ struct MonthlyChartData {
 };
 
 struct ExpenseBreakdown {
-    QString accountName;
+    QString accountName; // the Arabic name, else the English one
     double amount = 0.0;
+    QString accountNameEn = {};
 };
 
 struct RecentTransactionData {

@@ -95,7 +95,7 @@ void AccountDetailScreen::showAccount() {
                          (!_tenant || (*account.valueOrNull())->tenantId != *_tenant);
     if (account.hasValue() && *account.valueOrNull() && !foreign) {
         const Account& a = **account.valueOrNull();
-        _header->setTitle(accountDisplayName(a));
+        _header->setTitle(accountDisplayName(a, _context.locale));
         if (!_body) {
             _body = buildBody(a);
             _pages->setCurrentIndex(_pages->addWidget(_body));

@@ -5,8 +5,14 @@
 
 namespace tamvoria {
 
-QString accountDisplayName(const Account& account) {
-    return account.nameAr && !account.nameAr->isEmpty() ? *account.nameAr : account.nameEn;
+QString storedName(const QString& nameAr, const QString& nameEn, const QLocale& locale) {
+    if (isEnglishLocale(locale))
+        return nameEn.isEmpty() ? nameAr : nameEn;
+    return nameAr.isEmpty() ? nameEn : nameAr;
+}
+
+QString accountDisplayName(const Account& account, const QLocale& locale) {
+    return storedName(account.nameAr.value_or(QString()), account.nameEn, locale);
 }
 
 QString accountTypeName(const AccountType& type, const QLocale& locale) {

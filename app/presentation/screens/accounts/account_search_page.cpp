@@ -138,7 +138,8 @@ void AccountSearchPage::ask(const QString& query) {
                 line->addWidget(iconLabel(AppIcon::accountBalance, 22, primaryColor(item), item));
                 auto* texts = new QVBoxLayout();
                 texts->setSpacing(0);
-                texts->addWidget(styledLabel(accountDisplayName(account), TextStyle::bodyLarge, item));
+                texts->addWidget(
+                    styledLabel(accountDisplayName(account, _context.locale), TextStyle::bodyLarge, item));
                 texts->addWidget(styledLabel(account.code, TextStyle::bodySmall, item, mutedTextColor(item)));
                 line->addLayout(texts, 1);
                 connect(item, &TappableFrame::tapped, this, [this, id = account.id] { emit chosen(id); });

@@ -3,12 +3,13 @@
 // totals per write); the wide table filtered in memory on every keystroke.
 #include "presentation/screens/accounts/accounts_screen.h"
 
-#include "core/widgets/page_stack_sizing.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "core/widgets/desktop_widgets.h"
+#include "core/widgets/page_stack_sizing.h"
 #include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/account_search_page.h"
 #include "presentation/screens/accounts/books_style.h"
@@ -143,7 +144,10 @@ QWidget* AccountsScreen::buildDesktop() {
         {lookedUp(_context.locale, QStringLiteral(u"رقم الحساب")),
          [](const Account& a) { return AdaptiveCell{.text = a.code}; }, 1},
         {lookedUp(_context.locale, QStringLiteral(u"اسم الحساب")),
-         [](const Account& a) { return AdaptiveCell{.text = accountDisplayName(a)}; }, 2},
+         [locale = _context.locale](const Account& a) {
+             return AdaptiveCell{.text = accountDisplayName(a, locale)};
+         },
+         2},
         {lookedUp(_context.locale, QStringLiteral(u"النوع")),
          [this](const Account& a) {
              const AccountType* type = typeOf(a);
@@ -456,12 +460,9 @@ void AccountsScreen::refreshGroups() {
             auto* headTexts = new QVBoxLayout();
             headTexts->setSpacing(0);
             headTexts->addWidget(styledLabel(accountTypeName(type, _context.locale), TextStyle::titleSmall, head));
-            // English counts one account in the singular.
-            const bool oneInEnglish = members.size() == 1 && languageCode(_context.locale) == QStringLiteral("en");
-            headTexts->addWidget(styledLabel(
-                QString::number(members.size()) + (oneInEnglish ? QStringLiteral(" account")
-                                                                : lookedUp(_context.locale, QStringLiteral(u" حساب"))),
-                TextStyle::bodySmall, head, mutedTextColor(head), QStringLiteral("groupCount")));
+            headTexts->addWidget(
+                styledLabel(countText(_context.locale, QStringLiteral(u"%1 حساب"), qint64(members.size())),
+                            TextStyle::bodySmall, head, mutedTextColor(head), QStringLiteral("groupCount")));
             headRow->addLayout(headTexts, 1);
             auto* chevron = iconLabel(AppIcon::expandMore, 22, mutedTextColor(head), head);
             headRow->addWidget(chevron);
@@ -477,7 +478,8 @@ void AccountsScreen::refreshGroups() {
                 line->setContentsMargins(16, 8, 16, 8);
                 auto* texts = new QVBoxLayout();
                 texts->setSpacing(0);
-                texts->addWidget(styledLabel(accountDisplayName(*a), TextStyle::bodyLarge, row));
+                texts->addWidget(
+                    styledLabel(accountDisplayName(*a, _context.locale), TextStyle::bodyLarge, row));
                 QString sub = a->code;
                 if (accountTypeHasClassification(type.code))
                     sub +=
@@ -518,10 +520,10 @@ void AccountsScreen::refreshGroups() {
 }
 
 void AccountsScreen::refreshStatus() {
-    _countText->setText(_accounts.status() == AsyncStatus::data
-                            ? QString::number(_accounts.value().size()) +
-                                  lookedUp(_context.locale, QStringLiteral(u" حساب"))
-                            : QStringLiteral("..."));
+    _countText->setText(
+        _accounts.status() == AsyncStatus::data
+            ? countText(_context.locale, QStringLiteral(u"%1 حساب"), qint64(_accounts.value().size()))
+            : QStringLiteral("..."));
     _filterText->setText(_typeCode ? lookedUp(_context.locale, QStringLiteral(u"تصفية: ")) + *_typeCode
                                    : QString());
     _filterText->setVisible(_typeCode.has_value());

@@ -6,6 +6,7 @@
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
+#include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/books_async.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/screens/accounts/journal_entry_display.h"
@@ -43,10 +44,6 @@ QString amountText(double amount) {
 QLabel* selectable(QLabel* label) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
-}
-
-QString accountName(const Account& account) {
-    return account.nameAr && !account.nameAr->isEmpty() ? *account.nameAr : account.nameEn;
 }
 
 } // namespace
@@ -190,8 +187,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
          QStringLiteral("factDate"));
     QString journal = entry.journalId;
     if (data.journal)
-        journal = data.journal->nameAr && !data.journal->nameAr->isEmpty() ? *data.journal->nameAr
-                                                                           : data.journal->nameEn;
+        journal = storedName(data.journal->nameAr.value_or(QString()), data.journal->nameEn, _context.locale);
     fact(lookedUp(_context.locale, QStringLiteral(u"اليومية")), journal, QStringLiteral("factJournal"));
     fact(lookedUp(_context.locale, QStringLiteral(u"عدد السطور")),
          QString::number(data.transaction.lines.size()), QStringLiteral("factLines"));
@@ -240,8 +236,8 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
         lines->setSpacing(2);
         const auto account = data.accountsById.constFind(line.accountId);
         const bool known = account != data.accountsById.cend();
-        lines->addWidget(styledLabel(known ? accountName(*account) : line.accountId, TextStyle::bodyMedium,
-                                     cell, QColor(), QStringLiteral("lineAccount")));
+        lines->addWidget(styledLabel(known ? accountDisplayName(*account, _context.locale) : line.accountId,
+                                     TextStyle::bodyMedium, cell, QColor(), QStringLiteral("lineAccount")));
         if (known)
             lines->addWidget(
                 styledLabel(lookedUp(_context.locale, QStringLiteral(u"رمز الحساب: ")) + account->code,

@@ -3,6 +3,7 @@
 #include "presentation/screens/accounts/transaction_line_card.h"
 
 #include "core/utils/friendly_error.h"
+#include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -27,10 +28,9 @@ QLineEdit* amountField(const QString& hint, const QString& name, double amount, 
     return field;
 }
 
-// "1100 - الصندوق": the Arabic name, else the English one.
-QString accountItemText(const Account& account) {
-    const QString name = account.nameAr && !account.nameAr->isEmpty() ? *account.nameAr : account.nameEn;
-    return account.code + QStringLiteral(" - ") + name;
+// "1100 - الصندوق": the code and the name in the interface's language.
+QString accountItemText(const Account& account, const QLocale& locale) {
+    return account.code + QStringLiteral(" - ") + accountDisplayName(account, locale);
 }
 
 } // namespace
@@ -105,7 +105,7 @@ void TransactionLineCard::setAccounts(const AsyncValue<std::vector<Account>>& ac
         _account->setPlaceholderText(lookedUp(_locale, QStringLiteral(u"الحساب")));
         _account->setMaxVisibleItems(12);
         for (const Account& account : accounts.value())
-            _account->addItem(accountItemText(account), account.id);
+            _account->addItem(accountItemText(account, _locale), account.id);
         _account->setCurrentIndex(_accountId.isEmpty() ? -1 : _account->findData(_accountId));
         connect(_account, &QComboBox::activated, this, [this](int index) {
             _accountId = _account->itemData(index).toString();

@@ -2,13 +2,14 @@
 // lists followed, the wide table filtered by search and tab.
 #include "presentation/screens/accounts/transactions_screen.h"
 
-#include "core/utils/bidi_text.h"
-#include "core/widgets/page_stack_sizing.h"
+#include "core/localization/app_message.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "core/widgets/desktop_widgets.h"
+#include "core/widgets/page_stack_sizing.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -367,10 +368,10 @@ void TransactionsScreen::refreshPage(int tab) {
 
 void TransactionsScreen::refreshStatus() {
     const Entries& all = listOf(0);
-    _countText->setText(all.status() == AsyncStatus::data
-                            ? QString::number(all.value().size()) +
-                                  lookedUp(_context.locale, QStringLiteral(u" قيد"))
-                            : QStringLiteral("..."));
+    _countText->setText(
+        all.status() == AsyncStatus::data
+            ? countText(_context.locale, QStringLiteral(u"%1 قيد"), qint64(all.value().size()))
+            : QStringLiteral("..."));
 }
 
 void TransactionsScreen::openEntry(const Transaction& entry) {

@@ -4,6 +4,7 @@
 #include "core/utils/bidi_text.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
@@ -140,7 +141,7 @@ QWidget* contactInfoPanel(const ContactWithBalance& item, const QString& currenc
                                    formatMoneyWithSymbol(locale, currency, c.creditLimit), inner));
         if (c.paymentTermDays > 0)
             rows.push_back(infoRow(AppIcon::accessTime, looked(QStringLiteral("مدة السداد")),
-                                   QString::number(c.paymentTermDays) + u' ' + looked(QStringLiteral("يوم")), inner));
+                                   countText(locale, QStringLiteral("%1 يوم"), c.paymentTermDays), inner));
         addSection(col, looked(QStringLiteral("معلومات مالية")), rows, inner);
     }
     if (c.notes && !c.notes->isEmpty())

@@ -1,6 +1,7 @@
 // The dashboard's toolbar, status bar, app bar and sync sheet.
 #include "presentation/screens/dashboard/dashboard_chrome.h"
 
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/widgets/common/bottom_sheet.h"
@@ -104,11 +105,8 @@ QWidget* dashboardStatusBar(const QString& lastUpdate, int recentEntries, const 
     leading.push_back(DesktopStatusBar::item(dashboardLooked(locale, u"آخر تحديث:") + u' ' + lastUpdate,
                                              QStringLiteral("lastUpdateText")));
     if (recentEntries > 0) {
-        // English counts several entries in the plural; the Arabic line keeps its one form.
-        const bool plural = recentEntries != 1 && languageCode(locale) == QLatin1String("en");
         leading.push_back(
-            DesktopStatusBar::item(QString::number(recentEntries) + u' ' +
-                                       dashboardLooked(locale, plural ? u"قيود حديثة" : u"قيد حديث"),
+            DesktopStatusBar::item(countText(locale, QStringLiteral(u"%1 قيد حديث"), recentEntries),
                                    QStringLiteral("recentCountText")));
     }
     auto* syncItem = new QWidget();

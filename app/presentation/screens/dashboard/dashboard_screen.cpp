@@ -297,7 +297,7 @@ void DashboardScreen::rebuildBody() {
     if (!state.chartData.empty())
         s.revenueChart = new RevenueExpenseChart(monthlyDataFrom(state.chartData), mark, nullptr, _locale);
     if (!state.expenses.empty())
-        s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses), nullptr, _locale);
+        s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses, _locale), nullptr, _locale);
     s.alerts = _alertsHolder;
     s.recent = recentTransactionsSection(recentTransactionsFrom(state.transactions), mark,
                                          _container.read(clockProvider).now(), navigate, nullptr, _locale);

@@ -2,6 +2,8 @@
 // filters, the company's figures with the kind chips, the paged table and the
 // status bar with the count of every invoice.
 #include "core/config/display_money.h"
+#include "core/config/currencies.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/models/paged_list.h"
 #include "core/theme/app_fonts.h"
@@ -342,12 +344,9 @@ void InvoicesScreen::refreshDesktop() {
     }
     _desktopBody->setCurrentIndex(page);
     const int total = _list->totalCount();
-    // Arabic counts with one word; English needs its singular for one.
-    const bool one = total == 1 && languageCode(_context.locale) == QLatin1String("en");
     _statusCount->setText(failed || !_list->isLoaded() || total < 0
                               ? QStringLiteral("...")
-                              : QString::number(total) + u' ' +
-                                    tr(one ? QStringLiteral("فاتورة واحدة") : QStringLiteral("فاتورة")));
+                              : countText(_context.locale, QStringLiteral("%1 فاتورة"), total));
     _statusFilterText->setVisible(_filter.status != QStringLiteral("all"));
     _statusFilterText->setText(tr(QStringLiteral("تصفية:")) + u' ' + tr(invoiceStatusText(_filter.status)));
 }

@@ -3,6 +3,7 @@
 #include "core/models/model_index.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
@@ -91,10 +92,7 @@ QString claimDate(const QDateTime& date) {
 }
 
 QString claimInsurerCount(int count, const QLocale& locale) {
-    // The Arabic line keeps its one form after any number.
-    const bool plural = count != 1 && languageCode(locale) == QLatin1String("en");
-    return QString::number(count) + u' ' +
-           AppText::of(locale, plural ? QStringLiteral("شركات تأمين") : QStringLiteral("شركة تأمين"));
+    return countText(locale, QStringLiteral("%1 شركة تأمين"), count);
 }
 
 QString claimStatusText(bool open, const QLocale& locale) {

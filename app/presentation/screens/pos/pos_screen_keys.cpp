@@ -10,6 +10,7 @@
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos/sale_completion.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "providers/pos/pos_stock_guard.h"
 #include "providers/pos/product_catalogue.h"
 #include "providers/pos_provider.h"

@@ -2,6 +2,7 @@
 // decides what the form shows (item type, stock tracking, business type).
 #include "presentation/screens/products/product_form_screen.h"
 
+#include "presentation/screens/accounts/account_display.h"
 #include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/business/business_profile.h"
@@ -435,7 +436,7 @@ void ProductFormScreen::showAccounts() {
         p.box->clear();
         p.box->addItem(tr(QStringLiteral("-- غير محدد --")), QString());
         for (const Account& a : _accounts)
-            p.box->addItem(a.nameAr && !a.nameAr->isEmpty() ? *a.nameAr : a.nameEn, a.id);
+            p.box->addItem(accountDisplayName(a, _context.locale), a.id);
         selectData(p.box, (_state.*p.member).value_or(QString()));
     }
 }

@@ -2,6 +2,7 @@
 // the filtered list (with the business type's columns), and the status bar.
 #include "core/business/business_profile.h"
 #include "core/clock.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
@@ -402,11 +403,7 @@ void ProductsScreen::refreshDesktop() {
     _desktopBody->setCurrentIndex(page);
     _statusCount->setText(!loaded || _failed
                               ? QStringLiteral("...")
-                              : QString::number(tabCount()) + u' ' +
-                                    // English counts more than one item in the plural.
-                                    (tabCount() != 1 && languageCode(_context.locale) == QStringLiteral("en")
-                                         ? QStringLiteral("items")
-                                         : tr(QStringLiteral("عنصر"))));
+                              : countText(_context.locale, QStringLiteral("%1 عنصر"), tabCount()));
     _statusView->setText(tr(QStringLiteral("عرض:")) + u' ' + tr(tabLabel(_tab)));
     if (_table) {
         bool anyShelf = false;

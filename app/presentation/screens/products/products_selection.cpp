@@ -3,6 +3,7 @@
 // selection title bar with long press, tap and Escape, "edit quantities"
 // (a draft stock count of the selected tracked goods) and the bulk edit; and
 // the stock dialog of a table row's own stock buttons.
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
@@ -158,8 +159,8 @@ void ProductsScreen::refreshSelection() {
     const int n = int(_selected.size());
     if (_selectionBar) {
         _selectionBar->setVisible(_desktop && n > 0);
-        _selectionText->setText(tr(QStringLiteral("تم تحديد")) + u' ' + QString::number(n) + u' ' +
-                                tr(QStringLiteral("صنف")));
+        _selectionText->setText(tr(QStringLiteral("تم تحديد")) + u' ' +
+                                countText(_context.locale, QStringLiteral("%1 صنف"), n));
         for (auto* b : _selectionBar->findChildren<QPushButton*>(QStringLiteral("selectionEditQuantities")))
             b->setEnabled(!_editingQuantities);
     }
@@ -263,8 +264,8 @@ void ProductsScreen::bulkEdit() {
             if (!alive || !changed)
                 return;
             clearSelection();
-            SnackBar::show(this, {tr(QStringLiteral("تم تعديل")) + u' ' + QString::number(*changed) + u' ' +
-                                      tr(QStringLiteral("صنف")),
+            SnackBar::show(this, {tr(QStringLiteral("تم تعديل")) + u' ' +
+                                      countText(_context.locale, QStringLiteral("%1 صنف"), *changed),
                                   MessageTone::success, 4000});
         });
 }

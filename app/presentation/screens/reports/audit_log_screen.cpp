@@ -2,6 +2,7 @@
 #include "presentation/screens/reports/audit_log_screen.h"
 
 #include "core/clock.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/platform/date_picker.h"
 #include "core/theme/app_theme.h"
@@ -94,7 +95,7 @@ class AuditLogScreen::FilterBar final : public QFrame {
     void show(const std::optional<QDate>& start, const std::optional<QDate>& end, int count) {
         period->setText(auditPeriodText(start, end, _screen._context.locale));
         clear->setVisible(start.has_value());
-        total->setText(QString::number(count) + AppText::of(_screen._context.locale, QStringLiteral(" سجل")));
+        total->setText(countText(_screen._context.locale, QStringLiteral("%1 سجل"), count));
     }
 
     QComboBox* entity = nullptr;

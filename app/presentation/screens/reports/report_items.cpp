@@ -2,29 +2,36 @@
 // from the records and are never worked out here.
 #include "presentation/screens/reports/report_items.h"
 
+#include "presentation/screens/accounts/account_display.h"
+#include "presentation/screens/accounts/books_style.h"
+
 namespace tamvoria {
 
 QString reportAccountName(const QString& nameAr, const QString& name) {
     return nameAr.isEmpty() ? name : nameAr;
 }
 
-QString reportLineLabel(const ReportLine& line) {
-    return line.accountCode + QStringLiteral(" - ") + reportAccountName(line.accountNameAr, line.accountName);
+QString reportLineLabel(const ReportLine& line, const QLocale& locale) {
+    return line.accountCode + QStringLiteral(" - ") +
+           storedName(line.accountNameAr, line.accountName, locale);
 }
 
-std::vector<IncomeStatementItem> reportItems(const std::vector<ReportLine>& lines) {
+std::vector<IncomeStatementItem> reportItems(const std::vector<ReportLine>& lines, const QLocale& locale) {
     std::vector<IncomeStatementItem> items;
     items.reserve(lines.size());
     for (const ReportLine& line : lines)
-        items.push_back({reportLineLabel(line), line.balance});
+        items.push_back({reportLineLabel(line, locale), line.balance});
     return items;
 }
 
-std::vector<BalanceSheetItem> balanceItems(const std::vector<ReportLine>& lines) {
+std::vector<BalanceSheetItem> balanceItems(const std::vector<ReportLine>& lines, const QLocale& locale) {
     std::vector<BalanceSheetItem> items;
     items.reserve(lines.size());
+    // In English the label holds the English name already.
+    const QString& none = {};
     for (const ReportLine& line : lines)
-        items.push_back({reportLineLabel(line), line.accountName, line.balance, false});
+        items.push_back({reportLineLabel(line, locale), isEnglishLocale(locale) ? none : line.accountName,
+                         line.balance, false});
     return items;
 }
 
@@ -36,16 +43,16 @@ double plainSum(const std::vector<ReportLine>& lines) {
 }
 
 std::vector<BalanceSheetItem> classifiedItems(const std::vector<ReportLine>& current,
-                                              const std::vector<ReportLine>& nonCurrent,
-                                              const QString& kind) {
+                                              const std::vector<ReportLine>& nonCurrent, const QString& kind,
+                                              const QLocale& locale) {
     const bool liability = kind == QLatin1String("liability");
-    std::vector<BalanceSheetItem> items = balanceItems(current);
+    std::vector<BalanceSheetItem> items = balanceItems(current, locale);
     items.push_back(
         liability ? BalanceSheetItem{QStringLiteral("إجمالي الالتزامات المتداولة"),
                                      QStringLiteral("Total current liabilities"), plainSum(current), true}
                   : BalanceSheetItem{QStringLiteral("إجمالي الأصول المتداولة"),
                                      QStringLiteral("Total current assets"), plainSum(current), true});
-    for (BalanceSheetItem& item : balanceItems(nonCurrent))
+    for (BalanceSheetItem& item : balanceItems(nonCurrent, locale))
         items.push_back(std::move(item));
     items.push_back(
         liability

@@ -6,6 +6,7 @@
 
 #include "accounting_reports/report_line.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <vector>
@@ -26,19 +27,21 @@ struct BalanceSheetItem {
     bool operator==(const BalanceSheetItem&) const = default;
 };
 
-// The Arabic name when there is one, else the English name, in every language.
+// The Arabic name when there is one, else the English name, in every
+// language: how the exported documents name an account.
 QString reportAccountName(const QString& nameAr, const QString& name);
-// code + " - " + account name.
-QString reportLineLabel(const ReportLine& line);
+// code + " - " + account name in the interface's language.
+QString reportLineLabel(const ReportLine& line, const QLocale& locale);
 
-std::vector<IncomeStatementItem> reportItems(const std::vector<ReportLine>& lines);
-// Each line with its English name as the second line.
-std::vector<BalanceSheetItem> balanceItems(const std::vector<ReportLine>& lines);
+std::vector<IncomeStatementItem> reportItems(const std::vector<ReportLine>& lines, const QLocale& locale);
+// Each line; in Arabic with its English name as the second line.
+std::vector<BalanceSheetItem> balanceItems(const std::vector<ReportLine>& lines, const QLocale& locale);
 // The current lines and their total, then the non-current lines and theirs;
 // both totals stand even for a group without lines. `kind` "liability" names
 // the liability groups, anything else the asset groups.
 std::vector<BalanceSheetItem> classifiedItems(const std::vector<ReportLine>& current,
-                                              const std::vector<ReportLine>& nonCurrent, const QString& kind);
+                                              const std::vector<ReportLine>& nonCurrent, const QString& kind,
+                                              const QLocale& locale);
 // The balances summed in order, not rounded again.
 double plainSum(const std::vector<ReportLine>& lines);
 

@@ -228,12 +228,12 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
     layout->addWidget(header);
     layout->addWidget(incomeSection(QStringLiteral("revenueSection"), report_colors::gain(),
                                     AppIcon::arrowDownward, QStringLiteral("الإيرادات"),
-                                    QStringLiteral("Revenue"), s.totalRevenue, reportItems(s.revenues),
-                                    locale, column));
+                                    QStringLiteral("Revenue"), s.totalRevenue,
+                                    reportItems(s.revenues, locale), locale, column));
     layout->addWidget(incomeSection(QStringLiteral("expenseSection"), report_colors::loss(),
                                     AppIcon::arrowUpward, QStringLiteral("المصروفات"),
-                                    QStringLiteral("Expenses"), s.totalExpenses, reportItems(s.expenses),
-                                    locale, column));
+                                    QStringLiteral("Expenses"), s.totalExpenses,
+                                    reportItems(s.expenses, locale), locale, column));
 
     const double net = s.totalRevenue - s.totalExpenses;
     const bool profit = net >= 0;
@@ -287,15 +287,17 @@ QWidget* balanceSheetContent(const BalanceSheet& b, const QLocale& locale) {
     layout->addWidget(balanceSection(
         QStringLiteral("assetsSection"), report_colors::assets(), AppIcon::wallet, QStringLiteral("الأصول"),
         QStringLiteral("Assets"), b.totalAssets,
-        classifiedItems(b.currentAssets(), b.nonCurrentAssets(), QStringLiteral("asset")), locale, column));
-    layout->addWidget(operatorMark(QStringLiteral("="), true, column));
-    layout->addWidget(balanceSection(
-        QStringLiteral("liabilitiesSection"), report_colors::warning(), AppIcon::creditCard,
-        QStringLiteral("الخصوم / الالتزامات"), QStringLiteral("Liabilities"), b.totalLiabilities,
-        classifiedItems(b.currentLiabilities(), b.nonCurrentLiabilities(), QStringLiteral("liability")), locale,
+        classifiedItems(b.currentAssets(), b.nonCurrentAssets(), QStringLiteral("asset"), locale), locale,
         column));
+    layout->addWidget(operatorMark(QStringLiteral("="), true, column));
+    layout->addWidget(balanceSection(QStringLiteral("liabilitiesSection"), report_colors::warning(),
+                                     AppIcon::creditCard, QStringLiteral("الخصوم / الالتزامات"),
+                                     QStringLiteral("Liabilities"), b.totalLiabilities,
+                                     classifiedItems(b.currentLiabilities(), b.nonCurrentLiabilities(),
+                                                     QStringLiteral("liability"), locale),
+                                     locale, column));
     layout->addWidget(operatorMark(QStringLiteral("+"), false, column));
-    std::vector<BalanceSheetItem> equity = balanceItems(b.equity);
+    std::vector<BalanceSheetItem> equity = balanceItems(b.equity, locale);
     if (englishShown(locale))
         equity.push_back({QStringLiteral("Retained Earnings"), QString(), b.netIncome, false});
     else

@@ -7,6 +7,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
+#include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/reports/report_items.h"
 #include "presentation/screens/reports/report_style.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -78,10 +79,9 @@ class TrialRowDelegate final : public QStyledItemDelegate {
         painter->setFont(font);
         painter->setPen(colors.onSurface);
         const QRect nameRect = account.adjusted(0, account.height() / 2 - 4, 0, -6);
-        painter->drawText(
-            nameRect, start | Qt::AlignAbsolute,
-            painter->fontMetrics().elidedText(reportAccountName(entry.accountNameAr, entry.accountName),
-                                              Qt::ElideRight, nameRect.width()));
+        painter->drawText(nameRect, start | Qt::AlignAbsolute,
+                          painter->fontMetrics().elidedText(model->accountNameAt(index.row()), Qt::ElideRight,
+                                                            nameRect.width()));
         const auto amount = [&](const QRect& r, double value, const QColor& color) {
             painter->setPen(value > 0 ? color : report_colors::neutral());
             painter->drawText(r, Qt::AlignCenter, trialBalanceCellText(value));
@@ -180,8 +180,14 @@ QString trialBalanceStatusText(const TrialBalance& tb, const QLocale& locale) {
            reportAmount(std::abs(tb.totalDebit - tb.totalCredit));
 }
 
-TrialBalanceModel::TrialBalanceModel(std::vector<TrialBalanceEntry> entries, QObject* parent)
-    : QAbstractListModel(parent), _entries(std::move(entries)) {}
+TrialBalanceModel::TrialBalanceModel(std::vector<TrialBalanceEntry> entries, const QLocale& locale,
+                                     QObject* parent)
+    : QAbstractListModel(parent), _entries(std::move(entries)), _locale(locale) {}
+
+QString TrialBalanceModel::accountNameAt(int row) const {
+    const TrialBalanceEntry& e = entryAt(row);
+    return storedName(e.accountNameAr, e.accountName, _locale);
+}
 
 int TrialBalanceModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_entries.size());
@@ -192,8 +198,8 @@ QVariant TrialBalanceModel::data(const QModelIndex& index, int role) const {
         return {};
     const TrialBalanceEntry& e = entryAt(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return e.accountCode + u' ' + reportAccountName(e.accountNameAr, e.accountName) + u' ' +
-               trialBalanceCellText(e.debit) + u' ' + trialBalanceCellText(e.credit);
+        return e.accountCode + u' ' + accountNameAt(index.row()) + u' ' + trialBalanceCellText(e.debit) +
+               u' ' + trialBalanceCellText(e.credit);
     return {};
 }
 
@@ -246,7 +252,7 @@ TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent
         _list->setSelectionMode(QAbstractItemView::NoSelection);
         _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        _list->setModel(new TrialBalanceModel(tb.entries, _list));
+        _list->setModel(new TrialBalanceModel(tb.entries, locale, _list));
         _list->setItemDelegate(new TrialRowDelegate(amountWidth, _list));
         column->addWidget(_list, 1);
     }

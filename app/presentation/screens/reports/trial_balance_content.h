@@ -21,13 +21,17 @@ QString trialBalanceStatusText(const TrialBalance& trialBalance,
 
 class TrialBalanceModel final : public QAbstractListModel {
   public:
-    explicit TrialBalanceModel(std::vector<TrialBalanceEntry> entries, QObject* parent = nullptr);
+    TrialBalanceModel(std::vector<TrialBalanceEntry> entries, const QLocale& locale,
+                      QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     const TrialBalanceEntry& entryAt(int row) const { return _entries[size_t(row)]; }
+    // The entry's account name in the interface's language.
+    QString accountNameAt(int row) const;
 
   private:
     std::vector<TrialBalanceEntry> _entries;
+    QLocale _locale;
 };
 
 class TrialBalanceContent final : public QWidget {

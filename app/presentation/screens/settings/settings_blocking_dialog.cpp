@@ -1,6 +1,7 @@
 // The blocking dialog, its drawing before the work starts, and the report of a failure.
 #include "presentation/screens/settings/settings_blocking_dialog.h"
 
+#include "core/localization/app_text.h"
 #include "core/services/backup_trace_service.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPromise>
 #include <QTimer>
 
@@ -89,13 +91,17 @@ void failBlockingRun(const BlockingRun& run, const std::exception_ptr& error) {
     closeDialog(run);
     if (!run.screen)
         return;
-    SnackBar::show(run.screen, ScreenMessage{.text = QStringLiteral("حدث خطأ: ") + friendlyError(error) +
-                                                     QStringLiteral("\nتم حفظ التفاصيل في: ") + ltrIsolated(path),
-                                             .tone = MessageTone::error,
-                                             .durationMs = 12000,
-                                             .action = ScreenMessageAction{
-                                                 QStringLiteral("نسخ المسار"),
-                                                 [path] { QGuiApplication::clipboard()->setText(path); }}});
+    // In the interface's language, as friendlyError words the error itself.
+    const auto looked = [](const QString& arabic) { return AppText::of(QLocale(), arabic); };
+    SnackBar::show(run.screen,
+                   ScreenMessage{.text = looked(QStringLiteral("حدث خطأ: ")) + friendlyError(error) + u'\n' +
+                                         looked(QStringLiteral("تم حفظ التفاصيل في: ")) + ltrIsolated(path),
+                                 .tone = MessageTone::error,
+                                 .durationMs = 12000,
+                                 .action = ScreenMessageAction{looked(QStringLiteral("نسخ المسار")), [path] {
+                                                                   QGuiApplication::clipboard()->setText(
+                                                                       path);
+                                                               }}});
 }
 
 QFuture<bool> runBlockingVoid(QWidget* screen, std::function<QFuture<void>()> action, QString message) {

@@ -2,6 +2,7 @@
 // pool thread, its sections offered for ticking, the ticked ones imported on
 // the database worker in one transaction; then the local account follows the
 // imported company and every service is rebuilt over a fresh handle.
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/services/offline_auth_service.h"
 #include "core/utils/future_coro.h"
@@ -248,7 +249,7 @@ QString dataExportMessage(const QLocale& locale, const DataPackageExport& writte
 }
 
 QString dataImportSuccessMessage(const QLocale& locale, const DataImportResult& result) {
-    QString text = AppText::of(locale, QStringLiteral("تم استيراد %1 سجل بنجاح.")).arg(result.importedRows);
+    QString text = countText(locale, QStringLiteral("تم استيراد %1 سجل بنجاح."), result.importedRows);
     for (const AppMessage& warning : result.warnings)
         text += u'\n' + warning.in(locale);
     return text;

@@ -1,6 +1,8 @@
 // The expiry report's section, days, tone and badge of one product.
 #include "presentation/screens/stock/expiry_report_rules.h"
 
+#include "core/localization/app_message.h"
+
 #include <cstdlib>
 
 namespace tamvoria {
@@ -17,13 +19,9 @@ ExpiryMark expiryMark(const QDateTime& expiry, const QDateTime& now, bool englis
         mark.tone = ExpiryReportTone::red;
     else
         mark.tone = mark.daysLeft >= 30 ? ExpiryReportTone::amber : ExpiryReportTone::orange;
-    const QString days = QString::number(std::abs(mark.daysLeft));
-    if (english)
-        mark.badge = mark.expired ? QStringLiteral("Expired ") + days + QStringLiteral(" day ago")
-                                  : days + QStringLiteral(" day left");
-    else
-        mark.badge = mark.expired ? QStringLiteral("منتهي منذ ") + days + QStringLiteral(" يوم")
-                                  : QStringLiteral("متبقي ") + days + QStringLiteral(" يوم");
+    mark.badge = countText(english ? QStringLiteral("en") : QStringLiteral("ar"),
+                           mark.expired ? QStringLiteral("منتهي منذ %1 يوم") : QStringLiteral("متبقي %1 يوم"),
+                           std::abs(mark.daysLeft));
     return mark;
 }
 

@@ -2,8 +2,9 @@
 // the list of the count bar, section headers and product tiles, painted.
 #include "presentation/screens/stock/expiry_report_screen.h"
 
-#include "core/utils/bidi_text.h"
+#include "core/localization/app_message.h"
 #include "core/models/model_index.h"
+#include "core/utils/bidi_text.h"
 
 #include "core/clock.h"
 #include "core/localization/app_text.h"
@@ -209,7 +210,7 @@ ExpiryReportScreen::ExpiryReportScreen(const ScreenContext& context, QWidget* pa
     _chips->setObjectName(QStringLiteral("expiryWindowChips"));
     std::vector<ChipItem> chips;
     for (int days : kWindows)
-        chips.push_back({QString::number(days), QString::number(days) + AppText::of(_context.locale, QStringLiteral(" يوم"))});
+        chips.push_back({QString::number(days), countText(_context.locale, QStringLiteral("%1 يوم"), days)});
     _chips->setChips(std::move(chips));
     _chips->setSelectedKey(QString::number(_days));
     connect(_chips, &ChipGroup::chipActivated, this,

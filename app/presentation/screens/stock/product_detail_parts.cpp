@@ -3,6 +3,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/theme/theme_colors.h"
+#include "presentation/screens/accounts/account_display.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/ledger_providers.h"
@@ -98,7 +99,7 @@ AccountLinkRow::AccountLinkRow(ProviderContainer& container, const QLocale& loca
     const QString id = *accountId;
     _subscription = std::make_unique<ProviderSubscription>(container.listen(
         accountProvider(id),
-        [this, id, setEnd, open](const AsyncValue<std::optional<Account>>& value) {
+        [this, id, setEnd, open, locale](const AsyncValue<std::optional<Account>>& value) {
             if (!value.hasValue() && !value.hasError())
                 return;
             if (value.hasError()) {
@@ -106,11 +107,9 @@ AccountLinkRow::AccountLinkRow(ProviderContainer& container, const QLocale& loca
                 return;
             }
             const std::optional<Account>& account = value.value();
-            QString text = id;
-            if (account && account->nameAr && !account->nameAr->isEmpty())
-                text = *account->nameAr;
-            else if (account && !account->nameEn.isEmpty())
-                text = account->nameEn;
+            QString text = account ? accountDisplayName(*account, locale) : QString();
+            if (text.isEmpty())
+                text = id;
             // Without a way to open the account (a role that may not), the name alone.
             if (!open) {
                 setEnd(styledLabel(text, TextStyle::bodyMedium, this));

@@ -2,6 +2,7 @@
 #include "presentation/widgets/contacts/collect_dialog.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
 #include "core/theme/app_theme.h"
@@ -12,9 +13,9 @@
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/app_dialogs.h"
-#include "presentation/widgets/common/dialog_room.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/dialog_room.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/contacts/contact_refresh.h"
@@ -67,11 +68,11 @@ QString CollectDialog::resultText(bool receivable, const std::vector<AppliedPaym
     int invoices = 0;
     for (const AppliedPayment& p : applied)
         invoices += p.invoiceNumber ? 1 : 0;
-    QString text = (receivable ? QStringLiteral("تم التحصيل") : QStringLiteral("تم السداد")) + QStringLiteral(" ✓ — ") +
-                   QString::number(applied.size()) + u' ' + AppText::of(l, QStringLiteral("دين"));
+    QString text = countText(
+        l, receivable ? QStringLiteral("تم التحصيل ✓ — %1 دين") : QStringLiteral("تم السداد ✓ — %1 دين"),
+        qint64(applied.size()));
     if (invoices > 0)
-        text += QStringLiteral(" (") + AppText::of(l, QStringLiteral("منها")) + u' ' + QString::number(invoices) + u' ' +
-                AppText::of(l, QStringLiteral("فاتورة")) + u')';
+        text += countText(l, QStringLiteral(" (منها %1 فاتورة)"), invoices);
     return text;
 }
 

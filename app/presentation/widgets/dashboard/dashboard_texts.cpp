@@ -2,6 +2,7 @@
 #include "presentation/widgets/dashboard/dashboard_texts.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "decimal_utils/display_number.h"
 
@@ -23,7 +24,7 @@ QString lastUpdateText(const std::optional<QDateTime>& lastRefresh, const QDateT
     const qint64 hours = minutes / 60;
     if (hours > 23) {
         const qint64 days = hours / 24;
-        return english ? QStringLiteral("%1 day ago").arg(days) : QStringLiteral(u"منذ %1 يوم").arg(days);
+        return countText(locale, QStringLiteral(u"منذ %1 يوم"), days);
     }
     return english ? QStringLiteral("%1 hr ago").arg(hours) : QStringLiteral(u"منذ %1 ساعة").arg(hours);
 }

@@ -2,6 +2,7 @@
 #include "presentation/widgets/dashboard/expense_pie_chart.h"
 
 #include "core/localization/app_text.h"
+#include "presentation/screens/accounts/account_display.h"
 #include "presentation/widgets/common/charts/donut_chart.h"
 #include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -48,11 +49,13 @@ QColor expensePaletteColor(int index) {
     return kExpensePalette[index % 10];
 }
 
-std::vector<ExpenseCategory> expenseCategoriesFrom(const std::vector<ExpenseBreakdown>& expenses) {
+std::vector<ExpenseCategory> expenseCategoriesFrom(const std::vector<ExpenseBreakdown>& expenses,
+                                                   const QLocale& locale) {
     std::vector<ExpenseCategory> out;
     out.reserve(expenses.size());
     for (size_t i = 0; i < expenses.size(); ++i)
-        out.push_back({expenses[i].accountName, expenses[i].amount, expensePaletteColor(int(i))});
+        out.push_back({storedName(expenses[i].accountName, expenses[i].accountNameEn, locale),
+                       expenses[i].amount, expensePaletteColor(int(i))});
     return out;
 }
 

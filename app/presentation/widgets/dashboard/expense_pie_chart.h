@@ -25,7 +25,9 @@ struct ExpenseCategory {
 
 // The ten colours, by position; the eleventh category takes the first again.
 QColor expensePaletteColor(int index);
-std::vector<ExpenseCategory> expenseCategoriesFrom(const std::vector<ExpenseBreakdown>& expenses);
+// Each account named in the interface's language.
+std::vector<ExpenseCategory> expenseCategoriesFrom(const std::vector<ExpenseBreakdown>& expenses,
+                                                   const QLocale& locale);
 
 struct PieLegendLine {
     QString name;

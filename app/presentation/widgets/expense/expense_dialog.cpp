@@ -10,6 +10,7 @@
 #include "database/app_database.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
+#include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/books_async.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -176,12 +177,13 @@ QString ExpenseDialog::chosenKey() const {
 
 void ExpenseDialog::refreshChips() {
     std::vector<ChipItem> chips;
-    // The categories are the interface's choices; the shop's own accounts keep their names.
+    // The categories are the interface's choices; the shop's own accounts read
+    // as any account does.
     const bool english = languageCode(QLocale()) == u"en";
     for (const SystemAccount& c : SystemAccount::expenseCategories)
         chips.push_back({c.code, english ? c.nameEn : c.nameAr, categoryIcon(c.code)});
     for (const Account& a : _customAccounts)
-        chips.push_back({kAccountKey + a.id, a.nameAr && !a.nameAr->isEmpty() ? *a.nameAr : a.nameEn, AppIcon::label,
+        chips.push_back({kAccountKey + a.id, accountDisplayName(a, QLocale()), AppIcon::label,
                          QStringLiteral("chip_account_") + a.code});
     _chips->setChips(std::move(chips));
     _chips->setSelectedKey(chosenKey());

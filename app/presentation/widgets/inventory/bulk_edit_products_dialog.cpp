@@ -2,6 +2,7 @@
 // confirmation and the one write on the database worker.
 #include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
 
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/outside_press_dismissal.h"
@@ -61,7 +62,7 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
     // A press outside closes it, as Cancel does, never while the change is written.
     dismissOnPressOutside(this, [this] { return _busy; });
     const QString title = tr(QStringLiteral("تعديل جماعي")) + QStringLiteral(" (") +
-                          QString::number(_products.size()) + u' ' + tr(QStringLiteral("صنف")) + u')';
+                          countText(_locale, QStringLiteral("%1 صنف"), qint64(_products.size())) + u')';
     setWindowTitle(title);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);
@@ -350,8 +351,8 @@ void BulkEditProductsDialog::apply() {
         return;
     auto* confirm = new AppDialog(
         this, QStringLiteral("bulkEditConfirmDialog"), tr(QStringLiteral("تأكيد التعديل الجماعي")),
-        tr(QStringLiteral("سيتم تطبيق التعديل على")) + u' ' + QString::number(_products.size()) + u' ' +
-            tr(QStringLiteral("صنف")) + u'.');
+        tr(QStringLiteral("سيتم تطبيق التعديل على")) + u' ' +
+            countText(_locale, QStringLiteral("%1 صنف"), qint64(_products.size())) + u'.');
     confirm->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("bulkEditConfirmCancel"));
     confirm->addButton(tr(QStringLiteral("تطبيق")), 1, QStringLiteral("bulkEditConfirmApply"), true);
     // Only the confirming button answers yes; any other way of closing answers no.
