@@ -70,6 +70,36 @@ TEST(BidiTextTest, AStoredTextHasEachLeftToRightStretchIsolated) {
     }
 }
 
+// A text cut short for its room is cut before a code it would split, not
+// inside it, and the spaces before the code go with it.
+TEST(BidiTextTest, ACutFallingInsideACodeMovesBeforeIt) {
+    const QString text = QStringLiteral(u"مرتجع من فاتورة RET-2025-00001 (INV-2025-00004) تالف");
+    const auto at = [&](const char* s) { return text.indexOf(QString::fromUtf8(s)); };
+    const struct {
+        const char* where;
+        qsizetype cut;
+        qsizetype expected;
+    } cases[] = {
+        {"inside the first code", at("RET") + 6, at("RET") - 1},
+        {"just after the code's first letter", at("RET") + 1, at("RET") - 1},
+        {"inside the bracketed code", at("(INV") + 3, at("(INV") - 1},
+        {"after the bracket that opens it", at("(INV") + 1, at("(INV") - 1},
+        {"at the space between the codes", at(" (INV"), at(" (INV")},
+        {"between the codes' stretch and the Arabic", at(" تالف"), at(" تالف")},
+        {"inside Arabic words", at("فاتورة") + 2, at("فاتورة") + 2},
+        {"at the code's start", at("RET"), at("RET")},
+        {"past the end", text.size(), text.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(wholeLtrRunsCut(text, c.cut), c.expected);
+    }
+    // A code that opens the text is cut rather than leaving nothing; a word
+    // inside a bracket goes back to the bracket.
+    EXPECT_EQ(wholeLtrRunsCut(QStringLiteral(u"INV-2025-00004 مرتجع"), 6), 6);
+    EXPECT_EQ(wholeLtrRunsCut(QStringLiteral(u"رصيد (Bank of Khartoum) شهري"), 17), 4);
+}
+
 // A multi-line field runs in the direction of what is typed into it, in
 // either interface language, and goes back to the screen's when emptied.
 TEST(TypedTextDirectionTest, ANotesFieldFollowsTheFirstLetterTyped) {

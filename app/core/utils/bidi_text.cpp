@@ -95,6 +95,38 @@ QString isolatedLtrRuns(const QString& text) {
     return out;
 }
 
+qsizetype wholeLtrRunsCut(const QString& text, qsizetype at) {
+    // The stretches are read back from the isolated text, whose every
+    // character other than the isolates stands for one of `text`.
+    if (at <= 0 || at >= text.size() || text.contains(kLri) || text.contains(kPdi))
+        return at;
+    const QString isolated = isolatedLtrRuns(text);
+    qsizetype k = 0, runStart = -1;
+    for (const QChar c : isolated) {
+        if (c == kLri) {
+            runStart = k;
+        } else if (c == kPdi) {
+            if (runStart >= 0 && runStart < at && at < k) {
+                // Back to the space before the word cut, or to the stretch's
+                // start when that would leave a bracket open.
+                qsizetype cut = at;
+                if (!text[at].isSpace())
+                    while (cut > runStart && !text[cut - 1].isSpace())
+                        --cut;
+                if (unclosedBracket(text, runStart, cut) >= 0)
+                    cut = runStart;
+                while (cut > 0 && text[cut - 1].isSpace())
+                    --cut;
+                return cut > 0 ? cut : at;
+            }
+            runStart = -1;
+        } else {
+            ++k;
+        }
+    }
+    return at;
+}
+
 std::optional<Qt::LayoutDirection> firstStrongDirection(const QString& text) {
     for (const QChar c : text) {
         switch (c.direction()) {

@@ -26,6 +26,11 @@ QString ownDirectionIsolated(const QString& text);
 // or a digit (with a sign, bracket or dot just before it) to the last Latin
 // letter, digit or closing bracket before right-to-left text or the end.
 QString isolatedLtrRuns(const QString& text);
+// Where a text cut at `at` ends so that no code in a left-to-right stretch (as
+// isolatedLtrRuns finds them) is cut in two: at the space before the word `at`
+// falls in, or at the stretch's start when that would leave a bracket open,
+// spaces before it left out; `at` itself when nothing would be left.
+qsizetype wholeLtrRunsCut(const QString& text, qsizetype at);
 
 // The direction of the text's first strong letter (Latin left to right,
 // Hebrew or Arabic right to left); none when it has no letter.

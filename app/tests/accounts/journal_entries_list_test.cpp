@@ -2,10 +2,13 @@
 // layouts list 50 and count 50; every tab reads its own list, so the drafts
 // show on the drafts tab in both; the wide search and the filter menu; a
 // voided entry, one without a number and one without a description; the tab
-// kept across a change of width.
+// kept across a change of width; a long description cut on a phone keeps its
+// codes whole.
 #include "books_screen_fixture.h"
 
+#include "painted_texts.h"
 #include "presentation/screens/accounts/transactions_screen.h"
+#include "presentation/widgets/common/elided_label.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -111,6 +114,31 @@ TEST_F(JournalEntriesList, VoidedUnnumberedAndBareEntriesReadAsTheyShould) {
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(in(tile, "tileDescription"), nullptr);
     EXPECT_EQ(text(tile, "tileTitle"), QStringLiteral(u"قيد #") + bare.transaction.id.left(8));
+}
+
+// On a phone a long description is cut with an ellipsis where the card ends,
+// and an invoice or return number in it is painted whole or not at all: never
+// a piece of it with a stray bracket.
+TEST_F(JournalEntriesList, ALongDescriptionIsCutBeforeACodeNotInsideIt) {
+    seedChart();
+    const QString description =
+        QStringLiteral(u"مرتجع من فاتورة RET-2025-00001 (INV-2025-00004) بسبب تلف العبوة عند الاستلام");
+    const auto entry = post({{rent, 7, 0, std::nullopt}, {cash, 0, 7, std::nullopt}}, description);
+    openAt(QStringLiteral("/transactions"), "transactionsScreen");
+    window->resize(420, 800);
+    settle();
+    QWidget* tile = in(list(), (QStringLiteral("entryTile_") + entry.transaction.id).toLatin1().constData());
+    ASSERT_NE(tile, nullptr);
+    auto* shown = qobject_cast<ElidedLabel*>(in(tile, "tileDescription"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->toolTip(), description);
+    const QString painted = PaintedTexts(tile).texts().join(QString());
+    EXPECT_TRUE(painted.contains(QChar(0x2026))) << "the card is narrower than the description";
+    for (const QString& code : {QStringLiteral("RET-2025-00001"), QStringLiteral("(INV-2025-00004)")}) {
+        for (qsizetype piece = 3; piece < code.size(); ++piece)
+            if (!painted.contains(code))
+                EXPECT_FALSE(painted.contains(code.left(piece))) << painted.toStdString();
+    }
 }
 
 } // namespace

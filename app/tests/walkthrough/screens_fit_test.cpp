@@ -298,5 +298,62 @@ TEST_F(ScreensFitTest, Screenshots) {
     }
 }
 
+// The screens a shop works in most, at a phone's width and two by two in the
+// panes of a split 1400-pixel window, in both languages, light and dark, each
+// with nothing clipped: pane_<screen>_420_<look>.png, pane_split_<a>_<b>_<look>.png.
+TEST_F(ScreensFitTest, TheMainScreensAtAPhonesWidthAndInASplitPane) {
+    seedChart();
+    startShift();
+    const std::pair<const char*, const char*> screens[] = {
+        {"/pos", "counter"},         {"/invoices", "invoices"}, {"/invoices/new", "new_invoice"},
+        {"/contacts", "contacts"},   {"/products", "products"}, {"/accounts", "chart"},
+        {"/transactions", "journal"}, {"/transactions/new", "new_entry"},
+    };
+    const struct {
+        QLocale locale;
+        AppThemePreference theme;
+        const char* suffix;
+    } looks[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
+        {QLocale(QLocale::English), AppThemePreference::light, "en"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, "dark_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, "dark_en"},
+    };
+    for (const auto& look : looks) {
+        const QString suffix = QString::fromLatin1(look.suffix);
+        openAt(look.locale, QSize(420, 820), look.theme);
+        for (const auto& [location, name] : screens) {
+            go(QString::fromLatin1(location));
+            QTest::qWait(120);
+            settle();
+            const QString scene = QStringLiteral("pane_%1_420_%2").arg(QString::fromLatin1(name), suffix);
+            EXPECT_EQ(window->width(), 420) << scene.toStdString();
+            expectNothingClipped(scene);
+            shoot(scene);
+        }
+        openAt(look.locale, QSize(1400, 820), look.theme);
+        ws().openTab(QStringLiteral("/"));
+        settle();
+        ws().toggleSplit();
+        settle();
+        ASSERT_TRUE(ws().state().isSplit());
+        WorkspaceTab* tab = ws().state().tab(ws().state().activeId);
+        ASSERT_TRUE(tab && tab->router());
+        for (size_t i = 0; i + 1 < std::size(screens); i += 2) {
+            window->router().go(QString::fromLatin1(screens[i].first));
+            tab->router()->go(QString::fromLatin1(screens[i + 1].first));
+            settle();
+            QTest::qWait(150);
+            settle();
+            const QString scene = QStringLiteral("pane_split_%1_%2_%3")
+                                      .arg(QString::fromLatin1(screens[i].second),
+                                           QString::fromLatin1(screens[i + 1].second), suffix);
+            EXPECT_EQ(window->width(), 1400) << scene.toStdString();
+            expectNothingClipped(scene);
+            shoot(scene);
+        }
+    }
+}
+
 } // namespace screens_fit_tests
 } // namespace tamvoria::test

@@ -13,6 +13,7 @@
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -114,10 +115,10 @@ QWidget* entryTile(const Transaction& entry, const QLocale& locale, std::functio
     texts->addWidget(
         styledLabel(entryTitle(entry, locale), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
     if (entry.description && !entry.description->isEmpty()) {
-        QLabel* description = styledLabel(isolatedLtrRuns(*entry.description), TextStyle::bodyMedium, tile, QColor(),
-                                          QStringLiteral("tileDescription"));
-        description->setWordWrap(false);
-        description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Cut with an ellipsis where the card ends, a code in it whole or left out.
+        auto* description = new ElidedLabel(*entry.description, tile);
+        description->setObjectName(QStringLiteral("tileDescription"));
+        description->setFont(AppFonts::font(TextStyle::bodyMedium));
         texts->addWidget(description);
     }
     texts->addWidget(styledLabel(entryDate(entry.transactionDate), TextStyle::bodySmall, tile,

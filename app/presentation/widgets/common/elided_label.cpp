@@ -7,6 +7,15 @@
 
 namespace tamvoria {
 
+QString elidedWithWholeCodes(const QString& text, const QFontMetrics& metrics, int width) {
+    const QString elided = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+    const QChar ellipsis(0x2026);
+    if (elided == text || !elided.endsWith(ellipsis) || !text.startsWith(elided.chopped(1)))
+        return isolatedLtrRuns(elided);
+    const qsizetype kept = wholeLtrRunsCut(text, elided.size() - 1);
+    return isolatedLtrRuns(text.left(kept)) + ellipsis;
+}
+
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -40,9 +49,7 @@ void ElidedLabel::elide() {
     // screen of the other: an Arabic description with a number in it reads
     // the same on an English screen; the codes inside it keep their order
     // ("Reversal of JV-000006: شيك مرتجع").
-    setText(QChar(0x2068) +
-            isolatedLtrRuns(fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, contentsRect().width()))) +
-            QChar(0x2069));
+    setText(QChar(0x2068) + elidedWithWholeCodes(_full, fontMetrics(), contentsRect().width()) + QChar(0x2069));
 }
 
 } // namespace tamvoria

@@ -7,6 +7,12 @@
 
 namespace tamvoria {
 
+// `text` cut with an ellipsis to `width` as `metrics` measures it, each
+// left-to-right stretch in it isolated: a stretch the cut falls in goes whole
+// ("مرتجع من فاتورة …", never "RET-2025-(…"), unless nothing would be left
+// before it.
+QString elidedWithWholeCodes(const QString& text, const QFontMetrics& metrics, int width);
+
 class ElidedLabel final : public QLabel {
     Q_OBJECT
   public:
