@@ -260,13 +260,17 @@ TEST_F(DbTest, ABackupAsksWhetherToStopAtLeastEveryMegabyte) {
     for (int i = 0; i < 40; ++i)
         db->execute(QStringLiteral("INSERT INTO app_settings (key, value) VALUES (?, hex(randomblob(50000)))"),
                     {QStringLiteral("filler_%1").arg(i)});
-    db->checkpoint();
-    const qint64 bytes = QFileInfo(dbPath()).size() + QFileInfo(dbPath() + QStringLiteral("-wal")).size();
+    const qint64 bytes = db->select(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count, "
+                                                   "pragma_page_size"))
+                             .at(0)
+                             .at(0)
+                             .toInt();
     ASSERT_GT(bytes, 4 << 20);
     int asked = 0;
     writeBackupOf(dbPath(), dir.filePath(QStringLiteral("auto/b.tamvoria")), {{"companyName", "x"}},
                   [&](double) { return ++asked > 0; });
-    EXPECT_GE(asked, int(bytes >> 20));
+    // Once before the first page, then after each megabyte at most.
+    EXPECT_GE(asked, 1 + int(bytes >> 20));
 }
 
 TEST(BoundedJsonTest, NestingIsCountedOutsideStringsOnly) {

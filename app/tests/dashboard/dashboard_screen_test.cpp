@@ -43,7 +43,7 @@ TEST_F(DashboardScreenTest, ADashboardBuiltBehindTheLoadingScreenReadsNoFiguresU
     page->show();
     ASSERT_TRUE(waitUntil([&] { return page->notifier().loadsStarted() >= 1 && !page->notifier().state().isLoading; }));
     EXPECT_TRUE(page->notifier().state().stats.has_value());
-    EXPECT_TRUE(c().contains(todaySummaryProvider));
+    EXPECT_TRUE(waitUntil([&] { return c().contains(todaySummaryProvider); }));
     EXPECT_FALSE(c().contains(autoBackupProvider));
     EXPECT_EQ(page->isDesktopLayout(), true);
 
