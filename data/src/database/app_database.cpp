@@ -29,6 +29,21 @@ QString getDefaultDatabasePath() {
 
 namespace {
 std::atomic<int> liveHandleCount{0};
+
+// The log's checkpoint waits until the handle's worker has had no job for the
+// idle delay (the lists that follow a sale read for a while after it), then
+// starts on its own thread: a sale that comes meanwhile does not wait for it.
+void startCheckpointsWhenQuiet(DbWorker& worker, const JournalSettings& journal,
+                               const std::unique_ptr<LogCheckpointer>& checkpointer) {
+    worker.setIdleWork(
+        journal.idleDelay,
+        [&checkpointer] {
+            if (checkpointer)
+                checkpointer->ask();
+        },
+        [] {});
+}
+
 } // namespace
 
 int AppDatabase::liveHandles() {
@@ -41,6 +56,7 @@ AppDatabase::AppDatabase(bool readOnly, QObject* parent)
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
     _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
     ++liveHandleCount;
+    startCheckpointsWhenQuiet(*_worker, _journal, _checkpointer);
 }
 
 AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
@@ -49,6 +65,7 @@ AppDatabase::AppDatabase(const QString& path, bool createParent, bool readOnly)
       _searchRecords(std::make_unique<GlobalSearchRecords>()), _worker(std::make_unique<DbWorker>()) {
     _worker->setBeforeEachJob([this] { lookForOtherWriters(); });
     ++liveHandleCount;
+    startCheckpointsWhenQuiet(*_worker, _journal, _checkpointer);
 }
 
 std::unique_ptr<AppDatabase> AppDatabase::forPath(const QString& path, bool readOnly) {
@@ -85,8 +102,7 @@ void AppDatabase::close() {
 void AppDatabase::setJournalSettings(const JournalSettings& settings) {
     onWorker([&] {
         _journal = settings;
-        if (_checkpointer)
-            _checkpointer = std::make_unique<LogCheckpointer>(_conn->path(), _journal.idleDelay);
+        startCheckpointsWhenQuiet(*_worker, _journal, _checkpointer);
     });
 }
 
@@ -148,7 +164,8 @@ void AppDatabase::open() {
             if (!_readOnly) {
                 _journalMode = applyJournalSettings(*_conn, _journal);
                 if (_journalMode == JournalMode::writeAheadLog) {
-                    _checkpointer = std::make_unique<LogCheckpointer>(file, _journal.idleDelay);
+                    // The worker's quiet spell has passed when it is asked.
+                    _checkpointer = std::make_unique<LogCheckpointer>(file, std::chrono::milliseconds(0));
                     _conn->setWalHook([this](int logPages) { noteCommit(logPages); });
                 }
             }
@@ -293,8 +310,8 @@ void AppDatabase::noteWrite(const QString& table, std::optional<qint64> rowid) {
 void AppDatabase::noteCommit(int logPages) {
     if (logPages >= _journal.forcedCheckpointPages)
         checkpointPassively(*_conn);
-    else if (logPages >= _journal.idleCheckpointPages && _checkpointer)
-        _checkpointer->ask();
+    else if (logPages >= _journal.idleCheckpointPages)
+        _worker->armIdle();
 }
 
 CheckpointResult AppDatabase::checkpoint() {

@@ -8,6 +8,12 @@
 
 namespace tamvoria {
 
+namespace {
+
+constexpr std::chrono::milliseconds kPartRetryPause{300};
+
+} // namespace
+
 LogCheckpointer::LogCheckpointer(QString path, std::chrono::milliseconds quietSpell)
     : _path(std::move(path)), _quietSpell(quietSpell), _thread([this] { loop(); }) {}
 
@@ -84,11 +90,12 @@ void LogCheckpointer::loop() {
         }
         SqliteConnection* c = connection.get();
         const CheckpointResult done = checkpointOnce(lock, c);
-        // Part done (a reader of another connection held the rest): the next
-        // quiet spell goes on. Nothing copied waits for the next commit to ask.
+        // Part done (a reader of another connection holds the rest): tried
+        // again after a pause, as if asked then, for as long as that reader
+        // reads. Nothing copied at all waits for the next ask.
         if (!_stopping && !done.interrupted && !done.complete && done.copiedPages > 0) {
             _asked = true;
-            _lastAsk = Clock::now();
+            _lastAsk = Clock::now() + kPartRetryPause;
         }
     }
     lock.unlock();
