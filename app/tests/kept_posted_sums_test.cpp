@@ -13,6 +13,7 @@
 #include "database/shared_queries.h"
 #include "ledger_posting_fixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 
 #include <map>
@@ -373,6 +374,20 @@ TEST_F(KeptPostedSumsTest, OnlyOurOwnTriggersPassTheInspection) {
     }
     EXPECT_NO_THROW(readBackupInfo(earlier));
     EXPECT_TRUE(DataTransferService::validateDatabaseFile(earlier).isValid);
+}
+
+// Files and backups made before the days were kept hold the triggers of hours
+// alone to the letter; a change to the wording they share with today's would
+// have those files refused and read whole. The fingerprint is that of the
+// triggers as such files hold them.
+TEST(KeptPostedSumsWording, TheEarlierWordingStaysAsTheFilesHoldIt) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& t : earlierKeptPostedSumsTriggers())
+        hash.addData((t.name + u'\n' + t.table + u'\n' + t.sql + u'\n').toUtf8());
+    EXPECT_EQ(hash.result().toHex().toStdString(), "46314c694c5aee46ac47bb6b4c9bd8c31bbe46df98dc1831f52da7e7a9c61397");
+    ASSERT_EQ(earlierKeptPostedSumsTriggers().size(), keptPostedSumsTriggers().size());
+    for (size_t i = 0; i < keptPostedSumsTriggers().size(); ++i)
+        EXPECT_NE(earlierKeptPostedSumsTriggers()[i].sql, keptPostedSumsTriggers()[i].sql);
 }
 
 } // namespace kept_posted_sums_tests

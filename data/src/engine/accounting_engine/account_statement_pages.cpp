@@ -263,7 +263,8 @@ std::vector<StatementRow> AccountStatementPages::window(const StatementHead& hea
     });
 }
 
-AccountLedger AccountStatementPages::ledger(const StatementHead& head) const {
+AccountLedger AccountStatementPages::ledger(const StatementHead& head,
+                                            const std::function<void(qint64, qint64)>& progress) const {
     return _db.readTransaction([&] {
         std::vector<LedgerLineInput> inputs;
         inputs.reserve(size_t(head.lines));
@@ -278,6 +279,8 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head) const {
                                   .debit = row.debit,
                                   .credit = row.credit,
                                   .reference = row.reference});
+            if (progress)
+                progress(qint64(inputs.size()), head.lines);
             if (int(chunk.size()) < kLedgerChunk)
                 break;
             after = chunk.back();
