@@ -39,6 +39,18 @@ inline const std::array<ScreenshotLook, 5>& desktopAndPhoneLooks() {
     return looks;
 }
 
+// Both languages, light and dark, at whatever width the series sets
+// (suffixes "ar", "en", "dark_ar", "dark_en").
+inline const std::array<ScreenshotLook, 4>& languageAndThemeLooks() {
+    static const std::array<ScreenshotLook, 4> looks{{
+        {QLocale(QLocale::Arabic), AppThemePreference::light, {}, "ar"},
+        {QLocale(QLocale::English), AppThemePreference::light, {}, "en"},
+        {QLocale(QLocale::Arabic), AppThemePreference::dark, {}, "dark_ar"},
+        {QLocale(QLocale::English), AppThemePreference::dark, {}, "dark_en"},
+    }};
+    return looks;
+}
+
 // Saves the image as <scene>.png (making the folder when missing); the file's path.
 inline QString saveScreenshot(const QImage& image, const QString& scene) {
     const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);

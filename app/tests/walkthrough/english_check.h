@@ -70,6 +70,11 @@ inline QStringList arabicTextsShown(QWidget* root, const QStringList& stored) {
         for (QString text : textsOf(w)) {
             // A stored text is shown with its codes isolated: the marks are not its own.
             text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")));
+            // One cut short with an ellipsis shows the start of a stored text.
+            if (text.endsWith(QChar(0x2026)) &&
+                std::any_of(excused.begin(), excused.end(),
+                            [&](const QString& known) { return known.startsWith(text.chopped(1)); }))
+                continue;
             for (const QString& known : excused)
                 text.remove(known);
             if (hasArabic(text))

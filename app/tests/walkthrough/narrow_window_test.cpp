@@ -365,17 +365,7 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
          },
          QStringLiteral("createPeriodDialog")},
     };
-    const struct {
-        QLocale locale;
-        AppThemePreference theme;
-        const char* look;
-    } looks[] = {
-        {QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
-        {QLocale(QLocale::English), AppThemePreference::light, "en"},
-        {QLocale(QLocale::Arabic), AppThemePreference::dark, "dark_ar"},
-        {QLocale(QLocale::English), AppThemePreference::dark, "dark_en"},
-    };
-    for (const auto& look : looks) {
+    for (const ScreenshotLook& look : languageAndThemeLooks()) {
         QLocale::setDefault(look.locale);
         for (const int width : {420, 1280}) {
             window.reset();
@@ -385,7 +375,7 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
             resizeTo(width);
             for (const Scene& scene : scenes) {
                 const QString where = QString::fromLatin1(scene.name) + u'_' + QString::number(width) + u'_' +
-                                      QString::fromLatin1(look.look);
+                                      QString::fromLatin1(look.suffix);
                 const std::string at = where.toStdString();
                 go(scene.location);
                 QWidget* page = window->router().currentPage();

@@ -309,17 +309,7 @@ TEST_F(ScreensFitTest, TheMainScreensAtAPhonesWidthAndInASplitPane) {
         {"/contacts", "contacts"},   {"/products", "products"}, {"/accounts", "chart"},
         {"/transactions", "journal"}, {"/transactions/new", "new_entry"},
     };
-    const struct {
-        QLocale locale;
-        AppThemePreference theme;
-        const char* suffix;
-    } looks[] = {
-        {QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
-        {QLocale(QLocale::English), AppThemePreference::light, "en"},
-        {QLocale(QLocale::Arabic), AppThemePreference::dark, "dark_ar"},
-        {QLocale(QLocale::English), AppThemePreference::dark, "dark_en"},
-    };
-    for (const auto& look : looks) {
+    for (const ScreenshotLook& look : languageAndThemeLooks()) {
         const QString suffix = QString::fromLatin1(look.suffix);
         openAt(look.locale, QSize(420, 820), look.theme);
         for (const auto& [location, name] : screens) {
