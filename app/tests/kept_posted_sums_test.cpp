@@ -2,7 +2,7 @@
 // (through this program, another handle, a plain SQLite connection, a kill in
 // the middle of a posting, a restored backup, an import), a new handle's
 // answers equal SQL's grouped sums, and the sums the file keeps equal a full
-// read of its ledger, hour by hour, to the bit. Where the file cannot vouch for
+// read of its ledger, hour by hour and day by day, to the bit. Where the file cannot vouch for
 // its sums, the new handle reads the whole ledger and still answers right.
 #include "backup/database_backup/database_backup.h"
 #include "backup_test_support.h"
@@ -13,6 +13,7 @@
 #include "database/shared_queries.h"
 #include "ledger_posting_fixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 
 #include <map>
@@ -31,10 +32,36 @@ Cells cellsOf(const PostedTotalsStore& store) {
     return out;
 }
 
-// What the file says: its kept sums (nothing when it cannot vouch for them)
-// and a full read of its ledger.
+Cells daysOf(const Cells& hours) {
+    Cells out;
+    for (const auto& [key, sums] : hours) {
+        const auto& [tenant, account, hour] = key;
+        out[{tenant, account, hour - ((hour % 86400) + 86400) % 86400}] += sums;
+    }
+    return out;
+}
+
+// The rows of the file's hour level, as they stand.
+Cells keptHoursOf(SqliteConnection& conn) {
+    Cells out;
+    for (const auto& r : conn.select(QStringLiteral("SELECT tenant_id, account_id, hour, debit, credit, lines "
+                                                    "FROM posted_hour_sums WHERE lines != 0 OR debit != 0 "
+                                                    "OR credit != 0"))) {
+        PostedSums sums;
+        sums.debit = ExactSum::ofThousandths(r.at(3).toInt());
+        sums.credit = ExactSum::ofThousandths(r.at(4).toInt());
+        sums.lines = r.at(5).toInt();
+        out[{r.at(0).toText(), r.at(1).toText(), r.at(2).toInt()}] = sums;
+    }
+    return out;
+}
+
+// What the file says: its kept days as a new handle loads them (nothing when
+// it cannot vouch for them) and its kept hours, and a full read of its ledger
+// cut into hours.
 struct FileSums {
-    std::optional<Cells> kept;
+    std::optional<Cells> keptDays;
+    Cells keptHours;
     Cells recomputed;
 };
 
@@ -46,7 +73,8 @@ FileSums readFileSums(const QString& path) {
     PostedTotalsBuilder fromFile(kept);
     if (loadKeptPostedSums(conn.handle(), fromFile, kept.calendar())) {
         fromFile.finish();
-        out.kept = cellsOf(kept);
+        out.keptDays = cellsOf(kept);
+        out.keptHours = keptHoursOf(conn);
     }
     PostedTotalsStore scanned;
     PostedTotalsBuilder fromLedger(scanned);
@@ -55,6 +83,14 @@ FileSums readFileSums(const QString& path) {
     out.recomputed = cellsOf(scanned);
     conn.executeScript(QStringLiteral("COMMIT"));
     return out;
+}
+
+// Replaces the file's triggers by the wording that kept hours alone, and drops
+// its days, as a file kept by an earlier version stands.
+void keptByHoursAlone(SqliteConnection& conn) {
+    for (const auto& t : earlierKeptPostedSumsTriggers())
+        conn.executeScript(QStringLiteral("DROP TRIGGER \"%1\"; %2").arg(t.name, t.sql));
+    conn.executeScript(QStringLiteral("DROP TABLE posted_day_sums"));
 }
 
 struct Case {
@@ -101,6 +137,8 @@ class KeptPostedSumsTest : public LedgerPostingTest {
             {std::nullopt, at(2030, 1, 1)},
             {at(2025, 3, 1), at(2025, 3, 31, 23, 59, 59)},
             {at(2025, 3, 10, 11, 30), at(2025, 3, 12, 9, 45)},
+            {at(2025, 3, 10, 9), at(2025, 3, 12, 16, 59, 59)},
+            {at(2025, 3, 12, 9, 45), at(2025, 3, 12, 9, 45)},
         };
         for (const auto& [from, to] : windows) {
             QString sql =
@@ -245,8 +283,8 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
                  SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
                  for (const auto& t : keptPostedSumsTriggers())
                      conn.executeScript(QStringLiteral("DROP TRIGGER \"%1\"").arg(t.name));
-                 conn.executeScript(
-                     QStringLiteral("DROP TABLE posted_hour_sums; DROP TABLE posted_hour_sums_state;"));
+                 conn.executeScript(QStringLiteral("DROP TABLE posted_hour_sums; DROP TABLE posted_hour_sums_state; "
+                                                   "DROP TABLE posted_day_sums;"));
                  // Written by a version that kept no sums.
                  conn.executeScript(
                      QStringLiteral("UPDATE transactions SET status = 'posted' WHERE id = '%1'").arg(draft));
@@ -254,6 +292,15 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
              return dbPath();
          },
          false},
+        {"a file kept by hours alone, posted to by the earlier wording",
+         [&] {
+             db->close();
+             SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
+             keptByHoursAlone(conn);
+             conn.executeScript(
+                 QStringLiteral("UPDATE transactions SET status = 'posted' WHERE id = '%1'").arg(draft));
+             return dbPath();
+         }},
         {"an amount the sums cannot hold, by a plain connection",
          [&] {
              SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
@@ -278,13 +325,14 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
         }
         const FileSums sums = readFileSums(path);
         if (!c.keepable) {
-            EXPECT_FALSE(sums.kept.has_value()) << "sums it cannot hold are never offered";
+            EXPECT_FALSE(sums.keptDays.has_value()) << "sums it cannot hold are never offered";
             continue;
         }
         // Kept from here on: written back by the handle that read the ledger.
-        ASSERT_TRUE(sums.kept.has_value());
+        ASSERT_TRUE(sums.keptDays.has_value());
         EXPECT_FALSE(sums.recomputed.empty());
-        EXPECT_TRUE(*sums.kept == sums.recomputed);
+        EXPECT_TRUE(sums.keptHours == sums.recomputed);
+        EXPECT_TRUE(*sums.keptDays == daysOf(sums.recomputed));
         auto next = AppDatabase::forPath(path);
         expectAnswersAsSql(*next);
         EXPECT_EQ(scans(*next), 0);
@@ -317,6 +365,29 @@ TEST_F(KeptPostedSumsTest, OnlyOurOwnTriggersPassTheInspection) {
         EXPECT_THROW(readBackupInfo(hostile), BackupFormatError);
         EXPECT_FALSE(DataTransferService::validateDatabaseFile(hostile).isValid);
     }
+    // A backup made before the days were kept is still ours.
+    const QString earlier = dir.filePath(QStringLiteral("earlier.tamvoria"));
+    ASSERT_TRUE(QFile::copy(backup, earlier));
+    {
+        SqliteConnection conn(earlier, SqliteConnection::Mode::ReadWriteCreate);
+        keptByHoursAlone(conn);
+    }
+    EXPECT_NO_THROW(readBackupInfo(earlier));
+    EXPECT_TRUE(DataTransferService::validateDatabaseFile(earlier).isValid);
+}
+
+// Files and backups made before the days were kept hold the triggers of hours
+// alone to the letter; a change to the wording they share with today's would
+// have those files refused and read whole. The fingerprint is that of the
+// triggers as such files hold them.
+TEST(KeptPostedSumsWording, TheEarlierWordingStaysAsTheFilesHoldIt) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& t : earlierKeptPostedSumsTriggers())
+        hash.addData((t.name + u'\n' + t.table + u'\n' + t.sql + u'\n').toUtf8());
+    EXPECT_EQ(hash.result().toHex().toStdString(), "46314c694c5aee46ac47bb6b4c9bd8c31bbe46df98dc1831f52da7e7a9c61397");
+    ASSERT_EQ(earlierKeptPostedSumsTriggers().size(), keptPostedSumsTriggers().size());
+    for (size_t i = 0; i < keptPostedSumsTriggers().size(); ++i)
+        EXPECT_NE(earlierKeptPostedSumsTriggers()[i].sql, keptPostedSumsTriggers()[i].sql);
 }
 
 } // namespace kept_posted_sums_tests

@@ -14,8 +14,10 @@
 #include "presentation/widgets/common/chip_group.h"
 #include "providers/pdf_delivery_provider.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTableView>
 
 namespace tamvoria::test {
@@ -132,6 +134,35 @@ TEST_F(AccountStatement, TheWorkbookOfThePeriodIsSharedAndReadsBack) {
     ASSERT_TRUE(waitUntil([&] { return !text(statement(), "accountNotFound").isEmpty(); }));
     EXPECT_EQ(text(statement(), "accountNotFound"), QStringLiteral(u"الحساب غير موجود"));
     EXPECT_FALSE(in<QWidget>(statement(), "exportExcelButton")->isVisible());
+}
+
+// The workbook of a long period is made behind a card with a cancel button:
+// called off, nothing is shared and nothing is told; the next one is made.
+TEST_F(AccountStatement, AWorkbookCalledOffIsNeitherSharedNorToldAndTheNextIsMade) {
+    books();
+    seedChart();
+    post({{rent, 300, 0, std::nullopt}, {cash, 0, 300, std::nullopt}}, QStringLiteral(u"إيجار"));
+    openAt(QStringLiteral("/accounts/") + cash, "accountDetailScreen");
+    ASSERT_TRUE(loaded());
+    const auto card = [] () -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("statementExportProgress") && w->isVisible())
+                return w;
+        return nullptr;
+    };
+
+    click(statement(), "exportExcelButton");
+    QWidget* shown = card();
+    ASSERT_NE(shown, nullptr) << "the card shows from the press on";
+    shown->findChild<QPushButton*>(QStringLiteral("documentProgressCancel"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card(), nullptr) << "the card closes at once";
+    EXPECT_FALSE(waitUntil([&] { return !delivery.shareCalls.empty() || !snackText().isEmpty(); }, 1500));
+
+    click(statement(), "exportExcelButton");
+    ASSERT_TRUE(waitUntil([&] { return delivery.shareCalls.size() == 1; }));
+    EXPECT_TRUE(delivery.shareCalls.back().path.endsWith(QStringLiteral("account_statement_1100.xlsx")));
+    EXPECT_TRUE(waitUntil([&] { return card() == nullptr; }));
 }
 
 // 230 lines of the cash box over four days, several in an hour: the view

@@ -25,6 +25,25 @@ namespace {
 const QString kSums = QStringLiteral("\"posted_hour_sums\"");
 const QString kState = QStringLiteral("\"posted_hour_sums_state\"");
 
+// A level of the kept sums: one row per company, account and span of the clock.
+struct KeptLevel {
+    QString table;  // quoted
+    QString column; // quoted, the first second of the span
+    qint64 span;
+};
+using KeptLevels = std::vector<KeptLevel>;
+
+const KeptLevel& keptHours() {
+    static const KeptLevel level{kSums, QStringLiteral("\"hour\""), LedgerCalendar::kHour};
+    return level;
+}
+
+const KeptLevel& keptDays() {
+    static const KeptLevel level{QStringLiteral("\"posted_day_sums\""), QStringLiteral("\"day\""),
+                                 LedgerCalendar::kDay};
+    return level;
+}
+
 // An amount the exact sums take as whole thousandths (ExactSum::add).
 QString keptAmountValid(const QString& x) {
     return QStringLiteral("(typeof(%1) IN ('integer', 'real') AND abs(%1) < 1099511627776.0 AND "
@@ -53,10 +72,10 @@ QString keptEntryValid(const QString& e) {
         .arg(e);
 }
 
-// The first second of the hour of the clock that holds an entry's date.
-QString keptHour(const QString& e) {
+// The first second of the span of the clock that holds an entry's date.
+QString keptStart(const QString& e, const KeptLevel& level) {
     const QString second = QStringLiteral("CAST(%1.\"transaction_date\" AS INTEGER)").arg(e);
-    return QStringLiteral("(%1 - ((%1 % 3600) + 3600) % 3600)").arg(second);
+    return QStringLiteral("(%1 - ((%1 % %2) + %2) % %2)").arg(second).arg(level.span);
 }
 
 QString keptUpsert() {
@@ -65,34 +84,41 @@ QString keptUpsert() {
         "\"credit\" = \"credit\" + excluded.\"credit\", \"lines\" = \"lines\" + excluded.\"lines\";");
 }
 
-QString keptInsertHead() {
-    return QStringLiteral(
-               "INSERT INTO %1 (\"tenant_id\", \"account_id\", \"hour\", \"debit\", \"credit\", \"lines\") ")
-        .arg(kSums);
+QString keptInsertHead(const KeptLevel& level) {
+    return QStringLiteral("INSERT INTO %1 (\"tenant_id\", \"account_id\", %2, \"debit\", \"credit\", "
+                          "\"lines\") ")
+        .arg(level.table, level.column);
 }
 
 // One line in (sign "") or out (sign "-") of the sums, when its entry is posted.
-QString keptLineChange(const QString& l, const QString& sign) {
-    return keptInsertHead() +
-           QStringLiteral("SELECT t.\"tenant_id\", %1.\"account_id\", %2, %3%4, %3%5, %8 "
-                          "FROM \"transactions\" t WHERE t.\"id\" = %1.\"transaction_id\" AND "
-                          "t.\"status\" = 'posted' AND %6 AND %7")
-               .arg(l, keptHour(QStringLiteral("t")), sign, keptThousandths(l + QStringLiteral(".\"debit\"")),
-                    keptThousandths(l + QStringLiteral(".\"credit\"")), keptEntryValid(QStringLiteral("t")),
-                    keptLineValid(l), sign + QStringLiteral("1")) +
-           keptUpsert();
+QString keptLineChange(const QString& l, const QString& sign, const KeptLevels& levels) {
+    QString sql;
+    for (const KeptLevel& level : levels)
+        sql += keptInsertHead(level) +
+               QStringLiteral("SELECT t.\"tenant_id\", %1.\"account_id\", %2, %3%4, %3%5, %8 "
+                              "FROM \"transactions\" t WHERE t.\"id\" = %1.\"transaction_id\" AND "
+                              "t.\"status\" = 'posted' AND %6 AND %7")
+                   .arg(l, keptStart(QStringLiteral("t"), level), sign,
+                        keptThousandths(l + QStringLiteral(".\"debit\"")),
+                        keptThousandths(l + QStringLiteral(".\"credit\"")), keptEntryValid(QStringLiteral("t")),
+                        keptLineValid(l), sign + QStringLiteral("1")) +
+               keptUpsert();
+    return sql;
 }
 
 // Every line of an entry in or out, when the entry is posted.
-QString keptEntryChange(const QString& e, const QString& sign) {
-    return keptInsertHead() +
-           QStringLiteral("SELECT %1.\"tenant_id\", l.\"account_id\", %2, %3sum(%4), %3sum(%5), %3count(*) "
-                          "FROM \"transaction_lines\" l WHERE l.\"transaction_id\" = %1.\"id\" AND "
-                          "%1.\"status\" = 'posted' AND %6 AND %7 GROUP BY l.\"account_id\"")
-               .arg(e, keptHour(e), sign, keptThousandths(QStringLiteral("l.\"debit\"")),
-                    keptThousandths(QStringLiteral("l.\"credit\"")), keptEntryValid(e),
-                    keptLineValid(QStringLiteral("l"))) +
-           keptUpsert();
+QString keptEntryChange(const QString& e, const QString& sign, const KeptLevels& levels) {
+    QString sql;
+    for (const KeptLevel& level : levels)
+        sql += keptInsertHead(level) +
+               QStringLiteral("SELECT %1.\"tenant_id\", l.\"account_id\", %2, %3sum(%4), %3sum(%5), "
+                              "%3count(*) FROM \"transaction_lines\" l WHERE l.\"transaction_id\" = %1.\"id\" "
+                              "AND %1.\"status\" = 'posted' AND %6 AND %7 GROUP BY l.\"account_id\"")
+                   .arg(e, keptStart(e, level), sign, keptThousandths(QStringLiteral("l.\"debit\"")),
+                        keptThousandths(QStringLiteral("l.\"credit\"")), keptEntryValid(e),
+                        keptLineValid(QStringLiteral("l"))) +
+               keptUpsert();
+    return sql;
 }
 
 QString keptMarkUnkeepableWhere(const QString& condition) {
@@ -123,52 +149,66 @@ KeptPostedSumsTrigger keptTrigger(const char* name, const char* table, const QSt
 
 const std::vector<QString>& keptPostedSumsTableNames() {
     static const std::vector<QString> names = {QStringLiteral("posted_hour_sums"),
-                                               QStringLiteral("posted_hour_sums_state")};
+                                               QStringLiteral("posted_hour_sums_state"),
+                                               QStringLiteral("posted_day_sums")};
     return names;
 }
 
+namespace {
+
+QString keptLevelTable(const KeptLevel& level) {
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1 (\"tenant_id\" TEXT NOT NULL, \"account_id\" TEXT NOT NULL, "
+               "%2 INTEGER NOT NULL, \"debit\" INTEGER NOT NULL, \"credit\" INTEGER NOT NULL, "
+               "\"lines\" INTEGER NOT NULL, PRIMARY KEY (\"tenant_id\", \"account_id\", %2)) "
+               "WITHOUT ROWID")
+        .arg(level.table, level.column);
+}
+
+} // namespace
+
 const std::vector<QString>& keptPostedSumsTables() {
     static const std::vector<QString> statements = {
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS %1 (\"tenant_id\" TEXT NOT NULL, \"account_id\" TEXT NOT NULL, "
-            "\"hour\" INTEGER NOT NULL, \"debit\" INTEGER NOT NULL, \"credit\" INTEGER NOT NULL, "
-            "\"lines\" INTEGER NOT NULL, PRIMARY KEY (\"tenant_id\", \"account_id\", \"hour\")) "
-            "WITHOUT ROWID")
-            .arg(kSums),
+        keptLevelTable(keptHours()),
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"id\" INTEGER PRIMARY KEY CHECK (\"id\" = 1), "
                        "\"built\" INTEGER NOT NULL, \"unkeepable\" INTEGER NOT NULL)")
             .arg(kState),
+        keptLevelTable(keptDays()),
     };
     return statements;
 }
 
-const std::vector<KeptPostedSumsTrigger>& keptPostedSumsTriggers() {
+namespace {
+
+// The triggers that keep the given levels. Their names stay from one wording
+// to the next, so that a file's triggers are replaced, never doubled.
+std::vector<KeptPostedSumsTrigger> keptTriggersFor(const KeptLevels& levels) {
     const QString n = QStringLiteral("NEW");
     const QString o = QStringLiteral("OLD");
-    static const std::vector<KeptPostedSumsTrigger> triggers = {
+    return {
         // Lines mostly arrive under a draft, which the WHEN turns away at one probe.
         keptTrigger("posted_hour_sums_line_insert", "transaction_lines",
                     QStringLiteral("AFTER INSERT ON \"transaction_lines\" WHEN ") + keptPostedParent(n),
                     keptMarkUnkeepableWhere(QStringLiteral("NOT ") + keptLineValid(n)) +
-                        keptLineChange(n, QString())),
+                        keptLineChange(n, QString(), levels)),
         keptTrigger("posted_hour_sums_line_delete", "transaction_lines",
                     QStringLiteral("AFTER DELETE ON \"transaction_lines\" WHEN ") + keptPostedParent(o),
-                    keptLineChange(o, QStringLiteral("-"))),
+                    keptLineChange(o, QStringLiteral("-"), levels)),
         keptTrigger(
             "posted_hour_sums_line_update", "transaction_lines",
             QStringLiteral("AFTER UPDATE OF \"transaction_id\", \"account_id\", \"debit\", \"credit\" "
                            "ON \"transaction_lines\""),
-            keptLineChange(o, QStringLiteral("-")) +
+            keptLineChange(o, QStringLiteral("-"), levels) +
                 keptMarkUnkeepableWhere(QStringLiteral("NOT ") + keptLineValid(n) + QStringLiteral(" AND ") +
                                         keptPostedParent(n)) +
-                keptLineChange(n, QString())),
+                keptLineChange(n, QString(), levels)),
         keptTrigger("posted_hour_sums_entry_insert", "transactions",
                     QStringLiteral("AFTER INSERT ON \"transactions\" WHEN NEW.\"status\" = 'posted'"),
-                    keptMarkUnkeepableWhere(keptEntryUnkeepable(n)) + keptEntryChange(n, QString())),
+                    keptMarkUnkeepableWhere(keptEntryUnkeepable(n)) + keptEntryChange(n, QString(), levels)),
         // Before the row goes, while its lines can still be joined to it.
         keptTrigger("posted_hour_sums_entry_delete", "transactions",
                     QStringLiteral("BEFORE DELETE ON \"transactions\" WHEN OLD.\"status\" = 'posted'"),
-                    keptEntryChange(o, QStringLiteral("-"))),
+                    keptEntryChange(o, QStringLiteral("-"), levels)),
         // Posting is this one: a draft's status becomes 'posted'. An entry whose
         // id changes leaves its lines behind; that is followed, but marked.
         keptTrigger(
@@ -178,19 +218,33 @@ const std::vector<KeptPostedSumsTrigger>& keptPostedSumsTriggers() {
                            "AND (OLD.\"id\" IS NOT NEW.\"id\" OR OLD.\"tenant_id\" IS NOT NEW.\"tenant_id\" "
                            "OR OLD.\"status\" IS NOT NEW.\"status\" OR "
                            "OLD.\"transaction_date\" IS NOT NEW.\"transaction_date\")"),
-            keptEntryChange(o, QStringLiteral("-")) +
+            keptEntryChange(o, QStringLiteral("-"), levels) +
                 keptMarkUnkeepableWhere(QStringLiteral("OLD.\"id\" IS NOT NEW.\"id\" OR (") +
                                         keptEntryUnkeepable(n) + QStringLiteral(")")) +
-                keptEntryChange(n, QString())),
+                keptEntryChange(n, QString(), levels)),
     };
+}
+
+} // namespace
+
+const std::vector<KeptPostedSumsTrigger>& keptPostedSumsTriggers() {
+    static const std::vector<KeptPostedSumsTrigger> triggers = keptTriggersFor({keptHours(), keptDays()});
+    return triggers;
+}
+
+const std::vector<KeptPostedSumsTrigger>& earlierKeptPostedSumsTriggers() {
+    // Hours alone, as files were kept before the day level.
+    static const std::vector<KeptPostedSumsTrigger> triggers = keptTriggersFor({keptHours()});
     return triggers;
 }
 
 bool isKeptPostedSumsTrigger(const QString& name, const QString& table, const QString& sql) {
-    const auto& ours = keptPostedSumsTriggers();
-    return std::any_of(ours.begin(), ours.end(), [&](const KeptPostedSumsTrigger& t) {
-        return t.name == name && t.table == table && t.sql == sql;
-    });
+    const auto among = [&](const std::vector<KeptPostedSumsTrigger>& ours) {
+        return std::any_of(ours.begin(), ours.end(), [&](const KeptPostedSumsTrigger& t) {
+            return t.name == name && t.table == table && t.sql == sql;
+        });
+    };
+    return among(keptPostedSumsTriggers()) || among(earlierKeptPostedSumsTriggers());
 }
 
 qint64 foreignTriggersAndViews(SqliteConnection& conn) {
@@ -221,15 +275,49 @@ void createKeptPostedSums(AppDatabase& db) {
     for (const KeptPostedSumsTrigger& t : keptPostedSumsTriggers())
         if (triggers.value(t.name) != t.sql)
             missing.push_back(&t);
-    if (missing.empty() && tables.contains(QStringLiteral("posted_hour_sums")) &&
-        tables.contains(QStringLiteral("posted_hour_sums_state")))
+    const bool tablesThere = std::all_of(keptPostedSumsTableNames().begin(), keptPostedSumsTableNames().end(),
+                                         [&](const QString& name) { return tables.contains(name); });
+    if (missing.empty() && tablesThere)
         return;
+    // Hours kept by the earlier wording, to the letter, carry the days in them.
+    const auto& earlier = earlierKeptPostedSumsTriggers();
+    const bool hoursAlone = tables.contains(QStringLiteral("posted_hour_sums")) &&
+                            tables.contains(QStringLiteral("posted_hour_sums_state")) &&
+                            std::all_of(earlier.begin(), earlier.end(), [&](const KeptPostedSumsTrigger& t) {
+                                return triggers.value(t.name) == t.sql;
+                            });
     db.transaction([&] {
         for (const QString& sql : keptPostedSumsTables())
             db.execute(sql);
         for (const KeptPostedSumsTrigger* t : missing) {
             db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t->name));
             db.execute(t->sql);
+        }
+        const KeptLevel& days = keptDays();
+        db.execute(QStringLiteral("DELETE FROM %1").arg(days.table));
+        // Summed in SQL, whose integers stop at 64 bits: a day holds at most 24 hours.
+        if (hoursAlone &&
+            db.select(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 WHERE typeof(\"debit\") != 'integer' OR "
+                                     "typeof(\"credit\") != 'integer' OR typeof(\"lines\") != 'integer' OR "
+                                     "typeof(\"hour\") != 'integer' OR abs(\"debit\") > 1000000000000000 OR "
+                                     "abs(\"credit\") > 1000000000000000 OR abs(\"lines\") > 1000000000000000)")
+                          .arg(kSums))
+                    .at(0)
+                    .at(0)
+                    .toInt() != 0) {
+            // Nothing wrote the ledger between the old triggers and the new ones:
+            // the days are the hours' sums, and whatever state the hours had
+            // stands for both (an untrusted state still sends the next handle
+            // to the full read, which writes both levels).
+            db.execute(QStringLiteral("INSERT INTO %1 (\"tenant_id\", \"account_id\", %2, \"debit\", "
+                                      "\"credit\", \"lines\") SELECT \"tenant_id\", \"account_id\", "
+                                      "\"hour\" - ((\"hour\" % %3) + %3) % %3 AS d, sum(\"debit\"), "
+                                      "sum(\"credit\"), sum(\"lines\") FROM %4 GROUP BY \"tenant_id\", "
+                                      "\"account_id\", d")
+                           .arg(days.table, days.column)
+                           .arg(days.span)
+                           .arg(kSums));
+            return;
         }
         // Whatever the sums hold was not kept by these triggers; an empty ledger
         // needs no reading to be kept from here on.
@@ -258,10 +346,12 @@ void forgetKeptPostedSums(AppDatabase& db) {
 
 namespace {
 
-// Whether the file has the state table and every trigger of ours, to the letter.
+// Whether the file has the tables and every trigger of ours in today's wording,
+// to the letter: the earlier wording keeps no days.
 bool keptPostedSumsInPlace(sqlite3* db) {
     LedgerStatement s(db, "SELECT type, name, tbl_name, sql FROM sqlite_master "
-                          "WHERE name LIKE 'posted\\_hour\\_sums%' ESCAPE '\\'");
+                          "WHERE name LIKE 'posted\\_hour\\_sums%' ESCAPE '\\' OR name = 'posted_day_sums'");
+    const auto& ours = keptPostedSumsTriggers();
     int tables = 0;
     size_t triggers = 0;
     const auto text = [&](int col) {
@@ -272,10 +362,13 @@ bool keptPostedSumsInPlace(sqlite3* db) {
         const QString type = text(0);
         if (type == QStringLiteral("table"))
             ++tables;
-        else if (type == QStringLiteral("trigger") && isKeptPostedSumsTrigger(text(1), text(2), text(3)))
+        else if (type == QStringLiteral("trigger") &&
+                 std::any_of(ours.begin(), ours.end(), [&](const KeptPostedSumsTrigger& t) {
+                     return t.name == text(1) && t.table == text(2) && t.sql == text(3);
+                 }))
             ++triggers;
     }
-    return tables == 2 && triggers == keptPostedSumsTriggers().size();
+    return tables == 3 && triggers == ours.size();
 }
 
 // built = 1 and unkeepable = 0; the caller knows the table is there.
@@ -290,28 +383,30 @@ bool keptPostedSumsTrusted(sqlite3* db) {
 bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar& calendar) {
     if (!keptPostedSumsInPlace(db) || !keptPostedSumsTrusted(db))
         return false;
+    // The store takes whole days; the hours inside a day a question cuts are
+    // read from the file when asked (readKeptHourSums).
+    calendar.clear(LedgerCalendar::kDay);
     // Kept as the file has them (40 bytes, not the 56 of the sums), until the hours are checked.
     struct Row {
         int series;
-        qint64 hour;
+        qint64 day;
         qint64 debit;
         qint64 credit;
         qint64 lines;
     };
     std::vector<Row> rows;
-    std::vector<qint64> hours;
+    std::vector<qint64> days;
     {
-        // Grown row by row, the vectors would be copied some twenty times on
-        // the way to the large set's 68,000 rows; on a fresh process every
-        // copy also touches new pages.
-        LedgerStatement count(db, "SELECT count(*) FROM \"posted_hour_sums\"");
+        // Grown row by row, the vectors would be copied many times over; on a
+        // fresh process every copy also touches new pages.
+        LedgerStatement count(db, "SELECT count(*) FROM \"posted_day_sums\"");
         if (count.step()) {
             rows.reserve(size_t(std::max<qint64>(0, sqlite3_column_int64(count.get(), 0))));
-            hours.reserve(rows.capacity());
+            days.reserve(rows.capacity());
         }
     }
-    LedgerStatement s(db, "SELECT \"tenant_id\", \"account_id\", \"hour\", \"debit\", \"credit\", \"lines\" "
-                          "FROM \"posted_hour_sums\"");
+    LedgerStatement s(db, "SELECT \"tenant_id\", \"account_id\", \"day\", \"debit\", \"credit\", \"lines\" "
+                          "FROM \"posted_day_sums\"");
     while (s.step()) {
         sqlite3_stmt* r = s.get();
         if (sqlite3_column_type(r, 0) != SQLITE_TEXT || sqlite3_column_type(r, 1) != SQLITE_TEXT)
@@ -323,7 +418,7 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
         const qint64 debit = sqlite3_column_int64(r, 3);
         const qint64 credit = sqlite3_column_int64(r, 4);
         if (lines == 0 && debit == 0 && credit == 0)
-            continue; // an hour whose lines all went again
+            continue; // a day whose lines all went again
         if (lines <= 0)
             return false;
         const std::string_view tenant(reinterpret_cast<const char*>(sqlite3_column_text(r, 0)),
@@ -333,14 +428,14 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
                                        static_cast<size_t>(sqlite3_column_bytes(r, 1)));
         const Row row{builder.series(company, account), sqlite3_column_int64(r, 2), debit, credit, lines};
         rows.push_back(row);
-        hours.push_back(row.hour);
+        days.push_back(row.day);
     }
-    // The hours are made in order, so the calendar only ever appends.
-    std::sort(hours.begin(), hours.end());
-    hours.erase(std::unique(hours.begin(), hours.end()), hours.end());
-    for (const qint64 hour : hours)
-        if (calendar.dayOf(hour) != hour)
-            return false; // not the first second of an hour: not written by us
+    // The days are made in order, so the calendar only ever appends.
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    for (const qint64 day : days)
+        if (calendar.dayOf(day) != day)
+            return false; // not the first second of a day: not written by us
     std::vector<size_t> perSeries;
     for (const Row& row : rows) {
         if (size_t(row.series) >= perSeries.size())
@@ -354,7 +449,7 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
         sums.debit = ExactSum::ofThousandths(row.debit);
         sums.credit = ExactSum::ofThousandths(row.credit);
         sums.lines = row.lines;
-        builder.add(row.series, row.hour, sums);
+        builder.add(row.series, row.day, sums);
     }
     return true;
 }
@@ -374,18 +469,50 @@ bool keptPostedSumsUnkeepable(sqlite3* db) {
     return unkeepable;
 }
 
+bool readKeptHourSums(sqlite3* db, const QString& tenant, const QList<QString>& accounts, qint64 fromHour,
+                      qint64 toHour, QHash<QString, PostedSums>& into) {
+    if (fromHour >= toHour)
+        return true;
+    // One seek per account on the table's own key: a day holds at most 24 rows of each.
+    LedgerStatement s(db, "SELECT \"debit\", \"credit\", \"lines\" FROM \"posted_hour_sums\" "
+                          "WHERE \"tenant_id\" = ?1 AND \"account_id\" = ?2 AND \"hour\" >= ?3 AND \"hour\" < ?4");
+    for (const QString& account : accounts) {
+        s.bind(1, tenant);
+        s.bind(2, account);
+        s.bind(3, fromHour);
+        s.bind(4, toHour);
+        PostedSums sums;
+        while (s.step()) {
+            sqlite3_stmt* r = s.get();
+            for (int col = 0; col <= 2; ++col)
+                if (sqlite3_column_type(r, col) != SQLITE_INTEGER)
+                    return false;
+            sums.debit += ExactSum::ofThousandths(sqlite3_column_int64(r, 0));
+            sums.credit += ExactSum::ofThousandths(sqlite3_column_int64(r, 1));
+            sums.lines += sqlite3_column_int64(r, 2);
+        }
+        s.reset();
+        if (sums.lines < 0)
+            return false;
+        if (sums.lines > 0)
+            into[account] += sums;
+    }
+    return true;
+}
+
 bool writeKeptPostedSums(sqlite3* db, const PostedTotalsStore& store) {
-    if (!keptPostedSumsInPlace(db))
+    if (!keptPostedSumsInPlace(db) || store.calendar().span() != LedgerCalendar::kHour)
         return false;
     struct Row {
         QString tenant;
         QString account;
-        qint64 hour;
+        qint64 start;
         qint64 debit;
         qint64 credit;
         qint64 lines;
     };
-    std::vector<Row> rows;
+    std::vector<Row> hours;
+    std::vector<Row> days;
     bool exact = true;
     store.forEachDay([&](const QString& tenant, const QString& account, qint64 hour, const PostedSums& sums) {
         const auto debit = sums.debit.thousandths();
@@ -394,23 +521,44 @@ bool writeKeptPostedSums(sqlite3* db, const PostedTotalsStore& store) {
             exact = false;
             return;
         }
-        rows.push_back({tenant, account, hour, *debit, *credit, sums.lines});
+        hours.push_back({tenant, account, hour, *debit, *credit, sums.lines});
+        // The hours of an account come in order, so a day's hours follow each other.
+        const qint64 day = hour - ((hour % LedgerCalendar::kDay) + LedgerCalendar::kDay) % LedgerCalendar::kDay;
+        if (!days.empty() && days.back().start == day && days.back().account == account &&
+            days.back().tenant == tenant) {
+            Row& d = days.back();
+            if (__builtin_add_overflow(d.debit, *debit, &d.debit) ||
+                __builtin_add_overflow(d.credit, *credit, &d.credit))
+                exact = false;
+            d.lines += sums.lines;
+        } else {
+            days.push_back({tenant, account, day, *debit, *credit, sums.lines});
+        }
     });
     if (!exact)
         return false;
-    LedgerStatement(db, "DELETE FROM \"posted_hour_sums\"").step();
-    LedgerStatement insert(db, "INSERT INTO \"posted_hour_sums\" (\"tenant_id\", \"account_id\", \"hour\", "
-                               "\"debit\", \"credit\", \"lines\") VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    for (const Row& row : rows) {
-        insert.bind(1, row.tenant);
-        insert.bind(2, row.account);
-        insert.bind(3, row.hour);
-        insert.bind(4, row.debit);
-        insert.bind(5, row.credit);
-        insert.bind(6, row.lines);
-        insert.step();
-        insert.reset();
-    }
+    const auto replace = [&](const char* table, const char* insertSql, const std::vector<Row>& rows) {
+        LedgerStatement(db, table).step();
+        LedgerStatement insert(db, insertSql);
+        for (const Row& row : rows) {
+            insert.bind(1, row.tenant);
+            insert.bind(2, row.account);
+            insert.bind(3, row.start);
+            insert.bind(4, row.debit);
+            insert.bind(5, row.credit);
+            insert.bind(6, row.lines);
+            insert.step();
+            insert.reset();
+        }
+    };
+    replace("DELETE FROM \"posted_hour_sums\"",
+            "INSERT INTO \"posted_hour_sums\" (\"tenant_id\", \"account_id\", \"hour\", \"debit\", \"credit\", "
+            "\"lines\") VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            hours);
+    replace("DELETE FROM \"posted_day_sums\"",
+            "INSERT INTO \"posted_day_sums\" (\"tenant_id\", \"account_id\", \"day\", \"debit\", \"credit\", "
+            "\"lines\") VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            days);
     LedgerStatement(db,
                     "INSERT OR REPLACE INTO \"posted_hour_sums_state\" (\"id\", \"built\", \"unkeepable\") "
                     "VALUES (1, 1, 0)")

@@ -1,12 +1,14 @@
 // The posted sums the company file keeps for itself: per company, account and
-// hour of the clock, the debit and credit (in whole thousandths) and the count
-// of the lines of posted entries, so that a new handle reads a few thousand
-// rows instead of every posted line.
+// hour of the clock, and again per day of 24 hours, the debit and credit (in
+// whole thousandths) and the count of the lines of posted entries. A new handle
+// reads the days (a few rows per account and day, whatever the length of the
+// history's hours), and the hours only inside a day that a question cuts.
 //
 // SQL triggers on the two ledger tables keep the sums, in the same transaction
 // as the change and whoever writes (this program, an older one, a plain SQLite
 // shell), so a backup, a copy or a restored file carries sums that match its
-// own ledger. A state row says whether the sums can be trusted:
+// own ledger; both levels change in the same statement of the same trigger.
+// A state row says whether the sums, both levels, can be trusted:
 // - built: the sums were written from a full read of the ledger, or the ledger
 //   was empty when the triggers were made. A file that gets the triggers
 //   only now (made before them, or whose triggers were dropped) is not built
@@ -23,6 +25,8 @@
 // line without recursive triggers, are not followed.
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -36,6 +40,7 @@ class SqliteConnection;
 class LedgerCalendar;
 class PostedTotalsBuilder;
 class PostedTotalsStore;
+struct PostedSums;
 
 // The statements that make the sums table, its state row table and the
 // triggers, in order; each trigger statement is exactly the text SQLite keeps
@@ -47,6 +52,9 @@ struct KeptPostedSumsTrigger {
 };
 const std::vector<QString>& keptPostedSumsTables();
 const std::vector<KeptPostedSumsTrigger>& keptPostedSumsTriggers();
+// The wording before the day level (hours alone): still ours in a file from
+// outside, and replaced at open, its days made from its hours.
+const std::vector<KeptPostedSumsTrigger>& earlierKeptPostedSumsTriggers();
 
 // Whether a trigger found in a file is one of ours, to the letter. Files from
 // outside (backups to restore, files to import) may carry no other. The texts
@@ -58,7 +66,7 @@ bool isKeptPostedSumsTrigger(const QString& name, const QString& table, const QS
 // outside with any is refused, as their code would run on our writes.
 qint64 foreignTriggersAndViews(SqliteConnection& conn);
 
-// The two tables, which are no part of the schema's numbered table list.
+// The tables, which are no part of the schema's numbered table list.
 const std::vector<QString>& keptPostedSumsTableNames();
 
 // Makes the table and triggers where any is missing or differs; a plain read
@@ -69,15 +77,23 @@ void createKeptPostedSums(AppDatabase& db);
 // the wipe's transaction; the next full read keeps them again.
 void forgetKeptPostedSums(AppDatabase& db);
 
-// Fills the builder from the kept sums. False when the file keeps none, or
-// none it can vouch for (see above): the caller reads the whole ledger.
+// Fills the builder from the kept days, the calendar cut into days. False when
+// the file keeps none, or none it can vouch for (see above): the caller reads
+// the whole ledger.
 bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar& calendar);
+// Adds to `into` the kept sums of the given accounts of one company over the
+// hours that start in [fromHour, toHour), in the read that loaded the days (or
+// a later one the caller knows the sums still hold for). False when a row is not
+// one the triggers write.
+bool readKeptHourSums(sqlite3* db, const QString& tenant, const QList<QString>& accounts, qint64 fromHour,
+                      qint64 toHour, QHash<QString, PostedSums>& into);
 // Whether the file says its kept sums cannot be trusted now; read after this
 // handle's own writes, which do not move the data version.
 bool keptPostedSumsUnkeepable(sqlite3* db);
-// Replaces the kept sums by the store's, read whole from this very ledger, and
-// marks them built. Inside a write transaction. False (nothing written) when
-// the store holds an amount the file cannot keep or the file has no table.
+// Replaces both levels of the kept sums by the store's hours, read whole from
+// this very ledger, and marks them built. Inside a write transaction. False
+// (nothing written) when the store holds an amount the file cannot keep, the
+// file has no table, or the store is not cut into hours.
 bool writeKeptPostedSums(sqlite3* db, const PostedTotalsStore& store);
 
 } // namespace tamvoria

@@ -1,20 +1,9 @@
-// Hours by their second bounds; a posting mostly lands in the hour found last.
+// Spans by their second bounds; a posting mostly lands in the span found last.
 #include "database/ledger_calendar.h"
 
 #include <algorithm>
 
 namespace tamvoria {
-
-namespace {
-
-constexpr qint64 kLedgerHour = 3600;
-
-LedgerCalendar::Day ledgerHourAround(qint64 second) {
-    const qint64 into = ((second % kLedgerHour) + kLedgerHour) % kLedgerHour;
-    return {second - into, second - into + kLedgerHour};
-}
-
-} // namespace
 
 std::optional<LedgerCalendar::Day> LedgerCalendar::find(qint64 second) const {
     if (_last < _days.size() && _days[_last].start <= second && second < _days[_last].end)
@@ -38,8 +27,9 @@ qint64 LedgerCalendar::dayOf(qint64 second) {
         _last = static_cast<size_t>(std::prev(it) - _days.begin());
         return std::prev(it)->start;
     }
-    Day day = ledgerHourAround(second);
-    // Hours never overlap; the clipping only guards the order of the days.
+    const qint64 into = ((second % _span) + _span) % _span;
+    Day day{second - into, second - into + _span};
+    // Spans never overlap; the clipping only guards the order of the days.
     if (it != _days.begin())
         day.start = std::max(day.start, std::prev(it)->end);
     if (it != _days.end())
@@ -49,9 +39,10 @@ qint64 LedgerCalendar::dayOf(qint64 second) {
     return day.start;
 }
 
-void LedgerCalendar::clear() {
+void LedgerCalendar::clear(qint64 span) {
     _days.clear();
     _last = 0;
+    _span = span;
 }
 
 } // namespace tamvoria

@@ -1,12 +1,13 @@
 // LedgerCalendar: the stretches into which the kept posted totals are cut,
-// called days here. A day is a stretch of whole seconds [start, end): the hour
-// of the clock (whole hours since the epoch) that holds the first moment that
-// needed it. Hours, not local days, because the company file keeps the same
-// cut (kept_posted_sums.h) and must mean the same in any time zone and across
-// daylight saving: a local midnight is an hour edge in nearly every zone, so
-// the report screens' period bounds need no line read; any other bound (a
-// zone half an hour off, a time of day) is still answered exactly, by reading
-// the lines of the part of an hour it cuts (see PostedTotals).
+// called days here. A day is a stretch of whole seconds [start, end): a fixed
+// span of the clock counted from the epoch (an hour, or a whole day of 24
+// hours) that holds the first moment that needed it. Fixed spans, not local
+// days, because the company file keeps the same cuts (kept_posted_sums.h) and
+// must mean the same in any time zone and across daylight saving: a local
+// midnight is an hour edge in nearly every zone, so the report screens' period
+// bounds need no line read; any other bound (a zone half an hour off, a time of
+// day) is still answered exactly, by reading what lies in the part of a day it
+// cuts (see PostedTotals).
 #pragma once
 
 #include <QtGlobal>
@@ -23,16 +24,22 @@ class LedgerCalendar {
         qint64 end;   // first second after it
     };
 
+    static constexpr qint64 kHour = 3600;
+    static constexpr qint64 kDay = 24 * kHour;
+
     // The start of the day holding `second`, making that day when it is new.
     qint64 dayOf(qint64 second);
     // The day holding `second`, if one was made.
     std::optional<Day> find(qint64 second) const;
     size_t size() const { return _days.size(); }
-    void clear();
+    qint64 span() const { return _span; }
+    // Forgets every day; the days made next are `span` seconds long.
+    void clear(qint64 span = kHour);
 
   private:
     std::vector<Day> _days; // in order of start, never overlapping
     size_t _last = 0;       // the day found last: postings mostly come in date order
+    qint64 _span = kHour;
 };
 
 } // namespace tamvoria

@@ -86,13 +86,14 @@ PostedTotals::companyTotals(const QString& tenantId, std::optional<qint64> from,
                 if (row.tenant == tenantId && w.covers(row.second))
                     sums[row.account].add(row.debit, row.credit);
         }
-        sqlite3* conn = connection();
-        for (const Window::Stretch& stretch : w.stretches) {
-            const auto rows = readPostedLinesBetween(conn, tenantId, std::nullopt, stretch.from, stretch.to);
-            if (!rows)
-                return std::nullopt;
-            for (const PostedLineRow& row : *rows)
-                sums[row.account].add(row.debit, row.credit);
+        if (!w.stretches.empty()) {
+            QList<QString> accounts = _store.accountsOf(tenantId);
+            for (const PostedLineRow& row : *uncommitted)
+                if (row.tenant == tenantId && !accounts.contains(row.account))
+                    accounts.push_back(row.account);
+            for (const Window::Stretch& stretch : w.stretches)
+                if (!addStretch(tenantId, std::nullopt, accounts, stretch.from, stretch.to, sums))
+                    return std::nullopt;
         }
         QHash<QString, AccountTotals> out;
         out.reserve(sums.size());
@@ -125,22 +126,46 @@ std::optional<AccountTotals> PostedTotals::accountTotals(const QString& accountI
             QSet<QString> companies(known.cbegin(), known.cend());
             for (const PostedLineRow& row : *uncommitted)
                 companies.insert(row.tenant);
-            sqlite3* conn = connection();
-            for (const Window::Stretch& stretch : w.stretches) {
-                for (const QString& company : std::as_const(companies)) {
-                    const auto rows =
-                        readPostedLinesBetween(conn, company, accountId, stretch.from, stretch.to);
-                    if (!rows)
+            QHash<QString, PostedSums> cut;
+            for (const Window::Stretch& stretch : w.stretches)
+                for (const QString& company : std::as_const(companies))
+                    if (!addStretch(company, accountId, {accountId}, stretch.from, stretch.to, cut))
                         return std::nullopt;
-                    for (const PostedLineRow& row : *rows)
-                        sums.add(row.debit, row.credit);
-                }
-            }
+            sums += cut.value(accountId);
         }
         return keptAccountTotals(sums);
     });
     keepReadSums();
     return answer;
+}
+
+bool PostedTotals::addStretch(const QString& tenant, const std::optional<QString>& account,
+                              const QList<QString>& accounts, qint64 from, qint64 to,
+                              QHash<QString, PostedSums>& sums) {
+    sqlite3* conn = connection();
+    const auto addLines = [&](qint64 from, qint64 to) {
+        const auto rows = readPostedLinesBetween(conn, tenant, account, from, to);
+        if (!rows)
+            return false;
+        for (const PostedLineRow& row : *rows)
+            sums[row.account].add(row.debit, row.credit);
+        return true;
+    };
+    // Sums from the store's own reading are cut into hours: a stretch lies inside one.
+    if (!_fromFile)
+        return addLines(from, to);
+    // Days from the file: the whole hours of the stretch from the file's hours
+    // (they hold this transaction's own writes, as the lines do), the rest from the lines.
+    const auto hourOf = [](qint64 second) {
+        return second - ((second % LedgerCalendar::kHour) + LedgerCalendar::kHour) % LedgerCalendar::kHour;
+    };
+    const qint64 firstHour = hourOf(from) == from ? from : hourOf(from) + LedgerCalendar::kHour;
+    const qint64 afterHours = hourOf(to + 1);
+    if (firstHour >= afterHours)
+        return addLines(from, to);
+    return (from == firstHour || addLines(from, firstHour - 1)) &&
+           readKeptHourSums(conn, tenant, accounts, firstHour, afterHours, sums) &&
+           (afterHours > to || addLines(afterHours, to));
 }
 
 std::optional<std::vector<PostedLineRow>> PostedTotals::prepare() {

@@ -9,11 +9,11 @@
 //    changed by a write the handle could not follow). The next question reads
 //    them.
 // 2. Ready: the store holds every posted line as of `_dataVersion` and every
-//    posting this handle committed since; read from the file's kept sums, or
-//    from the whole ledger whose every row was found clean (see
-//    scanPostedLedger). Sums read from the file are dropped as soon as the
-//    file marks them unkeepable (a posting of a draft the full read would
-//    have refused).
+//    posting this handle committed since; read from the file's kept days (the
+//    hours of a day a question cuts from its kept hours, when asked), or from
+//    the whole ledger whose every row was found clean (scanPostedLedger), cut
+//    into hours. Sums read from the file are dropped as soon as the file marks
+//    them unkeepable (a posting of a draft the full read would have refused).
 // 3. Unusable: the ledger holds a row the sums cannot stand for exactly;
 //    questions go to SQL until the ledger changes again.
 //
@@ -96,6 +96,12 @@ class PostedTotals {
     // sums back into the file for the handles that come after.
     void keepReadSums();
     Window window(std::optional<qint64> from, std::optional<qint64> to) const;
+    // Adds to `sums` the posted sums of a company (one account of it, when
+    // given) dated from `from` to `to` (inclusive seconds, inside one day of
+    // the store); `accounts` are those that may have any. False when the
+    // answer must come from SQL.
+    bool addStretch(const QString& tenant, const std::optional<QString>& account, const QList<QString>& accounts,
+                    qint64 from, qint64 to, QHash<QString, PostedSums>& sums);
     void forget(); // back to Empty
     sqlite3* connection();
 

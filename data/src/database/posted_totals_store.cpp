@@ -48,6 +48,15 @@ PostedSums PostedTotalsStore::account(const QString& account, qint64 fromDay, qi
     return sums;
 }
 
+QList<QString> PostedTotalsStore::accountsOf(const QString& tenant) const {
+    QList<QString> out;
+    const auto company = _companies.constFind(tenant);
+    if (company != _companies.cend())
+        for (const Series& s : company->series)
+            out.push_back(s.account);
+    return out;
+}
+
 void PostedTotalsStore::add(const QString& tenant, const QString& account, qint64 second, double debit,
                             double credit) {
     Company& company = _companies[tenant];

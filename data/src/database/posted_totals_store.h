@@ -50,6 +50,8 @@ class PostedTotalsStore {
     // The sums of one account over every company, days as above.
     PostedSums account(const QString& account, qint64 fromDay, qint64 toDay) const;
     QList<QString> companies() const { return _companies.keys(); }
+    // The accounts of a company that have sums.
+    QList<QString> accountsOf(const QString& tenant) const;
     // f(company id, account id, day, sums of that day alone) for every cell.
     template <class F> void forEachDay(F&& f) const;
 

@@ -3,6 +3,7 @@
 #include "presentation/screens/accounts/account_detail_screen.h"
 
 #include "core/services/excel_service.h"
+#include "core/services/pdf_service/pdf_progress.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/windowed_data_table.h"
@@ -11,6 +12,7 @@
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/document_progress_dialog.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/workbook_share.h"
@@ -397,25 +399,48 @@ void AccountDetailScreen::exportExcel() {
         QByteArray bytes;
         QString code;
     };
-    // The whole period is read on the worker and the workbook written on the pool.
+    // The whole period is read on the worker and the workbook written on the
+    // pool, behind a card that follows the lines read and can call it off:
+    // a statement of years of a till is thousands of pages of rows.
+    auto job = std::make_shared<PdfJob>();
+    QPointer<DocumentProgressDialog> progress =
+        new DocumentProgressDialog(this, QStringLiteral("statementExportProgress"), job, _context.locale,
+                                   QStringLiteral("جاري إنشاء ملف Excel..."));
+    progress->open();
     QFuture<Sheet> built =
-        db->run([db, tenant = *_tenant, id = _id, period] {
+        db->run([db, tenant = *_tenant, id = _id, period, job] {
+              pdf_progress::JobScope following(job.get());
+              // Reading the lines is most of the work; the workbook the rest.
+              const pdf_progress::Part reading(0.0, 0.8);
               AccountStatementPages pages(*db);
               const AccountLedger ledger =
-                  pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)));
+                  pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)),
+                               [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); });
               const auto company = db->getCurrentTenant();
               return std::make_pair(ledger, company);
-          }).then(QtFuture::Launch::Async, [](std::pair<AccountLedger, std::optional<Tenant>> read) {
+          }).then(QtFuture::Launch::Async, [job](std::pair<AccountLedger, std::optional<Tenant>> read) {
+            pdf_progress::JobScope following(job.get());
+            const pdf_progress::Part writing(0.8, 1.0);
+            pdf_progress::step(0, 1);
             const auto& [ledger, company] = read;
-            return Sheet{ExcelService::generateAccountStatementExcel(
-                             company ? company->companyName : QStringLiteral("TAMVORIA"),
-                             company ? company->companyNameAr : std::nullopt, ledger),
-                         ledger.accountCode};
+            Sheet sheet{ExcelService::generateAccountStatementExcel(
+                            company ? company->companyName : QStringLiteral("TAMVORIA"),
+                            company ? company->companyNameAr : std::nullopt, ledger),
+                        ledger.accountCode};
+            pdf_progress::step(1, 1);
+            return sheet;
         });
+    const auto close = [progress] {
+        if (progress)
+            progress->finish();
+    };
     whenSettled(
         this, built,
-        [this, delivery](Sheet sheet) {
+        [this, delivery, job, close](Sheet sheet) {
             _exporting = false;
+            close();
+            if (job->isCancelled())
+                return;
             try {
                 QString written;
                 ExcelService::shareExcel(
@@ -432,8 +457,11 @@ void AccountDetailScreen::exportExcel() {
                                           MessageTone::error, 4000});
             }
         },
-        [this](std::exception_ptr error) {
+        [this, job, close](std::exception_ptr error) {
             _exporting = false;
+            close();
+            if (job->isCancelled())
+                return;
             SnackBar::show(window(), {lookedUp(_context.locale, QStringLiteral(u"خطأ في التصدير: ")) +
                                           friendlyError(error),
                                       MessageTone::error, 4000});

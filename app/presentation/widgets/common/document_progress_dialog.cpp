@@ -18,7 +18,8 @@
 namespace tamvoria {
 
 DocumentProgressDialog::DocumentProgressDialog(QWidget* screen, const QString& objectName,
-                                               std::shared_ptr<PdfJob> job, const QLocale& locale)
+                                               std::shared_ptr<PdfJob> job, const QLocale& locale,
+                                               const QString& text)
     : QDialog(screen->window()), _job(std::move(job)) {
     setObjectName(objectName);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -28,7 +29,7 @@ DocumentProgressDialog::DocumentProgressDialog(QWidget* screen, const QString& o
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(14);
     layout->addWidget(
-        styledLabel(AppText::of(locale, QStringLiteral("جاري إنشاء ملف PDF...")), TextStyle::bodyLarge, this));
+        styledLabel(AppText::of(locale, text), TextStyle::bodyLarge, this));
     _bar = new QProgressBar(this);
     _bar->setObjectName(QStringLiteral("documentProgressBar"));
     _bar->setRange(0, 0);

@@ -24,8 +24,9 @@ namespace tamvoria {
 class DocumentProgressDialog final : public QDialog {
     Q_OBJECT
   public:
+    // `text` (looked up) says what is being made.
     DocumentProgressDialog(QWidget* screen, const QString& objectName, std::shared_ptr<PdfJob> job,
-                           const QLocale& locale);
+                           const QLocale& locale, const QString& text = QStringLiteral("جاري إنشاء ملف PDF..."));
 
     // Cancels the job and closes; the dialog deletes itself.
     void reject() override;

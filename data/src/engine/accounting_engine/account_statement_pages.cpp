@@ -181,8 +181,8 @@ std::optional<StatementRow> AccountStatementPages::lineAt(const StatementHead& h
     const qint64 last = head.to ? toStoredSeconds(*head.to) : kLatestSecond;
     PostedTotals& kept = _db.postedTotals();
     // The hour of the clock by whose end `count` lines are posted. The totals
-    // are kept by hour, so a question that ends with an hour is answered from
-    // them alone: about 25 questions, none of them reads a line.
+    // are kept by hour (whole days, and the file's hours inside a day): each of
+    // the about 25 questions ends with an hour, and none of them reads a line.
     const auto hourOf = [](qint64 second) { return second >= 0 ? second / 3600 : -((-second + 3599) / 3600); };
     const auto endOf = [&](qint64 hour) { return std::min(hour * 3600 + 3599, last); };
     qint64 low = hourOf(from.value_or(kEarliestSecond));
@@ -246,7 +246,8 @@ std::vector<StatementRow> AccountStatementPages::window(const StatementHead& hea
     });
 }
 
-AccountLedger AccountStatementPages::ledger(const StatementHead& head) const {
+AccountLedger AccountStatementPages::ledger(const StatementHead& head,
+                                            const std::function<void(qint64, qint64)>& progress) const {
     return _db.readTransaction([&] {
         std::vector<LedgerLineInput> inputs;
         inputs.reserve(size_t(head.lines));
@@ -261,6 +262,8 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head) const {
                                   .debit = row.debit,
                                   .credit = row.credit,
                                   .reference = row.reference});
+            if (progress)
+                progress(qint64(inputs.size()), head.lines);
             if (int(chunk.size()) < kLedgerChunk)
                 break;
             after = chunk.back();

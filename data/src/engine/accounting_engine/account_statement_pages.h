@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -86,8 +87,11 @@ class AccountStatementPages {
     // its first line, so the cost follows the window, not the lines before it
     // (the lines before are walked instead only when the totals cannot answer).
     std::vector<StatementRow> window(const StatementHead& head, qint64 first, int count) const;
-    // The whole statement as the workbook takes it.
-    AccountLedger ledger(const StatementHead& head) const;
+    // The whole statement as the workbook takes it. `progress`, when given, is
+    // told the lines read of the head's count after every block of lines; an
+    // exception it throws ends the read (a document called off).
+    AccountLedger ledger(const StatementHead& head,
+                         const std::function<void(qint64 read, qint64 total)>& progress = {}) const;
 
   private:
     std::vector<StatementRow> lines(const StatementHead& head, const std::optional<StatementRow>& after,

@@ -3,6 +3,8 @@
 // rounding and sorting rules have one owner.
 #include "engine/accounting_engine/local_accounting_engine.h"
 
+#include "engine/accounting_engine/account_statement_pages.h"
+
 #include "database/app_database.h"
 #include "database/database_errors.h"
 #include "database/shared_queries.h"
@@ -14,15 +16,6 @@
 namespace tamvoria {
 
 namespace {
-
-// The last instant the opening balance covers. Stored dates are whole seconds
-// and the ledger's own read binds its start rounded down to a whole second, so
-// the opening ends one millisecond before that second: a line then counts
-// either in the opening or in the ledger, never in both, also for a start
-// that is not a whole second.
-QDateTime openingBound(const QDateTime& startDate) {
-    return QDateTime::fromSecsSinceEpoch(startDate.toSecsSinceEpoch()).addMSecs(-1);
-}
 
 ReportAccount reportAccount(const Account& account) {
     return {account.id, account.code, account.nameEn, account.nameAr, account.classification};
@@ -75,35 +68,15 @@ BalanceSheet LocalAccountingEngine::getBalanceSheet(const QString& tenantId,
 AccountLedger LocalAccountingEngine::getAccountLedger(const QString& accountId,
                                                       const std::optional<QDateTime>& startDate,
                                                       const std::optional<QDateTime>& endDate) const {
-    const auto account = _db.getAccountById(accountId);
-    if (!account)
-        throw AppException(QStringLiteral(u"الحساب غير موجود: ") + accountId);
-
-    double opening = 0.0;
-    if (startDate) {
-        BalanceBounds bounds;
-        bounds.asOf = openingBound(*startDate);
-        opening = _db.calculateAccountBalance(accountId, bounds);
-    }
-
-    std::optional<QString> normalBalance;
-    for (const AccountType& type : _db.getAllAccountTypes()) {
-        if (type.id == account->accountTypeId) {
-            normalBalance = type.normalBalance;
-            break;
-        }
-    }
-
-    const std::vector<PostedLine> posted = _db.getPostedLinesForAccount(accountId, startDate, endDate);
-    std::vector<LedgerLineInput> lines;
-    lines.reserve(posted.size());
-    for (const PostedLine& p : posted)
-        lines.push_back({p.transaction.transactionNumber, p.transaction.transactionDate,
-                         p.transaction.description, p.line.description, p.line.debit, p.line.credit,
-                         p.transaction.reference});
-
-    return buildAccountLedger(account->code, account->nameEn, account->nameAr,
-                              isDebitNormalBalance(normalBalance), opening, lines, startDate);
+    // The whole period read as the statement screen reads its windows, so the
+    // two can never disagree on an order, a bound or a rounding.
+    return _db.readTransaction([&] {
+        const auto account = _db.getAccountById(accountId);
+        if (!account)
+            throw AppException(QStringLiteral(u"الحساب غير موجود: ") + accountId);
+        const AccountStatementPages pages(_db);
+        return pages.ledger(pages.head(account->tenantId, accountId, startDate, endDate));
+    });
 }
 
 double LocalAccountingEngine::getAccountBalance(const QString& accountId) const {
