@@ -18,7 +18,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QThread>
+
+#include <atomic>
 
 namespace tamvoria::test {
 namespace {
@@ -151,12 +155,23 @@ TEST_F(AccountStatement, AWorkbookCalledOffIsNeitherSharedNorToldAndTheNextIsMad
         return nullptr;
     };
 
+    // The worker is held, so the workbook cannot be made before it is called off.
+    std::atomic<bool> release = false;
+    QFuture<void> held = books().read(databaseProvider).run([&release] {
+        while (!release)
+            QThread::msleep(1);
+    });
     click(statement(), "exportExcelButton");
     QWidget* shown = card();
+    const auto letGo = qScopeGuard([&] {
+        release = true;
+        held.waitForFinished();
+    });
     ASSERT_NE(shown, nullptr) << "the card shows from the press on";
     shown->findChild<QPushButton*>(QStringLiteral("documentProgressCancel"))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(card(), nullptr) << "the card closes at once";
+    release = true;
     EXPECT_FALSE(waitUntil([&] { return !delivery.shareCalls.empty() || !snackText().isEmpty(); }, 1500));
 
     click(statement(), "exportExcelButton");
