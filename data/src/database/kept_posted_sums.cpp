@@ -396,15 +396,6 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
     };
     std::vector<Row> rows;
     std::vector<qint64> days;
-    {
-        // Grown row by row, the vectors would be copied many times over; on a
-        // fresh process every copy also touches new pages.
-        LedgerStatement count(db, "SELECT count(*) FROM \"posted_day_sums\"");
-        if (count.step()) {
-            rows.reserve(size_t(std::max<qint64>(0, sqlite3_column_int64(count.get(), 0))));
-            days.reserve(rows.capacity());
-        }
-    }
     LedgerStatement s(db, "SELECT \"tenant_id\", \"account_id\", \"day\", \"debit\", \"credit\", \"lines\" "
                           "FROM \"posted_day_sums\"");
     while (s.step()) {
