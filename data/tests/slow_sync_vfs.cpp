@@ -18,8 +18,6 @@ sqlite3_vfs g_vfs;
 std::atomic<int> g_delayMs{0};
 std::atomic<int> g_started{0};
 std::atomic<int> g_underWay{0};
-std::atomic<int> g_writeDelayMs{0};
-std::atomic<int> g_writesStarted{0};
 
 struct File {
     sqlite3_file base;
@@ -33,11 +31,6 @@ const sqlite3_io_methods* io(sqlite3_file* f) { return of(f)->real()->pMethods; 
 int xClose(sqlite3_file* f) { return io(f)->xClose(of(f)->real()); }
 int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return io(f)->xRead(of(f)->real(), b, n, o); }
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-    if (of(f)->database) {
-        ++g_writesStarted;
-        if (const int delay = g_writeDelayMs.load(); delay > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    }
     return io(f)->xWrite(of(f)->real(), b, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) { return io(f)->xTruncate(of(f)->real(), s); }
@@ -122,23 +115,16 @@ SlowDatabaseSyncs::SlowDatabaseSyncs() {
     g_vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
     g_delayMs = 0;
     g_started = 0;
-    g_writeDelayMs = 0;
     sqlite3_vfs_register(&g_vfs, 1);
 }
 
 SlowDatabaseSyncs::~SlowDatabaseSyncs() {
     g_delayMs = 0;
-    g_writeDelayMs = 0;
     sqlite3_vfs_unregister(&g_vfs);
     sqlite3_vfs_register(g_real, 1);
 }
 
 void SlowDatabaseSyncs::setDelay(std::chrono::milliseconds delay) { g_delayMs = int(delay.count()); }
-void SlowDatabaseSyncs::setWriteDelay(std::chrono::milliseconds delay) {
-    g_writeDelayMs = int(delay.count());
-    g_writesStarted = 0;
-}
-int SlowDatabaseSyncs::writesStarted() const { return g_writesStarted.load(); }
 int SlowDatabaseSyncs::started() const { return g_started.load(); }
 bool SlowDatabaseSyncs::underWay() const { return g_underWay.load() > 0; }
 

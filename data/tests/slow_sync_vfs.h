@@ -1,8 +1,6 @@
 // A file layer for SQLite under test whose syncs of database files take as
 // long as the test says, while the log's and journals' syncs stay quick:
 // what a checkpoint's sync of a large company file is like on a busy disk.
-// Writes into database files (in the log's mode only a checkpoint's copying
-// writes there) can be slowed likewise.
 // Registered as SQLite's default while it lives, so only connections opened
 // meanwhile use it. One at a time.
 #pragma once
@@ -20,10 +18,6 @@ class SlowDatabaseSyncs {
 
     // From now on every sync of a database file takes this long (0: as usual).
     void setDelay(std::chrono::milliseconds delay);
-    // From now on every write into a database file takes this long.
-    void setWriteDelay(std::chrono::milliseconds delay);
-    // How many writes into database files have begun since the delay was set.
-    int writesStarted() const;
     // How many slowed syncs have begun, and whether one is under way.
     int started() const;
     bool underWay() const;

@@ -210,46 +210,6 @@ TEST(LogCheckpointTest, ASaleDuringTheCheckpointsSyncCommitsAndClosingMeanwhileL
     }
 }
 
-// A checkpoint that copies slowly (a long log on a busy disk): a sale that
-// begins stops the copying, so the sale's sync does not queue on the disk
-// behind those writes, and the next quiet spell copies the whole log, the
-// sale included, into the file.
-TEST(LogCheckpointTest, ASaleStopsTheCheckpointsCopyingAndTheLogReachesTheFileLater) {
-    using namespace std::chrono_literals;
-    QTemporaryDir dir(tempRoot());
-    const QString path = dir.filePath(QStringLiteral("pellwick.db"));
-    const QString scratch = dir.filePath(QStringLiteral("scratch"));
-    SlowDatabaseSyncs slow;
-    auto handle = AppDatabase::forPath(path);
-    // The next checkpoint starts a second after the worker's last job: time
-    // enough to see that no page is copied meanwhile.
-    handle->setJournalSettings({.idleCheckpointPages = 1, .forcedCheckpointPages = 1 << 20, .idleDelay = 1s});
-    handle->getSetting(QStringLiteral("open"));
-    slow.setWriteDelay(100ms);
-    handle->transaction([&] {
-        for (int i = 0; i < 30; ++i)
-            handle->setSetting(QStringLiteral("sale-%1").arg(i, 2, 10, QChar(u'0')), QString(2000, u'y'));
-    });
-    ASSERT_TRUE(waitFor([&] { return slow.writesStarted() > 0; })) << "the checkpoint began copying";
-    handle->transaction([&] { handle->setSetting(QStringLiteral("sale-30"), QStringLiteral("during")); });
-    QThread::msleep(250); // the page under way is written
-    const int atTheSale = slow.writesStarted();
-    QThread::msleep(500);
-    EXPECT_EQ(slow.writesStarted(), atTheSale) << "the checkpoint went on copying after the sale began";
-
-    slow.setWriteDelay(0ms);
-    // Until the checkpoint ends, the file alone holds pages of two times.
-    EXPECT_TRUE(waitFor([&] {
-        try {
-            return rowsInTheFileAlone(path, scratch).size() == 31;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }));
-    SqliteConnection alone(path, SqliteConnection::Mode::ReadOnly);
-    EXPECT_EQ(alone.select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(), QStringLiteral("ok"));
-}
-
 TEST(DbWorkerTest, IdleWorkWaitsForAQuietSpellAndStopsForANewJob) {
     using namespace std::chrono_literals;
     DbWorker worker;

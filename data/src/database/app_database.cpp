@@ -379,8 +379,6 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind)
     // Prepared once and kept: a sale opens dozens of savepoints.
     if (_depth == 1) {
         const bool write = !db._readOnly && kind != Kind::Read;
-        if (write && db._checkpointer)
-            db._checkpointer->makeWayForWrite();
         conn.execute(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
         // Another connection may have committed between the look before this
         // job and the write lock; from here on none can until this commit, so

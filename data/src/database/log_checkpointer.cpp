@@ -39,12 +39,6 @@ void LogCheckpointer::ask() {
     _wake.notify_all();
 }
 
-void LogCheckpointer::makeWayForWrite() {
-    std::lock_guard lock(_mutex);
-    if (_running)
-        _running->interrupt();
-}
-
 bool LogCheckpointer::waitForQuiet(std::unique_lock<std::mutex>& lock) {
     for (;;) {
         _wake.wait(lock, [this] { return _stopping || _asked; });

@@ -1,10 +1,8 @@
 // Copies the write-ahead log back into the company file on a thread and a
 // connection of its own, when the handle asks (once its worker has been quiet
 // for a while). A passive checkpoint takes no lock a writer needs, so a sale
-// commits while the checkpoint runs instead of waiting behind it on the
-// handle's worker; and a write that begins cuts the copying short, so the
-// sale's own sync does not queue on the disk behind the checkpoint's writes.
-// What was cut short is copied at the next ask.
+// commits while the checkpoint copies pages and syncs the file, instead of
+// waiting behind those syncs on the handle's worker.
 //
 // It lives exactly as long as the handle's connection: its destructor cuts a
 // running checkpoint short, closes its connection and joins the thread. So
@@ -35,8 +33,6 @@ class LogCheckpointer {
     // Checkpoint once no further ask came for the quiet spell. Safe from any
     // thread.
     void ask();
-    // A write begins: a running checkpoint stops copying. Safe from any thread.
-    void makeWayForWrite();
 
   private:
     using Clock = std::chrono::steady_clock;
