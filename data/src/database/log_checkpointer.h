@@ -1,13 +1,13 @@
 // Copies the write-ahead log back into the company file on a thread and a
-// connection of its own, once the handle's commits have paused for a quiet
-// spell. A passive checkpoint takes no lock a writer needs, so a sale commits
-// while the checkpoint copies pages and syncs the file, instead of waiting
-// behind those syncs on the handle's worker.
+// connection of its own, when the handle asks (once its worker has been quiet
+// for a while). A passive checkpoint takes no lock a writer needs, so a sale
+// commits while the checkpoint copies pages and syncs the file, instead of
+// waiting behind those syncs on the handle's worker.
 //
 // It lives exactly as long as the handle's connection: its destructor cuts a
-// running checkpoint short and joins the thread, and its connection is gone
-// by then. So when the handle closes (to leave the log, or before a restore
-// or an import replaces the file) no other connection is left on the file.
+// running checkpoint short, closes its connection and joins the thread. So
+// when the handle closes (to leave the log, or before a restore or an import
+// replaces the file) no other connection is left on the file.
 #pragma once
 
 #include "database/write_ahead_log.h"
@@ -30,8 +30,8 @@ class LogCheckpointer {
     LogCheckpointer(const LogCheckpointer&) = delete;
     LogCheckpointer& operator=(const LogCheckpointer&) = delete;
 
-    // After a commit that left the log long: checkpoint once no further
-    // commit came for the quiet spell. Safe from any thread.
+    // Checkpoint once no further ask came for the quiet spell. Safe from any
+    // thread.
     void ask();
 
   private:
