@@ -10,6 +10,7 @@
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos/sale_completion.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "providers/pos/pos_stock_guard.h"
 #include "providers/pos/product_catalogue.h"
 #include "providers/pos_provider.h"
@@ -169,6 +170,22 @@ bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
     const PosCartState& cart = _cart.state();
     const int key = e->key();
     switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        // The scanner is nowhere on the page: Tab from it starts the page's
+        // reading order, Shift+Tab ends it.
+        if (at != _scanner || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const bool forward = key == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
+        std::vector<QWidget*> stops = tabStopsInLayoutOrder(_desktopPage);
+        std::erase_if(stops, [](const QWidget* w) {
+            return !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus);
+        });
+        if (stops.empty())
+            return false;
+        (forward ? stops.front() : stops.back())->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     case Qt::Key_F2:
         search->setFocus(Qt::ShortcutFocusReason);
         search->selectAll();

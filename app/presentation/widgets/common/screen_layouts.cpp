@@ -251,10 +251,15 @@ class TabWalker final : public QObject {
         }
         return *walker;
     }
-    void add(QWidget* root) {
+    void add(QWidget* root, bool caretInFirstField) {
         std::erase_if(_roots, [](const QPointer<QWidget>& r) { return r.isNull(); });
         if (std::find(_roots.begin(), _roots.end(), root) == _roots.end())
             _roots.emplace_back(root);
+        if (!caretInFirstField) {
+            // Taken as already shown once: nothing is placed.
+            _shownOnce.insert(root);
+            QObject::connect(root, &QObject::destroyed, this, [this, root] { _shownOnce.remove(root); });
+        }
     }
 
   protected:
@@ -361,11 +366,11 @@ class TabWalker final : public QObject {
 
 } // namespace screen_layouts_detail
 
-void tabInLayoutOrder(QWidget* root) {
+void tabInLayoutOrder(QWidget* root, bool caretInFirstField) {
     const std::vector<QWidget*> stops = tabStopsInLayoutOrder(root);
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
-    screen_layouts_detail::TabWalker::instance().add(root);
+    screen_layouts_detail::TabWalker::instance().add(root, caretInFirstField);
 }
 
 } // namespace tamvoria

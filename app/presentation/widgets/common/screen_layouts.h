@@ -36,8 +36,10 @@ QTimer* coalescingTimer(QObject* parent, std::function<void()> run);
 // Tab leaves it; a multi-line field gives Tab up too. A scroll area's
 // content is walked as part of the page and the field reached is scrolled
 // into view. Fields shown, hidden or added later take their place at once;
-// past the last one Tab leaves `root`.
-void tabInLayoutOrder(QWidget* root);
+// past the last one Tab leaves `root`. Unless `caretInFirstField` is false
+// (a screen that keeps the typing in a field of its own), the first field
+// takes the focus when `root` first shows.
+void tabInLayoutOrder(QWidget* root, bool caretInFirstField = true);
 // The stops tabInLayoutOrder gives, in order (hidden ones included).
 std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root);
 
