@@ -146,6 +146,13 @@ TEST_F(CounterFocusTest, TheLineOptionsAreChosenByTheKeyboard) {
             hit(move);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(k.row));
+        // The row the keyboard is on shows it.
+        auto* other = sheet->findChild<QWidget*>(
+            QString::fromLatin1(k.row == std::string("optionPrice") ? "optionQuantity" : "optionPrice"));
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(QApplication::focusWidget()->grab().toImage().pixelColor(3, 3),
+                  other->grab().toImage().pixelColor(3, 3))
+            << "the focused row looks like the others";
         hit(k.press);
         ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("itemOptionsSheet")) == nullptr; }));
         if (k.opens) {

@@ -134,8 +134,8 @@ TEST_F(CounterX11Test, EachDialogTakesTheKeysAndTheCounterTakesThemBack) {
     EXPECT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
 }
 
-// The receipt's actions sheet, opened by Enter on the sale's success
-// dialog (its default is to print), takes the keys as the counter's other
+// The receipt's actions sheet, opened by Tab and Enter on the sale's
+// success dialog's print button, takes the keys as the counter's other
 // sheets do: Escape closes it and the next scan reaches the counter.
 TEST_F(CounterX11Test, TheReceiptActionsTakeTheKeysAndGiveThemBack) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
@@ -147,6 +147,15 @@ TEST_F(CounterX11Test, TheReceiptActionsTakeTheKeysAndGiveThemBack) {
     ASSERT_TRUE(key(QStringLiteral("F12")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) != nullptr; }, 10000));
     ASSERT_TRUE(inFront("saleSuccessDialog"));
+    const auto onPrint = [] {
+        return QApplication::focusWidget() &&
+               QApplication::focusWidget()->objectName() == QStringLiteral("printReceiptButton");
+    };
+    for (int i = 0; i < 4 && !onPrint(); ++i) {
+        ASSERT_TRUE(key(QStringLiteral("Tab")));
+        waitUntil(onPrint, 500);
+    }
+    ASSERT_TRUE(onPrint());
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr; }, 10000));
     ASSERT_TRUE(inFront("pdfActionsSheet")) << "the actions sheet did not take the keys";

@@ -273,8 +273,12 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
         row->setObjectName(QString::fromLatin1(name));
         row->setProperty("variant", QStringLiteral("text"));
         arrows->add(row);
-        row->setStyleSheet(QStringLiteral("text-align: start; padding: 10px 12px;") +
-                           (danger ? QStringLiteral(" color: #EF5350;") : QString()));
+        // The row the keyboard is on is tinted: a text button shows no focus of its own.
+        QColor focused = primaryColor(sheet);
+        focused.setAlpha(40);
+        row->setStyleSheet(QStringLiteral("QPushButton { text-align: start; padding: 10px 12px;") +
+                           (danger ? QStringLiteral(" color: #EF5350;") : QString()) +
+                           QStringLiteral(" } QPushButton:focus { background: %1; }").arg(cssColor(focused)));
         QObject::connect(row, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
             sheet->close();
             action();

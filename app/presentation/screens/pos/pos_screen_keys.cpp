@@ -48,6 +48,16 @@ bool isCounterFunctionKey(int key) {
 
 } // namespace pos_screen_keys_detail
 
+namespace pos_screen_keys_detail {
+
+// A dialog or sheet over this window (not a message, a menu or a tip).
+bool isDialogOver(const QObject* watched, const QWidget* window) {
+    const auto* dialog = qobject_cast<const QDialog*>(watched);
+    return dialog && dialog->isWindow() && dialog->parentWidget() && dialog->parentWidget()->window() == window;
+}
+
+} // namespace pos_screen_keys_detail
+
 // ---- the scanner field ----
 
 void PosScreen::queueScannerValue(const QString& value) {
@@ -82,6 +92,11 @@ void PosScreen::requestScannerFocus() {
 void PosScreen::takeTypingBack() {
     if (!isVisible() || !_desktop.value_or(false) || QApplication::activeModalWidget())
         return;
+    // A dialog or sheet still over the window (one shown as another went, as
+    // the receipt's actions after its progress card) keeps the keys.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && pos_screen_keys_detail::isDialogOver(w, window()))
+            return;
     QWidget* target = _typing ? _typing : _scanner;
     if (!target->isVisible())
         target = _scanner;
@@ -91,15 +106,6 @@ void PosScreen::takeTypingBack() {
 
 // ---- the key map ----
 
-namespace pos_screen_keys_detail {
-
-// A dialog or sheet over this window (not a message, a menu or a tip).
-bool isDialogOver(const QObject* watched, const QWidget* window) {
-    const auto* dialog = qobject_cast<const QDialog*>(watched);
-    return dialog && dialog->isWindow() && dialog->parentWidget() && dialog->parentWidget()->window() == window;
-}
-
-} // namespace pos_screen_keys_detail
 
 bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
     using namespace pos_screen_keys_detail;
