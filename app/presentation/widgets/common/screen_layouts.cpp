@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSet>
+#include <QShortcut>
 #include <QTableView>
 #include <QTextEdit>
 #include <QStackedWidget>
@@ -371,6 +372,25 @@ void tabInLayoutOrder(QWidget* root, bool caretInFirstField) {
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     screen_layouts_detail::TabWalker::instance().add(root, caretInFirstField);
+}
+
+void focusListWhenShown(QWidget* screen, std::function<QWidget*()> page) {
+    QTimer::singleShot(0, screen, [screen, page = std::move(page)] {
+        QWidget* target = screen->isVisible() ? page() : nullptr;
+        if (!target)
+            return;
+        const QWidget* focus = screen->window()->focusWidget();
+        if (focus && focus->isVisible() && (screen->isAncestorOf(focus) || screen_layouts_detail::typedInto(focus)))
+            return;
+        target->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void listPageKeys(QWidget* page, std::function<void()> add, std::function<void()> refresh) {
+    auto* newKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), page, std::move(add));
+    newKey->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), page, std::move(refresh));
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 } // namespace tamvoria

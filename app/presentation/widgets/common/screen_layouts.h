@@ -42,5 +42,14 @@ QTimer* coalescingTimer(QObject* parent, std::function<void()> run);
 void tabInLayoutOrder(QWidget* root, bool caretInFirstField = true);
 // The stops tabInLayoutOrder gives, in order (hidden ones included).
 std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root);
+// A list's keys (Ctrl+N, F5) work while the focus is in it. Called when
+// `screen` shows: reached from the side menu, whose buttons take no focus, or
+// back from a form that took its fields with it, the focus is nowhere the user
+// typed, and the page `page` gives takes it. A field typed in elsewhere (the
+// other pane) keeps it; `page` may give none (a layout without those keys).
+void focusListWhenShown(QWidget* screen, std::function<QWidget*()> page);
+// The keys a list's toolbar names: Ctrl+N adds, F5 reads the list again,
+// while the focus is anywhere in `page`.
+void listPageKeys(QWidget* page, std::function<void()> add, std::function<void()> refresh);
 
 } // namespace tamvoria
