@@ -199,6 +199,36 @@ TEST_F(JournalEntryForm, EachLineTakesOneSideAndTheChecksStopASave) {
 
 // The error card stands above the fields: a draft saved from the foot of a
 // long form on a short window brings the card into sight.
+// The amount fields take an amount's characters only: letters typed among the
+// digits are dropped, in either side and either numeral set.
+TEST_F(JournalEntryForm, TheAmountFieldsTakeNoLetters) {
+    seedChart();
+    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen");
+    const struct {
+        const char* field;
+        const char* typed;
+        const char16_t* kept;
+    } cases[] = {
+        {"debitField", "1a2b.5", u"12.5"},
+        {"creditField", "abc", u""},
+        {"debitField", "1,250x", u"1,250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Each side on a line of its own, so neither is locked by the other.
+        const int line = QLatin1StringView(c.field) == QLatin1StringView("debitField") ? 0 : 1;
+        auto* edit = in<QLineEdit>(card(line), c.field);
+        edit->clear();
+        type(line, c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf16(c.kept));
+        edit->clear();
+        settle();
+    }
+    // Arabic-Indic digits are amounts too.
+    type(0, "debitField", QStringLiteral(u"١٢٣"));
+    EXPECT_EQ(in<QLineEdit>(card(0), "debitField")->text(), QStringLiteral(u"١٢٣"));
+}
+
 TEST_F(JournalEntryForm, AnErrorShownBelowTheFoldIsScrolledTo) {
     seedChart();
     openAt(QStringLiteral("/transactions/new"), "transactionFormScreen", QLocale(QLocale::Arabic),

@@ -28,6 +28,7 @@ QLineEdit* amountField(const QString& hint, const QString& name, double amount, 
     field->setObjectName(name);
     field->setPlaceholderText(hint);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setValidator(amountCharacters(field));
     field->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
     return field;
 }
