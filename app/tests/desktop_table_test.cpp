@@ -159,6 +159,26 @@ TEST_F(DesktopTableTest, ASingleClickWaitsOutTheDoubleClickAndADoubleClickIsItsO
     EXPECT_TRUE(taps.isEmpty());
 }
 
+// From the keyboard: the row the arrows reach shows as a hovered one, and
+// Enter opens it at once (a key has no second click to wait for).
+TEST_F(DesktopTableTest, TheArrowsShowTheRowTheyReachAndEnterOpensIt) {
+    make(rows(5), /*selectable=*/false);
+    QApplication::setActiveWindow(table.get());
+    view()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view()->hasFocus());
+    for (int i = 0; i < 4 && view()->currentIndex().row() != 2; ++i)
+        QTest::keyClick(view(), Qt::Key_Down);
+    ASSERT_EQ(view()->currentIndex().row(), 2);
+    const DesktopSurfaces s = DesktopSurfaces::current();
+    EXPECT_EQ(background(2), s.highest);
+    EXPECT_EQ(background(1), s.lowest);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(taps, QStringList{QStringLiteral("r2")});
+    QTest::keyClick(view(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(taps.size(), 2);
+    EXPECT_TRUE(doubleTaps.isEmpty());
+}
+
 TEST_F(DesktopTableTest, NewRowsPruneTheSelectionToRowsStillShown) {
     make(rows(5));
     click(0, 0);

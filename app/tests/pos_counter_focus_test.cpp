@@ -112,6 +112,95 @@ TEST_F(CounterFocusTest, EveryKeyOfTheMapWorksAgainWhenACounterDialogCloses) {
     }
 }
 
+// The line's options sheet opened by a right-click is used from the
+// keyboard: its first row has the focus, Tab and the arrows go through the
+// rows (round at the ends), Enter or Space presses one, Escape closes it,
+// and the typing is back in the scanner after it and after what it opened.
+TEST_F(CounterFocusTest, TheLineOptionsAreChosenByTheKeyboard) {
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> moves;
+        const char* row; // focused after the moves
+        Qt::Key press;
+        const char* opens; // none: the sheet's work is done when it closes
+    } cases[] = {
+        {"Escape", {}, "optionQuantity", Qt::Key_Escape, nullptr},
+        {"Enter on the first row", {}, "optionQuantity", Qt::Key_Return, "quantityDialog"},
+        {"Down and Space", {Qt::Key_Down}, "optionDiscount", Qt::Key_Space, "lineDiscountDialog"},
+        {"Tab twice", {Qt::Key_Tab, Qt::Key_Tab}, "optionPrice", Qt::Key_Return, "priceDialog"},
+        {"Up from the first", {Qt::Key_Up}, "optionDelete", Qt::Key_Return, nullptr},
+    };
+    openCounter();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (cartState().isEmpty()) {
+            scan(QStringLiteral("6001"));
+            drain();
+        }
+        ASSERT_EQ(cartState().items().size(), 1u);
+        rightClickLine(0);
+        QWidget* sheet = waitShown("itemOptionsSheet");
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == sheet; }));
+        for (Qt::Key move : k.moves)
+            hit(move);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(k.row));
+        // The row the keyboard is on shows it.
+        auto* other = sheet->findChild<QWidget*>(
+            QString::fromLatin1(k.row == std::string("optionPrice") ? "optionQuantity" : "optionPrice"));
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(QApplication::focusWidget()->grab().toImage().pixelColor(3, 3),
+                  other->grab().toImage().pixelColor(3, 3))
+            << "the focused row looks like the others";
+        hit(k.press);
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("itemOptionsSheet")) == nullptr; }));
+        if (k.opens) {
+            QWidget* opened = waitShown(k.opens);
+            ASSERT_NE(opened, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == opened; }))
+                << "the dialog the sheet opened does not have the keys";
+            hit(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(k.opens)) == nullptr; }));
+        }
+        if (k.press == Qt::Key_Return && !k.opens)
+            EXPECT_TRUE(cartState().isEmpty()) << "delete was not pressed";
+        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); })) << "the typing did not come back";
+        scan(QStringLiteral("6002"));
+        drain();
+        EXPECT_EQ(quantityOf(sugar->id + u'|'), 1.0);
+        cart().removeProduct(sugar->id + u'|');
+        settle();
+    }
+}
+
+// The customer from the keyboard alone: Tab to the customer row, Enter opens
+// the choice, Tab to the list, a name's first letter and Enter choose it.
+TEST_F(CounterFocusTest, TheCustomerIsChosenByTheKeyboard) {
+    contact(QStringLiteral("Hassan"));
+    const QString zaki = contact(QStringLiteral("Zaki"));
+    openCounter();
+    scan(QStringLiteral("6001"));
+    drain();
+    QWidget* row = find<QWidget>("customerRow");
+    for (int i = 0; i < 12 && !row->hasFocus(); ++i)
+        hit(Qt::Key_Tab);
+    ASSERT_TRUE(row->hasFocus()) << "Tab never reached the customer";
+    hit(Qt::Key_Return);
+    QWidget* sheet = waitShown("customerSheet");
+    ASSERT_NE(sheet, nullptr);
+    auto* list = sheet->findChild<QWidget*>(QStringLiteral("customerList"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 4 && !list->hasFocus(); ++i)
+        hit(Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    typeText(QStringLiteral("Z"));
+    hit(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("customerSheet")) == nullptr; }));
+    EXPECT_EQ(cartState().customerId().value_or(QString()), zaki);
+    EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+}
+
 TEST_F(CounterFocusTest, TypingAfterF2StaysInTheSearchWhileALookupEndsBehindIt) {
     openCounter();
     // A scan whose lookup is still pending when F2 is pressed, and the window

@@ -287,5 +287,83 @@ TEST_F(CounterKeysTest, TheShiftTheExpenseAndTheCustomerAreReachedByTab) {
     }
 }
 
+// Tab from the scanner reads the counter as it is laid out: the toolbar, the
+// products, then the cart with its customer, and leaves it after the last;
+// Shift+Tab from the scanner starts at the end. A window that was narrow
+// first (the counter took its narrow layout before its wide one) reads the
+// same.
+TEST_F(CounterKeysTest, TabFromTheScannerReadsTheCounterInItsLayoutOrder) {
+    for (const QSize first : {QSize(1440, 900), QSize(420, 800)}) {
+        SCOPED_TRACE(first.width());
+        openCounter(QLocale(QLocale::Arabic), first);
+        window->resize(1440, 900);
+        settle();
+        ASSERT_TRUE(counter()->isDesktopLayout().value_or(false));
+        cart().addProduct(tea); // the customer row shows with the first line
+        settle();
+        scanner()->setFocus();
+        settle();
+        const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+            QStringList names;
+            scanner()->setFocus();
+            settle();
+            for (int i = 0; i < 30; ++i) {
+                press(Qt::Key_Tab, modifiers);
+                QWidget* at = QApplication::focusWidget();
+                if (!at || !counter()->isAncestorOf(at) || at == scanner())
+                    break;
+                names << at->objectName();
+            }
+            return names;
+        };
+        const QStringList forward = walk(Qt::NoModifier);
+        const QStringList reading = {QStringLiteral("shiftButton"), QStringLiteral("scanButton"),
+                                     QStringLiteral("expenseButton"), QStringLiteral("invoicesButton"),
+                                     search()->objectName()};
+        ASSERT_GE(forward.size(), reading.size() + 1) << forward.join(u' ').toStdString();
+        EXPECT_EQ(forward.mid(0, reading.size()), reading) << forward.join(u' ').toStdString();
+        EXPECT_TRUE(forward.mid(reading.size()).contains(QStringLiteral("customerRow")))
+            << forward.join(u' ').toStdString();
+        QStringList backward = walk(Qt::ShiftModifier);
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, forward);
+        window.reset();
+        settle();
+    }
+}
+
+// Enter on a toolbar button reached by Tab presses it, as Space does; the
+// typing is back in the scanner when what it opened closes.
+TEST_F(CounterKeysTest, EnterPressesTheToolbarButtonReachedByTab) {
+    openCounter();
+    scanner()->setFocus();
+    settle();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), find<QWidget>("shiftButton"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shiftSheet")) != nullptr; }));
+    QTest::keyClick(shown(QStringLiteral("shiftSheet")), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shiftSheet")) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+}
+
+// In the narrow layout (no function keys) the payment is reached by Tab
+// from the search field and pressed by Enter.
+TEST_F(CounterKeysTest, TheNarrowCounterIsPaidByTabAndEnter) {
+    openCounter(QLocale(QLocale::Arabic), QSize(420, 860));
+    ASSERT_FALSE(counter()->isDesktopLayout().value_or(true));
+    cart().addProduct(tea);
+    settle();
+    search()->setFocus(Qt::TabFocusReason);
+    settle();
+    QWidget* pay = find<QWidget>("summaryPayButton");
+    ASSERT_TRUE(pay && pay->isVisible());
+    for (int i = 0; i < 8 && !pay->hasFocus(); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_TRUE(pay->hasFocus()) << "Tab never reached the payment";
+    press(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("checkoutSheet")) != nullptr; }));
+}
+
 } // namespace pos_counter_keys_tests
 } // namespace tamvoria::test

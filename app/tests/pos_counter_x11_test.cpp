@@ -35,6 +35,17 @@ class CounterX11Test : public CounterTest {
     bool backAtTheCounter() {
         return waitUntil([&] { return QApplication::activeWindow() == window.get() && scanner()->hasFocus(); });
     }
+    // The counter in front with the keys, a tea scanned into it by the keyboard.
+    std::shared_ptr<const Product> teaScannedIntoTheWindow() {
+        auto tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
+        openCounter();
+        const QString id = QString::number(window->winId());
+        EXPECT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}));
+        EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+        EXPECT_TRUE(typed(QStringLiteral("6001\n")));
+        EXPECT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+        return tea;
+    }
     QString xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
 };
 
@@ -71,13 +82,8 @@ TEST_F(CounterX11Test, BurstsTypedIntoTheRunningWindowAddTheScannedProducts) {
 TEST_F(CounterX11Test, EachDialogTakesTheKeysAndTheCounterTakesThemBack) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
         GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
-    auto tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
-    openCounter();
-    const QString window = QString::number(this->window->winId());
-    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
-    ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
-    ASSERT_TRUE(typed(QStringLiteral("6001\n")));
-    ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+    auto tea = teaScannedIntoTheWindow();
+    ASSERT_FALSE(HasFailure());
 
     // F7: the quantity typed goes to the dialog, not to the barcode lookup.
     ASSERT_TRUE(key(QStringLiteral("F7")));
@@ -123,6 +129,38 @@ TEST_F(CounterX11Test, EachDialogTakesTheKeysAndTheCounterTakesThemBack) {
     ASSERT_TRUE(onNewSale());
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
+    ASSERT_TRUE(backAtTheCounter());
+    ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+    EXPECT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+}
+
+// The receipt's actions sheet, opened by Tab and Enter on the sale's
+// success dialog's print button, takes the keys as the counter's other
+// sheets do: Escape closes it and the next scan reaches the counter.
+TEST_F(CounterX11Test, TheReceiptActionsTakeTheKeysAndGiveThemBack) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
+        GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
+    auto tea = teaScannedIntoTheWindow();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(key(QStringLiteral("F12")));
+    ASSERT_TRUE(inFront("checkoutSheet"));
+    ASSERT_TRUE(key(QStringLiteral("F12")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) != nullptr; }, 10000));
+    ASSERT_TRUE(inFront("saleSuccessDialog"));
+    const auto onPrint = [] {
+        return QApplication::focusWidget() &&
+               QApplication::focusWidget()->objectName() == QStringLiteral("printReceiptButton");
+    };
+    for (int i = 0; i < 4 && !onPrint(); ++i) {
+        ASSERT_TRUE(key(QStringLiteral("Tab")));
+        waitUntil(onPrint, 500);
+    }
+    ASSERT_TRUE(onPrint());
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr; }, 10000));
+    ASSERT_TRUE(inFront("pdfActionsSheet")) << "the actions sheet did not take the keys";
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) == nullptr; }));
     ASSERT_TRUE(backAtTheCounter());
     ASSERT_TRUE(typed(QStringLiteral("6001\n")));
     EXPECT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));

@@ -242,6 +242,33 @@ TEST_F(ProductListTest, NarrowEmptyTextsPerTabAndSearch) {
 // The list's Ctrl+N works as soon as the list shows: reached from the side
 // menu (whose buttons take no focus) and again after the form saves, with the
 // focus left on no field of the page.
+// From the keyboard: the arrows reach a product (it shows as hovered) and
+// Enter opens it, in the wide table and in the narrow cards alike.
+TEST_F(ProductListTest, EnterOpensTheProductTheArrowsReach) {
+    make(QStringLiteral("Rice"));
+    make(QStringLiteral("Tea"));
+    for (const int width : {1280, 420}) {
+        SCOPED_TRACE(width);
+        ProductsScreen* s = openList(BusinessType::general, width);
+        ASSERT_TRUE(s);
+        auto* view = width > 1200 ? static_cast<QAbstractItemView*>(table()->view())
+                                  : named<QListView>(QStringLiteral("productCards"));
+        ASSERT_TRUE(view && view->isVisible());
+        QApplication::setActiveWindow(window.get());
+        view->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(view->hasFocus());
+        for (int i = 0; i < 3 && view->currentIndex().row() != 1; ++i)
+            QTest::keyClick(view, Qt::Key_Down);
+        ASSERT_EQ(view->currentIndex().row(), 1);
+        const QString second = s->shownProducts().at(1).id;
+        QTest::keyClick(view, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(window->router().location(), QStringLiteral("/products/") + second);
+        window.reset();
+        settle();
+    }
+}
+
 TEST_F(ProductListTest, CtrlNOpensTheFormAsSoonAsTheListShows) {
     make(QStringLiteral("Tea"));
     ProductsScreen* s = openList();

@@ -3,6 +3,7 @@
 // and recording fake.
 #include "check_mark_ink.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/enter_on_button.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/chip_group.h"
@@ -19,11 +20,13 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -345,6 +348,100 @@ TEST(AppDialogTest, EnterPressesTheFocusedButtonAndElseTheDefaultOne) {
         ASSERT_TRUE(answer.isFinished()) << k.name;
         EXPECT_EQ(answer.result(), k.answer) << k.name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// ---- Enter on a focused button ------------------------------------------------
+
+// Enter on a focused button presses it once, in a window and in a dialog
+// alike, and leaves every other widget's Enter alone.
+// A button that takes Enter itself.
+class OwnEnterButton final : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+    int ownEnters = 0;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return) {
+            ++ownEnters;
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+TEST(EnterOnButtonTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherWidgetsAlone) {
+    EnterOnButton::install();
+    enum class Focus { pushButton, toolButton, ownEnterButton, field, table };
+    const struct {
+        const char* name;
+        bool inDialog;
+        bool autoDefault; // of the focused push button
+        Focus focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int focusedClicks, defaultClicks, fieldReturns;
+    } cases[] = {
+        {"a button in a window", false, false, Focus::pushButton, Qt::Key_Return, {}, 1, 0, 0},
+        {"the keypad's Enter", false, false, Focus::pushButton, Qt::Key_Enter, Qt::KeypadModifier, 1, 0, 0},
+        {"a tool button in a window", false, false, Focus::toolButton, Qt::Key_Return, {}, 1, 0, 0},
+        {"with Ctrl held", false, false, Focus::pushButton, Qt::Key_Return, Qt::ControlModifier, 0, 0, 0},
+        {"an auto-default button in a dialog", true, true, Focus::pushButton, Qt::Key_Return, {}, 1, 0, 0},
+        {"a plain button over a dialog's default", true, false, Focus::pushButton, Qt::Key_Return, {}, 1, 0, 0},
+        {"a button that takes Enter itself", false, false, Focus::ownEnterButton, Qt::Key_Return, {}, 0, 0, 0},
+        {"a field in a window", false, false, Focus::field, Qt::Key_Return, {}, 0, 0, 1},
+        {"a field in a dialog", true, false, Focus::field, Qt::Key_Return, {}, 0, 1, 1},
+        {"a table", false, false, Focus::table, Qt::Key_Return, {}, 0, 0, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<QWidget> window(k.inDialog ? new QDialog() : new QWidget());
+        auto* row = new QHBoxLayout(window.get());
+        auto* field = new QLineEdit(window.get());
+        auto* table = new QTableWidget(2, 2, window.get());
+        auto* push = new QPushButton(QStringLiteral("push"), window.get());
+        auto* tool = new QToolButton(window.get());
+        tool->setFocusPolicy(Qt::StrongFocus);
+        auto* own = new OwnEnterButton(QStringLiteral("own"), window.get());
+        auto* fallback = new QPushButton(QStringLiteral("default"), window.get());
+        for (QWidget* w : std::initializer_list<QWidget*>{field, table, push, tool, own, fallback})
+            row->addWidget(w);
+        push->setAutoDefault(k.autoDefault);
+        own->setAutoDefault(false);
+        fallback->setAutoDefault(false);
+        if (k.inDialog)
+            fallback->setDefault(true);
+        int pushClicks = 0, toolClicks = 0, ownClicks = 0, defaultClicks = 0, fieldReturns = 0;
+        QObject::connect(push, &QPushButton::clicked, [&] { ++pushClicks; });
+        QObject::connect(tool, &QToolButton::clicked, [&] { ++toolClicks; });
+        QObject::connect(own, &QPushButton::clicked, [&] { ++ownClicks; });
+        QObject::connect(fallback, &QPushButton::clicked, [&] { ++defaultClicks; });
+        QObject::connect(field, &QLineEdit::returnPressed, [&] { ++fieldReturns; });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QWidget* target = nullptr;
+        int* focusedClicks = nullptr;
+        switch (k.focus) {
+        case Focus::pushButton: target = push, focusedClicks = &pushClicks; break;
+        case Focus::toolButton: target = tool, focusedClicks = &toolClicks; break;
+        case Focus::ownEnterButton: target = own, focusedClicks = &ownClicks; break;
+        case Focus::field: target = field; break;
+        case Focus::table: target = table; break;
+        }
+        QApplication::setActiveWindow(window.get());
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(target->hasFocus());
+        QTest::keyClick(target, k.key, k.modifiers);
+        QApplication::processEvents();
+        if (focusedClicks)
+            EXPECT_EQ(*focusedClicks, k.focusedClicks);
+        EXPECT_EQ(defaultClicks, k.defaultClicks);
+        EXPECT_EQ(fieldReturns, k.fieldReturns);
+        if (k.focus == Focus::ownEnterButton)
+            EXPECT_EQ(own->ownEnters, 1);
+        if (k.focus == Focus::table)
+            EXPECT_EQ(pushClicks + toolClicks + ownClicks + defaultClicks, 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/theme/focus_ring.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/typed_text_direction.h"
+#include "core/theme/enter_on_button.h"
 #include "core/theme/wheel_guard.h"
 
 #include <QApplication>
@@ -199,6 +200,7 @@ void AppTheme::apply(const AppThemeData& theme) {
     qApp->setStyleSheet(theme.styleSheet);
     FocusRing::install();
     WheelGuard::install();
+    EnterOnButton::install();
     TypedTextDirection::install();
 }
 

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -376,6 +378,12 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
     });
     connect(_view, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { onClicked(index.row(), index.column()); });
+    // The row the arrows reach shows as the pointer's does; Enter opens it (eventFilter).
+    connect(_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (_keyboardMoves && _view->hasFocus())
+                    setHoverRow(current.row());
+            });
     connect(_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { onDoubleClicked(index.row(), index.column()); });
 }
@@ -706,6 +714,22 @@ QRect DataTableView::cellButtonRect(int row, int column, int button) const {
 bool DataTableView::eventFilter(QObject* watched, QEvent* event) {
     // The view's own copy takes the current cell, which may be none at all;
     // the table copies its ticked rows, or leaves the clipboard as it was.
+    if (_view && watched == _view && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        _keyboardMoves = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    }
+    if (_view && watched == _view->viewport() && event->type() == QEvent::MouseButtonPress)
+        _keyboardMoves = false;
+    if (_view && watched == _view && event->type() == QEvent::KeyPress) {
+        _keyboardMoves = true;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = _view->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier) && current.isValid() && current.row() < itemCount()) {
+            rowTapped(current.row());
+            return true;
+        }
+    }
     if (_view && watched == _view && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         if (const QString text = Model::selectedRowsText(*this); !text.isEmpty())

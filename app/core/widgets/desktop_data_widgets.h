@@ -10,7 +10,9 @@
 //   3. a single click reports its row once the double-click interval has passed
 //      without a second click; a double click reports only the double click;
 //   4. a row on screen whose background changes (selection, hover) fades to
-//      the new colour in 200 ms.
+//      the new colour in 200 ms;
+//   5. from the keyboard, the row the arrows reach shows as a hovered one and
+//      Enter reports it at once, as a single click does.
 #pragma once
 
 #include "core/theme/app_icons.h"
@@ -176,6 +178,8 @@ class DataTableView : public QWidget {
     int _pendingRow = -1;
     std::optional<QString> _pendingKey;
     bool _buttonPressed = false;
+    // The last input on the table was a key (or Tab into it): the current row shows as hovered.
+    bool _keyboardMoves = false;
 };
 
 template <class T> QStringList adaptiveColumnLabels(const std::vector<AdaptiveColumn<T>>& columns) {

@@ -17,6 +17,7 @@
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos/sale_completion.h"
 #include "presentation/widgets/common/bottom_sheet.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/pos/shift_sheet.h"
 #include "providers/business_profile_provider.h"
@@ -105,6 +106,10 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     _pages->addWidget(_desktopPage);
     _pages->addWidget(_mobilePage);
     sizeByCurrentPage(_pages);
+    // Tab reads the counter as it is laid out (the toolbar, the products, then
+    // the cart), wherever its parts were made; the typing stays in the scanner.
+    tabInLayoutOrder(_desktopPage, false);
+    tabInLayoutOrder(_mobilePage, false);
 
     connect(_products, &pos::ProductPanel::productTapped, this,
             [this](const std::shared_ptr<const Product>& product) { addToCart(product); });
@@ -147,12 +152,16 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == _scanner || now == _products->searchField())
             _typing = now;
+        else if (now && isAncestorOf(now))
+            _typing = _scanner; // Tab went on past the search: a scan goes to the scanner again
     });
     qApp->installEventFilter(this);
 }
 
 void PosScreen::focusInEvent(QFocusEvent* event) {
     QWidget* target = _typing && _typing->isVisible() ? _typing : _scanner;
+    if (!target->isVisible())
+        target = _products->searchField(); // the narrow layout types into the search
     target->setFocus(event->reason());
 }
 
@@ -306,7 +315,9 @@ QWidget* PosScreen::buildSummaryBar() {
     auto* count = new QPushButton(_summaryBar);
     count->setObjectName(QStringLiteral("cartCountButton"));
     count->setProperty("variant", QStringLiteral("outlined"));
-    count->setFocusPolicy(Qt::NoFocus);
+    // The cart and the payment are reached by Tab (the function keys are the
+    // wide layout's); a tap leaves the typing in the search field.
+    count->setFocusPolicy(Qt::TabFocus);
     count->setFixedHeight(60);
     count->setStyleSheet(QStringLiteral("border-radius: 16px;"));
     auto* countRow = new QHBoxLayout(count);
@@ -329,7 +340,7 @@ QWidget* PosScreen::buildSummaryBar() {
     _summaryPay = new QPushButton(_summaryBar);
     _summaryPay->setObjectName(QStringLiteral("summaryPayButton"));
     _summaryPay->setProperty("variant", QStringLiteral("filled"));
-    _summaryPay->setFocusPolicy(Qt::NoFocus);
+    _summaryPay->setFocusPolicy(Qt::TabFocus);
     _summaryPay->setFixedHeight(60);
     _summaryPay->setStyleSheet(QStringLiteral("border-radius: 16px;"));
     auto* payRow = new QHBoxLayout(_summaryPay);
@@ -391,7 +402,6 @@ void PosScreen::followLayout() {
         if (!_cartSheet)
             moveInto(_parking, _cartPanel);
         _pages->setCurrentWidget(_mobilePage);
-        setFocusProxy(_products->searchField());
     }
 }
 

@@ -16,9 +16,12 @@
 // key map sees every key pressed inside the counter before the focused field
 // (F2 search, Esc back to the scanner, F7 quantity and F8 discount of the last
 // line, F12/F11/F10 checkout, arrows, Enter, + / = / -, Delete); a key it does
-// not take goes on to the field. Only the scanner and the search fields take
-// the focus; after the first frame, after every lookup and after a dialog of
-// the counter closes the scanner gets it back unless the search field holds it.
+// not take goes on to the field. The typing goes to the scanner or the search
+// field; Tab from the scanner reads the toolbar's buttons, the search and the
+// customer in their layout order (Shift+Tab from the end), and a click leaves
+// the typing where it was. After the first frame, after every lookup and after
+// a dialog of the counter closes the scanner gets the typing back unless the
+// search field holds it (Tab past the search gives it back to the scanner).
 // After every wait the screen acts only while it is still there.
 #pragma once
 

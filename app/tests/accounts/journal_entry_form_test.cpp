@@ -9,6 +9,7 @@
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "repositories/transaction_repository.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -198,6 +199,36 @@ TEST_F(JournalEntryForm, EachLineTakesOneSideAndTheChecksStopASave) {
 
 // The error card stands above the fields: a draft saved from the foot of a
 // long form on a short window brings the card into sight.
+// The amount fields take an amount's characters only: letters typed among the
+// digits are dropped, in either side and either numeral set.
+TEST_F(JournalEntryForm, TheAmountFieldsTakeNoLetters) {
+    seedChart();
+    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen");
+    const struct {
+        const char* field;
+        const char* typed;
+        const char16_t* kept;
+    } cases[] = {
+        {"debitField", "1a2b.5", u"12.5"},
+        {"creditField", "abc", u""},
+        {"debitField", "1,250x", u"1,250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Each side on a line of its own, so neither is locked by the other.
+        const int line = QLatin1StringView(c.field) == QLatin1StringView("debitField") ? 0 : 1;
+        auto* edit = in<QLineEdit>(card(line), c.field);
+        edit->clear();
+        type(line, c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf16(c.kept));
+        edit->clear();
+        settle();
+    }
+    // Arabic-Indic digits are amounts too.
+    type(0, "debitField", QStringLiteral(u"١٢٣"));
+    EXPECT_EQ(in<QLineEdit>(card(0), "debitField")->text(), QStringLiteral(u"١٢٣"));
+}
+
 TEST_F(JournalEntryForm, AnErrorShownBelowTheFoldIsScrolledTo) {
     seedChart();
     openAt(QStringLiteral("/transactions/new"), "transactionFormScreen", QLocale(QLocale::Arabic),
@@ -244,6 +275,100 @@ TEST_F(JournalEntryForm, APostRefusedByAClosedMonthLeavesNothingAndTheNextSaveMa
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transactions")), before + 1);
     // Texts are stored as typed, blanks included.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE description = ' إيجار '")), 1);
+}
+
+// An entry made from the keyboard alone: Tab through the fields, each account
+// found by typing its code or a part of its name, a line added by Enter (the
+// keyboard goes on in it), and saved and posted by Enter on the button.
+TEST_F(JournalEntryForm, AnEntryIsMadeByTheKeyboardAlone) {
+    seedChart();
+    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen", QLocale(QLocale::Arabic),
+           AppThemePreference::light, QSize(1440, 900));
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    settle();
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClick(focus(), k, modifiers);
+        settle();
+    };
+    // Typed where the focus is, Arabic letters included (QTest types ASCII only).
+    const auto typeText = [&](const QString& text) {
+        for (const QChar ch : text) {
+            ASSERT_NE(focus(), nullptr);
+            QKeyEvent press(QEvent::KeyPress, ch.unicode() < 128 ? int(ch.toUpper().unicode()) : 0, Qt::NoModifier,
+                            QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(focus(), &press);
+            QApplication::sendEvent(focus(), &release);
+        }
+        settle();
+    };
+    const auto tabTo = [&](const std::function<bool(QWidget*)>& reached, Qt::KeyboardModifiers modifiers = {}) {
+        for (int i = 0; i < 16 && !(focus() && reached(focus())); ++i)
+            key(Qt::Key_Tab, modifiers);
+        return focus() && reached(focus());
+    };
+    const auto choice = [&](int line) { return in<QComboBox>(card(line), "accountChoice"); };
+    const auto named = [](const char* name) {
+        return [name](QWidget* w) { return w->objectName() == QString::fromLatin1(name); };
+    };
+
+    ASSERT_TRUE(tabTo([&](QWidget* w) { return w == choice(0); })) << "Tab never reached the first account";
+    typeText(QStringLiteral("5300"));
+    EXPECT_EQ(form()->lines()[0].accountId.value_or(QString()), rent);
+    ASSERT_TRUE(tabTo(named("debitField")));
+    typeText(QStringLiteral("250"));
+    ASSERT_TRUE(tabTo([&](QWidget* w) { return w == choice(1); }));
+    typeText(QStringLiteral(u"صندوق")); // the cash box by a part of its name
+    EXPECT_EQ(form()->lines()[1].accountId.value_or(QString()), cash);
+    ASSERT_TRUE(tabTo(named("creditField")));
+    EXPECT_TRUE(card(1)->isAncestorOf(focus()));
+    typeText(QStringLiteral("200"));
+
+    ASSERT_TRUE(tabTo(named("addLineButton"), Qt::ShiftModifier));
+    key(Qt::Key_Return);
+    ASSERT_EQ(form()->lines().size(), 3u);
+    EXPECT_EQ(focus(), choice(2)) << "the keyboard is not in the line just added";
+    typeText(QStringLiteral("3100"));
+    ASSERT_TRUE(tabTo(named("creditField")));
+    EXPECT_TRUE(card(2)->isAncestorOf(focus()));
+    typeText(QStringLiteral("50"));
+
+    ASSERT_TRUE(tabTo(named("savePostButton")));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return current("transactionDetailScreen") != nullptr; }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transaction_lines l JOIN transactions t ON t.id = "
+                                   "l.transaction_id WHERE t.status = 'posted' AND ((l.account_id = '%1' AND "
+                                   "l.debit = 250) OR (l.account_id = '%2' AND l.credit = 200) OR (l.account_id = "
+                                   "'%3' AND l.credit = 50))")
+                        .arg(rent, cash, capital)),
+              3);
+}
+
+// A line removed by Enter on its delete button leaves the keyboard in the
+// form, in the line that took its place, not lost with the button.
+TEST_F(JournalEntryForm, ALineRemovedByTheKeyboardLeavesTheFocusInTheForm) {
+    seedChart();
+    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen");
+    QApplication::setActiveWindow(window.get());
+    addLine();
+    addLine();
+    ASSERT_EQ(form()->lines().size(), 4u);
+    for (const int removed : {1, 2}) {
+        SCOPED_TRACE(removed);
+        auto* remove = in<QAbstractButton>(card(removed), "removeLineButton");
+        ASSERT_NE(remove, nullptr);
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Return);
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const int now = int(form()->lines().size());
+        EXPECT_EQ(focus, in<QComboBox>(card(std::min(removed, now - 1)), "accountChoice"));
+    }
+    EXPECT_EQ(form()->lines().size(), 2u);
 }
 
 TEST_F(JournalEntryForm, ADraftOpenedForEditingIsSavedInPlaceWithItsNumber) {

@@ -162,6 +162,34 @@ TEST_F(ContactsListTest, BalancesShowInTheCompanyCurrencyAndFollowAWriteInPlace)
     EXPECT_EQ(resets.count(), 0);
 }
 
+// The list's Ctrl+N works as soon as the list shows: reached from the side
+// menu (whose buttons take no focus) and again back from the form, with the
+// focus left on no field of the page.
+TEST_F(ContactsListTest, CtrlNOpensTheFormAsSoonAsTheListShows) {
+    seedEveryType();
+    openAt(QStringLiteral("/"));
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    const auto ctrlN = [&] {
+        QApplication::setActiveWindow(window.get());
+        settle();
+        QTest::qWait(20);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+        settle();
+    };
+    window->router().go(QStringLiteral("/contacts"));
+    settle();
+    ctrlN();
+    EXPECT_EQ(window->router().location(), QStringLiteral("/contacts/new"));
+
+    window->router().pop();
+    settle();
+    ASSERT_EQ(window->router().location(), QStringLiteral("/contacts"));
+    ctrlN();
+    EXPECT_EQ(window->router().location(), QStringLiteral("/contacts/new"));
+}
+
 TEST_F(ContactsListTest, AViewerSeesNoAddControl) {
     addContact(QStringLiteral("Amna"), QStringLiteral("customer"));
     reopenAsViewer();

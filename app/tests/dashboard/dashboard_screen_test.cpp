@@ -290,6 +290,22 @@ TEST_F(DashboardScreenTest, QuickActionsAndTheQuickAddSheetLeadOn) {
     EXPECT_EQ(window->router().location(), QStringLiteral("/invoices"));
 }
 
+// Enter on the focused "new sale" button presses it (the counter), as Space
+// does, instead of passing on to the card around it (the daily summary).
+TEST_F(DashboardScreenTest, EnterOnTheFocusedNewSaleButtonOpensTheCounter) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    auto* button = screen()->findChild<QPushButton*>(QStringLiteral("newSaleButton"));
+    ASSERT_TRUE(button && button->isVisible());
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(window->router().location(), QStringLiteral("/pos"));
+}
+
 TEST_F(DashboardScreenTest, TheFrameNamesItsShortcutsAndSyncsNothing) {
     seedCompany();
     openDashboard(QLocale(QLocale::Arabic));

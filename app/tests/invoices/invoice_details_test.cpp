@@ -289,6 +289,51 @@ TEST_F(InvoiceDetailsTest, AReturnWithEachRefund) {
     }
 }
 
+// The return is chosen from the keyboard: once the lines come the focus is on
+// the first of them and Tab reads the lines before the buttons under them; a
+// line's button pressed by Space keeps the focus though the lines are made
+// again.
+TEST_F(InvoiceDetailsTest, TheReturnDialogIsWalkedFromItsLinesToItsButtons) {
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
+    pay(sold, 150);
+    InvoiceDetailsSheet* d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    in<QAbstractButton>(d, "salesReturnButton")->click();
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shown(QStringLiteral("salesReturnDialog"))) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return in<QAbstractButton>(dialog, "returnAll") != nullptr; }));
+    QApplication::setActiveWindow(dialog);
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(focus->objectName().startsWith(QStringLiteral("return"))) << focus->objectName().toStdString();
+    QStringList walk{focus->objectName()};
+    for (int i = 0; i < 12 && !walk.contains(QStringLiteral("salesReturnCancel")); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        ASSERT_TRUE(QApplication::focusWidget());
+        walk << QApplication::focusWidget()->objectName();
+    }
+    const qsizetype cancel = walk.indexOf(QStringLiteral("salesReturnCancel"));
+    ASSERT_GE(cancel, 0) << walk.join(u' ').toStdString();
+    // Both lines' controls and the refund come before the buttons.
+    EXPECT_EQ(walk.count(QStringLiteral("returnAll")), 2) << walk.join(u' ').toStdString();
+    EXPECT_LT(walk.indexOf(QStringLiteral("refundCash")), cancel) << walk.join(u' ').toStdString();
+    EXPECT_GE(walk.indexOf(QStringLiteral("refundCash")), 0) << walk.join(u' ').toStdString();
+
+    // The second line's "all".
+    QWidget* all = dialog->findChildren<QWidget*>(QStringLiteral("returnAll")).at(1);
+    all->setFocus(Qt::TabFocusReason);
+    const QString line = all->parentWidget()->objectName();
+    QTest::keyClick(all, Qt::Key_Space);
+    settle();
+    focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->objectName(), QStringLiteral("returnAll"));
+    EXPECT_EQ(focus->parentWidget()->objectName(), line);
+    EXPECT_EQ(plain(in<QLabel>(focus->parentWidget(), "returnQuantity")->text()), QStringLiteral("1"));
+}
+
 TEST_F(InvoiceDetailsTest, ACashierCannotCorrectReverseOrReturnEvenByCallingTheOperations) {
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {90});
     pay(sold, 30);

@@ -40,6 +40,7 @@ PdfActionsSheet::PdfActionsSheet(QWidget* screen, const QLocale& locale)
     // opens can deactivate it for a moment on a busy machine, so the sheet
     // vanished. A press outside it still dismisses it.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    takeKeysWhileShown(this);
     new OutsidePressDismissal(this, [this] { reject(); });
     setLayoutDirection(locale.textDirection());
     setStyleSheet(

@@ -19,6 +19,7 @@
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +136,18 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
         _lines.push_back({});
         buildLines();
         refreshTotals();
+        // The keyboard goes on in the line just added, not back at the first.
+        if (QComboBox* choice = _cards.back()->accountChoice()) {
+            choice->setFocus(Qt::TabFocusReason);
+            QTimer::singleShot(0, choice, [this, choice] {
+                if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("transactionFormScroll"))) {
+                    // The card just added has its place once the page is laid out again.
+                    if (QLayout* page = scroll->widget() ? scroll->widget()->layout() : nullptr)
+                        page->activate();
+                    scroll->ensureWidgetVisible(choice, 0, 16);
+                }
+            });
+        }
     });
     heading->addWidget(addLine);
     column->addLayout(heading);
@@ -279,6 +292,10 @@ void TransactionFormScreen::buildLines() {
             _lines.erase(_lines.begin() + qsizetype(i));
             buildLines();
             refreshTotals();
+            // The button pressed is gone with its card: the keyboard goes on in
+            // the line that took its place (or the last one).
+            if (QComboBox* choice = _cards[std::min(i, _cards.size() - 1)]->accountChoice())
+                choice->setFocus(Qt::TabFocusReason);
         });
         _lineList->addWidget(card);
         _cards.push_back(card);

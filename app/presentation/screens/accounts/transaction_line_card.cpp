@@ -7,13 +7,18 @@
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/screen_parts.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace tamvoria {
 
@@ -24,9 +29,56 @@ QLineEdit* amountField(const QString& hint, const QString& name, double amount, 
     field->setObjectName(name);
     field->setPlaceholderText(hint);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setValidator(amountCharacters(field));
     field->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
     return field;
 }
+
+// Letters typed on the closed account choice find an account by its code or
+// by any part of its name (Qt's own search finds only the items that start
+// with them: the code): the first item starting with what was typed, else the
+// first holding it. Keys typed in quick succession add up.
+class TypeToFindAccount final : public QObject {
+  public:
+    TypeToFindAccount(QComboBox* combo, std::function<void(int)> chosen)
+        : QObject(combo), _combo(combo), _chosen(std::move(chosen)) {
+        combo->installEventFilter(this);
+        _sinceLastKey.start();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().isEmpty() || !key->text().at(0).isPrint() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        if (_sinceLastKey.restart() > QApplication::keyboardInputInterval())
+            _sought.clear();
+        if (_sought.isEmpty() && key->text().trimmed().isEmpty())
+            return false; // Space alone opens the list
+        _sought += key->text();
+        int found = -1;
+        for (int i = 0; i < _combo->count() && found < 0; ++i)
+            if (_combo->itemText(i).startsWith(_sought, Qt::CaseInsensitive))
+                found = i;
+        for (int i = 0; i < _combo->count() && found < 0; ++i)
+            if (_combo->itemText(i).contains(_sought.trimmed(), Qt::CaseInsensitive))
+                found = i;
+        if (found >= 0 && found != _combo->currentIndex()) {
+            _combo->setCurrentIndex(found);
+            _chosen(found);
+        }
+        return true;
+    }
+
+  private:
+    QComboBox* _combo;
+    std::function<void(int)> _chosen;
+    QString _sought;
+    QElapsedTimer _sinceLastKey;
+};
 
 // "1100 - الصندوق": the code and the name in the interface's language.
 QString accountItemText(const Account& account, const QLocale& locale) {
@@ -107,11 +159,13 @@ void TransactionLineCard::setAccounts(const AsyncValue<std::vector<Account>>& ac
         for (const Account& account : accounts.value())
             _account->addItem(accountItemText(account, _locale), account.id);
         _account->setCurrentIndex(_accountId.isEmpty() ? -1 : _account->findData(_accountId));
-        connect(_account, &QComboBox::activated, this, [this](int index) {
+        const auto choose = [this](int index) {
             _accountId = _account->itemData(index).toString();
             showAccountMissing(false);
             emit accountChosen(_accountId);
-        });
+        };
+        connect(_account, &QComboBox::activated, this, choose);
+        new TypeToFindAccount(_account, choose);
         _accountLayout->addWidget(_account);
     } else if (accounts.hasError()) {
         _accountLayout->addWidget(styledLabel(friendlyError(accounts.error()), TextStyle::bodySmall,

@@ -14,6 +14,7 @@
 #include "presentation/screens/contacts/contact_visuals.h"
 #include "presentation/screens/contacts/contacts_chrome.h"
 #include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/party_providers.h"
 #include "providers/providers.h"
@@ -164,6 +165,8 @@ QWidget* ContactsScreen::buildWide() {
     auto* refreshButton = new ToolbarButton(AppIcon::refresh, AppText::of(l, QStringLiteral("تحديث")), [this] { refresh(); },
                                             QStringLiteral("F5"));
     refreshButton->setObjectName(QStringLiteral("toolbarRefresh"));
+    // The keys the tooltips name work while the list has the focus.
+    listPageKeys(page, [this] { openForm(); }, [this] { refresh(); });
     _writeControls.push_back(add);
     _writeControls.push_back(separator);
     auto* centre = new QWidget();
@@ -333,6 +336,7 @@ bool ContactsScreen::isDesktopLayout() const {
 void ContactsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     followLayout();
+    focusListWhenShown(this, [this] { return isDesktopLayout() ? _layouts->currentWidget() : nullptr; });
 }
 
 void ContactsScreen::resizeEvent(QResizeEvent* event) {

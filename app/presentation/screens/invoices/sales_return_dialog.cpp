@@ -11,6 +11,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/dialog_room.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/segmented_control.h"
 #include "presentation/widgets/snack_bar.h"
@@ -18,6 +19,7 @@
 #include "providers/providers.h"
 #include "services/invoice_service.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +42,20 @@ QLabel* plainText(const QString& text, TextStyle style, QWidget* parent, const Q
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
+}
+
+// The first control under `root` the keyboard reaches, in the order it reads
+// (just made, it is shown a moment later).
+QWidget* firstStop(QWidget* root) {
+    for (QWidget* w : tabStopsInLayoutOrder(root))
+        if (w->isVisibleTo(root) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
+// The focus to `w` once the lines just made are shown.
+void focusWhenShown(QWidget* w) {
+    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::TabFocusReason); });
 }
 
 } // namespace sales_return_detail
@@ -80,6 +96,9 @@ SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice
     buttons->addWidget(_cancel);
     buttons->addWidget(_confirm);
     layout->addLayout(buttons);
+    // The buttons are made before the lines: Tab goes by the layout, the
+    // lines first.
+    tabInLayoutOrder(this, false);
     // Once answered or dismissed, a late result is dropped.
     connect(this, &QDialog::finished, this, [this] { _ended = true; });
     // The lines arrive after the dialog opens: it grows with them, as far as
@@ -120,11 +139,33 @@ void SalesReturnDialog::load() {
                 return;
             _choice.setLines(lines);
             redraw();
+            focusFirstLine();
         });
+}
+
+void SalesReturnDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The dialog's own first focus (its first button) is taken after this.
+    QTimer::singleShot(0, this, [this] { focusFirstLine(); });
+}
+
+void SalesReturnDialog::focusFirstLine() {
+    QWidget* focus = focusWidget();
+    if (focus && focus != _cancel && focus != _confirm)
+        return;
+    if (QWidget* first = sales_return_detail::firstStop(_content))
+        sales_return_detail::focusWhenShown(first);
 }
 
 void SalesReturnDialog::redraw() {
     using namespace sales_return_detail;
+    // A control pressed from the keyboard is made again: the focus goes back
+    // to its like on the same line.
+    QString focusName, focusOwner;
+    if (QWidget* focus = QApplication::focusWidget(); focus && _content && _content->isAncestorOf(focus)) {
+        focusName = focus->objectName();
+        focusOwner = focus->parentWidget()->objectName();
+    }
     delete _content;
     _content = new QWidget();
     auto* column = new QVBoxLayout(_content);
@@ -266,6 +307,16 @@ void SalesReturnDialog::redraw() {
     if (!_error.isEmpty())
         column->addWidget(plainText(_error, TextStyle::bodyMedium, _content, errorColor(),
                                     QStringLiteral("salesReturnError")));
+    if (!focusName.isEmpty()) {
+        QWidget* again = nullptr;
+        for (QWidget* w : _content->findChildren<QWidget*>(focusName))
+            if (w->parentWidget()->objectName() == focusOwner && w->isEnabled())
+                again = w;
+        if (!again)
+            again = firstStop(_content);
+        if (again)
+            focusWhenShown(again);
+    }
     emit changed();
 }
 

@@ -33,7 +33,13 @@ class SalesReturnDialog final : public QDialog {
   signals:
     void changed();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // The keyboard starts at the lines once they are there, unless the user
+    // has moved it meanwhile.
+    void focusFirstLine();
     void load();
     void redraw();
     QString money(double amount) const;

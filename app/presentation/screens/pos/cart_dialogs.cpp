@@ -19,12 +19,16 @@
 #include "providers/pos_provider.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace tamvoria::pos {
 
@@ -74,6 +78,42 @@ QPushButton* confirmButton(const FieldDialog& f, const QString& text, std::funct
                      });
     return button;
 }
+
+// The rows of a menu sheet, gone through by Tab and the arrows (round at
+// the ends) and pressed by Enter or Space; the first has the focus when it
+// opens.
+class ArrowsBetweenRows final : public QObject {
+  public:
+    using QObject::QObject;
+    void add(QPushButton* row) {
+        row->setFocusPolicy(Qt::StrongFocus);
+        row->installEventFilter(this);
+        _rows.push_back(row);
+    }
+    void focusFirst() {
+        if (!_rows.empty())
+            _rows.front()->setFocus(Qt::TabFocusReason);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        const auto at = std::find(_rows.begin(), _rows.end(), watched);
+        if (at == _rows.end())
+            return false;
+        const long n = long(_rows.size());
+        const long i = long(at - _rows.begin()) + (key == Qt::Key_Down ? 1 : -1);
+        _rows[size_t((i + n) % n)]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+  private:
+    std::vector<QPushButton*> _rows;
+};
 
 void open(const FieldDialog& f) {
     QFuture<int> answer = dialogAnswer(f.dialog);
@@ -224,6 +264,7 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
     auto* sheet = new BottomSheet(screen.data(), cartLineName(line));
     sheet->setObjectName(QStringLiteral("itemOptionsSheet"));
     const CounterDialogs self = *this;
+    auto* arrows = new cart_dialogs_detail::ArrowsBetweenRows(sheet);
     const auto add = [&](const char* name, const char* title, AppIcon icon, std::function<void()> action,
                          bool danger = false) {
         auto* row = new QPushButton(
@@ -231,9 +272,13 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
             looked(locale, title), sheet);
         row->setObjectName(QString::fromLatin1(name));
         row->setProperty("variant", QStringLiteral("text"));
-        row->setFocusPolicy(Qt::NoFocus);
-        row->setStyleSheet(QStringLiteral("text-align: start; padding: 10px 12px;") +
-                           (danger ? QStringLiteral(" color: #EF5350;") : QString()));
+        arrows->add(row);
+        // The row the keyboard is on is tinted: a text button shows no focus of its own.
+        QColor focused = primaryColor(sheet);
+        focused.setAlpha(40);
+        row->setStyleSheet(QStringLiteral("QPushButton { text-align: start; padding: 10px 12px;") +
+                           (danger ? QStringLiteral(" color: #EF5350;") : QString()) +
+                           QStringLiteral(" } QPushButton:focus { background: %1; }").arg(cssColor(focused)));
         QObject::connect(row, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
             sheet->close();
             action();
@@ -251,6 +296,7 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
     add(
         "optionDelete", "حذف", AppIcon::trash, [self, key] { self.cart().removeProduct(key); }, true);
     sheet->show();
+    arrows->focusFirst();
 }
 
 void CounterDialogs::confirmClearCart() const {

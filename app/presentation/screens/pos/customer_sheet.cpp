@@ -46,6 +46,12 @@ class ContactRowDelegate final : public QStyledItemDelegate {
         p->setRenderHint(QPainter::Antialiasing);
         if (option.state & QStyle::State_MouseOver)
             p->fillRect(option.rect, DesktopSurfaces::current().lowest);
+        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+            // The row the arrows or the typed letters reached: Enter chooses it.
+            QColor tint = c.primary;
+            tint.setAlphaF(0.16);
+            p->fillRect(option.rect, tint);
+        }
         const QRect row = option.rect.adjusted(16, 8, -16, -8);
         const QRect avatar = QStyle::visualRect(dir, option.rect, QRect(row.left(), row.top() + 2, 40, 40));
         p->setPen(Qt::NoPen);
@@ -110,11 +116,17 @@ void openSheet(const CounterDialogs& d, const std::vector<Contact>& contacts) {
         sheet->accept();
         self.cart().setCustomer(std::nullopt, QStringLiteral("عميل عادي"));
     });
-    QObject::connect(list, &QListView::clicked, sheet, [self, sheet, model](const QModelIndex& index) {
+    // A click chooses, and so does Enter on the row reached by the arrows or
+    // by typing a name's first letters (once, where a click also activates).
+    const auto choose = [self, sheet, model](const QModelIndex& index) {
+        if (!sheet->isVisible() || !index.isValid())
+            return;
         const Contact contact = model->rowAt(index.row());
         sheet->accept();
         self.cart().setCustomer(contact.id, shownName(contact), contact.priceLevel);
-    });
+    };
+    QObject::connect(list, &QListView::clicked, sheet, choose);
+    QObject::connect(list, &QListView::activated, sheet, choose);
     sheet->open();
 }
 

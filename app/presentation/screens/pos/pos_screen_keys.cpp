@@ -11,6 +11,7 @@
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos/sale_completion.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "providers/pos/pos_stock_guard.h"
 #include "providers/pos/product_catalogue.h"
 #include "providers/pos_provider.h"
@@ -44,6 +45,16 @@ bool isMinusKey(const QKeyEvent* e) {
 bool isCounterFunctionKey(int key) {
     return key == Qt::Key_F2 || key == Qt::Key_F7 || key == Qt::Key_F8 || key == Qt::Key_F10 ||
            key == Qt::Key_F11 || key == Qt::Key_F12;
+}
+
+} // namespace pos_screen_keys_detail
+
+namespace pos_screen_keys_detail {
+
+// A dialog or sheet over this window (not a message, a menu or a tip).
+bool isDialogOver(const QObject* watched, const QWidget* window) {
+    const auto* dialog = qobject_cast<const QDialog*>(watched);
+    return dialog && dialog->isWindow() && dialog->parentWidget() && dialog->parentWidget()->window() == window;
 }
 
 } // namespace pos_screen_keys_detail
@@ -82,6 +93,11 @@ void PosScreen::requestScannerFocus() {
 void PosScreen::takeTypingBack() {
     if (!isVisible() || !_desktop.value_or(false) || QApplication::activeModalWidget())
         return;
+    // A dialog or sheet still over the window (one shown as another went, as
+    // the receipt's actions after its progress card) keeps the keys.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && pos_screen_keys_detail::isDialogOver(w, window()))
+            return;
     QWidget* target = _typing ? _typing : _scanner;
     if (!target->isVisible())
         target = _scanner;
@@ -91,15 +107,6 @@ void PosScreen::takeTypingBack() {
 
 // ---- the key map ----
 
-namespace pos_screen_keys_detail {
-
-// A dialog or sheet over this window (not a message, a menu or a tip).
-bool isDialogOver(const QObject* watched, const QWidget* window) {
-    const auto* dialog = qobject_cast<const QDialog*>(watched);
-    return dialog && dialog->isWindow() && dialog->parentWidget() && dialog->parentWidget()->window() == window;
-}
-
-} // namespace pos_screen_keys_detail
 
 bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
     using namespace pos_screen_keys_detail;
@@ -170,6 +177,22 @@ bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
     const PosCartState& cart = _cart.state();
     const int key = e->key();
     switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        // The scanner is nowhere on the page: Tab from it starts the page's
+        // reading order, Shift+Tab ends it.
+        if (at != _scanner || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const bool forward = key == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
+        std::vector<QWidget*> stops = tabStopsInLayoutOrder(_desktopPage);
+        std::erase_if(stops, [](const QWidget* w) {
+            return !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus);
+        });
+        if (stops.empty())
+            return false;
+        (forward ? stops.front() : stops.back())->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     case Qt::Key_F2:
         search->setFocus(Qt::ShortcutFocusReason);
         search->selectAll();

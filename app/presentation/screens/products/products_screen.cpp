@@ -252,22 +252,7 @@ void ProductsScreen::resizeEvent(QResizeEvent* event) {
 void ProductsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     applyLayout();
-    // The list's keys (Ctrl+N, F5) work while the focus is in it. Shown from
-    // the side menu, whose buttons take no focus, or back from a form that
-    // took its fields with it, the focus is nowhere the user typed: the list
-    // takes it. A field typed in elsewhere (the other pane) keeps it.
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible() || !_desktop)
-            return;
-        const QWidget* focus = window()->focusWidget();
-        const bool typing = focus && focus->isVisible() &&
-                            (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
-                             qobject_cast<const QPlainTextEdit*>(focus) ||
-                             qobject_cast<const QAbstractSpinBox*>(focus) || qobject_cast<const QComboBox*>(focus));
-        if ((focus && focus->isVisible() && isAncestorOf(focus)) || typing)
-            return;
-        _layouts->currentWidget()->setFocus(Qt::OtherFocusReason);
-    });
+    focusListWhenShown(this, [this] { return _desktop ? _layouts->currentWidget() : nullptr; });
 }
 
 void ProductsScreen::applyLayout() {

@@ -113,13 +113,13 @@ QWidget* ProductsScreen::buildDesktop() {
         AppIcon::refresh, tr(QStringLiteral("تحديث")), [this] { refresh(); }, QStringLiteral("F5"));
     refreshButton->setObjectName(QStringLiteral("refreshProductsButton"));
     // The keys the tooltips name work while the list has the focus.
-    auto* newKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), page, [this] {
-        if (isEditor())
-            openNewProduct();
-    });
-    newKey->setContext(Qt::WidgetWithChildrenShortcut);
-    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), page, [this] { refresh(); });
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    listPageKeys(
+        page,
+        [this] {
+            if (isEditor())
+                openNewProduct();
+        },
+        [this] { refresh(); });
 
     auto* middle = new QWidget();
     auto* middleRow = new QHBoxLayout(middle);

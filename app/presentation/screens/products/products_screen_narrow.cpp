@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
@@ -63,7 +64,8 @@ class ProductCardDelegate final : public QStyledItemDelegate {
         const QRect card =
             QRect(option.rect.left() + 12, option.rect.top() + 4, option.rect.width() - 24, kCardHeight - 8);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(option.state & QStyle::State_MouseOver ? s.highest : s.surface);
+        // The card under the pointer, or the one the arrows reached.
+        painter->setBrush(option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus) ? s.highest : s.surface);
         painter->drawRoundedRect(card, 12, 12);
 
         const bool good = p.productType == QStringLiteral("product");
@@ -160,6 +162,18 @@ class ProductCardDelegate final : public QStyledItemDelegate {
 class ProductCardList final : public QListView {
   public:
     ProductCardList() { setViewportMargins(0, 0, 0, kFabRoom); }
+    // Enter on the card the arrows reached opens it, as a tap does.
+    std::function<void(int row)> onEnter;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && currentIndex().isValid() && onEnter) {
+            onEnter(currentIndex().row());
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
 };
 
 } // namespace products_narrow_detail
@@ -220,7 +234,9 @@ QWidget* ProductsScreen::buildNarrow() {
 
     _narrowBody = new QStackedWidget(page);
     _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"), 36);
-    _cards = new ProductCardList();
+    auto* cards = new ProductCardList();
+    cards->onEnter = [this](int row) { tapCard(row); };
+    _cards = cards;
     _cards->setObjectName(QStringLiteral("productCards"));
     _cards->setModel(_filtered);
     _cards->setFrameShape(QFrame::NoFrame);

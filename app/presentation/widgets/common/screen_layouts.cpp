@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSet>
+#include <QShortcut>
 #include <QTableView>
 #include <QTextEdit>
 #include <QStackedWidget>
@@ -251,10 +252,15 @@ class TabWalker final : public QObject {
         }
         return *walker;
     }
-    void add(QWidget* root) {
+    void add(QWidget* root, bool caretInFirstField) {
         std::erase_if(_roots, [](const QPointer<QWidget>& r) { return r.isNull(); });
         if (std::find(_roots.begin(), _roots.end(), root) == _roots.end())
             _roots.emplace_back(root);
+        if (!caretInFirstField) {
+            // Taken as already shown once: nothing is placed.
+            _shownOnce.insert(root);
+            QObject::connect(root, &QObject::destroyed, this, [this, root] { _shownOnce.remove(root); });
+        }
     }
 
   protected:
@@ -361,11 +367,30 @@ class TabWalker final : public QObject {
 
 } // namespace screen_layouts_detail
 
-void tabInLayoutOrder(QWidget* root) {
+void tabInLayoutOrder(QWidget* root, bool caretInFirstField) {
     const std::vector<QWidget*> stops = tabStopsInLayoutOrder(root);
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
-    screen_layouts_detail::TabWalker::instance().add(root);
+    screen_layouts_detail::TabWalker::instance().add(root, caretInFirstField);
+}
+
+void focusListWhenShown(QWidget* screen, std::function<QWidget*()> page) {
+    QTimer::singleShot(0, screen, [screen, page = std::move(page)] {
+        QWidget* target = screen->isVisible() ? page() : nullptr;
+        if (!target)
+            return;
+        const QWidget* focus = screen->window()->focusWidget();
+        if (focus && focus->isVisible() && (screen->isAncestorOf(focus) || screen_layouts_detail::typedInto(focus)))
+            return;
+        target->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void listPageKeys(QWidget* page, std::function<void()> add, std::function<void()> refresh) {
+    auto* newKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), page, std::move(add));
+    newKey->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), page, std::move(refresh));
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 } // namespace tamvoria

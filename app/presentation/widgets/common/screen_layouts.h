@@ -36,9 +36,20 @@ QTimer* coalescingTimer(QObject* parent, std::function<void()> run);
 // Tab leaves it; a multi-line field gives Tab up too. A scroll area's
 // content is walked as part of the page and the field reached is scrolled
 // into view. Fields shown, hidden or added later take their place at once;
-// past the last one Tab leaves `root`.
-void tabInLayoutOrder(QWidget* root);
+// past the last one Tab leaves `root`. Unless `caretInFirstField` is false
+// (a screen that keeps the typing in a field of its own), the first field
+// takes the focus when `root` first shows.
+void tabInLayoutOrder(QWidget* root, bool caretInFirstField = true);
 // The stops tabInLayoutOrder gives, in order (hidden ones included).
 std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root);
+// A list's keys (Ctrl+N, F5) work while the focus is in it. Called when
+// `screen` shows: reached from the side menu, whose buttons take no focus, or
+// back from a form that took its fields with it, the focus is nowhere the user
+// typed, and the page `page` gives takes it. A field typed in elsewhere (the
+// other pane) keeps it; `page` may give none (a layout without those keys).
+void focusListWhenShown(QWidget* screen, std::function<QWidget*()> page);
+// The keys a list's toolbar names: Ctrl+N adds, F5 reads the list again,
+// while the focus is anywhere in `page`.
+void listPageKeys(QWidget* page, std::function<void()> add, std::function<void()> refresh);
 
 } // namespace tamvoria

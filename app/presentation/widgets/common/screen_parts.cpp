@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -196,6 +197,12 @@ QColor mutedTextColor(const QWidget* widget) {
 
 QColor errorColor() {
     return AppTheme::current().colors.errorText;
+}
+
+QValidator* amountCharacters(QObject* parent) {
+    static const QRegularExpression allowed(
+        QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}.,\\x{066B}\\x{066C}]*"));
+    return new QRegularExpressionValidator(allowed, parent);
 }
 
 } // namespace tamvoria

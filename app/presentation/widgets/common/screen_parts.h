@@ -20,6 +20,9 @@ class QLineEdit;
 class QToolButton;
 class QWidget;
 
+class QObject;
+class QValidator;
+
 namespace tamvoria {
 
 // Goes to a location of the application's router (replacing the current one).
@@ -68,5 +71,9 @@ template <class T>
 std::shared_ptr<T> holdValue(ProviderContainer& container, const ValueProvider<T>& provider) {
     return std::static_pointer_cast<T>(container.readKey(provider.key()));
 }
+
+// What an amount field takes: digits (Arabic-Indic too), a point and grouping
+// commas; a letter typed into it is not taken.
+QValidator* amountCharacters(QObject* parent);
 
 } // namespace tamvoria

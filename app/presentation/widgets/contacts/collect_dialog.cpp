@@ -41,12 +41,6 @@ namespace {
 
 constexpr double kOfferedAbove = 0.0005;
 
-// What the amount and rate fields take: digits (Arabic-Indic too), a point and grouping commas.
-QValidator* amountCharacters(QObject* parent) {
-    static const QRegularExpression allowed(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}.,\\x{066B}\\x{066C}]*"));
-    return new QRegularExpressionValidator(allowed, parent);
-}
-
 std::optional<double> readTypedAmount(const QString& text) {
     QString t = text.trimmed();
     t.remove(u',');
