@@ -273,14 +273,7 @@ TEST_F(ProductListTest, CtrlNOpensTheFormAsSoonAsTheListShows) {
     make(QStringLiteral("Tea"));
     ProductsScreen* s = openList();
     ASSERT_TRUE(s);
-    const auto ctrlN = [&] {
-        QApplication::setActiveWindow(window.get());
-        settle();
-        QTest::qWait(20);
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-        settle();
-    };
+    const auto ctrlN = [&] { pressInActiveWindow(Qt::Key_N, Qt::ControlModifier); };
     window->router().go(QStringLiteral("/"));
     settle();
     if (QWidget* focus = QApplication::focusWidget())

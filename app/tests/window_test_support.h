@@ -92,6 +92,16 @@ class WindowTest : public ContainerTest {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+    // A key as the user presses it: the window active, to whatever holds the
+    // focus (a shortcut that needs the focus inside its page is tried honestly).
+    void pressInActiveWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(window.get());
+        settle();
+        QTest::qWait(20);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, key, modifiers);
+        settle();
+    }
     bool waitForView(GuardView view, int timeoutMs = 5000) {
         const bool reached =
             waitUntil([&] { return window->guard().view() == view; }, timeoutMs * slowRunFactor());

@@ -170,14 +170,7 @@ TEST_F(ContactsListTest, CtrlNOpensTheFormAsSoonAsTheListShows) {
     openAt(QStringLiteral("/"));
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
-    const auto ctrlN = [&] {
-        QApplication::setActiveWindow(window.get());
-        settle();
-        QTest::qWait(20);
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-        settle();
-    };
+    const auto ctrlN = [&] { pressInActiveWindow(Qt::Key_N, Qt::ControlModifier); };
     window->router().go(QStringLiteral("/contacts"));
     settle();
     ctrlN();
