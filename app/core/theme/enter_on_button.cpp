@@ -1,5 +1,6 @@
 // The application-wide filter that lets Enter press the focused button.
 #include "core/theme/enter_on_button.h"
+#include "core/theme/application_filter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,11 +45,7 @@ class EnterOnButtonFilter final : public QObject {
 } // namespace
 
 void install() {
-    static EnterOnButtonFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new EnterOnButtonFilter(qApp);
-    qApp->installEventFilter(filter);
+    installOnApplication<EnterOnButtonFilter>();
 }
 
 } // namespace tamvoria::EnterOnButton

@@ -1,6 +1,7 @@
 // The application-wide filter that turns the text of a multi-line field to
 // the direction of its first letter.
 #include "core/theme/typed_text_direction.h"
+#include "core/theme/application_filter.h"
 
 #include "core/utils/bidi_text.h"
 
@@ -73,11 +74,7 @@ class Filter final : public QObject {
 } // namespace
 
 void install() {
-    static Filter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new Filter(qApp);
-    qApp->installEventFilter(filter);
+    installOnApplication<Filter>();
 }
 
 } // namespace tamvoria::TypedTextDirection

@@ -1,5 +1,6 @@
 // The application-wide wheel filter of unfocused drop-downs and spin boxes.
 #include "core/theme/wheel_guard.h"
+#include "core/theme/application_filter.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -61,11 +62,7 @@ class WheelGuardFilter final : public QObject {
 } // namespace
 
 void install() {
-    static WheelGuardFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new WheelGuardFilter(qApp);
-    qApp->installEventFilter(filter);
+    installOnApplication<WheelGuardFilter>();
 }
 
 } // namespace tamvoria::WheelGuard
