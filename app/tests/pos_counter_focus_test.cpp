@@ -12,6 +12,7 @@
 #include "presentation/screens/pos/keyboard_hints.h"
 
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -172,6 +173,76 @@ TEST_F(CounterFocusTest, TheLineOptionsAreChosenByTheKeyboard) {
         cart().removeProduct(sugar->id + u'|');
         settle();
     }
+}
+
+// The menu key and Shift+F10 are a right-click where the keyboard stands:
+// the options of the last cart line, or the details of the product chosen
+// in the grid; from the scanner or the search field; never the checkout that
+// F10 alone opens, and one sheet where the window system sends a menu of its
+// own with the key.
+TEST_F(CounterFocusTest, TheMenuKeyOpensTheOptionsWhereTheKeyboardStands) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool inSearch;
+        bool chooseProduct; // a product chosen in the grid first
+        bool windowSystemMenuToo;
+        const char* sheet;
+        const char* title;
+    } cases[] = {
+        {"menu key", Qt::Key_Menu, Qt::NoModifier, false, false, false, "itemOptionsSheet", "Sugar"},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, false, false, false, "itemOptionsSheet", "Sugar"},
+        {"menu key in the search", Qt::Key_Menu, Qt::NoModifier, true, false, false, "itemOptionsSheet", "Sugar"},
+        {"menu key and its menu", Qt::Key_Menu, Qt::NoModifier, false, false, true, "itemOptionsSheet", "Sugar"},
+        {"menu key on a product", Qt::Key_Menu, Qt::NoModifier, false, true, false, "productDetailsSheet", nullptr},
+        {"Shift+F10 on a product", Qt::Key_F10, Qt::ShiftModifier, false, true, false, "productDetailsSheet",
+         nullptr},
+    };
+    openCounter();
+    hit(Qt::Key_Menu);
+    EXPECT_EQ(snack(), QStringLiteral("السلة فارغة"));
+    EXPECT_EQ(shown(QStringLiteral("itemOptionsSheet")), nullptr);
+    scan(QStringLiteral("6001"));
+    drain();
+    scan(QStringLiteral("6002"));
+    drain();
+    ASSERT_EQ(cartState().items().size(), 2u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.chooseProduct)
+            hit(Qt::Key_Down);
+        if (c.inSearch)
+            hit(Qt::Key_F2);
+        const QString title = c.title ? QString::fromLatin1(c.title)
+                                      : productDisplayName(*products()->visibleProduct(products()->selectedIndex()));
+        if (c.windowSystemMenuToo) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(1, 1), focus->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(focus, &menu);
+        }
+        hit(c.key, c.modifiers);
+        QWidget* sheet = waitShown(c.sheet);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(shown(QStringLiteral("checkoutSheet")), nullptr);
+        int sheets = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            sheets += w->isVisible() && qobject_cast<QDialog*>(w) != nullptr;
+        EXPECT_EQ(sheets, 1);
+        bool titled = false;
+        for (QLabel* label : sheet->findChildren<QLabel*>())
+            titled = titled || label->text() == title;
+        EXPECT_TRUE(titled) << title.toStdString();
+        hit(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(c.sheet)) == nullptr; }));
+        settle();
+        if (products()->selectedIndex() >= 0 || search()->hasFocus())
+            hit(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); })) << "the typing did not come back";
+        EXPECT_EQ(products()->selectedIndex(), -1);
+    }
+    EXPECT_EQ(cartState().items().size(), 2u);
 }
 
 // The customer from the keyboard alone: Tab to the customer row, Enter opens

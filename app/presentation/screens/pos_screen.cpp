@@ -113,14 +113,7 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
 
     connect(_products, &pos::ProductPanel::productTapped, this,
             [this](const std::shared_ptr<const Product>& product) { addToCart(product); });
-    connect(_products, &pos::ProductPanel::detailsRequested, this,
-            [this](const std::shared_ptr<const Product>& product) {
-                QPointer<PosScreen> self(this);
-                dialogs().showProductDetails(*product, [self, product] {
-                    if (self)
-                        self->addToCart(product);
-                });
-            });
+    connect(_products, &pos::ProductPanel::detailsRequested, this, &PosScreen::showProductDetails);
     connect(_products, &pos::ProductPanel::searchSubmitted, this,
             [this](const QString& text) { handleBarcodeSearch(text); });
     connect(_products, &pos::ProductPanel::scanPressed, this, [this] { showUsbScannerNotice(); });
@@ -488,6 +481,14 @@ void PosScreen::openExpenseDialog() {
 void PosScreen::showUsbScannerNotice() {
     dialogs().notice(pos::looked(_context.locale, "ماسح USB جاهز. امسح المنتج الآن أو استخدم مربع البحث"));
     requestScannerFocus();
+}
+
+void PosScreen::showProductDetails(const std::shared_ptr<const Product>& product) {
+    QPointer<PosScreen> self(this);
+    dialogs().showProductDetails(*product, [self, product] {
+        if (self)
+            self->addToCart(product);
+    });
 }
 
 void PosScreen::goBack() {

@@ -15,7 +15,8 @@
 // is emptied before the lookup, white space alone is never looked up. The
 // key map sees every key pressed inside the counter before the focused field
 // (F2 search, Esc back to the scanner, F7 quantity and F8 discount of the last
-// line, F12/F11/F10 checkout, arrows, Enter, + / = / -, Delete); a key it does
+// line, F12/F11/F10 checkout, the menu key or Shift+F10 for the options of the
+// chosen product or the last line, arrows, Enter, + / = / -, Delete); a key it does
 // not take goes on to the field. The typing goes to the scanner or the search
 // field; Tab from the scanner reads the toolbar's buttons, the search and the
 // customer in their layout order (Shift+Tab from the end), and a click leaves
@@ -102,6 +103,10 @@ class PosScreen final : public QWidget {
     // `at`: the field the key is typed into.
     bool handleKey(QKeyEvent* event, const QWidget* at);
     void checkoutWith(const QString& method);
+    // The menu key and Shift+F10, as a right-click where the keyboard stands:
+    // the details of the product chosen in the grid, else the options of the
+    // last cart line.
+    void showOptionsOfCurrent();
     void moveSelection(int step);
     // A barcode that found nothing leaves the search field it was typed into.
     void forgetMissedCode(const QString& code);
@@ -113,6 +118,7 @@ class PosScreen final : public QWidget {
     void showUsbScannerNotice();
     void goBack();
     void showCartSheet();
+    void showProductDetails(const std::shared_ptr<const Product>& product);
     pos::CounterDialogs dialogs() const;
     std::optional<PosCartItem> lineByKey(const QString& key) const;
 

@@ -19,6 +19,7 @@
 #include "repositories/product_repository.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ bool isMinusKey(const QKeyEvent* e) {
 // The function keys of the counter: they work from wherever the focus is in it.
 bool isCounterFunctionKey(int key) {
     return key == Qt::Key_F2 || key == Qt::Key_F7 || key == Qt::Key_F8 || key == Qt::Key_F10 ||
-           key == Qt::Key_F11 || key == Qt::Key_F12;
+           key == Qt::Key_F11 || key == Qt::Key_F12 || key == Qt::Key_Menu;
 }
 
 } // namespace pos_screen_keys_detail
@@ -129,6 +130,14 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (type == QEvent::ContextMenu && watched->isWidgetType() && watched == QApplication::focusWidget() &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        _desktop.value_or(false) && isVisible() && isAncestorOf(static_cast<QWidget*>(watched))) {
+        // The window system's own menu of the menu key (or Shift+F10): the
+        // same as the key, and never the field's edit menu.
+        showOptionsOfCurrent();
+        return true;
+    }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
     if (!_desktop.value_or(false) || !watched->isWidgetType() || !isVisible())
@@ -212,7 +221,13 @@ bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
         checkoutWith(pos_payment::bankak);
         return true;
     case Qt::Key_F10:
-        checkoutWith(pos_payment::credit);
+        if (e->modifiers() & Qt::ShiftModifier)
+            showOptionsOfCurrent();
+        else
+            checkoutWith(pos_payment::credit);
+        return true;
+    case Qt::Key_Menu:
+        showOptionsOfCurrent();
         return true;
     case Qt::Key_F7:
     case Qt::Key_F8:
@@ -281,6 +296,23 @@ void PosScreen::forgetMissedCode(const QString& code) {
     const bool hasLetters = std::any_of(code.cbegin(), code.cend(), [](QChar c) { return c.isLetter(); });
     if (!hasLetters || _products->visibleCount() == 0)
         _products->clearSearchQuietly();
+}
+
+void PosScreen::showOptionsOfCurrent() {
+    // Some window systems send the key and a menu for it: one sheet opens.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && pos_screen_keys_detail::isDialogOver(w, window()))
+            return;
+    if (const std::shared_ptr<const Product> selected = _products->visibleProduct(_products->selectedIndex())) {
+        showProductDetails(selected);
+        return;
+    }
+    const PosCartState& cart = _cart.state();
+    if (cart.isEmpty()) {
+        dialogs().notice(pos::looked(_context.locale, "السلة فارغة"));
+        return;
+    }
+    dialogs().showItemOptions(cart.items().back());
 }
 
 void PosScreen::moveSelection(int step) {
