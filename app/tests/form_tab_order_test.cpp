@@ -11,6 +11,8 @@
 #include "presentation/screens/products/products_screen.h"
 #include "providers/invoices/invoice_form_controller.h"
 #include "presentation/widgets/common/screen_layouts.h"
+#include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
+#include "presentation/widgets/search/global_search_dialog.h"
 #include "repositories/inventory_repository.h"
 #include "repositories/product_repository.h"
 
@@ -293,6 +295,88 @@ TEST_F(FormTabOrderTest, AContactAddedFromAPartyFieldIsOfItsKindAndChosenThere) 
             auto* line = field ? field->findChild<QLineEdit*>() : nullptr;
             return line && line->text().contains(QString::fromLatin1(c.name));
         })) << "the party field does not show the new contact";
+        window.reset();
+        settle();
+    }
+}
+
+// The dialogs a keyboard user opens over a screen: the global search opens
+// with the caret in its field, and Tab, with nowhere else to go, leaves it
+// there; the bulk edit opens on its first box and Tab reads every box, field
+// and button in the order they are laid out, round to the first again (of
+// the two joined status choices, Tab stops at the chosen one, as in any
+// group of one choice; the arrows move between them).
+TEST_F(FormTabOrderTest, TheSearchAndTheBulkEditStartOnTheirFirstFieldAndTabReadsThemInOrder) {
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        const QLocale locale = arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
+        std::vector<Product> products;
+        for (int i = 0; i < 3; ++i)
+            products.push_back(c().read(productRepositoryProvider)
+                                   .createProduct({.name = QStringLiteral("Bulk %1").arg(i),
+                                                   .tenantId = QStringLiteral("t1"),
+                                                   .unitPrice = 5}));
+        ASSERT_NE(openAt(QStringLiteral("/products"), BusinessType::general, locale, 1280), nullptr);
+        pressInActiveWindow(Qt::Key_K, Qt::ControlModifier);
+        QWidget* search = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("globalSearchDialog") && top->isVisible())
+                    search = top;
+            return search && QApplication::focusWidget();
+        }));
+        QWidget* field = search->findChild<QWidget*>(QStringLiteral("globalSearchField"));
+        QTest::qWait(30);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        // With the results shown under the field.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bul"));
+        ASSERT_TRUE(waitUntil([&] { return !static_cast<GlobalSearchDialog*>(search)->results().empty(); }));
+        settle();
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Tab}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            settle();
+            EXPECT_EQ(QApplication::focusWidget(), field) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("k"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(field)->text(), QStringLiteral("Bulk"));
+        search->close();
+        settle();
+
+        showBulkEditProductsDialog(window.get(), c(), locale, products);
+        QWidget* bulk = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (bulk = window->findChild<QWidget*>(QStringLiteral("bulkEditProductsDialog"))) && bulk->isVisible(); }));
+        QApplication::setActiveWindow(bulk);
+        QTest::qWait(30);
+        settle();
+        QWidget* first = bulk->findChild<QWidget*>(QStringLiteral("bulkTickPrice"));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), first) << QApplication::focusWidget()->objectName().toStdString();
+        for (const char* box : {"bulkTickPrice", "bulkTickCategory", "bulkTickShelf", "bulkTickReorder", "bulkTickStatus"})
+            bulk->findChild<QAbstractButton*>(QString::fromLatin1(box))->click();
+        // Tall enough that nothing scrolls: the places compare as laid out.
+        bulk->resize(bulk->width(), 1400);
+        first->setFocus(Qt::TabFocusReason);
+        settle();
+        std::vector<Stop> walk{{first, first->objectName(), placeOf(first)}};
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            QWidget* next = QApplication::focusWidget();
+            ASSERT_NE(next, nullptr);
+            if (next == first)
+                break;
+            walk.push_back({next, next->objectName(), placeOf(next)});
+        }
+        EXPECT_EQ(QApplication::focusWidget(), first) << "Tab does not come round to the first box";
+        expectReadingOrder(walk, arabic);
+        for (QWidget* stop : tabStopsInLayoutOrder(bulk)) {
+            const bool reached =
+                !reachable(stop) || std::any_of(walk.begin(), walk.end(), [&](const Stop& s) { return s.widget == stop; });
+            EXPECT_TRUE(reached) << "Tab never reaches " << stop->objectName().toStdString();
+        }
+        EXPECT_EQ(walk.back().name, QStringLiteral("bulkEditApply"));
+        bulk->close();
         window.reset();
         settle();
     }

@@ -12,6 +12,7 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/form_field.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/catalogue_providers.h"
@@ -208,6 +209,10 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
     buttons->addWidget(_apply);
     outer->addLayout(buttons);
     resize(540, 640);
+    // The sections' boxes are made after their fields: Tab reads them as
+    // laid out, and the dialog opens on the first box (no field shows yet).
+    tabInLayoutOrder(this, false);
+    _ticks.front()->setFocus(Qt::OtherFocusReason);
 
     _categoriesSubscription = std::make_unique<ProviderSubscription>(_container.listen(
         productCategoriesProvider,

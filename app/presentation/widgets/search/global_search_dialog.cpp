@@ -14,6 +14,7 @@
 #include "database/app_database.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/providers.h"
 
@@ -285,6 +286,8 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The arrows in the field choose a result: the list never takes the typing.
+    scroll->setFocusPolicy(Qt::NoFocus);
     _list = new QWidget(scroll);
     _list->setObjectName(QStringLiteral("globalSearchResultList"));
     _list->setAutoFillBackground(true);
@@ -310,6 +313,8 @@ GlobalSearchDialog::GlobalSearchDialog(ProviderContainer& container, GlobalSearc
     connect(&_debounce, &QTimer::timeout, this, [this] { run(_pendingQuery); });
     connect(_field, &QLineEdit::textChanged, this, &GlobalSearchDialog::onChanged);
     _field->installEventFilter(this);
+    // The field is the one stop: Tab keeps the typing there.
+    tabInLayoutOrder(this);
     refresh();
 }
 
