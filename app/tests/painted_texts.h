@@ -15,8 +15,10 @@ namespace tamvoria::test {
 
 class PaintedTexts final : public QPaintDevice {
   public:
-    // Renders `widget` (children too) and keeps the texts it painted.
-    explicit PaintedTexts(QWidget* widget) : _size(widget->size()) { widget->render(this); }
+    // Renders `widget` (children too), or only its `part` of it, and keeps the texts it painted.
+    explicit PaintedTexts(QWidget* widget, const QRect& part = QRect()) : _size(widget->size()) {
+        widget->render(this, QPoint(), part.isNull() ? QRegion() : QRegion(part));
+    }
 
     const QStringList& texts() const { return _engine.texts; }
     bool contains(const QString& text) const { return _engine.texts.contains(text); }

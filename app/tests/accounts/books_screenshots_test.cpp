@@ -1,5 +1,5 @@
 // Screenshots of the books screens for a person to look at (build/screenshots):
-// the journal form, an entry's detail, the chart on a desktop and a phone, a
+// the journal list on a desktop and a phone, the journal form, an entry's detail, the chart on a desktop and a phone, a
 // statement and the exchange rates, in Arabic and English, light and dark.
 // Each scene also checks that no label is cut off.
 #include "books_screen_fixture.h"
@@ -68,6 +68,15 @@ TEST_F(BooksScreenshots, JournalEntries) {
         }
         scene(QStringLiteral("/transactions/") + posted, "transactionDetailScreen", look,
               QStringLiteral("books_entry_detail"), QSize(1280, 900));
+    }
+}
+
+TEST_F(BooksScreenshots, JournalEntriesOnAPhone) {
+    seedBooks();
+    for (const ScreenshotLook& look : languageAndThemeLooks()) {
+        SCOPED_TRACE(look.suffix);
+        scene(QStringLiteral("/transactions"), "transactionsScreen", {look.suffix, look.locale, look.theme},
+              QStringLiteral("books_journal_phone"), QSize(420, 860));
     }
 }
 

@@ -3,16 +3,17 @@
 // show on the drafts tab in both; the wide search and the filter menu; a
 // voided entry, one without a number and one without a description; the tab
 // kept across a change of width; a long description cut on a phone keeps its
-// codes whole.
+// codes whole; the narrow cards are painted rows of one view, opened by the
+// arrows and Enter or a click.
 #include "books_screen_fixture.h"
 
 #include "painted_texts.h"
+#include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/screens/accounts/transactions_screen.h"
-#include "presentation/widgets/common/elided_label.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
-#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -32,12 +33,23 @@ class JournalEntriesList : public BooksScreenFixture {
         }
         clock.set(at(2025, 3, 20, 9));
     }
-    int narrowCards(int tab) const {
-        auto* page = in<QScrollArea>(list(), QStringLiteral("entriesPage_%1").arg(tab).toLatin1().constData());
-        int n = 0;
-        for (QWidget* w : page->widget()->findChildren<QWidget*>())
-            n += w->objectName().startsWith(QStringLiteral("entryTile_"));
-        return n;
+    QListView* cards(int tab) const {
+        return in<QListView>(list(), QStringLiteral("entryCards_%1").arg(tab).toLatin1().constData());
+    }
+    int narrowCards(int tab) const { return cards(tab)->model()->rowCount(); }
+    // The narrow card of the entry: its row in the tab's list.
+    QModelIndex cardOf(int tab, const QString& id) const {
+        QAbstractItemModel* model = cards(tab)->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (static_cast<EntryCardModel*>(model)->keyAt(row) == id)
+                return model->index(row, 0);
+        return {};
+    }
+    // What the card of that row paints.
+    QStringList paintedOn(int tab, const QModelIndex& card) const {
+        QListView* view = cards(tab);
+        view->scrollTo(card);
+        return PaintedTexts(view->viewport(), view->visualRect(card)).texts();
     }
 };
 
@@ -108,12 +120,19 @@ TEST_F(JournalEntriesList, VoidedUnnumberedAndBareEntriesReadAsTheyShould) {
             EXPECT_NE(t.status, QStringLiteral("void"));
     }
     // Narrow: the bare entry's card has no description line.
+    list()->setTab(0);
     window->resize(700, 900);
     settle();
-    QWidget* tile = in(list(), (QStringLiteral("entryTile_") + bare.transaction.id).toLatin1().constData());
-    ASSERT_NE(tile, nullptr);
-    EXPECT_EQ(in(tile, "tileDescription"), nullptr);
-    EXPECT_EQ(text(tile, "tileTitle"), QStringLiteral(u"قيد #") + bare.transaction.id.left(8));
+    const QModelIndex card = cardOf(0, bare.transaction.id);
+    ASSERT_TRUE(card.isValid());
+    // The badge, the date and the title (painted in runs of one script each), nothing more.
+    QStringList painted = paintedOn(0, card);
+    EXPECT_TRUE(painted.removeOne(QStringLiteral(u"مرحّل")));
+    EXPECT_TRUE(painted.removeOne(entryDate(bare.transaction.transactionDate)));
+    QString rest = painted.join(QString()), title = QStringLiteral(u"قيد #") + bare.transaction.id.left(8);
+    std::sort(rest.begin(), rest.end());
+    std::sort(title.begin(), title.end());
+    EXPECT_EQ(rest, title) << painted.join(u'|').toStdString();
 }
 
 // On a phone a long description is cut with an ellipsis where the card ends,
@@ -127,18 +146,77 @@ TEST_F(JournalEntriesList, ALongDescriptionIsCutBeforeACodeNotInsideIt) {
     openAt(QStringLiteral("/transactions"), "transactionsScreen");
     window->resize(420, 800);
     settle();
-    QWidget* tile = in(list(), (QStringLiteral("entryTile_") + entry.transaction.id).toLatin1().constData());
-    ASSERT_NE(tile, nullptr);
-    auto* shown = qobject_cast<ElidedLabel*>(in(tile, "tileDescription"));
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->toolTip(), description);
-    const QString painted = PaintedTexts(tile).texts().join(QString());
+    const QModelIndex card = cardOf(0, entry.transaction.id);
+    ASSERT_TRUE(card.isValid());
+    EXPECT_EQ(card.data(Qt::ToolTipRole).toString(), description);
+    const QString painted = paintedOn(0, card).join(QString());
     EXPECT_TRUE(painted.contains(QChar(0x2026))) << "the card is narrower than the description";
     for (const QString& code : {QStringLiteral("RET-2025-00001"), QStringLiteral("(INV-2025-00004)")}) {
         for (qsizetype piece = 3; piece < code.size(); ++piece)
             if (!painted.contains(code))
                 EXPECT_FALSE(painted.contains(code.left(piece))) << painted.toStdString();
     }
+}
+
+// A phone's card list is read from the keyboard: the list takes the focus,
+// the arrows move the current card and Enter opens it; a click opens the
+// card under it.
+TEST_F(JournalEntriesList, TheNarrowCardsAreOpenedByTheArrowsAndEnterOrAClick) {
+    seedSixty();
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys; // before Enter
+        int opened;                // the row opened, newest first; -1: a click on row 2
+    } cases[] = {
+        {"Enter on the first card", {}, 0},
+        {"two down", {Qt::Key_Down, Qt::Key_Down}, 2},
+        {"down, down, up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 1},
+        {"a click", {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAt(QStringLiteral("/transactions"), "transactionsScreen", QLocale(QLocale::Arabic),
+               AppThemePreference::light, QSize(420, 800));
+        ASSERT_TRUE(waitUntil([&] { return narrowCards(0) == 50; }));
+        QListView* view = cards(0);
+        const int row = c.opened < 0 ? 2 : c.opened;
+        const QString id = static_cast<EntryCardModel*>(view->model())->keyAt(row);
+        if (c.opened < 0) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(view->model()->index(row, 0)).center());
+        } else {
+            view->setFocus(Qt::TabFocusReason);
+            settle();
+            for (Qt::Key key : c.keys)
+                pressInActiveWindow(key);
+            pressInActiveWindow(Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitUntil(
+            [&] { return window->router().location() == QStringLiteral("/transactions/") + id; }))
+            << window->router().location().toStdString();
+    }
+}
+
+// However many entries a page lists, its cards are rows of one view: the
+// narrow layout holds as many widgets for fifty entries as for one.
+TEST_F(JournalEntriesList, ThePhoneListBuildsNoWidgetPerEntry) {
+    seedChart();
+    draft(5); // every tab lists a card
+    openAt(QStringLiteral("/transactions"), "transactionsScreen", QLocale(QLocale::Arabic),
+           AppThemePreference::light, QSize(420, 800));
+    ASSERT_TRUE(waitUntil([&] { return narrowCards(0) == 2 && narrowCards(1) == 1 && narrowCards(2) == 1; }));
+    QWidget* narrow = cards(0)->parentWidget()->parentWidget();
+    const qsizetype withOne = narrow->findChildren<QWidget*>().size();
+    for (int i = 0; i < 59; ++i) {
+        clock.set(at(2025, 1, 1, 10).addDays(i));
+        post({{rent, 10.0 + i, 0, std::nullopt}, {cash, 0, 10.0 + i, std::nullopt}},
+             QStringLiteral("rent %1").arg(i), i >= 10);
+    }
+    ASSERT_TRUE(waitUntil([&] { return narrowCards(0) == 50 && narrowCards(1) == 11 && narrowCards(2) == 50; }));
+    // Scrolled through to the last card.
+    cards(0)->scrollToBottom();
+    settle();
+    EXPECT_EQ(narrow->findChildren<QWidget*>().size(), withOne);
 }
 
 } // namespace

@@ -12,6 +12,7 @@ set(QUORVANE_ACCOUNTS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/books_style.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exchange_rate_dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exchange_rates_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/journal_entry_cards.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_entry_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transaction_detail_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transaction_form_rules.cpp

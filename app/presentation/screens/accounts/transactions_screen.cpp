@@ -11,22 +11,21 @@
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/page_stack_sizing.h"
 #include "presentation/screens/accounts/books_style.h"
+#include "presentation/screens/accounts/journal_entry_cards.h"
 #include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/widgets/common/busy_spinner.h"
-#include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
-#include "presentation/widgets/common/tappable_frame.h"
 #include "providers/ledger_providers.h"
 #include "search_text/search_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -40,6 +39,8 @@ namespace {
 
 const char16_t* const kTabLabels[] = {u"الكل", u"مسودات", u"مرحّلة"};
 const char16_t* const kEmptyTexts[] = {u"لا توجد قيود", u"لا توجد مسودات", u"لا توجد قيود مرحّلة"};
+// Under the last card, for the floating button.
+constexpr int kFabRoom = 80;
 
 QTabBar* entryTabs(QWidget* parent, const QString& name, const QLocale& locale) {
     auto* tabs = new QTabBar(parent);
@@ -90,42 +91,6 @@ QWidget* errorView(const std::exception_ptr& error) {
     column->addWidget(label);
     column->addStretch(1);
     return page;
-}
-
-// One card of the narrow list.
-QWidget* entryTile(const Transaction& entry, const QLocale& locale, std::function<void()> onTap) {
-    auto* tile = new TappableFrame();
-    tile->setObjectName(QStringLiteral("entryTile_") + entry.id);
-    tile->setProperty("card", true);
-    QObject::connect(tile, &TappableFrame::tapped, tile, [onTap = std::move(onTap)] { onTap(); });
-    const EntryStatusLook look = entryStatusLook(entry.status, locale);
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
-    auto* avatar = new QLabel(tile);
-    avatar->setObjectName(QStringLiteral("entryAvatar"));
-    avatar->setFixedSize(40, 40);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setPixmap(AppIcons::pixmap(look.icon, 22, readableColor(look.color), 2.0));
-    avatar->setStyleSheet(QStringLiteral("#entryAvatar { background: %1; border-radius: 20px; }")
-                              .arg(cssColor(tintOf(look.color, 0.2))));
-    row->addWidget(avatar);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    texts->addWidget(
-        styledLabel(entryTitle(entry, locale), TextStyle::titleSmall, tile, QColor(), QStringLiteral("tileTitle")));
-    if (entry.description && !entry.description->isEmpty()) {
-        // Cut with an ellipsis where the card ends, a code in it whole or left out.
-        auto* description = new ElidedLabel(*entry.description, tile);
-        description->setObjectName(QStringLiteral("tileDescription"));
-        description->setFont(AppFonts::font(TextStyle::bodyMedium));
-        texts->addWidget(description);
-    }
-    texts->addWidget(styledLabel(entryDate(entry.transactionDate), TextStyle::bodySmall, tile,
-                                 mutedTextColor(tile), QStringLiteral("tileDate")));
-    row->addLayout(texts, 1);
-    row->addWidget(entryStatusBadge(entry.status, locale, tile));
-    return tile;
 }
 
 } // namespace
@@ -269,11 +234,14 @@ QWidget* TransactionsScreen::buildNarrow() {
     column->addWidget(_narrowTabs);
     _narrowPages = new QStackedWidget(page);
     for (int i = 0; i < 3; ++i) {
-        _pageScrolls[i] = new QScrollArea(_narrowPages);
-        _pageScrolls[i]->setObjectName(QStringLiteral("entriesPage_%1").arg(i));
-        _pageScrolls[i]->setFrameShape(QFrame::NoFrame);
-        _pageScrolls[i]->setWidgetResizable(true);
-        _narrowPages->addWidget(_pageScrolls[i]);
+        // The cards stay; the loading, error and empty pages come and go behind them.
+        _pageBodies[i] = new QStackedWidget(_narrowPages);
+        _pageBodies[i]->setObjectName(QStringLiteral("entriesPage_%1").arg(i));
+        _pageModels[i] = newEntryCardModel(_context.locale, this);
+        _pageBodies[i]->addWidget(entryCardList(_pageModels[i], _context.locale,
+                                                QStringLiteral("entryCards_%1").arg(i),
+                                                [this](const Transaction& entry) { openEntry(entry); }, kFabRoom));
+        _narrowPages->addWidget(_pageBodies[i]);
     }
     column->addWidget(_narrowPages, 1);
     _fab =
@@ -347,24 +315,22 @@ void TransactionsScreen::refreshTable() {
 
 void TransactionsScreen::refreshPage(int tab) {
     const Entries& list = listOf(tab);
-    QWidget* content = nullptr;
-    if (list.hasError() && !list.hasValue()) {
-        content = errorView(list.error());
-    } else if (!list.hasValue()) {
-        content = loadingView();
-    } else if (list.value().empty()) {
-        content = emptyView(lookedUp(_context.locale, QString::fromUtf16(kEmptyTexts[tab])),
-                                QStringLiteral("entriesEmpty"));
-    } else {
-        content = new QWidget();
-        auto* cards = new QVBoxLayout(content);
-        cards->setContentsMargins(12, 12, 12, 80); // room under the last card for the floating button
-        cards->setSpacing(8);
-        for (const Transaction& entry : list.value())
-            cards->addWidget(entryTile(entry, _context.locale, [this, entry] { openEntry(entry); }));
-        cards->addStretch(1);
+    QStackedWidget* body = _pageBodies[tab];
+    while (body->count() > 1) {
+        QWidget* w = body->widget(1);
+        body->removeWidget(w);
+        retireWidget(w);
     }
-    _pageScrolls[tab]->setWidget(content);
+    _pageModels[tab]->replaceRows(list.hasValue() ? list.value() : std::vector<Transaction>());
+    QWidget* state = nullptr;
+    if (list.hasError() && !list.hasValue())
+        state = errorView(list.error());
+    else if (!list.hasValue())
+        state = loadingView();
+    else if (list.value().empty())
+        state = emptyView(lookedUp(_context.locale, QString::fromUtf16(kEmptyTexts[tab])),
+                          QStringLiteral("entriesEmpty"));
+    body->setCurrentIndex(state ? body->addWidget(state) : 0);
 }
 
 void TransactionsScreen::refreshStatus() {

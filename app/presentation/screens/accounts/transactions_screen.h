@@ -3,11 +3,13 @@
 // entries with the latest dates. From a window 1200 pixels wide: a toolbar
 // with a search field and a filter menu, the tabs, one table and a status
 // bar; narrower: a title bar with the tabs, one list of cards per tab and a
-// floating button for a new entry. Both layouts share the tab and the search
+// floating button for a new entry; the cards are painted over a model of
+// each list, not a widget per entry. Both layouts share the tab and the search
 // text, so a change of width keeps them.
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/screens/accounts/journal_entry_cards.h"
 #include "providers/async_value.h"
 #include "providers/provider_container.h"
 #include "tables/transactions.h"
@@ -17,7 +19,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
@@ -75,7 +76,8 @@ class TransactionsScreen final : public QWidget {
     QWidget* _narrowPage = nullptr;
     QTabBar* _narrowTabs = nullptr;
     QStackedWidget* _narrowPages = nullptr;
-    QScrollArea* _pageScrolls[3] = {nullptr, nullptr, nullptr};
+    QStackedWidget* _pageBodies[3] = {nullptr, nullptr, nullptr};
+    EntryCardModel* _pageModels[3] = {nullptr, nullptr, nullptr};
     QPushButton* _fab = nullptr;
 };
 

@@ -59,6 +59,29 @@ class CardListView final : public QListView {
 
 } // namespace
 
+QRectF paintCardFrame(QPainter* painter, const QStyleOptionViewItem& option) {
+    const ThemeColors& colors = AppTheme::current().colors;
+    const double gap = CardListDelegate::kGap / 2.0;
+    const QRectF card = QRectF(option.rect).adjusted(0.5, gap + 0.5, -0.5, -gap - 0.5);
+    QColor fill = colors.card;
+    if (option.state.testFlag(QStyle::State_MouseOver)) {
+        // The primary colour at 6 % over the card.
+        const double t = 0.06;
+        fill = QColor::fromRgbF(float(fill.redF() * (1 - t) + colors.primary.redF() * t),
+                                float(fill.greenF() * (1 - t) + colors.primary.greenF() * t),
+                                float(fill.blueF() * (1 - t) + colors.primary.blueF() * t));
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(option.state.testFlag(QStyle::State_HasFocus)
+                        ? QPen(colors.primary, 2)
+                        : (colors.cardBorder.isValid() ? QPen(colors.cardBorder, 1) : QPen(Qt::NoPen)));
+    painter->setBrush(fill);
+    painter->drawRoundedRect(card, 12, 12);
+    painter->restore();
+    return card;
+}
+
 CardListDelegate::CardListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 // No width of its own: the view caches the first card's size for all, and a
@@ -75,21 +98,7 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const Qt::LayoutDirection dir = option.direction;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-
-    const QRectF card = QRectF(option.rect).adjusted(0.5, kGap / 2.0 + 0.5, -0.5, -kGap / 2.0 - 0.5);
-    QColor fill = colors.card;
-    if (option.state.testFlag(QStyle::State_MouseOver)) {
-        // The primary colour at 6 % over the card.
-        const double t = 0.06;
-        fill = QColor::fromRgbF(float(fill.redF() * (1 - t) + colors.primary.redF() * t),
-                                float(fill.greenF() * (1 - t) + colors.primary.greenF() * t),
-                                float(fill.blueF() * (1 - t) + colors.primary.blueF() * t));
-    }
-    painter->setPen(option.state.testFlag(QStyle::State_HasFocus)
-                        ? QPen(colors.primary, 2)
-                        : (colors.cardBorder.isValid() ? QPen(colors.cardBorder, 1) : QPen(Qt::NoPen)));
-    painter->setBrush(fill);
-    painter->drawRoundedRect(card, 12, 12);
+    const QRectF card = paintCardFrame(painter, option);
 
     QRect area = card.toRect().adjusted(kPadding, 0, -kPadding, 0);
     // Leading: an avatar with a letter, or an icon.

@@ -44,6 +44,11 @@ class CardListDelegate final : public QStyledItemDelegate {
     static constexpr int kGap = 8;
 };
 
+// The rounded card of a row, in the row's rectangle less the gap between
+// cards, with the pointer's hover and the keyboard's current row shown;
+// answers the card's rectangle. For delegates that draw a card of their own.
+QRectF paintCardFrame(QPainter* painter, const QStyleOptionViewItem& option);
+
 // A list view of cards over `model` (which stays the caller's): one card per
 // row, drawn by CardListDelegate, 16 px in from the sides; a click or Enter
 // on a card calls onOpen with its row. bottomRoom keeps a band free under the
