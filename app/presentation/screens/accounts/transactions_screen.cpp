@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/ledger_providers.h"
 #include "search_text/search_text.h"
@@ -141,7 +142,7 @@ QWidget* TransactionsScreen::buildDesktop() {
                           .newText = lookedUp(_context.locale, QStringLiteral(u"قيد جديد")),
                           .newButtonName = QStringLiteral("toolbarNewEntry"),
                           .onNew = [this] { openNew(); },
-                          .onRefresh = [this] { _context.container.invalidate(transactionsProvider); },
+                          .onRefresh = [this] { refresh(); },
                           .title = lookedUp(_context.locale, QStringLiteral(u"القيود المحاسبية")),
                           .titleName = QStringLiteral("entriesTitle"),
                           .searchHint = lookedUp(_context.locale, QStringLiteral(u"بحث في القيود...")),
@@ -167,6 +168,8 @@ QWidget* TransactionsScreen::buildDesktop() {
         connect(item, &QAction::triggered, this, [this, i] { setTab(i); });
     }
     filter->setMenu(menu);
+    // The keys the tooltips name work while the focus is anywhere in the page.
+    listPageKeys(page, [this] { openNew(); }, [this] { refresh(); });
     column->addWidget(new DesktopToolbar(toolbar.actions, toolbar.centre, {filter}, page));
 
     _desktopTabs = entryTabs(page, QStringLiteral("desktopEntryTabs"), _context.locale);
@@ -248,6 +251,8 @@ QWidget* TransactionsScreen::buildNarrow() {
         new FloatingActionButton(AppIcon::add, lookedUp(_context.locale, QStringLiteral(u"قيد جديد")), page);
     _fab->setObjectName(QStringLiteral("newEntryFab"));
     connect(_fab, &QPushButton::clicked, this, [this] { openNew(); });
+    // The wide toolbar's keys, here too: a narrow window on a desktop keeps its keyboard.
+    listPageKeys(page, [this] { openNew(); }, [this] { refresh(); });
     return page;
 }
 
@@ -349,6 +354,10 @@ void TransactionsScreen::openNew() {
     _context.router.push(QStringLiteral("/transactions/new"));
 }
 
+void TransactionsScreen::refresh() {
+    _context.container.invalidate(transactionsProvider);
+}
+
 void TransactionsScreen::followLayout() {
     const bool desktop = useDesktopLayout(this);
     _desktop = desktop;
@@ -364,6 +373,7 @@ void TransactionsScreen::resizeEvent(QResizeEvent* event) {
 void TransactionsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     followLayout();
+    focusListWhenShown(this, [this] { return _layouts->currentWidget(); });
 }
 
 } // namespace tamvoria

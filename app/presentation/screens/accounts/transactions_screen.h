@@ -5,7 +5,8 @@
 // bar; narrower: a title bar with the tabs, one list of cards per tab and a
 // floating button for a new entry; the cards are painted over a model of
 // each list, not a widget per entry. Both layouts share the tab and the search
-// text, so a change of width keeps them.
+// text, so a change of width keeps them, and both take Ctrl+N (a new entry)
+// and F5 (read again) while the focus is in them.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -54,6 +55,8 @@ class TransactionsScreen final : public QWidget {
     void refreshStatus();
     void openEntry(const Transaction& entry);
     void openNew();
+    // The toolbar's refresh and F5: the list of all entries read again.
+    void refresh();
     QWidget* buildDesktop();
     QWidget* buildNarrow();
 
