@@ -166,5 +166,32 @@ TEST_F(CounterX11Test, TheReceiptActionsTakeTheKeysAndGiveThemBack) {
     EXPECT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
 }
 
+// The menu key and Shift+F10 pressed on the real keyboard open the last
+// line's options once, though the window system may follow the key with a
+// menu event of its own; Escape gives the keys back to the counter.
+TEST_F(CounterX11Test, TheMenuKeyOpensOneSheetOfTheLastLinesOptions) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
+        GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
+    auto tea = teaScannedIntoTheWindow();
+    ASSERT_FALSE(HasFailure());
+    for (const char* keys : {"Menu", "shift+F10"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(key(QString::fromLatin1(keys)));
+        ASSERT_TRUE(inFront("itemOptionsSheet"));
+        // Whatever the window system sends after the key has arrived by now.
+        QTest::qWait(200);
+        settle();
+        int dialogs = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            dialogs += w->isVisible() && qobject_cast<QDialog*>(w) != nullptr;
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(shown(QStringLiteral("checkoutSheet")), nullptr);
+        ASSERT_TRUE(key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("itemOptionsSheet")) == nullptr; }));
+        ASSERT_TRUE(backAtTheCounter());
+    }
+    EXPECT_EQ(quantityOf(tea->id + u'|'), 1.0);
+}
+
 } // namespace pos_counter_x11_tests
 } // namespace tamvoria::test
