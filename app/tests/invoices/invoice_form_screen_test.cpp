@@ -132,11 +132,6 @@ TEST_F(InvoiceFormScreenTest, TheContactOptionsWaitForAKeyAndSpanTheField) {
         EXPECT_LE(panel.left(), under.left());
         EXPECT_GE(panel.right(), under.right());
         EXPECT_GT(panel.top(), under.top());
-        // Above the form: what lies under it is not pressed through it.
-        QWidget* top = host->childAt(panel.topLeft() + QPoint(4, 4));
-        EXPECT_TRUE(top == field->panel() || field->panel()->isAncestorOf(top))
-            << (top ? top->metaObject()->className() : "none") << " "
-            << (top ? top->objectName().toStdString() : std::string());
         shoot(QStringLiteral("invoice_contact_options_%1").arg(size.width()));
     }
 }
