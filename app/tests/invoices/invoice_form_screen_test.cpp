@@ -132,7 +132,6 @@ TEST_F(InvoiceFormScreenTest, TheContactOptionsWaitForAKeyAndSpanTheField) {
         EXPECT_LE(panel.left(), under.left());
         EXPECT_GE(panel.right(), under.right());
         EXPECT_GT(panel.top(), under.top());
-        shoot(QStringLiteral("invoice_contact_options_%1").arg(size.width()));
     }
 }
 
