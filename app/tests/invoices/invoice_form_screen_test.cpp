@@ -111,30 +111,6 @@ TEST_F(InvoiceFormScreenTest, TheContactFieldOffersByNameTakesTheBestOnEnterAndR
     EXPECT_FALSE(formOf().contactId());
 }
 
-// Entering the contact field shows no panel over the form (not even "no
-// matching results" with no contact yet); typing shows it, lying under the
-// whole field whatever the window's width.
-TEST_F(InvoiceFormScreenTest, TheContactOptionsWaitForAKeyAndSpanTheField) {
-    for (const QSize size : {QSize(1440, 900), QSize(1000, 900), QSize(420, 860)}) {
-        SCOPED_TRACE(size.width());
-        openAt(QStringLiteral("/invoices/new?type=sales"), size);
-        auto* field = part<AutocompleteField>("contactField");
-        ASSERT_NE(field, nullptr);
-        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
-        settle();
-        EXPECT_TRUE(field->lineEdit()->hasFocus());
-        EXPECT_FALSE(field->panelShown());
-        QTest::keyClicks(field->lineEdit(), QStringLiteral("o"));
-        settle();
-        ASSERT_TRUE(field->panelShown());
-        const QRect panel = field->panel()->geometry();
-        const QRect under(field->mapTo(host.get(), QPoint()), field->size());
-        EXPECT_LE(panel.left(), under.left());
-        EXPECT_GE(panel.right(), under.right());
-        EXPECT_GT(panel.top(), under.top());
-    }
-}
-
 TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCaret) {
     const auto tabs = stocked(QStringLiteral("Tabs"), 10);
     openAt(QStringLiteral("/invoices/new"));

@@ -262,19 +262,17 @@ void AutocompleteField::placePanel() {
     if (!_panel)
         return;
     QWidget* host = _panel->parentWidget();
-    // As wide as the field; a field narrower than a readable row (a table
-    // cell) gets the panel's own width. Never wider than the window.
-    const int readable = _compact ? kCompactPanelWidth : kPanelWidth;
-    const int room = std::max(host->width() - 16, 120);
-    const int width = std::min(room, std::max(this->width(), readable));
+    const int maxWidth = _compact ? kCompactPanelWidth : kPanelWidth;
+    const int width = std::min(maxWidth, std::max(host->width() - 16, 120));
     const int rowHeight = _compact ? 56 : 64;
     const int rows = _model ? _model->rowCount() : 0;
     const int height = rows == 0 ? 56 : std::min(kPanelHeight, rows * rowHeight + 10);
+    const QPoint below = _edit->mapTo(host, QPoint(0, _edit->height() + 2));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // Anchored at the field's leading edge, kept inside the window.
-    int x = rtl ? mapTo(host, QPoint(this->width(), 0)).x() - width : mapTo(host, QPoint(0, 0)).x();
+    int x = rtl ? _edit->mapTo(host, QPoint(_edit->width(), 0)).x() - width : below.x();
     x = std::clamp(x, 8, std::max(8, host->width() - width - 8));
-    int y = _edit->mapTo(host, QPoint(0, _edit->height() + 2)).y();
+    int y = below.y();
     if (y + height > host->height() - 4)
         y = std::max(4, _edit->mapTo(host, QPoint(0, 0)).y() - height - 2);
     _panel->setGeometry(x, y, width, height);
@@ -338,9 +336,8 @@ bool AutocompleteField::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
-        // The options wait for the first key: a field merely entered (a click,
-        // a tab) shows nothing over the form.
         _arrowPicked = false;
+        showPanel();
         break;
     case QEvent::FocusOut:
         hidePanel();

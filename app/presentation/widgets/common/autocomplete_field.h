@@ -5,17 +5,14 @@
 //
 //   - Typing shows the options for the text (a list view over a model: no
 //     widget per option, no limit); no option shows "لا توجد نتائج مطابقة".
-//     Entering the field shows nothing until a key is pressed (the arrows
-//     show every option of an empty text).
 //   - A click, or arrows and Enter, chooses an option; Enter without an
 //     option picked by the arrows takes the owner's best candidate, shows its
 //     label and leaves the field.
 //   - Leaving the field brings back the chosen record's label (or empties
 //     it); a click on a field showing exactly that label selects it all.
 //   - Editing the text down to nothing reports `cleared`.
-// The option panel is as wide as the field, and 520 wide (320 when compact)
-// under a narrower field, at most 320 high, anchored at the field's leading
-// edge, in the window above everything else.
+// The option panel is at most 520 x 320 (320 wide when compact), anchored at
+// the field's leading edge, in the window above everything else.
 #pragma once
 
 #include <QFrame>
