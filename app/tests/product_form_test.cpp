@@ -352,13 +352,14 @@ TEST_F(ProductFormTest, ChecksBeforeWritingStopTheSaveWithTheirMessage) {
     form->save();
     EXPECT_EQ(named<QLabel>(QStringLiteral("wholesalePriceNote"))->text(), QStringLiteral("رقم غير صالح"));
     type(QStringLiteral("wholesalePrice"), QString());
-    // Money takes no exponent and nothing beyond a trillion, in every price field.
+    // Money takes no exponent and nothing beyond a trillion, in every price field
+    // (an exponent cannot be typed there; it is put in as a text set from elsewhere).
     for (const auto& [field, typed] : std::initializer_list<std::pair<const char*, const char*>>{
              {"salePrice", "1e308"}, {"wholesalePrice", "2E3"},
              {"minSalePrice", "1000000000001"}}) {
         SCOPED_TRACE(field);
         const QString name = QString::fromLatin1(field);
-        type(name, QString::fromLatin1(typed));
+        named<QLineEdit>(name)->setText(QString::fromLatin1(typed));
         form->save();
         EXPECT_EQ(named<QLabel>(name + QStringLiteral("Note"))->text(), QStringLiteral("رقم غير صالح"));
         EXPECT_EQ(count(QStringLiteral("products")), 1);
@@ -391,6 +392,41 @@ TEST_F(ProductFormTest, ChecksBeforeWritingStopTheSaveWithTheirMessage) {
     type(QStringLiteral("extraBarcode0"), QStringLiteral("C-2"));
     ASSERT_TRUE(saveForm(form));
     EXPECT_EQ(count(QStringLiteral("products")), 2);
+}
+
+// The price and cost fields take an amount's characters only: a letter typed
+// among the digits is dropped, Arabic-Indic digits and separators are kept.
+TEST_F(ProductFormTest, ThePriceFieldsTakeNoLetters) {
+    const struct {
+        const char* field;
+        const char16_t* typed;
+        const char16_t* kept;
+    } cases[] = {
+        {"salePrice", u"1a2b.5", u"12.5"},
+        {"costPrice", u"abc", u""},
+        {"wholesalePrice", u"1,250x", u"1,250"},
+        {"minSalePrice", u"٣س٫٥", u"٣٫٥"},
+        {"dispensingPrice", u"5ج", u"5"}, // the pharmacy's packaging
+        {"packPrice", u"-7", u"7"},
+        {"unitPrice0", u"3 q", u"3"}, // a sale unit's row elsewhere
+    };
+    QSet<QString> checked;
+    for (const BusinessType business : {BusinessType::pharmacy, BusinessType::supermarket}) {
+        ProductFormScreen* form = openForm(QStringLiteral("/products/new"), business);
+        ASSERT_TRUE(form);
+        if (business == BusinessType::supermarket)
+            click(QStringLiteral("addUnitButton"));
+        for (const auto& c : cases) {
+            const QString name = QString::fromLatin1(c.field);
+            if (!shown(name))
+                continue;
+            SCOPED_TRACE(c.field);
+            type(name, QString::fromUtf16(c.typed));
+            EXPECT_EQ(fieldText(name), QString::fromUtf16(c.kept));
+            checked << name;
+        }
+    }
+    EXPECT_EQ(checked.size(), qsizetype(std::size(cases)));
 }
 
 TEST_F(ProductFormTest, ServiceTypeHidesStockAndAWidthChangeKeepsEverything) {

@@ -62,6 +62,15 @@ inline QString countText(const QLocale& locale, const QString& arabic, qint64 co
     return countText(languageCode(locale), arabic, count);
 }
 
+// The noun of countText alone, for a count typed beside it in a field: "day"
+// or "days" in English as the count asks, the Arabic noun as it stands.
+inline QString countNoun(const QLocale& locale, const QString& arabic, qint64 count) {
+    const QString number = QString::number(count);
+    QString text = countText(locale, arabic, count);
+    const qsizetype at = text.indexOf(number);
+    return (at < 0 ? text : text.remove(at, number.size())).trimmed();
+}
+
 // Each message in the language of `languageCode`, in order.
 inline QStringList inLanguage(const QList<AppMessage>& messages, const QString& languageCode) {
     QStringList out;

@@ -143,9 +143,9 @@ QString buildStyleSheet(const ThemeColors& c, bool dark) {
              .arg(css(blendOver(c.primary, c.onPrimary, c.splashOpacity)));
     s += QStringLiteral("QPushButton[variant=\"filled\"]:disabled { background: %1; color: %2; }\n")
              .arg(css(withOpacity(c.onSurface, 0.12)), disabled);
-    s += QStringLiteral("QPushButton[variant=\"fab\"] { background: %1; color: white; border-radius: 16px;"
+    s += QStringLiteral("QPushButton[variant=\"fab\"] { background: %1; color: %2; border-radius: 16px;"
                         " min-width: 56px; min-height: 56px; padding: 0; }\n")
-             .arg(primary);
+             .arg(primary, css(c.onPrimary));
     // An action that removes or ends something wears the error colour.
     s +=
         QStringLiteral("QPushButton[variant=\"filled\"][tone=\"danger\"] { background: %1; color: white; }\n")

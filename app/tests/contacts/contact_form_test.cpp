@@ -14,6 +14,7 @@
 #include "providers/business_profile_provider.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace tamvoria::test {
@@ -157,6 +158,35 @@ TEST_F(ContactFormTest, AnEditStoresWhatWasEmptiedAsNoneAndLoadsNumbersAsStored)
     EXPECT_EQ(stored->email, QStringLiteral("amna@example.com")); // untouched
     EXPECT_EQ(stored->creditLimit, 0);
     EXPECT_TRUE(debtsOf(amna.id).empty());
+}
+
+// The payment terms' noun agrees with the number typed before it in English;
+// the Arabic noun stays as it is after any number.
+TEST_F(ContactFormTest, ThePaymentTermsNounFollowsTheTypedNumber) {
+    const struct {
+        QLocale::Language language;
+        const char16_t* typed;
+        const char16_t* noun;
+    } cases[] = {
+        {QLocale::English, u"", u"days"},   {QLocale::English, u"30", u"days"},
+        {QLocale::English, u"1", u"day"},   {QLocale::English, u"١", u"day"},
+        {QLocale::English, u"x", u"days"},  {QLocale::Arabic, u"1", u"يوم"},
+        {QLocale::Arabic, u"30", u"يوم"},
+    };
+    QLocale::Language shown = QLocale::AnyLanguage;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        if (c.language != shown) {
+            openAt(QStringLiteral("/contacts"), QLocale(c.language));
+            window->router().push(QStringLiteral("/contacts/new"));
+            settle();
+            shown = c.language;
+        }
+        LabelledField* terms = form()->field(QStringLiteral("paymentTerms"));
+        ASSERT_NE(terms, nullptr);
+        terms->setText(QString::fromUtf16(c.typed));
+        EXPECT_EQ(terms->findChild<QLabel*>(QStringLiteral("fieldSuffix"))->text(), QString::fromUtf16(c.noun));
+    }
 }
 
 TEST_F(ContactFormTest, NumbersAreReadAsTypedAndUnreadableOnesAreRefused) {

@@ -20,6 +20,7 @@
 #include "walked_routes.h"
 #include "window_shots.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -135,6 +136,41 @@ TEST_F(ScreensFitTest, TheShiftSheetTakesTheHeightItsViewNeedsInsideTheWindow) {
     }
     sheet->reject();
     settle();
+}
+
+// Each view of the shift sheet stands as tight as its column lays it out: no
+// view is stretched to the height of a taller one behind it, which spread its
+// title, text and figure apart on a wide window.
+TEST_F(ScreensFitTest, TheShiftSheetsViewsLeaveNoBandsBetweenTheirParts) {
+    seedChart();
+    for (const char* viewName : {"shiftStartView", "shiftCloseView"}) {
+        if (QLatin1StringView(viewName) == QLatin1StringView("shiftCloseView"))
+            startShift();
+        for (const QSize size : {QSize(1440, 900), QSize(420, 860)}) {
+            for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+                const std::string scene = std::string(viewName) + " " + std::to_string(size.width()) + " " +
+                                          locale.name().toStdString();
+                openAt(locale, size);
+                go(QStringLiteral("/pos"));
+                ShiftSheet* sheet = openShiftSheet(locale);
+                ASSERT_TRUE(sheet) << scene;
+                auto* view = sheet->findChild<QWidget*>(QString::fromLatin1(viewName));
+                ASSERT_TRUE(view && view->isVisible()) << scene;
+                // The height its column asks for at its width, and not a band more.
+                QLayout* column = view->layout();
+                ASSERT_TRUE(column) << scene;
+                const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(view->width())
+                                                               : column->totalSizeHint().height();
+                EXPECT_LE(view->height(), needed + 2) << scene;
+                shootWithSheet(sheet, QStringLiteral("tight_%1_%2_%3")
+                                          .arg(QString::fromLatin1(viewName))
+                                          .arg(size.width())
+                                          .arg(locale.name()));
+                sheet->reject();
+                settle();
+            }
+        }
+    }
 }
 
 // Half of a 1400-pixel window is a phone's width: each pane lays its page

@@ -53,6 +53,33 @@ TEST_F(ThemeFollowTest, OpenScreensTakeTheDarkTheme) {
     }
 }
 
+// The floating buttons of the narrow lists stand on the primary colour, light
+// in the dark theme: their label and icon are drawn dark there, never white.
+TEST_F(ThemeFollowTest, FloatingButtonsDrawTheirLabelInTheColourOnThePrimary) {
+    open(QLocale(QLocale::English), AppThemePreference::dark);
+    ASSERT_TRUE(waitForView(GuardView::routed));
+    window->resize(420, 860);
+    settle();
+    const int primaryLightness = AppTheme::current().colors.primary.lightness();
+    int seen = 0;
+    for (const QString& route : walkedRoutes()) {
+        window->router().go(route);
+        settle();
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(window.get()) || b->property("variant").toString() != QStringLiteral("fab"))
+                continue;
+            ++seen;
+            const QImage image = b->grab().toImage();
+            int lightest = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    lightest = std::max(lightest, QColor(image.pixel(x, y)).lightness());
+            EXPECT_LE(lightest, primaryLightness + 6) << route.toStdString() << " " << b->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(seen, 5);
+}
+
 // Icons drawn in the text colour follow the theme too: the payment chips of
 // the employee form are not left dark on a dark page.
 TEST_F(ThemeFollowTest, ChipIconsTakeTheNewTextColour) {

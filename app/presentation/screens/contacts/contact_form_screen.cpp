@@ -4,6 +4,7 @@
 
 #include "core/business/business_profile.h"
 #include "core/config/currencies.h"
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
 #include "core/platform/date_picker.h"
@@ -12,6 +13,7 @@
 #include "core/utils/future_coro.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_widgets.h"
+#include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/contacts/contact_type_selector.h"
 #include "presentation/screens/contacts/contacts_chrome.h"
 #include "presentation/screens/contacts/form_fields.h"
@@ -116,7 +118,14 @@ void ContactFormScreen::buildFields() {
     add("country", u"الدولة", hint(u"السودان"));
     add("taxNumber", u"الرقم الضريبي", hint(u"رقم التسجيل الضريبي"));
     add("creditLimit", u"حد الائتمان", QStringLiteral("0.00"));
-    add("paymentTerms", u"مدة السداد", QStringLiteral("30"))->setSuffix(hint(u"يوم"));
+    LabelledField* terms = add("paymentTerms", u"مدة السداد", QStringLiteral("30"));
+    // The noun follows the number typed before it; an empty field stands for its hint's 30.
+    const auto termsNoun = [terms, l](const QString& typed) {
+        const qint64 days = typed.trimmed().isEmpty() ? 30 : qint64(tryParseDecimal(typed).value_or(0.0));
+        terms->setSuffix(countNoun(l, QStringLiteral("%1 يوم"), days));
+    };
+    termsNoun(QString());
+    connect(terms->lineEdit(), &QLineEdit::textChanged, terms, termsNoun);
     add("coverage", u"نسبة التغطية الافتراضية %", QStringLiteral("80"));
     add("notes", u"ملاحظات", hint(u"ملاحظات إضافية..."), 3);
 

@@ -223,8 +223,10 @@ QWidget* ProductFormScreen::buildPrices() {
     });
     _wholesale->setValidator(plainOrBlank);
     _minPrice->setValidator(plainOrBlank);
-    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice})
+    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice}) {
         f->setNumeric(true);
+        f->lineEdit()->setValidator(amountCharacters(f));
+    }
     connect(_salePrice, &FormField::textEdited, this,
             [this](const QString& text) { _units->setSalePrice(text); });
     layout->addWidget(_salePrice);
@@ -273,6 +275,7 @@ QWidget* ProductFormScreen::buildPackaging() {
         price = field(QString::fromUtf8(priceLabel), priceName, box);
         factor->setNumeric(true);
         price->setNumeric(true);
+        price->lineEdit()->setValidator(amountCharacters(price));
         pair->addWidget(factor, 1);
         pair->addWidget(price, 1);
         static_cast<QVBoxLayout*>(layout)->addLayout(pair);

@@ -140,7 +140,6 @@ class ProductsScreen final : public QWidget {
     QWidget* buildNarrow();
     void refreshNarrow();
     void setSearchOpen(bool open);
-    void placeFab();
 
     ScreenContext _context;
     ProductListTab _tab = ProductListTab::all;

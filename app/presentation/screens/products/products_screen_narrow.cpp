@@ -14,6 +14,7 @@
 #include "presentation/screens/products/products_screen.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -271,31 +272,16 @@ QWidget* ProductsScreen::buildNarrow() {
     _narrowBody->addWidget(empty);
     layout->addWidget(_narrowBody, 1);
 
-    _fab = new QPushButton(AppIcons::icon(AppIcon::add, 22, Qt::white), tr(QStringLiteral("إضافة")), page);
+    _fab = new FloatingActionButton(AppIcon::add, tr(QStringLiteral("إضافة")), page);
     _fab->setObjectName(QStringLiteral("productsAddFab"));
-    _fab->setProperty("variant", QStringLiteral("fab"));
-    _fab->setStyleSheet(QStringLiteral("QPushButton { padding: 0 18px; }"));
     connect(_fab, &QPushButton::clicked, this, &ProductsScreen::openNewProduct);
-    // The floating button keeps to the bottom corner at the reading end.
-    page->installEventFilter(this);
     return page;
 }
 
 bool ProductsScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (_fab && watched == _fab->parentWidget() && event->type() == QEvent::Resize)
-        placeFab();
     if (_cards && watched == _cards->viewport() && handleCardPress(event))
         return true;
     return QWidget::eventFilter(watched, event);
-}
-
-void ProductsScreen::placeFab() {
-    QWidget* narrow = _fab->parentWidget();
-    const QSize size = _fab->sizeHint();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    _fab->setGeometry(rtl ? 16 : narrow->width() - size.width() - 16, narrow->height() - size.height() - 16,
-                      size.width(), size.height());
-    _fab->raise();
 }
 
 void ProductsScreen::setSearchOpen(bool open) {
@@ -342,7 +328,6 @@ void ProductsScreen::refreshNarrow() {
                              QColor(0x9E, 0x9E, 0x9E)));
     }
     _narrowBody->setCurrentIndex(page);
-    placeFab();
 }
 
 } // namespace tamvoria

@@ -6,7 +6,6 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
-#include "core/widgets/page_stack_sizing.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/pos/pos_texts.h"
@@ -26,7 +25,6 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -93,18 +91,21 @@ ShiftSheet::ShiftSheet(ProviderContainer& container, QWidget* over, const QLocal
     : BottomSheet(over, QStringLiteral("shiftSheet"), {.lowest = 0.5, .highest = 0.95, .fitContent = true}),
       _container(container), _over(over),
       _locale(locale) {
-    _views = new QStackedWidget(this);
+    // The views stand in one column with only the current one shown, so the
+    // sheet fits that view: a stack would lay a short view out at the height
+    // of the tallest (the one that closes a shift), spreading its parts apart.
+    _views = new QWidget(this);
+    auto* views = new QVBoxLayout(_views);
+    views->setContentsMargins(0, 0, 0, 0);
+    views->setSpacing(0);
     auto* loading = new QWidget(_views);
     loading->setObjectName(QStringLiteral("shiftLoading"));
     loading->setFixedHeight(160);
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addWidget(new BusySpinner(36, QColor(), loading), 0, Qt::AlignCenter);
-    _views->addWidget(loading);
-    _views->addWidget(buildStartView());
-    _views->addWidget(buildCloseView());
-    _views->addWidget(buildClosedView());
-    // The sheet is as tall as the view in front, not as the tallest view.
-    sizeByCurrentPage(_views);
+    // In the order of View.
+    for (QWidget* view : {loading, buildStartView(), buildCloseView(), buildClosedView()})
+        views->addWidget(view);
     body()->addWidget(_views);
     _errorLabel = styledLabel(QString(), TextStyle::bodyMedium, this, AppTheme::current().colors.errorText,
                               QStringLiteral("shiftError"));
@@ -382,7 +383,8 @@ void ShiftSheet::finishClose() {
 void ShiftSheet::refresh() {
     using namespace shift_sheet_detail;
     const View v = view();
-    _views->setCurrentIndex(int(v));
+    for (int i = 0; i < _views->layout()->count(); ++i)
+        _views->layout()->itemAt(i)->widget()->setVisible(i == int(v));
     _errorLabel->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));
     _startButton->setEnabled(!_busy);

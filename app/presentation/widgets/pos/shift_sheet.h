@@ -27,7 +27,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace tamvoria {
 
@@ -75,7 +74,7 @@ class ShiftSheet final : public BottomSheet {
     std::optional<double> _cashBalance;
     std::optional<CashShift> _closed;
 
-    QStackedWidget* _views = nullptr;
+    QWidget* _views = nullptr;
     QLabel* _errorLabel = nullptr;
     QLabel* _cashNow = nullptr;
     QPushButton* _startButton = nullptr;
