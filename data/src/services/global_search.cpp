@@ -474,12 +474,29 @@ QStringList searchRawForms(QChar folded) {
     return {};
 }
 
+// One letter's test on the columns: one of its raw `forms` appears in one of
+// them. A number or a blob column passes whatever it holds (its text here
+// may not be the text folded).
+QString searchLetterTest(const QStringList& columns, const QStringList& forms, SqlArgs& args) {
+    QStringList inColumns;
+    for (const QString& column : columns) {
+        QStringList found{QStringLiteral("typeof(%1) IN ('real', 'blob')").arg(column)};
+        for (const QString& form : forms) {
+            found << QStringLiteral("instr(%1, ?) > 0").arg(column);
+            args.push_back(form);
+        }
+        inColumns << found.join(QStringLiteral(" OR "));
+    }
+    return inColumns.join(QStringLiteral(" OR "));
+}
+
+using SearchLetterTest = std::function<QString(const QStringList& forms, SqlArgs& args)>;
+
 // A test SQLite runs before a row is read and folded: each of the word's
-// first letters and digits (up to four) appears in one of the columns in a
-// form that folds to it. Every row the word can match passes; most rows it
-// cannot are left out unread. A number or a blob column passes whatever it
-// holds (its text here may not be the text folded). Empty: no test.
-QString searchWordTest(const QStringList& columns, QStringView word, SqlArgs& args) {
+// first letters and digits (up to four) passes `letterTest`, given the raw
+// forms that fold to it. Every row the word can match passes; most rows it
+// cannot are left out unread. Empty: no test.
+QString searchWordTest(QStringView word, SqlArgs& args, const SearchLetterTest& letterTest) {
     QStringList letters;
     QString seen;
     for (const QChar c : word) {
@@ -489,18 +506,16 @@ QString searchWordTest(const QStringList& columns, QStringView word, SqlArgs& ar
         const QStringList forms = searchRawForms(c);
         if (forms.isEmpty())
             continue;
-        QStringList inColumns;
-        for (const QString& column : columns) {
-            QStringList found{QStringLiteral("typeof(%1) IN ('real', 'blob')").arg(column)};
-            for (const QString& form : forms) {
-                found << QStringLiteral("instr(%1, ?) > 0").arg(column);
-                args.push_back(form);
-            }
-            inColumns << found.join(QStringLiteral(" OR "));
-        }
-        letters << u'(' + inColumns.join(QStringLiteral(" OR ")) + u')';
+        letters << u'(' + letterTest(forms, args) + u')';
     }
     return letters.join(QStringLiteral(" AND "));
+}
+
+// The same where every letter is looked for in the columns.
+QString searchWordTest(const QStringList& columns, QStringView word, SqlArgs& args) {
+    return searchWordTest(word, args, [&](const QStringList& forms, SqlArgs& into) {
+        return searchLetterTest(columns, forms, into);
+    });
 }
 
 // The words' tests joined: a row passes when it may hold every word. `test`
@@ -553,11 +568,26 @@ QString searchKindPrefilter(size_t kind, const QString& foldedQuery, SqlArgs& ar
             },
             args);
     case 2:
-        // A word of digits, points and minus signs may be in the total ("150.00").
+        // A letter may be in the invoice's own columns or in its contact's
+        // names. The contacts that hold it are picked once for the whole scan
+        // (SQLite keeps the list of a subquery that names no column of the
+        // row), so an invoice's contact is looked up only when the invoice
+        // passes: a scan of 600,000 invoices that seeks every contact takes
+        // twice as long. A word of digits, points and minus signs may be in
+        // the total ("150.00").
         return searchPrefilter(
-            {QStringLiteral("i.invoice_number"), QStringLiteral("c.name"), QStringLiteral("c.name_ar"),
-             QStringLiteral("i.notes")},
-            foldedQuery, args, [](QStringView word) {
+            foldedQuery,
+            [](QStringView word, SqlArgs& into) {
+                return searchWordTest(word, into, [](const QStringList& forms, SqlArgs& a) {
+                    const QString own =
+                        searchLetterTest({QStringLiteral("i.invoice_number"), QStringLiteral("i.notes")}, forms, a);
+                    const QString named =
+                        searchLetterTest({QStringLiteral("name"), QStringLiteral("name_ar")}, forms, a);
+                    return QStringLiteral("%1 OR i.contact_id IN (SELECT id FROM contacts WHERE %2)").arg(own, named);
+                });
+            },
+            args,
+            [](QStringView word) {
                 return std::all_of(word.begin(), word.end(),
                                    [](QChar c) { return c.isDigit() || c == u'.' || c == u'-'; });
             });
@@ -596,32 +626,65 @@ constexpr size_t kContacts = 0;
 constexpr size_t kProducts = 1;
 constexpr size_t kAccounts = 3;
 
-// The columns of each kind (searchKinds(), in its order) that an index keeps
-// in order for the company: a value that begins with the query as typed is
-// found there without reading the kind.
-const std::array<QStringList, 5>& searchIndexedColumns() {
-    static const std::array<QStringList, 5> columns = {
-        QStringList{QStringLiteral("name"), QStringLiteral("code")},
-        QStringList{QStringLiteral("p.barcode"), QStringLiteral("p.code"), QStringLiteral("p.name")},
-        QStringList{QStringLiteral("i.invoice_number")},
-        QStringList{},
-        QStringList{},
+// A column an index keeps in order for the company, and that index when a
+// file may lack it (made at the first opening for writing after it came).
+struct SearchIndexedColumn {
+    QString column;
+    QString index;
+};
+
+// The indexed columns of each kind (searchKinds(), in its order): a value
+// that begins with the query as typed is found there without reading the kind.
+const std::array<std::vector<SearchIndexedColumn>, 5>& searchIndexedColumns() {
+    static const std::array<std::vector<SearchIndexedColumn>, 5> columns = {
+        std::vector<SearchIndexedColumn>{{QStringLiteral("name"), {}},
+                                         {QStringLiteral("name_ar"), QStringLiteral("idx_contacts_tenant_name_ar")},
+                                         {QStringLiteral("code"), {}}},
+        std::vector<SearchIndexedColumn>{{QStringLiteral("p.barcode"), {}},
+                                         {QStringLiteral("p.code"), {}},
+                                         {QStringLiteral("p.name"), {}},
+                                         {QStringLiteral("p.name_ar"), QStringLiteral("idx_products_tenant_name_ar")}},
+        std::vector<SearchIndexedColumn>{{QStringLiteral("i.invoice_number"), {}}},
+        std::vector<SearchIndexedColumn>{},
+        std::vector<SearchIndexedColumn>{
+            {QStringLiteral("transaction_number"), QStringLiteral("idx_transactions_tenant_number")}},
     };
     return columns;
+}
+
+// Which of the indexes the lookups above may lack the file has: without its
+// index a lookup would read the whole kind.
+QSet<QString> searchIndexesPresent(SqliteConnection& connection) {
+    QStringList names;
+    for (const auto& kind : searchIndexedColumns())
+        for (const SearchIndexedColumn& c : kind)
+            if (!c.index.isEmpty())
+                names << u'\'' + c.index + u'\'';
+    QSet<QString> present;
+    connection.selectEach(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN (%1)").arg(names.join(u',')),
+        {}, [&](ResultRow& r) {
+            present.insert(r.at(0).toText());
+            return true;
+        });
+    return present;
 }
 
 // Hits of kind `k` whose indexed columns begin with the query as typed, up to
 // GlobalSearchService::kPerKind: true hits, though not always the first ones
 // in display order.
 std::vector<SearchResult> indexedSearchMatches(SqliteConnection& connection, size_t k, const QString& tenantId,
-                                               const QString& typed, const QString& foldedQuery) {
+                                               const QString& typed, const QString& foldedQuery,
+                                               const QSet<QString>& indexesPresent) {
     const SearchKind& kind = searchKinds()[k];
     // Above every character: the end of the range of values that begin with `typed`.
     static const QString last = QString::fromUcs4(U"\U0010FFFF");
     std::vector<SearchResult> out;
     QSet<QString> seen;
-    for (const QString& column : searchIndexedColumns()[k]) {
-        connection.selectEach(kind.sqlOfSome(QStringLiteral("%1 >= ? AND %1 < ?").arg(column),
+    for (const SearchIndexedColumn& indexed : searchIndexedColumns()[k]) {
+        if (!indexed.index.isEmpty() && !indexesPresent.contains(indexed.index))
+            continue;
+        connection.selectEach(kind.sqlOfSome(QStringLiteral("%1 >= ? AND %1 < ?").arg(indexed.column),
                                              GlobalSearchService::kPerKind),
                               {tenantId, typed, typed + last}, [&](ResultRow& row) {
                                   if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), foldedQuery)) {
@@ -731,13 +794,14 @@ std::vector<SearchResult> GlobalSearchService::search(
             };
             // First what costs no scan: the kinds read ahead, the accounts
             // and what the indexes find.
+            const QSet<QString> indexesPresent = searchIndexesPresent(connection);
             for (size_t k = 0; k < searchKinds().size(); ++k) {
                 if (const GlobalSearchRecords::Kind* from = fromMemory(k))
                     take(k, keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded), true);
                 else if (k == kAccounts)
                     take(k, scanSearchMatches(connection, k, tenantId, folded, stopped), true);
                 else
-                    take(k, indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded), false);
+                    take(k, indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded, indexesPresent), false);
             }
             handOn();
             // Then the short kinds, each handed on once scanned.
