@@ -13,13 +13,16 @@
 #include "search_text/search_text.h"
 #include "services/global_search_build.h"
 #include "services/global_search_records.h"
+#include "connection/native/sqlite_connection.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace tamvoria {
@@ -621,10 +624,52 @@ std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, size_t
     return out;
 }
 
+// A long kind scanned on a read connection and a thread of its own, while the
+// handle's connection answers the kinds before it: the whole answer then
+// waits for the longer of the two scans rather than for both in turn. Only
+// for a handle that writes nothing meanwhile (outside a transaction) on a
+// file a reader shares with a writer (the write-ahead log), so that both
+// connections read the same rows.
+class SearchScanBeside {
+  public:
+    SearchScanBeside(const QString& path, size_t k, const QString& tenantId, const QString& foldedQuery)
+        : _scan(std::async(std::launch::async, [this, path, k, tenantId, foldedQuery] {
+              std::optional<std::vector<SearchResult>> hits;
+              try {
+                  SqliteConnection connection(path, SqliteConnection::Mode::ReadOnly);
+                  hits = scanSearchMatches(connection, k, tenantId, foldedQuery, [this] { return _stop.load(); });
+              } catch (const std::exception&) {
+                  // The handle's own connection scans the kind instead.
+              }
+              return hits;
+          })) {}
+    ~SearchScanBeside() {
+        _stop = true;
+        if (_scan.valid())
+            _scan.wait();
+    }
+    SearchScanBeside(const SearchScanBeside&) = delete;
+    SearchScanBeside& operator=(const SearchScanBeside&) = delete;
+
+    // The kind's hits, asking `stopped` meanwhile; none when the scan failed
+    // or was stopped.
+    std::optional<std::vector<SearchResult>> take(const std::function<bool()>& stopped) {
+        while (_scan.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            if (stopped && stopped())
+                _stop = true;
+        return _stop ? std::nullopt : _scan.get();
+    }
+
+  private:
+    std::atomic<bool> _stop{false};
+    std::future<std::optional<std::vector<SearchResult>>> _scan; // last: its thread reads _stop
+};
+
 // The places of the short kinds among the kinds (searchKinds()).
 constexpr size_t kContacts = 0;
 constexpr size_t kProducts = 1;
 constexpr size_t kAccounts = 3;
+constexpr size_t kEntries = 4;
 
 // A column an index keeps in order for the company, and that index when a
 // file may lack it (made at the first opening for writing after it came).
@@ -770,6 +815,11 @@ std::vector<SearchResult> GlobalSearchService::search(
                 return &handedOver->kinds[k];
             return nullptr;
         };
+        // The journal entries, the longest kind, scanned beside the others.
+        std::optional<SearchScanBeside> entriesBeside;
+        if (ahead && connection.inAutocommit() && !fromMemory(kEntries) &&
+            (_db.journalMode() == JournalMode::writeAheadLog || _db.readOnly()))
+            entriesBeside.emplace(connection.path(), kEntries, tenantId, folded);
         // The kinds answered whole before the long ones are scanned.
         std::array<std::optional<std::vector<SearchResult>>, 5> answered;
         if (early && ahead) {
@@ -818,10 +868,18 @@ std::vector<SearchResult> GlobalSearchService::search(
             if (stopped && stopped())
                 return;
             std::vector<SearchResult> hits;
+            std::optional<std::vector<SearchResult>> scannedBeside;
+            if (k == kEntries && entriesBeside) {
+                scannedBeside = entriesBeside->take(stopped);
+                if (stopped && stopped())
+                    return;
+            }
             if (answered[k])
                 hits = std::move(*answered[k]);
             else if (const GlobalSearchRecords::Kind* from = fromMemory(k))
                 hits = keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded);
+            else if (scannedBeside)
+                hits = std::move(*scannedBeside);
             else
                 hits = scanSearchMatches(connection, k, tenantId, folded, stopped);
             out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
