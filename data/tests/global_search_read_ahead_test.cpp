@@ -132,15 +132,21 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
             });
     });
     invoice(*handle, QStringLiteral("s1"), QStringLiteral("SALE-NEW"), at(2026, 1, 1));
-    // Eight entries on two days, the later day's first (display order is not the order written).
+    // Nine entries on two days, the later day's first (display order is not
+    // the order written); three described alike, one on the later day.
     LedgerFixture chart(*handle);
     const QString cash = chart.account(QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("Cash"));
     const QString sales = chart.account(QStringLiteral("4000"), QStringLiteral("revenue"), QStringLiteral("Sales"));
-    for (int i = 0; i < 8; ++i)
-        chart.entry(at(2025, 3, i < 4 ? 2 : 1, 9), QStringLiteral("posted"), {{cash, 5, 0}, {sales, 0, 5}});
-    const QStringList queries = {QStringLiteral("INV-02999"), QStringLiteral("omar"), QStringLiteral("SALE-NEW"),
-                                 QStringLiteral("inv-0000"), QStringLiteral("zzzz"), QStringLiteral("10.00"),
-                                 QStringLiteral("jv-00000")};
+    for (int i = 1; i <= 9; ++i) {
+        const QString entry =
+            chart.entry(at(2025, 3, i <= 6 ? 2 : 1, 9), QStringLiteral("posted"), {{cash, 5, 0}, {sales, 0, 5}});
+        if (i == 2 || i >= 8)
+            handle->execute(QStringLiteral("UPDATE transactions SET description = ? WHERE id = ?"),
+                            {QStringLiteral(u"إيداع %1").arg(i), entry});
+    }
+    const QStringList queries = {QStringLiteral("INV-02999"), QStringLiteral("omar"),     QStringLiteral("SALE-NEW"),
+                                 QStringLiteral("inv-0000"),  QStringLiteral("zzzz"),     QStringLiteral("10.00"),
+                                 QStringLiteral("jv-00000"),  QStringLiteral(u"ايداع")};
     std::vector<QStringList> during;
     std::vector<std::vector<qint64>> invoicesDuring;
     QElapsedTimer timer;
@@ -165,10 +171,13 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
     EXPECT_EQ(during[2], QStringList{QStringLiteral("SALE-NEW")});
     EXPECT_EQ(during[3].size(), GlobalSearchService::kPerKind);
     EXPECT_TRUE(during[4].isEmpty());
-    EXPECT_EQ(during[6], (QStringList{QStringLiteral("JV-000004"), QStringLiteral("JV-000003"),
-                                      QStringLiteral("JV-000002"), QStringLiteral("JV-000001"),
-                                      QStringLiteral("JV-000008"), QStringLiteral("JV-000007")}))
-        << "the newest day first, six at most";
+    EXPECT_EQ(during[6], (QStringList{QStringLiteral("JV-000006"), QStringLiteral("JV-000005"),
+                                      QStringLiteral("JV-000004"), QStringLiteral("JV-000003"),
+                                      QStringLiteral(u"إيداع 2"), QStringLiteral("JV-000001")}))
+        << "the later day has six, the earlier none shown";
+    EXPECT_EQ(during[7],
+              (QStringList{QStringLiteral(u"إيداع 2"), QStringLiteral(u"إيداع 9"), QStringLiteral(u"إيداع 8")}))
+        << "the later day's first, then the earlier day's";
     EXPECT_EQ(invoicesDuring[5].size(), 3001u) << "every invoice's total";
 }
 

@@ -815,11 +815,16 @@ std::vector<SearchResult> GlobalSearchService::search(
                 return &handedOver->kinds[k];
             return nullptr;
         };
-        // The journal entries, the longest kind, scanned beside the others.
+        // The journal entries, the longest kind, scanned beside the others,
+        // once the first hits are handed on (the scan's thread would slow
+        // them down on a busy processor).
         std::optional<SearchScanBeside> entriesBeside;
-        if (ahead && connection.inAutocommit() && !fromMemory(kEntries) &&
-            (_db.journalMode() == JournalMode::writeAheadLog || _db.readOnly()))
-            entriesBeside.emplace(connection.path(), kEntries, tenantId, folded);
+        const bool entriesAside = ahead && connection.inAutocommit() && !fromMemory(kEntries) &&
+                                  (_db.journalMode() == JournalMode::writeAheadLog || _db.readOnly());
+        const auto scanEntriesAside = [&] {
+            if (entriesAside && !entriesBeside)
+                entriesBeside.emplace(connection.path(), kEntries, tenantId, folded);
+        };
         // The kinds answered whole before the long ones are scanned.
         std::array<std::optional<std::vector<SearchResult>>, 5> answered;
         if (early && ahead) {
@@ -854,6 +859,7 @@ std::vector<SearchResult> GlobalSearchService::search(
                     take(k, indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded, indexesPresent), false);
             }
             handOn();
+            scanEntriesAside();
             // Then the short kinds, each handed on once scanned.
             for (const size_t k : {kContacts, kProducts}) {
                 if (stopped && stopped())
@@ -864,6 +870,7 @@ std::vector<SearchResult> GlobalSearchService::search(
                 }
             }
         }
+        scanEntriesAside();
         for (size_t k = 0; k < searchKinds().size(); ++k) {
             if (stopped && stopped())
                 return;
