@@ -856,7 +856,9 @@ std::vector<SearchResult> GlobalSearchService::search(
                 else if (k == kAccounts)
                     take(k, scanSearchMatches(connection, k, tenantId, folded, stopped), true);
                 else
-                    take(k, indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded, indexesPresent), false);
+                    take(k,
+                         indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded, indexesPresent),
+                         false);
             }
             handOn();
             scanEntriesAside();
