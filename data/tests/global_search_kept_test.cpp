@@ -144,6 +144,9 @@ TEST_F(GlobalSearchKeptTest, TheStreamedSearchFindsEveryFormThatFoldsToTheQuery)
         {"Key", "key", "product"},     {"٦٢٨٠ milk", "6280", "product"}, {"۱۲۳۴", "1234", "barcode"},
         {"Tea", "TEA ١٢٣٤", "barcode"},     {"INV-7", "inv-7", "invoice"},   {"Zed", "10.00", "invoice"},
         {"Zed", "zed 10", "invoice"},       {"Cash box", "CASH", "account"}, {"ٱلصندوق", "الصندوق", "account"},
+        // An invoice by its contact's Arabic name or by its notes, alone or with another field.
+        {"مؤمن", "مومن", "invoice contact's Arabic name"}, {"مؤمن", "مومن inv", "invoice contact's Arabic name"},
+        {"تسليم غدا", "تسليم", "invoice notes"},           {"تسليم غدا", "غدا inv", "invoice notes"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -162,6 +165,12 @@ TEST_F(GlobalSearchKeptTest, TheStreamedSearchFindsEveryFormThatFoldsToTheQuery)
             contact(*db, id + QStringLiteral("c"), stored);
             invoice(id, stored == u"Zed" ? QStringLiteral("S-%1").arg(n) : stored, id + QStringLiteral("c"),
                     at(2025, 3, 1));
+        } else if (where.startsWith(u"invoice ")) {
+            contact(*db, id + QStringLiteral("c"), QStringLiteral("Zed"));
+            invoice(id, QStringLiteral("INV-%1").arg(n), id + QStringLiteral("c"), at(2025, 3, 1));
+            db->execute(where.endsWith(u"notes") ? QStringLiteral("UPDATE invoices SET notes = ? WHERE id = ?")
+                                                 : QStringLiteral("UPDATE contacts SET name_ar = ? WHERE id = ?"),
+                        {stored, where.endsWith(u"notes") ? id : id + QStringLiteral("c")});
         } else {
             db->execute(QStringLiteral("INSERT INTO accounts (id, tenant_id, account_type_id, code, name_en, "
                                        "name_ar, created_at, updated_at) VALUES (?, 't1', 1, ?, ?, ?, ?, ?)"),

@@ -8,8 +8,8 @@
 #include "services/global_search_build.h"
 #include "services/global_search_records.h"
 #include "database/posted_ledger_reader.h"
+#include "ledger_fixture.h"
 #include "search_text/search_features.h"
-#include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -132,8 +132,21 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
             });
     });
     invoice(*handle, QStringLiteral("s1"), QStringLiteral("SALE-NEW"), at(2026, 1, 1));
-    const QStringList queries = {QStringLiteral("INV-02999"), QStringLiteral("omar"), QStringLiteral("SALE-NEW"),
-                                 QStringLiteral("inv-0000"), QStringLiteral("zzzz"), QStringLiteral("10.00")};
+    // Nine entries on two days, the later day's first (display order is not
+    // the order written); three described alike, one on the later day.
+    LedgerFixture chart(*handle);
+    const QString cash = chart.account(QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("Cash"));
+    const QString sales = chart.account(QStringLiteral("4000"), QStringLiteral("revenue"), QStringLiteral("Sales"));
+    for (int i = 1; i <= 9; ++i) {
+        const QString entry =
+            chart.entry(at(2025, 3, i <= 6 ? 2 : 1, 9), QStringLiteral("posted"), {{cash, 5, 0}, {sales, 0, 5}});
+        if (i == 2 || i >= 8)
+            handle->execute(QStringLiteral("UPDATE transactions SET description = ? WHERE id = ?"),
+                            {QStringLiteral(u"إيداع %1").arg(i), entry});
+    }
+    const QStringList queries = {QStringLiteral("INV-02999"), QStringLiteral("omar"),     QStringLiteral("SALE-NEW"),
+                                 QStringLiteral("inv-0000"),  QStringLiteral("zzzz"),     QStringLiteral("10.00"),
+                                 QStringLiteral("jv-00000"),  QStringLiteral(u"ايداع")};
     std::vector<QStringList> during;
     std::vector<std::vector<qint64>> invoicesDuring;
     QElapsedTimer timer;
@@ -158,17 +171,39 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
     EXPECT_EQ(during[2], QStringList{QStringLiteral("SALE-NEW")});
     EXPECT_EQ(during[3].size(), GlobalSearchService::kPerKind);
     EXPECT_TRUE(during[4].isEmpty());
+    EXPECT_EQ(during[6], (QStringList{QStringLiteral("JV-000006"), QStringLiteral("JV-000005"),
+                                      QStringLiteral("JV-000004"), QStringLiteral("JV-000003"),
+                                      QStringLiteral(u"إيداع 2"), QStringLiteral("JV-000001")}))
+        << "the later day has six, the earlier none shown";
+    EXPECT_EQ(during[7],
+              (QStringList{QStringLiteral(u"إيداع 2"), QStringLiteral(u"إيداع 9"), QStringLiteral(u"إيداع 8")}))
+        << "the later day's first, then the earlier day's";
     EXPECT_EQ(invoicesDuring[5].size(), 3001u) << "every invoice's total";
 }
 
 // While the reading runs, the search hands over what it has found before it
 // scans the long kinds: first what the indexes find (values that begin with
-// the query as typed) and the kinds already read, then the short kinds as
-// each is scanned. The early hits are true ones, though not always the first
-// of the display order (the invoice numbers ascend in their index); a query
-// that finds nothing before the long kinds gives no early answer.
+// the query as typed: names in either language, codes, barcodes, invoice and
+// entry numbers) and the kinds already read, then the short kinds as each is
+// scanned. The early hits are true ones, though not always the first of the
+// display order (the invoice numbers ascend in their index); a query that
+// finds nothing before the long kinds gives no early answer, and a file
+// without an index the lookups may lack is not scanned for them.
 TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes) {
     auto handle = AppDatabase::forPath(dbPath());
+    {
+        LedgerFixture chart(*handle);
+        const QString cash = chart.account(QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("Cash"));
+        const QString sales =
+            chart.account(QStringLiteral("4000"), QStringLiteral("revenue"), QStringLiteral("Sales"));
+        chart.entry(at(2025, 3, 1, 9), QStringLiteral("posted"), {{cash, 5, 0}, {sales, 0, 5}});
+        // A dairy among the contacts and milk among the products, under their Arabic names.
+        contact(*handle, QStringLiteral("c2"), QStringLiteral(u"حليب الريف"));
+        handle->execute(QStringLiteral("INSERT INTO products (id, tenant_id, product_type, name, name_ar, "
+                                       "unit_price, stock_quantity, created_at, updated_at) "
+                                       "VALUES ('p1', 't1', 'product', 'Milk', ?, 5, 0, ?, ?)"),
+                        {QStringLiteral(u"حليب طازج"), at(2025, 1, 1), at(2025, 1, 1)});
+    }
     std::atomic<bool> release{false};
     handle->withConnection([&](SqliteConnection& c) {
         handle->searchRecords().build = std::make_unique<BackgroundSearchBuild>(
@@ -192,9 +227,12 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes
         // Typed otherwise than stored: the scan of the contacts finds it.
         {"omar", QStringList{QStringLiteral("Omar")}, 1 + GlobalSearchService::kPerKind},
         {"zzzz", std::nullopt, 0},
+        {"JV-000001", QStringList{QStringLiteral("JV-000001")}, 1},
+        // The contact and the product in the first answer, not the product after a scan.
+        {"حليب", QStringList{QStringLiteral(u"حليب الريف"), QStringLiteral(u"حليب طازج")}, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.query);
+    // How often the search handed on hits early (each case's first answer checked).
+    const auto earlyAnswers = [&](const Case& c) {
         int calls = 0;
         QStringList early;
         const auto whole = GlobalSearchService(*handle).search(
@@ -207,7 +245,6 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes
         for (const SearchResult& r : whole)
             wholeTitles << r.title;
         EXPECT_EQ(wholeTitles.size(), c.whole) << wholeTitles.join(u',').toStdString();
-        EXPECT_EQ(calls, c.early ? 1 : 0);
         if (c.early) {
             QStringList sorted = early;
             sorted.sort();
@@ -215,7 +252,16 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes
             for (const QString& t : early)
                 EXPECT_TRUE(t.startsWith(QString::fromUtf8(c.query), Qt::CaseInsensitive)) << t.toStdString();
         }
+        return calls;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(earlyAnswers(c), c.early ? 1 : 0);
     }
+    // A file made before the entry numbers were indexed (opened read-only, it
+    // keeps the indexes it has): the entry is found by the scan alone.
+    handle->execute(QStringLiteral("DROP INDEX idx_transactions_tenant_number"));
+    EXPECT_EQ(earlyAnswers({"JV-000001", std::nullopt, 1}), 0);
     EXPECT_FALSE(handle->withConnection([&](SqliteConnection&) { return handle->searchRecords().build->isDone(); }))
         << "the reading still runs";
     release = true;

@@ -61,6 +61,15 @@ const std::vector<QString>& schemaIndexStatements() {
         // global search, which stops at the sixth match.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name\" ON \"products\" "
                        "(\"tenant_id\", \"name\");"),
+        // The global search's first hits while its records are still being
+        // read: the products, contacts and entries whose Arabic name or entry
+        // number begins with what was typed, found without a scan.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_name_ar\" ON \"products\" "
+                       "(\"tenant_id\", \"name_ar\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_contacts_tenant_name_ar\" ON \"contacts\" "
+                       "(\"tenant_id\", \"name_ar\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_transactions_tenant_number\" ON \"transactions\" "
+                       "(\"tenant_id\", \"transaction_number\");"),
         // The order of the product list (current products by name), read off the
         // index alone whenever a product is added or renamed.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_products_tenant_list_order\" ON \"products\" "

@@ -13,13 +13,16 @@
 #include "search_text/search_text.h"
 #include "services/global_search_build.h"
 #include "services/global_search_records.h"
+#include "connection/native/sqlite_connection.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace tamvoria {
@@ -474,12 +477,29 @@ QStringList searchRawForms(QChar folded) {
     return {};
 }
 
+// One letter's test on the columns: one of its raw `forms` appears in one of
+// them. A number or a blob column passes whatever it holds (its text here
+// may not be the text folded).
+QString searchLetterTest(const QStringList& columns, const QStringList& forms, SqlArgs& args) {
+    QStringList inColumns;
+    for (const QString& column : columns) {
+        QStringList found{QStringLiteral("typeof(%1) IN ('real', 'blob')").arg(column)};
+        for (const QString& form : forms) {
+            found << QStringLiteral("instr(%1, ?) > 0").arg(column);
+            args.push_back(form);
+        }
+        inColumns << found.join(QStringLiteral(" OR "));
+    }
+    return inColumns.join(QStringLiteral(" OR "));
+}
+
+using SearchLetterTest = std::function<QString(const QStringList& forms, SqlArgs& args)>;
+
 // A test SQLite runs before a row is read and folded: each of the word's
-// first letters and digits (up to four) appears in one of the columns in a
-// form that folds to it. Every row the word can match passes; most rows it
-// cannot are left out unread. A number or a blob column passes whatever it
-// holds (its text here may not be the text folded). Empty: no test.
-QString searchWordTest(const QStringList& columns, QStringView word, SqlArgs& args) {
+// first letters and digits (up to four) passes `letterTest`, given the raw
+// forms that fold to it. Every row the word can match passes; most rows it
+// cannot are left out unread. Empty: no test.
+QString searchWordTest(QStringView word, SqlArgs& args, const SearchLetterTest& letterTest) {
     QStringList letters;
     QString seen;
     for (const QChar c : word) {
@@ -489,18 +509,16 @@ QString searchWordTest(const QStringList& columns, QStringView word, SqlArgs& ar
         const QStringList forms = searchRawForms(c);
         if (forms.isEmpty())
             continue;
-        QStringList inColumns;
-        for (const QString& column : columns) {
-            QStringList found{QStringLiteral("typeof(%1) IN ('real', 'blob')").arg(column)};
-            for (const QString& form : forms) {
-                found << QStringLiteral("instr(%1, ?) > 0").arg(column);
-                args.push_back(form);
-            }
-            inColumns << found.join(QStringLiteral(" OR "));
-        }
-        letters << u'(' + inColumns.join(QStringLiteral(" OR ")) + u')';
+        letters << u'(' + letterTest(forms, args) + u')';
     }
     return letters.join(QStringLiteral(" AND "));
+}
+
+// The same where every letter is looked for in the columns.
+QString searchWordTest(const QStringList& columns, QStringView word, SqlArgs& args) {
+    return searchWordTest(word, args, [&](const QStringList& forms, SqlArgs& into) {
+        return searchLetterTest(columns, forms, into);
+    });
 }
 
 // The words' tests joined: a row passes when it may hold every word. `test`
@@ -553,11 +571,26 @@ QString searchKindPrefilter(size_t kind, const QString& foldedQuery, SqlArgs& ar
             },
             args);
     case 2:
-        // A word of digits, points and minus signs may be in the total ("150.00").
+        // A letter may be in the invoice's own columns or in its contact's
+        // names. The contacts that hold it are picked once for the whole scan
+        // (SQLite keeps the list of a subquery that names no column of the
+        // row), so an invoice's contact is looked up only when the invoice
+        // passes: a scan of 600,000 invoices that seeks every contact takes
+        // twice as long. A word of digits, points and minus signs may be in
+        // the total ("150.00").
         return searchPrefilter(
-            {QStringLiteral("i.invoice_number"), QStringLiteral("c.name"), QStringLiteral("c.name_ar"),
-             QStringLiteral("i.notes")},
-            foldedQuery, args, [](QStringView word) {
+            foldedQuery,
+            [](QStringView word, SqlArgs& into) {
+                return searchWordTest(word, into, [](const QStringList& forms, SqlArgs& a) {
+                    const QString own =
+                        searchLetterTest({QStringLiteral("i.invoice_number"), QStringLiteral("i.notes")}, forms, a);
+                    const QString named =
+                        searchLetterTest({QStringLiteral("name"), QStringLiteral("name_ar")}, forms, a);
+                    return QStringLiteral("%1 OR i.contact_id IN (SELECT id FROM contacts WHERE %2)").arg(own, named);
+                });
+            },
+            args,
+            [](QStringView word) {
                 return std::all_of(word.begin(), word.end(),
                                    [](QChar c) { return c.isDigit() || c == u'.' || c == u'-'; });
             });
@@ -591,37 +624,112 @@ std::vector<SearchResult> scanSearchMatches(SqliteConnection& connection, size_t
     return out;
 }
 
+// A long kind scanned on a read connection and a thread of its own, while the
+// handle's connection answers the kinds before it: the whole answer then
+// waits for the longer of the two scans rather than for both in turn. Only
+// for a handle that writes nothing meanwhile (outside a transaction) on a
+// file a reader shares with a writer (the write-ahead log), so that both
+// connections read the same rows.
+class SearchScanBeside {
+  public:
+    SearchScanBeside(const QString& path, size_t k, const QString& tenantId, const QString& foldedQuery)
+        : _scan(std::async(std::launch::async, [this, path, k, tenantId, foldedQuery] {
+              std::optional<std::vector<SearchResult>> hits;
+              try {
+                  SqliteConnection connection(path, SqliteConnection::Mode::ReadOnly);
+                  hits = scanSearchMatches(connection, k, tenantId, foldedQuery, [this] { return _stop.load(); });
+              } catch (const std::exception&) {
+                  // The handle's own connection scans the kind instead.
+              }
+              return hits;
+          })) {}
+    ~SearchScanBeside() {
+        _stop = true;
+        if (_scan.valid())
+            _scan.wait();
+    }
+    SearchScanBeside(const SearchScanBeside&) = delete;
+    SearchScanBeside& operator=(const SearchScanBeside&) = delete;
+
+    // The kind's hits, asking `stopped` meanwhile; none when the scan failed
+    // or was stopped.
+    std::optional<std::vector<SearchResult>> take(const std::function<bool()>& stopped) {
+        while (_scan.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            if (stopped && stopped())
+                _stop = true;
+        return _stop ? std::nullopt : _scan.get();
+    }
+
+  private:
+    std::atomic<bool> _stop{false};
+    std::future<std::optional<std::vector<SearchResult>>> _scan; // last: its thread reads _stop
+};
+
 // The places of the short kinds among the kinds (searchKinds()).
 constexpr size_t kContacts = 0;
 constexpr size_t kProducts = 1;
 constexpr size_t kAccounts = 3;
+constexpr size_t kEntries = 4;
 
-// The columns of each kind (searchKinds(), in its order) that an index keeps
-// in order for the company: a value that begins with the query as typed is
-// found there without reading the kind.
-const std::array<QStringList, 5>& searchIndexedColumns() {
-    static const std::array<QStringList, 5> columns = {
-        QStringList{QStringLiteral("name"), QStringLiteral("code")},
-        QStringList{QStringLiteral("p.barcode"), QStringLiteral("p.code"), QStringLiteral("p.name")},
-        QStringList{QStringLiteral("i.invoice_number")},
-        QStringList{},
-        QStringList{},
+// A column an index keeps in order for the company, and that index when a
+// file may lack it (made at the first opening for writing after it came).
+struct SearchIndexedColumn {
+    QString column;
+    QString index;
+};
+
+// The indexed columns of each kind (searchKinds(), in its order): a value
+// that begins with the query as typed is found there without reading the kind.
+const std::array<std::vector<SearchIndexedColumn>, 5>& searchIndexedColumns() {
+    static const std::array<std::vector<SearchIndexedColumn>, 5> columns = {
+        std::vector<SearchIndexedColumn>{{QStringLiteral("name"), {}},
+                                         {QStringLiteral("name_ar"), QStringLiteral("idx_contacts_tenant_name_ar")},
+                                         {QStringLiteral("code"), {}}},
+        std::vector<SearchIndexedColumn>{{QStringLiteral("p.barcode"), {}},
+                                         {QStringLiteral("p.code"), {}},
+                                         {QStringLiteral("p.name"), {}},
+                                         {QStringLiteral("p.name_ar"), QStringLiteral("idx_products_tenant_name_ar")}},
+        std::vector<SearchIndexedColumn>{{QStringLiteral("i.invoice_number"), {}}},
+        std::vector<SearchIndexedColumn>{},
+        std::vector<SearchIndexedColumn>{
+            {QStringLiteral("transaction_number"), QStringLiteral("idx_transactions_tenant_number")}},
     };
     return columns;
+}
+
+// Which of the indexes the lookups above may lack the file has: without its
+// index a lookup would read the whole kind.
+QSet<QString> searchIndexesPresent(SqliteConnection& connection) {
+    QStringList names;
+    for (const auto& kind : searchIndexedColumns())
+        for (const SearchIndexedColumn& c : kind)
+            if (!c.index.isEmpty())
+                names << u'\'' + c.index + u'\'';
+    QSet<QString> present;
+    connection.selectEach(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN (%1)").arg(names.join(u',')),
+        {}, [&](ResultRow& r) {
+            present.insert(r.at(0).toText());
+            return true;
+        });
+    return present;
 }
 
 // Hits of kind `k` whose indexed columns begin with the query as typed, up to
 // GlobalSearchService::kPerKind: true hits, though not always the first ones
 // in display order.
 std::vector<SearchResult> indexedSearchMatches(SqliteConnection& connection, size_t k, const QString& tenantId,
-                                               const QString& typed, const QString& foldedQuery) {
+                                               const QString& typed, const QString& foldedQuery,
+                                               const QSet<QString>& indexesPresent) {
     const SearchKind& kind = searchKinds()[k];
     // Above every character: the end of the range of values that begin with `typed`.
     static const QString last = QString::fromUcs4(U"\U0010FFFF");
     std::vector<SearchResult> out;
     QSet<QString> seen;
-    for (const QString& column : searchIndexedColumns()[k]) {
-        connection.selectEach(kind.sqlOfSome(QStringLiteral("%1 >= ? AND %1 < ?").arg(column),
+    for (const SearchIndexedColumn& indexed : searchIndexedColumns()[k]) {
+        if (!indexed.index.isEmpty() && !indexesPresent.contains(indexed.index))
+            continue;
+        connection.selectEach(kind.sqlOfSome(QStringLiteral("%1 >= ? AND %1 < ?").arg(indexed.column),
                                              GlobalSearchService::kPerKind),
                               {tenantId, typed, typed + last}, [&](ResultRow& row) {
                                   if (foldedRecordMatches(foldSearchRecord(kind.fields(row)), foldedQuery)) {
@@ -707,6 +815,16 @@ std::vector<SearchResult> GlobalSearchService::search(
                 return &handedOver->kinds[k];
             return nullptr;
         };
+        // The journal entries, the longest kind, scanned beside the others,
+        // once the first hits are handed on (the scan's thread would slow
+        // them down on a busy processor).
+        std::optional<SearchScanBeside> entriesBeside;
+        const bool entriesAside = ahead && connection.inAutocommit() && !fromMemory(kEntries) &&
+                                  (_db.journalMode() == JournalMode::writeAheadLog || _db.readOnly());
+        const auto scanEntriesAside = [&] {
+            if (entriesAside && !entriesBeside)
+                entriesBeside.emplace(connection.path(), kEntries, tenantId, folded);
+        };
         // The kinds answered whole before the long ones are scanned.
         std::array<std::optional<std::vector<SearchResult>>, 5> answered;
         if (early && ahead) {
@@ -731,15 +849,19 @@ std::vector<SearchResult> GlobalSearchService::search(
             };
             // First what costs no scan: the kinds read ahead, the accounts
             // and what the indexes find.
+            const QSet<QString> indexesPresent = searchIndexesPresent(connection);
             for (size_t k = 0; k < searchKinds().size(); ++k) {
                 if (const GlobalSearchRecords::Kind* from = fromMemory(k))
                     take(k, keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded), true);
                 else if (k == kAccounts)
                     take(k, scanSearchMatches(connection, k, tenantId, folded, stopped), true);
                 else
-                    take(k, indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded), false);
+                    take(k,
+                         indexedSearchMatches(connection, k, tenantId, query.trimmed(), folded, indexesPresent),
+                         false);
             }
             handOn();
+            scanEntriesAside();
             // Then the short kinds, each handed on once scanned.
             for (const size_t k : {kContacts, kProducts}) {
                 if (stopped && stopped())
@@ -750,14 +872,23 @@ std::vector<SearchResult> GlobalSearchService::search(
                 }
             }
         }
+        scanEntriesAside();
         for (size_t k = 0; k < searchKinds().size(); ++k) {
             if (stopped && stopped())
                 return;
             std::vector<SearchResult> hits;
+            std::optional<std::vector<SearchResult>> scannedBeside;
+            if (k == kEntries && entriesBeside) {
+                scannedBeside = entriesBeside->take(stopped);
+                if (stopped && stopped())
+                    return;
+            }
             if (answered[k])
                 hits = std::move(*answered[k]);
             else if (const GlobalSearchRecords::Kind* from = fromMemory(k))
                 hits = keptSearchMatches(connection, searchKinds()[k], *from, tenantId, folded);
+            else if (scannedBeside)
+                hits = std::move(*scannedBeside);
             else
                 hits = scanSearchMatches(connection, k, tenantId, folded, stopped);
             out.insert(out.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));

@@ -36,15 +36,16 @@ class GlobalSearchService {
     // reads and folds them all (seconds at 200,000 invoices); later ones read
     // only the rows written since. While the records are still being read
     // ahead, a search reads the tables in display order instead, up to the
-    // hits it shows, and leaves the reading to go on. Once `stopped` says so
-    // (a newer question was asked), the search ends at its next step with
-    // what it has. While the reading runs, `early` (when given) hears of the
-    // hits found so far, in display order, each time they grew, before the
-    // long kinds (invoices, entries) are scanned: first the kinds the reading
-    // handed over, the accounts, and names, codes, barcodes and invoice
-    // numbers that begin with the query as typed (through their indexes),
-    // then the contacts and the products as each is scanned. Not called once
-    // the search is stopped.
+    // hits it shows (the journal entries, the longest kind, on a connection
+    // of their own beside the others), and leaves the reading to go on. Once
+    // `stopped` says so (a newer question was asked), the search ends at its
+    // next step with what it has. While the reading runs, `early` (when
+    // given) hears of the hits found so far, in display order, each time they
+    // grew, before the long kinds (invoices, entries) are scanned: first the
+    // kinds the reading handed over, the accounts, and names (in either
+    // language), codes, barcodes, invoice and entry numbers that begin with
+    // the query as typed (through their indexes), then the contacts and the
+    // products as each is scanned. Not called once the search is stopped.
     std::vector<SearchResult> search(const QString& tenantId, const QString& query,
                                      const std::function<bool()>& stopped = {},
                                      const std::function<void(const std::vector<SearchResult>&)>& early = {}) const;
