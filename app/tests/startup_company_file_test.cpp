@@ -429,9 +429,13 @@ TEST_F(StartupCompanyFileTest, AFileAKillLeftWithItsLogOpensAtOnceAndItsPagesAre
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_EQ(prefs.getString(key), QString::fromLatin1(checkAfterWindow));
 
-        // Behind the window, beside the company's handle on the log.
+        // Behind the window, beside the company's handle on the log. A check
+        // cut short by quitting gives no verdict, whatever it walked.
         auto company = AppDatabase::forPath(dbPath());
         ASSERT_TRUE(company->getCurrentTenant());
+        CompanyFileCheckStop quit;
+        quit.stop();
+        EXPECT_EQ(checkEveryPageOfCompanyFile(dbPath(), quit), std::nullopt);
         const auto verdict = CompanyFileCheckRun(dbPath()).future().result();
         ASSERT_TRUE(verdict.has_value());
         EXPECT_EQ(*verdict, c.damaged ? CompanyFileProblem::damaged : CompanyFileProblem::none);

@@ -26,9 +26,6 @@ namespace company_file_recovery_detail {
 // A file being written by another program may keep its lock for a moment;
 // past this the check gives way and the usual opening decides.
 constexpr int kCheckBusyTimeoutMs = 2000;
-// How often, in SQLite's steps, the check of every page asks whether to stop:
-// a quit waits for a few milliseconds of it at most.
-constexpr int kStopLookEverySteps = 10000;
 
 QString metaText(const BackupInfo& info, const char* key) {
     const auto it = info.meta.find(key);
@@ -160,20 +157,37 @@ CompanyFileProblem companyFileProblem(const QString& path) {
     const CompanyFileLook look = lookAtCompanyFile(path);
     if (!look.everyPageOwed)
         return look.problem;
-    const std::atomic<bool> never{false};
+    CompanyFileCheckStop never;
     return checkEveryPageOfCompanyFile(path, never).value_or(CompanyFileProblem::none);
 }
 
-namespace {
-
-int stopWhenAsked(void* stop) {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+void CompanyFileCheckStop::stop() {
+    const std::lock_guard lock(_mutex);
+    _stopped = true;
+    if (_connection)
+        sqlite3_interrupt(_connection);
 }
 
-} // namespace
+bool CompanyFileCheckStop::stopped() const {
+    const std::lock_guard lock(_mutex);
+    return _stopped;
+}
 
-std::optional<CompanyFileProblem> checkEveryPageOfCompanyFile(const QString& path, const std::atomic<bool>& stop) {
+void CompanyFileCheckStop::attach(sqlite3* connection) {
+    const std::lock_guard lock(_mutex);
+    _connection = connection;
+    if (_stopped)
+        sqlite3_interrupt(connection);
+}
+
+void CompanyFileCheckStop::detach() {
+    const std::lock_guard lock(_mutex);
+    _connection = nullptr;
+}
+
+std::optional<CompanyFileProblem> checkEveryPageOfCompanyFile(const QString& path, CompanyFileCheckStop& stop) {
     using namespace company_file_recovery_detail;
+    std::optional<CompanyFileProblem> verdict;
     try {
         SqliteConnection conn(path, SqliteConnection::Mode::ReadOnly);
         conn.setBusyTimeout(kCheckBusyTimeoutMs);
@@ -181,16 +195,24 @@ std::optional<CompanyFileProblem> checkEveryPageOfCompanyFile(const QString& pat
         // until it ends: the check waits for a start on the log.
         if (conn.select(QStringLiteral("PRAGMA journal_mode")).at(0).at(0).toText().toLower() != u"wal")
             return std::nullopt;
-        sqlite3_progress_handler(conn.handle(), kStopLookEverySteps, stopWhenAsked,
-                                 const_cast<std::atomic<bool>*>(&stop));
-        return quickCheckPasses(conn) ? CompanyFileProblem::none : CompanyFileProblem::damaged;
+        // The check is one step of SQLite's: an interrupt, not a progress
+        // handler, reaches it while it walks the pages.
+        stop.attach(conn.handle());
+        try {
+            verdict = quickCheckPasses(conn) ? CompanyFileProblem::none : CompanyFileProblem::damaged;
+        } catch (...) {
+            stop.detach();
+            throw;
+        }
+        stop.detach();
     } catch (const DatabaseError& e) {
         if (e.primaryCode() == SQLITE_CORRUPT || e.primaryCode() == SQLITE_NOTADB)
-            return CompanyFileProblem::damaged;
-        if (e.primaryCode() != SQLITE_INTERRUPT)
+            verdict = CompanyFileProblem::damaged;
+        else if (e.primaryCode() != SQLITE_INTERRUPT)
             AppLogger::w(QStringLiteral("The company file's pages could not be checked"), e);
-        return std::nullopt;
     }
+    // A check cut short may have walked too few pages to find anything.
+    return stop.stopped() ? std::nullopt : verdict;
 }
 
 CompanyFileCheckRun::CompanyFileCheckRun(const QString& companyFile) {
@@ -208,7 +230,7 @@ CompanyFileCheckRun::CompanyFileCheckRun(const QString& companyFile) {
 }
 
 CompanyFileCheckRun::~CompanyFileCheckRun() {
-    _stop = true;
+    _stop.stop();
     if (_thread.joinable())
         _thread.join();
 }

@@ -13,10 +13,12 @@
 #include <QFuture>
 #include <QString>
 
-#include <atomic>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+struct sqlite3;
 
 namespace tamvoria {
 
@@ -51,11 +53,26 @@ CompanyFileLook lookAtCompanyFile(const QString& path, bool everyPage = false);
 // The look with every page checked whenever a crash left a log.
 CompanyFileProblem companyFileProblem(const QString& path);
 
+// Stops, from another thread, a check of every page that runs or is about to.
+class CompanyFileCheckStop {
+  public:
+    void stop();
+    bool stopped() const;
+    // The check's connection, interrupted by stop() while it is attached.
+    void attach(sqlite3* connection);
+    void detach();
+
+  private:
+    mutable std::mutex _mutex;
+    sqlite3* _connection = nullptr;
+    bool _stopped = false;
+};
+
 // SQLite's quick check of every page, on a read connection beside the
-// company's handle; none when it did not run to its end: stopped by `stop`,
-// the file busy or unreadable for another reason, or the file on the rollback
-// journal (its reader would hold the till's commits for the whole check).
-std::optional<CompanyFileProblem> checkEveryPageOfCompanyFile(const QString& path, const std::atomic<bool>& stop);
+// company's handle; none when it did not run to its end: stopped, the file
+// busy or unreadable for another reason, or the file on the rollback journal
+// (its reader would hold the till's commits for the whole check).
+std::optional<CompanyFileProblem> checkEveryPageOfCompanyFile(const QString& path, CompanyFileCheckStop& stop);
 
 // The device preference that carries the check of every page from one start
 // to the next: "after_window" while it is owed, "before_window" once it found
@@ -77,7 +94,7 @@ class CompanyFileCheckRun {
     QFuture<std::optional<CompanyFileProblem>> future() const { return _future; }
 
   private:
-    std::atomic<bool> _stop{false};
+    CompanyFileCheckStop _stop;
     QFuture<std::optional<CompanyFileProblem>> _future;
     std::thread _thread;
 };
