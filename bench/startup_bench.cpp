@@ -5,9 +5,12 @@
 // TAMVORIA_STARTUP_MARKS is set, and quits after the dashboard). Every launch
 // is a new process with a new handle on the file; the operating system's file
 // cache stays as it is. backup_due:1 is the first start of the day (the daily
-// backup is due), backup_due:0 any later start. TAMVORIA_SHOP_FILE names the
-// set (without it the small set is built); the copy and the home go to
-// TAMVORIA_SCRATCH_DIR, else beside the set.
+// backup is due), backup_due:0 any later start; killed:1 a start after the
+// till was killed in the middle of its sales (a child posting sales into the
+// file is killed before each launch, its log left beside the file).
+// TAMVORIA_SHOP_FILE names the set (without it the small set is built); the
+// copy and the home go to TAMVORIA_SCRATCH_DIR, else beside the set.
+// TAMVORIA_STARTUP_PROGRAM launches another build's pellwick (to compare).
 #include "bench_shop.h"
 #include "connection/native/sqlite_connection.h"
 #include "core/clock.h"
@@ -124,7 +127,8 @@ Marks launch(const QString& home) {
     program.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    program.start(QStringLiteral(TAMVORIA_PELLWICK), {});
+    const QString other = qEnvironmentVariable("TAMVORIA_STARTUP_PROGRAM");
+    program.start(other.isEmpty() ? QStringLiteral(TAMVORIA_PELLWICK) : other, {});
     Marks marks;
     while (marks.dashboardMs < 0 && clock.elapsed() < kLaunchLimitMs) {
         if (!program.canReadLine() && !program.waitForReadyRead(50) && program.state() == QProcess::NotRunning)
@@ -145,6 +149,30 @@ Marks launch(const QString& home) {
     return marks;
 }
 
+// A till posting sales into the company file, killed once it has sold
+// `sales`: the file is left with its log, as a power cut or a crash leaves it.
+bool killTillMidSale(const QString& home, int sales) {
+    QProcess till;
+    till.setProcessChannelMode(QProcess::SeparateChannels);
+    till.setStandardErrorFile(QProcess::nullDevice());
+    till.start(QStringLiteral(TAMVORIA_BENCH_TOOL),
+               {QStringLiteral("crash-child"), QDir(home).filePath(QStringLiteral("Documents/pellwick.db")),
+                QString::number(QDateTime::currentMSecsSinceEpoch())});
+    int sold = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (sold < sales && waited.elapsed() < kLaunchLimitMs && till.state() != QProcess::NotRunning) {
+        till.waitForReadyRead(50);
+        while (till.canReadLine()) {
+            till.readLine();
+            ++sold;
+        }
+    }
+    till.kill();
+    till.waitForFinished();
+    return sold >= sales && QFileInfo(QDir(home).filePath(QStringLiteral("Documents/pellwick.db-wal"))).size() > 0;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
@@ -161,9 +189,18 @@ int unfinishedBackups(const QString& home) {
 void BM_StartUp(benchmark::State& state) {
     const QString& home = preparedHome();
     const bool due = state.range(0) != 0;
+    const bool killed = state.range(1) != 0;
     std::vector<double> windows, dashboards, between;
     for (auto _ : state) {
         setBackupDue(home, due);
+        if (killed) {
+            state.PauseTiming();
+            if (!killTillMidSale(home, 20)) {
+                state.SkipWithError("The till was not killed in the middle of its sales");
+                break;
+            }
+            state.ResumeTiming();
+        }
         const Marks m = launch(home);
         if (m.windowMs < 0 || m.dashboardMs < 0) {
             state.SkipWithError("The program did not paint its window and dashboard in time");
@@ -181,6 +218,13 @@ void BM_StartUp(benchmark::State& state) {
     state.counters["window_to_dashboard_p50_ms"] = percentile(between, 0.5);
     state.counters["unfinished_backups"] = unfinishedBackups(home);
 }
-BENCHMARK(BM_StartUp)->ArgName("backup_due")->Arg(1)->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp)
+    ->ArgNames({"backup_due", "killed"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

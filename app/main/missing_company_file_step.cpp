@@ -84,9 +84,10 @@ missingCompanyFileStep(PreferenceStore& prefs, const Clock& clock, OfflineAuthSe
     };
 }
 
-std::function<CompanyFileProblem(const QString&)> companyFileCheckStep() {
-    return [](const QString& companyFile) {
-        return QtConcurrent::run([companyFile] { return companyFileProblem(companyFile); }).result();
+std::function<CompanyFileLook(const QString&, bool)> companyFileCheckStep() {
+    return [](const QString& companyFile, bool everyPage) {
+        return QtConcurrent::run([companyFile, everyPage] { return lookAtCompanyFile(companyFile, everyPage); })
+            .result();
     };
 }
 

@@ -27,7 +27,7 @@ MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, 
                                                     const Clock& clock, OfflineAuthService& accounts,
                                                     CompanyFileProblem problem = CompanyFileProblem::missing);
 
-// The check of a company file that is there, run off the UI thread and waited for.
-std::function<CompanyFileProblem(const QString& companyFile)> companyFileCheckStep();
+// The look at a company file that is there, run off the UI thread and waited for.
+std::function<CompanyFileLook(const QString& companyFile, bool everyPage)> companyFileCheckStep();
 
 } // namespace tamvoria

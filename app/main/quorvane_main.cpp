@@ -20,6 +20,7 @@
 #include "main/startup.h"
 #include "main/startup_services.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -105,7 +106,8 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
     int exitCode = 0;
     {
         ProviderContainer container({viewerModeProvider.overrideWithValue(started.viewerMode),
-                                     companyFileAccessProvider.overrideWithValue(started.companyFileAccess)});
+                                     companyFileAccessProvider.overrideWithValue(started.companyFileAccess),
+                                     companyFileCheckOwedProvider.overrideWithValue(started.everyPageCheckOwed)});
         {
             QuorvaneApp window(container);
             window.setGeometry(10, 10, 1280, 720);

@@ -8,6 +8,7 @@
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
 #include "database/app_database.h"
+#include "database/write_ahead_log.h"
 #include "tables/tenants.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,11 @@ void withShortLivedHandle(const StartupServices& services, const QString& failur
     std::unique_ptr<AppDatabase> db;
     try {
         db = services.openDatabase();
+        // The file stays on the journal it has: the long-lived handle opened
+        // right after takes the log, and this one mostly reads.
+        JournalSettings journal;
+        journal.switchJournal = false;
+        db->setJournalSettings(journal);
         work(*db);
     } catch (...) {
         AppLogger::e(failure, currentError());
@@ -88,15 +94,27 @@ void syncAuthTenantWithRestoredDatabase(const StartupServices& services) {
         });
 }
 
-CompanyFileProblem companyFileProblemAtStart(const StartupServices& services) {
+CompanyFileLook companyFileProblemAtStart(const StartupServices& services) {
     const QString& file = services.companyFile;
     const bool there = QFileInfo::exists(file);
     if (file.isEmpty() || (there && !services.checkCompanyFile) ||
         QFileInfo::exists(PendingDatabaseRestoreService::pendingPath(file)))
-        return CompanyFileProblem::none;
+        return {};
     if (!services.accounts.initialize() || !services.accounts.isSetupComplete())
-        return CompanyFileProblem::none;
-    return there ? services.checkCompanyFile(file) : CompanyFileProblem::missing;
+        return {};
+    if (!there)
+        return {CompanyFileProblem::missing};
+    const QString key = QString::fromLatin1(companyFileCheckKey);
+    const QString owed = services.prefs.getString(key).value_or(QString());
+    CompanyFileLook look = services.checkCompanyFile(file, owed == QLatin1String(checkBeforeWindow));
+    // A check behind the window that a quit cut short is owed still.
+    look.everyPageOwed = look.problem == CompanyFileProblem::none &&
+                         (look.everyPageOwed || owed == QLatin1String(checkAfterWindow));
+    if (look.everyPageOwed)
+        services.prefs.setString(key, QString::fromLatin1(checkAfterWindow));
+    else if (look.problem == CompanyFileProblem::none && !owed.isEmpty())
+        services.prefs.remove(key);
+    return look;
 }
 
 namespace startup_detail {
@@ -126,8 +144,10 @@ QString problemText(CompanyFileProblem problem) {
 // is written over one that is empty or broken: its data may still be in a
 // backup (or in the broken file itself), and an empty company under the old
 // name would hide that. True when start-up goes on.
-bool resolveMissingCompanyFile(const StartupServices& services) {
-    const CompanyFileProblem problem = companyFileProblemAtStart(services);
+bool resolveMissingCompanyFile(const StartupServices& services, StartupOutcome& outcome) {
+    const CompanyFileLook look = companyFileProblemAtStart(services);
+    const CompanyFileProblem problem = look.problem;
+    outcome.everyPageCheckOwed = look.everyPageOwed;
     if (problem == CompanyFileProblem::none)
         return true;
     AppLogger::w(QStringLiteral("The company file is %1 although the setup is complete: ")
@@ -138,9 +158,12 @@ bool resolveMissingCompanyFile(const StartupServices& services) {
                                            : MissingCompanyFileAnswer::quit;
     switch (answer) {
     case MissingCompanyFileAnswer::restored:
+        // The copy was checked whole before it took the file's place.
+        services.prefs.remove(QString::fromLatin1(companyFileCheckKey));
         AppLogger::i(QStringLiteral("A copy of the company took the company file's place"));
         return true;
     case MissingCompanyFileAnswer::startOver:
+        services.prefs.remove(QString::fromLatin1(companyFileCheckKey));
         AppLogger::i(QStringLiteral("The local account of the missing or broken company file was cleared"));
         return true;
     case MissingCompanyFileAnswer::quit:
@@ -189,7 +212,7 @@ StartupOutcome runStartupSteps(const StartupServices& services) {
     }
 
     try {
-        if (!outcome.viewerMode && !startup_detail::resolveMissingCompanyFile(services)) {
+        if (!outcome.viewerMode && !startup_detail::resolveMissingCompanyFile(services, outcome)) {
             outcome.quit = true;
             return outcome;
         }

@@ -7,7 +7,9 @@
 //   4. a company file that is gone, empty or unreadable although the local
 //      setup is complete: no new empty file is made in its place and a broken
 //      one is not overwritten; the user is asked (restore a copy of the
-//      company, start again with the setup wizard, or quit);
+//      company, start again with the setup wizard, or quit). A file a crash
+//      left with its log gets its check of every page behind the window;
+//      damage found there makes the next start check before the window;
 //   5. the company row for a finished local setup (never fails to the caller),
 //      unless the company file cannot be written;
 //   6. one guarded block: the leftovers of unfinished backups and restores, a
@@ -59,8 +61,9 @@ struct StartupServices {
     // Removes what unfinished backups and restores left behind.
     std::function<void()> removeRestoreLeftovers{};
     // Looks at a company file that is there, before anything opens it
-    // (companyFileProblem off the UI thread). None: every file there is taken as sound.
-    std::function<CompanyFileProblem(const QString& companyFile)> checkCompanyFile{};
+    // (lookAtCompanyFile off the UI thread); `everyPage` asks for the check of
+    // every page before the window. None: every file there is taken as sound.
+    std::function<CompanyFileLook(const QString& companyFile, bool everyPage)> checkCompanyFile{};
     // Asked when the company file is gone or broken although the local setup
     // is complete; returns once the answer's work is done. None: quit.
     std::function<MissingCompanyFileAnswer(const QString& companyFile, CompanyFileProblem problem)>
@@ -71,14 +74,20 @@ struct StartupOutcome {
     bool viewerMode = false;
     bool quit = false; // the user chose to quit: no window opens
     DatabaseFileAccess companyFileAccess = DatabaseFileAccess::writable;
+    // The check of every page of the company file runs behind the window
+    // (a crash left a log, or such a check never ended).
+    bool everyPageCheckOwed = false;
 };
 
 // Runs the steps above; nothing leaves it as an exception.
 StartupOutcome runStartupSteps(const StartupServices& services);
 
 // What stands in the way of opening the company file when the local setup is
-// complete and no pending restore would replace it: none otherwise.
-CompanyFileProblem companyFileProblemAtStart(const StartupServices& services);
+// complete and no pending restore would replace it: none otherwise. Keeps in
+// the preferences whether the check of every page is owed behind the window,
+// and runs it before the window when the last one behind it found damage.
+CompanyFileLook companyFileProblemAtStart(const StartupServices& services);
+
 
 // Writes the stored company into a database that has no current company,
 // when the local setup is complete and the stored name is not blank.

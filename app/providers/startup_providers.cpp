@@ -73,4 +73,18 @@ const FutureProvider<std::monostate> searchReadAheadProvider{
         });
     }};
 
+const ValueProvider<bool> companyFileCheckOwedProvider{"companyFileCheckOwedProvider",
+                                                       [](ProviderRef&) { return false; }};
+
+const FutureProvider<std::optional<CompanyFileProblem>> companyFileCheckProvider{
+    "companyFileCheckProvider", [](ProviderRef& ref) {
+        if (!ref.read(companyFileCheckOwedProvider))
+            return readyFuture(std::optional<CompanyFileProblem>());
+        // Watched so the run is disposed, and its check stopped, before the handle closes.
+        AppDatabase& db = ref.watch(databaseProvider);
+        auto run = std::make_shared<CompanyFileCheckRun>(db.path());
+        ref.onDispose([run]() mutable { run.reset(); });
+        return run->future();
+    }};
+
 } // namespace tamvoria

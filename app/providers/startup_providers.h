@@ -6,6 +6,7 @@
 // services it only reads do not start it again, and a viewer runs neither.
 #pragma once
 
+#include "core/services/company_file_recovery.h"
 #include "providers/future_provider.h"
 
 #include <variant>
@@ -49,5 +50,13 @@ extern const FutureProvider<std::monostate> inventoryLedgerBootstrapProvider;
 // so the first search answers as fast as the rest; the shell starts it once
 // the first window shows, and it holds up no other database work.
 extern const FutureProvider<std::monostate> searchReadAheadProvider;
+
+// Whether the start-up left the check of every page of the company file for
+// behind the window (a crash left its log); false unless overridden.
+extern const ValueProvider<bool> companyFileCheckOwedProvider;
+// That check, started by the shell once the window shows, on a thread of its
+// own beside the handle (CompanyFileCheckRun): the verdict, or none when it is
+// not owed or did not run to its end (it is owed still then).
+extern const FutureProvider<std::optional<CompanyFileProblem>> companyFileCheckProvider;
 
 } // namespace tamvoria

@@ -3,6 +3,7 @@
 // the three answers), a file or folder that cannot be written, the leftovers
 // of a killed backup or restore, and the version the backups record.
 #include "app_test_support.h"
+#include "connection/native/sqlite_connection.h"
 #include "backup_test_support.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
@@ -14,9 +15,15 @@
 #include "database/app_database.h"
 #include "main/app_identity.h"
 #include "main/startup.h"
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/shell/main_shell.h"
 #include "tables/tenants.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +56,11 @@ class StartupCompanyFileTest : public ::testing::Test {
             .initializeCloud = [this] { calls << QStringLiteral("cloud"); },
             .companyFile = dbPath(),
             .removeRestoreLeftovers = [this] { removeRestoreLeftovers(dbPath()); },
-            .checkCompanyFile = [](const QString& file) { return companyFileProblem(file); },
+            .checkCompanyFile =
+                [this](const QString& file, bool everyPage) {
+                    everyPageAsked.push_back(everyPage);
+                    return lookAtCompanyFile(file, everyPage);
+                },
             .resolveMissingCompanyFile =
                 [this](const QString& file, CompanyFileProblem problem) {
                     asked << file;
@@ -97,6 +108,38 @@ class StartupCompanyFileTest : public ::testing::Test {
         return path.value_or(QString());
     }
 
+    // The company file as a kill during the day's sales leaves it: its log
+    // holds the last sales, the file alone does not. With `damaged`, a page
+    // deep in the file (the last of a table written the day before, read by
+    // no look at first pages) is overwritten too.
+    void leaveKilledCompanyFile(const QString& tenantId, bool damaged) {
+        const QString till = home.dir.filePath(QStringLiteral("till.db"));
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(till + QString::fromLatin1(suffix));
+        makeCompanyFile(till, tenantId, QStringLiteral("Noor"));
+        {
+            SqliteConnection yesterday(till, SqliteConnection::Mode::ReadWrite);
+            yesterday.executeScript(QStringLiteral(
+                "CREATE TABLE notes (n TEXT); WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k "
+                "WHERE i < 400) INSERT INTO notes SELECT printf('%0500d', i) FROM k"));
+        }
+        QDir().mkpath(QFileInfo(dbPath()).absolutePath());
+        auto db = AppDatabase::forPath(till);
+        for (int i = 0; i < 20; ++i)
+            db->transaction([&] { db->setSetting(QStringLiteral("sale-%1").arg(i), QStringLiteral("x")); });
+        for (const char* suffix : {"", "-wal"}) {
+            QFile::remove(dbPath() + QString::fromLatin1(suffix));
+            ASSERT_TRUE(QFile::copy(till + QString::fromLatin1(suffix), dbPath() + QString::fromLatin1(suffix)));
+        }
+        db->close();
+        ASSERT_GT(QFileInfo(dbPath() + QStringLiteral("-wal")).size(), 0);
+        if (damaged) {
+            QByteArray bytes = readBytes(dbPath());
+            bytes.replace(bytes.size() - 4096, 4096, QByteArray(4096, '\x5a'));
+            writeBytes(dbPath(), bytes);
+        }
+    }
+
     std::vector<Tenant> tenants() {
         auto db = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
         auto rows = db->tenants().select();
@@ -113,6 +156,7 @@ class StartupCompanyFileTest : public ::testing::Test {
     QStringList calls;
     QStringList asked;
     std::vector<CompanyFileProblem> problems;
+    std::vector<bool> everyPageAsked; // what each look before the window was asked for
     std::function<MissingCompanyFileAnswer(const QString&)> answer = [](const QString&) {
         return MissingCompanyFileAnswer::quit;
     };
@@ -352,6 +396,92 @@ TEST_F(StartupCompanyFileTest, AnEmptyOrBrokenCompanyFileIsAskedAboutAndKeptAsid
         EXPECT_TRUE(QFileInfo::exists(backup));
         QFile::remove(aside);
     }
+}
+
+// A kill leaves the log beside the file: the file opens at once, as after any
+// crash SQLite takes the log back in, and the check of every page runs behind
+// the window on the company's open file. Its verdict is acted on: a sound file
+// owes nothing more; a damaged one ends the application after saying so, and
+// the next start checks every page before the window and asks the owner.
+TEST_F(StartupCompanyFileTest, AFileAKillLeftWithItsLogOpensAtOnceAndItsPagesAreCheckedBehindTheWindow) {
+    const QString id = setUpAccount();
+    const QString key = QString::fromLatin1(companyFileCheckKey);
+    std::vector<int> exits;
+    const auto previousExit = setExitApplicationHandler([&exits](int code) { exits.push_back(code); });
+    const struct {
+        const char* what;
+        bool damaged;
+    } cases[] = {{"sound", false}, {"a deep page overwritten", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.remove(key);
+        everyPageAsked.clear();
+        asked.clear();
+        problems.clear();
+        exits.clear();
+        leaveKilledCompanyFile(id, c.damaged);
+
+        // The first look reads no more than each table's first page.
+        const StartupOutcome started = runStartupSteps(services());
+        EXPECT_FALSE(started.quit);
+        EXPECT_TRUE(started.everyPageCheckOwed);
+        EXPECT_EQ(everyPageAsked, std::vector<bool>{false});
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(prefs.getString(key), QString::fromLatin1(checkAfterWindow));
+
+        // Behind the window, beside the company's handle on the log. A check
+        // cut short by quitting gives no verdict, whatever it walked.
+        auto company = AppDatabase::forPath(dbPath());
+        ASSERT_TRUE(company->getCurrentTenant());
+        CompanyFileCheckStop quit;
+        quit.stop();
+        EXPECT_EQ(checkEveryPageOfCompanyFile(dbPath(), quit), std::nullopt);
+        const auto verdict = CompanyFileCheckRun(dbPath()).future().result();
+        ASSERT_TRUE(verdict.has_value());
+        EXPECT_EQ(*verdict, c.damaged ? CompanyFileProblem::damaged : CompanyFileProblem::none);
+        QWidget window;
+        main_shell_detail::actOnCompanyFileCheck(*verdict, prefs, &window,
+                                                 c.damaged ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        QCoreApplication::processEvents();
+        QWidget* told = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("damagedCompanyFileDialog") && w->isVisible())
+                told = w;
+        EXPECT_EQ(told != nullptr, c.damaged);
+        if (told) {
+            auto* close = told->findChild<QPushButton*>(QStringLiteral("closeAppButton"));
+            ASSERT_NE(close, nullptr);
+            EXPECT_EQ(close->text(), QStringLiteral("Close app"));
+            EXPECT_EQ(told->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                      QStringLiteral("The company file is damaged"));
+            EXPECT_TRUE(told->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text().startsWith(
+                QStringLiteral("Some pages of the company's data file are damaged")));
+            // Nothing but its button ends it: the work stays stopped.
+            QTest::keyClick(told, Qt::Key_Escape);
+            EXPECT_TRUE(told->isVisible());
+            close->click();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(exits, c.damaged ? std::vector<int>{0} : std::vector<int>{});
+        company->close();
+
+        // The next start.
+        everyPageAsked.clear();
+        const StartupOutcome next = runStartupSteps(services());
+        EXPECT_EQ(everyPageAsked, std::vector<bool>{c.damaged});
+        EXPECT_FALSE(next.everyPageCheckOwed);
+        if (c.damaged) {
+            EXPECT_TRUE(next.quit);
+            EXPECT_EQ(asked, QStringList{dbPath()});
+            EXPECT_EQ(problems, std::vector<CompanyFileProblem>{CompanyFileProblem::damaged});
+            EXPECT_EQ(prefs.getString(key), QString::fromLatin1(checkBeforeWindow));
+        } else {
+            EXPECT_FALSE(next.quit);
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_FALSE(prefs.getString(key).has_value());
+        }
+    }
+    setExitApplicationHandler(previousExit);
 }
 
 // The rescue lists every copy of this company that the backup folders hold,

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -164,6 +165,38 @@ TEST_F(StartupTest, AFinishedSetupOverAnEmptyDatabaseGetsItsCompanyRow) {
     auto db = AppDatabase::forPath(dbPath());
     EXPECT_EQ(db->getCurrentTenant()->id, stored.id);
     EXPECT_EQ(handlesOpened, 1);
+}
+
+// The short-lived handle opens a moment before the long-lived one, which
+// takes the log: taking it here as well and leaving it at the close would
+// rewrite the header twice with their syncs, for what is mostly a read.
+TEST_F(StartupTest, TheShortLivedHandleKeepsTheFileOnItsJournal) {
+    const auto header = [this] {
+        QFile file(dbPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.read(100);
+    };
+    const auto sideFiles = [this] {
+        QStringList there;
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            if (QFileInfo::exists(dbPath() + QLatin1String(suffix)))
+                there << QLatin1String(suffix);
+        return there;
+    };
+    setUpAccount(QStringLiteral("Amal"));
+    ASSERT_TRUE(tenants().empty()); // the company file is there, without a company
+    runStartupSteps(services()); // writes the company row
+    ASSERT_EQ(tenants().size(), 1u);
+    EXPECT_EQ(sideFiles(), QStringList());
+    const QByteArray before = header();
+    ASSERT_EQ(before.size(), 100);
+    EXPECT_EQ(before.at(18), 1); // the rollback journal: the file is whole on its own
+    EXPECT_EQ(before.at(19), 1);
+
+    runStartupSteps(services()); // the row is there: a read
+    EXPECT_EQ(header().toHex(), before.toHex()); // nor its change counter, nor its journal bytes
+    EXPECT_EQ(sideFiles(), QStringList());
+    EXPECT_EQ(handlesOpened, 2);
 }
 
 TEST_F(StartupTest, TheCompanyRowRules) {

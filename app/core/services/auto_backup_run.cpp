@@ -2,6 +2,7 @@
 #include "core/services/auto_backup_run.h"
 
 #include "core/utils/app_logger.h"
+#include "core/utils/give_way.h"
 
 #include <QCoreApplication>
 #include <QPromise>
@@ -9,29 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace tamvoria {
-
-namespace {
-
-// The copy reads and writes the whole file; the thread that does it gives way
-// to the window and the till for the processor and the disk. Best effort: a
-// system that refuses leaves the thread as it was.
-void giveWayToTheRest() {
-#ifdef __linux__
-    const auto thread = pid_t(::syscall(SYS_gettid));
-    ::setpriority(PRIO_PROCESS, id_t(thread), 10);
-    constexpr int whoProcess = 1, classBestEffort = 2, classShift = 13, lowestLevel = 7;
-    ::syscall(SYS_ioprio_set, whoProcess, thread, classBestEffort << classShift | lowestLevel);
-#endif
-}
-
-} // namespace
 
 AutoBackupActivity& AutoBackupActivity::instance() {
     static AutoBackupActivity* activity = [] {

@@ -6,12 +6,14 @@
 #include "core/services/backup_service.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/give_way.h"
 #include "database/app_database.h"
 #include "database/file_access.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 
 #include <sqlite3.h>
 
@@ -72,24 +74,30 @@ void moveAside(const QString& from, const QString& to) {
         throw FileAccessError(QStringLiteral("Cannot move %1 to %2").arg(from, to), from);
 }
 
-// A whole check reads every page: seconds on a year's file, at every start.
-// A file that its last close left whole (no log or journal beside it, its
-// size what its header says) is checked where damage shows first: the
-// schema and the first page of each table. Any other gets the whole check.
-bool needsWholeCheck(const QString& path, const QByteArray& header, qint64 size) {
-    for (const char* side : {"-wal", "-journal"})
-        if (QFileInfo(path + QString::fromLatin1(side)).size() > 0)
-            return true;
+// A whole check reads every page: seconds on a year's file. A file that its
+// last close left whole (no log or journal beside it, its size what its header
+// says) is checked where damage shows first: the schema and the first page of
+// each table. So is one that a crash left with its log: SQLite takes the log
+// back in at the open as it does after every crash, and the check of every
+// page follows the main window. Any other gets the whole check first.
+enum class WholeCheck { none, afterTheWindow, first };
+
+WholeCheck wholeCheckNeeded(const QString& path, const QByteArray& header, qint64 size) {
+    if (QFileInfo(path + QStringLiteral("-journal")).size() > 0)
+        return WholeCheck::first;
+    // The header and the size stand as the last checkpoint left them, behind the log.
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return WholeCheck::afterTheWindow;
     if (header.size() < 100)
-        return true;
+        return WholeCheck::first;
     const auto byte = [&header](int at) { return quint32(quint8(header.at(at))); };
     const auto word = [&byte](int at) { return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3); };
     const quint32 pageSize = byte(16) << 8 | byte(17);
     const qint64 page = pageSize == 1 ? 65536 : pageSize;
     // The page count in the header holds only while its stamp matches the change counter.
     if (page < 512 || size % page != 0 || word(92) != word(24))
-        return true;
-    return qint64(word(28)) * page != size;
+        return WholeCheck::first;
+    return qint64(word(28)) * page != size ? WholeCheck::first : WholeCheck::none;
 }
 
 bool quickCheckPasses(SqliteConnection& conn) {
@@ -110,18 +118,18 @@ void readEachTablesFirstPage(SqliteConnection& conn) {
 
 } // namespace company_file_recovery_detail
 
-CompanyFileProblem companyFileProblem(const QString& path) {
+CompanyFileLook lookAtCompanyFile(const QString& path, bool everyPage) {
     const QFileInfo info(path);
     if (!info.exists())
-        return CompanyFileProblem::missing;
+        return {CompanyFileProblem::missing};
     if (info.size() == 0)
-        return CompanyFileProblem::empty;
+        return {CompanyFileProblem::empty};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return CompanyFileProblem::none;
+        return {};
     const QByteArray header = file.read(100);
     if (!header.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return CompanyFileProblem::notADatabase;
+        return {CompanyFileProblem::notADatabase};
     file.close();
     try {
         // Nothing may change a file marked read-only, so it is read as it is,
@@ -132,16 +140,99 @@ CompanyFileProblem companyFileProblem(const QString& path) {
         SqliteConnection conn(path, mode);
         conn.setBusyTimeout(company_file_recovery_detail::kCheckBusyTimeoutMs);
         using namespace company_file_recovery_detail;
-        if (needsWholeCheck(path, header, info.size()))
-            return quickCheckPasses(conn) ? CompanyFileProblem::none : CompanyFileProblem::damaged;
+        const WholeCheck whole = everyPage ? WholeCheck::first : wholeCheckNeeded(path, header, info.size());
+        if (whole == WholeCheck::first)
+            return {quickCheckPasses(conn) ? CompanyFileProblem::none : CompanyFileProblem::damaged};
         readEachTablesFirstPage(conn);
-        return CompanyFileProblem::none;
+        return {CompanyFileProblem::none, whole == WholeCheck::afterTheWindow};
     } catch (const DatabaseError& e) {
         if (e.primaryCode() == SQLITE_CORRUPT || e.primaryCode() == SQLITE_NOTADB)
-            return CompanyFileProblem::damaged;
+            return {CompanyFileProblem::damaged};
         AppLogger::w(QStringLiteral("The company file could not be checked before opening"), e);
-        return CompanyFileProblem::none;
+        return {};
     }
+}
+
+CompanyFileProblem companyFileProblem(const QString& path) {
+    const CompanyFileLook look = lookAtCompanyFile(path);
+    if (!look.everyPageOwed)
+        return look.problem;
+    CompanyFileCheckStop never;
+    return checkEveryPageOfCompanyFile(path, never).value_or(CompanyFileProblem::none);
+}
+
+void CompanyFileCheckStop::stop() {
+    const std::lock_guard lock(_mutex);
+    _stopped = true;
+    if (_connection)
+        sqlite3_interrupt(_connection);
+}
+
+bool CompanyFileCheckStop::stopped() const {
+    const std::lock_guard lock(_mutex);
+    return _stopped;
+}
+
+void CompanyFileCheckStop::attach(sqlite3* connection) {
+    const std::lock_guard lock(_mutex);
+    _connection = connection;
+    if (_stopped)
+        sqlite3_interrupt(connection);
+}
+
+void CompanyFileCheckStop::detach() {
+    const std::lock_guard lock(_mutex);
+    _connection = nullptr;
+}
+
+std::optional<CompanyFileProblem> checkEveryPageOfCompanyFile(const QString& path, CompanyFileCheckStop& stop) {
+    using namespace company_file_recovery_detail;
+    std::optional<CompanyFileProblem> verdict;
+    try {
+        SqliteConnection conn(path, SqliteConnection::Mode::ReadOnly);
+        conn.setBusyTimeout(kCheckBusyTimeoutMs);
+        // A reader on the rollback journal would hold every commit of the till
+        // until it ends: the check waits for a start on the log.
+        if (conn.select(QStringLiteral("PRAGMA journal_mode")).at(0).at(0).toText().toLower() != u"wal")
+            return std::nullopt;
+        // The check is one step of SQLite's: an interrupt, not a progress
+        // handler, reaches it while it walks the pages.
+        stop.attach(conn.handle());
+        try {
+            verdict = quickCheckPasses(conn) ? CompanyFileProblem::none : CompanyFileProblem::damaged;
+        } catch (...) {
+            stop.detach();
+            throw;
+        }
+        stop.detach();
+    } catch (const DatabaseError& e) {
+        if (e.primaryCode() == SQLITE_CORRUPT || e.primaryCode() == SQLITE_NOTADB)
+            verdict = CompanyFileProblem::damaged;
+        else if (e.primaryCode() != SQLITE_INTERRUPT)
+            AppLogger::w(QStringLiteral("The company file's pages could not be checked"), e);
+    }
+    // A check cut short may have walked too few pages to find anything.
+    return stop.stopped() ? std::nullopt : verdict;
+}
+
+CompanyFileCheckRun::CompanyFileCheckRun(const QString& companyFile) {
+    QPromise<std::optional<CompanyFileProblem>> promise;
+    promise.start();
+    _future = promise.future();
+    _thread = std::thread([this, companyFile, promise = std::move(promise)]() mutable {
+        giveWayToTheRest();
+        const auto verdict = checkEveryPageOfCompanyFile(companyFile, _stop);
+        if (verdict == CompanyFileProblem::damaged)
+            AppLogger::e(QStringLiteral("The company file failed the check of every page: ") + companyFile);
+        promise.addResult(verdict);
+        promise.finish();
+    });
+}
+
+CompanyFileCheckRun::~CompanyFileCheckRun() {
+    _stop.stop();
+    if (_thread.joinable())
+        _thread.join();
 }
 
 std::optional<FoundCompanyBackup> findNewestCompanyBackup(const QString& folder, const QString& tenantId) {

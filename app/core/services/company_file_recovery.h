@@ -10,10 +10,15 @@
 #include "core/clock.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QString>
 
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
+
+struct sqlite3;
 
 namespace tamvoria {
 
@@ -28,10 +33,71 @@ enum class CompanyFileProblem {
     damaged,       // SQLite reads it, but its pages fail the quick check
 };
 
-// Reads the file's header and runs SQLite's quick check over it, read-only.
-// Only a verdict SQLite itself gives counts as damage: a file that is locked
-// or cannot be opened for another reason is left to the usual opening.
+// What the look before opening found.
+struct CompanyFileLook {
+    CompanyFileProblem problem = CompanyFileProblem::none;
+    // A crash left a log beside the file. SQLite takes the log back in when
+    // the file opens, as after every crash; the check of every page is still
+    // owed and may run behind the main window (checkEveryPageOfCompanyFile).
+    bool everyPageOwed = false;
+};
+
+// Reads the file's header and, read-only, its schema and each table's first
+// page; every page (SQLite's quick check) when `everyPage` is set or the file
+// was left in a state other than whole or with a log (a journal beside it, a
+// size its header does not give). Only a verdict SQLite itself gives counts as
+// damage: a file that is locked or cannot be opened for another reason is left
+// to the usual opening.
+CompanyFileLook lookAtCompanyFile(const QString& path, bool everyPage = false);
+
+// The look with every page checked whenever a crash left a log.
 CompanyFileProblem companyFileProblem(const QString& path);
+
+// Stops, from another thread, a check of every page that runs or is about to.
+class CompanyFileCheckStop {
+  public:
+    void stop();
+    bool stopped() const;
+    // The check's connection, interrupted by stop() while it is attached.
+    void attach(sqlite3* connection);
+    void detach();
+
+  private:
+    mutable std::mutex _mutex;
+    sqlite3* _connection = nullptr;
+    bool _stopped = false;
+};
+
+// SQLite's quick check of every page, on a read connection beside the
+// company's handle; none when it did not run to its end: stopped, the file
+// busy or unreadable for another reason, or the file on the rollback journal
+// (its reader would hold the till's commits for the whole check).
+std::optional<CompanyFileProblem> checkEveryPageOfCompanyFile(const QString& path, CompanyFileCheckStop& stop);
+
+// The device preference that carries the check of every page from one start
+// to the next: "after_window" while it is owed, "before_window" once it found
+// damage behind the window (the next start checks first and asks the owner).
+inline constexpr char companyFileCheckKey[] = "company_file_page_check";
+inline constexpr char checkAfterWindow[] = "after_window";
+inline constexpr char checkBeforeWindow[] = "before_window";
+
+// That check on a thread of its own that gives way to the window and the
+// till. Destroying the run stops the check within milliseconds and waits for
+// the thread; the future then holds none.
+class CompanyFileCheckRun {
+  public:
+    explicit CompanyFileCheckRun(const QString& companyFile);
+    ~CompanyFileCheckRun();
+    CompanyFileCheckRun(const CompanyFileCheckRun&) = delete;
+    CompanyFileCheckRun& operator=(const CompanyFileCheckRun&) = delete;
+
+    QFuture<std::optional<CompanyFileProblem>> future() const { return _future; }
+
+  private:
+    CompanyFileCheckStop _stop;
+    QFuture<std::optional<CompanyFileProblem>> _future;
+    std::thread _thread;
+};
 
 struct FoundCompanyBackup {
     QString path;

@@ -53,6 +53,19 @@ QString switchToLog(SqliteConnection& connection) {
     }
 }
 
+// How a handle commits on the journal it runs: on the log, a commit is
+// durable once the log is synced; on the rollback journal, once the journal's
+// removal is synced in the folder.
+JournalMode keepJournal(SqliteConnection& connection, const QString& mode) {
+    if (mode == u"wal") {
+        connection.executeScript(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA journal_size_limit = %1")
+                                     .arg(kLogSizeLimitBytes));
+        return JournalMode::writeAheadLog;
+    }
+    connection.executeScript(QStringLiteral("PRAGMA synchronous = EXTRA"));
+    return JournalMode::rollback;
+}
+
 } // namespace
 
 JournalMode applyJournalSettings(SqliteConnection& connection, const JournalSettings& settings) {
@@ -60,6 +73,8 @@ JournalMode applyJournalSettings(SqliteConnection& connection, const JournalSett
         connection.executeScript(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL"));
         return JournalMode::rollback;
     }
+    if (!settings.switchJournal)
+        return keepJournal(connection, journalModeOf(connection, QStringLiteral("PRAGMA journal_mode")));
     QString mode;
     try {
         // Taking the log rewrites the file header, a write: it waits for
@@ -77,14 +92,9 @@ JournalMode applyJournalSettings(SqliteConnection& connection, const JournalSett
         } catch (const DatabaseError&) {
         }
     }
-    if (mode == u"wal") {
-        connection.executeScript(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA journal_size_limit = %1")
-                                     .arg(kLogSizeLimitBytes));
-        return JournalMode::writeAheadLog;
-    }
-    Logger::info(QStringLiteral("The company file stays on its rollback journal"));
-    connection.executeScript(QStringLiteral("PRAGMA synchronous = EXTRA"));
-    return JournalMode::rollback;
+    if (mode != u"wal")
+        Logger::info(QStringLiteral("The company file stays on its rollback journal"));
+    return keepJournal(connection, mode);
 }
 
 CheckpointResult checkpointPassively(SqliteConnection& connection) {

@@ -28,6 +28,11 @@ struct JournalSettings {
     // Off: the rollback journal with synchronous=FULL, as files were written
     // before the log (kept for measuring against).
     bool writeAheadLog = true;
+    // Off: the handle keeps the journal the file has. For a handle open a
+    // moment before the long-lived one: taking the log and leaving it at its
+    // close would rewrite the file's header twice, each with its syncs, and
+    // the long-lived handle takes the log again right after.
+    bool switchJournal = true;
     // Past this many pages in the log, the log is checkpointed once no commit
     // has come for idleDelay.
     int idleCheckpointPages = 512;

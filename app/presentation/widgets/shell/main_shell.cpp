@@ -10,7 +10,9 @@
 #include "core/widgets/cloud_sync_badge.h"
 #include "core/widgets/key_hint.h"
 #include "core/workspace/workspace_state.h"
+#include "core/platform/preference_store.h"
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
 #include "presentation/widgets/search/global_search_dialog.h"
@@ -244,6 +246,12 @@ void MainShell::showEvent(QShowEvent* event) {
         }));
         _subscriptions.push_back(_container.listen(legacyDebtRepairProvider, [](const auto&) {}));
         _subscriptions.push_back(_container.listen(searchReadAheadProvider, [](const auto&) {}));
+        // The file a crash left with its log opened at once; its pages are checked behind the window.
+        _subscriptions.push_back(_container.listen(companyFileCheckProvider, [this](const auto& checked) {
+            if (const auto* verdict = checked.valueOrNull(); verdict && *verdict)
+                main_shell_detail::actOnCompanyFileCheck(**verdict, _container.read(preferenceStoreProvider),
+                                                         window(), _locale);
+        }));
         // The daily backup reads the whole file: it starts once the first page
         // had its moment, on a thread of its own.
         QTimer::singleShot(kAutoBackupDelayMs, this, [this] {
@@ -254,6 +262,28 @@ void MainShell::showEvent(QShowEvent* event) {
 }
 
 namespace main_shell_detail {
+
+void actOnCompanyFileCheck(CompanyFileProblem verdict, PreferenceStore& prefs, QWidget* over,
+                           const QLocale& locale) {
+    const auto text = [&locale](const char* arabic) { return AppText::of(locale, QString::fromUtf8(arabic)); };
+    const QString key = QString::fromLatin1(companyFileCheckKey);
+    if (verdict == CompanyFileProblem::none) {
+        prefs.remove(key);
+        return;
+    }
+    // Nothing more may be written into a damaged file: the program ends, and
+    // the next start checks every page before the window and offers the
+    // company's copies, setting the damaged file aside.
+    prefs.setString(key, QString::fromLatin1(checkBeforeWindow));
+    auto* dialog = new AppDialog(
+        over, QStringLiteral("damagedCompanyFileDialog"), text("ملف الشركة تالف"),
+        text("وُجد تلف في صفحات ملف بيانات الشركة، فأُوقف العمل حتى لا يُكتب فيه شيء آخر. أغلق البرنامج ثم "
+             "افتحه من جديد لتختار نسخة احتياطية سليمة تحل محله؛ يُحفظ الملف التالف جانباً ولا يُكتب فوقه."),
+        /*dismissible=*/false);
+    dialog->addButton(text("إغلاق التطبيق"), QDialog::Accepted, QStringLiteral("closeAppButton"), true);
+    QObject::connect(dialog, &QDialog::finished, [] { exitApplication(0); });
+    dialogAnswer(dialog);
+}
 
 // The shown control of `page` whose key hint is the key pressed: a command
 // key (Ctrl with a key) or a function key alone; typing never reaches here.

@@ -23,9 +23,20 @@ namespace tamvoria {
 
 class AdaptiveShell;
 class AppRouter;
+class PreferenceStore;
+enum class CompanyFileProblem;
 class CloudSyncBadge;
 class WorkspaceArea;
 class WorkspaceNotifier;
+
+namespace main_shell_detail {
+// The verdict of the check of every page run behind the window: a sound file
+// owes it no more; a damaged one is told over `over` in `locale`'s language
+// with the one answer of closing the application, and the next start checks
+// it before the window.
+void actOnCompanyFileCheck(CompanyFileProblem verdict, PreferenceStore& prefs, QWidget* over,
+                           const QLocale& locale);
+} // namespace main_shell_detail
 
 // The label under the profile's name on the switch-profile button; Arabic in both languages.
 QString profileRoleLabel(const QString& roleText, const QLocale& locale = QLocale(QLocale::Arabic));
