@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace tamvoria::bench {
 
 void removeDatabaseFiles(const QString& path) {
@@ -12,11 +16,24 @@ void removeDatabaseFiles(const QString& path) {
         QFile::remove(path + QString::fromLatin1(suffix));
 }
 
+bool copySetToDisk(const QString& setFile, const QString& copy) {
+    if (!QFile::copy(setFile, copy))
+        return false;
+#ifdef Q_OS_UNIX
+    // Gigabytes left for the kernel to write out would share the disk with
+    // the first minute of whatever is measured on the copy.
+    QFile written(copy);
+    if (written.open(QIODevice::ReadOnly))
+        ::fsync(written.handle());
+#endif
+    return true;
+}
+
 QString freshCopyOfSet(const QString& setFile, const QString& folder, const QString& name) {
     QDir().mkpath(folder);
     const QString copy = QDir(folder).filePath(name);
     removeDatabaseFiles(copy);
-    return QFile::copy(setFile, copy) ? copy : QString();
+    return copySetToDisk(setFile, copy) ? copy : QString();
 }
 
 BenchShop::BenchShop(const QString& path, const QDateTime& now)

@@ -22,6 +22,8 @@
 
 namespace tamvoria::bench {
 
+// Copies the set and waits until the copy is on disk.
+bool copySetToDisk(const QString& setFile, const QString& copy);
 // A fresh copy of the set named `name` in `folder` (made if missing), any older
 // one and its side files removed first; empty when the copy failed.
 QString freshCopyOfSet(const QString& setFile, const QString& folder, const QString& name);

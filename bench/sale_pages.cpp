@@ -26,7 +26,8 @@ int printSalePages(const QString& setFile, const QString& scratchFolder, int sal
     qint64 frames = 0;
     {
         BenchShop shop(copy, shopYearEnd().addSecs(600));
-        shop.db->setJournalSettings({.forcedCheckpointPages = 1 << 30, .idleDelay = std::chrono::hours(1)});
+        shop.db->setJournalSettings(
+            {.busyCheckpointPages = 1 << 30, .forcedCheckpointPages = 1 << 30, .idleDelay = std::chrono::hours(1)});
         const auto products = shop.productsWithStock(100);
         const QString customer = shop.aCustomer();
         std::mt19937_64 random(7);

@@ -48,7 +48,7 @@ inline void removeShopCopy(const QString& path) {
 inline void copyShop(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     removeShopCopy(path);
-    QFile::copy(shopFile(), path);
+    bench::copySetToDisk(shopFile(), path);
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

@@ -158,11 +158,12 @@ static void BM_CounterSaleToSuccessDialog(benchmark::State& state) {
         grid = counter.container->listen(allProductsProvider, [](const auto&) {});
         turnUntil([&] { return !counter.container->read(allProductsProvider).isLoading(); });
     }
-    // checkpoints:0 leaves the log growing (no checkpoint in a quiet spell
-    // nor at a commit), to tell how much of the tail they make.
+    // checkpoints:0 leaves the log growing (no checkpoint in a quiet spell,
+    // as it grows, nor at a commit), to tell how much of the tail they make.
     if (state.range(1) == 0)
         counter.container->read(databaseProvider)
-            .setJournalSettings({.idleCheckpointPages = 1 << 30, .forcedCheckpointPages = 1 << 30});
+            .setJournalSettings(
+                {.idleCheckpointPages = 1 << 30, .busyCheckpointPages = 1 << 30, .forcedCheckpointPages = 1 << 30});
     Latencies toDialog, toCommitted, committedToDialog;
     // Where the slowest sale spent its time.
     double slowest = 0.0, slowestWrite = 0.0;

@@ -1,7 +1,8 @@
 // The write-ahead log of an open company file: closed, the file stands alone
 // in the rollback journal; the log reaches the file when the commits pause
-// (or it has grown too far), never as part of a commit otherwise, and a commit
-// never waits for that checkpoint's syncs; handles opened
+// or it has grown long (on a thread of its own), as part of a commit only when
+// it has grown far too long, and a commit never waits for that checkpoint's
+// syncs otherwise; handles opened
 // while another connection writes wait and join the log; read-only handles
 // and backup copies open in a folder nothing may be written to, and a
 // read-only file shows the commits its stopped writer left in the log.
@@ -208,6 +209,35 @@ TEST(LogCheckpointTest, ASaleDuringTheCheckpointsSyncCommitsAndClosingMeanwhileL
         SqliteConnection alone(path, SqliteConnection::Mode::ReadOnly);
         EXPECT_EQ(alone.select(QStringLiteral("PRAGMA integrity_check")).at(0).at(0).toText(), QStringLiteral("ok"));
     }
+}
+
+// Sales one after another with no quiet spell between them (the idle delay
+// never passes) still get the log copied once it passes the busy size, and
+// none of them waits for that checkpoint's slow sync of the company file.
+TEST(LogCheckpointTest, SalesWithNoPauseGetTheLogCopiedWithoutOneWaitingForTheCheckpoint) {
+    using namespace std::chrono_literals;
+    QTemporaryDir dir(tempRoot());
+    const QString path = dir.filePath(QStringLiteral("pellwick.db"));
+    const QString scratch = dir.filePath(QStringLiteral("scratch"));
+    SlowDatabaseSyncs syncs;
+    auto handle = AppDatabase::forPath(path);
+    handle->setJournalSettings(
+        {.idleCheckpointPages = 1, .busyCheckpointPages = 8, .forcedCheckpointPages = 1 << 20, .idleDelay = 1h});
+    handle->getSetting(QStringLiteral("open"));
+    syncs.setDelay(1500ms);
+    constexpr int kSales = 4, kRows = 10;
+    for (int sale = 0; sale < kSales; ++sale) {
+        QElapsedTimer timer;
+        timer.start();
+        handle->transaction([&] {
+            for (int i = 0; i < kRows; ++i)
+                handle->setSetting(QStringLiteral("sale-%1-%2").arg(sale).arg(i), QString(2000, u'y'));
+        });
+        EXPECT_LT(timer.elapsed(), 700) << "sale " << sale << " waited for the checkpoint";
+    }
+    EXPECT_TRUE(waitFor([&] { return syncs.underWay(); })) << "the checkpoint started without a quiet spell";
+    syncs.setDelay(0ms);
+    EXPECT_TRUE(waitFor([&] { return rowsInTheFileAlone(path, scratch).size() == kSales * kRows; }));
 }
 
 TEST(DbWorkerTest, IdleWorkWaitsForAQuietSpellAndStopsForANewJob) {

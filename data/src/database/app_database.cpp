@@ -310,6 +310,8 @@ void AppDatabase::noteWrite(const QString& table, std::optional<qint64> rowid) {
 void AppDatabase::noteCommit(int logPages) {
     if (logPages >= _journal.forcedCheckpointPages)
         checkpointPassively(*_conn);
+    else if (logPages >= _journal.busyCheckpointPages && _checkpointer)
+        _checkpointer->ask();
     else if (logPages >= _journal.idleCheckpointPages)
         _worker->armIdle();
 }

@@ -1,6 +1,7 @@
 // Copies the write-ahead log back into the company file on a thread and a
 // connection of its own, when the handle asks (once its worker has been quiet
-// for a while). A passive checkpoint takes no lock a writer needs, so a sale
+// for a while, or at once when the log has grown while sales come without a
+// pause). A passive checkpoint takes no lock a writer needs, so a sale
 // commits while the checkpoint copies pages and syncs the file, instead of
 // waiting behind those syncs on the handle's worker.
 //

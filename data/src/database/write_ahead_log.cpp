@@ -14,8 +14,10 @@ namespace tamvoria {
 
 namespace {
 
-// Large enough for a day's idle checkpoints to reuse the log file rather than
-// grow and shrink it; past it the file is cut back after a checkpoint.
+// Large enough for the checkpoints of a quiet spell and of a busy counter to
+// reuse the log file rather than grow and shrink it (a log that grows syncs
+// its new length on every commit); past it the file is cut back after a
+// checkpoint.
 constexpr qint64 kLogSizeLimitBytes = 16 * 1024 * 1024;
 
 constexpr unsigned long kSwitchRetryMs = 10;

@@ -5,8 +5,9 @@
 // a commit appends its pages to the "-wal" file and syncs that one file, so a
 // sale the screen called done survives a power cut (SQLite syncs the log on
 // every commit in this mode). The log is copied back into the file
-// (checkpointed) once the commits pause, on a thread and connection of their
-// own (log_checkpointer.h), so a sale never waits for it. The last handle
+// (checkpointed) once the commits pause, or at once when it has grown while
+// they come without a pause, on a thread and connection of their own
+// (log_checkpointer.h), so a sale never waits for it. The last handle
 // to close returns the file to the rollback journal, which checkpoints and
 // removes the log: a company file that is not open is whole on its own, opens
 // in a read-only folder and can be copied as one file.
@@ -36,9 +37,16 @@ struct JournalSettings {
     // Past this many pages in the log, the log is checkpointed once no commit
     // has come for idleDelay.
     int idleCheckpointPages = 512;
-    // Past this many, the commit itself checkpoints: writes with no pause
-    // between them (an import) still keep the log bounded.
-    int forcedCheckpointPages = 8192;
+    // Past this many, the checkpoint's thread starts at once, without waiting
+    // for a quiet spell: sales one after another with no pause between them
+    // still get their log copied, and the commit does not wait for it. Kept
+    // small, so that each pass's sync of the company file is short (a sale's
+    // own sync of the log shares the disk with it) and the log restarts
+    // within the size it is kept at.
+    int busyCheckpointPages = 2048;
+    // Past this many, the commit itself checkpoints: writes that outrun the
+    // checkpoint's thread (an import) still keep the log bounded.
+    int forcedCheckpointPages = 32768;
     std::chrono::milliseconds idleDelay{300};
 };
 
