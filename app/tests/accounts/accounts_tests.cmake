@@ -3,6 +3,7 @@
 set(QUORVANE_ACCOUNTS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/account_forms_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/account_statement_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/books_list_keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/books_screenshots_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chart_of_accounts_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exchange_rates_test.cpp

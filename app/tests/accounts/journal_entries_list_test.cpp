@@ -4,13 +4,12 @@
 // voided entry, one without a number and one without a description; the tab
 // kept across a change of width; a long description cut on a phone keeps its
 // codes whole; the narrow cards are painted rows of one view, opened by the
-// arrows and Enter or a click; Ctrl+N and F5 in both layouts.
+// arrows and Enter or a click.
 #include "books_screen_fixture.h"
 
 #include "painted_texts.h"
 #include "presentation/screens/accounts/journal_entry_display.h"
 #include "presentation/screens/accounts/transactions_screen.h"
-#include "providers/ledger_providers.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -218,43 +217,6 @@ TEST_F(JournalEntriesList, ThePhoneListBuildsNoWidgetPerEntry) {
     cards(0)->scrollToBottom();
     settle();
     EXPECT_EQ(narrow->findChildren<QWidget*>().size(), withOne);
-}
-
-// The keys the wide toolbar names work in both layouts as soon as the list
-// shows: reached from the side menu (whose buttons take no focus) and back
-// from the form, with the focus left on no field. F5 reads the list again.
-TEST_F(JournalEntriesList, CtrlNAndF5WorkAsSoonAsTheListShowsInBothLayouts) {
-    seedChart();
-    const struct {
-        const char* name;
-        QSize size;
-        bool desktop;
-    } layouts[] = {{"wide", QSize(1280, 800), true}, {"narrow", QSize(420, 800), false}};
-    for (const auto& layout : layouts) {
-        SCOPED_TRACE(layout.name);
-        openAt(QStringLiteral("/transactions"), "transactionsScreen", QLocale(QLocale::Arabic),
-               AppThemePreference::light, layout.size);
-        window->router().go(QStringLiteral("/"));
-        settle();
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
-        window->router().go(QStringLiteral("/transactions"));
-        ASSERT_TRUE(waitUntil([&] { return list() != nullptr; }));
-        settle();
-        ASSERT_EQ(list()->isDesktopLayout(), layout.desktop);
-        pressInActiveWindow(Qt::Key_N, Qt::ControlModifier);
-        EXPECT_EQ(window->router().location(), QStringLiteral("/transactions/new"));
-
-        window->router().pop();
-        settle();
-        ASSERT_EQ(window->router().location(), QStringLiteral("/transactions"));
-        int reads = 0;
-        const auto heard = books().listen(transactionsProvider, [&](const auto&) { ++reads; });
-        pressInActiveWindow(Qt::Key_F5);
-        EXPECT_TRUE(waitUntil([&] { return reads > 0; })) << "F5 read the list again";
-        pressInActiveWindow(Qt::Key_N, Qt::ControlModifier);
-        EXPECT_EQ(window->router().location(), QStringLiteral("/transactions/new"));
-    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
 #include "providers/accounts_providers.h"
@@ -107,7 +108,7 @@ QWidget* AccountsScreen::buildDesktop() {
                           .newText = lookedUp(_context.locale, QStringLiteral(u"حساب جديد")),
                           .newButtonName = QStringLiteral("toolbarNewAccount"),
                           .onNew = [this] { openNew(); },
-                          .onRefresh = [this] { _context.container.invalidate(accountsProvider); },
+                          .onRefresh = [this] { refresh(); },
                           .title = lookedUp(_context.locale, QStringLiteral(u"الحسابات")),
                           .searchHint = lookedUp(_context.locale, QStringLiteral(u"بحث في الحسابات...")),
                           .searchName = QStringLiteral("accountsSearch"),
@@ -128,6 +129,8 @@ QWidget* AccountsScreen::buildDesktop() {
     row->addStretch(1);
     // No export of the chart exists yet, so no button offers one.
     column->addWidget(new DesktopToolbar(toolbar.actions, centre, {}, page));
+    // The keys the tooltips name work while the focus is anywhere in the page.
+    listPageKeys(page, [this] { openNew(); }, [this] { refresh(); });
 
     auto* body = new QHBoxLayout();
     body->setContentsMargins(16, 16, 16, 16);
@@ -224,6 +227,9 @@ QWidget* AccountsScreen::buildNarrow() {
     fabBand->setObjectName(QStringLiteral("newAccountFabBand"));
     fabBand->setFixedHeight(_fab->sizeHint().height() + 2 * FloatingActionButton::kMargin);
     column->addWidget(fabBand);
+    // The wide toolbar's keys on the grouped list, not on the search page
+    // over it, whose field keeps its own typing.
+    listPageKeys(_narrowList, [this] { openNew(); }, [this] { refresh(); });
     return _narrow;
 }
 
@@ -537,6 +543,10 @@ void AccountsScreen::openNew() {
     _context.router.push(QStringLiteral("/accounts/new"));
 }
 
+void AccountsScreen::refresh() {
+    _context.container.invalidate(accountsProvider);
+}
+
 void AccountsScreen::followLayout() {
     _desktop = useDesktopLayout(this);
     _layouts->setCurrentIndex(_desktop ? 0 : 1);
@@ -552,6 +562,11 @@ void AccountsScreen::resizeEvent(QResizeEvent* event) {
 void AccountsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     followLayout();
+    focusListWhenShown(this, [this]() -> QWidget* {
+        if (_desktop)
+            return _desktopPage;
+        return _narrow->currentWidget() == _narrowList ? _narrowList : nullptr;
+    });
 }
 
 } // namespace tamvoria

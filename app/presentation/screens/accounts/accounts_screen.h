@@ -4,7 +4,9 @@
 // table and a status bar; narrower: a title bar with a search button, the
 // accounts grouped by type, a floating button for a new account and a search
 // page that asks the repository. It writes nothing. The search text and the
-// type choice live as long as the screen; the narrow layout ignores them.
+// type choice live as long as the screen; the narrow layout ignores them. Both
+// layouts take Ctrl+N (a new account) and F5 (read again) while the focus is
+// in their list.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -59,6 +61,8 @@ class AccountsScreen final : public QWidget {
     void refreshTypeChoice();
     void openAccount(const QString& id);
     void openNew();
+    // The toolbar's refresh and F5: the accounts read again.
+    void refresh();
     QWidget* buildDesktop();
     QWidget* buildNarrow();
     QString typeLabel(const Account& account) const;
