@@ -7,13 +7,10 @@
 #include "engine/accounting_engine/account_statement_pages.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "ledger_fixture.h"
+#include "statement_log.h"
 #include "test_support.h"
 
 #include <QScopeGuard>
-
-#include <sqlite3.h>
-
-#include <atomic>
 
 using namespace tamvoria;
 using namespace tamvoria::test;
@@ -636,26 +633,13 @@ TEST_F(StatementBusyHour, WindowsAreTheStatementRowForRow) {
 }
 
 TEST_F(StatementBusyHour, TheTopWindowDoesNotWalkTheBusySecond) {
-    // The virtual machine steps of every statement the handle runs.
-    std::atomic<qint64> steps = 0;
-    const auto count = [](unsigned, void* into, void* statement, void*) {
-        *static_cast<std::atomic<qint64>*>(into) +=
-            sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
-        return 0;
-    };
-    db->withConnection(
-        [&](SqliteConnection& c) { sqlite3_trace_v2(c.handle(), SQLITE_TRACE_PROFILE, count, &steps); });
-    const auto untrace = qScopeGuard([&] {
-        db->withConnection([](SqliteConnection& c) { sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr); });
-    });
     AccountStatementPages pages(*db);
-    const StatementHead head =
-        entriesFirst(pages.head(QStringLiteral("t1"), cash, std::nullopt, std::nullopt));
+    const StatementHead head = entriesFirst(pages.head(QStringLiteral("t1"), cash, std::nullopt, std::nullopt));
     const auto sorted = sortedRead(head);
-    steps = 0;
     ASSERT_LT(sorted.size(), 50u);
+    StatementLog log(*db);
     EXPECT_EQ(pages.window(head, 0, 50), sorted);
     // Walking the busy second costs about eight steps an entry (24,600 here);
     // the window's hours, read where they were written, about 2,000.
-    EXPECT_LT(steps.load(), kBusyEntries) << "the top window walked the busy second";
+    EXPECT_LT(log.steps(), kBusyEntries) << "the top window walked the busy second";
 }

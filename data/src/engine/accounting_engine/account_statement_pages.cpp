@@ -29,7 +29,6 @@
 #include "tables/account_types.h"
 #include "tables/accounts.h"
 
-#include <limits>
 #include <tuple>
 
 namespace tamvoria {
@@ -256,27 +255,7 @@ std::vector<StatementRow> AccountStatementPages::lines(const StatementHead& head
 
 std::optional<std::vector<StatementRow>>
 AccountStatementPages::hourLines(const StatementHead& head, qint64 hour, qint64 expected) const {
-    // The stretch of line keys: after the lines of the last entry before the
-    // hour, before those of the first entry after it (entries are written in
-    // the order of their dates, as a shop posts them).
-    const auto edge = [&](const char* sql, qint64 second) -> std::optional<qint64> {
-        const auto found = _db.select(QString::fromLatin1(sql), {head.tenantId, second});
-        if (found.empty() || found.front().at(0).isNull())
-            return std::nullopt;
-        return found.front().at(0).toInt();
-    };
-    const qint64 low =
-        edge("SELECT (SELECT max(l.rowid) FROM transaction_lines l WHERE l.transaction_id = t.id) "
-             "FROM transactions t WHERE t.tenant_id = ? AND t.status = 'posted' AND t.transaction_date < ? "
-             "ORDER BY t.transaction_date DESC, t.created_at DESC, t.id DESC LIMIT 1",
-             hour)
-            .value_or(0);
-    const qint64 high =
-        edge("SELECT (SELECT min(l.rowid) FROM transaction_lines l WHERE l.transaction_id = t.id) "
-             "FROM transactions t WHERE t.tenant_id = ? AND t.status = 'posted' AND t.transaction_date > ? "
-             "ORDER BY t.transaction_date, t.created_at, t.id LIMIT 1",
-             hour + kHour - 1)
-            .value_or(std::numeric_limits<qint64>::max());
+    const auto [low, high] = _db.writtenLineKeys(head.tenantId, hour, hour + kHour - 1);
     // At most a few times the hour's lines are looked at: a stretch that holds
     // more of the account's lines was not written in date order.
     const qint64 cap = expected * 4 + 256;
