@@ -4,9 +4,13 @@
 // the plan that finds them.
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "ledger_fixture.h"
+#include "statement_log.h"
 #include "services/daily_summary_service.h"
 #include "tables/inventory_items.h"
 #include "tables/inventory_movements.h"
+
+#include <algorithm>
+#include <functional>
 
 using namespace tamvoria;
 using namespace tamvoria::test;
@@ -56,6 +60,14 @@ class DailySummaryTest : public DbTest {
         m.notes = QStringLiteral("note ") + itemId;
         m.movementDate = m.createdAt = date;
         db->inventoryMovements().insert(m);
+    }
+
+    // What the dashboard's card shows of a summary.
+    static DaySales cardOf(const DailySummary& s) {
+        return {.totalRevenue = s.totalRevenue,
+                .totalExpenses = s.totalExpenses,
+                .sales = int(std::count_if(s.entries.begin(), s.entries.end(),
+                                           [](const DailyEntry& e) { return e.type == u"sale" && !e.reversed; }))};
     }
 
     std::unique_ptr<LedgerFixture> chart;
@@ -112,6 +124,55 @@ TEST_F(DailySummaryTest, EachKindOfEntryOfTheDay) {
     EXPECT_DOUBLE_EQ(s.totalRevenue, 100 + 100 + 5 + 10 + 2);
     EXPECT_DOUBLE_EQ(s.totalExpenses, 75);
     EXPECT_TRUE(s.stockAdjustments.empty());
+    EXPECT_EQ(daily->getDaySales(QStringLiteral("t1"), at(2025, 3, 10, 17, 45)), cardOf(s));
+}
+
+// The card's figures are the summary's, whether the day's lines are read
+// where they were written or, when they were not all there, entry by entry.
+TEST_F(DailySummaryTest, TheCardsFiguresAreTheSummarys) {
+    const QString posted = QStringLiteral("posted");
+    entry(at(2025, 3, 9, 18), {{cash, 4, 0}, {sales, 0, 4}});
+    entry(at(2025, 3, 10, 9), {{cash, 100, 0}, {sales, 0, 100}});
+    entry(at(2025, 3, 10, 10), {{cash, 250, 0}, {receivable, 0, 250}});
+    entry(at(2025, 3, 10, 11), {{receivable, 115, 0}, {sales, 0, 100}, {tax, 0, 15}});
+    // A sale taken back by a later entry counts in no sales.
+    const QString refunded = entry(at(2025, 3, 10, 12), {{cash, 30, 0}, {sales, 0, 30}});
+    const QString reversal = entry(at(2025, 3, 10, 12, 30), {{sales, 30, 0}, {cash, 0, 30}});
+    db->transactions().update(TransactionsCompanion().set(&Transaction::originalTransactionId, refunded),
+                              QStringLiteral("id = ?"), {reversal});
+    entry(at(2025, 3, 10, 13), {{cash, 105, 0}, {receivable, 0, 100}, {exchange, 0, 5}});
+    entry(at(2025, 3, 10, 14), {{rent, 75, 0}, {cash, 0, 75}});
+    entry(at(2025, 3, 10, 15), {{cash, 1, 0}, {sales, 0, 1}}, QStringLiteral("draft"));
+    const QString deleted = entry(at(2025, 3, 10, 16), {{cash, 2, 0}, {sales, 0, 2}});
+    db->transactions().update(TransactionsCompanion().set(&Transaction::deletedAt, at(2025, 3, 11)),
+                              QStringLiteral("id = ?"), {deleted});
+    LedgerFixture other(*db, QStringLiteral("t2"));
+    const QString otherCash = other.account(QStringLiteral("1100"), QStringLiteral("asset"));
+    const QString otherSales = other.account(QStringLiteral("4000"), QStringLiteral("revenue"));
+    other.entry(at(2025, 3, 10, 17), posted, {{otherCash, 9, 0}, {otherSales, 0, 9}});
+    entry(at(2025, 3, 11, 8), {{cash, 3, 0}, {sales, 0, 3}});
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int sales;
+        bool entryByEntry;
+    } scenes[] = {
+        {"written in date order", [] {}, 3, false},
+        {"a sale written late into the day", [&] { entry(at(2025, 3, 10, 10, 30), {{cash, 7, 0}, {sales, 0, 7}}); },
+         4, true},
+        {"a sale written late into the day before", [&] { entry(at(2025, 3, 9, 20), {{cash, 8, 0}, {sales, 0, 8}}); },
+         4, true},
+    };
+    for (const auto& scene : scenes) {
+        scene.change();
+        StatementLog log(*db);
+        const DaySales card = daily->getDaySales(QStringLiteral("t1"), at(2025, 3, 10, 17, 45));
+        EXPECT_EQ(log.ran(QStringLiteral("EXISTS (SELECT 1 FROM transaction_lines")), scene.entryByEntry)
+            << scene.name;
+        EXPECT_EQ(card.sales, scene.sales) << scene.name;
+        EXPECT_EQ(card, cardOf(daily->getDay(QStringLiteral("t1"), at(2025, 3, 10)))) << scene.name;
+    }
 }
 
 TEST_F(DailySummaryTest, ManualStockAdjustmentsOnly) {
@@ -163,6 +224,7 @@ TEST_F(DailySummaryTest, TheDaysManualMovesAreFoundByDateNotByItem) {
 
 TEST_F(DailySummaryTest, AQuietDayIsEmpty) {
     const DailySummary s = daily->getDay(QStringLiteral("t1"), at(2025, 3, 10));
+    EXPECT_EQ(daily->getDaySales(QStringLiteral("t1"), at(2025, 3, 10)), DaySales{});
     EXPECT_TRUE(s.entries.empty());
     EXPECT_TRUE(s.stockAdjustments.empty());
     EXPECT_EQ(s.totalRevenue, 0.0);

@@ -104,6 +104,10 @@ TEST_F(DayFigures, TheListTheDashboardAndTheSummaryAgreeWithTheLedger) {
         {"summary collected", day.receiptsTotal, 3300 + 200 + 50, 3550},
         {"today's sales count", double(salesCounted), 3, 3},
     };
+    const DaySales card = DailySummaryService(*db, *engine).getDaySales(tenant, clock.now());
+    EXPECT_EQ(card.sales, salesCounted);
+    EXPECT_DOUBLE_EQ(card.totalRevenue, day.totalRevenue);
+    EXPECT_DOUBLE_EQ(card.totalExpenses, day.totalExpenses);
     for (const Figure& f : figures) {
         EXPECT_NEAR(f.shown, f.ledger, 1e-6) << f.what;
         EXPECT_NEAR(f.shown, f.worked, 1e-6) << f.what;

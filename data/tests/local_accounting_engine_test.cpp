@@ -7,6 +7,7 @@
 #include "engine/accounting_engine/account_statement_pages.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "ledger_fixture.h"
+#include "statement_log.h"
 #include "test_support.h"
 
 #include <QScopeGuard>
@@ -23,6 +24,20 @@ QDateTime endOfDay(int y, int m, int d) {
 }
 QDateTime startOfDay(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+
+// A statement read page after page from the top (at most 100 pages).
+std::vector<StatementRow> everyPage(const AccountStatementPages& pages, const StatementHead& head, int size) {
+    std::vector<StatementRow> rows;
+    std::optional<StatementRow> after;
+    for (int guard = 0; guard < 100; ++guard) {
+        auto page = pages.page(head, after, size);
+        if (page.empty())
+            break;
+        after = page.back();
+        rows.insert(rows.end(), page.begin(), page.end());
+    }
+    return rows;
 }
 
 struct Row {
@@ -452,15 +467,7 @@ TEST_F(LedgerAccountsReports, StatementPagesAgreeWithTheWholeLedger) {
                 const std::string scene = std::string(p.name) + way.name + ", pages of " + std::to_string(size);
                 StatementHead head = pages.head(QStringLiteral("t1"), p.account, p.from, p.to);
                 head.entriesFirst = entriesFirst;
-                std::vector<StatementRow> rows;
-                std::optional<StatementRow> after;
-                for (int guard = 0; guard < 100; ++guard) {
-                    auto page = pages.page(head, after, size);
-                    if (page.empty())
-                        break;
-                    after = page.back();
-                    rows.insert(rows.end(), page.begin(), page.end());
-                }
+                const std::vector<StatementRow> rows = everyPage(pages, head, size);
                 ASSERT_EQ(qint64(rows.size()), head.rowCount()) << scene;
                 EXPECT_EQ(rows.front().kind, StatementRow::Kind::opening) << scene;
                 EXPECT_DOUBLE_EQ(rows.front().balance, whole.openingBalance) << scene;
@@ -522,4 +529,117 @@ TEST_F(LedgerAccountsReports, StatementPagesAgreeWithTheWholeLedger) {
             EXPECT_EQ(e.message(), QStringLiteral(u"الحساب غير موجود"));
         }
     }
+}
+
+// An hour busy with another account's entries, as the opening stock of a new
+// shop is (thousands of entries in its first second, none on the cash box):
+// the cash statement's windows there are still the statement row for row, and
+// the top window does not walk the busy second.
+class StatementBusyHour : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        fixture.emplace(*db);
+        LedgerFixture& f = *fixture;
+        cash = f.account(QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("Cash"));
+        inventory = f.account(QStringLiteral("1300"), QStringLiteral("asset"));
+        capital = f.account(QStringLiteral("3100"), QStringLiteral("equity"));
+        sales = f.account(QStringLiteral("4100"), QStringLiteral("revenue"));
+        const QString posted = QStringLiteral("posted");
+        const QDateTime busy = at(2024, 3, 1, 9, 0);
+        db->transaction([&] {
+            f.entry(at(2024, 3, 1, 8, 10), posted, {{cash, 100, 0}, {capital, 0, 100}});
+            for (int i = 0; i < kBusyEntries; ++i) {
+                f.entry(busy, posted, {{inventory, 10, 0}, {capital, 0, 10}});
+                // A few cash sales in the very same second, created with the
+                // stock, among its entries.
+                if (i % 700 == 350)
+                    f.entry(busy, posted, {{cash, 7 + i, 0}, {sales, 0, 7 + i}});
+            }
+            // One made before the stock and written after it sorts first.
+            f.entry(busy, posted, {{cash, 3, 0}, {sales, 0, 3}}, at(2024, 3, 1, 8, 59));
+            f.entry(at(2024, 3, 1, 9, 20), posted, {{cash, 0, 40}, {inventory, 40, 0}});
+            f.entry(at(2024, 3, 1, 9, 20), posted, {{cash, 25.125, 0}, {cash, 4.5, 0}, {sales, 0, 29.625}});
+            f.entry(at(2024, 3, 1, 9, 21), QStringLiteral("draft"), {{cash, 999, 0}, {sales, 0, 999}});
+            f.entry(at(2024, 3, 1, 10, 15), posted, {{cash, 60, 0}, {sales, 0, 60}});
+            f.entry(at(2024, 3, 2, 11, 0), posted, {{cash, 0, 15}, {capital, 15, 0}});
+        });
+    }
+
+    // The statement as one sorted read of the account's lines (the way taken
+    // for an account with few lines), which walks no entry.
+    std::vector<StatementRow> sortedRead(const StatementHead& entriesFirst) {
+        StatementHead head = entriesFirst;
+        head.entriesFirst = false;
+        return AccountStatementPages(*db).page(head, std::nullopt, 100000);
+    }
+
+    // A shop's cash box is on about one line in ten, and its statement walks
+    // the entries; here it is on few of them, so that way is asked for.
+    static StatementHead entriesFirst(StatementHead head) {
+        head.entriesFirst = true;
+        return head;
+    }
+
+    static constexpr int kBusyEntries = 3000;
+    std::optional<LedgerFixture> fixture;
+    QString cash, inventory, capital, sales;
+};
+
+TEST_F(StatementBusyHour, WindowsAreTheStatementRowForRow) {
+    AccountStatementPages pages(*db);
+    const struct {
+        const char* name;
+        std::optional<QDateTime> from, to;
+    } periods[] = {
+        {"all", std::nullopt, std::nullopt},
+        {"the busy day", startOfDay(2024, 3, 1), endOfDay(2024, 3, 1)},
+        {"from inside the hour before to inside the busy hour", at(2024, 3, 1, 8, 30), at(2024, 3, 1, 9, 10)},
+        {"the busy second alone", at(2024, 3, 1, 9, 0), at(2024, 3, 1, 9, 0, 0, 999)},
+        {"from inside the busy hour on", at(2024, 3, 1, 9, 10), std::nullopt},
+    };
+    // The hour read where it was written, and an entry written long after its
+    // date into the busy hour, whose hour is then walked.
+    for (const bool lateEntry : {false, true}) {
+        if (lateEntry)
+            fixture->entry(at(2024, 3, 1, 9, 5), QStringLiteral("posted"), {{cash, 0, 12}, {capital, 12, 0}},
+                           at(2024, 3, 1, 9, 5));
+        for (const auto& p : periods) {
+            const std::string scene = std::string(p.name) + (lateEntry ? ", an entry written late" : "");
+            const StatementHead head = entriesFirst(pages.head(QStringLiteral("t1"), cash, p.from, p.to));
+            const std::vector<StatementRow> rows = sortedRead(head);
+            ASSERT_EQ(qint64(rows.size()), head.rowCount()) << scene;
+            for (const int size : {1, 4, 100})
+                EXPECT_EQ(everyPage(pages, head, size), rows) << scene << ", pages of " << size;
+            for (qint64 first = 0; first < head.rowCount(); ++first)
+                for (const int count : {1, 3, 50}) {
+                    const auto end = std::min<qint64>(first + count, head.rowCount());
+                    EXPECT_EQ(pages.window(head, first, count),
+                              std::vector<StatementRow>(rows.begin() + first, rows.begin() + end))
+                        << scene << ", window at " << first << " of " << count;
+                }
+        }
+    }
+    // The statement as the workbook reads it agrees too.
+    const StatementHead all =
+        entriesFirst(pages.head(QStringLiteral("t1"), cash, std::nullopt, std::nullopt));
+    const AccountLedger ledger = pages.ledger(all);
+    const std::vector<StatementRow> rows = sortedRead(all);
+    ASSERT_EQ(ledger.entries.size() + 2, rows.size());
+    for (size_t i = 0; i < ledger.entries.size(); ++i) {
+        EXPECT_EQ(ledger.entries[i].transactionNumber, rows[i + 1].entryNumber) << i;
+        EXPECT_DOUBLE_EQ(ledger.entries[i].runningBalance, rows[i + 1].balance) << i;
+    }
+}
+
+TEST_F(StatementBusyHour, TheTopWindowDoesNotWalkTheBusySecond) {
+    AccountStatementPages pages(*db);
+    const StatementHead head = entriesFirst(pages.head(QStringLiteral("t1"), cash, std::nullopt, std::nullopt));
+    const auto sorted = sortedRead(head);
+    ASSERT_LT(sorted.size(), 50u);
+    StatementLog log(*db);
+    EXPECT_EQ(pages.window(head, 0, 50), sorted);
+    // Walking the busy second costs about eight steps an entry (24,600 here);
+    // the window's hours, read where they were written, about 2,000.
+    EXPECT_LT(log.steps(), kBusyEntries) << "the top window walked the busy second";
 }

@@ -34,6 +34,19 @@ class DatabaseDashboardSource final : public DashboardSource {
     std::shared_ptr<const void> _keep;
 };
 
+// Advances after each committed write that touched more than the stored
+// settings: a company's first start stores its preferences while the card
+// reads the day, and they change no figure of it.
+const StreamProvider<qint64> dayFiguresRevisionProvider{
+    "dayFiguresRevisionProvider", [](ProviderRef& ref, StreamSink<qint64>& sink) {
+        AppDatabase& db = ref.watch(databaseProvider);
+        auto count = std::make_shared<qint64>(0);
+        QObject::connect(&db, &AppDatabase::tablesChanged, sink.scope(), [sink, count](const QSet<QString>& tables) {
+            if (tables.size() != 1 || !tables.contains(QStringLiteral("app_settings")))
+                sink.add(++*count);
+        });
+    }};
+
 } // namespace
 
 const ValueProvider<DashboardService> dashboardServiceProvider{
@@ -62,17 +75,18 @@ const NotifierProvider<DashboardNotifier> dashboardNotifierProvider{
     },
     Lifetime::autoDispose};
 
-const FutureProvider<std::optional<DailySummary>> todaySummaryProvider{
+const FutureProvider<std::optional<DaySales>> todaySummaryProvider{
     "todaySummaryProvider",
-    [](ProviderRef& ref) -> QFuture<std::optional<DailySummary>> {
-        const auto tenant = watchRevisionAndTenant(ref);
+    [](ProviderRef& ref) -> QFuture<std::optional<DaySales>> {
+        ref.watch(dayFiguresRevisionProvider);
+        const auto tenant = ref.watch(currentTenantIdProvider);
         if (!tenant)
-            return readyFuture(std::optional<DailySummary>());
+            return readyFuture(std::optional<DaySales>());
         AppDatabase& db = ref.watch(databaseProvider);
         LocalAccountingEngine& engine = ref.watch(accountingEngineProvider);
         const QDateTime today(ref.read(clockProvider).now().date(), QTime(0, 0));
         return runOnDatabase(ref, db, [&db, &engine, tenantId = *tenant, today] {
-            return std::optional<DailySummary>(DailySummaryService(db, engine).getDay(tenantId, today));
+            return std::optional<DaySales>(DailySummaryService(db, engine).getDaySales(tenantId, today));
         });
     },
     Lifetime::autoDispose};

@@ -18,6 +18,6 @@ extern const ValueProvider<DashboardService> dashboardServiceProvider;
 extern const ValueProvider<DashboardSource> dashboardSourceProvider;
 extern const NotifierProvider<DashboardNotifier> dashboardNotifierProvider;
 // None without a company; a failure is the error state.
-extern const FutureProvider<std::optional<DailySummary>> todaySummaryProvider;
+extern const FutureProvider<std::optional<DaySales>> todaySummaryProvider;
 
 } // namespace tamvoria

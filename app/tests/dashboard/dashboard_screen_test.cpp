@@ -149,6 +149,27 @@ TEST_F(DashboardScreenTest, CrossingTwelveHundredPixelsKeepsTheStateWithoutLoadi
     }
 }
 
+// The stored settings a company's first start writes change no figure of the
+// day: the card does not read the day again for them, and does for a sale.
+TEST_F(DashboardScreenTest, TheTodayCardReadsTheDayAgainForTheLedgerNotForTheSettings) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    ASSERT_TRUE(waitUntil([&] { return c().read(todaySummaryProvider).status() == AsyncStatus::data; }));
+    settle();
+    int reads = 0;
+    const auto following = c().listen(todaySummaryProvider, [&](const auto& value) {
+        if (value.status() == AsyncStatus::loading)
+            ++reads;
+    });
+    AppDatabase& db = c().read(databaseProvider);
+    db.run([&db] { db.setSetting(QStringLiteral("app_locale"), QStringLiteral("ar")); })
+        .waitForFinished();
+    settle();
+    EXPECT_EQ(reads, 0);
+    sellToday(250);
+    EXPECT_TRUE(waitUntil([&] { return reads == 1; }));
+}
+
 // Every figure follows each committed write, not only today's: a sale and a
 // quick expense show on the month's cards and the cash balance without a refresh.
 TEST_F(DashboardScreenTest, ASaleAndAnExpenseShowOnEveryFigureWithoutARefresh) {

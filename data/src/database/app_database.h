@@ -152,6 +152,13 @@ class AppDatabase : public QObject {
     QHash<QString, AccountTotals> getPostedAccountTotals(const QString& tenantId,
                                                          const std::optional<QDateTime>& from,
                                                          const QDateTime& to);
+    // The keys of transaction_lines between which a company's posted entries
+    // dated from `from` to `to` (stored seconds) had their lines written,
+    // both excluded: after the lines of its last entry dated before, before
+    // those of its first dated after (0, or the largest key, when there is
+    // none). A shop writes its entries in the order of their dates, so their
+    // lines lie there; a reader counts what it found against the kept sums.
+    std::pair<qint64, qint64> writtenLineKeys(const QString& tenantId, qint64 from, qint64 to);
     // Empties every table and writes the seed rows again, in one transaction.
     void deleteAllData();
 

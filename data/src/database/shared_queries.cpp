@@ -11,6 +11,9 @@
 #include "tables/accounts.h"
 #include "tables/tenants.h"
 
+#include <limits>
+#include <utility>
+
 namespace tamvoria {
 
 namespace {
@@ -166,6 +169,31 @@ std::vector<PostedLine> AppDatabase::getPostedLinesForAccount(const QString& acc
         entrySchema.readInto(&p.transaction, r, entryAt);
     }
     return out;
+}
+
+std::pair<qint64, qint64> AppDatabase::writtenLineKeys(const QString& tenantId, qint64 from, qint64 to) {
+    return onWorker([&] {
+        const auto edge = [&](const QString& sql, qint64 second) -> std::optional<qint64> {
+            const auto found = select(sql, {tenantId, second});
+            if (found.empty() || found.front().at(0).isNull())
+                return std::nullopt;
+            return found.front().at(0).toInt();
+        };
+        const qint64 low =
+            edge(QStringLiteral("SELECT (SELECT max(l.rowid) FROM transaction_lines l WHERE l.transaction_id = "
+                                "t.id) FROM transactions t WHERE t.tenant_id = ? AND t.status = 'posted' AND "
+                                "t.transaction_date < ? ORDER BY t.transaction_date DESC, t.created_at DESC, "
+                                "t.id DESC LIMIT 1"),
+                 from)
+                .value_or(0);
+        const qint64 high =
+            edge(QStringLiteral("SELECT (SELECT min(l.rowid) FROM transaction_lines l WHERE l.transaction_id = "
+                                "t.id) FROM transactions t WHERE t.tenant_id = ? AND t.status = 'posted' AND "
+                                "t.transaction_date > ? ORDER BY t.transaction_date, t.created_at, t.id LIMIT 1"),
+                 to)
+                .value_or(std::numeric_limits<qint64>::max());
+        return std::pair(low, high);
+    });
 }
 
 QHash<QString, AccountTotals> AppDatabase::getPostedAccountTotals(const QString& tenantId,

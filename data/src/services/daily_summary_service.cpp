@@ -4,6 +4,7 @@
 #include "services/daily_summary_service.h"
 
 #include "database/app_database.h"
+#include "database/value.h"
 #include "decimal_utils/rounding.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "tables/account_types.h"
@@ -11,6 +12,7 @@
 #include "tables/base_amount.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace tamvoria {
 
@@ -165,6 +167,92 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
     summary.paymentsTotal = _round(payments);
     summary.stockAdjustments = _stockAdjustments(tenantId, start, end);
     return summary;
+}
+
+DaySales DailySummaryService::getDaySales(const QString& tenantId, const QDateTime& day) const {
+    const QDate date = day.toLocalTime().date();
+    const QDateTime start(date, QTime(0, 0, 0, 0));
+    const QDateTime end(date, QTime(23, 59, 59, 999));
+    return _db.readTransaction([&] {
+        DaySales out;
+        const IncomeStatement statement = _engine.getIncomeStatement(tenantId, start, end);
+        out.totalRevenue = _round(statement.totalRevenue);
+        out.totalExpenses = _round(statement.totalExpenses);
+        // The kinds of the summary's rows, for the one kind counted here.
+        const DailyAccountLookup accounts = dailyAccountLookup(_db, tenantId);
+        QSet<QString> revenue;
+        for (auto it = accounts.typeCode.cbegin(); it != accounts.typeCode.cend(); ++it)
+            if (it.value() == u"revenue")
+                revenue.insert(it.key());
+        if (const auto sales = _salesWhereWritten(tenantId, start, end, revenue)) {
+            out.sales = *sales;
+            return out;
+        }
+        QStringList marks;
+        SqlArgs args{tenantId, start, end};
+        for (const QString& id : std::as_const(revenue)) {
+            marks << QStringLiteral("?");
+            args.push_back(id);
+        }
+        if (marks.isEmpty())
+            return out;
+        out.sales = int(
+            _db.select(QStringLiteral("SELECT count(*) FROM transactions t WHERE t.tenant_id = ? AND t.status = "
+                                      "'posted' AND t.deleted_at IS NULL AND t.transaction_date >= ? AND "
+                                      "t.transaction_date <= ? AND EXISTS (SELECT 1 FROM transaction_lines l "
+                                      "WHERE l.transaction_id = t.id AND l.credit > 0 AND l.account_id IN (") +
+                           marks.join(u',') +
+                           QStringLiteral(")) AND NOT EXISTS (SELECT 1 FROM transactions r WHERE "
+                                          "r.original_transaction_id = t.id AND r.status = 'posted' AND "
+                                          "r.deleted_at IS NULL)"),
+                       args)
+                .at(0)
+                .at(0)
+                .toInt());
+        return out;
+    });
+}
+
+std::optional<int> DailySummaryService::_salesWhereWritten(const QString& tenantId, const QDateTime& start,
+                                                           const QDateTime& end,
+                                                           const QSet<QString>& revenueAccounts) const {
+    // How many lines the day's posted entries hold, from the kept sums.
+    qint64 expected = 0;
+    const auto kept = _db.getPostedAccountTotals(tenantId, start, end);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        expected += it->lines;
+    // The day's posted entries from the date index, each with whether a sale
+    // of it would count (shown, and not reversed).
+    QHash<QString, bool> counts;
+    for (const auto& r : _db.select(
+             QStringLiteral("SELECT t.id, t.deleted_at IS NULL AND NOT EXISTS (SELECT 1 FROM transactions r "
+                            "WHERE r.original_transaction_id = t.id AND r.status = 'posted' AND "
+                            "r.deleted_at IS NULL) FROM transactions t WHERE t.tenant_id = ? AND t.status = "
+                            "'posted' AND t.transaction_date >= ? AND t.transaction_date <= ?"),
+             {tenantId, start, end}))
+        counts.insert(r.at(0).toText(), r.at(1).toInt() != 0);
+    if (expected == 0)
+        return counts.isEmpty() ? std::optional(0) : std::nullopt;
+    const auto [low, high] = _db.writtenLineKeys(tenantId, toStoredSeconds(start), toStoredSeconds(end));
+    // A stretch much longer than the day was not written in date order.
+    const qint64 cap = expected * 2 + 1000;
+    const auto lines = _db.select(QStringLiteral("SELECT transaction_id, account_id, credit FROM transaction_lines "
+                                                 "WHERE rowid > ? AND rowid < ? ORDER BY rowid LIMIT ?"),
+                                  {low, high, cap});
+    qint64 found = 0;
+    QSet<QString> sales;
+    for (const auto& r : lines) {
+        const auto entry = counts.constFind(r.at(0).toText());
+        if (entry == counts.cend())
+            continue;
+        ++found;
+        if (entry.value() && r.at(2).toReal() > 0.0 && revenueAccounts.contains(r.at(1).toText()))
+            sales.insert(entry.key());
+    }
+    // The kept count vouches that every line of the day's entries was there.
+    if (found != expected)
+        return std::nullopt;
+    return int(sales.size());
 }
 
 QString DailySummaryService::_stockAdjustmentsSql() {

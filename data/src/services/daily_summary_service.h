@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -48,18 +49,35 @@ struct DailySummary {
     std::vector<StockAdjustmentLine> stockAdjustments; // by movement date
 };
 
+// What the dashboard's card shows of a day: the figures of its summary
+// without the entries' rows.
+struct DaySales {
+    double totalRevenue = 0.0;
+    double totalExpenses = 0.0;
+    int sales = 0; // the summary's entries of the kind "sale" that no later entry reverses
+
+    bool operator==(const DaySales&) const = default;
+};
+
 class DailySummaryService {
   public:
     DailySummaryService(AppDatabase& db, const LocalAccountingEngine& engine);
 
     // Only the local calendar date of `day` matters: 00:00:00.000 to 23:59:59.999.
     DailySummary getDay(const QString& tenantId, const QDateTime& day) const;
+    // The same day's totals and count of sales, reading the day's lines where
+    // they were written rather than entry by entry.
+    DaySales getDaySales(const QString& tenantId, const QDateTime& day) const;
 
     static double _round(double value);
     // The day's manual stock moves: tenant, from, to.
     static QString _stockAdjustmentsSql();
 
   private:
+    // The day's sales from its lines read in the order they were written; none
+    // when they were not all found there.
+    std::optional<int> _salesWhereWritten(const QString& tenantId, const QDateTime& start, const QDateTime& end,
+                                          const QSet<QString>& revenueAccounts) const;
     std::vector<StockAdjustmentLine> _stockAdjustments(const QString& tenantId, const QDateTime& from,
                                                        const QDateTime& to) const;
 

@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace tamvoria {
@@ -196,7 +195,7 @@ void TodayHeroCard::refresh() {
     const QString currency =
         currencyValue.status() == AsyncStatus::data ? currencyValue.value() : QStringLiteral("SDG");
     const auto& summaryValue = _container.read(todaySummaryProvider);
-    const DailySummary* summary =
+    const DaySales* summary =
         summaryValue.status() == AsyncStatus::data && summaryValue.value() ? &*summaryValue.value() : nullptr;
     const auto& shiftValue = _container.read(openShiftProvider);
     const CashShift* shift =
@@ -205,11 +204,7 @@ void TodayHeroCard::refresh() {
     const double revenue = summary ? summary->totalRevenue : 0.0;
     _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
     _currency->setText(currency);
-    int sales = 0;
-    if (summary)
-        sales = int(std::count_if(summary->entries.begin(), summary->entries.end(),
-                                  [](const DailyEntry& e) { return e.type == u"sale" && !e.reversed; }));
-    _count->setText(QString::number(sales));
+    _count->setText(QString::number(summary ? summary->sales : 0));
     _profit->setText(ltrIsolated(
         formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
     _cashLabel->setText(_cash ? ltrIsolated(formatMoney(currency, *_cash)) : QStringLiteral("—"));

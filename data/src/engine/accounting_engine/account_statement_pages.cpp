@@ -9,6 +9,15 @@
 //     walking the entries would pass thousands that do not touch it.
 // The order is the same either way; rows that tie on date and creation time
 // follow the entries' row order, then the line order.
+//
+// A window (a page, or the lines after a jump) is read hour by hour when
+// entries come first: the kept hour sums name the next hour with a line on
+// the account and how many it holds, and that hour's lines are read from the
+// account's index over the stretch of line keys the hour was written in. An
+// hour of 50,000 opening-stock entries and a dozen cash lines then costs the
+// dozen. The count the sums keep vouches that the stretch held every line of
+// the hour; when it did not (an entry written long after its date), that hour
+// is walked as before.
 #include "engine/accounting_engine/account_statement_pages.h"
 
 #include "accounting_reports/account_balance.h"
@@ -19,6 +28,8 @@
 #include "decimal_utils/rounding.h"
 #include "tables/account_types.h"
 #include "tables/accounts.h"
+
+#include <tuple>
 
 namespace tamvoria {
 
@@ -32,10 +43,110 @@ constexpr int kLedgerChunk = 5000;
 constexpr qint64 kEarliestSecond = -62135596800; // 0001-01-01
 constexpr qint64 kLatestSecond = 253402300799;   // 9999-12-31 23:59:59
 
-bool hasEntryAccountIndex(AppDatabase& db) {
-    return !db.select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
-                                     "'idx_transaction_lines_transaction_account'"))
+constexpr qint64 kHour = 3600;
+
+// From the schema the connection holds, without reading the file's catalogue.
+bool hasIndex(AppDatabase& db, const QString& name) {
+    return !db.select(QStringLiteral("SELECT 1 FROM pragma_index_list('transaction_lines') WHERE name = ?"),
+                      {name})
                 .empty();
+}
+
+bool hasEntryAccountIndex(AppDatabase& db) {
+    return hasIndex(db, QStringLiteral("idx_transaction_lines_transaction_account"));
+}
+
+// The first second of the hour of the clock holding `second`.
+qint64 hourOf(qint64 second) {
+    return second - ((second % kHour) + kHour) % kHour;
+}
+
+struct LinedHour {
+    qint64 start = 0; // its first second
+    qint64 lines = 0; // the account's posted lines in it, every company's
+};
+
+// From the hour starting at `hour` to the one starting at `lastHour`, the
+// first hour holding a posted line of the account: every question covers
+// whole hours, which the kept sums answer without reading a line. The reach
+// doubles until it holds a line, then halves back onto the hour, so a gap of
+// a night costs a few questions. An empty LinedHour when there is none;
+// nothing when the sums cannot answer.
+std::optional<LinedHour> nextLinedHour(PostedTotals& kept, const QString& account, qint64 hour,
+                                       qint64 lastHour) {
+    // The account's lines from `hour` to the end of the hour starting at `to`.
+    const auto linesUpTo = [&](qint64 to) -> std::optional<qint64> {
+        const auto sums = kept.accountTotals(account, hour, to + kHour - 1);
+        return sums ? std::optional(sums->lines) : std::nullopt;
+    };
+    qint64 none = hour - kHour; // the last hour known to end with no line since `hour`
+    qint64 some = 0;            // the first hour known to end with one, and how many by then
+    qint64 reached = 0;
+    for (qint64 step = kHour;; step *= 2) {
+        const qint64 probe = std::min(none + step, lastHour);
+        const auto lines = linesUpTo(probe);
+        if (!lines)
+            return std::nullopt;
+        if (*lines > 0) {
+            some = probe;
+            reached = *lines;
+            break;
+        }
+        if (probe == lastHour)
+            return LinedHour{};
+        none = probe;
+    }
+    while (some - none > kHour) {
+        const qint64 middle = none + (some - none) / kHour / 2 * kHour;
+        const auto lines = linesUpTo(middle);
+        if (!lines)
+            return std::nullopt;
+        if (*lines > 0) {
+            some = middle;
+            reached = *lines;
+        } else {
+            none = middle;
+        }
+    }
+    // Nothing before it since `hour`: what the sums reached is the hour's own.
+    return LinedHour{some, reached};
+}
+
+bool isAfter(const StatementRow& row, const StatementRow& other) {
+    return std::tuple(row.entrySecond, row.entryCreated, row.entryRowid, row.lineOrder) >
+           std::tuple(other.entrySecond, other.entryCreated, other.entryRowid, other.lineOrder);
+}
+
+const QString& lineColumns() {
+    static const QString columns = QStringLiteral(
+        "SELECT l.rowid, t.transaction_date, t.created_at, t.rowid, l.line_order, l.debit, l.credit, "
+        "t.transaction_number, t.description, l.description, t.reference ");
+    return columns;
+}
+
+// The rows of a select on lineColumns(), balances not yet set.
+std::vector<StatementRow> statementLines(const ResultRows& found) {
+    std::vector<StatementRow> rows;
+    rows.reserve(found.size());
+    for (const auto& r : found) {
+        StatementRow row;
+        row.key = r.at(0).toInt();
+        row.entrySecond = r.at(1).toInt();
+        row.date = r.at(1).toDateTime();
+        row.entryCreated = r.at(2).toInt();
+        row.entryRowid = r.at(3).toInt();
+        row.lineOrder = r.at(4).toInt();
+        row.debit = r.at(5).toReal();
+        row.credit = r.at(6).toReal();
+        row.entryNumber = r.at(7).isNull() ? QString() : r.at(7).toText();
+        row.description = ledgerDescription(
+            {.entryDescription = r.at(8).isNull() ? std::nullopt : std::optional(r.at(8).toText()),
+             .lineDescription = r.at(9).isNull() ? std::nullopt : std::optional(r.at(9).toText())});
+        if (!r.at(10).isNull())
+            row.reference = r.at(10).toText();
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 // No statement reaches this far; it stands for an open end.
@@ -88,9 +199,7 @@ StatementHead AccountStatementPages::head(const QString& tenantId, const QString
 std::vector<StatementRow> AccountStatementPages::lines(const StatementHead& head,
                                                        const std::optional<StatementRow>& after,
                                                        int limit) const {
-    static const QString columns = QStringLiteral(
-        "SELECT l.rowid, t.transaction_date, t.created_at, t.rowid, l.line_order, l.debit, l.credit, "
-        "t.transaction_number, t.description, l.description, t.reference ");
+    const QString& columns = lineColumns();
     QString where = QStringLiteral("t.tenant_id = ? AND t.status = 'posted'");
     SqlArgs args{head.tenantId};
     QString sql;
@@ -136,28 +245,110 @@ std::vector<StatementRow> AccountStatementPages::lines(const StatementHead& head
     args.push_back(qint64(limit));
 
     double running = resume ? after->balance : head.opening;
-    std::vector<StatementRow> rows;
-    for (const auto& r : _db.select(sql, args)) {
-        StatementRow row;
-        row.key = r.at(0).toInt();
-        row.entrySecond = r.at(1).toInt();
-        row.date = r.at(1).toDateTime();
-        row.entryCreated = r.at(2).toInt();
-        row.entryRowid = r.at(3).toInt();
-        row.lineOrder = r.at(4).toInt();
-        row.debit = r.at(5).toReal();
-        row.credit = r.at(6).toReal();
-        row.entryNumber = r.at(7).isNull() ? QString() : r.at(7).toText();
-        row.description =
-            ledgerDescription({.entryDescription = r.at(8).isNull() ? std::nullopt : std::optional(r.at(8).toText()),
-                               .lineDescription = r.at(9).isNull() ? std::nullopt : std::optional(r.at(9).toText())});
-        if (!r.at(10).isNull())
-            row.reference = r.at(10).toText();
+    std::vector<StatementRow> rows = statementLines(_db.select(sql, args));
+    for (StatementRow& row : rows) {
         running = nextRunningBalance(running, row.debit, row.credit, head.debitNormal);
         row.balance = running;
-        rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::optional<std::vector<StatementRow>>
+AccountStatementPages::hourLines(const StatementHead& head, qint64 hour, qint64 expected) const {
+    const auto [low, high] = _db.writtenLineKeys(head.tenantId, hour, hour + kHour - 1);
+    // At most a few times the hour's lines are looked at: a stretch that holds
+    // more of the account's lines was not written in date order.
+    const qint64 cap = expected * 4 + 256;
+    const QString sql =
+        lineColumns() +
+        QStringLiteral(
+            "FROM (SELECT rowid AS k FROM transaction_lines INDEXED BY idx_transaction_lines_account "
+            "WHERE account_id = ? AND rowid > ? AND rowid < ? ORDER BY rowid LIMIT ?) s "
+            "CROSS JOIN transaction_lines l ON l.rowid = s.k CROSS JOIN transactions t ON t.id = "
+            "l.transaction_id WHERE t.tenant_id = ? AND t.status = 'posted' AND t.transaction_date >= ? "
+            "AND t.transaction_date <= ? ORDER BY t.transaction_date, t.created_at, t.rowid, l.line_order");
+    auto rows = statementLines(
+        _db.select(sql, {head.accountId, low, high, cap, head.tenantId, hour, hour + kHour - 1}));
+    if (qint64(rows.size()) != expected)
+        return std::nullopt;
+    return rows;
+}
+
+std::vector<StatementRow> AccountStatementPages::windowLines(const StatementHead& head,
+                                                             const std::optional<StatementRow>& after,
+                                                             int limit) const {
+    if (!head.entriesFirst || limit <= 0)
+        return lines(head, after, limit);
+    return _db.readTransaction([&] {
+        if (!hasEntryAccountIndex(_db) || !hasIndex(_db, QStringLiteral("idx_transaction_lines_account")))
+            return lines(head, after, limit);
+        PostedTotals& kept = _db.postedTotals();
+        qint64 periodFrom = head.from ? toStoredSeconds(*head.from) : kEarliestSecond;
+        qint64 periodTo = head.to ? toStoredSeconds(*head.to) : kLatestSecond;
+        if (!head.from || !head.to) {
+            // An open side ends where the company's posted entries do.
+            const auto ends = _db.select(
+                QStringLiteral(
+                    "SELECT (SELECT min(transaction_date) FROM transactions WHERE tenant_id = ?1 AND "
+                    "status = 'posted'), (SELECT max(transaction_date) FROM transactions WHERE "
+                    "tenant_id = ?1 AND status = 'posted')"),
+                {head.tenantId});
+            if (ends.empty() || ends.front().at(0).isNull())
+                return std::vector<StatementRow>();
+            periodFrom = std::max(periodFrom, ends.front().at(0).toInt());
+            periodTo = std::min(periodTo, ends.front().at(1).toInt());
+        }
+        std::optional<StatementRow> last =
+            after && after->kind == StatementRow::Kind::line ? after : std::nullopt;
+        double running = last ? last->balance : head.opening;
+        std::vector<StatementRow> rows;
+        const auto left = [&] { return limit - int(rows.size()); };
+        const auto take = [&](StatementRow row) {
+            rows.push_back(std::move(row));
+            running = rows.back().balance;
+            last = rows.back();
+        };
+        // The lines from the hour starting at `hour` on (up to `until`), walking the entries.
+        const auto walk = [&](qint64 hour, std::optional<qint64> until) {
+            StatementHead part = head;
+            if (until)
+                part.to = QDateTime::fromSecsSinceEpoch(std::min(*until, periodTo));
+            if (last && last->entrySecond >= hour)
+                return lines(part, last, left());
+            part.from = QDateTime::fromSecsSinceEpoch(std::max(hour, periodFrom));
+            part.opening = running;
+            return lines(part, std::nullopt, left());
+        };
+        const qint64 lastHour = hourOf(periodTo);
+        for (qint64 hour = hourOf(last ? last->entrySecond : periodFrom); left() > 0 && hour <= lastHour;
+             hour += kHour) {
+            const auto lined = nextLinedHour(kept, head.accountId, hour, lastHour);
+            if (!lined) {
+                for (StatementRow& row : walk(hour, std::nullopt))
+                    take(std::move(row));
+                break;
+            }
+            if (lined->lines == 0)
+                break;
+            hour = lined->start;
+            const auto found = hourLines(head, hour, lined->lines);
+            if (!found) {
+                for (StatementRow& row : walk(hour, hour + kHour - 1))
+                    take(std::move(row));
+                continue;
+            }
+            for (StatementRow row : *found) {
+                if (left() == 0)
+                    break;
+                if (row.entrySecond < periodFrom || row.entrySecond > periodTo ||
+                    (last && !isAfter(row, *last)))
+                    continue;
+                row.balance = nextRunningBalance(running, row.debit, row.credit, head.debitNormal);
+                take(std::move(row));
+            }
+        }
+        return rows;
+    });
 }
 
 std::vector<StatementRow> AccountStatementPages::page(const StatementHead& head,
@@ -178,7 +369,8 @@ std::vector<StatementRow> AccountStatementPages::page(const StatementHead& head,
     const int wanted = limit - int(rows.size());
     if (wanted <= 0)
         return rows;
-    auto found = lines(head, after && after->kind == StatementRow::Kind::line ? after : std::nullopt, wanted);
+    auto found =
+        windowLines(head, after && after->kind == StatementRow::Kind::line ? after : std::nullopt, wanted);
     const bool ended = int(found.size()) < wanted;
     if (!found.empty())
         last = found.back().balance;
@@ -241,7 +433,7 @@ std::optional<StatementRow> AccountStatementPages::lineAt(const StatementHead& h
     if (before->lines > 0)
         rest.opening = round3(head.opening + (head.debitNormal ? before->debit - before->credit
                                                                : before->credit - before->debit));
-    const auto found = lines(rest, std::nullopt, int(count - before->lines));
+    const auto found = windowLines(rest, std::nullopt, int(count - before->lines));
     if (found.empty() || before->lines + qint64(found.size()) < count)
         return std::nullopt;
     return found.back();

@@ -94,8 +94,20 @@ class AccountStatementPages {
                          const std::function<void(qint64 read, qint64 total)>& progress = {}) const;
 
   private:
+    // Up to `limit` lines after `after` in one query: the entries walked in
+    // order (or the account's lines sorted, for an account with few lines).
     std::vector<StatementRow> lines(const StatementHead& head, const std::optional<StatementRow>& after,
                                     int limit) const;
+    // The same for a window: hour by hour where the kept sums place the
+    // account's lines, so the entries of an hour busy with other accounts are
+    // not walked.
+    std::vector<StatementRow> windowLines(const StatementHead& head, const std::optional<StatementRow>& after,
+                                          int limit) const;
+    // The company's posted lines of the account dated in the hour starting at
+    // `hour`, in order, balances not set; none unless exactly `expected` were
+    // found where the hour was written.
+    std::optional<std::vector<StatementRow>> hourLines(const StatementHead& head, qint64 hour,
+                                                       qint64 expected) const;
     // The period's line number `count` (from 1), with its running balance;
     // none when the period holds fewer lines than its head said.
     std::optional<StatementRow> lineAt(const StatementHead& head, qint64 count) const;
