@@ -7,13 +7,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstring>
 
 using namespace tamvoria;
 using namespace tamvoria::test;
 using tamvoria::test::DbTest;
 
 namespace {
+
+// Adds `rows` settings of 100 kB each; gives the file's size after.
+qint64 fillToSize(AppDatabase& db, int rows) {
+    for (int i = 0; i < rows; ++i)
+        db.execute(QStringLiteral("INSERT INTO app_settings (key, value) VALUES (?, hex(randomblob(50000)))"),
+                   {QStringLiteral("filler_%1").arg(i)});
+    return db.select(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size"))
+        .at(0)
+        .at(0)
+        .toInt();
+}
 
 QString inspectError(const QString& path) {
     try {
@@ -257,20 +271,79 @@ TEST_F(DbTest, AStoppedBackupLeavesNothingAndTheEarlierFileStays) {
 // A quit stops the daily backup at its next question: the copy must ask
 // often enough that a quit never waits for a long stretch of the file.
 TEST_F(DbTest, ABackupAsksWhetherToStopAtLeastEveryMegabyte) {
-    for (int i = 0; i < 40; ++i)
-        db->execute(QStringLiteral("INSERT INTO app_settings (key, value) VALUES (?, hex(randomblob(50000)))"),
-                    {QStringLiteral("filler_%1").arg(i)});
-    const qint64 bytes = db->select(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count, "
-                                                   "pragma_page_size"))
-                             .at(0)
-                             .at(0)
-                             .toInt();
+    const qint64 bytes = fillToSize(*db, 40);
     ASSERT_GT(bytes, 4 << 20);
     int asked = 0;
     writeBackupOf(dbPath(), dir.filePath(QStringLiteral("auto/b.tamvoria")), {{"companyName", "x"}},
                   [&](double) { return ++asked > 0; });
     // Once before the first page, then after each megabyte at most.
     EXPECT_GE(asked, 1 + int(bytes >> 20));
+}
+
+namespace {
+
+// The default file system of SQLite, watched: for the main file of a copy
+// being written (".partial-"), how many bytes were handed to the kernel since
+// its last sync, at most.
+class WatchedCopyWrites {
+public:
+    WatchedCopyWrites() {
+        _real = sqlite3_vfs_find(nullptr);
+        _vfs = *_real;
+        _vfs.zName = "watched_copy_writes";
+        _vfs.xOpen = &open;
+        sqlite3_vfs_register(&_vfs, 1);
+        pending = mostPending = 0;
+    }
+    ~WatchedCopyWrites() {
+        sqlite3_vfs_register(_real, 1);
+        sqlite3_vfs_unregister(&_vfs);
+    }
+
+    static inline qint64 pending = 0;
+    static inline qint64 mostPending = 0;
+
+private:
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        const int rc = _real->xOpen(_real, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && file->pMethods && (flags & SQLITE_OPEN_MAIN_DB) && name &&
+            std::strstr(name, ".partial-")) {
+            _realMethods = file->pMethods;
+            _methods = *file->pMethods;
+            _methods.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+                pending += amount;
+                mostPending = std::max(mostPending, pending);
+                return _realMethods->xWrite(f, data, amount, offset);
+            };
+            _methods.xSync = [](sqlite3_file* f, int flags) {
+                pending = 0;
+                return _realMethods->xSync(f, flags);
+            };
+            file->pMethods = &_methods;
+        }
+        return rc;
+    }
+
+    static inline sqlite3_vfs* _real = nullptr;
+    static inline sqlite3_vfs _vfs{};
+    static inline const sqlite3_io_methods* _realMethods = nullptr;
+    static inline sqlite3_io_methods _methods{};
+};
+
+} // namespace
+
+// Left to the kernel, the whole copy waits as dirty pages, and a sale's sync
+// of the log then waits while the file system writes them out ahead of it.
+TEST_F(DbTest, ABackupHandsTheDiskAFewMegabytesAtATime) {
+    const qint64 bytes = fillToSize(*db, 160);
+    ASSERT_GT(bytes, 12 << 20);
+    const QString target = dir.filePath(QStringLiteral("auto/b.tamvoria"));
+    {
+        WatchedCopyWrites watched;
+        writeBackupOf(dbPath(), target, {{"companyName", "x"}}, {});
+        EXPECT_LE(WatchedCopyWrites::mostPending, 8 << 20);
+    }
+    EXPECT_EQ(*readBackupInfo(target).companyName(), QStringLiteral("x"));
 }
 
 TEST(BoundedJsonTest, NestingIsCountedOutsideStringsOnly) {

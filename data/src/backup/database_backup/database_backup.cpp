@@ -160,19 +160,46 @@ void publishCopy(const QString& temp, const QFileInfo& target) {
     atomicReplace(temp, target.absoluteFilePath());
 }
 
+// How much of the copy may wait in the kernel for the disk. Left to the
+// kernel, a copy of a large file piles up as hundreds of megabytes of dirty
+// pages, and every sale's commit, which syncs the log, waits while the file
+// system writes them out ahead of it; synced every few megabytes, a sale's
+// sync finds little to wait for.
+constexpr qint64 kCopyBytesPerSync = 4 * 1024 * 1024;
+
+// Writes out what the copy has handed the kernel so far.
+int syncCopy(SqliteConnection& copy) {
+    sqlite3_file* file = nullptr;
+    const int rc = sqlite3_file_control(copy.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc != SQLITE_OK || !file || !file->pMethods)
+        return rc;
+    return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
+
 // Copies every page of `source` into `copy`, `pagesPerStep` at a time, telling
 // `progress` after each step.
 void copyPages(SqliteConnection& source, SqliteConnection& copy, const BackupCopyProgress& progress,
                int pagesPerStep) {
+    const qint64 pageSize = std::max<qint64>(
+        512, source.select(QStringLiteral("PRAGMA page_size")).at(0).at(0).toInt());
     sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
     if (!backup)
         throw DatabaseError(sqlite3_extended_errcode(copy.handle()),
                             QString::fromUtf8(sqlite3_errmsg(copy.handle())));
     int rc = SQLITE_OK;
     bool stopped = false;
+    qint64 syncedPages = 0;
     while (rc == SQLITE_OK) {
         rc = sqlite3_backup_step(backup, std::max(1, pagesPerStep));
         const int total = sqlite3_backup_pagecount(backup);
+        if (rc == SQLITE_OK) {
+            const qint64 copied = total - sqlite3_backup_remaining(backup);
+            if ((copied - syncedPages) * pageSize >= kCopyBytesPerSync) {
+                syncedPages = copied;
+                if (const int synced = syncCopy(copy); synced != SQLITE_OK)
+                    rc = synced;
+            }
+        }
         const double done = total > 0 ? double(total - sqlite3_backup_remaining(backup)) / total : 1.0;
         if ((rc == SQLITE_OK || rc == SQLITE_DONE) && progress && !progress(std::min(done, 1.0))) {
             stopped = true;
