@@ -145,16 +145,22 @@ void SalesReturnDialog::load() {
 
 void SalesReturnDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The dialog's own first focus (its first button) is taken after this.
-    QTimer::singleShot(0, this, [this] { focusFirstLine(); });
+    focusFirstLine();
 }
 
 void SalesReturnDialog::focusFirstLine() {
-    QWidget* focus = focusWidget();
-    if (focus && focus != _cancel && focus != _confirm)
-        return;
-    if (QWidget* first = sales_return_detail::firstStop(_content))
-        sales_return_detail::focusWhenShown(first);
+    // Decided when the event loop next turns, not now: the dialog's own first
+    // focus (its first button) is taken after it shows, and the lines may be
+    // made again meanwhile, which would drop a control picked now.
+    QTimer::singleShot(0, this, [this] {
+        // Only a control of the lines keeps the focus: the buttons, or a
+        // frame the focus fell to when the lines it was on were made again,
+        // give it to the first line.
+        if (QWidget* focus = focusWidget(); focus && _content && _content->isAncestorOf(focus))
+            return;
+        if (QWidget* first = sales_return_detail::firstStop(_content))
+            first->setFocus(Qt::TabFocusReason);
+    });
 }
 
 void SalesReturnDialog::redraw() {
