@@ -113,6 +113,27 @@ TEST_F(CounterFocusTest, EveryKeyOfTheMapWorksAgainWhenACounterDialogCloses) {
     }
 }
 
+// A window system without a manager can leave the window with no focus: the
+// keys typed then reach the scanner, and one it leaves (Enter, which a line
+// edit passes on to its window) does not come back round to it forever.
+TEST_F(CounterFocusTest, KeysTypedWhileNothingHasTheFocusScanOnceAndEndThere) {
+    openCounter();
+    for (const Qt::Key left : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(left);
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QApplication::setActiveWindow(nullptr);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(window.get(), QStringLiteral("6001"));
+        QTest::keyClick(window.get(), left);
+        settle();
+        drain();
+    }
+    EXPECT_EQ(quantityOf(tea->id + u'|'), 2.0);
+    EXPECT_TRUE(scanner()->text().isEmpty());
+}
+
 // The line's options sheet opened by a right-click is used from the
 // keyboard: its first row has the focus, Tab and the arrows go through the
 // rows (round at the ends), Enter or Space presses one, Escape closes it,

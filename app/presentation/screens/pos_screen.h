@@ -153,6 +153,9 @@ class PosScreen final : public QWidget {
     QPointer<BottomSheet> _cartSheet;
     // Dialogs opened while the counter had the typing (compared, never used).
     std::vector<const QWidget*> _dialogsOver;
+    // A key handed on to the typing field while nothing had the focus: one the
+    // field leaves climbs back to the window and must not be handed on again.
+    bool _handingKeyOn = false;
 };
 
 } // namespace tamvoria

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -155,10 +156,14 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
             key->accept();
             return true;
         }
+        if (_handingKeyOn)
+            return false;
         takeTypingBack();
         QWidget* at = _typing && _typing->isVisible() ? _typing : _scanner;
-        if (!handleKey(key, at))
+        if (!handleKey(key, at)) {
+            const QScopedValueRollback handing(_handingKeyOn, true);
             QApplication::sendEvent(at, key);
+        }
         return true;
     }
     // Once per key: the first delivery, to the focused widget inside the counter.
