@@ -33,6 +33,18 @@ class SearchReadAheadTest : public DbTest {
         contact(*db, QStringLiteral("c1"), QStringLiteral("Omar"));
         db->close();
     }
+    // A reading of the records that lasts until `release` (at most 10 s: a
+    // search that waited for the reading shows in its time).
+    static void holdTheReading(AppDatabase& handle, const std::atomic<bool>& release) {
+        handle.withConnection([&](SqliteConnection& c) {
+            handle.searchRecords().build = std::make_unique<BackgroundSearchBuild>(
+                c.path(), QStringLiteral("t1"), 0,
+                [&release](SqliteConnection&, GlobalSearchRecords&, const std::atomic<bool>& calledOff) {
+                    for (int i = 0; i < 10000 && !release && !calledOff; ++i)
+                        QThread::msleep(1);
+                });
+        });
+    }
     static void contact(AppDatabase& d, const QString& id, const QString& name) {
         d.execute(QStringLiteral("INSERT OR REPLACE INTO contacts (id, tenant_id, name, contact_type, created_at, "
                                  "updated_at) VALUES (?, 't1', ?, 'customer', ?, ?)"),
@@ -122,15 +134,7 @@ TEST_F(SearchReadAheadTest, WhatTheReadingCannotVouchForIsReadAgain) {
 TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
     auto handle = AppDatabase::forPath(dbPath());
     std::atomic<bool> release{false};
-    handle->withConnection([&](SqliteConnection& c) {
-        handle->searchRecords().build = std::make_unique<BackgroundSearchBuild>(
-            c.path(), QStringLiteral("t1"), 0,
-            [&](SqliteConnection&, GlobalSearchRecords&, const std::atomic<bool>& calledOff) {
-                // At most 10 s: a search that waited for the reading shows in its time.
-                for (int i = 0; i < 10000 && !release && !calledOff; ++i)
-                    QThread::msleep(1);
-            });
-    });
+    holdTheReading(*handle, release);
     invoice(*handle, QStringLiteral("s1"), QStringLiteral("SALE-NEW"), at(2026, 1, 1));
     // Nine entries on two days, the later day's first (display order is not
     // the order written); three described alike, one on the later day.
@@ -205,14 +209,7 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFirstFromTheIndexes
                         {QStringLiteral(u"حليب طازج"), at(2025, 1, 1), at(2025, 1, 1)});
     }
     std::atomic<bool> release{false};
-    handle->withConnection([&](SqliteConnection& c) {
-        handle->searchRecords().build = std::make_unique<BackgroundSearchBuild>(
-            c.path(), QStringLiteral("t1"), 0,
-            [&](SqliteConnection&, GlobalSearchRecords&, const std::atomic<bool>& calledOff) {
-                for (int i = 0; i < 10000 && !release && !calledOff; ++i)
-                    QThread::msleep(1);
-            });
-    });
+    holdTheReading(*handle, release);
     struct Case {
         const char* query;
         std::optional<QStringList> early; // the first early answer; none: no early answer
