@@ -1,0 +1,123 @@
+// The program's memory on a year of a shop (the benchmark's shop set): the
+// root view signed in to the shop, as the application builds it, on a new
+// handle of a copy of the set; the resident size once the dashboard shows its
+// figures, then with the counter opened in a tab of its own (its catalogue
+// and the search's records read in), then with the products and the invoices
+// lists opened in two more tabs, each list read; and the peak of the whole
+// run. Sizes in MB (2^20 bytes) from the kernel's own count (/proc/self/status);
+// the peak is reset when the run starts, so one run is one sitting of the
+// program. Run one iteration a process: memory the allocator kept from an
+// earlier run would stand in for the next one's.
+#include "core/models/paged_list.h"
+#include "core/providers/dashboard_providers.h"
+#include "core/workspace/workspace_state.h"
+#include "main/quorvane_app.h"
+#include "presentation/screens/dashboard/dashboard_screen.h"
+#include "presentation/screens/invoices/invoices_screen.h"
+#include "presentation/screens/pos_screen.h"
+#include "presentation/screens/products/products_screen.h"
+#include "presentation/widgets/auth/auth_guard.h"
+#include "presentation/widgets/shell/main_shell.h"
+#include "providers/pos/product_catalogue.h"
+#include "providers/startup_providers.h"
+#include "screen_bench_support.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+using namespace tamvoria;
+using namespace tamvoria::bench;
+
+namespace {
+
+// VmRSS or VmHWM of this process, in MB.
+double statusMb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// From here on the peak counts anew (the kernel's "clear_refs" 5).
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+template <class W> W* shown(QWidget& root) {
+    for (W* w : root.findChildren<W*>())
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+static void BM_ShopScreensMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShopCopy& copy = shopCopyNamed(QStringLiteral("memory-bench-copy.db"));
+        state.ResumeTiming();
+        resetPeak();
+        const double start = statusMb("VmRSS");
+        ShopContainer shop(copy.path);
+        ProviderContainer& c = *shop.container;
+        auto app = std::make_unique<QuorvaneApp>(c);
+        app->resize(1440, 900);
+        app->show();
+        const bool dashboard = turnUntil(
+            [&] {
+                auto* screen = shown<DashboardScreen>(*app);
+                if (!screen)
+                    return false;
+                const DashboardNotifier& n = screen->notifier();
+                return n.loadsStarted() >= 1 && !n.state().isLoading && n.state().stats &&
+                       c.read(todaySummaryProvider).status() == AsyncStatus::data;
+            },
+            180000);
+        const double dashboardMb = statusMb("VmRSS");
+        WorkspaceNotifier& workspace = app->shell().workspace();
+        workspace.openTab(QStringLiteral("/pos"));
+        const bool counter = turnUntil(
+            [&] {
+                return shown<PosScreen>(*app) && c.read(productCatalogueProvider).isLoaded() &&
+                       c.read(searchReadAheadProvider).status() == AsyncStatus::data;
+            },
+            180000);
+        const double counterMb = statusMb("VmRSS");
+        workspace.openTab(QStringLiteral("/products"));
+        const bool products = turnUntil(
+            [&] {
+                auto* screen = shown<ProductsScreen>(*app);
+                return screen && screen->isLoaded();
+            },
+            180000);
+        workspace.openTab(QStringLiteral("/invoices"));
+        const bool invoices = turnUntil(
+            [&] {
+                auto* screen = shown<InvoicesScreen>(*app);
+                return screen && screen->list() && screen->list()->isLoaded() && !screen->list()->isReading();
+            },
+            180000);
+        // Whatever the screens still had queued.
+        turnUntil([] { return false; }, 1000);
+        state.counters["start_MB"] = start;
+        state.counters["dashboard_MB"] = dashboardMb;
+        state.counters["counter_MB"] = counterMb;
+        state.counters["lists_MB"] = statusMb("VmRSS");
+        state.counters["peak_MB"] = statusMb("VmHWM");
+        if (!dashboard || !counter || !products || !invoices)
+            state.SkipWithError("a screen never finished reading");
+        state.PauseTiming();
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShopScreensMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
