@@ -20,9 +20,8 @@
 #include "presentation/widgets/shell/main_shell.h"
 #include "providers/pos/product_catalogue.h"
 #include "providers/startup_providers.h"
+#include "resident_memory.h"
 #include "screen_bench_support.h"
-
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -30,25 +29,6 @@ using namespace tamvoria;
 using namespace tamvoria::bench;
 
 namespace {
-
-// VmRSS or VmHWM of this process, in MB.
-double statusMb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// From here on the peak counts anew (the kernel's "clear_refs" 5).
-void resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 template <class W> W* shown(QWidget& root) {
     for (W* w : root.findChildren<W*>())
@@ -64,8 +44,8 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         state.PauseTiming();
         ShopCopy& copy = shopCopyNamed(QStringLiteral("memory-bench-copy.db"));
         state.ResumeTiming();
-        resetPeak();
-        const double start = statusMb("VmRSS");
+        resetPeakResident();
+        const double start = residentMb("VmRSS:");
         ShopContainer shop(copy.path);
         ProviderContainer& c = *shop.container;
         auto app = std::make_unique<QuorvaneApp>(c);
@@ -81,7 +61,7 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
                        c.read(todaySummaryProvider).status() == AsyncStatus::data;
             },
             180000);
-        const double dashboardMb = statusMb("VmRSS");
+        const double dashboardMb = residentMb("VmRSS:");
         WorkspaceNotifier& workspace = app->shell().workspace();
         workspace.openTab(QStringLiteral("/pos"));
         const bool counter = turnUntil(
@@ -90,7 +70,7 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
                        c.read(searchReadAheadProvider).status() == AsyncStatus::data;
             },
             180000);
-        const double counterMb = statusMb("VmRSS");
+        const double counterMb = residentMb("VmRSS:");
         workspace.openTab(QStringLiteral("/products"));
         const bool products = turnUntil(
             [&] {
@@ -110,8 +90,8 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         state.counters["start_MB"] = start;
         state.counters["dashboard_MB"] = dashboardMb;
         state.counters["counter_MB"] = counterMb;
-        state.counters["lists_MB"] = statusMb("VmRSS");
-        state.counters["peak_MB"] = statusMb("VmHWM");
+        state.counters["lists_MB"] = residentMb("VmRSS:");
+        state.counters["peak_MB"] = residentMb("VmHWM:");
         if (!dashboard || !counter || !products || !invoices)
             state.SkipWithError("a screen never finished reading");
         state.PauseTiming();
