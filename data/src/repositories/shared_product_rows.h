@@ -5,12 +5,16 @@
 // however many lists show them. A row read again is compared with the object
 // held for its rowid: equal, that object is handed out; changed (or not held
 // any longer), a new one is made. Objects are never changed once handed out.
-// Any thread; the rows go when the last list lets them go.
+// A new object takes the texts that many rows repeat (the company, the type,
+// the currency, the unit, the category, the accounts) from the rows before
+// it, so they too are held once. Any thread; the rows go when the last list
+// lets them go.
 #pragma once
 
 #include "tables/products.h"
 
-#include <QtGlobal>
+#include <QSet>
+#include <QString>
 
 #include <memory>
 #include <mutex>
@@ -28,6 +32,7 @@ class SharedProductRows {
     mutable std::mutex _mutex;
     std::unordered_map<qint64, std::weak_ptr<const Product>> _rows;
     size_t _madeSinceSweep = 0;
+    QSet<QString> _repeated; // a handful of distinct values: companies, types, units, categories
 };
 
 } // namespace tamvoria
