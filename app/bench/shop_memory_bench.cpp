@@ -2,7 +2,7 @@
 // root view signed in to the shop, as the application builds it, on a new
 // handle of a copy of the set; the resident size once the dashboard shows its
 // figures, then with the counter opened in a tab of its own (its catalogue
-// and the search's records read in), then with the products and the invoices
+// read, and the search's records read ahead whole), then with the products and the invoices
 // lists opened in two more tabs, each list read; and the peak of the whole
 // run. Sizes in MB (2^20 bytes) from the kernel's own count (/proc/self/status);
 // the peak is reset when the run starts, so one run is one sitting of the
@@ -20,6 +20,8 @@
 #include "presentation/widgets/shell/main_shell.h"
 #include "providers/pos/product_catalogue.h"
 #include "providers/startup_providers.h"
+#include "services/global_search_build.h"
+#include "services/global_search_records.h"
 #include "resident_memory.h"
 #include "screen_bench_support.h"
 
@@ -29,6 +31,17 @@ using namespace tamvoria;
 using namespace tamvoria::bench;
 
 namespace {
+
+// The search's records are read ahead whole (started once the window showed).
+bool searchRecordsRead(ProviderContainer& c) {
+    if (c.read(searchReadAheadProvider).status() != AsyncStatus::data)
+        return false;
+    AppDatabase& db = c.read(databaseProvider);
+    return db.withConnection([&](SqliteConnection&) {
+        const GlobalSearchRecords& records = db.searchRecords();
+        return records.ready || (records.build && records.build->isDone());
+    });
+}
 
 template <class W> W* shown(QWidget& root) {
     for (W* w : root.findChildren<W*>())
@@ -67,7 +80,7 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         const bool counter = turnUntil(
             [&] {
                 return shown<PosScreen>(*app) && c.read(productCatalogueProvider).isLoaded() &&
-                       c.read(searchReadAheadProvider).status() == AsyncStatus::data;
+                       searchRecordsRead(c);
             },
             180000);
         const double counterMb = residentMb("VmRSS:");
