@@ -290,6 +290,21 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
                      .arg(toStoredSeconds(at(2025, 3, 1))));
              return dbPath();
          }},
+        {"entries dated at the ends of the calendar and beyond them",
+         [&] {
+             // 0000-12-31 23:00, 0001-01-01 00:00, 9999-12-31 23:59:59 and 10000-02-10.
+             SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
+             conn.executeScript(
+                 QStringLiteral("UPDATE transactions SET transaction_date = -62135600400 WHERE id = '%1';"
+                                "UPDATE transactions SET transaction_date = -62135596800 WHERE id = '%2';"
+                                "UPDATE transactions SET transaction_date = 253402300799, status = 'posted' "
+                                "WHERE id = '%3';")
+                     .arg(sale, other, draft));
+             db->execute(QStringLiteral("UPDATE transactions SET transaction_date = 253405756800 WHERE "
+                                        "transaction_date = ?"),
+                         {atNoon(2025, 3, 13)});
+             return dbPath();
+         }},
         {"an older backup restored",
          [&] {
              const QString backup = dir.filePath(QStringLiteral("older.tamvoria"));

@@ -3,6 +3,7 @@
 // every balance and per-account total equals a fresh read of the file to the
 // bit, and the grouped SQL sums that the reports were built on.
 #include "backup/database_backup/database_backup.h"
+#include "database/ledger_calendar.h"
 #include "database/posted_totals.h"
 #include "database/shared_queries.h"
 #include "database/text_index.h"
@@ -349,6 +350,36 @@ TEST_F(KeptTotals, ANewHandleReadsTheMonthsAndOnlyTheDaysItsBoundsCut) {
     }
     EXPECT_EQ(fresh->withConnection([&](SqliteConnection&) { return fresh->postedTotals().wholeLedgerReads(); }),
               1);
+}
+
+// The kept sums' months are SQLite's calendar months (its date functions make
+// them in the triggers) from the year 1 to 9999, and days outside those years.
+TEST(LedgerCalendarMonths, AreSqlitesMonthsInItsYearsAndDaysOutsideThem) {
+    SqliteConnection sqlite(QStringLiteral(":memory:"), SqliteConnection::Mode::ReadWriteCreate);
+    std::vector<qint64> seconds = {LedgerCalendar::kFirstMonthSecond, LedgerCalendar::kLastMonthSecond, 0, -1,
+                                   951782399, 951782400, 4107542399}; // 2000-02-29, 2100-02-28
+    for (qint64 s = LedgerCalendar::kFirstMonthSecond; s <= LedgerCalendar::kLastMonthSecond; s += 2311111)
+        seconds.push_back(s);
+    for (const qint64 s : seconds) {
+        const qint64 sqliteMonth =
+            sqlite.select(QStringLiteral("SELECT CAST(strftime('%s', ?, 'unixepoch', 'start of month') AS INTEGER)"),
+                          {s})
+                .at(0)
+                .at(0)
+                .toInt();
+        ASSERT_EQ(LedgerCalendar::monthStart(s), sqliteMonth) << s;
+        const qint64 next = LedgerCalendar::nextMonthStart(s);
+        ASSERT_GT(next, s);
+        ASSERT_EQ(LedgerCalendar::monthStart(next - 1), sqliteMonth) << s;
+        if (next <= LedgerCalendar::kLastMonthSecond)
+            ASSERT_EQ(LedgerCalendar::monthStart(next), next) << s;
+    }
+    for (const qint64 s : {LedgerCalendar::kFirstMonthSecond - 1, LedgerCalendar::kLastMonthSecond + 1,
+                           qint64(9e15), qint64(-9e15)}) {
+        const qint64 day = s - ((s % 86400) + 86400) % 86400;
+        EXPECT_EQ(LedgerCalendar::monthStart(s), day) << s;
+        EXPECT_EQ(LedgerCalendar::nextMonthStart(s), day + 86400) << s;
+    }
 }
 
 TEST(TextIndex, NumbersKeysInOrderAndFindsThemAfterGrowing) {

@@ -82,18 +82,14 @@ QString keptEntryValid(const QString& e) {
 QString keptStartOf(const QString& second, const KeptLevel& level) {
     if (level.span != LedgerCalendar::kMonth)
         return QStringLiteral("(%1 - ((%1 % %2) + %2) % %2)").arg(second).arg(level.span);
-    // The month, as LedgerCalendar::monthStart finds it, one step a subquery
-    // so that each step names the one before once.
-    return QStringLiteral(
-               "(SELECT (\"d\" - \"doy\" + (153 * ((5 * \"doy\" + 2) / 153) + 2) / 5) * %2 FROM "
-               "(SELECT \"d\", \"doe\" - (365 * \"yoe\" + \"yoe\" / 4 - \"yoe\" / 100) AS \"doy\" FROM "
-               "(SELECT \"d\", \"doe\", "
-               "(\"doe\" - \"doe\" / 1460 + \"doe\" / 36524 - \"doe\" / 146096) / 365 AS \"yoe\" FROM "
-               "(SELECT \"d\", \"z\" - (CASE WHEN \"z\" >= 0 THEN \"z\" ELSE \"z\" - 146096 END) "
-               "/ 146097 * 146097 AS \"doe\" FROM (SELECT \"d\", \"d\" + 719468 AS \"z\" FROM "
-               "(SELECT %1 / %2 AS \"d\"))))))")
-        .arg(keptStartOf(second, keptDays()))
-        .arg(LedgerCalendar::kDay);
+    // The month as LedgerCalendar::monthStart finds it: SQLite's own calendar
+    // in the years 1 to 9999, the day outside them.
+    return QStringLiteral("(CASE WHEN %1 BETWEEN %2 AND %3 THEN CAST(strftime('%s', %1, 'unixepoch', "
+                          "'start of month') AS INTEGER) ELSE %4 END)")
+        .arg(second)
+        .arg(LedgerCalendar::kFirstMonthSecond)
+        .arg(LedgerCalendar::kLastMonthSecond)
+        .arg(keptStartOf(second, keptDays()));
 }
 
 // The first second of the span of the clock that holds an entry's date.

@@ -14,10 +14,12 @@ qint64 floorDiv(qint64 a, qint64 b) {
 } // namespace
 
 qint64 LedgerCalendar::monthStart(qint64 second) {
+    const qint64 day = floorDiv(second, kDay);
+    if (second < kFirstMonthSecond || second > kLastMonthSecond)
+        return day * kDay;
     // The civil date of a day count (the proleptic Gregorian calendar in
     // eras of 400 years, counted from 1 March so that the leap day ends a
-    // year); the kept sums' triggers compute the same in SQL.
-    const qint64 day = floorDiv(second, kDay);
+    // year), as SQLite's date functions reckon it for the kept sums' triggers.
     const qint64 z = day + 719468;
     const qint64 era = floorDiv(z, 146097);
     const qint64 dayOfEra = z - era * 146097;
@@ -28,8 +30,11 @@ qint64 LedgerCalendar::monthStart(qint64 second) {
 }
 
 qint64 LedgerCalendar::nextMonthStart(qint64 second) {
-    // No month is longer than 31 days.
-    return monthStart(monthStart(second) + 32 * kDay);
+    const qint64 start = monthStart(second);
+    if (start < kFirstMonthSecond || start > kLastMonthSecond)
+        return start + kDay;
+    // No month is longer than 31 days; the month after 9999-12 is a day.
+    return start + 31 * kDay > kLastMonthSecond ? kLastMonthSecond + 1 : monthStart(start + 32 * kDay);
 }
 
 std::optional<LedgerCalendar::Day> LedgerCalendar::find(qint64 second) const {

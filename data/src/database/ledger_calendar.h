@@ -28,8 +28,13 @@ class LedgerCalendar {
     static constexpr qint64 kDay = 24 * kHour;
     // Not a length: the days are the months of the calendar.
     static constexpr qint64 kMonth = -1;
+    // The seconds whose months are the calendar's (0001-01-01 to the end of
+    // 9999, where SQLite's date functions and this calendar agree); outside
+    // them a month is a day of 24 hours.
+    static constexpr qint64 kFirstMonthSecond = -62135596800;
+    static constexpr qint64 kLastMonthSecond = 253402300799;
 
-    // The first second of the month of the calendar holding `second`, and of the one after it.
+    // The first second of the month holding `second`, and of the one after it.
     static qint64 monthStart(qint64 second);
     static qint64 nextMonthStart(qint64 second);
 
