@@ -9,11 +9,12 @@
 //    changed by a write the handle could not follow). The next question reads
 //    them.
 // 2. Ready: the store holds every posted line as of `_dataVersion` and every
-//    posting this handle committed since; read from the file's kept days (the
-//    hours of a day a question cuts from its kept hours, when asked), or from
-//    the whole ledger whose every row was found clean (scanPostedLedger), cut
-//    into hours. Sums read from the file are dropped as soon as the file marks
-//    them unkeepable (a posting of a draft the full read would have refused).
+//    posting this handle committed since; read from the file's kept months
+//    (the days and hours of a month a question cuts from its kept days and
+//    hours, when asked), or from the whole ledger whose every row was found
+//    clean (scanPostedLedger), cut into hours. Sums read from the file are
+//    dropped as soon as the file marks them unkeepable (a posting of a draft
+//    the full read would have refused).
 // 3. Unusable: the ledger holds a row the sums cannot stand for exactly;
 //    questions go to SQL until the ledger changes again.
 //

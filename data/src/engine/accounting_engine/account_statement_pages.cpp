@@ -400,8 +400,9 @@ std::optional<StatementRow> AccountStatementPages::lineAt(const StatementHead& h
     const qint64 last = head.to ? toStoredSeconds(*head.to) : kLatestSecond;
     PostedTotals& kept = _db.postedTotals();
     // The hour of the clock by whose end `count` lines are posted. The totals
-    // are kept by hour (whole days, and the file's hours inside a day): each of
-    // the about 25 questions ends with an hour, and none of them reads a line.
+    // are kept by hour (whole months, and the file's days and hours inside a
+    // month): each of the about 25 questions ends with an hour, and none of
+    // them reads a line.
     const auto hourOf = [](qint64 second) { return second >= 0 ? second / 3600 : -((-second + 3599) / 3600); };
     const auto endOf = [&](qint64 hour) { return std::min(hour * 3600 + 3599, last); };
     qint64 low = hourOf(from.value_or(kEarliestSecond));
