@@ -116,6 +116,7 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     std::vector<ProductUnit> unitsOf(const QString& productId) const;
     QString productLabel(const InvoiceLineItem& line) const override;
     QString unitText(const InvoiceLineItem& line) const override;
+    bool offersUnitChoice(const InvoiceLineItem& line) const override;
     // The base unit's label of a product ("حبة" for piece).
     static QString baseUnitLabel(const Product& product);
 

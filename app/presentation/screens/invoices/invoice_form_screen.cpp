@@ -292,7 +292,12 @@ void InvoiceFormScreen::buildNarrow() {
     buttons->addWidget(add, 1);
     buttons->addWidget(bulk, 1);
     inputs->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, [this] { _form->addBlankLine(); });
+    connect(add, &QPushButton::clicked, this, [this, cards] {
+        _form->addBlankLine();
+        // The new line's card takes the keyboard at its first field.
+        if (InvoiceLineCard* card = cards->cardAt(_form->lines()->size() - 1))
+            card->takeFocus();
+    });
     connect(bulk, &QPushButton::clicked, this, [this] { bulkAdd(); });
     n.insurance = new InvoiceInsuranceCard(l, *_form, n.inputs);
     inputs->addWidget(n.insurance);
