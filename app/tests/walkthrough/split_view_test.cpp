@@ -8,6 +8,7 @@
 #include "stocked_product.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 
 namespace tamvoria::test {
 namespace split_view_tests {
@@ -77,6 +78,51 @@ TEST_F(SplitViewTest, EveryListShowsItsRowsInEitherPane) {
             settle();
         }
     }
+}
+
+// Tab and Shift+Tab go round the active pane and the window's own controls
+// (the tab bar, the side menu); the partner pane's fields are reached by a
+// click, which brings that pane to the front.
+TEST_F(SplitViewTest, TabStaysInTheActivePaneAndTheWindowsOwnControls) {
+    openWindow();
+    window->router().go(QStringLiteral("/products/new"));
+    settle();
+    key(Qt::Key_Backslash);
+    ASSERT_TRUE(ws().state().isSplit());
+    AppRouter* front = ws().state().active()->router();
+    ASSERT_NE(front, nullptr);
+    front->go(QStringLiteral("/contacts/new"));
+    settle();
+    QTest::qWait(50);
+    settle();
+    QWidget* partner = window->router().currentPage();
+    QWidget* active = front->currentPage();
+    QWidget* sidebar = window->findChild<QWidget*>(QStringLiteral("shellSidebar"));
+    ASSERT_TRUE(partner && active && sidebar);
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        SCOPED_TRACE(mods ? "Shift+Tab" : "Tab");
+        QWidget* first = nullptr;
+        for (QWidget* w : active->findChildren<QLineEdit*>())
+            if (w->isVisible() && w->isEnabled()) {
+                first = w;
+                break;
+            }
+        ASSERT_NE(first, nullptr);
+        first->setFocus(Qt::OtherFocusReason);
+        settle();
+        bool sawSidebar = false, backInActive = false;
+        for (int i = 0; i < 150 && !backInActive; ++i) {
+            key(Qt::Key_Tab, mods);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << "step " << i;
+            ASSERT_FALSE(partner->isAncestorOf(focus)) << "step " << i << " " << focus->objectName().toStdString();
+            sawSidebar = sawSidebar || sidebar->isAncestorOf(focus);
+            backInActive = sawSidebar && active->isAncestorOf(focus);
+        }
+        EXPECT_TRUE(backInActive) << "round the window and back into the active pane";
+    }
+    // The walk never brought the partner to the front.
+    EXPECT_EQ(ws().state().activeId, ws().state().tabs.back()->id());
 }
 
 } // namespace split_view_tests
