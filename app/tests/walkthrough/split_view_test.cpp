@@ -123,6 +123,9 @@ TEST_F(SplitViewTest, TabStaysInTheActivePaneAndTheWindowsOwnControls) {
     }
     // The walk never brought the partner to the front.
     EXPECT_EQ(ws().state().activeId, ws().state().tabs.back()->id());
+    // A click ends the keyboard walk (the focus ring of later windows follows the last Tab).
+    QTest::mouseClick(active, Qt::LeftButton);
+    settle();
 }
 
 } // namespace split_view_tests
