@@ -80,11 +80,29 @@ TEST_F(KeyHintsTest, EveryKeyAMainScreenNamesPressesItsControl) {
                                 QStringLiteral("/products"),
                                 QStringLiteral("/products/") + product.id,
                                 QStringLiteral("/accounts"),
-                                QStringLiteral("/transactions")};
+                                QStringLiteral("/transactions"),
+                                QStringLiteral("/products/new"),
+                                QStringLiteral("/products/") + product.id + QStringLiteral("/edit"),
+                                QStringLiteral("/invoices/new"),
+                                QStringLiteral("/transactions/new"),
+                                QStringLiteral("/accounts/new"),
+                                QStringLiteral("/employees/new"),
+                                QStringLiteral("/warehouses/new"),
+                                QStringLiteral("/settings/company")};
+    // Every form names the key that saves it.
+    const QStringList forms = {QStringLiteral("/contacts/new"), QStringLiteral("/products/new"),
+                               QStringLiteral("/invoices/new"), QStringLiteral("/transactions/new"),
+                               QStringLiteral("/accounts/new"), QStringLiteral("/employees/new"),
+                               QStringLiteral("/warehouses/new"), QStringLiteral("/settings/company")};
     int named = 0;
     for (const QString& route : routes) {
         go(route);
         const size_t count = hintsOn(window->router().currentPage()).size();
+        if (forms.contains(route)) {
+            const std::vector<Hint> hints = hintsOn(window->router().currentPage());
+            EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [](const Hint& h) { return h.key == u"Ctrl+S"; }))
+                << route.toStdString() << " names no key that saves it";
+        }
         for (size_t i = 0; i < count; ++i) {
             // Afresh each time: the control may have left the screen.
             go(route);

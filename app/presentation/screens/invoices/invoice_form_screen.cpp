@@ -1,6 +1,7 @@
 // The invoice form's pages and its two layouts, the save commands and what
 // follows a save.
 #include "presentation/screens/invoices/invoice_form_screen.h"
+#include "core/widgets/key_hint.h"
 #include "core/theme/app_theme.h"
 
 #include "core/widgets/adaptive_layout.h"
@@ -183,6 +184,8 @@ void InvoiceFormScreen::buildDesktop() {
     auto* draft = new QPushButton(AppIcons::icon(AppIcon::save, 18, primaryColor(w.root)),
                                   invoice_form::buttonText(formText(l, "حفظ كمسودة")), w.root);
     draft->setObjectName(QStringLiteral("saveDraftButton"));
+    // The key saves the draft: posting stays a press of its own.
+    showKeyHint(draft, formText(l, "حفظ كمسودة"), QString::fromLatin1(kSaveKey));
     draft->setProperty("variant", QStringLiteral("text"));
     connect(draft, &QPushButton::clicked, this, [this] { save(true); });
     w.editOnly.push_back(draft);
