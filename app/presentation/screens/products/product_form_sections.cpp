@@ -346,7 +346,9 @@ QWidget* ProductFormScreen::buildExtraFields() {
     _extraFields = product_form_sections_detail::column(this);
     _expiry = field(QStringLiteral("تاريخ الانتهاء"), QStringLiteral("expiryDate"), _extraFields);
     _expiry->setHint(tr(QStringLiteral("اختر تاريخ انتهاء الصلاحية")));
-    _expiry->setReadOnly(true);
+    _expiry->setDateInput({.openCalendar = [this] { chooseExpiryDate(); },
+                           .typed = [this](const std::optional<QDate>& date) { return takeExpiryDate(date); },
+                           .invalidText = tr(QStringLiteral("تاريخ غير صالح"))});
     _expiry->lineEdit()->installEventFilter(this);
     auto* pick = new QToolButton();
     pick->setObjectName(QStringLiteral("expiryDateButton"));
