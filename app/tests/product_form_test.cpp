@@ -539,6 +539,21 @@ TEST_F(ProductFormTest, TheExpiryDateIsTypedOrItsCalendarOpenedByTheKeyboard) {
     }
     ASSERT_FALSE(datePicker.dateRequests.empty());
     EXPECT_EQ(datePicker.dateRequests.back().initial, taken);
+
+    // The save reads a date typed and not yet left; one it cannot take stops it.
+    type(QStringLiteral("productName"), QStringLiteral("Milk"));
+    box->setFocus(Qt::TabFocusReason);
+    settle();
+    type(QStringLiteral("expiryDate"), QStringLiteral("2026/2/30"));
+    form->save();
+    settle();
+    EXPECT_EQ(field->errorText(), QStringLiteral("تاريخ غير صالح"));
+    EXPECT_FALSE(productNamed(QStringLiteral("Milk")));
+    type(QStringLiteral("expiryDate"), QStringLiteral("2026/7/1"));
+    ASSERT_TRUE(saveForm(form));
+    const auto milk = productNamed(QStringLiteral("Milk"));
+    ASSERT_TRUE(milk);
+    EXPECT_EQ(milk->expiryDate, QDateTime(QDate(2026, 7, 1), QTime(0, 0)));
 }
 
 } // namespace product_form_tests

@@ -110,6 +110,11 @@ QString FormField::errorText() const {
 }
 
 bool FormField::validate() {
+    // A date typed and not yet left is read now; a date that was not taken keeps its error.
+    if (_date) {
+        takeTypedDate();
+        return _error.isEmpty();
+    }
     const auto error = _validator ? _validator(text()) : std::nullopt;
     setErrorText(error.value_or(QString()));
     return !error;

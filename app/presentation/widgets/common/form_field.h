@@ -55,6 +55,8 @@ class FormField final : public QWidget {
     // (Enter, Tab, a click elsewhere) goes to `typed` (none for an emptied
     // box), which answers the error to show, if any; text that names no day
     // shows `invalidText`. Text the person did not type is never read.
+    // validate() reads a date typed and not yet left, and fails while the
+    // date typed was not taken.
     struct DateInput {
         std::function<void()> openCalendar;
         std::function<std::optional<QString>(const std::optional<QDate>& date)> typed;
