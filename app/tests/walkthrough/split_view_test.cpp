@@ -5,6 +5,7 @@
 #include "core/router/app_router.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/widgets/shell/main_shell.h"
+#include "rows_shown.h"
 #include "stocked_product.h"
 
 #include <QAbstractItemView>
@@ -23,21 +24,6 @@ class SplitViewTest : public BooksScreenFixture {
             window->resize(1400, 820);
             settle();
         }
-    }
-    // The rows the list shown on `page` holds, once they have come (-1: no list shown).
-    int rowsShown(AppRouter& router) {
-        int rows = -1;
-        waitUntil(
-            [&] {
-                rows = -1;
-                if (QWidget* page = router.currentPage())
-                    for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>())
-                        if (view->isVisible() && view->model())
-                            rows = std::max(rows, view->model()->rowCount());
-                return rows > 0;
-            },
-            3000);
-        return rows;
     }
     void key(int k, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
