@@ -16,6 +16,7 @@
 #include "repositories/product_repository.h"
 #include "rows_shown.h"
 #include "stocked_product.h"
+#include "window_shots.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
@@ -100,12 +101,14 @@ TEST_F(FormsX11Test, AProductWithAnExpiryDateIsTypedAndSavedByCtrlS) {
     ASSERT_TRUE(key(QStringLiteral("alt+Down")));
     ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == shownDialog("datePickerDialog"); }));
+    shootWindowWith(window.get(), shownDialog("datePickerDialog"), QStringLiteral("forms_x11_expiry_calendar"));
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return focusName() == u"expiryDate"; })) << focusName().toStdString();
 
     // The date typed, then Ctrl+S without leaving the field.
     ASSERT_TRUE(typed(QStringLiteral("2026/5/1")));
+    shoot(QStringLiteral("forms_x11_expiry_typed"));
     ASSERT_TRUE(key(QStringLiteral("ctrl+s")));
     std::optional<Product> milk;
     ASSERT_TRUE(waitUntil([&] {
@@ -175,7 +178,9 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     ASSERT_TRUE(typed(QStringLiteral("Water")));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(waitUntil([&] { return f.offersUnitChoice(f.lines()->at(1)); }));
-    EXPECT_EQ(walk(QStringLiteral("Tab"), 2), (QStringList{QStringLiteral("1 unit"), QStringLiteral("1 description")}));
+    EXPECT_EQ(walk(QStringLiteral("Tab"), 1), QStringList{QStringLiteral("1 unit")});
+    shoot(QStringLiteral("forms_x11_invoice_unit_cell"));
+    EXPECT_EQ(walk(QStringLiteral("Tab"), 1), QStringList{QStringLiteral("1 description")});
 
     // Back into a cell that holds a product: its label, no empty options.
     EXPECT_EQ(walk(QStringLiteral("shift+Tab"), 2).back(), QStringLiteral("1 product"));
@@ -184,6 +189,7 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     settle();
     EXPECT_FALSE(picker->panelShown());
     EXPECT_EQ(picker->lineEdit()->text(), picker->chosenLabel());
+    shoot(QStringLiteral("forms_x11_invoice_product_cell"));
 }
 
 TEST_F(FormsX11Test, TheInvoiceListShowsItsInvoicesInEitherPaneOfASplitView) {

@@ -196,6 +196,8 @@ void FormField::setNumeric(bool numeric) {
 
 void FormField::setDateInput(DateInput input) {
     _date = std::move(input);
+    // Digits and their marks, standing where the form's text starts, as numbers do.
+    setNumeric(true);
     if (_line)
         connect(_line, &QLineEdit::textEdited, this, [this] { _dateTyped = true; });
 }
