@@ -59,15 +59,17 @@ class CounterTest : public PosTest {
     static const char* nameOf(Place place) {
         return place == Place::wide ? "wide" : place == Place::phone ? "phone" : "split pane";
     }
-    void openCounterIn(Place place) {
+    void openCounterIn(Place place, const QLocale& locale = QLocale(QLocale::Arabic),
+                       AppThemePreference theme = AppThemePreference::light) {
         if (place == Place::phone) {
-            openCounter(QLocale(QLocale::Arabic), {420, 800});
+            openCounter(locale, {420, 800}, theme);
         } else if (place == Place::wide) {
-            openCounter(QLocale(QLocale::Arabic), {1440, 900});
+            openCounter(locale, {1440, 900}, theme);
         } else {
-            openCounter(QLocale(QLocale::Arabic), {1400, 860});
+            openCounter(locale, {1400, 860}, theme);
             WorkspaceNotifier& tabs = window->shell().workspace();
-            tabs.toggleSplit(); // a new tab in front, the counter beside it
+            if (!tabs.state().isSplit()) // the tabs outlive a window: split already from an earlier one
+                tabs.toggleSplit();      // a new tab in front, the counter beside it
             settle();
             tabs.activate(QStringLiteral("main"));
             settle();
