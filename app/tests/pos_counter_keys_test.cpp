@@ -431,7 +431,7 @@ TEST_F(CounterKeysTest, EveryButtonOfThePhoneLayoutIsReachedByTab) {
                 inSheet << at->objectName();
         }
         for (const char* control :
-             {"clearCartButton", "customerRow", "clearCustomerButton", "cartDiscountRow", "payButton"})
+             {"clearCartButton", "customerRow", "clearCustomerButton", "cartLines", "cartDiscountRow", "payButton"})
             EXPECT_TRUE(inSheet.contains(QString::fromLatin1(control)))
                 << control << ": " << inSheet.join(u' ').toStdString();
         press(Qt::Key_F12);

@@ -204,10 +204,10 @@ TEST_F(CounterLookTest, TheDialogsOfASaleByKeyboardInEveryLayout) {
                     press(Qt::Key_Return);
                     QWidget* sheet = nullptr;
                     ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("cartSheet"))) != nullptr; }));
-                    auto* discount = sheet->findChild<QWidget*>(QStringLiteral("cartDiscountRow"));
-                    for (int i = 0; i < 12 && !discount->hasFocus(); ++i)
+                    auto* lines = sheet->findChild<QWidget*>(QStringLiteral("cartLines"));
+                    for (int i = 0; i < 12 && !lines->hasFocus(); ++i)
                         press(Qt::Key_Tab);
-                    EXPECT_TRUE(discount->hasFocus());
+                    EXPECT_TRUE(lines->hasFocus());
                     shootWith(sheet, QStringLiteral("pos_keys_cart_sheet_") + suffix);
                     sheet->close();
                     settle();

@@ -149,6 +149,7 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type == QEvent::ContextMenu && watched->isWidgetType() && watched == QApplication::focusWidget() &&
+        watched != _cartPanel->lineList() &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard && isVisible() &&
         isAncestorOf(static_cast<QWidget*>(watched))) {
         // The window system's own menu of the menu key (or Shift+F10): the
@@ -208,7 +209,8 @@ bool PosScreen::cartSheetKey(QKeyEvent* key) {
     const int k = key->key();
     const bool cartKey = k == Qt::Key_F7 || k == Qt::Key_F8 || k == Qt::Key_F10 || k == Qt::Key_F11 ||
                          k == Qt::Key_F12;
-    if (!cartKey)
+    // Shift+F10 is the options of the line the keys are on, the list's own.
+    if (!cartKey || (k == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)))
         return false;
     if (key->type() == QEvent::ShortcutOverride) {
         key->accept();
@@ -222,6 +224,8 @@ bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
     QLineEdit* search = _products->searchField();
     const bool scannerIdle = at == _scanner && _scanner->text().isEmpty();
     const bool searchFocused = at == search;
+    // The cart's lines take their own options, +, - and Delete for the line chosen in them.
+    const bool onLines = at == _cartPanel->lineList();
     const PosCartState& cart = _cart.state();
     const int key = e->key();
     switch (key) {
@@ -260,12 +264,16 @@ bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
         checkoutWith(pos_payment::bankak);
         return true;
     case Qt::Key_F10:
-        if (e->modifiers() & Qt::ShiftModifier)
-            showOptionsOfCurrent();
-        else
+        if (!(e->modifiers() & Qt::ShiftModifier))
             checkoutWith(pos_payment::credit);
+        else if (onLines)
+            return false;
+        else
+            showOptionsOfCurrent();
         return true;
     case Qt::Key_Menu:
+        if (onLines)
+            return false;
         showOptionsOfCurrent();
         return true;
     case Qt::Key_F7:
