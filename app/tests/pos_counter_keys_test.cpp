@@ -6,6 +6,7 @@
 // same keys and every control reached by Tab in each layout.
 #include "core/utils/bidi_text.h"
 #include "pos_counter_support.h"
+#include "presentation/widgets/shell/workspace_area.h"
 
 namespace tamvoria::test {
 namespace pos_counter_keys_tests {
@@ -443,6 +444,34 @@ TEST_F(CounterKeysTest, EveryButtonOfThePhoneLayoutIsReachedByTab) {
         window.reset();
         settle();
     }
+}
+
+// In a split window the counter in the pane beside the active one leaves
+// the keys where they are, even when its window is activated again; made
+// the active pane, its scanner has them.
+TEST_F(CounterKeysTest, ACounterBesideTheActivePaneLeavesTheKeysAlone) {
+    openCounter(QLocale(QLocale::Arabic), {1400, 860});
+    WorkspaceNotifier& tabs = window->shell().workspace();
+    tabs.toggleSplit(); // a new tab in front, the counter beside it
+    settle();
+    ASSERT_TRUE(tabs.state().isSplit());
+    ASSERT_NE(tabs.state().activeId, QStringLiteral("main"));
+    QWidget* front = window->shell().workspaceArea().pane(tabs.state().activeId);
+    ASSERT_NE(front, nullptr);
+    front->setFocusPolicy(Qt::StrongFocus);
+    front->setFocus();
+    settle();
+    QApplication::setActiveWindow(nullptr);
+    settle();
+    QApplication::setActiveWindow(window.get());
+    settle();
+    QTest::qWait(20);
+    settle();
+    EXPECT_FALSE(scanner()->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), front);
+
+    tabs.activate(QStringLiteral("main"));
+    EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
 }
 
 } // namespace pos_counter_keys_tests
