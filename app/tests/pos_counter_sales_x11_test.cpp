@@ -90,7 +90,8 @@ TEST_F(CounterSalesX11Test, TwoCashSalesScannedBackToBackAreTwoInvoicesOfOneLine
 }
 
 // Escape on the success dialog is a new sale: no receipt, and the next scan
-// reaches the counter; Ctrl+P, shown on the print button, offers the receipt.
+// reaches the counter; Ctrl+P, shown on the print button, offers the receipt,
+// whose actions a scan closes without running any.
 TEST_F(CounterSalesX11Test, TheSuccessDialogClosesOnEscapeAndPrintsOnItsOwnKey) {
     SKIP_UNLESS_ON_X11();
     openIn(Place::wide);
@@ -112,9 +113,15 @@ TEST_F(CounterSalesX11Test, TheSuccessDialogClosesOnEscapeAndPrintsOnItsOwnKey) 
     ASSERT_TRUE(key(QStringLiteral("ctrl+p")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr; }, 10000));
     ASSERT_TRUE(inFront("pdfActionsSheet"));
-    ASSERT_TRUE(key(QStringLiteral("Escape")));
-    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) == nullptr; }));
+    // The next customer's scan while the receipt's actions show: none of
+    // them runs, the item is the new sale's.
+    ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+    ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; })) << "the scan was lost";
+    EXPECT_EQ(shown(QStringLiteral("pdfActionsSheet")), nullptr);
     ASSERT_TRUE(backAtTheCounter());
+    EXPECT_TRUE(pdfPlatform.printCalls.empty());
+    EXPECT_TRUE(pdfPlatform.shareCalls.empty());
+    EXPECT_EQ(shown(QStringLiteral("pdfPreviewPage")), nullptr);
 }
 
 // At a phone's width, by Tab and Enter alone: the shift is started from the

@@ -18,6 +18,8 @@
 #include "providers/pos_provider.h"
 #include "providers/providers.h"
 
+#include <QDialog>
+
 namespace tamvoria::pos {
 
 namespace sale_completion_detail {
@@ -34,9 +36,10 @@ struct LoadedSale {
 // The receipt's steps, owned by the screen: gone with it, they stop at their next wait.
 class ReceiptJob final : public QObject {
   public:
-    ReceiptJob(const ScreenContext& context, QWidget* screen, PosSaleResult result, PosCartState cart)
+    ReceiptJob(const ScreenContext& context, QWidget* screen, PosSaleResult result, PosCartState cart,
+               ScannedCode scanned)
         : QObject(screen), _context(context), _screen(screen), _result(std::move(result)),
-          _cart(std::move(cart)) {}
+          _cart(std::move(cart)), _scanned(std::move(scanned)) {}
 
     QFuture<void> run() {
         if (!_result.invoiceId) {
@@ -75,6 +78,12 @@ class ReceiptJob final : public QObject {
                                                 .locale = _context.locale};
                 QFuture<void> offered =
                     PdfService::showPdfActions(actions, posReceiptFileName(input.invoiceNumber), bytes);
+                // The next customer's scan may come while the cashier looks at
+                // the receipt's actions: it reaches the counter, never a button.
+                if (auto* sheet = _screen->window()->findChild<QDialog*>(QStringLiteral("pdfActionsSheet"),
+                                                                          Qt::FindDirectChildrenOnly);
+                    sheet && sheet->isVisible())
+                    catchScans(sheet, _scanned, [sheet] { sheet->reject(); });
                 co_await offered;
             }
         } catch (...) {
@@ -95,6 +104,7 @@ class ReceiptJob final : public QObject {
     QPointer<QWidget> _screen;
     PosSaleResult _result;
     PosCartState _cart;
+    ScannedCode _scanned;
 };
 
 } // namespace sale_completion_detail
@@ -133,8 +143,8 @@ void showCheckout(const ScreenContext& context, QWidget* screen, ScannedCode sca
 }
 
 QFuture<void> showReceiptActions(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
-                                 const PosCartState& soldCart) {
-    auto* job = new sale_completion_detail::ReceiptJob(context, screen, result, soldCart);
+                                 const PosCartState& soldCart, ScannedCode scanned) {
+    auto* job = new sale_completion_detail::ReceiptJob(context, screen, result, soldCart, std::move(scanned));
     return job->run();
 }
 

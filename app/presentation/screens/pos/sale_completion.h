@@ -20,8 +20,9 @@ void showCheckout(const ScreenContext& context, QWidget* screen, ScannedCode sca
 
 // Reads the invoice as stored and the company, builds the receipt off the UI
 // thread and offers it; ends when the actions close or the failure is shown.
+// A code a scanner types into the actions goes to `scanned`.
 QFuture<void> showReceiptActions(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
-                                 const PosCartState& soldCart);
+                                 const PosCartState& soldCart, ScannedCode scanned = {});
 
 // The figures a sale changes (product and invoice statistics, the stock's
 // value), computed again so that they show the sale; nothing waits for them.

@@ -24,12 +24,14 @@ const QColor kSuccessGreen(0x2E, 0x7D, 0x32);
 constexpr int kNewSale = 0;
 constexpr int kPrint = 1;
 
-// Watches the keys typed into the dialog (into any of its parts) and keeps a
+// Watches the keys typed into a dialog (into any of its parts) and keeps a
 // scanner's from its buttons; see the header for the rules.
 class ScanCatcher final : public QObject {
   public:
-    ScanCatcher(QDialog* dialog, ScannedCode scanned)
-        : QObject(dialog), _dialog(dialog), _scanned(std::move(scanned)) {
+    ScanCatcher(QDialog* dialog, ScannedCode scanned, std::function<void()> close,
+                std::function<bool(const QKeyEvent&)> ownKeys)
+        : QObject(dialog), _dialog(dialog), _scanned(std::move(scanned)), _close(std::move(close)),
+          _ownKeys(std::move(ownKeys)) {
         _pause.setSingleShot(true);
         _pause.setInterval(PosScreen::kScannerDebounceMs);
         connect(&_pause, &QTimer::timeout, this, [this] { endCode(); });
@@ -43,18 +45,13 @@ class ScanCatcher final : public QObject {
         if (event->type() != QEvent::KeyPress || !_dialog->isVisible())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers chord = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (_code.isEmpty() && _ownKeys && _ownKeys(*key)) {
+            _pause.stop();
+            return true;
+        }
+        const Qt::KeyboardModifiers chord =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const int k = key->key();
-        if (chord == Qt::ControlModifier && k == Qt::Key_P) {
-            _pause.stop();
-            _dialog->done(kPrint);
-            return true;
-        }
-        if (chord == Qt::NoModifier && k == Qt::Key_Escape) {
-            _pause.stop();
-            _dialog->done(kNewSale);
-            return true;
-        }
         const bool ends = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab;
         if (ends && !_code.isEmpty()) {
             endCode();
@@ -78,20 +75,28 @@ class ScanCatcher final : public QObject {
         const QString code = std::exchange(_code, QString()).trimmed();
         if (code.isEmpty())
             return;
-        _dialog->done(kNewSale);
-        if (!_scanned)
+        QPointer<QWidget> behind = _dialog->parentWidget();
+        _close();
+        if (!_scanned || !behind)
             return;
         // Once the dialog has gone and the counter has the keys again.
-        QTimer::singleShot(0, _dialog->parentWidget(), [scanned = _scanned, code] { scanned(code); });
+        QTimer::singleShot(0, behind.data(), [scanned = _scanned, code] { scanned(code); });
     }
 
     QDialog* _dialog;
     ScannedCode _scanned;
+    std::function<void()> _close;
+    std::function<bool(const QKeyEvent&)> _ownKeys;
     QString _code;
     QTimer _pause;
 };
 
 } // namespace sale_success_detail
+
+void catchScans(QDialog* dialog, ScannedCode scanned, std::function<void()> close,
+                std::function<bool(const QKeyEvent&)> ownKeys) {
+    new sale_success_detail::ScanCatcher(dialog, std::move(scanned), std::move(close), std::move(ownKeys));
+}
 
 QDialog* showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
                            const PosCartState& soldCart, ScannedCode scanned) {
@@ -119,15 +124,25 @@ QDialog* showSuccessDialog(const ScreenContext& context, QWidget* screen, const 
                               ltrIsolated(QStringLiteral("(Ctrl+P)")),
                           kPrint, QStringLiteral("printReceiptButton"));
     print->setIcon(AppIcons::icon(AppIcon::print, 18, primaryColor(dialog)));
-    new ScanCatcher(dialog, std::move(scanned));
+    // Escape is a new sale and Ctrl+P the receipt, keys no scanner types.
+    catchScans(dialog, scanned, [dialog] { dialog->done(kNewSale); }, [dialog](const QKeyEvent& key) {
+        const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (chord == Qt::NoModifier && key.key() == Qt::Key_Escape)
+            dialog->done(kNewSale);
+        else if (chord == Qt::ControlModifier && key.key() == Qt::Key_P)
+            dialog->done(kPrint);
+        else
+            return false;
+        return true;
+    });
     QPointer<QWidget> live(screen);
-    QObject::connect(dialog, &QDialog::finished, screen, [context, live, result, soldCart](int answer) {
+    QObject::connect(dialog, &QDialog::finished, screen, [context, live, result, soldCart, scanned](int answer) {
         if (answer != kPrint)
             return;
         // Started once the dialog has gone, and only while the screen is there.
-        QTimer::singleShot(0, live.data(), [context, live, result, soldCart] {
+        QTimer::singleShot(0, live.data(), [context, live, result, soldCart, scanned] {
             if (live)
-                showReceiptActions(context, live, result, soldCart);
+                showReceiptActions(context, live, result, soldCart, scanned);
         });
     });
     dialog->open();

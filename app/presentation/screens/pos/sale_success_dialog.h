@@ -9,6 +9,8 @@
 //   2. Enter alone and Escape are a new sale (the default button); a press
 //      outside and the window's close button do nothing;
 //   3. the receipt is Ctrl+P, a key no scanner types, or its button.
+// The receipt's actions sheet, opened from here, keeps a scan from its
+// buttons the same way (it closes, and the code goes to the counter).
 // Everything the dialog starts is owned by it or by the screen: gone with
 // either, nothing of it runs.
 #pragma once
@@ -19,11 +21,19 @@
 #include <functional>
 
 class QDialog;
+class QKeyEvent;
 
 namespace tamvoria::pos {
 
 // Takes a code the scanner typed while the dialog showed.
 using ScannedCode = std::function<void(const QString& code)>;
+
+// Keeps a scanner's keys typed into `dialog` from its buttons (rule 1 above):
+// the code ends the dialog through `close` and then goes to `scanned`.
+// `ownKeys`, asked first while no code is being typed, takes the dialog's own
+// keys and says whether it did.
+void catchScans(QDialog* dialog, ScannedCode scanned, std::function<void()> close,
+                std::function<bool(const QKeyEvent&)> ownKeys = {});
 
 // Returns the dialog, already open; it deletes itself when it closes.
 QDialog* showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
