@@ -374,14 +374,15 @@ TEST_F(CounterKeysTest, TheKeysWorkTheSameInEveryLayout) {
     for (const Place place : everyPlace) {
         SCOPED_TRACE(nameOf(place));
         openCounterIn(place);
-        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); })) << "the counter opened deaf to the scanner";
+        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }))
+            << "the counter opened deaf to the scanner";
         scan(QStringLiteral("6001"));
         ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
         type('+');
         EXPECT_EQ(quantityOf(tea->id + u'|'), 2.0);
-        for (const auto& [key, opens] : {std::pair{Qt::Key_F7, "quantityDialog"},
-                                         std::pair{Qt::Key_F8, "lineDiscountDialog"},
-                                         std::pair{Qt::Key_F12, "checkoutSheet"}}) {
+        for (const auto& [key, opens] :
+             {std::pair{Qt::Key_F7, "quantityDialog"}, std::pair{Qt::Key_F8, "lineDiscountDialog"},
+              std::pair{Qt::Key_F12, "checkoutSheet"}}) {
             SCOPED_TRACE(opens);
             press(key);
             ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(opens)) != nullptr; }));
@@ -416,10 +417,12 @@ TEST_F(CounterKeysTest, EveryButtonOfThePhoneLayoutIsReachedByTab) {
                 break;
             reached << at->objectName();
         }
-        for (const QString& control : {QStringLiteral("shiftButtonMobile"), QStringLiteral("expenseButtonMobile"),
-                                       QStringLiteral("invoicesButtonMobile"), search()->objectName(),
-                                       QStringLiteral("cartCountButton"), QStringLiteral("summaryPayButton")})
-            EXPECT_TRUE(reached.contains(control)) << control.toStdString() << ": " << reached.join(u' ').toStdString();
+        for (const QString& control :
+             {QStringLiteral("shiftButtonMobile"), QStringLiteral("expenseButtonMobile"),
+              QStringLiteral("invoicesButtonMobile"), search()->objectName(),
+              QStringLiteral("cartCountButton"), QStringLiteral("summaryPayButton")})
+            EXPECT_TRUE(reached.contains(control))
+                << control.toStdString() << ": " << reached.join(u' ').toStdString();
 
         find<QWidget>("cartCountButton")->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Return);
@@ -431,8 +434,8 @@ TEST_F(CounterKeysTest, EveryButtonOfThePhoneLayoutIsReachedByTab) {
             if (QWidget* at = QApplication::focusWidget(); at && sheet->isAncestorOf(at))
                 inSheet << at->objectName();
         }
-        for (const char* control :
-             {"clearCartButton", "customerRow", "clearCustomerButton", "cartLines", "cartDiscountRow", "payButton"})
+        for (const char* control : {"clearCartButton", "customerRow", "clearCustomerButton", "cartLines",
+                                    "cartDiscountRow", "payButton"})
             EXPECT_TRUE(inSheet.contains(QString::fromLatin1(control)))
                 << control << ": " << inSheet.join(u' ').toStdString();
         press(Qt::Key_F12);

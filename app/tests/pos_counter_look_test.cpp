@@ -2,7 +2,8 @@
 // the desktop counter with a card selected and a cart of three lines, one of
 // them a packaging unit, with the hints strip; the phone layout; the cash
 // shift sheet closing short; the shift history; the dialogs of a sale as the
-// keyboard leaves them in each layout; in Arabic and English, light and dark. Each scene also checks that no label is cut off.
+// keyboard leaves them in each layout; in Arabic and English, light and dark. Each scene also checks that no
+// label is cut off.
 #include "pos_counter_support.h"
 #include "presentation/screens/shifts_screen.h"
 #include "presentation/widgets/pos/shift_sheet.h"
@@ -191,7 +192,8 @@ TEST_F(CounterLookTest, TheDialogsOfASaleByKeyboardInEveryLayout) {
 
                 QTest::keyClick(find<QWidget>("customerRow"), Qt::Key_Return);
                 QWidget* customers = nullptr;
-                ASSERT_TRUE(waitUntil([&] { return (customers = shown(QStringLiteral("customerSheet"))) != nullptr; }));
+                ASSERT_TRUE(waitUntil(
+                    [&] { return (customers = shown(QStringLiteral("customerSheet"))) != nullptr; }));
                 settle();
                 expectWhole(customers, suffix);
                 shootWith(customers, QStringLiteral("pos_keys_customers_") + suffix);
@@ -203,7 +205,8 @@ TEST_F(CounterLookTest, TheDialogsOfASaleByKeyboardInEveryLayout) {
                     find<QWidget>("cartCountButton")->setFocus(Qt::TabFocusReason);
                     press(Qt::Key_Return);
                     QWidget* sheet = nullptr;
-                    ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("cartSheet"))) != nullptr; }));
+                    ASSERT_TRUE(
+                        waitUntil([&] { return (sheet = shown(QStringLiteral("cartSheet"))) != nullptr; }));
                     auto* lines = sheet->findChild<QWidget*>(QStringLiteral("cartLines"));
                     for (int i = 0; i < 12 && !lines->hasFocus(); ++i)
                         press(Qt::Key_Tab);
@@ -216,10 +219,12 @@ TEST_F(CounterLookTest, TheDialogsOfASaleByKeyboardInEveryLayout) {
                 ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
                 press(Qt::Key_F12);
                 QWidget* checkout = nullptr;
-                ASSERT_TRUE(waitUntil([&] { return (checkout = shown(QStringLiteral("checkoutSheet"))) != nullptr; }));
+                ASSERT_TRUE(waitUntil(
+                    [&] { return (checkout = shown(QStringLiteral("checkoutSheet"))) != nullptr; }));
                 QTest::keyClick(checkout, Qt::Key_F12);
                 QWidget* success = nullptr;
-                ASSERT_TRUE(waitUntil([&] { return (success = shown(QStringLiteral("saleSuccessDialog"))) != nullptr; }));
+                ASSERT_TRUE(waitUntil(
+                    [&] { return (success = shown(QStringLiteral("saleSuccessDialog"))) != nullptr; }));
                 settle();
                 expectWhole(success, suffix);
                 shootWith(success, QStringLiteral("pos_keys_sale_success_") + suffix);
@@ -237,8 +242,10 @@ TEST_F(CounterLookTest, TheDialogsOfASaleByKeyboardInEveryLayout) {
                 shift->findChild<QLineEdit*>(QStringLiteral("countedField"))->setText(QStringLiteral("1000"));
                 shift->closeShift();
                 QWidget* question = nullptr;
-                ASSERT_TRUE(waitUntil([&] { return (question = shown(QStringLiteral("shiftDifferenceDialog"))) != nullptr; }));
-                QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmCloseButton")), Qt::LeftButton);
+                ASSERT_TRUE(waitUntil(
+                    [&] { return (question = shown(QStringLiteral("shiftDifferenceDialog"))) != nullptr; }));
+                QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmCloseButton")),
+                                  Qt::LeftButton);
                 ASSERT_TRUE(waitUntil([&] { return shift->view() == ShiftSheet::View::closed; }));
                 settle();
                 expectWhole(shift, suffix);
@@ -247,7 +254,8 @@ TEST_F(CounterLookTest, TheDialogsOfASaleByKeyboardInEveryLayout) {
                 settle();
                 {
                     AllowDatabaseOnUiThread seeding;
-                    c().read(shiftServiceProvider).startShift({.tenantId = tenant, .profileName = QStringLiteral("هدى")});
+                    c().read(shiftServiceProvider)
+                        .startShift({.tenantId = tenant, .profileName = QStringLiteral("هدى")});
                 }
                 window.reset();
                 settle();

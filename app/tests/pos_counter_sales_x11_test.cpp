@@ -39,16 +39,18 @@ class CounterSalesX11Test : public CounterOnX11 {
     std::vector<int> linesPerInvoice() {
         AllowDatabaseOnUiThread checking;
         std::vector<int> lines;
-        for (const auto& row :
-             db().select(QStringLiteral("SELECT (SELECT COUNT(*) FROM invoice_lines l WHERE l.invoice_id = i.id)"
-                                        " FROM invoices i ORDER BY i.rowid")))
+        for (const auto& row : db().select(
+                 QStringLiteral("SELECT (SELECT COUNT(*) FROM invoice_lines l WHERE l.invoice_id = i.id)"
+                                " FROM invoices i ORDER BY i.rowid")))
             lines.push_back(int(row.at(0).toInt()));
         return lines;
     }
     int openShifts() {
         AllowDatabaseOnUiThread checking;
-        return int(
-            db().select(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL")).at(0).at(0).toInt());
+        return int(db().select(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL"))
+                       .at(0)
+                       .at(0)
+                       .toInt());
     }
 
     std::shared_ptr<const Product> tea, sugar;
@@ -99,7 +101,8 @@ TEST_F(CounterSalesX11Test, TheSuccessDialogClosesOnEscapeAndPrintsOnItsOwnKey) 
     ASSERT_TRUE(typed(QStringLiteral("6001\n")));
     ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
     payCashByKeys(1);
-    auto* print = shown(QStringLiteral("saleSuccessDialog"))->findChild<QPushButton*>(QStringLiteral("printReceiptButton"));
+    auto* print = shown(QStringLiteral("saleSuccessDialog"))
+                      ->findChild<QPushButton*>(QStringLiteral("printReceiptButton"));
     ASSERT_NE(print, nullptr);
     EXPECT_TRUE(print->text().contains(QStringLiteral("(Ctrl+P)"))) << print->text().toStdString();
     ASSERT_TRUE(key(QStringLiteral("Escape")));

@@ -34,7 +34,8 @@ class CounterOnX11 : public CounterTest {
     }
     // The X server's keyboard on the application's window, as a first click would put it.
     bool keysToTheWindow() {
-        return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
+        return xdotool(
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
     }
     // The window of that name is shown and has the keys (a person types after it shows).
     bool inFront(const char* name) {
@@ -51,7 +52,8 @@ class CounterOnX11 : public CounterTest {
         });
     }
     bool backAtTheCounter() {
-        return waitUntil([&] { return QApplication::activeWindow() == window.get() && scanner()->hasFocus(); });
+        return waitUntil(
+            [&] { return QApplication::activeWindow() == window.get() && scanner()->hasFocus(); });
     }
     // Tab pressed until the widget of that name has the focus; false when it
     // never does (or a Tab moves the focus nowhere).

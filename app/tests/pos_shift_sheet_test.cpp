@@ -3,8 +3,9 @@
 // still possible after a failed load, never without a company), the counted
 // amounts as a table (commas, a text that does not parse, the live line and
 // the question on the unrounded difference while the service rounds), the
-// recount answer, the closing summary ended by Enter; and the history's 100 newest shifts, their classification
-// and its following of a close made in the sheet.
+// recount answer, the closing summary ended by Enter; and the history's 100
+// newest shifts, their classification and its following of a close made in
+// the sheet.
 #include "core/config/currencies.h"
 #include "pos_counter_support.h"
 #include "presentation/screens/shifts_screen.h"

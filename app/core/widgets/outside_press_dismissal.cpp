@@ -62,7 +62,8 @@ class KeysWhileShown final : public QObject {
                 // opened it) has the keys again; without a window manager
                 // nothing else would give them.
                 for (auto it = shownInOrder().rbegin(); it != shownInOrder().rend(); ++it)
-                    if (*it && (*it)->isVisible() && (*it)->parentWidget() && (*it)->parentWidget()->window() == behind) {
+                    if (*it && (*it)->isVisible() && (*it)->parentWidget() &&
+                        (*it)->parentWidget()->window() == behind) {
                         (*it)->raise();
                         (*it)->activateWindow();
                         return;

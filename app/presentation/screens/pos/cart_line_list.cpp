@@ -294,7 +294,8 @@ void CartLineList::keyPressEvent(QKeyEvent* event) {
     else if (key == Qt::Key_Delete)
         control = Control::remove;
     const bool options = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
-                         key == Qt::Key_Menu || (key == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier));
+                         key == Qt::Key_Menu ||
+                         (key == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier));
     if (!control && !options) {
         QListView::keyPressEvent(event);
         return;

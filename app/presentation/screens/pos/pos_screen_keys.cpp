@@ -3,17 +3,17 @@
 #include "presentation/screens/pos_screen.h"
 
 #include "core/localization/app_text.h"
-#include "core/widgets/adaptive_layout.h"
 #include "core/utils/bidi_text.h"
+#include "core/widgets/adaptive_layout.h"
 #include "decimal_utils/display_number.h"
 #include "main/error_hooks.h"
 #include "presentation/screens/pos/cart_panel.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos/sale_completion.h"
-#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/screen_layouts.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "providers/pos/pos_stock_guard.h"
 #include "providers/pos/product_catalogue.h"
 #include "providers/pos_provider.h"
@@ -207,8 +207,8 @@ bool PosScreen::cartSheetKey(QKeyEvent* key) {
     // The cart's keys work in its sheet as they do beside it; the search and
     // the scanner's keys wait until the sheet is closed.
     const int k = key->key();
-    const bool cartKey = k == Qt::Key_F7 || k == Qt::Key_F8 || k == Qt::Key_F10 || k == Qt::Key_F11 ||
-                         k == Qt::Key_F12;
+    const bool cartKey =
+        k == Qt::Key_F7 || k == Qt::Key_F8 || k == Qt::Key_F10 || k == Qt::Key_F11 || k == Qt::Key_F12;
     // Shift+F10 is the options of the line the keys are on, the list's own.
     if (!cartKey || (k == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)))
         return false;

@@ -81,7 +81,7 @@ class ReceiptJob final : public QObject {
                 // The next customer's scan may come while the cashier looks at
                 // the receipt's actions: it reaches the counter, never a button.
                 if (auto* sheet = _screen->window()->findChild<QDialog*>(QStringLiteral("pdfActionsSheet"),
-                                                                          Qt::FindDirectChildrenOnly);
+                                                                         Qt::FindDirectChildrenOnly);
                     sheet && sheet->isVisible())
                     catchScans(sheet, _scanned, [sheet] { sheet->reject(); });
                 co_await offered;
@@ -124,8 +124,8 @@ void showCheckout(const ScreenContext& context, QWidget* screen, ScannedCode sca
     const PosCartState cart = context.container.read(posCartProvider).state();
     QPointer<QWidget> live(screen);
     auto sheet = std::make_shared<QPointer<CheckoutSheet>>();
-    *sheet =
-        new CheckoutSheet(context, screen, cart, [context, live, sheet, cart, scanned](const PosSaleResult& result) {
+    *sheet = new CheckoutSheet(
+        context, screen, cart, [context, live, sheet, cart, scanned](const PosSaleResult& result) {
             if (*sheet)
                 (*sheet)->accept();
             if (!live)

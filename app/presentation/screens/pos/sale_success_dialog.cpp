@@ -52,7 +52,8 @@ class ScanCatcher final : public QObject {
         const Qt::KeyboardModifiers chord =
             key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const int k = key->key();
-        const bool ends = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab;
+        const bool ends =
+            k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab;
         if (ends && !_code.isEmpty()) {
             endCode();
             return true;
@@ -116,35 +117,38 @@ QDialog* showSuccessDialog(const ScreenContext& context, QWidget* screen, const 
     static_cast<QVBoxLayout*>(dialog->layout())->insertWidget(0, icon, 0, Qt::AlignHCenter);
     for (const char* centred : {"dialogTitle", "dialogMessage"})
         dialog->findChild<QLabel*>(QString::fromLatin1(centred))->setAlignment(Qt::AlignCenter);
-    QPushButton* newSale = dialog->addButton(AppText::of(context.locale, QStringLiteral("بيع جديد")), kNewSale,
-                                             QStringLiteral("newSaleButton"), true);
+    QPushButton* newSale = dialog->addButton(AppText::of(context.locale, QStringLiteral("بيع جديد")),
+                                             kNewSale, QStringLiteral("newSaleButton"), true);
     // The key stays left to right beside the Arabic word.
-    QPushButton* print =
-        dialog->addButton(AppText::of(context.locale, QStringLiteral("طباعة")) + QStringLiteral("  ") +
-                              ltrIsolated(QStringLiteral("(Ctrl+P)")),
-                          kPrint, QStringLiteral("printReceiptButton"));
+    QPushButton* print = dialog->addButton(AppText::of(context.locale, QStringLiteral("طباعة")) +
+                                               QStringLiteral("  ") + ltrIsolated(QStringLiteral("(Ctrl+P)")),
+                                           kPrint, QStringLiteral("printReceiptButton"));
     print->setIcon(AppIcons::icon(AppIcon::print, 18, primaryColor(dialog)));
     // Escape is a new sale and Ctrl+P the receipt, keys no scanner types.
-    catchScans(dialog, scanned, [dialog] { dialog->done(kNewSale); }, [dialog](const QKeyEvent& key) {
-        const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (chord == Qt::NoModifier && key.key() == Qt::Key_Escape)
-            dialog->done(kNewSale);
-        else if (chord == Qt::ControlModifier && key.key() == Qt::Key_P)
-            dialog->done(kPrint);
-        else
-            return false;
-        return true;
-    });
-    QPointer<QWidget> live(screen);
-    QObject::connect(dialog, &QDialog::finished, screen, [context, live, result, soldCart, scanned](int answer) {
-        if (answer != kPrint)
-            return;
-        // Started once the dialog has gone, and only while the screen is there.
-        QTimer::singleShot(0, live.data(), [context, live, result, soldCart, scanned] {
-            if (live)
-                showReceiptActions(context, live, result, soldCart, scanned);
+    catchScans(
+        dialog, scanned, [dialog] { dialog->done(kNewSale); },
+        [dialog](const QKeyEvent& key) {
+            const Qt::KeyboardModifiers chord =
+                key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            if (chord == Qt::NoModifier && key.key() == Qt::Key_Escape)
+                dialog->done(kNewSale);
+            else if (chord == Qt::ControlModifier && key.key() == Qt::Key_P)
+                dialog->done(kPrint);
+            else
+                return false;
+            return true;
         });
-    });
+    QPointer<QWidget> live(screen);
+    QObject::connect(dialog, &QDialog::finished, screen,
+                     [context, live, result, soldCart, scanned](int answer) {
+                         if (answer != kPrint)
+                             return;
+                         // Started once the dialog has gone, and only while the screen is there.
+                         QTimer::singleShot(0, live.data(), [context, live, result, soldCart, scanned] {
+                             if (live)
+                                 showReceiptActions(context, live, result, soldCart, scanned);
+                         });
+                     });
     dialog->open();
     newSale->setFocus(Qt::OtherFocusReason);
     return dialog;
