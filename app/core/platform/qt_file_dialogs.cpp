@@ -61,6 +61,8 @@ class LeftToRightComboText final : public QObject {
         option.subControls = QStyle::SC_All;
         option.currentIcon = combo->itemIcon(combo->currentIndex());
         option.iconSize = combo->iconSize();
+        // At the left outright: a leading alignment would follow the painter.
+        option.textAlignment = Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter;
         const QRect field =
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         option.currentText = ltrIsolated(option.fontMetrics.elidedText(
