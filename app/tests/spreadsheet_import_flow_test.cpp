@@ -431,15 +431,15 @@ TEST_F(ImportFlowTest, AScreenClosedDuringThePreviewImportsNothing) {
 TEST_F(ImportFlowTest, PicturesInArabicAndEnglish) {
     AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
     const QString path = csvFile(QStringLiteral("products.csv"),
-                                 {{"اسم الصنف", "SKU", "سعر البيع", "الكمية", "الرف", "Description"},
+                                 {{"اسم الصنف", "SKU", "سعر البيع", "الكمية", "الرف", "Description", "المورد"},
                                   {"باراسيتامول 500 ملغ", "PRD-001", "250", "40", "رف 3",
-                                   "أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً"},
-                                  {"Amoxicillin 250mg", "PRD-002", "1,200", "15", "B2", "Capsules"},
-                                  {"شاش طبي", "PRD-003", "٣٥٠", "100", "", ""}});
+                                   "أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً", "النيل"},
+                                  {"Amoxicillin 250mg", "PRD-002", "1,200", "15", "B2", "Capsules", ""},
+                                  {"شاش طبي", "PRD-003", "٣٥٠", "100", "", "", ""}});
     // The file's own words, shown as they are in either language (a long cell
     // is broken over two lines).
     const QStringList fileTexts =
-        QStringLiteral("باراسيتامول 500 ملغ رف 3 أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً شاش طبي ٣٥٠")
+        QStringLiteral("باراسيتامول 500 ملغ رف 3 أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً شاش طبي ٣٥٠ المورد")
             .split(u' ');
     for (const auto& [language, direction] : {std::pair(QStringLiteral("ar"), Qt::RightToLeft),
                                               std::pair(QStringLiteral("en"), Qt::LeftToRight)}) {
