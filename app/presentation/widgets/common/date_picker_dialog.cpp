@@ -2,6 +2,7 @@
 #include "presentation/widgets/common/date_picker_dialog.h"
 
 #include "core/localization/app_text.h"
+#include "date_format/date_pattern.h"
 #include "date_format/typed_date.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -117,11 +118,6 @@ class TypedDayKeys final : public QObject {
     std::function<void()> _enter;
 };
 
-// The day written as the box shows it, whatever the language: Western digits, year first.
-QString dayText(const QDate& day) {
-    return QLocale::c().toString(day, QStringLiteral("yyyy/MM/dd"));
-}
-
 // A box over `calendar` holding its day as text, which takes a day typed as
 // year, month and day: a day the calendar offers is selected at once, Enter
 // on it chooses it (the calendar's activated), and text that names no
@@ -137,7 +133,7 @@ QWidget* typedDayBox(DayCalendar* calendar, const QString& name, const QLocale& 
     // The digits start where the dialog's text starts.
     edit->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (isArabic(locale) ? Qt::AlignRight : Qt::AlignLeft));
     edit->setToolTip(AppText::of(locale, QStringLiteral("اكتب التاريخ: سنة/شهر/يوم")));
-    edit->setText(dayText(calendar->selectedDate()));
+    edit->setText(formatDisplayDate(calendar->selectedDate()));
     column->addWidget(edit);
     QLabel* error = styledLabel(QString(), TextStyle::bodySmall, box, errorColor(), name + QStringLiteral("Error"));
     error->hide();
@@ -154,7 +150,7 @@ QWidget* typedDayBox(DayCalendar* calendar, const QString& name, const QLocale& 
     };
     QObject::connect(calendar, &QCalendarWidget::selectionChanged, edit, [edit, calendar, show] {
         if (!edit->hasFocus()) {
-            edit->setText(dayText(calendar->selectedDate()));
+            edit->setText(formatDisplayDate(calendar->selectedDate()));
             show(QString());
         }
     });

@@ -80,7 +80,7 @@ void WorkspacePane::setFrame(bool framed, bool active) {
         _line->style()->unpolish(_line);
         _line->style()->polish(_line);
     }
-    setProperty("activePane", active);
+    setActivePlace(this, active);
 }
 
 // ---- WorkspaceArea ---------------------------------------------------------------
