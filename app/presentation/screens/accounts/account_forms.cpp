@@ -193,7 +193,7 @@ void AccountFormBase::submit(std::function<Account(AccountRepository&)> write, c
             _saving = false;
             _saveButton->setBusy(false);
             message(done, false);
-            _context.router.pop();
+            _context.router.leave(this, QStringLiteral("/accounts"));
         },
         [this, codeTaken](std::exception_ptr error) {
             _saving = false;

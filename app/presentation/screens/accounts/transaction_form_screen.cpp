@@ -424,7 +424,7 @@ void TransactionFormScreen::saved(const QString& id, bool asDraft) {
                               MessageTone::success, 4000});
     // A detail page kept under the form shows the entry as saved.
     _context.container.invalidate(transactionDetailProvider);
-    _context.router.go(QStringLiteral("/transactions/") + id);
+    _context.router.goFrom(this, QStringLiteral("/transactions/") + id);
 }
 
 } // namespace tamvoria

@@ -509,10 +509,7 @@ QFuture<void> ContactFormScreen::runSave() {
 }
 
 void ContactFormScreen::close(const QVariant& result) {
-    if (_context.router.canPop())
-        _context.router.pop(result);
-    else
-        _context.router.go(QStringLiteral("/contacts"));
+    _context.router.leave(this, QStringLiteral("/contacts"), result);
 }
 
 } // namespace tamvoria

@@ -419,10 +419,7 @@ void InvoiceFormScreen::save(bool asDraft) {
 }
 
 void InvoiceFormScreen::handleClose() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/invoices"));
+    _context.router.leave(this, QStringLiteral("/invoices"));
 }
 
 void InvoiceFormScreen::onSaved(const QString& text) {

@@ -492,10 +492,7 @@ void ProductFormScreen::scanBarcode() {
 }
 
 void ProductFormScreen::close() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/products"));
+    _context.router.leave(this, QStringLiteral("/products"));
 }
 
 } // namespace tamvoria

@@ -180,12 +180,8 @@ void WarehouseFormScreen::ended(bool saved, const QString& text) {
     setSaving(false);
     SnackBar::show(this, {text, saved ? MessageTone::success : MessageTone::error, 4000});
     emit saveEnded(saved);
-    if (saved) {
-        if (_context.router.canPop())
-            _context.router.pop();
-        else
-            _context.router.go(QStringLiteral("/warehouses"));
-    }
+    if (saved)
+        _context.router.leave(this, QStringLiteral("/warehouses"));
 }
 
 void WarehouseFormScreen::save() {
