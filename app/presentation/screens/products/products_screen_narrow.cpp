@@ -243,7 +243,7 @@ QWidget* ProductsScreen::buildNarrow() {
     _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"), 36);
     auto* cards = new ProductCardList();
     cards->onEnter = [this](int row) { tapCard(row); };
-    cards->onSpace = [this](int row) { toggleSelected(shownRow(row).product.id); };
+    cards->onSpace = [this](int row) { toggleSelected(shownRow(row).product->id); };
     _cards = cards;
     _cards->setObjectName(QStringLiteral("productCards"));
     _cards->setModel(_filtered);
