@@ -3,9 +3,5 @@
 # each step and the peak. TAMVORIA_SHOP_FILE names the set (the small set is
 # built without it); the run works on a copy in the build folder. One iteration
 # a process. Run by hand: ./app/bench/quorvane_memory_bench
-add_executable(quorvane_memory_bench ${CMAKE_CURRENT_LIST_DIR}/shop_memory_bench.cpp
+quorvane_shop_bench(quorvane_memory_bench ${CMAKE_CURRENT_LIST_DIR}/shop_memory_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets_bench_main.cpp)
-target_link_libraries(quorvane_memory_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_include_directories(quorvane_memory_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-target_compile_definitions(quorvane_memory_bench PRIVATE
-  TAMVORIA_BENCH_DATA_DIR="${PROJECT_BINARY_DIR}/bench-data")
