@@ -42,22 +42,19 @@ qint64 ceilTo(qint64 second, qint64 span) {
 // part, in order; they stop the reading by returning false.
 template <class Days, class Hours, class Lines>
 bool forEachFilePart(qint64 from, qint64 until, Days&& days, Hours&& hours, Lines&& lines) {
-    const auto inHours = [&](qint64 a, qint64 b) {
+    // [a, b) as its whole spans, told to `whole`, and the pieces at either side
+    // that a bound cuts, told to `cut`.
+    const auto split = [](qint64 a, qint64 b, qint64 span, auto&& whole, auto&& cut) {
         if (a >= b)
             return true;
-        const qint64 first = ceilTo(a, LedgerCalendar::kHour);
-        const qint64 last = floorTo(b, LedgerCalendar::kHour);
+        const qint64 first = ceilTo(a, span);
+        const qint64 last = floorTo(b, span);
         if (first >= last)
-            return lines(a, b);
-        return (a == first || lines(a, first)) && hours(first, last) && (last == b || lines(last, b));
+            return cut(a, b);
+        return (a == first || cut(a, first)) && whole(first, last) && (last == b || cut(last, b));
     };
-    if (from >= until)
-        return true;
-    const qint64 firstDay = ceilTo(from, LedgerCalendar::kDay);
-    const qint64 lastDay = floorTo(until, LedgerCalendar::kDay);
-    if (firstDay >= lastDay)
-        return inHours(from, until);
-    return inHours(from, firstDay) && days(firstDay, lastDay) && inHours(lastDay, until);
+    const auto inHours = [&](qint64 a, qint64 b) { return split(a, b, LedgerCalendar::kHour, hours, lines); };
+    return split(from, until, LedgerCalendar::kDay, days, inHours);
 }
 
 // The kept rows per account that reading [from, until) from the file costs.
