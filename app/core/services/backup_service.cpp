@@ -130,6 +130,14 @@ bool isDeviceBoundPreference(const QString& key) {
     return false;
 }
 
+QString readOnlyCompanyReason(DatabaseFileAccess access) {
+    if (access == DatabaseFileAccess::readOnlyFolder)
+        return QStringLiteral("لا يمكن حفظ أي تغيير: مجلد ملف الشركة للقراءة فقط.");
+    if (access == DatabaseFileAccess::readOnlyFile)
+        return QStringLiteral("لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط.");
+    return {};
+}
+
 std::optional<QString> applicationVersionText() {
     const QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
@@ -271,7 +279,17 @@ QString BackupService::backupToFolder(const QString& folder) {
     return path;
 }
 
+void BackupService::refuseWhenReadOnly() const {
+    // The file's own mark decides, not what the system would allow: a folder
+    // that takes writes, or an administrator's account, would let a read-only
+    // company be replaced without a word.
+    const DatabaseFileAccess access = databaseFileAccess(_database.path());
+    if (refusesWrites(access))
+        throw AppMessageError({readOnlyCompanyReason(access)});
+}
+
 QString BackupService::writeSafetyCopy(const QString& tag) {
+    refuseWhenReadOnly();
     // The copy makes the folder itself, so that a failed copy leaves none behind.
     const QString path =
         backup_service_detail::join(requireAutoBackupDirectoryPath(), fileName(_clock.now(), tag));
@@ -287,6 +305,7 @@ QString BackupService::restore(const BackupInfo& info, const RestoreOptions& opt
     // The file may have changed since it was inspected; what is restored is
     // what passes the inspection now, with its own meta record.
     const BackupInfo current = readBackupInfo(info.path);
+    refuseWhenReadOnly();
     removeRestoreLeftovers(_database.path());
     QString safetyPath;
     if (options.keepSafetyCopy)

@@ -12,6 +12,7 @@
 
 #include "backup/database_backup/database_backup.h"
 #include "core/clock.h"
+#include "database/file_access.h"
 
 #include <QDateTime>
 #include <QString>
@@ -44,6 +45,10 @@ inline constexpr char beforeDeleteAll[] = "_before_delete_all";
 // Keys that describe this device (backup and cloud bookkeeping, viewer mode):
 // never carried by a backup, never replaced by a restore.
 bool isDeviceBoundPreference(const QString& key);
+
+// Why no change can be saved into a company file that refuses writes, as the
+// person at the screen reads it (Arabic; the text table gives the English).
+QString readOnlyCompanyReason(DatabaseFileAccess access);
 
 // The application's version for records that name it ("1.4.0+12"); none
 // when the application does not tell it.
@@ -90,12 +95,15 @@ class BackupService {
     // A backup of the company as it is now, in the automatic folder, taken
     // before the company file is replaced or emptied: "tamvoria_" + time +
     // `tag` + ".tamvoria", never removed by the rotation. Returns its path.
+    // Refused (AppMessageError) for a company file that cannot be written.
     QString writeSafetyCopy(const QString& tag);
 
     // Raises BackupFormatError with the Arabic text when the file cannot be restored.
     static BackupInfo inspect(const QString& path);
     // Puts the backup in place of the live file and applies its preferences.
-    // Returns the safety copy's path, or empty when none was made.
+    // Returns the safety copy's path, or empty when none was made. A company
+    // file that cannot be written is refused (AppMessageError) before anything
+    // is written, the safety copy included.
     QString restore(const BackupInfo& info, const RestoreOptions& options = {});
 
     std::optional<QDateTime> lastBackupAt() const;
@@ -111,6 +119,7 @@ class BackupService {
 
   private:
     bool copiesBesideTheHandle();
+    void refuseWhenReadOnly() const;
     void rotateAutoBackups();
     void mirror(const QString& backupPath, const QString& timeText);
     void applyPreferences(const nlohmann::ordered_json& preferences);

@@ -2,6 +2,7 @@
 #include "presentation/widgets/startup/read_only_file_banner.h"
 
 #include "core/localization/app_text.h"
+#include "core/services/backup_service.h"
 #include "core/services/pending_database_restore_service.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -15,9 +16,7 @@
 namespace tamvoria {
 
 QString ReadOnlyFileBanner::reasonText(DatabaseFileAccess access) {
-    if (access == DatabaseFileAccess::readOnlyFolder)
-        return QStringLiteral("لا يمكن حفظ أي تغيير: مجلد ملف الشركة للقراءة فقط.");
-    return QStringLiteral("لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط.");
+    return readOnlyCompanyReason(refusesWrites(access) ? access : DatabaseFileAccess::readOnlyFile);
 }
 
 QString ReadOnlyFileBanner::logText() {
