@@ -398,6 +398,59 @@ TEST_F(StartupCompanyFileTest, AnEmptyOrBrokenCompanyFileIsAskedAboutAndKeptAsid
     }
 }
 
+// A file set aside keeps what belongs to it: a log or journal that holds
+// changes goes with it under its new name, one that holds nothing (as the
+// look at a damaged file leaves it) and the shared-memory index do not stay
+// beside either name.
+TEST_F(StartupCompanyFileTest, ABrokenFileIsSetAsideWithTheSideFilesThatHoldSomething) {
+    const QString folder = QFileInfo(dbPath()).absolutePath();
+    QDir().mkpath(folder);
+    const QByteArray frames = QByteArray("\x37\x7f\x06\x82", 4) + QByteArray(4096 + 28, '\x01');
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, QByteArray>> sides;
+        QStringList keptAside; // the side files beside the copy
+    } cases[] = {
+        {"none", {}, {}},
+        {"an empty log", {{"-wal", QByteArray()}, {"-shm", QByteArray(32768, '\0')}}, {}},
+        {"a log of its header alone", {{"-wal", frames.left(32)}, {"-shm", QByteArray(32768, '\0')}}, {}},
+        {"a log with commits", {{"-wal", frames}, {"-shm", QByteArray(32768, '\0')}}, {"-wal"}},
+        {"an empty journal", {{"-journal", QByteArray()}}, {}},
+        {"a journal to roll back", {{"-journal", QByteArray(512, '\x02')}}, {"-journal"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(folder).entryList({QStringLiteral("pellwick*")}))
+            QFile::remove(QDir(folder).filePath(f));
+        writeBytes(dbPath(), QByteArray("not a database\n").repeated(100));
+        for (const auto& [suffix, bytes] : c.sides)
+            writeBytes(dbPath() + QString::fromLatin1(suffix), bytes);
+        const QString aside = setAsideCompanyFile(dbPath(), clock);
+        EXPECT_EQ(readBytes(aside), QByteArray("not a database\n").repeated(100));
+        QStringList expected{QFileInfo(aside).fileName()};
+        for (const QString& suffix : c.keptAside)
+            expected << QFileInfo(aside).fileName() + suffix;
+        QStringList found = QDir(folder).entryList({QStringLiteral("pellwick*")}, QDir::Files);
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected);
+        for (const auto& [suffix, bytes] : c.sides)
+            if (c.keptAside.contains(QString::fromLatin1(suffix)))
+                EXPECT_EQ(readBytes(aside + QString::fromLatin1(suffix)), bytes) << suffix;
+    }
+    // As the look at a damaged file of a company leaves its folder.
+    for (const QString& f : QDir(folder).entryList({QStringLiteral("pellwick*")}))
+        QFile::remove(QDir(folder).filePath(f));
+    makeCompanyFile(dbPath(), QStringLiteral("t1"), QStringLiteral("Noor"));
+    QByteArray damaged = readBytes(dbPath());
+    damaged.replace(4096, 4096, QByteArray(4096, '\x5a'));
+    writeBytes(dbPath(), damaged);
+    ASSERT_EQ(companyFileProblem(dbPath()), CompanyFileProblem::damaged);
+    const QString aside = setAsideCompanyFile(dbPath(), clock);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("pellwick*")}, QDir::Files),
+              QStringList{QFileInfo(aside).fileName()});
+}
+
 // A kill leaves the log beside the file: the file opens at once, as after any
 // crash SQLite takes the log back in, and the check of every page runs behind
 // the window on the company's open file. Its verdict is acted on: a sound file

@@ -69,6 +69,12 @@ std::optional<CompanyCopy> copyOf(const QFileInfo& file, const QString& tenantId
                        .lastEntryAt = info.lastEntryAt};
 }
 
+// A log of its header alone, or an empty journal, holds no change.
+bool sideHoldsChanges(const QString& companyFile, const QString& suffix) {
+    return suffix == QStringLiteral("-wal") ? logHoldsChanges(companyFile)
+                                            : QFileInfo(companyFile + suffix).size() > 0;
+}
+
 void moveAside(const QString& from, const QString& to) {
     if (QFileInfo::exists(from) && !QFile::rename(from, to))
         throw FileAccessError(QStringLiteral("Cannot move %1 to %2").arg(from, to), from);
@@ -298,10 +304,17 @@ QString setAsideCompanyFile(const QString& companyFile, const Clock& clock) {
         live.absoluteDir().filePath(live.completeBaseName() + QStringLiteral("_broken_") +
                                     clock.now().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) +
                                     QStringLiteral(".db"));
-    // The side files first: left behind, SQLite would apply them to the next file of that name.
-    for (const char* suffix : {"-wal", "-journal"})
-        company_file_recovery_detail::moveAside(companyFile + QString::fromLatin1(suffix),
-                                                aside + QString::fromLatin1(suffix));
+    // The side files first: left behind, SQLite would apply them to the next
+    // file of that name. One that holds changes goes with the file; one that
+    // holds nothing (a reader's empty log) and the index of the log, which
+    // only a running connection uses, are not kept beside either name (left
+    // behind, they would do no harm, so their removal may fail).
+    for (const QString suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        if (company_file_recovery_detail::sideHoldsChanges(companyFile, suffix))
+            company_file_recovery_detail::moveAside(companyFile + suffix, aside + suffix);
+        else
+            QFile::remove(companyFile + suffix);
+    }
     QFile::remove(companyFile + QStringLiteral("-shm"));
     company_file_recovery_detail::moveAside(companyFile, aside);
     AppLogger::w(QStringLiteral("The unreadable company file was set aside as ") + aside);
