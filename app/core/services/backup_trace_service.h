@@ -45,6 +45,8 @@ inline constexpr TraceEvent importCompleted{"data_transfer.import", TraceLevel::
                                             "Import from source completed"};
 inline constexpr TraceEvent importFailed{"data_transfer.import", TraceLevel::Error,
                                          "Import from source failed"};
+inline constexpr TraceEvent packageUnreadable{"data_transfer.import", TraceLevel::Error,
+                                              "Data package could not be read"};
 inline constexpr TraceEvent cloudPushStarted{"cloud_backup.push", TraceLevel::Info,
                                              "Starting cloud backup upload"};
 inline constexpr TraceEvent cloudPushUploaded{"cloud_backup.push", TraceLevel::Info,
