@@ -205,8 +205,6 @@ TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers
     EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("restoreCopyButton"))->isEnabled());
 }
 
-// The page in each language and theme: with a backup at a desktop width,
-// without one at a phone width.
 // Made shorter once shown, the window gets a scroll bar beside the copies:
 // every card narrows with the list and none runs under the scroll bar.
 TEST_F(MissingCompanyFilePageTest, TheCopiesNarrowWithTheListWhenItsScrollBarComes) {
@@ -239,45 +237,51 @@ TEST_F(MissingCompanyFilePageTest, TheCopiesNarrowWithTheListWhenItsScrollBarCom
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }
 
+// The page in each language and theme, at a desktop width and at 420 px,
+// with a copy of each kind (a broken file), and without any copy (a missing
+// one, at a phone width). The copy offered is marked as chosen from the start
+// and named above the restore button; the arrows choose another.
 TEST_F(MissingCompanyFilePageTest, Screenshots) {
     const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
     QDir().mkpath(dir);
+    // A copy of each kind, each with a year's books up to `entriesTo`.
+    const auto copyOf = [](const char* path, CompanyCopyKind kind, const QDateTime& madeAt, qint64 invoices,
+                           qint64 employees, qint64 shifts, const QDateTime& entriesTo) {
+        return CompanyCopy{.path = QString::fromLatin1(path),
+                           .kind = kind,
+                           .madeAt = madeAt,
+                           .invoiceCount = invoices,
+                           .productCount = invoices / 4,
+                           .entryCount = invoices * 2,
+                           .employeeCount = employees,
+                           .shiftCount = shifts,
+                           .lastEntryAt = entriesTo};
+    };
+    const std::vector<CompanyCopy> kinds = {
+        copyOf("b_before_restore.tamvoria", CompanyCopyKind::beforeRestore, at(2025, 3, 1, 8, 0), 1240, 3, 40,
+               at(2025, 2, 28, 21, 30)),
+        copyOf("a_auto.tamvoria", CompanyCopyKind::automatic, at(2025, 2, 28, 22, 0), 1240, 4, 41,
+               at(2025, 2, 28, 21, 30)),
+        copyOf("c_before_delete_all.tamvoria", CompanyCopyKind::beforeDeleteAll, at(2025, 2, 27, 9, 0), 1200, 4, 38,
+               at(2025, 2, 26, 20, 0))};
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         for (const bool dark : {false, true}) {
-            for (const bool phone : {false, true}) {
+            for (const QSize size : {QSize(1280, 720), QSize(420, 860), QSize(390, 780)}) {
+                const bool phone = size.width() < 400;
                 const QString lang = languageCode(locale);
+                SCOPED_TRACE(lang.toStdString() + (dark ? " dark " : " light ") + std::to_string(size.width()));
                 AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
                                      : AppTheme::light(AppTheme::defaultAccent()));
                 QApplication::setLayoutDirection(lang == QStringLiteral("ar") ? Qt::RightToLeft
                                                                               : Qt::LeftToRight);
-                // A broken file with its copies at a desktop width; a missing
-                // one without any copy at a phone width.
-                std::vector<CompanyCopy> found;
-                if (!phone)
-                    found = {CompanyCopy{.path = QStringLiteral("a_auto.tamvoria"),
-                                         .kind = CompanyCopyKind::automatic,
-                                         .madeAt = at(2025, 3, 1, 8, 0)},
-                             CompanyCopy{.path = QStringLiteral("b_before_delete_all.tamvoria"),
-                                         .kind = CompanyCopyKind::beforeDeleteAll,
-                                         .madeAt = at(2025, 2, 28, 21, 40),
-                                         .invoiceCount = 1250,
-                                         .productCount = 310,
-                                         .entryCount = 2900,
-                                         .lastEntryAt = at(2025, 2, 28, 21, 30)},
-                             CompanyCopy{.path = QStringLiteral("c_auto.tamvoria"),
-                                         .kind = CompanyCopyKind::automatic,
-                                         .madeAt = at(2025, 2, 27, 9, 0),
-                                         .invoiceCount = 1200,
-                                         .productCount = 305,
-                                         .entryCount = 2800,
-                                         .lastEntryAt = at(2025, 2, 26, 20, 0)}};
+                const std::vector<CompanyCopy> found = phone ? std::vector<CompanyCopy>{} : kinds;
                 MissingCompanyFilePage page(
                     QStringLiteral("/home/shop/Documents/pellwick.db"),
                     phone ? CompanyFileProblem::missing : CompanyFileProblem::damaged, QStringLiteral("بقالة النيل"),
                     QStringLiteral("/home/shop/Documents/tamvoria_backups"), locale,
                     MissingCompanyFileActions{
                         .copies = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
-                page.resize(phone ? QSize(390, 780) : QSize(1280, 720));
+                page.resize(size);
                 page.show();
                 ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
                 QApplication::processEvents();
@@ -295,28 +299,61 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                 EXPECT_EQ(
                     page.findChild<QPushButton*>(QStringLiteral("restoreCopyButton"))->isVisible(),
                     !found.empty());
-                // The newest copy that holds data is the one chosen.
+                auto* chosenLine = page.findChild<QLabel*>(QStringLiteral("chosenCopyLine"));
+                EXPECT_EQ(chosenLine->isVisible(), !found.empty());
                 EXPECT_EQ(page.chosenCopy().has_value(), !found.empty());
+                auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
+                // The copy chosen and the one marked and named as chosen.
+                const auto marked = [&] {
+                    std::vector<int> rows;
+                    for (int row = 0; row < list->model()->rowCount(); ++row)
+                        if (!list->model()->index(row, 0).data(card_roles::chip).toString().isEmpty())
+                            rows.push_back(row);
+                    return rows;
+                };
                 if (!found.empty()) {
-                    EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("b_before_delete_all.tamvoria"));
-                    const auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
+                    // The automatic copy holds the employee and the shifts the
+                    // copy taken before the restore lacks: it is chosen.
+                    EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("a_auto.tamvoria"));
                     EXPECT_EQ(list->model()->rowCount(), 3);
+                    EXPECT_EQ(marked(), std::vector<int>{1});
+                    EXPECT_TRUE(chosenLine->text().contains(ltrIsolated(QStringLiteral("2025-02-28 22:00"))))
+                        << chosenLine->text().toStdString();
+                    for (int row = 0; row < 3; ++row) {
+                        const auto pills = list->model()->index(row, 0).data(card_roles::tags).value<QList<Pill>>();
+                        ASSERT_EQ(pills.size(), 1);
+                        EXPECT_EQ(pills[0].text,
+                                  AppText::of(locale, std::array{QStringLiteral("قبل استعادة"),
+                                                                 QStringLiteral("تلقائية"),
+                                                                 QStringLiteral("قبل حذف الكل")}[row]));
+                    }
                 }
                 if (lang == QStringLiteral("en")) {
                     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("missingFileTitle"))->text(),
                               phone ? QStringLiteral("Company file not found")
                                     : QStringLiteral("The company file is damaged"));
                     if (!found.empty()) {
-                        const auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
                         EXPECT_EQ(list->model()->index(1, 0).data(card_roles::subtitle).toString(),
-                                  QStringLiteral("Invoices: 1250 · Products: 310 · Last entry: ") +
+                                  QStringLiteral("Invoices: 1240 · Products: 310 · Employees: 4 · Shifts: 41 · "
+                                                 "Last entry: ") +
                                       ltrIsolated(QStringLiteral("2025-02-28")));
+                        EXPECT_EQ(list->model()->index(1, 0).data(card_roles::chip).toString(),
+                                  QStringLiteral("✓ Chosen"));
+                        EXPECT_TRUE(chosenLine->text().startsWith(QStringLiteral("To be restored: ")));
                     }
                 }
-                const QString scene = QStringLiteral("missing_company_file_%1_%2_%3")
-                                          .arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                               phone ? QStringLiteral("phone") : QStringLiteral("desktop"));
+                const QString scene =
+                    QStringLiteral("missing_company_file_%1_%2_%3")
+                        .arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                             phone ? QStringLiteral("phone") : QString::number(size.width()));
                 EXPECT_TRUE(page.grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
+                if (!found.empty()) {
+                    // Another copy by the keyboard: the mark and the line follow it.
+                    QTest::keyClick(list, Qt::Key_Down);
+                    EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("c_before_delete_all.tamvoria"));
+                    EXPECT_EQ(marked(), std::vector<int>{2});
+                    EXPECT_TRUE(chosenLine->text().contains(ltrIsolated(QStringLiteral("2025-02-27 09:00"))));
+                }
             }
         }
     }

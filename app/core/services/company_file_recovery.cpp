@@ -66,6 +66,8 @@ std::optional<CompanyCopy> copyOf(const QFileInfo& file, const QString& tenantId
                        .invoiceCount = info.invoiceCount,
                        .productCount = info.productCount,
                        .entryCount = info.entryCount,
+                       .employeeCount = info.employeeCount,
+                       .shiftCount = info.shiftCount,
                        .lastEntryAt = info.lastEntryAt};
 }
 
@@ -293,7 +295,20 @@ std::optional<size_t> offeredCompanyCopy(const std::vector<CompanyCopy>& copies)
     if (copies.empty())
         return std::nullopt;
     const auto withData = std::find_if(copies.begin(), copies.end(), [](const CompanyCopy& c) { return c.holdsData(); });
-    return withData == copies.end() ? 0 : size_t(withData - copies.begin());
+    if (withData == copies.end())
+        return 0;
+    const CompanyCopy& newest = *withData;
+    if (newest.kind == CompanyCopyKind::beforeRestore) {
+        // No entries count as the oldest books.
+        const QDateTime booksOf = newest.lastEntryAt.value_or(QDateTime());
+        const auto asNewAndFuller = [&](const CompanyCopy& c) {
+            const bool asNew = c.madeAt >= newest.madeAt || c.lastEntryAt.value_or(QDateTime()) >= booksOf;
+            return c.kind != CompanyCopyKind::beforeRestore && asNew && c.heldRows() > newest.heldRows();
+        };
+        if (const auto fuller = std::find_if(copies.begin(), copies.end(), asNewAndFuller); fuller != copies.end())
+            return size_t(fuller - copies.begin());
+    }
+    return size_t(withData - copies.begin());
 }
 
 QString setAsideCompanyFile(const QString& companyFile, const Clock& clock) {
