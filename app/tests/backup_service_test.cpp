@@ -384,6 +384,27 @@ TEST_F(BackupServiceTest, ARestoreOverAReadOnlyCompanyIsRefusedBeforeAnythingIsW
     db = AppDatabase::forPath(dbPath());
 }
 
+// Nobody waits on the automatic backup: a failure is recorded where its state
+// is read and in the trace, until the next one succeeds. A stop by quitting
+// is no failure.
+TEST_F(BackupServiceTest, AFailedAutomaticBackupIsRecordedUntilOneSucceeds) {
+    // The folder's place is taken by a file: no account may write there.
+    QDir().mkpath(QFileInfo(autoFolder()).absolutePath());
+    writeBytes(autoFolder(), "not a folder");
+    EXPECT_ANY_THROW(service().runAutoBackupIfDue());
+    EXPECT_EQ(service().lastAutoBackupFailedAt(), clock.now());
+    EXPECT_FALSE(service().lastAutoBackupAt().has_value());
+    EXPECT_TRUE(traceLogText().contains(QStringLiteral("[ERROR] [backup.auto] Automatic backup failed")))
+        << traceLogText().toStdString();
+
+    QFile::remove(autoFolder());
+    clock.advanceSecs(60);
+    EXPECT_THROW(service().runAutoBackupIfDue({.progress = [](double) { return false; }}), BackupCancelled);
+    EXPECT_EQ(service().lastAutoBackupFailedAt(), clock.now().addSecs(-60)) << "a stop is no failure";
+    ASSERT_TRUE(service().runAutoBackupIfDue().has_value());
+    EXPECT_FALSE(service().lastAutoBackupFailedAt().has_value());
+}
+
 TEST_F(BackupServiceTest, AFailedBackupLeavesNoEmptyFolderBehind) {
     auto missing = AppDatabase::forPath(home.dir.filePath(QStringLiteral("gone/pellwick.db")), /*readOnly=*/true);
     BackupService backups(*missing, prefs, clock);

@@ -5,6 +5,7 @@
 // Both are shot in Arabic and English, light and dark, wide and narrow.
 #include "core/localization/app_text.h"
 #include "core/providers/dashboard_providers.h"
+#include "core/services/auto_backup_run.h"
 #include "core/services/backup_service.h"
 #include "core/services/pending_database_restore_service.h"
 #include "core/theme/app_theme.h"
@@ -12,6 +13,8 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/card_list_delegate.h"
+#include "core/workspace/workspace_state.h"
+#include "presentation/widgets/shell/main_shell.h"
 #include "presentation/widgets/startup/missing_company_file_page.h"
 #include "presentation/widgets/startup/read_only_file_banner.h"
 #include "providers/invoice_providers.h"
@@ -19,12 +22,17 @@
 #include "repositories/contact_repository.h"
 #include "services/invoice_service.h"
 #include "tables/tenants.h"
+#include "backup_test_support.h"
+#include "core/models/role_permissions.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/file_dialogs_provider.h"
 #include "window_test_support.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QTimer>
@@ -417,6 +425,114 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
     }
     EXPECT_EQ(labelText("readOnlyFileBannerText"),
               QStringLiteral("No change can be saved: the company file is read-only."));
+}
+
+// Copying the company out is what a read-only company still offers: from the
+// strip above the screens and from the dashboard's backup alert, whose
+// settings cannot be opened, into a folder the user chooses. Its automatic
+// backup cannot be written (the backups folder is blocked, whoever runs the
+// program): the alert, the sidebar's badge and the trace say so.
+TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyIsCopiedOutFromTheScreensAndItsFailedBackupSaysSo) {
+    ScopedHome home;
+    // The process's record of the last run goes with this test, whatever its end.
+    const std::unique_ptr<void, void (*)(void*)> forgetTheFailure(
+        &home, [](void*) { AutoBackupActivity::instance().reportFailed(false); });
+    const QString blocked = BackupService::autoBackupDirectoryPath();
+    QDir().mkpath(QFileInfo(blocked).absolutePath());
+    writeBytes(blocked, "not a folder");
+    makeReadOnlyCompanyFile();
+    const QByteArray before = fileBytes();
+    RecordingFileDialogs dialogs;
+    const QString alertFolder = home.dir.filePath(QStringLiteral("usb/alert"));
+    const QString stripFolder = home.dir.filePath(QStringLiteral("usb/strip"));
+    dialogs.answers = {alertFolder, stripFolder};
+    // The failed automatic backup, where the backup's state shows, in each language.
+    for (const auto& [locale, theme] : {std::pair{QLocale(QLocale::Arabic), AppThemePreference::dark},
+                                        std::pair{QLocale(QLocale::English), AppThemePreference::light}}) {
+        const QString lang = languageCode(locale);
+        SCOPED_TRACE(lang.toStdString());
+        window.reset();
+        container.reset();
+        settle();
+        make({companyFileAccessProvider.overrideWithValue(databaseFileAccess(dbPath())),
+              fileDialogsProvider.overrideWithValue(static_cast<FileDialogs*>(&dialogs))});
+        open(locale, theme);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        EXPECT_EQ(c().read(activeRoleProvider), AppRole::viewer);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                settle();
+                return labelText("alertTitle") ==
+                       AppText::of(locale, QStringLiteral("تعذر النسخ الاحتياطي التلقائي"));
+            },
+            15000));
+        EXPECT_TRUE(waitUntil([&] {
+            return labelText("cloudSyncSecondLine") ==
+                   AppText::of(locale, QStringLiteral("تعذر النسخ التلقائي اليومي"));
+        }));
+        for (const int width : {1440, 420}) {
+            window->resize(width, 900);
+            settle();
+            // The alert in view, where the owner scrolls to it.
+            auto* alerts = find<QWidget>("alertsWidget");
+            ASSERT_NE(alerts, nullptr);
+            for (QWidget* up = alerts->parentWidget(); up; up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(alerts, 0, 0);
+                    break;
+                }
+            settle();
+            expectNothingClipped(QStringLiteral("read-only backup"));
+            shoot(QStringLiteral("read_only_backup_%1_%2").arg(lang).arg(width));
+        }
+    }
+    // Beside the invoices in the split view.
+    window->resize(1440, 900);
+    window->shell().workspace().openTab(QStringLiteral("/invoices"));
+    settle();
+    window->shell().workspace().toggleSplit();
+    settle();
+    ASSERT_TRUE(window->shell().workspace().state().isSplit());
+    expectNothingClipped(QStringLiteral("read-only backup split"));
+    shoot(QStringLiteral("read_only_backup_en_split"));
+    window->shell().workspace().toggleSplit();
+    settle();
+    EXPECT_FALSE(RolePermissions::canAccessRoute(AppRole::viewer, QStringLiteral("/settings")));
+    EXPECT_TRUE(prefs.contains(QString::fromLatin1(backup_keys::lastAutoFailedAt)));
+    EXPECT_TRUE(traceLogText().contains(QStringLiteral("[backup.auto] Automatic backup failed")));
+    window->resize(1440, 900);
+    settle();
+
+    const auto copiesIn = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("*.tamvoria")}, QDir::Files).size();
+    };
+    // The alert's action writes the backup into the folder chosen.
+    auto* action = find<QPushButton>("alertAction");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Backup"));
+    QTest::mouseClick(action, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return copiesIn(alertFolder) == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return SnackBar::current(window.get()) &&
+               SnackBar::current(window.get())->text().startsWith(QStringLiteral("Backup saved to"));
+    }));
+    // So does the strip's button, by the keyboard.
+    auto* strip = find<QPushButton>("readOnlyBackupButton");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->text(), QStringLiteral("Save a copy to a folder…"));
+    strip->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return copiesIn(stripFolder) == 1; }, 15000));
+    EXPECT_EQ(dialogs.folderCalls.size(), 2u);
+    const BackupInfo copied =
+        BackupService::inspect(QDir(stripFolder).absoluteFilePath(QDir(stripFolder).entryList({QStringLiteral("*.tamvoria")}).at(0)));
+    EXPECT_EQ(copied.companyName(), std::optional<QString>(QStringLiteral("Shop")));
+    settle();
+    window.reset();
+    container.reset();
+    settle();
+    EXPECT_EQ(fileBytes(), before);
 }
 
 // The loading screen waits for the profile look-up alone: nothing built behind

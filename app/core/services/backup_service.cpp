@@ -7,6 +7,7 @@
 #include "core/models/local_account.h"
 #include "core/platform/preference_store.h"
 #include "core/services/backup_leftovers.h"
+#include "core/services/backup_trace_service.h"
 #include "core/services/offline_auth_service.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
@@ -221,9 +222,21 @@ std::optional<QString> BackupService::runAutoBackupIfDue(const AutoBackupOptions
             return std::nullopt;
     }
     // The copy makes the folder itself, so that a failed first backup leaves none behind.
-    const QString path =
-        backup_service_detail::join(requireAutoBackupDirectoryPath(), fileName(now, QStringLiteral("_auto")));
-    write(path, options.progress);
+    QString path;
+    try {
+        path = backup_service_detail::join(requireAutoBackupDirectoryPath(), fileName(now, QStringLiteral("_auto")));
+        write(path, options.progress);
+    } catch (const BackupCancelled&) {
+        throw; // stopped by quitting: due again at the next start, nothing failed
+    } catch (...) {
+        // Nobody waits on the automatic backup: its failure is kept where the
+        // backup's state is shown, and in the trace, until one succeeds.
+        _prefs.setString(QString::fromLatin1(backup_keys::lastAutoFailedAt), accountDateTimeText(_clock.now()));
+        BackupTraceService::recordError(trace_events::autoBackupFailed, std::current_exception(),
+                                        Json{{"folder", autoBackupDirectoryPath().toStdString()}});
+        throw;
+    }
+    _prefs.remove(QString::fromLatin1(backup_keys::lastAutoFailedAt));
 
     const QString timeText = accountDateTimeText(_clock.now());
     _prefs.setString(QString::fromLatin1(backup_keys::lastAutoAt), timeText);
@@ -362,6 +375,10 @@ std::optional<QDateTime> BackupService::lastAutoBackupAt() const {
 
 std::optional<QDateTime> BackupService::lastExternalBackupAt() const {
     return readDate(backup_keys::lastExternalAt);
+}
+
+std::optional<QDateTime> BackupService::lastAutoBackupFailedAt() const {
+    return readDate(backup_keys::lastAutoFailedAt);
 }
 
 bool BackupService::needsExternalBackupReminder() const {

@@ -32,6 +32,8 @@ inline constexpr char lastAutoAt[] = "backup_last_auto_at";
 inline constexpr char lastExternalAt[] = "backup_last_external_at";
 inline constexpr char mirrorFolder[] = "backup_mirror_folder";
 inline constexpr char alignTenantOnStart[] = "backup_align_tenant_on_start";
+// When the last automatic backup failed; removed by the next that succeeds.
+inline constexpr char lastAutoFailedAt[] = "backup_last_auto_failed_at";
 // Written by the cloud upload: milliseconds since the epoch.
 inline constexpr char cloudLastBackupTime[] = "cloud_last_backup_time";
 } // namespace backup_keys
@@ -85,7 +87,8 @@ class BackupService {
     void write(const QString& path, const BackupCopyProgress& progress = {});
 
     // Path of the automatic backup written, or none when the last one is less
-    // than 24 hours old.
+    // than 24 hours old. A failure (not a stop by quitting) is recorded, in
+    // the trace and as lastAutoBackupFailedAt, before it is raised.
     std::optional<QString> runAutoBackupIfDue(const AutoBackupOptions& options = {});
     // The ".tamvoria" files of the automatic folder, newest first.
     QStringList listAutoBackups() const;
@@ -109,6 +112,8 @@ class BackupService {
     std::optional<QDateTime> lastBackupAt() const;
     std::optional<QDateTime> lastAutoBackupAt() const;
     std::optional<QDateTime> lastExternalBackupAt() const;
+    // When the last automatic backup failed; none once one has succeeded since.
+    std::optional<QDateTime> lastAutoBackupFailedAt() const;
     // True when nothing has reached a place off this machine's automatic
     // folder (a chosen folder, the mirror or the cloud) for more than 7 days.
     bool needsExternalBackupReminder() const;

@@ -63,6 +63,7 @@ inline constexpr TraceEvent cloudDownloadDecrypted{"cloud_backup.download", Trac
                                                    "Cloud backup downloaded and decrypted successfully"};
 inline constexpr TraceEvent cloudDownloadFailed{"cloud_backup.download", TraceLevel::Error,
                                                 "Cloud backup download failed"};
+inline constexpr TraceEvent autoBackupFailed{"backup.auto", TraceLevel::Error, "Automatic backup failed"};
 inline constexpr TraceEvent blockingDialogFailed{"settings.blocking_dialog", TraceLevel::Error,
                                                  "Blocking settings operation failed"};
 } // namespace trace_events

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -29,14 +30,14 @@ QString ReadOnlyFileBanner::heldRestoreText() {
 }
 
 ReadOnlyFileBanner::ReadOnlyFileBanner(DatabaseFileAccess access, const QString& companyFile,
-                                       const QLocale& locale, QWidget* parent)
+                                       const QLocale& locale, std::function<void()> backUp, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("readOnlyFileBanner"));
-    auto* row = new QHBoxLayout(this);
+    auto* row = _row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
     row->addWidget(iconLabel(AppIcon::lock, 18, primaryColor(this), this));
-    auto* lines = new QVBoxLayout();
+    auto* lines = _lines = new QVBoxLayout();
     lines->setSpacing(2);
     lines->addWidget(styledLabel(AppText::of(locale, reasonText(access)), TextStyle::bodyMedium, this,
                                  QColor(), QStringLiteral("readOnlyFileBannerText")));
@@ -48,7 +49,36 @@ ReadOnlyFileBanner::ReadOnlyFileBanner(DatabaseFileAccess access, const QString&
         lines->addWidget(styledLabel(AppText::of(locale, heldRestoreText()), TextStyle::bodySmall, this,
                                      QColor(), QStringLiteral("readOnlyFileBannerRestore")));
     row->addLayout(lines, 1);
+    if (backUp) {
+        _backUp = new QPushButton(AppText::of(locale, QStringLiteral("حفظ نسخة في مجلد…")), this);
+        _backUp->setObjectName(QStringLiteral("readOnlyBackupButton"));
+        _backUp->setProperty("variant", QStringLiteral("outlined"));
+        _backUp->setIcon(AppIcons::icon(AppIcon::save, 18, primaryColor(this)));
+        connect(_backUp, &QPushButton::clicked, this, std::move(backUp));
+        placeBackupButton();
+    }
     setToolTip(ltrIsolated(companyFile));
+}
+
+void ReadOnlyFileBanner::placeBackupButton() {
+    if (!_backUp)
+        return;
+    constexpr int kNarrow = 600;
+    const bool narrow = width() < kNarrow;
+    QBoxLayout* wanted = narrow ? static_cast<QBoxLayout*>(_lines) : _row;
+    if (_backUp->parentWidget() == this && wanted->indexOf(_backUp) >= 0)
+        return;
+    _row->removeWidget(_backUp);
+    _lines->removeWidget(_backUp);
+    if (narrow)
+        _lines->addWidget(_backUp, 0, Qt::AlignLeading);
+    else
+        _row->addWidget(_backUp, 0, Qt::AlignVCenter);
+}
+
+void ReadOnlyFileBanner::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    placeBackupButton();
 }
 
 void ReadOnlyFileBanner::paintEvent(QPaintEvent* event) {
