@@ -136,7 +136,7 @@ TEST_F(MissingCompanyFilePageTest, RestoringPutsTheNewestBackupInPlace) {
     });
     EXPECT_EQ(ask(), MissingCompanyFileAnswer::restored);
     EXPECT_TRUE(shownPath.contains(dbPath()));
-    EXPECT_TRUE(listed.contains(QStringLiteral("2025-03-01 09:00"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("2025/03/01 09:00"))) << listed.toStdString();
     EXPECT_TRUE(chosenShown);
     // The only copy holds the company alone: the page does not claim it chose one with data.
     EXPECT_TRUE(status.contains(QStringLiteral("لا تحوي أيٌّ منها بيانات"))) << status.toStdString();
@@ -325,7 +325,7 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                     EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("a_auto.tamvoria"));
                     EXPECT_EQ(list->model()->rowCount(), 3);
                     EXPECT_EQ(marked(), std::vector<int>{1});
-                    EXPECT_TRUE(chosenLine->text().contains(ltrIsolated(QStringLiteral("2025-02-28 22:00"))))
+                    EXPECT_TRUE(chosenLine->text().contains(ltrIsolated(QStringLiteral("2025/02/28 22:00"))))
                         << chosenLine->text().toStdString();
                     for (int row = 0; row < 3; ++row) {
                         const auto pills = list->model()->index(row, 0).data(card_roles::tags).value<QList<Pill>>();
@@ -344,7 +344,7 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                         EXPECT_EQ(list->model()->index(1, 0).data(card_roles::subtitle).toString(),
                                   QStringLiteral("Invoices: 1240 · Products: 310 · Employees: 4 · Shifts: 41 · "
                                                  "Last entry: ") +
-                                      ltrIsolated(QStringLiteral("2025-02-28")));
+                                      ltrIsolated(QStringLiteral("2025/02/28")));
                         EXPECT_EQ(list->model()->index(1, 0).data(card_roles::chip).toString(),
                                   QStringLiteral("✓ Chosen"));
                         EXPECT_TRUE(chosenLine->text().startsWith(QStringLiteral("To be restored: ")));
@@ -360,7 +360,7 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                     QTest::keyClick(list, Qt::Key_Down);
                     EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("c_before_delete_all.tamvoria"));
                     EXPECT_EQ(marked(), std::vector<int>{2});
-                    EXPECT_TRUE(chosenLine->text().contains(ltrIsolated(QStringLiteral("2025-02-27 09:00"))));
+                    EXPECT_TRUE(chosenLine->text().contains(ltrIsolated(QStringLiteral("2025/02/27 09:00"))));
                 }
             }
         }

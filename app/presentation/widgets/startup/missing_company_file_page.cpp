@@ -1,6 +1,7 @@
 // The missing or broken company file page: its texts, the list of copies,
 // the restore and the confirmation before starting again.
 #include "presentation/widgets/startup/missing_company_file_page.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
@@ -204,8 +205,8 @@ std::optional<CompanyCopy> MissingCompanyFilePage::chosenCopy() const {
 }
 
 QString MissingCompanyFilePage::copyTitle(const CompanyCopy& copy) const {
-    return ltrIsolated(copy.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
-           QStringLiteral(" · ") + text(missing_file_page_detail::kindLook(copy.kind, this).name);
+    return ltrIsolated(formatDisplayDateTime(copy.madeAt)) + QStringLiteral(" · ") +
+           text(missing_file_page_detail::kindLook(copy.kind, this).name);
 }
 
 QString MissingCompanyFilePage::copyDetails(const CompanyCopy& copy) const {
@@ -218,8 +219,7 @@ QString MissingCompanyFilePage::copyDetails(const CompanyCopy& copy) const {
     if (copy.lastEntryAt)
         details += QStringLiteral(" · ") +
                    text(QStringLiteral("آخر قيد: %1"))
-                       .arg(ltrIsolated(
-                           copy.lastEntryAt->toString(QStringLiteral("yyyy-MM-dd"))));
+                       .arg(ltrIsolated(formatDisplayDate(copy.lastEntryAt->date())));
     return details;
 }
 
@@ -227,7 +227,7 @@ void MissingCompanyFilePage::showCopies() {
     using namespace missing_file_page_detail;
     _copyRows->clear();
     for (const CompanyCopy& copy : _copies) {
-        auto* row = new QStandardItem(ltrIsolated(copy.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        auto* row = new QStandardItem(ltrIsolated(formatDisplayDateTime(copy.madeAt)));
         const KindLook kind = kindLook(copy.kind, this);
         row->setData(QVariant::fromValue(QList<Pill>{{text(kind.mark), kind.color}}), card_roles::tags);
         row->setData(copyDetails(copy), card_roles::subtitle);
