@@ -274,7 +274,7 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                at(2025, 2, 26, 20, 0))};
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         for (const bool dark : {false, true}) {
-            for (const QSize size : {QSize(1280, 720), QSize(420, 860), QSize(390, 780)}) {
+            for (const QSize size : {QSize(1440, 900), QSize(420, 860), QSize(390, 780)}) {
                 const bool phone = size.width() < 400;
                 const QString lang = languageCode(locale);
                 SCOPED_TRACE(lang.toStdString() + (dark ? " dark " : " light ") + std::to_string(size.width()));
@@ -410,8 +410,8 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
             EXPECT_TRUE(c().read(databaseProvider).readOnly());
             // Screens offer no writing: the session has the read-only role, as a viewer's.
             EXPECT_EQ(c().read(activeRoleProvider), AppRole::viewer);
-            for (const int width : {1280, 390}) {
-                window->resize(width, 720);
+            for (const int width : {1440, 420}) {
+                window->resize(width, 900);
                 settle();
                 expectNothingClipped(QStringLiteral("read-only banner"));
                 shoot(QStringLiteral("read_only_banner_%1_%2_%3")
@@ -448,9 +448,12 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyIsCopiedOutFromTheScreensAndItsFailed
     dialogs.answers = {alertFolder, stripFolder};
     // The failed automatic backup, where the backup's state shows, in each language.
     for (const auto& [locale, theme] : {std::pair{QLocale(QLocale::Arabic), AppThemePreference::dark},
+                                        std::pair{QLocale(QLocale::Arabic), AppThemePreference::light},
+                                        std::pair{QLocale(QLocale::English), AppThemePreference::dark},
                                         std::pair{QLocale(QLocale::English), AppThemePreference::light}}) {
         const QString lang = languageCode(locale);
-        SCOPED_TRACE(lang.toStdString());
+        const QString look = theme == AppThemePreference::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(lang.toStdString() + ' ' + look.toStdString());
         window.reset();
         container.reset();
         settle();
@@ -483,7 +486,7 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyIsCopiedOutFromTheScreensAndItsFailed
                 }
             settle();
             expectNothingClipped(QStringLiteral("read-only backup"));
-            shoot(QStringLiteral("read_only_backup_%1_%2").arg(lang).arg(width));
+            shoot(QStringLiteral("read_only_backup_%1_%2_%3").arg(lang, look).arg(width));
         }
     }
     // Beside the invoices in the split view.
