@@ -14,6 +14,7 @@
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/auth/auth_guard.h"
 #include "presentation/widgets/shell/main_shell.h"
+#include "presentation/widgets/settings/backup_to_folder.h"
 #include "presentation/widgets/startup/read_only_file_banner.h"
 #include "presentation/widgets/viewer/viewer_widgets.h"
 #include "providers/providers.h"
@@ -156,8 +157,9 @@ void QuorvaneApp::placeViewerBanner() {
         _banner->setVisible(routed);
     const DatabaseFileAccess access = _container.read(companyFileAccessProvider);
     if (!_readOnlyBanner && routed && refusesWrites(access)) {
-        _readOnlyBanner =
-            new ReadOnlyFileBanner(access, _container.read(databaseProvider).path(), _locale, this);
+        _readOnlyBanner = new ReadOnlyFileBanner(
+            access, _container.read(databaseProvider).path(), _locale,
+            [this] { backUpToChosenFolder(&_container, this); }, this);
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, _readOnlyBanner);
     }
     if (_readOnlyBanner)

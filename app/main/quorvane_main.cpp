@@ -16,6 +16,7 @@
 #include "main/app_identity.h"
 #include "main/error_hooks.h"
 #include "main/missing_company_file_step.h"
+#include "main/quit_signals.h"
 #include "main/quorvane_app.h"
 #include "main/startup.h"
 #include "main/startup_services.h"
@@ -69,6 +70,8 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
 
     AnalyticsService::instance().initialize();
     installTerminateHook();
+    // From here on the desktop's SIGTERM and a terminal's Ctrl+C close the program as its window does.
+    const QuitSignals quitSignals;
 
     // The company file lives in Documents, which a new machine may not have yet;
     // without it no handle, short-lived or long-lived, could open the file.
@@ -99,7 +102,7 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
         reportUncaughtError(QStringLiteral("Start-up failed"), std::current_exception());
         return 1;
     }
-    if (started.quit)
+    if (started.quit || quitSignals.quitAsked())
         return 0;
 
     // The container lives for the run; the root view reads everything from it.

@@ -110,6 +110,7 @@ const FutureProvider<BackupStatus> backupStatusProvider{
             .lastExternalBackupAt = backups.lastExternalBackupAt(),
             .mirrorFolder = backups.mirrorFolder(),
             .needsExternalBackupReminder = backups.needsExternalBackupReminder(),
+            .autoBackupFailedAt = backups.lastAutoBackupFailedAt(),
         });
     },
     Lifetime::autoDispose};

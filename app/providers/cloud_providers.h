@@ -46,6 +46,7 @@ struct BackupStatus {
     std::optional<QDateTime> lastExternalBackupAt;
     std::optional<QString> mirrorFolder;
     bool needsExternalBackupReminder = false;
+    std::optional<QDateTime> autoBackupFailedAt; // the last automatic backup failed then
     bool operator==(const BackupStatus&) const = default;
 };
 

@@ -8,6 +8,7 @@ set(QUORVANE_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/auth_guard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pin_fields_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_picker_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quit_signal_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/route_pages_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_wizard_feedback_test.cpp

@@ -6,6 +6,7 @@
 #include "core/services/backup_service.h"
 #include "core/services/data_transfer_service.h"
 #include "core/services/offline_auth_service.h"
+#include "core/utils/app_errors.h"
 #include "ledger_fixture.h"
 
 #include <QCoreApplication>
@@ -335,6 +336,73 @@ TEST_F(BackupServiceTest, AReadOnlyCompanyIsBackedUpWithoutWritingIt) {
         clock.advanceSecs(1);
     }
     db = AppDatabase::forPath(dbPath());
+}
+
+// A company that cannot be written refuses a restore, and any safety copy
+// taken for one, before a byte is written anywhere: the file stays as it is,
+// no copy lands in the backups folder, the preferences stay the device's.
+// Also where the system would let the file be replaced (a folder that takes
+// writes, or an administrator's account).
+TEST_F(BackupServiceTest, ARestoreOverAReadOnlyCompanyIsRefusedBeforeAnythingIsWritten) {
+    db->setSetting(QStringLiteral("who"), QStringLiteral("live"));
+    const BackupInfo backup =
+        BackupService::inspect(service().backupToFolder(home.dir.filePath(QStringLiteral("chosen"))));
+    db->close();
+    db.reset();
+    prefs.setString(QStringLiteral("app_locale"), QStringLiteral("en"));
+    const QStringList prefsBefore = prefs.keys();
+    for (const ReadOnlyMark& c : readOnlyMarks(dbPath())) {
+        for (const bool keepSafetyCopy : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (keepSafetyCopy ? " with a safety copy" : " without"));
+            QDir(autoFolder()).removeRecursively();
+            ASSERT_TRUE(QFile::setPermissions(c.path, c.marked));
+            const QByteArray before = readBytes(dbPath());
+            {
+                auto reader = AppDatabase::forPath(dbPath(), /*readOnly=*/true);
+                BackupService backups(*reader, prefs, clock);
+                try {
+                    backups.restore(backup, {.keepSafetyCopy = keepSafetyCopy});
+                    ADD_FAILURE() << "restored over a read-only company";
+                } catch (const AppMessageError& e) {
+                    EXPECT_EQ(e.appMessage().in(QStringLiteral("en")),
+                              std::string_view(c.what) == "file"
+                                  ? QStringLiteral("No change can be saved: the company file is read-only.")
+                                  : QStringLiteral("No change can be saved: the company file's folder is read-only."));
+                }
+                EXPECT_THROW(backups.writeSafetyCopy(QString::fromLatin1(safety_copy_tags::beforeDeleteAll)),
+                             AppMessageError);
+                EXPECT_EQ(reader->getSetting(QStringLiteral("who")), QStringLiteral("live"));
+                reader->close();
+            }
+            ASSERT_TRUE(QFile::setPermissions(c.path, kWritableRights));
+            EXPECT_EQ(readBytes(dbPath()), before);
+            EXPECT_FALSE(QFileInfo::exists(autoFolder())) << "no safety copy was written";
+            EXPECT_EQ(prefs.keys(), prefsBefore);
+            EXPECT_FALSE(prefs.contains(QString::fromLatin1(backup_keys::alignTenantOnStart)));
+        }
+    }
+    db = AppDatabase::forPath(dbPath());
+}
+
+// Nobody waits on the automatic backup: a failure is recorded where its state
+// is read and in the trace, until the next one succeeds. A stop by quitting
+// is no failure.
+TEST_F(BackupServiceTest, AFailedAutomaticBackupIsRecordedUntilOneSucceeds) {
+    // The folder's place is taken by a file: no account may write there.
+    QDir().mkpath(QFileInfo(autoFolder()).absolutePath());
+    writeBytes(autoFolder(), "not a folder");
+    EXPECT_ANY_THROW(service().runAutoBackupIfDue());
+    EXPECT_EQ(service().lastAutoBackupFailedAt(), clock.now());
+    EXPECT_FALSE(service().lastAutoBackupAt().has_value());
+    EXPECT_TRUE(traceLogText().contains(QStringLiteral("[ERROR] [backup.auto] Automatic backup failed")))
+        << traceLogText().toStdString();
+
+    QFile::remove(autoFolder());
+    clock.advanceSecs(60);
+    EXPECT_THROW(service().runAutoBackupIfDue({.progress = [](double) { return false; }}), BackupCancelled);
+    EXPECT_EQ(service().lastAutoBackupFailedAt(), clock.now().addSecs(-60)) << "a stop is no failure";
+    ASSERT_TRUE(service().runAutoBackupIfDue().has_value());
+    EXPECT_FALSE(service().lastAutoBackupFailedAt().has_value());
 }
 
 TEST_F(BackupServiceTest, AFailedBackupLeavesNoEmptyFolderBehind) {

@@ -95,7 +95,7 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
     struct Case {
         const char* name;
         QByteArray text;
-        QString error;         // empty: nlohmann's own parse error for the text, after the prefix
+        QString error;         // empty: cut short or damaged, the parser's own words in the trace
         bool inspected = true; // the inspection refuses it too (it does not look at the rows)
     };
     const std::vector<Case> cases = {
@@ -121,10 +121,20 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
     };
     for (const Case& c : cases) {
         const QString path = write(c.text, QStringLiteral("broken.json"));
-        const QString expected = c.error.isEmpty() ? prefix + parseErrorOf(c.text) : c.error;
+        const QString expected = c.error.isEmpty() ? prefix + QStringLiteral("الملف مقطوع أو تالف.") : c.error;
+        QFile::remove(BackupTraceService::getLogFilePath());
         EXPECT_EQ(importError(allSections(), path, *target), expected) << c.name;
-        if (c.inspected)
-            EXPECT_EQ(inArabic(DTS::inspectImportSource(path).error), expected) << c.name;
+        if (c.inspected) {
+            const DataImportPreview preview = DTS::inspectImportSource(path);
+            EXPECT_EQ(inArabic(preview.error), expected) << c.name;
+            if (c.error.isEmpty()) {
+                EXPECT_EQ(preview.error->in(QStringLiteral("en")),
+                          QStringLiteral("The export file could not be read: the file is cut short or damaged."));
+            }
+        }
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(traceLogText().contains(QStringLiteral("error: ") + parseErrorOf(c.text))) << c.name;
+        }
         EXPECT_EQ(snapshot(*target), before) << c.name;
     }
 
@@ -174,7 +184,7 @@ TEST_F(PackageStreamTest, APackageRewrittenWhileItIsReadIsRefusedWithTheImportsE
         writeBytes(exported, original);
         rewrite = [&] { writeBytes(exported, c.rewritten); };
         const QString error = importError(allSections(), exported, *target);
-        EXPECT_TRUE(error.startsWith(QStringLiteral("تعذر قراءة ملف التصدير: "))) << error.toStdString();
+        EXPECT_EQ(error, QStringLiteral("تعذر قراءة ملف التصدير: تغيّر الملف أثناء قراءته."));
         EXPECT_EQ(readBytes(exported), c.rewritten) << "the rows were read after the rewrite";
         EXPECT_EQ(snapshot(*target), before);
     }

@@ -278,6 +278,24 @@ TEST(CloudSyncBadgeTest, TheBackupProgressShowsOnADeviceNotLinkedToTheCloud) {
     EXPECT_EQ(lookOf(badge).second, std::nullopt);
 }
 
+// A failed automatic backup warns in the stale colour on any device, linked
+// to the cloud or not, until a run succeeds.
+TEST(CloudSyncBadgeTest, AFailedAutomaticBackupSaysSoLinkedOrNot) {
+    for (const bool linked : {false, true}) {
+        CloudBadgeState state{.lastSync = QStringLiteral("منذ 5 دقيقة"), .notLinked = !linked, .backupFailed = true};
+        CloudSyncBadge badge([&] { return state; });
+        badge.show();
+        badge.refresh();
+        EXPECT_EQ(lookOf(badge).second, std::optional<QString>(QStringLiteral("تعذر النسخ التلقائي اليومي")))
+            << linked;
+        EXPECT_EQ(badge.color(), CloudSyncBadge::staleColor()) << linked;
+        state.backupFailed = false;
+        badge.refresh();
+        EXPECT_EQ(lookOf(badge).second, std::nullopt) << linked;
+        EXPECT_NE(badge.color(), CloudSyncBadge::staleColor()) << linked;
+    }
+}
+
 class CloudBadgeOfSyncTest : public CloudTest {
   protected:
     CloudCredentialsManager credentials{secrets, prefs, apiSettings()};

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace tamvoria::test {
@@ -132,6 +133,31 @@ TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
     EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: ") + now);
     EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(QStringLiteral("آخر نسخة: ") + now + u'\n'));
     EXPECT_FALSE(visible(card, "backupReminderRow"));
+}
+
+// A failed automatic backup shows under the automatic backup's row, in the
+// interface's language, until one succeeds (here the mirror's, written at once).
+TEST_F(BackupCardTest, AFailedAutomaticBackupShowsUnderItsRowUntilOneSucceeds) {
+    prefs.setString(QStringLiteral("backup_last_auto_at"), clock.now().addSecs(-3600).toString(Qt::ISODate));
+    prefs.setString(QString::fromLatin1(backup_keys::lastAutoFailedAt), clock.now().addSecs(-600).toString(Qt::ISODate));
+    BackupSettingsCard& card = openCard(dialogs, QLocale(QLocale::English));
+    EXPECT_TRUE(subtitle(card, "autoBackupRow")
+                    .endsWith(QStringLiteral("\nThe last automatic backup failed: ") +
+                              ltrIsolated(QStringLiteral("2025/03/01 08:50"))))
+        << subtitle(card, "autoBackupRow").toStdString();
+    window->resize(kDesktopWidth, 900);
+    for (QWidget* up = card.parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(&card, 0, 0);
+            break;
+        }
+    settle();
+    expectNothingClipped(QStringLiteral("failed automatic backup"));
+    shoot(QStringLiteral("settings_backup_failed_en"));
+    dialogs.answers = {folder("mirror")};
+    tap(card, "mirrorFolderRow");
+    finish(card);
+    EXPECT_FALSE(subtitle(card, "autoBackupRow").contains(QStringLiteral("failed")));
 }
 
 TEST_F(BackupCardTest, AMirrorFolderGetsABackupAtOnceAndCanBeRemoved) {

@@ -17,6 +17,8 @@
 #include "main/startup.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/shell/main_shell.h"
+#include "tables/cash_shifts.h"
+#include "tables/employees.h"
 #include "tables/tenants.h"
 
 #include <QApplication>
@@ -398,6 +400,59 @@ TEST_F(StartupCompanyFileTest, AnEmptyOrBrokenCompanyFileIsAskedAboutAndKeptAsid
     }
 }
 
+// A file set aside keeps what belongs to it: a log or journal that holds
+// changes goes with it under its new name, one that holds nothing (as the
+// look at a damaged file leaves it) and the shared-memory index do not stay
+// beside either name.
+TEST_F(StartupCompanyFileTest, ABrokenFileIsSetAsideWithTheSideFilesThatHoldSomething) {
+    const QString folder = QFileInfo(dbPath()).absolutePath();
+    QDir().mkpath(folder);
+    const QByteArray frames = QByteArray("\x37\x7f\x06\x82", 4) + QByteArray(4096 + 28, '\x01');
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, QByteArray>> sides;
+        QStringList keptAside; // the side files beside the copy
+    } cases[] = {
+        {"none", {}, {}},
+        {"an empty log", {{"-wal", QByteArray()}, {"-shm", QByteArray(32768, '\0')}}, {}},
+        {"a log of its header alone", {{"-wal", frames.left(32)}, {"-shm", QByteArray(32768, '\0')}}, {}},
+        {"a log with commits", {{"-wal", frames}, {"-shm", QByteArray(32768, '\0')}}, {"-wal"}},
+        {"an empty journal", {{"-journal", QByteArray()}}, {}},
+        {"a journal to roll back", {{"-journal", QByteArray(512, '\x02')}}, {"-journal"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(folder).entryList({QStringLiteral("pellwick*")}))
+            QFile::remove(QDir(folder).filePath(f));
+        writeBytes(dbPath(), QByteArray("not a database\n").repeated(100));
+        for (const auto& [suffix, bytes] : c.sides)
+            writeBytes(dbPath() + QString::fromLatin1(suffix), bytes);
+        const QString aside = setAsideCompanyFile(dbPath(), clock);
+        EXPECT_EQ(readBytes(aside), QByteArray("not a database\n").repeated(100));
+        QStringList expected{QFileInfo(aside).fileName()};
+        for (const QString& suffix : c.keptAside)
+            expected << QFileInfo(aside).fileName() + suffix;
+        QStringList found = QDir(folder).entryList({QStringLiteral("pellwick*")}, QDir::Files);
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected);
+        for (const auto& [suffix, bytes] : c.sides)
+            if (c.keptAside.contains(QString::fromLatin1(suffix)))
+                EXPECT_EQ(readBytes(aside + QString::fromLatin1(suffix)), bytes) << suffix;
+    }
+    // As the look at a damaged file of a company leaves its folder.
+    for (const QString& f : QDir(folder).entryList({QStringLiteral("pellwick*")}))
+        QFile::remove(QDir(folder).filePath(f));
+    makeCompanyFile(dbPath(), QStringLiteral("t1"), QStringLiteral("Noor"));
+    QByteArray damaged = readBytes(dbPath());
+    damaged.replace(4096, 4096, QByteArray(4096, '\x5a'));
+    writeBytes(dbPath(), damaged);
+    ASSERT_EQ(companyFileProblem(dbPath()), CompanyFileProblem::damaged);
+    const QString aside = setAsideCompanyFile(dbPath(), clock);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("pellwick*")}, QDir::Files),
+              QStringList{QFileInfo(aside).fileName()});
+}
+
 // A kill leaves the log beside the file: the file opens at once, as after any
 // crash SQLite takes the log back in, and the check of every page runs behind
 // the window on the company's open file. Its verdict is acted on: a sound file
@@ -559,6 +614,96 @@ TEST_F(StartupCompanyFileTest, TheRescueListsEveryCopyOfTheCompanyNewestFirst) {
     EXPECT_EQ(offeredCompanyCopy(copies), std::optional<size_t>(1));
     EXPECT_EQ(offeredCompanyCopy({copies[0], copies[4]}), std::optional<size_t>(0));
     EXPECT_EQ(offeredCompanyCopy({}), std::nullopt);
+}
+
+// The copy offered first is the newest that holds data; a copy taken before a
+// restore holds the state the owner chose to replace, so it gives way to a
+// copy of another kind that holds more and is as new, by when it was made or
+// by how far its books reach. Read from real copies: what each holds,
+// employees and shifts included.
+TEST_F(StartupCompanyFileTest, ACopyTakenBeforeARestoreGivesWayToOneThatHoldsMore) {
+    const QString id = setUpAccount();
+    const QString autoFolder = BackupService::autoBackupDirectory();
+    const QDateTime lastEntry = at(2025, 5, 3, 17, 0);
+    // A copy of the company with 3 invoices and products, entries up to
+    // `entriesTo`, and `staff` employees each with a shift.
+    const auto copyAt = [&](const char* name, const QDateTime& when, const QDateTime& entriesTo, int staff) {
+        const QString path = QDir(autoFolder).filePath(QString::fromLatin1(name));
+        const QString source = home.dir.filePath(QStringLiteral("src-") + QString::fromLatin1(name));
+        makeCompanyFile(source, id, QStringLiteral("Noor"));
+        auto db = AppDatabase::forPath(source);
+        fillTransferTables(*db, 3);
+        db->execute(QStringLiteral("UPDATE transactions SET transaction_date = ?"), {toStoredSeconds(entriesTo)});
+        for (int i = 0; i < staff; ++i) {
+            const QString n = QString::number(i);
+            db->table<Employee>().insert(EmployeesCompanion()
+                                             .set(&Employee::id, QStringLiteral("e") + n)
+                                             .set(&Employee::tenantId, id)
+                                             .set(&Employee::code, QStringLiteral("E") + n)
+                                             .set(&Employee::name, QStringLiteral("سارة"))
+                                             .set(&Employee::hireDate, when)
+                                             .set(&Employee::createdAt, when)
+                                             .set(&Employee::updatedAt, when));
+            db->table<CashShift>().insert(CashShiftsCompanion()
+                                              .set(&CashShift::id, QStringLiteral("s") + n)
+                                              .set(&CashShift::tenantId, id)
+                                              .set(&CashShift::openedAt, when)
+                                              .set(&CashShift::openingBalance, 100.0));
+        }
+        MemoryPreferenceStore devicePrefs;
+        devicePrefs.setString(QString::fromLatin1(account_keys::tenantData),
+                              QStringLiteral(R"({"id":"%1","name":"Noor"})").arg(id));
+        const FixedClock madeAt{when};
+        BackupService(*db, devicePrefs, madeAt).write(path);
+        db->close();
+    };
+    // The walk: the owner restored the automatic copy of 16:55 (with an
+    // employee and a shift) at 17:54, over a company without them.
+    copyAt("tamvoria_2025-05-03_17-54-00_before_restore.tamvoria", at(2025, 5, 3, 17, 54), lastEntry, 0);
+    copyAt("tamvoria_2025-05-03_16-55-00_auto.tamvoria", at(2025, 5, 3, 16, 55), lastEntry, 1);
+    const auto copies = listCompanyCopies(dbPath(), autoFolder, id);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].kind, CompanyCopyKind::beforeRestore);
+    EXPECT_EQ(copies[1].employeeCount, 1);
+    EXPECT_EQ(copies[1].shiftCount, 1);
+    EXPECT_EQ(copies[0].employeeCount, 0);
+    EXPECT_EQ(offeredCompanyCopy(copies), std::optional<size_t>(1));
+
+    // The rule over what the copies hold, newest first.
+    const auto copy = [](CompanyCopyKind kind, const QDateTime& madeAt, qint64 invoices, qint64 employees,
+                         std::optional<QDateTime> entriesTo) {
+        return CompanyCopy{.path = QStringLiteral("x"),
+                           .kind = kind,
+                           .madeAt = madeAt,
+                           .invoiceCount = invoices,
+                           .entryCount = entriesTo ? 1 : 0,
+                           .employeeCount = employees,
+                           .lastEntryAt = entriesTo};
+    };
+    using K = CompanyCopyKind;
+    const QDateTime t0 = at(2025, 5, 3, 16, 0), t1 = at(2025, 5, 3, 17, 0), t2 = at(2025, 5, 3, 18, 0);
+    const struct {
+        const char* what;
+        std::vector<CompanyCopy> copies;
+        std::optional<size_t> offered;
+    } cases[] = {
+        {"an older automatic copy whose books reach as far and that holds more",
+         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::automatic, t0, 3, 1, t1)}, 1},
+        {"an older automatic copy that holds less", {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::automatic, t0, 2, 0, t1)}, 0},
+        {"an older automatic copy that holds more of older books",
+         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::automatic, t0, 9, 0, t0)}, 0},
+        {"a copy before deleting all made at the same time that holds more",
+         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::beforeDeleteAll, t2, 5, 0, t0)}, 1},
+        {"two copies before restores: the newest stands",
+         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::beforeRestore, t0, 9, 0, t1)}, 0},
+        {"the newest that holds data, past an empty newer copy",
+         {copy(K::automatic, t2, 0, 0, std::nullopt), copy(K::beforeRestore, t1, 3, 0, t1),
+          copy(K::automatic, t0, 4, 0, t1)},
+         2},
+        {"nothing holds data: the newest", {copy(K::beforeRestore, t2, 0, 0, std::nullopt), copy(K::automatic, t0, 0, 0, std::nullopt)}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(offeredCompanyCopy(c.copies), c.offered) << c.what;
 }
 
 TEST(ApplicationIdentityTest, BackupsRecordTheVersionAndBuild) {

@@ -5,6 +5,7 @@
 // Both are shot in Arabic and English, light and dark, wide and narrow.
 #include "core/localization/app_text.h"
 #include "core/providers/dashboard_providers.h"
+#include "core/services/auto_backup_run.h"
 #include "core/services/backup_service.h"
 #include "core/services/pending_database_restore_service.h"
 #include "core/theme/app_theme.h"
@@ -12,6 +13,8 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/card_list_delegate.h"
+#include "core/workspace/workspace_state.h"
+#include "presentation/widgets/shell/main_shell.h"
 #include "presentation/widgets/startup/missing_company_file_page.h"
 #include "presentation/widgets/startup/read_only_file_banner.h"
 #include "providers/invoice_providers.h"
@@ -19,12 +22,17 @@
 #include "repositories/contact_repository.h"
 #include "services/invoice_service.h"
 #include "tables/tenants.h"
+#include "backup_test_support.h"
+#include "core/models/role_permissions.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/file_dialogs_provider.h"
 #include "window_test_support.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QTimer>
@@ -205,8 +213,6 @@ TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers
     EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("restoreCopyButton"))->isEnabled());
 }
 
-// The page in each language and theme: with a backup at a desktop width,
-// without one at a phone width.
 // Made shorter once shown, the window gets a scroll bar beside the copies:
 // every card narrows with the list and none runs under the scroll bar.
 TEST_F(MissingCompanyFilePageTest, TheCopiesNarrowWithTheListWhenItsScrollBarComes) {
@@ -239,45 +245,51 @@ TEST_F(MissingCompanyFilePageTest, TheCopiesNarrowWithTheListWhenItsScrollBarCom
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }
 
+// The page in each language and theme, at a desktop width and at 420 px,
+// with a copy of each kind (a broken file), and without any copy (a missing
+// one, at a phone width). The copy offered is marked as chosen from the start
+// and named above the restore button; the arrows choose another.
 TEST_F(MissingCompanyFilePageTest, Screenshots) {
     const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
     QDir().mkpath(dir);
+    // A copy of each kind, each with a year's books up to `entriesTo`.
+    const auto copyOf = [](const char* path, CompanyCopyKind kind, const QDateTime& madeAt, qint64 invoices,
+                           qint64 employees, qint64 shifts, const QDateTime& entriesTo) {
+        return CompanyCopy{.path = QString::fromLatin1(path),
+                           .kind = kind,
+                           .madeAt = madeAt,
+                           .invoiceCount = invoices,
+                           .productCount = invoices / 4,
+                           .entryCount = invoices * 2,
+                           .employeeCount = employees,
+                           .shiftCount = shifts,
+                           .lastEntryAt = entriesTo};
+    };
+    const std::vector<CompanyCopy> kinds = {
+        copyOf("b_before_restore.tamvoria", CompanyCopyKind::beforeRestore, at(2025, 3, 1, 8, 0), 1240, 3, 40,
+               at(2025, 2, 28, 21, 30)),
+        copyOf("a_auto.tamvoria", CompanyCopyKind::automatic, at(2025, 2, 28, 22, 0), 1240, 4, 41,
+               at(2025, 2, 28, 21, 30)),
+        copyOf("c_before_delete_all.tamvoria", CompanyCopyKind::beforeDeleteAll, at(2025, 2, 27, 9, 0), 1200, 4, 38,
+               at(2025, 2, 26, 20, 0))};
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         for (const bool dark : {false, true}) {
-            for (const bool phone : {false, true}) {
+            for (const QSize size : {QSize(1440, 900), QSize(420, 860), QSize(390, 780)}) {
+                const bool phone = size.width() < 400;
                 const QString lang = languageCode(locale);
+                SCOPED_TRACE(lang.toStdString() + (dark ? " dark " : " light ") + std::to_string(size.width()));
                 AppTheme::apply(dark ? AppTheme::dark(AppTheme::defaultAccent())
                                      : AppTheme::light(AppTheme::defaultAccent()));
                 QApplication::setLayoutDirection(lang == QStringLiteral("ar") ? Qt::RightToLeft
                                                                               : Qt::LeftToRight);
-                // A broken file with its copies at a desktop width; a missing
-                // one without any copy at a phone width.
-                std::vector<CompanyCopy> found;
-                if (!phone)
-                    found = {CompanyCopy{.path = QStringLiteral("a_auto.tamvoria"),
-                                         .kind = CompanyCopyKind::automatic,
-                                         .madeAt = at(2025, 3, 1, 8, 0)},
-                             CompanyCopy{.path = QStringLiteral("b_before_delete_all.tamvoria"),
-                                         .kind = CompanyCopyKind::beforeDeleteAll,
-                                         .madeAt = at(2025, 2, 28, 21, 40),
-                                         .invoiceCount = 1250,
-                                         .productCount = 310,
-                                         .entryCount = 2900,
-                                         .lastEntryAt = at(2025, 2, 28, 21, 30)},
-                             CompanyCopy{.path = QStringLiteral("c_auto.tamvoria"),
-                                         .kind = CompanyCopyKind::automatic,
-                                         .madeAt = at(2025, 2, 27, 9, 0),
-                                         .invoiceCount = 1200,
-                                         .productCount = 305,
-                                         .entryCount = 2800,
-                                         .lastEntryAt = at(2025, 2, 26, 20, 0)}};
+                const std::vector<CompanyCopy> found = phone ? std::vector<CompanyCopy>{} : kinds;
                 MissingCompanyFilePage page(
                     QStringLiteral("/home/shop/Documents/pellwick.db"),
                     phone ? CompanyFileProblem::missing : CompanyFileProblem::damaged, QStringLiteral("بقالة النيل"),
                     QStringLiteral("/home/shop/Documents/tamvoria_backups"), locale,
                     MissingCompanyFileActions{
                         .copies = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
-                page.resize(phone ? QSize(390, 780) : QSize(1280, 720));
+                page.resize(size);
                 page.show();
                 ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
                 QApplication::processEvents();
@@ -295,28 +307,61 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                 EXPECT_EQ(
                     page.findChild<QPushButton*>(QStringLiteral("restoreCopyButton"))->isVisible(),
                     !found.empty());
-                // The newest copy that holds data is the one chosen.
+                auto* chosenLine = page.findChild<QLabel*>(QStringLiteral("chosenCopyLine"));
+                EXPECT_EQ(chosenLine->isVisible(), !found.empty());
                 EXPECT_EQ(page.chosenCopy().has_value(), !found.empty());
+                auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
+                // The copy chosen and the one marked and named as chosen.
+                const auto marked = [&] {
+                    std::vector<int> rows;
+                    for (int row = 0; row < list->model()->rowCount(); ++row)
+                        if (!list->model()->index(row, 0).data(card_roles::chip).toString().isEmpty())
+                            rows.push_back(row);
+                    return rows;
+                };
                 if (!found.empty()) {
-                    EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("b_before_delete_all.tamvoria"));
-                    const auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
+                    // The automatic copy holds the employee and the shifts the
+                    // copy taken before the restore lacks: it is chosen.
+                    EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("a_auto.tamvoria"));
                     EXPECT_EQ(list->model()->rowCount(), 3);
+                    EXPECT_EQ(marked(), std::vector<int>{1});
+                    EXPECT_TRUE(chosenLine->text().contains(ltrIsolated(QStringLiteral("2025/02/28 22:00"))))
+                        << chosenLine->text().toStdString();
+                    for (int row = 0; row < 3; ++row) {
+                        const auto pills = list->model()->index(row, 0).data(card_roles::tags).value<QList<Pill>>();
+                        ASSERT_EQ(pills.size(), 1);
+                        EXPECT_EQ(pills[0].text,
+                                  AppText::of(locale, std::array{QStringLiteral("قبل استعادة"),
+                                                                 QStringLiteral("تلقائية"),
+                                                                 QStringLiteral("قبل حذف الكل")}[row]));
+                    }
                 }
                 if (lang == QStringLiteral("en")) {
                     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("missingFileTitle"))->text(),
                               phone ? QStringLiteral("Company file not found")
                                     : QStringLiteral("The company file is damaged"));
                     if (!found.empty()) {
-                        const auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
                         EXPECT_EQ(list->model()->index(1, 0).data(card_roles::subtitle).toString(),
-                                  QStringLiteral("Invoices: 1250 · Products: 310 · Last entry: ") +
+                                  QStringLiteral("Invoices: 1240 · Products: 310 · Employees: 4 · Shifts: 41 · "
+                                                 "Last entry: ") +
                                       ltrIsolated(QStringLiteral("2025/02/28")));
+                        EXPECT_EQ(list->model()->index(1, 0).data(card_roles::chip).toString(),
+                                  QStringLiteral("✓ Chosen"));
+                        EXPECT_TRUE(chosenLine->text().startsWith(QStringLiteral("To be restored: ")));
                     }
                 }
-                const QString scene = QStringLiteral("missing_company_file_%1_%2_%3")
-                                          .arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                               phone ? QStringLiteral("phone") : QStringLiteral("desktop"));
+                const QString scene =
+                    QStringLiteral("missing_company_file_%1_%2_%3")
+                        .arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                             phone ? QStringLiteral("phone") : QString::number(size.width()));
                 EXPECT_TRUE(page.grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
+                if (!found.empty()) {
+                    // Another copy by the keyboard: the mark and the line follow it.
+                    QTest::keyClick(list, Qt::Key_Down);
+                    EXPECT_EQ(page.chosenCopy()->path, QStringLiteral("c_before_delete_all.tamvoria"));
+                    EXPECT_EQ(marked(), std::vector<int>{2});
+                    EXPECT_TRUE(chosenLine->text().contains(ltrIsolated(QStringLiteral("2025/02/27 09:00"))));
+                }
             }
         }
     }
@@ -365,8 +410,8 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
             EXPECT_TRUE(c().read(databaseProvider).readOnly());
             // Screens offer no writing: the session has the read-only role, as a viewer's.
             EXPECT_EQ(c().read(activeRoleProvider), AppRole::viewer);
-            for (const int width : {1280, 390}) {
-                window->resize(width, 720);
+            for (const int width : {1440, 420}) {
+                window->resize(width, 900);
                 settle();
                 expectNothingClipped(QStringLiteral("read-only banner"));
                 shoot(QStringLiteral("read_only_banner_%1_%2_%3")
@@ -380,6 +425,117 @@ TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyFileShowsWhyAndIsNeverWritten) {
     }
     EXPECT_EQ(labelText("readOnlyFileBannerText"),
               QStringLiteral("No change can be saved: the company file is read-only."));
+}
+
+// Copying the company out is what a read-only company still offers: from the
+// strip above the screens and from the dashboard's backup alert, whose
+// settings cannot be opened, into a folder the user chooses. Its automatic
+// backup cannot be written (the backups folder is blocked, whoever runs the
+// program): the alert, the sidebar's badge and the trace say so.
+TEST_F(ReadOnlyBannerTest, AReadOnlyCompanyIsCopiedOutFromTheScreensAndItsFailedBackupSaysSo) {
+    ScopedHome home;
+    // The process's record of the last run goes with this test, whatever its end.
+    const std::unique_ptr<void, void (*)(void*)> forgetTheFailure(
+        &home, [](void*) { AutoBackupActivity::instance().reportFailed(false); });
+    const QString blocked = BackupService::autoBackupDirectoryPath();
+    QDir().mkpath(QFileInfo(blocked).absolutePath());
+    writeBytes(blocked, "not a folder");
+    makeReadOnlyCompanyFile();
+    const QByteArray before = fileBytes();
+    RecordingFileDialogs dialogs;
+    const QString alertFolder = home.dir.filePath(QStringLiteral("usb/alert"));
+    const QString stripFolder = home.dir.filePath(QStringLiteral("usb/strip"));
+    dialogs.answers = {alertFolder, stripFolder};
+    // The failed automatic backup, where the backup's state shows, in each language.
+    for (const auto& [locale, theme] : {std::pair{QLocale(QLocale::Arabic), AppThemePreference::dark},
+                                        std::pair{QLocale(QLocale::Arabic), AppThemePreference::light},
+                                        std::pair{QLocale(QLocale::English), AppThemePreference::dark},
+                                        std::pair{QLocale(QLocale::English), AppThemePreference::light}}) {
+        const QString lang = languageCode(locale);
+        const QString look = theme == AppThemePreference::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(lang.toStdString() + ' ' + look.toStdString());
+        window.reset();
+        container.reset();
+        settle();
+        make({companyFileAccessProvider.overrideWithValue(databaseFileAccess(dbPath())),
+              fileDialogsProvider.overrideWithValue(static_cast<FileDialogs*>(&dialogs))});
+        open(locale, theme);
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        EXPECT_EQ(c().read(activeRoleProvider), AppRole::viewer);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                settle();
+                return labelText("alertTitle") ==
+                       AppText::of(locale, QStringLiteral("تعذر النسخ الاحتياطي التلقائي"));
+            },
+            15000));
+        EXPECT_TRUE(waitUntil([&] {
+            return labelText("cloudSyncSecondLine") ==
+                   AppText::of(locale, QStringLiteral("تعذر النسخ التلقائي اليومي"));
+        }));
+        for (const int width : {1440, 420}) {
+            window->resize(width, 900);
+            settle();
+            // The alert in view, where the owner scrolls to it.
+            auto* alerts = find<QWidget>("alertsWidget");
+            ASSERT_NE(alerts, nullptr);
+            for (QWidget* up = alerts->parentWidget(); up; up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(alerts, 0, 0);
+                    break;
+                }
+            settle();
+            expectNothingClipped(QStringLiteral("read-only backup"));
+            shoot(QStringLiteral("read_only_backup_%1_%2_%3").arg(lang, look).arg(width));
+        }
+    }
+    // Beside the invoices in the split view.
+    window->resize(1440, 900);
+    window->shell().workspace().openTab(QStringLiteral("/invoices"));
+    settle();
+    window->shell().workspace().toggleSplit();
+    settle();
+    ASSERT_TRUE(window->shell().workspace().state().isSplit());
+    expectNothingClipped(QStringLiteral("read-only backup split"));
+    shoot(QStringLiteral("read_only_backup_en_split"));
+    window->shell().workspace().toggleSplit();
+    settle();
+    EXPECT_FALSE(RolePermissions::canAccessRoute(AppRole::viewer, QStringLiteral("/settings")));
+    EXPECT_TRUE(prefs.contains(QString::fromLatin1(backup_keys::lastAutoFailedAt)));
+    EXPECT_TRUE(traceLogText().contains(QStringLiteral("[backup.auto] Automatic backup failed")));
+    window->resize(1440, 900);
+    settle();
+
+    const auto copiesIn = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("*.tamvoria")}, QDir::Files).size();
+    };
+    // The alert's action writes the backup into the folder chosen.
+    auto* action = find<QPushButton>("alertAction");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Backup"));
+    QTest::mouseClick(action, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return copiesIn(alertFolder) == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return SnackBar::current(window.get()) &&
+               SnackBar::current(window.get())->text().startsWith(QStringLiteral("Backup saved to"));
+    }));
+    // So does the strip's button, by the keyboard.
+    auto* strip = find<QPushButton>("readOnlyBackupButton");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->text(), QStringLiteral("Save a copy to a folder…"));
+    strip->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return copiesIn(stripFolder) == 1; }, 15000));
+    EXPECT_EQ(dialogs.folderCalls.size(), 2u);
+    const BackupInfo copied =
+        BackupService::inspect(QDir(stripFolder).absoluteFilePath(QDir(stripFolder).entryList({QStringLiteral("*.tamvoria")}).at(0)));
+    EXPECT_EQ(copied.companyName(), std::optional<QString>(QStringLiteral("Shop")));
+    settle();
+    window.reset();
+    container.reset();
+    settle();
+    EXPECT_EQ(fileBytes(), before);
 }
 
 // The loading screen waits for the profile look-up alone: nothing built behind

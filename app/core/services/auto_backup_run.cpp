@@ -29,8 +29,16 @@ std::optional<int> AutoBackupActivity::percent() const {
 
 void AutoBackupActivity::report(std::optional<int> percent) {
     const int p = percent ? std::clamp(*percent, 0, 100) : kIdle;
-    if (_percent.exchange(p) == p)
-        return;
+    if (_percent.exchange(p) != p)
+        announce();
+}
+
+void AutoBackupActivity::reportFailed(bool failed) {
+    if (_failed.exchange(failed) != failed)
+        announce();
+}
+
+void AutoBackupActivity::announce() {
     QMetaObject::invokeMethod(this, [this] { emit changed(); }, Qt::QueuedConnection);
 }
 
@@ -47,12 +55,15 @@ AutoBackupRun::AutoBackupRun(Work work, std::shared_ptr<const void> keepAlive) {
                 activity.report(int(std::floor(done * 100)));
                 return !_stop.load();
             });
+            activity.reportFailed(false);
         } catch (const BackupCancelled&) {
             AppLogger::i(QStringLiteral("The automatic backup was stopped by quitting; it runs at the next start"));
         } catch (const std::exception& e) {
             AppLogger::e(QStringLiteral("Automatic backup failed"), e);
+            activity.reportFailed(true);
         } catch (...) {
             AppLogger::e(QStringLiteral("Automatic backup failed"));
+            activity.reportFailed(true);
         }
         activity.report(std::nullopt);
         promise.addResult(written);

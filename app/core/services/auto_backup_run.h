@@ -4,7 +4,7 @@
 // 1. Running: the copy reads the file beside the handle and reports its share
 //    done to AutoBackupActivity, which the sidebar badge shows.
 // 2. Ended: the future holds the written path, or none (not due, failed, or
-//    stopped); the activity is idle again.
+//    stopped); the activity is idle again and tells whether the run failed.
 // Destroying a run stops the copy at its next step and waits for the thread,
 // so quitting leaves no half-written file and no reader on the company file;
 // the backup, never recorded as done, is due again at the next start.
@@ -36,13 +36,20 @@ class AutoBackupActivity final : public QObject {
     // From any thread; changed() follows on this object's thread when the
     // whole percent moved.
     void report(std::optional<int> percent);
+    // Whether the last run failed (a stop by quitting is none); from any
+    // thread, changed() following when it turned.
+    bool lastRunFailed() const { return _failed.load(); }
+    void reportFailed(bool failed);
 
   signals:
     void changed();
 
   private:
+    void announce();
+
     static constexpr int kIdle = -1;
     std::atomic<int> _percent{kIdle};
+    std::atomic<bool> _failed{false};
 };
 
 class AutoBackupRun {

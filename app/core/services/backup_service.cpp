@@ -7,6 +7,7 @@
 #include "core/models/local_account.h"
 #include "core/platform/preference_store.h"
 #include "core/services/backup_leftovers.h"
+#include "core/services/backup_trace_service.h"
 #include "core/services/offline_auth_service.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
@@ -130,6 +131,14 @@ bool isDeviceBoundPreference(const QString& key) {
     return false;
 }
 
+QString readOnlyCompanyReason(DatabaseFileAccess access) {
+    if (access == DatabaseFileAccess::readOnlyFolder)
+        return QStringLiteral("لا يمكن حفظ أي تغيير: مجلد ملف الشركة للقراءة فقط.");
+    if (access == DatabaseFileAccess::readOnlyFile)
+        return QStringLiteral("لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط.");
+    return {};
+}
+
 std::optional<QString> applicationVersionText() {
     const QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
@@ -213,9 +222,21 @@ std::optional<QString> BackupService::runAutoBackupIfDue(const AutoBackupOptions
             return std::nullopt;
     }
     // The copy makes the folder itself, so that a failed first backup leaves none behind.
-    const QString path =
-        backup_service_detail::join(requireAutoBackupDirectoryPath(), fileName(now, QStringLiteral("_auto")));
-    write(path, options.progress);
+    QString path;
+    try {
+        path = backup_service_detail::join(requireAutoBackupDirectoryPath(), fileName(now, QStringLiteral("_auto")));
+        write(path, options.progress);
+    } catch (const BackupCancelled&) {
+        throw; // stopped by quitting: due again at the next start, nothing failed
+    } catch (...) {
+        // Nobody waits on the automatic backup: its failure is kept where the
+        // backup's state is shown, and in the trace, until one succeeds.
+        _prefs.setString(QString::fromLatin1(backup_keys::lastAutoFailedAt), accountDateTimeText(_clock.now()));
+        BackupTraceService::recordError(trace_events::autoBackupFailed, std::current_exception(),
+                                        Json{{"folder", autoBackupDirectoryPath().toStdString()}});
+        throw;
+    }
+    _prefs.remove(QString::fromLatin1(backup_keys::lastAutoFailedAt));
 
     const QString timeText = accountDateTimeText(_clock.now());
     _prefs.setString(QString::fromLatin1(backup_keys::lastAutoAt), timeText);
@@ -271,7 +292,17 @@ QString BackupService::backupToFolder(const QString& folder) {
     return path;
 }
 
+void BackupService::refuseWhenReadOnly() const {
+    // The file's own mark decides, not what the system would allow: a folder
+    // that takes writes, or an administrator's account, would let a read-only
+    // company be replaced without a word.
+    const DatabaseFileAccess access = databaseFileAccess(_database.path());
+    if (refusesWrites(access))
+        throw AppMessageError({readOnlyCompanyReason(access)});
+}
+
 QString BackupService::writeSafetyCopy(const QString& tag) {
+    refuseWhenReadOnly();
     // The copy makes the folder itself, so that a failed copy leaves none behind.
     const QString path =
         backup_service_detail::join(requireAutoBackupDirectoryPath(), fileName(_clock.now(), tag));
@@ -287,6 +318,7 @@ QString BackupService::restore(const BackupInfo& info, const RestoreOptions& opt
     // The file may have changed since it was inspected; what is restored is
     // what passes the inspection now, with its own meta record.
     const BackupInfo current = readBackupInfo(info.path);
+    refuseWhenReadOnly();
     removeRestoreLeftovers(_database.path());
     QString safetyPath;
     if (options.keepSafetyCopy)
@@ -343,6 +375,10 @@ std::optional<QDateTime> BackupService::lastAutoBackupAt() const {
 
 std::optional<QDateTime> BackupService::lastExternalBackupAt() const {
     return readDate(backup_keys::lastExternalAt);
+}
+
+std::optional<QDateTime> BackupService::lastAutoBackupFailedAt() const {
+    return readDate(backup_keys::lastAutoFailedAt);
 }
 
 bool BackupService::needsExternalBackupReminder() const {

@@ -12,6 +12,7 @@
 
 #include "backup/database_backup/database_backup.h"
 #include "core/clock.h"
+#include "database/file_access.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,6 +32,8 @@ inline constexpr char lastAutoAt[] = "backup_last_auto_at";
 inline constexpr char lastExternalAt[] = "backup_last_external_at";
 inline constexpr char mirrorFolder[] = "backup_mirror_folder";
 inline constexpr char alignTenantOnStart[] = "backup_align_tenant_on_start";
+// When the last automatic backup failed; removed by the next that succeeds.
+inline constexpr char lastAutoFailedAt[] = "backup_last_auto_failed_at";
 // Written by the cloud upload: milliseconds since the epoch.
 inline constexpr char cloudLastBackupTime[] = "cloud_last_backup_time";
 } // namespace backup_keys
@@ -44,6 +47,10 @@ inline constexpr char beforeDeleteAll[] = "_before_delete_all";
 // Keys that describe this device (backup and cloud bookkeeping, viewer mode):
 // never carried by a backup, never replaced by a restore.
 bool isDeviceBoundPreference(const QString& key);
+
+// Why no change can be saved into a company file that refuses writes, as the
+// person at the screen reads it (Arabic; the text table gives the English).
+QString readOnlyCompanyReason(DatabaseFileAccess access);
 
 // The application's version for records that name it ("1.4.0+12"); none
 // when the application does not tell it.
@@ -80,7 +87,8 @@ class BackupService {
     void write(const QString& path, const BackupCopyProgress& progress = {});
 
     // Path of the automatic backup written, or none when the last one is less
-    // than 24 hours old.
+    // than 24 hours old. A failure (not a stop by quitting) is recorded, in
+    // the trace and as lastAutoBackupFailedAt, before it is raised.
     std::optional<QString> runAutoBackupIfDue(const AutoBackupOptions& options = {});
     // The ".tamvoria" files of the automatic folder, newest first.
     QStringList listAutoBackups() const;
@@ -90,17 +98,22 @@ class BackupService {
     // A backup of the company as it is now, in the automatic folder, taken
     // before the company file is replaced or emptied: "tamvoria_" + time +
     // `tag` + ".tamvoria", never removed by the rotation. Returns its path.
+    // Refused (AppMessageError) for a company file that cannot be written.
     QString writeSafetyCopy(const QString& tag);
 
     // Raises BackupFormatError with the Arabic text when the file cannot be restored.
     static BackupInfo inspect(const QString& path);
     // Puts the backup in place of the live file and applies its preferences.
-    // Returns the safety copy's path, or empty when none was made.
+    // Returns the safety copy's path, or empty when none was made. A company
+    // file that cannot be written is refused (AppMessageError) before anything
+    // is written, the safety copy included.
     QString restore(const BackupInfo& info, const RestoreOptions& options = {});
 
     std::optional<QDateTime> lastBackupAt() const;
     std::optional<QDateTime> lastAutoBackupAt() const;
     std::optional<QDateTime> lastExternalBackupAt() const;
+    // When the last automatic backup failed; none once one has succeeded since.
+    std::optional<QDateTime> lastAutoBackupFailedAt() const;
     // True when nothing has reached a place off this machine's automatic
     // folder (a chosen folder, the mirror or the cloud) for more than 7 days.
     bool needsExternalBackupReminder() const;
@@ -111,6 +124,7 @@ class BackupService {
 
   private:
     bool copiesBesideTheHandle();
+    void refuseWhenReadOnly() const;
     void rotateAutoBackups();
     void mirror(const QString& backupPath, const QString& timeText);
     void applyPreferences(const nlohmann::ordered_json& preferences);

@@ -45,6 +45,8 @@ inline constexpr TraceEvent importCompleted{"data_transfer.import", TraceLevel::
                                             "Import from source completed"};
 inline constexpr TraceEvent importFailed{"data_transfer.import", TraceLevel::Error,
                                          "Import from source failed"};
+inline constexpr TraceEvent packageUnreadable{"data_transfer.import", TraceLevel::Error,
+                                              "Data package could not be read"};
 inline constexpr TraceEvent cloudPushStarted{"cloud_backup.push", TraceLevel::Info,
                                              "Starting cloud backup upload"};
 inline constexpr TraceEvent cloudPushUploaded{"cloud_backup.push", TraceLevel::Info,
@@ -61,6 +63,7 @@ inline constexpr TraceEvent cloudDownloadDecrypted{"cloud_backup.download", Trac
                                                    "Cloud backup downloaded and decrypted successfully"};
 inline constexpr TraceEvent cloudDownloadFailed{"cloud_backup.download", TraceLevel::Error,
                                                 "Cloud backup download failed"};
+inline constexpr TraceEvent autoBackupFailed{"backup.auto", TraceLevel::Error, "Automatic backup failed"};
 inline constexpr TraceEvent blockingDialogFailed{"settings.blocking_dialog", TraceLevel::Error,
                                                  "Blocking settings operation failed"};
 } // namespace trace_events

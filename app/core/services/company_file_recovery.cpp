@@ -66,7 +66,15 @@ std::optional<CompanyCopy> copyOf(const QFileInfo& file, const QString& tenantId
                        .invoiceCount = info.invoiceCount,
                        .productCount = info.productCount,
                        .entryCount = info.entryCount,
+                       .employeeCount = info.employeeCount,
+                       .shiftCount = info.shiftCount,
                        .lastEntryAt = info.lastEntryAt};
+}
+
+// A log of its header alone, or an empty journal, holds no change.
+bool sideHoldsChanges(const QString& companyFile, const QString& suffix) {
+    return suffix == QStringLiteral("-wal") ? logHoldsChanges(companyFile)
+                                            : QFileInfo(companyFile + suffix).size() > 0;
 }
 
 void moveAside(const QString& from, const QString& to) {
@@ -287,7 +295,20 @@ std::optional<size_t> offeredCompanyCopy(const std::vector<CompanyCopy>& copies)
     if (copies.empty())
         return std::nullopt;
     const auto withData = std::find_if(copies.begin(), copies.end(), [](const CompanyCopy& c) { return c.holdsData(); });
-    return withData == copies.end() ? 0 : size_t(withData - copies.begin());
+    if (withData == copies.end())
+        return 0;
+    const CompanyCopy& newest = *withData;
+    if (newest.kind == CompanyCopyKind::beforeRestore) {
+        // No entries count as the oldest books.
+        const QDateTime booksOf = newest.lastEntryAt.value_or(QDateTime());
+        const auto asNewAndFuller = [&](const CompanyCopy& c) {
+            const bool asNew = c.madeAt >= newest.madeAt || c.lastEntryAt.value_or(QDateTime()) >= booksOf;
+            return c.kind != CompanyCopyKind::beforeRestore && asNew && c.heldRows() > newest.heldRows();
+        };
+        if (const auto fuller = std::find_if(copies.begin(), copies.end(), asNewAndFuller); fuller != copies.end())
+            return size_t(fuller - copies.begin());
+    }
+    return size_t(withData - copies.begin());
 }
 
 QString setAsideCompanyFile(const QString& companyFile, const Clock& clock) {
@@ -298,10 +319,17 @@ QString setAsideCompanyFile(const QString& companyFile, const Clock& clock) {
         live.absoluteDir().filePath(live.completeBaseName() + QStringLiteral("_broken_") +
                                     clock.now().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) +
                                     QStringLiteral(".db"));
-    // The side files first: left behind, SQLite would apply them to the next file of that name.
-    for (const char* suffix : {"-wal", "-journal"})
-        company_file_recovery_detail::moveAside(companyFile + QString::fromLatin1(suffix),
-                                                aside + QString::fromLatin1(suffix));
+    // The side files first: left behind, SQLite would apply them to the next
+    // file of that name. One that holds changes goes with the file; one that
+    // holds nothing (a reader's empty log) and the index of the log, which
+    // only a running connection uses, are not kept beside either name (left
+    // behind, they would do no harm, so their removal may fail).
+    for (const QString suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        if (company_file_recovery_detail::sideHoldsChanges(companyFile, suffix))
+            company_file_recovery_detail::moveAside(companyFile + suffix, aside + suffix);
+        else
+            QFile::remove(companyFile + suffix);
+    }
     QFile::remove(companyFile + QStringLiteral("-shm"));
     company_file_recovery_detail::moveAside(companyFile, aside);
     AppLogger::w(QStringLiteral("The unreadable company file was set aside as ") + aside);

@@ -118,9 +118,13 @@ struct CompanyCopy {
     qint64 invoiceCount = 0;
     qint64 productCount = 0;
     qint64 entryCount = 0;
+    qint64 employeeCount = 0;
+    qint64 shiftCount = 0;
     std::optional<QDateTime> lastEntryAt;
 
-    bool holdsData() const { return invoiceCount > 0 || productCount > 0 || entryCount > 0; }
+    // The rows of the business it holds, of every kind counted here.
+    qint64 heldRows() const { return invoiceCount + productCount + entryCount + employeeCount + shiftCount; }
+    bool holdsData() const { return heldRows() > 0; }
 };
 
 // Every copy of company `tenantId` in the automatic backup folder and in the
@@ -132,6 +136,9 @@ std::vector<CompanyCopy> listCompanyCopies(const QString& companyFile, const QSt
                                            const QString& tenantId);
 
 // The copy offered first: the newest that holds any data, else the newest.
+// A copy taken before a restore holds the state the owner chose to replace:
+// it gives way to the newest copy of another kind that holds more and is as
+// new, made no earlier or with books that reach at least as far.
 std::optional<size_t> offeredCompanyCopy(const std::vector<CompanyCopy>& copies);
 
 // Moves the file at `companyFile` and its journal side files aside, in the

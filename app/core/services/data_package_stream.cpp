@@ -16,7 +16,6 @@ namespace package_stream_detail {
 
 using Json = PackageJson;
 
-const QString kChangedWhileRead = QStringLiteral("تعذر قراءة ملف التصدير: تغيّر الملف أثناء قراءته.");
 
 AppMessageError tooDeep() {
     return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: تتداخل قيمه أعمق من %1 مستوى."),
@@ -331,7 +330,7 @@ class RowsReader {
     qint64 rows() const { return _rows; }
 
   private:
-    [[noreturn]] static void changed() { throw AppMessageError({kChangedWhileRead}); }
+    [[noreturn]] static void changed() { throw AppMessageError({kPackageChangedWhileRead}); }
     bool place(Json&& value, bool opens = false) {
         if (_depth <= (opens ? 2 : 1))
             changed(); // a value in the list where a row belongs
@@ -400,7 +399,7 @@ void readPackageRows(QFile& file, const PackageTable& table,
     Json::sax_parse(ByteIterator(&bytes), ByteIterator(), &reader, Json::input_format_t::json,
                     /*strict=*/false);
     if (reader.rows() != table.rows)
-        throw AppMessageError({kChangedWhileRead});
+        throw AppMessageError({kPackageChangedWhileRead});
 }
 
 } // namespace tamvoria::data_transfer

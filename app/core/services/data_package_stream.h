@@ -43,6 +43,10 @@ struct PackageOutline {
     std::vector<PackageTable> tables;
 };
 
+// The refusal of a package whose text changed while it was read.
+inline const QString kPackageChangedWhileRead =
+    QStringLiteral("تعذر قراءة ملف التصدير: تغيّر الملف أثناء قراءته.");
+
 // The most entries "counts" or "tables" may name (a package has twenty).
 inline constexpr qsizetype kMaxPackageEntries = 10000;
 

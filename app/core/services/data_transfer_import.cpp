@@ -41,25 +41,36 @@ const QStringList kRequiredTables = {
 const QString kKeptSettingsCondition = QStringLiteral(
     "\"key\" GLOB 'inventory_ledger_initialized_v1_*' OR \"key\" = 'legacy_debts_repaired_v1'");
 
-// The reader's own text follows as %1.
-const QString kJsonReadError = QStringLiteral("تعذر قراءة ملف التصدير: %1");
+// Why a package could not be read, said in the interface's language; the
+// reader's own words (a byte offset and a rule of the grammar) go to the trace.
+const QString kCutOrDamaged = QStringLiteral("تعذر قراءة ملف التصدير: الملف مقطوع أو تالف.");
+const QString kUnreadableFile = QStringLiteral("تعذر قراءة ملف التصدير: تعذر فتح الملف أو قراءته من القرص.");
 
-// A failure of reading the package itself (its scan, or its rows read again
-// later), as the import's own refusal: one worded by the reading already, or
-// the reader's text as its reason.
-AppMessage packageRefusal(const std::exception& failure) {
-    if (const auto* worded = dynamic_cast<const AppMessageError*>(&failure))
-        return worded->appMessage();
-    const auto* own = dynamic_cast<const AppException*>(&failure);
-    return {kJsonReadError, {own ? own->message() : errorText(failure)}};
-}
+// Where the reading of a package failed: its scan, or the reading of its
+// rows again once the scan had found the whole text sound.
+enum class PackageRead { scan, rowsAfterScan };
 
-[[noreturn]] void refusePackage(const std::exception_ptr& failure) {
+// A failure of reading the package itself, as the import's own refusal: one
+// worded by the reading already, or its reason, with the reader's words kept
+// in the trace.
+AppMessage packageRefusal(const std::exception_ptr& failure, const QString& path, PackageRead stage) {
     try {
         std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        throw AppMessageError(packageRefusal(e));
+    } catch (const AppMessageError& worded) {
+        return worded.appMessage();
+    } catch (const FileAccessError&) {
+        BackupTraceService::recordError(trace_events::packageUnreadable, failure,
+                                        Json{{"sourcePath", path.toStdString()}});
+        return {kUnreadableFile};
+    } catch (...) {
+        BackupTraceService::recordError(trace_events::packageUnreadable, failure,
+                                        Json{{"sourcePath", path.toStdString()}});
+        return {stage == PackageRead::scan ? kCutOrDamaged : data_transfer::kPackageChangedWhileRead};
     }
+}
+
+[[noreturn]] void refusePackage(const std::exception_ptr& failure, const QString& path, PackageRead stage) {
+    throw AppMessageError(packageRefusal(failure, path, stage));
 }
 
 // A package file held open between its scan and the reading of its rows.
@@ -187,9 +198,10 @@ DataImportPreview inspectJsonPackage(const QString& path) {
         preview.canImport = true;
         if (packageCounts(package).count(QStringLiteral("products")))
             preview.warnings << AppMessage{kProductSideTablesWarning};
-    } catch (const std::exception& e) {
-        preview =
-            DataImportPreview{.path = path, .sourceType = QStringLiteral("json"), .error = packageRefusal(e)};
+    } catch (const std::exception&) {
+        preview = DataImportPreview{.path = path,
+                                    .sourceType = QStringLiteral("json"),
+                                    .error = packageRefusal(std::current_exception(), path, PackageRead::scan)};
     }
     return preview;
 }
@@ -273,7 +285,7 @@ void loadPackageFromJson(const QString& path, TransferPackage& package) {
                     {QStringLiteral("تعذر قراءة ملف التصدير: أحد صفوف الجدول %1 ليس كائناً."), {table.name}});
         }
     } catch (const std::exception&) {
-        refusePackage(std::current_exception());
+        refusePackage(std::current_exception(), path, PackageRead::scan);
     }
 }
 
@@ -352,7 +364,8 @@ RowSource rowsOfPackage(TransferPackage& package) {
                     } catch (const std::exception&) {
                         if (rowRefused)
                             throw;
-                        refusePackage(std::current_exception());
+                        refusePackage(std::current_exception(), package.file.fileName(),
+                                      PackageRead::rowsAfterScan);
                     }
                 }};
 }

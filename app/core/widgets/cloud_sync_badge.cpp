@@ -26,7 +26,8 @@ CloudBadgeState CloudBadgeState::of(const CloudSyncManager& sync, bool english) 
             .lastSync = sync.lastSyncFormatted(english),
             .lastBackup = sync.lastBackupFormatted(english),
             .notLinked = sync.accountLinked() == false,
-            .backupPercent = AutoBackupActivity::instance().percent()};
+            .backupPercent = AutoBackupActivity::instance().percent(),
+            .backupFailed = AutoBackupActivity::instance().lastRunFailed()};
 }
 
 CloudSyncBadge::CloudSyncBadge(QWidget* parent, const QLocale& language)
@@ -109,7 +110,11 @@ bool CloudSyncBadge::event(QEvent* event) {
 
 void CloudSyncBadge::refresh() {
     const CloudBadgeState state = _source ? _source() : CloudBadgeState{};
-    _color = state.notLinked ? notLinkedColor() : state.backupStale ? staleColor() : currentColor();
+    // A failed local backup warns whether or not the device is linked to the cloud.
+    _color = state.backupFailed ? staleColor()
+             : state.notLinked  ? notLinkedColor()
+             : state.backupStale ? staleColor()
+                                 : currentColor();
     const QColor ink = inkColor();
     const auto paint = [ink](QLabel* label) {
         QPalette p = label->palette();
@@ -125,10 +130,12 @@ void CloudSyncBadge::refresh() {
             _second->setText(AppText::of(_language, QStringLiteral("النسخ التلقائي اليومي")) +
                              QStringLiteral(" %1%").arg(*state.backupPercent));
             _backupBar->setValue(*state.backupPercent);
+        } else if (state.backupFailed) {
+            _second->setText(AppText::of(_language, QStringLiteral("تعذر النسخ التلقائي اليومي")));
         } else if (withLastBackup) {
             _second->setText(state.lastBackup);
         }
-        _second->setVisible(state.backupPercent || (withLastBackup && state.backupStale));
+        _second->setVisible(state.backupPercent || state.backupFailed || (withLastBackup && state.backupStale));
         _backupBar->setVisible(state.backupPercent.has_value());
     };
     if (state.notLinked) {

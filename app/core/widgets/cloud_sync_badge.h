@@ -2,7 +2,8 @@
 // tells at a glance whether the cloud synchroniser is working, when it last
 // reached the cloud, and whether the last cloud backup is getting old; while
 // the daily automatic backup copies the company file, a bar shows how far it
-// is. It reads cached values of the synchroniser when it is drawn and once a
+// is, and when it failed, the badge says so. It reads cached values of the
+// synchroniser when it is drawn and once a
 // minute while shown, and follows the backup as it reports; it does not react
 // to clicks and does no I/O. A device with no cloud account has nothing to
 // sync: the badge says so in a neutral grey rather than warn of a sync that
@@ -32,6 +33,7 @@ struct CloudBadgeState {
     QString lastBackup; // "آخر نسخة سحابية: اليوم"
     bool notLinked = false;           // the device is known to have no cloud account
     std::optional<int> backupPercent; // while the automatic backup copies
+    bool backupFailed = false;        // the last automatic backup failed
 
     static CloudBadgeState of(const CloudSyncManager& sync, bool english = false);
 };

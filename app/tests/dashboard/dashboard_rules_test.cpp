@@ -175,6 +175,44 @@ TEST(DashboardAlertsTest, BackupAndExpiry) {
                 << text.toStdString();
 }
 
+// A failed automatic backup stands in the reminder's place; where the
+// settings cannot be opened (a read-only company) the alert's action writes
+// the backup into a chosen folder instead of leading nowhere.
+TEST(DashboardAlertsTest, AFailedAutomaticBackupAndASessionWithoutTheSettings) {
+    const struct {
+        bool reminder;
+        bool failed;
+        bool settingsReachable;
+        const char* title; // none: no backup alert
+        AlertAction action;
+    } cases[] = {
+        {true, false, true, "No backup saved outside this computer for over a week", AlertAction::open},
+        {true, true, true, "The automatic backup failed", AlertAction::open},
+        {false, true, false, "The automatic backup failed", AlertAction::backUpToFolder},
+        {true, false, false, "No backup saved outside this computer for over a week", AlertAction::backUpToFolder},
+        {false, false, false, nullptr, AlertAction::open},
+    };
+    for (const auto& c : cases) {
+        DashboardAlertInputs in;
+        in.now = at(2025, 3, 10, 12);
+        in.backupReminder = c.reminder;
+        in.autoBackupFailed = c.failed;
+        in.settingsReachable = c.settingsReachable;
+        const auto alerts = dashboardAlerts(in, english);
+        if (!c.title) {
+            EXPECT_TRUE(alerts.empty());
+            continue;
+        }
+        SCOPED_TRACE(c.title);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, QString::fromLatin1(c.title));
+        EXPECT_EQ(alerts[0].actionLabel, QStringLiteral("Backup"));
+        EXPECT_EQ(alerts[0].action, c.action);
+        EXPECT_EQ(alerts[0].route, c.action == AlertAction::open ? std::optional(QStringLiteral("/settings"))
+                                                                   : std::nullopt);
+    }
+}
+
 std::vector<QString> actionKeys(const WorkspacePreferences& p, AppRole role, BusinessType type) {
     std::vector<QString> keys;
     for (const auto& item : dashboardQuickActions(p, role, businessProfileFor(type), arabic))

@@ -19,6 +19,7 @@
 #include "presentation/widgets/dashboard/revenue_chart.h"
 #include "presentation/widgets/dashboard/stat_card.h"
 #include "presentation/widgets/dashboard/today_hero_card.h"
+#include "presentation/widgets/settings/backup_to_folder.h"
 #include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
 #include "providers/cloud_providers.h"
@@ -111,6 +112,7 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
     _subscriptions.push_back(container.listen(activeRoleProvider, [this](const auto&) {
         QTimer::singleShot(0, this, [this] {
             rebuildChrome();
+            refreshAlerts();
             rebuildBody();
         });
     }));
@@ -228,8 +230,12 @@ void DashboardScreen::onCurrencyChanged() {
 
 void DashboardScreen::refreshAlerts() {
     DashboardAlertInputs in;
-    if (const auto& backup = _container.read(backupStatusProvider); backup.status() == AsyncStatus::data)
+    if (const auto& backup = _container.read(backupStatusProvider); backup.status() == AsyncStatus::data) {
         in.backupReminder = backup.value().needsExternalBackupReminder;
+        in.autoBackupFailed = backup.value().autoBackupFailedAt.has_value();
+    }
+    in.settingsReachable =
+        RolePermissions::canAccessRoute(_container.read(activeRoleProvider), QStringLiteral("/settings"));
     if (_followingFigures)
         in.stats = notifier().state().stats;
     in.expiryAlertEnabled =
@@ -255,7 +261,15 @@ void DashboardScreen::refreshAlerts() {
         delete item;
     }
     if (!_alerts.empty())
-        layout->addWidget(new AlertsWidget(_alerts, _push, _locale, _alertsHolder));
+        layout->addWidget(new AlertsWidget(
+            _alerts,
+            [this](const DashboardAlert& alert) {
+                if (alert.action == AlertAction::backUpToFolder)
+                    backUpToChosenFolder(&_container, this);
+                else if (alert.route)
+                    _push(*alert.route);
+            },
+            _locale, _alertsHolder));
 }
 
 void DashboardScreen::runQuickAction(const DashboardQuickActionItem& item) {

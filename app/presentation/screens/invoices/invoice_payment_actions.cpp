@@ -12,6 +12,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
 #include "presentation/screens/payments/invoice_payment_dialogs.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/invoice_providers.h"
 #include "providers/providers.h"

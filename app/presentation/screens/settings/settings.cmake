@@ -26,6 +26,7 @@ target_sources(quorvane PRIVATE
   ${PROJECT_SOURCE_DIR}/app/core/platform/package_info.cpp
   ${PROJECT_SOURCE_DIR}/app/core/services/account_deletion.cpp
   ${PROJECT_SOURCE_DIR}/app/presentation/widgets/settings/backup_settings_card.cpp
+  ${PROJECT_SOURCE_DIR}/app/presentation/widgets/settings/backup_to_folder.cpp
   ${PROJECT_SOURCE_DIR}/app/providers/cloud_password_provider.cpp
 )
 target_compile_definitions(quorvane PRIVATE

@@ -10,6 +10,7 @@
 #include "presentation/widgets/snack_bar.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>

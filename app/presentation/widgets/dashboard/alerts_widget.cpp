@@ -32,7 +32,7 @@ QString expiryMessage(const std::vector<QDateTime>& dates, const QDateTime& now,
     return parts.join(english ? QStringLiteral(" and ") : QStringLiteral(u" و "));
 }
 
-QWidget* alertRow(const DashboardAlert& alert, const std::function<void(const QString&)>& navigate, int index,
+QWidget* alertRow(const DashboardAlert& alert, const std::function<void(const DashboardAlert&)>& act, int index,
                   QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("alertItem_%1").arg(index));
@@ -53,12 +53,11 @@ QWidget* alertRow(const DashboardAlert& alert, const std::function<void(const QS
     texts->addWidget(styledLabel(alert.message, TextStyle::bodySmall, row, mutedTextColor(row),
                                  QStringLiteral("alertMessage")));
     layout->addLayout(texts, 1);
-    if (alert.actionLabel && alert.route) {
+    if (alert.actionLabel && (alert.route || alert.action != AlertAction::open)) {
         auto* action = new QPushButton(*alert.actionLabel, row);
         action->setObjectName(QStringLiteral("alertAction"));
         action->setProperty("variant", QStringLiteral("text"));
-        QObject::connect(action, &QPushButton::clicked, row,
-                         [navigate, route = *alert.route] { navigate(route); });
+        QObject::connect(action, &QPushButton::clicked, row, [act, alert] { act(alert); });
         layout->addWidget(action, 0, Qt::AlignVCenter);
     }
     outer->addLayout(layout);
@@ -70,11 +69,25 @@ QWidget* alertRow(const DashboardAlert& alert, const std::function<void(const QS
 std::vector<DashboardAlert> dashboardAlerts(const DashboardAlertInputs& in, const QLocale& locale) {
     const auto looked = [&](const char16_t* text) { return AppText::of(locale, QString::fromUtf16(text)); };
     std::vector<DashboardAlert> alerts;
-    if (in.backupReminder.value_or(false))
+    const auto backupAlert = [&](const char16_t* title, const char16_t* message) {
+        DashboardAlert alert{looked(title), looked(message), AlertType::overdue, looked(u"نسخ احتياطي"), std::nullopt};
+        // The settings hold the backup card; a session that may not open them
+        // (a read-only company) writes the backup into a chosen folder at once.
+        if (in.settingsReachable)
+            alert.route = QStringLiteral("/settings");
+        else
+            alert.action = AlertAction::backUpToFolder;
+        return alert;
+    };
+    // A failed automatic backup is the more pressing: it stands in the reminder's place.
+    if (in.autoBackupFailed)
+        alerts.push_back(backupAlert(u"تعذر النسخ الاحتياطي التلقائي",
+                                     u"لم تُحفظ النسخة التلقائية اليومية في مجلد النسخ على هذا الجهاز. احفظ نسخة في "
+                                     u"مجلد تختاره."));
+    else if (in.backupReminder.value_or(false))
         alerts.push_back(
-            {looked(u"لم تُحفظ نسخة احتياطية خارج الجهاز منذ أكثر من أسبوع"),
-             looked(u"احفظ نسخة على فلاش USB، أو اختر مجلد Google Drive كمجلد إضافي للنسخ التلقائي."),
-             AlertType::overdue, looked(u"نسخ احتياطي"), QStringLiteral("/settings")});
+            backupAlert(u"لم تُحفظ نسخة احتياطية خارج الجهاز منذ أكثر من أسبوع",
+                        u"احفظ نسخة على فلاش USB، أو اختر مجلد Google Drive كمجلد إضافي للنسخ التلقائي."));
     if (in.stats) {
         const DashboardStats& s = *in.stats;
         if (s.cashBalance < kLowCash)
@@ -110,7 +123,7 @@ AlertLook alertLook(AlertType type) {
 }
 
 AlertsWidget::AlertsWidget(const std::vector<DashboardAlert>& alerts,
-                           std::function<void(const QString&)> navigate, const QLocale& locale, QWidget* parent)
+                           std::function<void(const DashboardAlert&)> act, const QLocale& locale, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("alertsWidget"));
     const QColor error = errorColor();
@@ -137,7 +150,7 @@ AlertsWidget::AlertsWidget(const std::vector<DashboardAlert>& alerts,
     layout->addLayout(header);
 
     for (int i = 0; i < int(alerts.size()) && i < kShown; ++i)
-        layout->addWidget(alertRow(alerts[size_t(i)], navigate, i, this));
+        layout->addWidget(alertRow(alerts[size_t(i)], act, i, this));
 }
 
 } // namespace tamvoria

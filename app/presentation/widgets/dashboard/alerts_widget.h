@@ -1,5 +1,5 @@
-// The dashboard's alerts: which warnings the figures call for (an old
-// off-device backup, low cash, high receivables, a loss, products near their
+// The dashboard's alerts: which warnings the figures call for (a failed
+// automatic backup or an old off-device backup, low cash, high receivables, a loss, products near their
 // expiry), worked out anew on every rebuild, and the card that shows the first
 // three of them with a badge counting all.
 #pragma once
@@ -18,12 +18,18 @@ namespace tamvoria {
 
 enum class AlertType { overdue, lowBalance, info };
 
+// What an alert's action does: open its route, or write a backup into a
+// folder the user chooses (where the settings that hold the backup card
+// cannot be opened).
+enum class AlertAction { open, backUpToFolder };
+
 struct DashboardAlert {
     QString title;
     QString message;
     AlertType type = AlertType::info;
     std::optional<QString> actionLabel;
     std::optional<QString> route; // where the action goes; none without an action
+    AlertAction action = AlertAction::open;
 
     bool operator==(const DashboardAlert&) const = default;
 };
@@ -31,6 +37,8 @@ struct DashboardAlert {
 // What the alerts are worked out from; a value that is not ready is none.
 struct DashboardAlertInputs {
     std::optional<bool> backupReminder;
+    bool autoBackupFailed = false;
+    bool settingsReachable = true; // the session may open the settings
     std::optional<DashboardStats> stats;
     bool expiryAlertEnabled = false;                   // the business type asks for it
     std::optional<std::vector<QDateTime>> expiryDates; // of the products expiring within 90 days
@@ -50,7 +58,8 @@ class AlertsWidget final : public QFrame {
   public:
     static constexpr int kShown = 3;
 
-    AlertsWidget(const std::vector<DashboardAlert>& alerts, std::function<void(const QString&)> navigate,
+    // `act` runs an alert's action.
+    AlertsWidget(const std::vector<DashboardAlert>& alerts, std::function<void(const DashboardAlert&)> act,
                  const QLocale& locale, QWidget* parent = nullptr);
 };
 

@@ -7,7 +7,6 @@
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
 #include "core/services/backup_service.h"
-#include "core/utils/file_save.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -16,6 +15,7 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/dashboard/dashboard_style.h"
+#include "presentation/widgets/settings/backup_to_folder.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/file_dialogs_provider.h"
 #include "providers/providers.h"
@@ -176,9 +176,14 @@ void BackupSettingsCard::showStatus(const BackupStatus& status) {
     _reminder->setVisible(status.needsExternalBackupReminder);
     _backupNow->setSubtitle(text(QStringLiteral("آخر نسخة خارجية:")) + u' ' +
                             dateText(status.lastExternalBackupAt, _locale));
-    _automatic->setSubtitle(text(QStringLiteral("آخر نسخة:")) + u' ' +
-                            dateText(status.lastBackupAt, _locale) + u'\n' +
-                            text(QStringLiteral("يحتفظ التطبيق بآخر 14 نسخة على هذا الجهاز")));
+    QString automatic = text(QStringLiteral("آخر نسخة:")) + u' ' + dateText(status.lastBackupAt, _locale) + u'\n' +
+                        text(QStringLiteral("يحتفظ التطبيق بآخر 14 نسخة على هذا الجهاز"));
+    if (status.autoBackupFailedAt)
+        automatic += u'\n' + text(QStringLiteral("تعذر آخر نسخ تلقائي:")) + u' ' +
+                     dateText(status.autoBackupFailedAt, _locale);
+    _automatic->setSubtitle(automatic);
+    _automatic->setIcon(status.autoBackupFailedAt ? AppIcon::warning : AppIcon::schedule,
+                        status.autoBackupFailedAt ? dashboard_colors::orange : QColor());
     const bool mirrored = status.mirrorFolder && !status.mirrorFolder->isEmpty();
     _mirror->setSubtitle(mirrored
                              ? ltrIsolated(*status.mirrorFolder)
@@ -219,19 +224,9 @@ QFuture<void> BackupSettingsCard::restore() {
 }
 
 QFuture<void> BackupSettingsCard::doBackupNow() {
-    auto dialogs = holdValue(_container, fileDialogsProvider);
-    auto db = holdValue(_container, databaseProvider);
-    auto backups = holdValue(_container, backupServiceProvider);
-    QFuture<std::optional<QString>> choosing =
-        chooseSaveFolder(*dialogs, text(QStringLiteral("حفظ النسخة هنا")));
-    const std::optional<QString> folder = co_await choosing;
-    if (!folder)
-        co_return;
-    QFuture<QString> writing = db->run([backups, at = *folder] { return backups->backupToFolder(at); });
-    const QString written = co_await writing;
-    const QString path = finishSavedFile(written);
-    if (!path.isEmpty())
-        message(text(QStringLiteral("تم حفظ النسخة الاحتياطية في")) + u'\n' + ltrIsolated(path));
+    QFuture<std::optional<QString>> writing = writeBackupToChosenFolder(_container, _locale);
+    if (const std::optional<QString> path = co_await writing)
+        message(backupSavedText(*path, _locale));
 }
 
 QFuture<void> BackupSettingsCard::doChooseMirrorFolder() {

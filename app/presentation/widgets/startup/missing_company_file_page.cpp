@@ -3,6 +3,7 @@
 #include "presentation/widgets/startup/missing_company_file_page.h"
 #include "date_format/date_pattern.h"
 
+#include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
@@ -11,6 +12,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/dashboard/dashboard_style.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -67,18 +69,27 @@ ProblemTexts problemTexts(CompanyFileProblem problem) {
             QStringLiteral("لم يُنشأ ملف جديد فارغ مكانه، حتى لا تختفي بياناتك. اختر ما تريد فعله:")};
 }
 
-QString kindText(CompanyCopyKind kind) {
+// What a copy is: its name, a short mark for beside its time in a narrow
+// list, and the mark's colour. The copies taken before a change stand out
+// from the daily ones, the one before deleting everything most of all.
+struct KindLook {
+    QString name;
+    QString mark;
+    QColor color;
+};
+
+KindLook kindLook(CompanyCopyKind kind, const QWidget* on) {
     switch (kind) {
     case CompanyCopyKind::automatic:
-        return QStringLiteral("نسخة تلقائية");
+        return {QStringLiteral("نسخة تلقائية"), QStringLiteral("تلقائية"), primaryColor(on)};
     case CompanyCopyKind::beforeRestore:
-        return QStringLiteral("نسخة قبل الاستعادة");
+        return {QStringLiteral("نسخة قبل الاستعادة"), QStringLiteral("قبل استعادة"), dashboard_colors::orange};
     case CompanyCopyKind::beforeDeleteAll:
-        return QStringLiteral("نسخة قبل حذف جميع البيانات");
+        return {QStringLiteral("نسخة قبل حذف جميع البيانات"), QStringLiteral("قبل حذف الكل"), errorColor()};
     case CompanyCopyKind::other:
         break;
     }
-    return QStringLiteral("نسخة احتياطية");
+    return {QStringLiteral("نسخة احتياطية"), QStringLiteral("أخرى"), mutedTextColor(on)};
 }
 
 } // namespace missing_file_page_detail
@@ -136,6 +147,12 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, Compa
     _copyList->setVisible(false);
     layout->addWidget(_copyList, 1);
 
+    connect(_copyList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { markChosenCopy(); });
+    _chosenLine = styledLabel(QString(), TextStyle::bodyMedium, column, QColor(),
+                              QStringLiteral("chosenCopyLine"));
+    _chosenLine->setVisible(false);
+    layout->addWidget(_chosenLine);
     _restore = pageButton(text(QStringLiteral("استعادة النسخة المختارة")), "restoreCopyButton", "filled",
                           column);
     _startOver = pageButton(text(QStringLiteral("البدء من جديد بمعالج الإعداد")), "startOverButton",
@@ -146,7 +163,7 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, Compa
 
     auto* page = new QVBoxLayout(this);
     page->addStretch(1);
-    page->addWidget(centredColumn(column, 560, this), 8);
+    page->addWidget(centredColumn(column, 680, this), 8);
     page->addStretch(1);
 
     connect(_restore, &QPushButton::clicked, this, [this] { restore(); });
@@ -188,15 +205,17 @@ std::optional<CompanyCopy> MissingCompanyFilePage::chosenCopy() const {
 }
 
 QString MissingCompanyFilePage::copyTitle(const CompanyCopy& copy) const {
-    return ltrIsolated(formatDisplayDateTime(copy.madeAt)) +
-           QStringLiteral(" · ") + text(missing_file_page_detail::kindText(copy.kind));
+    return ltrIsolated(formatDisplayDateTime(copy.madeAt)) + QStringLiteral(" · ") +
+           text(missing_file_page_detail::kindLook(copy.kind, this).name);
 }
 
 QString MissingCompanyFilePage::copyDetails(const CompanyCopy& copy) const {
     if (!copy.holdsData())
-        return text(QStringLiteral("لا تحوي فواتير ولا منتجات ولا قيوداً"));
-    QString details = text(QStringLiteral("الفواتير: %1 · المنتجات: %2"))
-                          .arg(QString::number(copy.invoiceCount), QString::number(copy.productCount));
+        return text(QStringLiteral("لا تحوي فواتير ولا منتجات ولا موظفين ولا ورديات ولا قيوداً"));
+    QString details = AppMessage{QStringLiteral("الفواتير: %1 · المنتجات: %2 · الموظفون: %3 · الورديات: %4"),
+                                 {QString::number(copy.invoiceCount), QString::number(copy.productCount),
+                                  QString::number(copy.employeeCount), QString::number(copy.shiftCount)}}
+                          .in(_locale);
     if (copy.lastEntryAt)
         details += QStringLiteral(" · ") +
                    text(QStringLiteral("آخر قيد: %1"))
@@ -205,20 +224,38 @@ QString MissingCompanyFilePage::copyDetails(const CompanyCopy& copy) const {
 }
 
 void MissingCompanyFilePage::showCopies() {
+    using namespace missing_file_page_detail;
     _copyRows->clear();
     for (const CompanyCopy& copy : _copies) {
-        auto* row = new QStandardItem(copyTitle(copy));
+        auto* row = new QStandardItem(ltrIsolated(formatDisplayDateTime(copy.madeAt)));
+        const KindLook kind = kindLook(copy.kind, this);
+        row->setData(QVariant::fromValue(QList<Pill>{{text(kind.mark), kind.color}}), card_roles::tags);
         row->setData(copyDetails(copy), card_roles::subtitle);
-        row->setData(int(copy.holdsData() ? AppIcon::storage : AppIcon::info), card_roles::icon);
+        row->setData(copyTitle(copy) + u'\n' + copyDetails(copy), Qt::ToolTipRole);
         row->setEditable(false);
         _copyRows->appendRow(row);
     }
     _copyList->setVisible(!_copies.empty());
     if (const auto offered = offeredCompanyCopy(_copies)) {
         _copyList->setCurrentIndex(_copyRows->index(int(*offered), 0));
-        // The chosen copy is drawn as chosen only where the list has the focus.
         _copyList->setFocus(Qt::OtherFocusReason);
     }
+    markChosenCopy();
+}
+
+void MissingCompanyFilePage::markChosenCopy() {
+    // Marked whether or not the list has the focus (its ring shows only
+    // there), and named beside the button that restores it.
+    const int chosen = _copyList->currentIndex().row();
+    for (int row = 0; row < _copyRows->rowCount(); ++row) {
+        QStandardItem* item = _copyRows->item(row);
+        item->setData(row == chosen ? text(QStringLiteral("✓ المختارة")) : QVariant(), card_roles::chip);
+        item->setData(row == chosen ? QVariant(primaryColor(this)) : QVariant(), card_roles::chipColor);
+    }
+    const std::optional<CompanyCopy> copy = chosenCopy();
+    _chosenLine->setText(copy ? text(QStringLiteral("ستُستعاد: ")) + copyTitle(*copy) + u'\n' + copyDetails(*copy)
+                              : QString());
+    _chosenLine->setVisible(copy.has_value());
 }
 
 QFuture<void> MissingCompanyFilePage::watchSearch() {
@@ -232,9 +269,13 @@ QFuture<void> MissingCompanyFilePage::watchSearch() {
         _copies.clear(); // an unreadable folder offers no copy; the other answers stay
     }
     showCopies();
-    const bool anyHoldsData =
-        std::any_of(_copies.begin(), _copies.end(), [](const CompanyCopy& c) { return c.holdsData(); });
-    if (anyHoldsData)
+    const auto newestWithData =
+        std::find_if(_copies.begin(), _copies.end(), [](const CompanyCopy& c) { return c.holdsData(); });
+    const std::optional<size_t> offered = offeredCompanyCopy(_copies);
+    if (newestWithData != _copies.end() && offered != size_t(newestWithData - _copies.begin()))
+        setBusy(false, text(QStringLiteral("نسخ هذه الشركة، الأحدث أولاً. اختيرت نسخة تحوي أكثر مما حوته "
+                                           "النسخة المأخوذة قبل الاستعادة:")));
+    else if (newestWithData != _copies.end())
         setBusy(false, text(QStringLiteral("نسخ هذه الشركة، الأحدث أولاً. اختيرت أحدث نسخة تحوي بيانات:")));
     else if (!_copies.empty())
         setBusy(false, text(QStringLiteral("نسخ هذه الشركة، الأحدث أولاً. لا تحوي أيٌّ منها بيانات، فاختيرت أحدثها:")));

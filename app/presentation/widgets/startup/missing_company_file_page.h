@@ -1,8 +1,9 @@
 // The page shown at start-up instead of the application when the device's
 // local account says set-up is done but the company file is gone, empty or
 // unreadable. It names the file and what is wrong with it, lists the copies
-// of the company the backup folders hold (newest first, each with its time
-// and what it holds; the newest holding data is chosen), and offers the
+// of the company the backup folders hold (newest first, each with its time,
+// what it is and what it holds; the copy offered first is chosen, marked as
+// chosen and named above the restore button), and offers the
 // three ways on: restore the chosen copy, start again with the setup wizard
 // (after a confirmation, which clears the stale local account) or quit.
 // States: 1. searching for copies; 2. ready (restore offered or not);
@@ -66,6 +67,7 @@ class MissingCompanyFilePage final : public QWidget {
     QString copyTitle(const CompanyCopy& copy) const;
     QString copyDetails(const CompanyCopy& copy) const;
     void showCopies();
+    void markChosenCopy();
     QFuture<void> watchSearch();
     QFuture<void> restore();
     void setBusy(bool busy, const QString& status);
@@ -79,6 +81,7 @@ class MissingCompanyFilePage final : public QWidget {
     BusySpinner* _spinner = nullptr;
     QStandardItemModel* _copyRows = nullptr;
     QListView* _copyList = nullptr;
+    QLabel* _chosenLine = nullptr;
     QPushButton* _restore = nullptr;
     QPushButton* _startOver = nullptr;
     QPushButton* _quit = nullptr;

@@ -2,6 +2,7 @@
 #include "presentation/widgets/startup/read_only_file_banner.h"
 
 #include "core/localization/app_text.h"
+#include "core/services/backup_service.h"
 #include "core/services/pending_database_restore_service.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -10,14 +11,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tamvoria {
 
 QString ReadOnlyFileBanner::reasonText(DatabaseFileAccess access) {
-    if (access == DatabaseFileAccess::readOnlyFolder)
-        return QStringLiteral("لا يمكن حفظ أي تغيير: مجلد ملف الشركة للقراءة فقط.");
-    return QStringLiteral("لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط.");
+    return readOnlyCompanyReason(refusesWrites(access) ? access : DatabaseFileAccess::readOnlyFile);
 }
 
 QString ReadOnlyFileBanner::logText() {
@@ -30,14 +30,14 @@ QString ReadOnlyFileBanner::heldRestoreText() {
 }
 
 ReadOnlyFileBanner::ReadOnlyFileBanner(DatabaseFileAccess access, const QString& companyFile,
-                                       const QLocale& locale, QWidget* parent)
+                                       const QLocale& locale, std::function<void()> backUp, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("readOnlyFileBanner"));
-    auto* row = new QHBoxLayout(this);
+    auto* row = _row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
     row->addWidget(iconLabel(AppIcon::lock, 18, primaryColor(this), this));
-    auto* lines = new QVBoxLayout();
+    auto* lines = _lines = new QVBoxLayout();
     lines->setSpacing(2);
     lines->addWidget(styledLabel(AppText::of(locale, reasonText(access)), TextStyle::bodyMedium, this,
                                  QColor(), QStringLiteral("readOnlyFileBannerText")));
@@ -49,7 +49,36 @@ ReadOnlyFileBanner::ReadOnlyFileBanner(DatabaseFileAccess access, const QString&
         lines->addWidget(styledLabel(AppText::of(locale, heldRestoreText()), TextStyle::bodySmall, this,
                                      QColor(), QStringLiteral("readOnlyFileBannerRestore")));
     row->addLayout(lines, 1);
+    if (backUp) {
+        _backUp = new QPushButton(AppText::of(locale, QStringLiteral("حفظ نسخة في مجلد…")), this);
+        _backUp->setObjectName(QStringLiteral("readOnlyBackupButton"));
+        _backUp->setProperty("variant", QStringLiteral("outlined"));
+        _backUp->setIcon(AppIcons::icon(AppIcon::save, 18, primaryColor(this)));
+        connect(_backUp, &QPushButton::clicked, this, std::move(backUp));
+        placeBackupButton();
+    }
     setToolTip(ltrIsolated(companyFile));
+}
+
+void ReadOnlyFileBanner::placeBackupButton() {
+    if (!_backUp)
+        return;
+    constexpr int kNarrow = 600;
+    const bool narrow = width() < kNarrow;
+    QBoxLayout* wanted = narrow ? static_cast<QBoxLayout*>(_lines) : _row;
+    if (_backUp->parentWidget() == this && wanted->indexOf(_backUp) >= 0)
+        return;
+    _row->removeWidget(_backUp);
+    _lines->removeWidget(_backUp);
+    if (narrow)
+        _lines->addWidget(_backUp, 0, Qt::AlignLeading);
+    else
+        _row->addWidget(_backUp, 0, Qt::AlignVCenter);
+}
+
+void ReadOnlyFileBanner::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    placeBackupButton();
 }
 
 void ReadOnlyFileBanner::paintEvent(QPaintEvent* event) {

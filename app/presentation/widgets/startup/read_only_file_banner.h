@@ -3,7 +3,9 @@
 // (the file or its folder is read-only), with the file's path as its tip;
 // when the last changes come from the log a stopped writer left beside the
 // file, and when a pending restore waits for the file to be writable, it says
-// so too. It follows the theme it is painted in.
+// so too. Copying the company out is the one thing left to do with it: the
+// strip offers a backup into a folder the user chooses. It follows the theme
+// it is painted in.
 #pragma once
 
 #include "database/file_access.h"
@@ -11,13 +13,20 @@
 #include <QFrame>
 #include <QLocale>
 
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
 namespace tamvoria {
 
 class ReadOnlyFileBanner final : public QFrame {
     Q_OBJECT
   public:
+    // `backUp` writes a backup into a chosen folder; none offers no button.
     ReadOnlyFileBanner(DatabaseFileAccess access, const QString& companyFile, const QLocale& locale,
-                       QWidget* parent = nullptr);
+                       std::function<void()> backUp = {}, QWidget* parent = nullptr);
 
     // The banner's sentence for the reason, in Arabic (the text table gives the English).
     static QString reasonText(DatabaseFileAccess access);
@@ -28,6 +37,15 @@ class ReadOnlyFileBanner final : public QFrame {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // Beside the sentences on a wide window, under them on a narrow one.
+    void placeBackupButton();
+
+    QHBoxLayout* _row = nullptr;
+    QVBoxLayout* _lines = nullptr;
+    QPushButton* _backUp = nullptr;
 };
 
 } // namespace tamvoria

@@ -309,6 +309,8 @@ BackupInfo readBackupInfo(const QString& path) {
     info.accountCount = count("accounts");
     info.invoiceCount = count("invoices");
     info.productCount = count("products");
+    info.employeeCount = count("employees");
+    info.shiftCount = count("cash_shifts");
     const auto entries =
         conn->select(QStringLiteral("SELECT COUNT(*), MAX(transaction_date) FROM transactions")).at(0);
     info.entryCount = entries.at(0).toInt();

@@ -30,6 +30,8 @@ struct BackupInfo {
     qint64 invoiceCount = 0;
     qint64 productCount = 0;
     qint64 entryCount = 0;                 // journal entries
+    qint64 employeeCount = 0;
+    qint64 shiftCount = 0;                 // cash shifts, open or closed
     std::optional<QDateTime> lastEntryAt;  // the latest entry's date; none without entries
 
     std::optional<QDateTime> createdAt() const;
