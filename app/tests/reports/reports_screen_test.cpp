@@ -15,6 +15,7 @@
 #include "reports_test_support.h"
 #include "tables/accounts.h"
 #include "tables/tenants.h"
+#include "walkthrough/window_shots.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -504,6 +505,14 @@ TEST_F(ReportsScreenTest, Screenshots) {
             shoot(scene);
             expectNothingClipped(scene);
         }
+        // The date sheet with its typed date box over the calendar.
+        reports()->showDateSheet();
+        QWidget* dateSheet = shownWindow("reportDateSheet");
+        ASSERT_NE(dateSheet, nullptr);
+        settle();
+        shootWindowWith(window.get(), dateSheet, s.name + QStringLiteral("_date_sheet"));
+        static_cast<ReportDateSheet*>(dateSheet)->reject();
+        settle();
         window.reset();
         settle();
     }
