@@ -4,6 +4,7 @@
 #include "check_mark_ink.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/enter_on_button.h"
+#include "core/widgets/adaptive_layout.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/chip_group.h"
@@ -283,6 +284,46 @@ TEST(BottomSheetTest, AWorkingSheetClosesOnEscapeOrAPressOutsideUnlessAWriteHold
         EXPECT_EQ(pressesBehind, 0) << k.name << ": the press reached the window behind";
         if (sheet) {
             sheet->setHeldOpen(false);
+            sheet->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// In a split view a sheet rises from the foot of the pane it was opened from,
+// no wider than that pane; from anywhere else, from the window's foot.
+TEST(BottomSheetTest, ASheetOpenedFromAPaneStandsOverThatPane) {
+    Host host(true, 1300);
+    auto* row = new QHBoxLayout(&host.window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QWidget* sides[2] = {new QWidget(&host.window), new QWidget(&host.window)};
+    for (QWidget* side : sides) {
+        new QVBoxLayout(side);
+        side->layout()->addWidget(new QPushButton(QStringLiteral("افتح"), side));
+        row->addWidget(side, side == sides[0] ? 1 : 2); // the pane narrower than a sheet
+    }
+    setLaysOutForOwnWidth(sides[0], true);
+    host.window.resize(1300, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    QApplication::processEvents();
+    const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint()), w->size()); };
+    for (const bool working : {false, true}) {
+        for (QWidget* side : sides) {
+            SCOPED_TRACE(std::string(working ? "working sheet" : "menu") +
+                         (side == sides[0] ? " in a pane" : ""));
+            QWidget* from = side->findChild<QPushButton*>();
+            QPointer<BottomSheet> sheet = working ? new BottomSheet(from, QStringLiteral("workSheet"), {})
+                                                  : new BottomSheet(from, QStringLiteral("قائمة"));
+            sheet->body()->addWidget(new QLabel(QStringLiteral("بند"), sheet));
+            sheet->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+            QApplication::processEvents();
+            const QRect stand = globalRect(side == sides[0] ? side : &host.window);
+            const QRect placed = sheet->geometry();
+            EXPECT_EQ(placed.width(), std::min(stand.width(), BottomSheet::kMaxWidth));
+            EXPECT_NEAR(placed.center().x(), stand.center().x(), 1);
+            EXPECT_EQ(placed.bottom(), stand.bottom());
             sheet->reject();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

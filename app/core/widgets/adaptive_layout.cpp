@@ -24,13 +24,18 @@ WidthClass widthClassFor(int width) {
     return WidthClass::phone;
 }
 
+QWidget* ownWidthPlace(const QWidget* widget) {
+    for (QWidget* w = const_cast<QWidget*>(widget); w && !w->isWindow(); w = w->parentWidget())
+        if (w->property(kOwnWidthPlace).toBool())
+            return w;
+    return nullptr;
+}
+
 WidthClass widthClassOf(const QWidget* widget) {
     if (!widget)
         return widthClassFor(0);
-    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
-        if (w->property(kOwnWidthPlace).toBool())
-            return widthClassFor(w->width());
-    }
+    if (const QWidget* place = ownWidthPlace(widget))
+        return widthClassFor(place->width());
     return widthClassFor(widget->window()->width());
 }
 

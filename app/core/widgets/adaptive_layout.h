@@ -22,6 +22,9 @@ WidthClass widthClassFor(int width);
 WidthClass widthClassOf(const QWidget* widget);
 // Marks `place` as laying its pages out for its own width, or no longer.
 void setLaysOutForOwnWidth(QWidget* place, bool own);
+// The place holding the widget that lays out for its own width (a pane of a
+// split view), or null when its window is its place.
+QWidget* ownWidthPlace(const QWidget* widget);
 // Marks `place` (a pane of a split view) as the one the keys are for, or the
 // one beside it.
 void setActivePlace(QWidget* place, bool active);

@@ -130,6 +130,10 @@ QVariant InvoiceLinesModel::headerData(int section, Qt::Orientation orientation,
 
 Qt::ItemFlags InvoiceLinesModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    // The delete control is a stop of the keyboard's walk through a line while
+    // the line may go (another stays): it opens no field, its keys remove the line.
+    if (index.column() == deleteColumn)
+        return size() > 1 ? f | Qt::ItemIsEditable : f;
     if (fieldOf(index.column()).isEmpty())
         return f;
     if (index.column() != unitColumn || (holdsIndex(*this, index) && _context.offersUnitChoice(at(index.row()))))

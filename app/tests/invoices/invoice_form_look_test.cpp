@@ -60,6 +60,15 @@ class InvoiceFormLookTest : public InvoiceScreenTest {
     std::shared_ptr<const Product> amoxil, syrup;
     QString customer, insurerId;
 
+    // The keys on the second line's delete control, as Tab leaves them.
+    void shootDeleteStop(const QString& scene) {
+        auto* table = part<QTableView>("linesTable");
+        ASSERT_NE(table, nullptr);
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentIndex(table->model()->index(1, InvoiceLinesModel::deleteColumn));
+        settle();
+        shoot(scene);
+    }
     // Every visible label of the window shows its whole text.
     void expectNothingClipped(QWidget* root, const QString& scene) {
         for (QLabel* l : root->findChildren<QLabel*>()) {
@@ -89,6 +98,7 @@ TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages)
         ASSERT_TRUE(screen()->isDesktopLayout().value_or(false));
         expectNothingClipped(host.get(), QStringLiteral("desktop ") + lang);
         shoot(QStringLiteral("invoice_form_desktop_") + lang);
+        shootDeleteStop(QStringLiteral("invoice_form_delete_stop_") + lang);
 
         // The price question over the form.
         tap(part<QPushButton>("savePostButton"));
@@ -120,6 +130,7 @@ TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages)
     openAt(QStringLiteral("/invoices/new?type=sales"), {1360, 1640});
     fillSale();
     shoot(QStringLiteral("invoice_form_desktop_ar_dark"));
+    shootDeleteStop(QStringLiteral("invoice_form_delete_stop_ar_dark"));
 }
 
 } // namespace

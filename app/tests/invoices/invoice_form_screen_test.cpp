@@ -10,9 +10,12 @@
 #include "presentation/screens/invoices/invoice_line_cards.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace tamvoria::test {
 namespace {
@@ -35,6 +38,35 @@ class InvoiceFormScreenTest : public InvoiceScreenTest {
         settle();
         return qobject_cast<W*>(table->indexWidget(index) ? table->indexWidget(index)
                                                           : table->viewport()->focusWidget());
+    }
+    // Where the keys are: "row field" inside the lines table ("row delete" on
+    // a line's delete control), else the focused widget's name.
+    std::string where() {
+        auto* table = part<QTableView>("linesTable");
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return "nowhere";
+        if (table && (focus == table || table->isAncestorOf(focus))) {
+            const QModelIndex at = table->currentIndex();
+            const QString field = at.column() == InvoiceLinesModel::deleteColumn
+                                      ? QStringLiteral("delete")
+                                      : InvoiceLinesModel::fieldOf(at.column());
+            return std::to_string(at.row()) + ' ' + field.toStdString();
+        }
+        return focus->objectName().toStdString();
+    }
+    void press(int key, Qt::KeyboardModifiers mods = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : host.get(), Qt::Key(key), mods);
+        settle();
+    }
+    std::vector<std::string> walk(Qt::KeyboardModifiers mods, int steps) {
+        std::vector<std::string> stops;
+        for (int i = 0; i < steps; ++i) {
+            press(Qt::Key_Tab, mods);
+            stops.push_back(where());
+        }
+        return stops;
     }
 };
 
@@ -130,29 +162,6 @@ TEST_F(InvoiceFormScreenTest, TheLinesAreWalkedByTabCellByCellAndANewLineTakesTh
     openAt(QStringLiteral("/invoices/new"));
     auto* table = part<QTableView>("linesTable");
     ASSERT_NE(table, nullptr);
-    // Where the keys are: "row field" inside the table, else the field's name.
-    const auto where = [&]() -> std::string {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus)
-            return "nowhere";
-        if (focus == table || table->isAncestorOf(focus))
-            return std::to_string(table->currentIndex().row()) + ' ' +
-                   InvoiceLinesModel::fieldOf(table->currentIndex().column()).toStdString();
-        return focus->objectName().toStdString();
-    };
-    const auto press = [&](int key, Qt::KeyboardModifiers mods = {}) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : host.get(), Qt::Key(key), mods);
-        settle();
-    };
-    const auto walk = [&](Qt::KeyboardModifiers mods, int steps) {
-        std::vector<std::string> stops;
-        for (int i = 0; i < steps; ++i) {
-            press(Qt::Key_Tab, mods);
-            stops.push_back(where());
-        }
-        return stops;
-    };
     const auto typeAndEnter = [&](const QString& text) {
         QTest::keyClicks(QApplication::focusWidget(), text);
         press(Qt::Key_Return);
@@ -176,13 +185,15 @@ TEST_F(InvoiceFormScreenTest, TheLinesAreWalkedByTabCellByCellAndANewLineTakesTh
     typeAndEnter(QStringLiteral("Tea"));
     EXPECT_TRUE(formOf().lines()->at(0).productId);
     EXPECT_EQ(QApplication::focusWidget(), table);
-    EXPECT_EQ(walk({}, 6), (std::vector<std::string>{"0 description", "0 quantity", "0 unitPrice",
-                                                     "0 discountAmount", "0 taxPercent", "1 product"}));
+    EXPECT_EQ(walk({}, 7),
+              (std::vector<std::string>{"0 description", "0 quantity", "0 unitPrice", "0 discountAmount",
+                                        "0 taxPercent", "0 delete", "1 product"}));
     typeAndEnter(QStringLiteral("Water"));
     ASSERT_TRUE(waitUntil([&] { return formOf().unitsOf(water->id).size() == 1; }));
-    EXPECT_EQ(walk({}, 7), (std::vector<std::string>{"1 unit", "1 description", "1 quantity", "1 unitPrice",
-                                                     "1 discountAmount", "1 taxPercent", "notesField"}));
-    EXPECT_EQ(walk(Qt::ShiftModifier, 7).back(), "1 product");
+    EXPECT_EQ(walk({}, 8),
+              (std::vector<std::string>{"1 unit", "1 description", "1 quantity", "1 unitPrice",
+                                        "1 discountAmount", "1 taxPercent", "1 delete", "notesField"}));
+    EXPECT_EQ(walk(Qt::ShiftModifier, 8).back(), "1 product");
     auto* picker = qobject_cast<AutocompleteField*>(QApplication::focusWidget()->parentWidget());
     ASSERT_NE(picker, nullptr);
     EXPECT_FALSE(picker->panelShown());
@@ -203,6 +214,80 @@ TEST_F(InvoiceFormScreenTest, TheLinesAreWalkedByTabCellByCellAndANewLineTakesTh
     ASSERT_NE(card, nullptr) << where();
     EXPECT_EQ(card->lineId(), formOf().lines()->at(2).id);
     EXPECT_EQ(QApplication::focusWidget()->parentWidget()->objectName(), QStringLiteral("productPicker"));
+}
+
+// A line goes by the keys alone: its delete control is reached by Tab and
+// names its key; Delete, Space or Enter on it, or Delete on the line while no
+// field edits text, removes the line and leaves the keys where it stood. The
+// only line has no delete stop, and Delete in a field deletes a letter.
+TEST_F(InvoiceFormScreenTest, ALineIsRemovedByTheKeysAlone) {
+    openAt(QStringLiteral("/invoices/new"));
+    auto* table = part<QTableView>("linesTable");
+    ASSERT_NE(table, nullptr);
+    InvoiceFormController& f = formOf();
+    const auto described = [&](const QStringList& texts) {
+        while (f.lines()->size() > 1)
+            f.removeLine(0);
+        f.editDescription(0, texts.front());
+        for (int i = 1; i < texts.size(); ++i) {
+            f.addBlankLine();
+            f.editDescription(i, texts[i]);
+        }
+        f.lines()->refreshAll();
+        settle();
+    };
+    const auto descriptions = [&] {
+        QStringList out;
+        for (const InvoiceLineItem& l : f.lines()->lines())
+            out << l.description;
+        return out;
+    };
+    const auto enterCell = [&](int row, int column) {
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(row, column));
+        settle();
+    };
+    for (const int key : {Qt::Key_Delete, Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        described({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        enterCell(1, InvoiceLinesModel::taxColumn);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(where(), "1 delete");
+        press(key);
+        EXPECT_EQ(descriptions(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+        EXPECT_EQ(where(), "1 delete") << "on the line now in its place";
+        press(key);
+        EXPECT_EQ(descriptions(), QStringList{QStringLiteral("a")});
+        EXPECT_EQ(where(), "0 product") << "the only line left, at its first field";
+    }
+
+    // Delete on a line's cell that holds no field (its total).
+    described({QStringLiteral("a"), QStringLiteral("b")});
+    enterCell(0, InvoiceLinesModel::totalColumn);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(descriptions(), QStringList{QStringLiteral("b")});
+
+    // The only line: no delete stop, nothing removed.
+    enterCell(0, InvoiceLinesModel::taxColumn);
+    EXPECT_EQ(walk({}, 1), std::vector<std::string>{"notesField"});
+    enterCell(0, InvoiceLinesModel::totalColumn);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(f.lines()->size(), 1);
+
+    // In a field, Delete is the field's.
+    described({QStringLiteral("xy"), QStringLiteral("b")});
+    auto* field = editCell<QLineEdit>(0, InvoiceLinesModel::descriptionColumn);
+    ASSERT_NE(field, nullptr);
+    field->setCursorPosition(0);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(descriptions(), (QStringList{QStringLiteral("y"), QStringLiteral("b")}));
+
+    // The control names its key.
+    const QRect cell = table->visualRect(table->model()->index(0, InvoiceLinesModel::deleteColumn));
+    QHelpEvent tip(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(table->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral(u"حذف البند (Del)"));
+    QToolTip::hideText();
 }
 
 TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCaret) {

@@ -15,9 +15,12 @@
 #include "reports_test_support.h"
 #include "tables/accounts.h"
 #include "tables/tenants.h"
+#include "walkthrough/window_shots.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QMenu>
@@ -25,6 +28,7 @@
 #include <QSemaphore>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 
 namespace tamvoria::test {
 namespace reports_screen_tests {
@@ -314,6 +318,51 @@ TEST_F(ReportsScreenTest, TheSheetsPeriodModeAndTheHeaderSwitch) {
     EXPECT_EQ(calendar->minimumDate(), QDate(2020, 1, 1));
 }
 
+// The sheet's calendar takes a day typed as year, month and day as the date
+// dialogs do: digits typed on its days go to its box, a day it does not offer
+// is named and kept out, and Enter on an offered day applies it.
+TEST_F(ReportsScreenTest, TheSheetsCalendarTakesATypedDay) {
+    openAt(QStringLiteral("/reports"));
+    reports()->showDateSheet();
+    ASSERT_NE(sheet(), nullptr);
+    auto* calendar = sheet()->findChild<DayCalendar*>(QStringLiteral("reportCalendar"));
+    auto* box = sheet()->findChild<QLineEdit*>(QStringLiteral("reportCalendarTyped"));
+    auto* error = sheet()->findChild<QLabel*>(QStringLiteral("reportCalendarTypedError"));
+    ASSERT_TRUE(calendar && box && error);
+    EXPECT_EQ(box->text(), QStringLiteral("2026/03/13"));
+    const auto typeOnTheDays = [&](const QString& text) {
+        QApplication::setActiveWindow(sheet());
+        calendar->findChild<QTableView*>()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), calendar->findChild<QTableView*>());
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    };
+    typeOnTheDays(QStringLiteral("2026/3/14"));
+    ASSERT_NE(sheet(), nullptr) << "a day after today is not taken";
+    EXPECT_EQ(error->text(), QStringLiteral(u"التاريخ خارج المدى المسموح"));
+    EXPECT_EQ(labelText("reportDateText", reports()), QStringLiteral(u"حتى 13 مارس 2026"));
+    typeOnTheDays(QStringLiteral("2026/3/9"));
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(labelText("reportDateText", reports()), QStringLiteral(u"حتى 9 مارس 2026"));
+
+    // Enter on a day reached by the arrows applies it too.
+    reports()->showDateSheet();
+    ASSERT_NE(sheet(), nullptr);
+    QWidget* days =
+        sheet()->findChild<DayCalendar*>(QStringLiteral("reportCalendar"))->findChild<QTableView*>();
+    QApplication::setActiveWindow(sheet());
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Up); // a week before
+    QTest::keyClick(days, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(labelText("reportDateText", reports()), QStringLiteral(u"حتى 2 مارس 2026"));
+}
+
 TEST_F(ReportsScreenTest, AResultForAKeyNoLongerShownIsDropped) {
     seedLedger();
     openAt(QStringLiteral("/reports"));
@@ -456,6 +505,14 @@ TEST_F(ReportsScreenTest, Screenshots) {
             shoot(scene);
             expectNothingClipped(scene);
         }
+        // The date sheet with its typed date box over the calendar.
+        reports()->showDateSheet();
+        QWidget* dateSheet = shownWindow("reportDateSheet");
+        ASSERT_NE(dateSheet, nullptr);
+        settle();
+        shootWindowWith(window.get(), dateSheet, s.name + QStringLiteral("_date_sheet"));
+        static_cast<ReportDateSheet*>(dateSheet)->reject();
+        settle();
         window.reset();
         settle();
     }

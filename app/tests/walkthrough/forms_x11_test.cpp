@@ -1,7 +1,8 @@
 // The forms on a real X11 display, typed into by xdotool (keyboard events from
 // the X server, not from QTest) as a person without a mouse would: the product
 // form's expiry date typed and its calendar opened and closed by the keys,
-// then saved by Ctrl+S; the invoice form's lines walked by Tab; and the
+// then saved by Ctrl+S; the invoice form's lines walked by Tab and one
+// removed by Delete on its delete control; and the
 // invoice list in either pane of a split view, also after the split is turned
 // off and on and after Ctrl+Tab. Runs only on the xcb platform with xdotool:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1440x900x24" ./app/tests/quorvane_tests --gtest_filter='FormsX11*'
@@ -143,9 +144,12 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     InvoiceFormController& f = form->controller();
     const auto where = [&]() -> QString {
         QWidget* focus = QApplication::focusWidget();
-        if (focus && (focus == table || table->isAncestorOf(focus)))
+        if (focus && (focus == table || table->isAncestorOf(focus))) {
+            const int column = table->currentIndex().column();
             return QString::number(table->currentIndex().row()) + u' ' +
-                   InvoiceLinesModel::fieldOf(table->currentIndex().column());
+                   (column == InvoiceLinesModel::deleteColumn ? QStringLiteral("delete")
+                                                              : InvoiceLinesModel::fieldOf(column));
+        }
         return focus ? focus->objectName() : QStringLiteral("nowhere");
     };
     const auto walk = [&](const QString& keyName, int presses) {
@@ -162,8 +166,13 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     ASSERT_TRUE(pressUntil(QStringLiteral("Tab"), [&] { return where() == u"addLineButton"; }));
     ASSERT_TRUE(key(QStringLiteral("space")));
     ASSERT_TRUE(waitUntil([&] { return f.lines()->size() == 2 && where() == u"1 product"; })) << where().toStdString();
-    // Back to the first line's product (its unit offers no choice yet and is passed by).
-    EXPECT_EQ(walk(QStringLiteral("shift+Tab"), 6).back(), QStringLiteral("0 product"));
+    // Back to the first line's product past its delete control (its unit offers
+    // no choice yet and is passed by).
+    EXPECT_EQ(walk(QStringLiteral("shift+Tab"), 7),
+              (QStringList{QStringLiteral("0 delete"), QStringLiteral("0 taxPercent"),
+                           QStringLiteral("0 discountAmount"), QStringLiteral("0 unitPrice"),
+                           QStringLiteral("0 quantity"), QStringLiteral("0 description"),
+                           QStringLiteral("0 product")}));
 
     // Enter takes the product; Tab goes on along the line and on to the next one.
     ASSERT_TRUE(typed(QStringLiteral("Tea")));
@@ -171,9 +180,10 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     ASSERT_TRUE(waitUntil([&] { return f.lines()->at(0).productId.has_value(); }));
     EXPECT_EQ(walk(QStringLiteral("Tab"), 2), (QStringList{QStringLiteral("0 description"), QStringLiteral("0 quantity")}));
     ASSERT_TRUE(typed(QStringLiteral("3")));
-    EXPECT_EQ(walk(QStringLiteral("Tab"), 4),
+    EXPECT_EQ(walk(QStringLiteral("Tab"), 5),
               (QStringList{QStringLiteral("0 unitPrice"), QStringLiteral("0 discountAmount"),
-                           QStringLiteral("0 taxPercent"), QStringLiteral("1 product")}));
+                           QStringLiteral("0 taxPercent"), QStringLiteral("0 delete"),
+                           QStringLiteral("1 product")}));
     EXPECT_EQ(f.lines()->at(0).quantity, 3.0);
     ASSERT_TRUE(typed(QStringLiteral("Water")));
     ASSERT_TRUE(key(QStringLiteral("Return")));
@@ -190,6 +200,15 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     EXPECT_FALSE(picker->panelShown());
     EXPECT_EQ(picker->lineEdit()->text(), picker->chosenLabel());
     shoot(QStringLiteral("forms_x11_invoice_product_cell"));
+
+    // Tab reaches the line's delete control, and Delete there removes the line.
+    ASSERT_TRUE(pressUntil(
+        QStringLiteral("Tab"), [&] { return where() == u"1 delete"; }, 10));
+    shoot(QStringLiteral("forms_x11_invoice_delete_stop"));
+    ASSERT_TRUE(key(QStringLiteral("Delete")));
+    ASSERT_TRUE(waitUntil([&] { return f.lines()->size() == 1; }));
+    EXPECT_TRUE(f.lines()->at(0).productId.has_value()) << "the other line stays";
+    EXPECT_EQ(where(), QStringLiteral("0 product"));
 }
 
 TEST_F(FormsX11Test, TheInvoiceListShowsItsInvoicesInEitherPaneOfASplitView) {

@@ -1,12 +1,16 @@
 // The split view of a 1400-pixel window as a shop uses it: every list shows
 // its rows in either pane, also after the split is turned off and on again
-// and after Ctrl+Tab.
+// and after Ctrl+Tab; Tab stays in the active pane; a pane's sheet stands
+// over that pane.
 #include "../accounts/books_screen_fixture.h"
 #include "core/router/app_router.h"
 #include "core/workspace/workspace_state.h"
+#include "presentation/screens/reports/reports_screen.h"
+#include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/shell/main_shell.h"
 #include "rows_shown.h"
 #include "stocked_product.h"
+#include "window_shots.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -17,8 +21,9 @@ namespace split_view_tests {
 class SplitViewTest : public BooksScreenFixture {
   protected:
     WorkspaceNotifier& ws() { return window->shell().workspace(); }
-    void openWindow() {
-        open(QLocale(QLocale::Arabic));
+    void openWindow(const QLocale& locale = QLocale(QLocale::Arabic),
+                    AppThemePreference theme = AppThemePreference::light) {
+        open(locale, theme);
         ASSERT_TRUE(waitForView(GuardView::routed));
         for (int step = 0; step < 3; ++step) {
             window->resize(1400, 820);
@@ -112,6 +117,48 @@ TEST_F(SplitViewTest, TabStaysInTheActivePaneAndTheWindowsOwnControls) {
     // A click ends the keyboard walk (the focus ring of later windows follows the last Tab).
     QTest::mouseClick(active, Qt::LeftButton);
     settle();
+}
+
+// A sheet opened from a pane of a split view (the reports' date sheet) rises
+// from that pane's foot, no wider than the pane, not across the other page.
+TEST_F(SplitViewTest, APanesSheetStandsOverThatPane) {
+    const std::pair<QLocale, AppThemePreference> looks[] = {
+        {QLocale(QLocale::Arabic), AppThemePreference::light},
+        {QLocale(QLocale::English), AppThemePreference::dark}};
+    for (const auto& [locale, theme] : looks) {
+        SCOPED_TRACE(locale.name().toStdString());
+        openWindow(locale, theme);
+        window->router().go(QStringLiteral("/products"));
+        if (!ws().state().isSplit()) // the company's workspace may come back split
+            key(Qt::Key_Backslash);
+        ASSERT_TRUE(ws().state().isSplit());
+        AppRouter* front = ws().state().active()->router();
+        ASSERT_NE(front, nullptr);
+        front->go(QStringLiteral("/reports"));
+        settle();
+        auto* reports = qobject_cast<ReportsScreen*>(front->currentPage());
+        ASSERT_NE(reports, nullptr);
+        reports->showDateSheet();
+        settle();
+        BottomSheet* sheet = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"reportDateSheet" && w->isVisible())
+                sheet = qobject_cast<BottomSheet*>(w);
+        ASSERT_NE(sheet, nullptr);
+        auto* pane = window->findChild<QWidget*>(QStringLiteral("workspace-pane-") + ws().state().activeId);
+        ASSERT_NE(pane, nullptr);
+        const QRect paneArea(pane->mapToGlobal(QPoint()), pane->size());
+        EXPECT_TRUE(paneArea.contains(sheet->geometry()))
+            << "the sheet stands within its pane, which is less than half the window";
+        EXPECT_EQ(sheet->width(), std::min(paneArea.width(), int(BottomSheet::kMaxWidth)));
+        shootWindowWith(window.get(), sheet,
+                        QStringLiteral("split_pane_sheet_") +
+                            QLatin1String(theme == AppThemePreference::dark ? "en_dark" : "ar"));
+        sheet->reject();
+        settle();
+        window.reset();
+        settle();
+    }
 }
 
 } // namespace split_view_tests

@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,6 +35,8 @@ using invoice_form::formText;
 namespace invoice_lines_table_detail {
 
 constexpr const char* kFieldKey = "fieldKey";
+// The key that removes a line, named as the counter's key strip names it.
+constexpr const char* kRemoveKey = "Del";
 constexpr const char* kLineId = "lineId";
 
 struct ColumnSpec {
@@ -200,6 +205,19 @@ void InvoiceLineDelegate::updateEditorGeometry(QWidget* editor, const QStyleOpti
     editor->setGeometry(option.rect.adjusted(2, 6, -2, -6));
 }
 
+bool InvoiceLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip && index.column() == InvoiceLinesModel::deleteColumn &&
+        _form.lines()->size() > 1) {
+        QToolTip::showText(event->globalPos(),
+                           formText(_locale, "حذف البند") + QStringLiteral(" (") + QLatin1String(kRemoveKey) +
+                               u')',
+                           view->viewport(), option.rect);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 void InvoiceLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const ThemeColors& c = AppTheme::current().colors;
@@ -216,6 +234,16 @@ void InvoiceLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
             color.setAlphaF(0.3);
         const QPixmap icon = AppIcons::pixmap(AppIcon::deleteOutline, 20, color);
         p->drawPixmap(QStyle::alignedRect(dir, Qt::AlignCenter, QSize(20, 20), option.rect), icon);
+        // Reached by the keys, the control shows the focus ring the other controls show.
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        if (enabled && view && view->hasFocus() && view->currentIndex() == index) {
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(QPen(c.focusRing, 2));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(QRectF(QStyle::alignedRect(dir, Qt::AlignCenter, QSize(32, 32), option.rect))
+                                   .adjusted(1, 1, -1, -1),
+                               8, 8);
+        }
         p->restore();
         return;
     }
@@ -324,6 +352,7 @@ InvoiceLinesCard::InvoiceLinesCard(const ScreenContext& context, InvoiceFormCont
             i, std::max(kColumns[i].width, header->fontMetrics().horizontalAdvance(head) + 20));
     }
     _table->viewport()->installEventFilter(this);
+    _table->installEventFilter(this); // the keys that remove a line
     _body->addWidget(_table);
     body->addWidget(_body);
 
@@ -341,7 +370,34 @@ InvoiceLinesCard::InvoiceLinesCard(const ScreenContext& context, InvoiceFormCont
 bool InvoiceLinesCard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _table->viewport() && event->type() == QEvent::Resize)
         fitColumns();
+    if (watched == _table && event->type() == QEvent::KeyPress) {
+        // Only keys no field took reach the table: Delete is a field's own
+        // while it edits text, and the line's otherwise, as on the counter.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex at = _table->currentIndex();
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+        const bool onDelete = at.column() == InvoiceLinesModel::deleteColumn;
+        const int k = key->key();
+        if (at.isValid() && plain &&
+            (k == Qt::Key_Delete ||
+             (onDelete && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)))) {
+            removeLineByKeys(at.row());
+            return true;
+        }
+    }
     return QFrame::eventFilter(watched, event);
+}
+
+void InvoiceLinesCard::removeLineByKeys(int row) {
+    if (_form.lines()->size() < 2)
+        return;
+    _form.removeLine(row);
+    const int count = _form.lines()->size();
+    // On the delete control of the line now in its place, so Delete again
+    // removes the next; the only line left is entered at its first field.
+    const int column =
+        count > 1 ? int(InvoiceLinesModel::deleteColumn) : int(InvoiceLinesModel::productColumn);
+    focusTableCell(_table, _table->model()->index(std::min(row, count - 1), column));
 }
 
 void InvoiceLinesCard::fitColumns() {

@@ -4,7 +4,9 @@
 // plain fields). Only the cell being edited has a widget, so a 300-line
 // invoice costs the rows on screen. A field keeps its text and caret while the
 // line's revision stands; when the program changes the line (a product, a
-// unit, a conversion), the open field shows the new value at once.
+// unit, a conversion), the open field shows the new value at once. A line's
+// delete control is a stop of Tab's walk; Delete, Space or Enter on it, or
+// Delete on the line while the table itself has the keys, removes the line.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -33,6 +35,8 @@ class InvoiceLineDelegate final : public QStyledItemDelegate {
                const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     static constexpr int kRowHeight = 52;
 
@@ -61,6 +65,8 @@ class InvoiceLinesCard final : public QFrame {
   private:
     void fitHeight();
     void fitColumns();
+    // Removes a line by its keys; the keys stay where the line stood.
+    void removeLineByKeys(int row);
 
     ScreenContext _context;
     InvoiceFormController& _form;

@@ -68,6 +68,10 @@ ReportDateSheet::ReportDateSheet(QWidget* over, const ReportDates& dates, const 
     // A date after today (the end of this month, say) opens on the last day offered.
     _calendar->setSelectedDate(datePickerStartDay(_selected, kReportsFirstDay, today, today));
     connect(_calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) { applyDate(day); });
+    // Enter on a day, or on a day typed in the box, applies it as a tap does.
+    connect(_calendar, &QCalendarWidget::activated, this, [this](const QDate& day) { applyDate(day); });
+    _typedDay = typedDayBox(_calendar, QStringLiteral("reportCalendarTyped"), locale, this);
+    body()->addWidget(_typedDay);
     body()->addWidget(_calendar);
 
     _periodPane = new QWidget(this);
@@ -158,6 +162,7 @@ void ReportDateSheet::pickEnd() {
 
 void ReportDateSheet::refresh() {
     _modes->setSelectedKey(_periodMode ? QStringLiteral("period") : QStringLiteral("single"));
+    _typedDay->setVisible(!_periodMode);
     _calendar->setVisible(!_periodMode);
     _periodPane->setVisible(_periodMode);
     _from->setText(fieldText(_start));

@@ -1,9 +1,9 @@
 // The date sheet of the financial reports: a switch between one date and a
-// period, the quick choices, and either a calendar (a tapped day is applied
-// at once) or the two fields "من" and "إلى" with "تطبيق". The sheet works on
-// its own copy of the screen's choice; only the two callbacks reach the
-// screen, and the sheet closes after either. Closed any other way, it changes
-// nothing.
+// period, the quick choices, and either a calendar under its typed date box
+// (a tapped day, or Enter on a day or on a typed date, is applied at once) or
+// the two fields "من" and "إلى" with "تطبيق". The sheet works on its own copy
+// of the screen's choice; only the two callbacks reach the screen, and the
+// sheet closes after either. Closed any other way, it changes nothing.
 #pragma once
 
 #include "presentation/screens/reports/report_dates.h"
@@ -53,6 +53,7 @@ class ReportDateSheet final : public BottomSheet {
     Callbacks _callbacks;
     ChipGroup* _modes = nullptr;
     DayCalendar* _calendar = nullptr;
+    QWidget* _typedDay = nullptr;
     QWidget* _periodPane = nullptr;
     QPushButton* _from = nullptr;
     QPushButton* _to = nullptr;

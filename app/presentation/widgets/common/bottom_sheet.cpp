@@ -4,6 +4,7 @@
 #include "presentation/widgets/common/bottom_sheet.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/adaptive_layout.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -30,7 +31,7 @@ QRect globalArea(const QWidget* window) {
 } // namespace bottom_sheet_detail
 
 BottomSheet::BottomSheet(QWidget* anyWidget, const QString& title)
-    : QDialog(anyWidget ? anyWidget->window() : nullptr) {
+    : QDialog(anyWidget ? anyWidget->window() : nullptr), _origin(anyWidget) {
     setAttribute(Qt::WA_DeleteOnClose);
     // Not a Qt popup: Qt would close it when the application is deactivated
     // for a moment, or on a press in a dialog the menu opened itself.
@@ -59,7 +60,7 @@ BottomSheet::BottomSheet(QWidget* anyWidget, const QString& title)
 
 BottomSheet::BottomSheet(QWidget* over, const QString& objectName, Heights heights)
     : QDialog(over ? over->window() : nullptr), _working(true), _window(over ? over->window() : nullptr),
-      _heights(heights), _share(heights.initial) {
+      _origin(over), _heights(heights), _share(heights.initial) {
     setAttribute(Qt::WA_DeleteOnClose);
     // Not modal: the window behind a modal sheet never sees a press, so a
     // press on the dimmed window could not close it. The outside-press check
@@ -210,9 +211,9 @@ void BottomSheet::hideEvent(QHideEvent* event) {
 void BottomSheet::place() {
     using namespace bottom_sheet_detail;
     if (!_working) {
-        // As high as the content, along the bottom of the window.
-        if (QWidget* window = parentWidget()) {
-            const QRect area = window->geometry();
+        // As high as the content, along the bottom of its stand.
+        if (parentWidget()) {
+            const QRect area = this->area();
             const int width = std::min(area.width(), kMaxWidth);
             const int height =
                 std::min(area.height(), heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
@@ -222,12 +223,23 @@ void BottomSheet::place() {
     }
     if (!_window)
         return;
-    const QRect area = globalArea(_window);
+    const QRect area = this->area();
     const int width = std::min(area.width(), kMaxWidth);
     int height = int(std::lround(area.height() * _share));
     if (_heights.fitContent)
         height = std::min(contentHeight(), int(std::lround(area.height() * _heights.highest)));
     setGeometry(area.x() + (area.width() - width) / 2, area.y() + area.height() - height, width, height);
+}
+
+QRect BottomSheet::area() const {
+    using namespace bottom_sheet_detail;
+    // Beside another pane, a page's sheet belongs to its pane: over the whole
+    // window it would stand across the other pane's page.
+    const QWidget* place = _origin ? ownWidthPlace(_origin) : nullptr;
+    if (place && place->isVisible())
+        return globalArea(place);
+    const QWidget* window = _working ? _window.data() : parentWidget();
+    return window ? globalArea(window) : QRect();
 }
 
 int BottomSheet::contentHeight() const {
@@ -239,9 +251,9 @@ int BottomSheet::contentHeight() const {
 
 void BottomSheet::dragTo(int globalY, bool released) {
     using namespace bottom_sheet_detail;
-    if (!_window || _window->height() <= 0)
+    const QRect area = this->area();
+    if (!_window || area.height() <= 0)
         return;
-    const QRect area = globalArea(_window);
     const double share = double(area.y() + area.height() - globalY) / area.height();
     if (released && share < _heights.lowest - kDismissBelow && !_heldOpen) {
         reject();

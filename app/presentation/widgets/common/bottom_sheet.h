@@ -1,7 +1,8 @@
 // BottomSheet: a panel that rises from the bottom edge of the window it is
 // opened over, with rounded top corners and a drag handle, at most 640 logical
-// pixels wide; closing deletes it. Screens put their content into body(). Two
-// kinds:
+// pixels wide; closing deletes it. Opened from a pane of a split view, it
+// rises from that pane's bottom edge instead, at most as wide as the pane.
+// Screens put their content into body(). Two kinds:
 //   - a menu (the first constructor): as high as its content needs (never
 //     above the window), never modal; a press outside it or Escape closes it,
 //     while a deactivation of the application or a press in a dialog it
@@ -74,6 +75,9 @@ class BottomSheet : public QDialog {
     QWidget* makeHandle();
     void styleAs(const QString& objectName);
     void place();
+    // The sheet's stand in global coordinates: the pane it was opened from
+    // when that pane lays out for its own width, else the window.
+    QRect area() const;
     // Raised and active again, if still shown.
     void takeFront();
     int contentHeight() const;
@@ -81,6 +85,7 @@ class BottomSheet : public QDialog {
 
     bool _working = false;
     QPointer<QWidget> _window;
+    QPointer<QWidget> _origin; // the widget it was opened from
     QPointer<QWidget> _scrim;
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _body = nullptr;

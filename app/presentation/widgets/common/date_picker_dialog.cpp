@@ -118,11 +118,10 @@ class TypedDayKeys final : public QObject {
     std::function<void()> _enter;
 };
 
-// A box over `calendar` holding its day as text, which takes a day typed as
-// year, month and day: a day the calendar offers is selected at once, Enter
-// on it chooses it (the calendar's activated), and text that names no
-// offered day says so under the box.
+} // namespace date_picker_detail
+
 QWidget* typedDayBox(DayCalendar* calendar, const QString& name, const QLocale& locale, QWidget* parent) {
+    using namespace date_picker_detail;
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -180,8 +179,6 @@ QWidget* typedDayBox(DayCalendar* calendar, const QString& name, const QLocale& 
         days->installEventFilter(keys);
     return box;
 }
-
-} // namespace date_picker_detail
 
 DayCalendar::DayCalendar(const QLocale& language, const std::optional<QDate>& first,
                          const std::optional<QDate>& last, QWidget* parent)

@@ -27,4 +27,11 @@ class DayCalendar final : public QCalendarWidget {
                 QWidget* parent = nullptr);
 };
 
+// A box to stand over `calendar` holding its day as text, which takes a day
+// typed as year, month and day: a day the calendar offers is selected at
+// once, Enter on it chooses it (the calendar's activated), and text that
+// names no offered day says so under the box. Digits typed while the
+// calendar's days have the keys go to the box.
+QWidget* typedDayBox(DayCalendar* calendar, const QString& name, const QLocale& locale, QWidget* parent);
+
 } // namespace tamvoria
