@@ -1,4 +1,4 @@
-// The unit-code label and alias tables.
+// The unit words and the alias table.
 #include "core/business/unit_codes.h"
 
 #include <QHash>
@@ -7,29 +7,62 @@ namespace tamvoria {
 
 namespace unit_codes_detail {
 
+// Each unit's word, held once. The product detail names a piece and a
+// kilogram at more length, and it and the other screens each know a few
+// units the other does not.
+struct UnitWord {
+    const char* code;
+    const char* word;
+    const char* detailWord = nullptr; // none: the word
+    bool labelled = true;             // in the labels of the product form, lists and documents
+    bool onDetail = true;
+};
+
+constexpr UnitWord kUnitWords[] = {
+    {.code = "piece", .word = "حبة", .detailWord = "قطعة"},
+    {.code = "tablet", .word = "حبة"},
+    {.code = "strip", .word = "شريط"},
+    {.code = "box", .word = "علبة"},
+    {.code = "bottle", .word = "زجاجة"},
+    {.code = "tube", .word = "أنبوبة"},
+    {.code = "sachet", .word = "كيس"},
+    {.code = "ampoule", .word = "أمبول"},
+    {.code = "kg", .word = "كيلو", .detailWord = "كيلوجرام"},
+    {.code = "gram", .word = "جرام", .onDetail = false},
+    {.code = "g", .word = "جرام", .labelled = false},
+    {.code = "liter", .word = "لتر"},
+    {.code = "ml", .word = "مليلتر", .labelled = false},
+    {.code = "carton", .word = "كرتون", .onDetail = false},
+    {.code = "bag", .word = "كيس", .onDetail = false},
+    {.code = "meal", .word = "وجبة", .onDetail = false},
+    {.code = "portion", .word = "حصة", .onDetail = false},
+    {.code = "cup", .word = "كوب", .onDetail = false},
+    {.code = "pair", .word = "زوج", .onDetail = false},
+    {.code = "set", .word = "طقم", .onDetail = false},
+    {.code = "meter", .word = "متر"},
+    {.code = "cm", .word = "سنتيمتر", .labelled = false},
+    {.code = "hour", .word = "ساعة"},
+    {.code = "day", .word = "يوم", .labelled = false},
+    {.code = "month", .word = "شهر", .labelled = false},
+    {.code = "year", .word = "سنة", .labelled = false},
+};
+
+QHash<QString, QString> wordsOf(bool onDetail) {
+    QHash<QString, QString> out;
+    for (const UnitWord& u : kUnitWords)
+        if (onDetail ? u.onDetail : u.labelled)
+            out.insert(QString::fromLatin1(u.code),
+                       QString::fromUtf8(onDetail && u.detailWord ? u.detailWord : u.word));
+    return out;
+}
+
 const QHash<QString, QString>& labels() {
-    static const QHash<QString, QString> table = {
-        {QStringLiteral("piece"), QStringLiteral("حبة")},
-        {QStringLiteral("tablet"), QStringLiteral("حبة")},
-        {QStringLiteral("strip"), QStringLiteral("شريط")},
-        {QStringLiteral("box"), QStringLiteral("علبة")},
-        {QStringLiteral("bottle"), QStringLiteral("زجاجة")},
-        {QStringLiteral("tube"), QStringLiteral("أنبوبة")},
-        {QStringLiteral("sachet"), QStringLiteral("كيس")},
-        {QStringLiteral("ampoule"), QStringLiteral("أمبول")},
-        {QStringLiteral("kg"), QStringLiteral("كيلو")},
-        {QStringLiteral("gram"), QStringLiteral("جرام")},
-        {QStringLiteral("liter"), QStringLiteral("لتر")},
-        {QStringLiteral("carton"), QStringLiteral("كرتون")},
-        {QStringLiteral("bag"), QStringLiteral("كيس")},
-        {QStringLiteral("meal"), QStringLiteral("وجبة")},
-        {QStringLiteral("portion"), QStringLiteral("حصة")},
-        {QStringLiteral("cup"), QStringLiteral("كوب")},
-        {QStringLiteral("pair"), QStringLiteral("زوج")},
-        {QStringLiteral("set"), QStringLiteral("طقم")},
-        {QStringLiteral("meter"), QStringLiteral("متر")},
-        {QStringLiteral("hour"), QStringLiteral("ساعة")},
-    };
+    static const QHash<QString, QString> table = wordsOf(false);
+    return table;
+}
+
+const QHash<QString, QString>& detailLabels() {
+    static const QHash<QString, QString> table = wordsOf(true);
     return table;
 }
 
@@ -84,6 +117,10 @@ QString fold(const QString& text) {
 
 QString unitLabelAr(const QString& code) {
     return unit_codes_detail::labels().value(code, code);
+}
+
+QString detailUnitLabel(const QString& code) {
+    return unit_codes_detail::detailLabels().value(code, code);
 }
 
 QString normalizeUnitCode(const QString& text) {

@@ -1,38 +1,25 @@
-// The forms in Arabic, their English from the text table. Each form becomes a
-// pattern matched against the whole text; a place's text is itself put in the
-// language, as a reversal's reason may be a form of its own.
+// The forms and their English, in their own table: a form's words may mean
+// something else where the interface shows them ("رصيد افتتاحي" of the stock
+// card is its opening stock, of a contact's account its opening balance).
+// Each form becomes a pattern matched against the whole text; a place's text
+// is itself put in the language, as a reversal's reason may be a form of its
+// own.
 #include "core/localization/stored_texts.h"
 
 #include "core/localization/app_text.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
 #include <vector>
 
 namespace tamvoria {
 
 namespace {
-
-// More particular forms first: the first that matches wins.
-const char16_t* const kArabicForms[] = {
-    u"عكس القيد %1: %2",
-    u"تصحيح فاتورة: %1",
-    u"فاتورة بيع رقم %1",
-    u"فاتورة شراء رقم %1",
-    u"استلام دفعة على فاتورة %1",
-    u"دفع فاتورة %1",
-    u"مرتجع %1 من فاتورة %2",
-    u"مصروف: %1",
-    u"تحصيل %1: %2",
-    u"سداد %1: %2",
-    u"عكس دفعة %1 على %2: %3",
-    u"تصحيح %1 → %2",
-    u"بدء وردية %1: رصيد الصندوق %2",
-    u"إغلاق وردية %1: المتوقع %2، المعدود %3، الفرق %4",
-    u"دفعة بمبلغ %1",
-    u"عكس الدفعة %1 بمبلغ %2",
-};
 
 struct Form {
     QString text;
@@ -60,13 +47,16 @@ struct FormPair {
     Form english;
 };
 
+// In the table's order, more particular forms first: the first that matches wins.
 const std::vector<FormPair>& forms() {
     static const std::vector<FormPair> all = [] {
+        QFile file(QStringLiteral(":/quorvane/stored_texts.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("The stored texts' table is missing from the resources");
         std::vector<FormPair> out;
-        for (const char16_t* arabic : kArabicForms) {
-            const QString ar = QString::fromUtf16(arabic);
-            out.push_back({formOf(ar), formOf(AppText::of(QStringLiteral("en"), ar))});
-        }
+        for (const auto& pair : nlohmann::json::parse(file.readAll().toStdString()))
+            out.push_back({formOf(QString::fromStdString(pair.at(0).get<std::string>())),
+                           formOf(QString::fromStdString(pair.at(1).get<std::string>()))});
         return out;
     }();
     return all;

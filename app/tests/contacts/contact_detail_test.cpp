@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -235,6 +236,51 @@ TEST_F(ContactDetailTest, TheStatementConvertsEachDebtAndPrintsToItsOwnFile) {
     EXPECT_TRUE(second.endsWith(QStringLiteral("_CUS0002.pdf"))) << second.toStdString();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFile::exists(first)); // the first statement is still there
+}
+
+// The words the program writes for a row are a contact's account's own: its
+// opening balance is not the stock card's opening stock. What a person typed
+// stays as typed.
+TEST_F(ContactDetailTest, TheStatementsOwnRowWordsFollowTheLanguage) {
+    const Contact amna = addContact(QStringLiteral("آمنة"), QStringLiteral("customer"));
+    const Debt opening = addDebt(amna.id, 1000, QStringLiteral("receivable"), QStringLiteral("SDG"),
+                                 clock.now().addDays(-4), QStringLiteral("رصيد افتتاحي"));
+    addDebt(amna.id, 200, QStringLiteral("receivable"), QStringLiteral("SDG"), clock.now().addDays(-3));
+    // Saved from the contact form in English.
+    addDebt(amna.id, 300, QStringLiteral("receivable"), QStringLiteral("SDG"), clock.now().addDays(-2),
+            QStringLiteral("Opening balance"));
+    addDebt(amna.id, 40, QStringLiteral("receivable"), QStringLiteral("SDG"), clock.now().addDays(-1),
+            QStringLiteral("أكياس أرز"));
+    {
+        AllowDatabaseOnUiThread paying;
+        providers().read(debtServiceProvider)
+            .recordManualPayment({.tenantId = QStringLiteral("t1"), .debtId = opening.id, .amount = 100,
+                                  .paymentMethod = QStringLiteral("cash")});
+    }
+    const struct {
+        QLocale locale;
+        QStringList rows;
+    } cases[] = {
+        {QLocale(QLocale::Arabic),
+         {QStringLiteral("رصيد افتتاحي"), QStringLiteral("دين"), QStringLiteral("رصيد افتتاحي"),
+          QStringLiteral("أكياس أرز"), QStringLiteral("سداد")}},
+        {QLocale(QLocale::English),
+         {QStringLiteral("Opening balance"), QStringLiteral("Debt"), QStringLiteral("Opening balance"),
+          QStringLiteral("أكياس أرز"), QStringLiteral("Payment")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        openDetail(amna, 1300, c.locale);
+        ContactStatementTab* tab = detail()->statementTab();
+        ASSERT_TRUE(waitUntil([&] { return tab->isLoaded(); }));
+        const QAbstractItemModel* rows = tab->findChild<QTableView*>()->model();
+        QStringList shown;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            shown << rows->index(row, 1).data().toString().remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")));
+        EXPECT_EQ(shown, c.rows);
+        window.reset();
+        settle();
+    }
 }
 
 TEST_F(ContactDetailTest, AStatementThatCannotBeMadeSaysSoInTheScreensLanguage) {

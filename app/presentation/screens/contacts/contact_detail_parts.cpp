@@ -6,6 +6,7 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
+#include "core/localization/stored_texts.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_data_widgets.h"
@@ -278,9 +279,10 @@ void ContactStatementTab::refresh() {
     config.columns = {
         {looked(QStringLiteral("التاريخ")), [](const ContactStatementEntry& e) { return AdaptiveCell{.text = contactDateText(e.date)}; }, 2},
         {looked(QStringLiteral("البيان")),
-         // A payment without notes reads "سداد", which the language names; stored texts show as stored.
+         // What the program wrote for a row ("دين" for a debt, "سداد" for a payment without
+         // notes, a sale's "فاتورة بيع رقم ...") follows the language; what a person typed shows as typed.
          [locale = _locale](const ContactStatementEntry& e) {
-             return AdaptiveCell{.text = isolatedLtrRuns(AppText::of(locale, e.description)), .subtitle = u'#' + e.reference};
+             return AdaptiveCell{.text = isolatedLtrRuns(storedText(locale, e.description)), .subtitle = u'#' + e.reference};
          },
          3},
         {looked(QStringLiteral("مدين")), [amount](const ContactStatementEntry& e) { return amount(e.debit, contact_colors::green()); }, 2},

@@ -7,6 +7,7 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
+#include "core/localization/stored_texts.h"
 #include "core/models/role_permissions.h"
 #include "core/platform/date_picker.h"
 #include "core/theme/app_theme.h"
@@ -465,7 +466,7 @@ QFuture<void> ContactFormScreen::runSave() {
     refreshSaving();
     const QLocale l = _context.locale;
     // Looked up as the save starts, so an English interface stores English.
-    const QString fallback = languageCode(l) == u"en" ? QStringLiteral("Opening balance") : QStringLiteral("رصيد افتتاحي");
+    const QString fallback = storedText(l, QStringLiteral("رصيد افتتاحي"));
     try {
         const std::optional<QString> tenant = c.read(currentTenantIdProvider);
         if (!tenant)

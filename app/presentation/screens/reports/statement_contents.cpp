@@ -104,26 +104,40 @@ QWidget* tintedStrip(const QString& name, const QColor& color, double share, boo
     return strip;
 }
 
+struct SectionHead {
+    QWidget* strip;
+    QHBoxLayout* row; // its mark goes first, anything after the titles last
+};
+
+// The tinted head of a section, added to its frame: the title in the
+// section's colour, with its English name fainter under it in Arabic.
+SectionHead sectionHead(QFrame* frame, const QString& name, const QColor& color, const QString& title,
+                        const QString& english, int titleSize, const QLocale& locale) {
+    QWidget* strip = tintedStrip(name + QStringLiteral("Head"), color, 0.10, true, frame);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(0);
+    titles->addWidget(
+        reportLabel(englishShown(locale) ? english : title, titleSize, QFont::Bold, color, {}, strip));
+    QColor faded = color;
+    faded.setAlphaF(0.7);
+    if (!englishShown(locale))
+        titles->addWidget(reportLabel(english, 12, QFont::Normal, faded, {}, strip));
+    row->addLayout(titles, 1);
+    frame->layout()->addWidget(strip);
+    return {strip, row};
+}
+
 QWidget* incomeSection(const QString& name, const QColor& color, AppIcon icon, const QString& title,
                        const QString& english, double total, const std::vector<IncomeStatementItem>& items,
                        const QLocale& locale, QWidget* parent) {
     QFrame* frame = sectionFrame(name, parent);
-    QWidget* head = tintedStrip(name + QStringLiteral("Head"), color, 0.10, true, frame);
-    auto* row = new QHBoxLayout(head);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    row->addWidget(iconLabel(icon, 24, color, head));
-    auto* titles = new QVBoxLayout();
-    titles->setSpacing(0);
-    titles->addWidget(reportLabel(englishShown(locale) ? english : title, 15, QFont::Bold, color, {}, head));
-    QColor faded = color;
-    faded.setAlphaF(0.7);
-    if (!englishShown(locale))
-        titles->addWidget(reportLabel(english, 12, QFont::Normal, faded, {}, head));
-    row->addLayout(titles, 1);
-    row->addWidget(
-        reportLabel(reportAmount(total), 16, QFont::Bold, color, QStringLiteral("sectionTotal"), head));
-    frame->layout()->addWidget(head);
+    const SectionHead head = sectionHead(frame, name, color, title, english, 15, locale);
+    head.row->insertWidget(0, iconLabel(icon, 24, color, head.strip));
+    head.row->addWidget(
+        reportLabel(reportAmount(total), 16, QFont::Bold, color, QStringLiteral("sectionTotal"), head.strip));
     if (items.empty()) {
         QLabel* none = reportLabel(AppText::of(locale, QStringLiteral("لا توجد حركات")), 14, QFont::Normal,
                                    report_colors::neutral(), QStringLiteral("sectionEmpty"), frame);
@@ -139,24 +153,12 @@ QWidget* balanceSection(const QString& name, const QColor& color, AppIcon icon, 
                         const QString& english, double total, const std::vector<BalanceSheetItem>& items,
                         const QLocale& locale, QWidget* parent) {
     QFrame* frame = sectionFrame(name, parent);
-    QWidget* head = tintedStrip(name + QStringLiteral("Head"), color, 0.10, true, frame);
-    auto* row = new QHBoxLayout(head);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    QLabel* badge = iconLabel(icon, 20, Qt::white, head);
+    const SectionHead head = sectionHead(frame, name, color, title, english, 16, locale);
+    QLabel* badge = iconLabel(icon, 20, Qt::white, head.strip);
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(cssColor(color)));
-    row->addWidget(badge);
-    auto* titles = new QVBoxLayout();
-    titles->setSpacing(0);
-    titles->addWidget(reportLabel(englishShown(locale) ? english : title, 16, QFont::Bold, color, {}, head));
-    QColor faded = color;
-    faded.setAlphaF(0.7);
-    if (!englishShown(locale))
-        titles->addWidget(reportLabel(english, 12, QFont::Normal, faded, {}, head));
-    row->addLayout(titles, 1);
-    frame->layout()->addWidget(head);
+    head.row->insertWidget(0, badge);
     for (const BalanceSheetItem& item : items)
         frame->layout()->addWidget(amountRow(
             // A total's English name stands alone in English; an account keeps its stored names.

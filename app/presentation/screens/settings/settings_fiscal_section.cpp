@@ -3,7 +3,6 @@
 #include "date_format/date_pattern.h"
 
 #include "core/clock.h"
-#include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "presentation/screens/settings/settings_panes.h"
@@ -12,7 +11,6 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
-#include "presentation/widgets/snack_bar.h"
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
 #include "services/fiscal_period_service.h"
@@ -156,21 +154,12 @@ QWidget* FiscalPeriodsPane::periodCard(const FiscalPeriod& period) {
 }
 
 QFuture<void> FiscalPeriodsPane::runWrite(std::function<void()> write) {
-    auto db = holdValue(_screen.container(), databaseProvider);
     _writing = true;
-    QFuture<void> writing = db->run([db, write] { write(); });
-    std::exception_ptr failure;
-    try {
-        co_await writing;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QFuture<std::exception_ptr> writing = writeOnDatabase(_screen.container(), std::move(write));
+    const std::exception_ptr failure = co_await writing;
     _writing = false;
     if (failure)
-        _screen.showMessage(
-            ScreenMessage{.text = _screen.lookedUp(QStringLiteral("خطأ: ")) + friendlyError(failure),
-                          .tone = MessageTone::error,
-                          .durationMs = 4000});
+        _screen.showFailure(failure);
     reload();
 }
 

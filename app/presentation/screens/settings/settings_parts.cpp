@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/future_coro.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -43,6 +44,25 @@ void showListSpinner(QVBoxLayout* list, const QString& name) {
     auto* spinner = new BusySpinner(32, QColor(), list->parentWidget());
     spinner->setObjectName(name);
     list->addWidget(spinner, 0, Qt::AlignHCenter);
+}
+
+namespace {
+
+QFuture<std::exception_ptr> writeOn(std::shared_ptr<AppDatabase> db, std::function<void()> write) {
+    QFuture<void> writing = db->run([db, write] { write(); });
+    std::exception_ptr failure;
+    try {
+        co_await writing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return failure;
+}
+
+} // namespace
+
+QFuture<std::exception_ptr> writeOnDatabase(ProviderContainer& container, std::function<void()> write) {
+    return writeOn(holdValue(container, databaseProvider), std::move(write));
 }
 
 QFuture<bool> askConfirmation(QWidget* parent, const ConfirmQuestion& question) {

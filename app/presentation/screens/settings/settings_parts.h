@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QFuture>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -69,6 +70,10 @@ void readPaneList(QObject* pane, ProviderContainer& container, const ValueProvid
     followListRead(pane, db->run([db, held, read] { return read(*held); }), std::move(current),
                    std::move(show));
 }
+
+// Runs `write` on the database worker. The answer is the error it raised, or
+// null: each pane says a failure in its own place.
+QFuture<std::exception_ptr> writeOnDatabase(ProviderContainer& container, std::function<void()> write);
 
 // A question with "إلغاء" and a filled confirm button (in the error colour
 // when `danger`): true only on the confirm button.

@@ -6,7 +6,6 @@
 #include "core/services/pin_attempt_guard.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/bidi_text.h"
-#include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "core/widgets/desktop_widgets.h"
 #include "database/app_database.h"
@@ -370,18 +369,12 @@ QFuture<void> ProfileManagementPane::writeThenClose(QPointer<AppDialog> dialog, 
                                                     std::function<void()> write) {
     using namespace settings_profiles_detail;
     _writing = true;
-    auto db = holdValue(_screen.container(), databaseProvider);
-    QFuture<void> writing = db->run([db, write] { write(); });
-    std::exception_ptr failure;
-    try {
-        co_await writing;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QFuture<std::exception_ptr> writing = writeOnDatabase(_screen.container(), std::move(write));
+    const std::exception_ptr failure = co_await writing;
     _writing = false;
     // A failure keeps the dialog with what was typed.
     if (failure)
-        showError(error, _screen.lookedUp(QStringLiteral("خطأ: ")) + friendlyError(failure));
+        showError(error, _screen.failureText(failure));
     else if (dialog)
         dialog->done(1);
 }
@@ -448,21 +441,13 @@ QFuture<void> ProfileManagementPane::openDeactivateDialog(LocalProfile profile) 
                    .danger = true});
     if (!co_await asking)
         co_return;
-    auto db = holdValue(_screen.container(), databaseProvider);
     auto profiles = holdValue(_screen.container(), profileServiceProvider);
     const QString id = profile.id;
-    QFuture<void> deactivating = db->run([db, profiles, id] { profiles->deactivateProfile(id); });
-    std::exception_ptr failure;
-    try {
-        co_await deactivating;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QFuture<std::exception_ptr> deactivating =
+        writeOnDatabase(_screen.container(), [profiles, id] { profiles->deactivateProfile(id); });
+    const std::exception_ptr failure = co_await deactivating;
     if (failure)
-        _screen.showMessage(
-            ScreenMessage{.text = _screen.lookedUp(QStringLiteral("خطأ: ")) + friendlyError(failure),
-                          .tone = MessageTone::error,
-                          .durationMs = 4000});
+        _screen.showFailure(failure);
     reload();
 }
 

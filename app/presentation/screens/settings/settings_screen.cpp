@@ -6,6 +6,7 @@
 #include "core/localization/app_text.h"
 #include "core/providers/app_appearance_provider.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_widgets.h"
 #include "l10n/generated/app_localizations.h"
@@ -114,6 +115,14 @@ QString SettingsScreen::versionText() const {
 
 void SettingsScreen::showMessage(const ScreenMessage& message) {
     SnackBar::show(this, message);
+}
+
+QString SettingsScreen::failureText(std::exception_ptr failure) const {
+    return lookedUp(QStringLiteral("خطأ: ")) + friendlyError(failure);
+}
+
+void SettingsScreen::showFailure(std::exception_ptr failure) {
+    showMessage({.text = failureText(failure), .tone = MessageTone::error, .durationMs = 4000});
 }
 
 void SettingsScreen::resizeEvent(QResizeEvent* event) {

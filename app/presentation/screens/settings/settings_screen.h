@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,10 @@ class SettingsScreen final : public QWidget {
 
     // The floating message over the screen's window.
     void showMessage(const ScreenMessage& message);
+    // "خطأ: " and the failure as a shop owner can read it.
+    QString failureText(std::exception_ptr failure) const;
+    // The failure of a write in a floating error message.
+    void showFailure(std::exception_ptr failure);
 
     // For tests and the panes: what is built now (null when not built).
     QWidget* currentPane() const { return _pane; }

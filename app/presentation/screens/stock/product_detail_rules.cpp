@@ -27,30 +27,6 @@ bool isStockedProduct(const Product& product) {
     return product.productType == QStringLiteral("product") && product.trackInventory;
 }
 
-QString detailUnitLabel(const QString& unit) {
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("piece"), QStringLiteral("قطعة")},
-        {QStringLiteral("tablet"), QStringLiteral("حبة")},
-        {QStringLiteral("strip"), QStringLiteral("شريط")},
-        {QStringLiteral("box"), QStringLiteral("علبة")},
-        {QStringLiteral("bottle"), QStringLiteral("زجاجة")},
-        {QStringLiteral("tube"), QStringLiteral("أنبوبة")},
-        {QStringLiteral("sachet"), QStringLiteral("كيس")},
-        {QStringLiteral("ampoule"), QStringLiteral("أمبول")},
-        {QStringLiteral("kg"), QStringLiteral("كيلوجرام")},
-        {QStringLiteral("g"), QStringLiteral("جرام")},
-        {QStringLiteral("liter"), QStringLiteral("لتر")},
-        {QStringLiteral("ml"), QStringLiteral("مليلتر")},
-        {QStringLiteral("meter"), QStringLiteral("متر")},
-        {QStringLiteral("cm"), QStringLiteral("سنتيمتر")},
-        {QStringLiteral("hour"), QStringLiteral("ساعة")},
-        {QStringLiteral("day"), QStringLiteral("يوم")},
-        {QStringLiteral("month"), QStringLiteral("شهر")},
-        {QStringLiteral("year"), QStringLiteral("سنة")},
-    };
-    return labels.value(unit, unit);
-}
-
 QString percentOneDecimal(double value) {
     return formatFixedNumber(value, 1) + u'%';
 }

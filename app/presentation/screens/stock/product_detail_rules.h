@@ -1,8 +1,8 @@
-// The rules of the product detail that need no widget: its own table of unit
-// labels (the form's table differs), the margin in each layout (a zero margin
-// is red on the phone and green on the desktop), low stock, the packaging
-// summary, the extra fields of the business type with their values, and the
-// way dates are written.
+// The rules of the product detail that need no widget: the margin in each
+// layout (a zero margin is red on the phone and green on the desktop), low
+// stock, the packaging summary, the extra fields of the business type with
+// their values, and the way dates are written. Its unit labels stand with the
+// other unit words (core/business/unit_codes.h).
 #pragma once
 
 #include "core/business/business_profile.h"
@@ -32,9 +32,6 @@ std::optional<QString> shownGenericName(const Product& product);
 
 // Product type "product" that tracks inventory: it has stock, stock buttons and the delete guard.
 bool isStockedProduct(const Product& product);
-
-// The detail screen's label of a unit code; any other text as stored.
-QString detailUnitLabel(const QString& unit);
 
 struct MarginText {
     QString text; // "30.0%"

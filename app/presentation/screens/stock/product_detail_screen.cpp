@@ -2,6 +2,7 @@
 // record's actions (activate, delete, stock in and out, the stock card page).
 #include "presentation/screens/stock/product_detail_screen.h"
 
+#include "core/business/unit_codes.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
