@@ -96,13 +96,13 @@ class PartiesServicesTest : public DbTest {
                     const QString& type = QStringLiteral("receivable"),
                     const QString& currency = QStringLiteral("SDG"),
                     const std::optional<QString>& description = std::nullopt) {
-        return debtService->createManualDebt({.tenantId = QStringLiteral("t1"),
-                                              .contactId = contactId,
-                                              .debtType = type,
-                                              .amount = amount,
-                                              .currency = currency,
-                                              .debtDate = date,
-                                              .description = description});
+        return debtService->createManualDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                                        .contactId = contactId,
+                                                        .debtType = type,
+                                                        .amount = amount,
+                                                        .currency = currency,
+                                                        .debtDate = date,
+                                                        .description = description}});
     }
 
     DebtPayment pay(const QString& debtId, double amount, const QString& method = QStringLiteral("cash"),
