@@ -3,6 +3,7 @@
 // files that build them.
 #pragma once
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,6 +13,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTabBar;
+class QTableView;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
