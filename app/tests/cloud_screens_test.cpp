@@ -33,8 +33,7 @@ class CloudScreensTest : public WithCloudShop<WindowTest> {
         secrets.put(QStringLiteral("cloud_api_token"), server.accountToken);
         // The shop's data, as its own device would have uploaded it.
         makeCompanyFile(shopPath());
-        make({cloudServiceProvider.overrideWithValue(&cloud),
-              viewerServiceProvider.overrideWithValue(&viewerService)});
+        make(cloudOverrides());
         viewerService.initialize();
         host = std::make_unique<QWidget>();
         host->resize(900, 640);
@@ -358,13 +357,7 @@ TEST_F(CloudScreensTest, TheBannerTimeTextAndUnlinking) {
 TEST_F(CloudScreensTest, TheWizardOffersTheCloudBackupAndThePairingThroughTheRealServices) {
     server.addBackup(QStringLiteral("b1"), shopBackup(QStringLiteral("sesame")),
                      QStringLiteral("2025-02-27T18:05:00"));
-    freshDevice();
-    container.reset();
-    make({cloudServiceProvider.overrideWithValue(&cloud),
-          viewerServiceProvider.overrideWithValue(&viewerService)});
-    open();
-    ASSERT_TRUE(waitForView(GuardView::setup));
-    QWidget* wizard = window->guard().guardScreen();
+    QWidget* wizard = wizardOnFreshDevice(cloudOverrides());
     ASSERT_NE(wizard, nullptr);
     auto* date = wizard->findChild<QLabel*>(QStringLiteral("cloudOfferDate"));
     ASSERT_NE(date, nullptr);
@@ -433,8 +426,7 @@ TEST_F(CloudScreensTest, Screenshots) {
         chooseLook(locale);
         container.reset();
         viewer = true;
-        make({cloudServiceProvider.overrideWithValue(&cloud),
-              viewerServiceProvider.overrideWithValue(&viewerService)});
+        make(cloudOverrides());
         prefs.setBool(QString::fromLatin1(viewer_keys::mode), true);
         prefs.setString(QString::fromLatin1(viewer_keys::shopName), QStringLiteral("بقالة النيل"));
         prefs.setString(QString::fromLatin1(viewer_keys::backupAt), QStringLiteral("2025-02-28T21:40:00"));

@@ -17,6 +17,7 @@
 #include "core/services/tamvoria_cloud_service.h"
 #include "core/services/viewer_service.h"
 #include "core/utils/future_coro.h"
+#include "providers/cloud_providers.h"
 
 #include <QDir>
 #include <QFuture>
@@ -108,6 +109,11 @@ class CloudTest : public ::testing::Test {
 template <class Base> class WithCloudShop : public Base {
   protected:
     QString shopPath() const { return shopDir.filePath(QStringLiteral("shop.db")); }
+    // What gives a container this fixture's cloud and viewer services.
+    std::vector<ProviderOverride> cloudOverrides() {
+        return {cloudServiceProvider.overrideWithValue(&cloud),
+                viewerServiceProvider.overrideWithValue(&viewerService)};
+    }
     CloudApiSettings apiSettings() const {
         return CloudApiSettings{.baseUrl = server.baseUrl(),
                                 .requestTimeout = std::chrono::seconds(5),

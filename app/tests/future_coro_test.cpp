@@ -1,5 +1,6 @@
 // Coroutines over futures: results and errors arrive in the returned future,
-// and a coroutine of an object destroyed while it waits never resumes.
+// a coroutine of an object destroyed while it waits never resumes, and a
+// future that ends without a result can stand for a default one.
 #include "cloud_test_support.h"
 #include "core/utils/future_coro.h"
 
@@ -70,6 +71,29 @@ TEST(FutureCoroTest, AnObjectDestroyedWhileItsCoroutineWaitsIsNeverResumed) {
     source.finish();
     QTest::qWait(20);
     EXPECT_EQ(resumed, 0);
+}
+
+TEST(FutureCoroTest, AFutureEndingWithoutAResultGivesTheDefaultAndAnErrorStillRaises) {
+    auto unanswered = std::make_unique<QPromise<int>>();
+    unanswered->start();
+    QFuture<int> asked = future_coro::resultOr(unanswered->future(), -1);
+    EXPECT_FALSE(asked.isFinished());
+    unanswered.reset(); // as a dialog destroyed before its answer
+    EXPECT_EQ(await(asked), -1);
+
+    QPromise<int> answered;
+    answered.start();
+    QFuture<int> kept = future_coro::resultOr(answered.future(), -1);
+    answered.addResult(1);
+    answered.finish();
+    EXPECT_EQ(await(kept), 1);
+
+    QPromise<int> failing;
+    failing.start();
+    QFuture<int> failed = future_coro::resultOr(failing.future(), -1);
+    failing.setException(std::make_exception_ptr(AppException(QStringLiteral("boom"))));
+    failing.finish();
+    EXPECT_EQ(awaitError<AppException>(failed).message(), QStringLiteral("boom"));
 }
 
 } // namespace

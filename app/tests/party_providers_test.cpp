@@ -22,12 +22,12 @@ class PartyProvidersTest : public ContainerTest {
     Debt debt(const Contact& who, double amount, const QString& type = QStringLiteral("receivable")) {
         return c()
             .read(debtServiceProvider)
-            .createManualDebt({.tenantId = who.tenantId,
-                               .contactId = who.id,
-                               .debtType = type,
-                               .amount = amount,
-                               .currency = QStringLiteral("SDG"),
-                               .debtDate = at(2025, 2, 20)});
+            .createManualDebt({.terms = {.tenantId = who.tenantId,
+                                         .contactId = who.id,
+                                         .debtType = type,
+                                         .amount = amount,
+                                         .currency = QStringLiteral("SDG"),
+                                         .debtDate = at(2025, 2, 20)}});
     }
     void pay(const Debt& d, double amount) {
         c().read(debtServiceProvider)

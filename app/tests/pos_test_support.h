@@ -46,20 +46,6 @@ class PosTest : public WindowTest {
         QDir().mkpath(dir);
         EXPECT_TRUE(image.save(dir + u'/' + scene + QStringLiteral(".png"))) << scene.toStdString();
     }
-    // No label under `root` is cut off: a wrapped one is as tall as its text
-    // needs, any other as wide.
-    static void expectWhole(QWidget* root, const QString& scene) {
-        for (QLabel* l : root->findChildren<QLabel*>()) {
-            if (!l->isVisibleTo(root) || l->text().isEmpty())
-                continue;
-            if (l->wordWrap())
-                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
-                    << scene.toStdString() << " " << l->text().toStdString();
-            else
-                EXPECT_GE(l->width(), l->sizeHint().width())
-                    << scene.toStdString() << " " << l->text().toStdString();
-        }
-    }
     const QString tenant = QStringLiteral("t1");
 
     // A stock good with `quantity` on hand, its opening booked at `cost`.

@@ -95,6 +95,21 @@ class ContainerTest : public DbTest {
     }
     ProviderContainer& c() { return container ? *container : make(); }
 
+    // Events, finished jobs and deferred deletions; a fixture whose screens
+    // answer over more turns settles longer.
+    virtual void settle() {
+        pump();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // Until the database worker has run what was queued and the answers are in.
+    void drain() {
+        for (int i = 0; i < 3; ++i) {
+            c().read(databaseProvider).run([] {}).waitForFinished();
+            settle();
+        }
+    }
+
     // Stores a signed-in account of company `tenantId`.
     void signIn(const QString& tenantId) {
         ASSERT_TRUE(accounts.initialize());

@@ -352,16 +352,8 @@ TEST_F(SettingsCloudTest, Screenshots) {
     server.addBackup(QStringLiteral("b1"), QByteArray(2048, 'x'), QStringLiteral("2025-02-27T18:05:00Z"));
     server.addBackup(QStringLiteral("b2"), QByteArray(4 << 20, 'y'), QStringLiteral("2025-02-28T08:00:00Z"));
     lastUploadAt(clock.now().addDays(-5));
-    struct Look {
-        QLocale locale;
-        AppThemePreference theme;
-        const char* tag;
-    };
-    for (const Look& look : {Look{QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
-                             Look{QLocale(QLocale::English), AppThemePreference::light, "en"},
-                             Look{QLocale(QLocale::Arabic), AppThemePreference::dark, "ar_dark"},
-                             Look{QLocale(QLocale::English), AppThemePreference::dark, "en_dark"}}) {
-        const QString tag = QString::fromLatin1(look.tag);
+    for (const ScreenshotLook& look : languageAndThemeLooks()) {
+        const QString tag = QString::fromLatin1(look.suffix);
         window.reset();
         closeDialogs();
         settle();

@@ -38,30 +38,20 @@ class SettingsDataLookTest : public SettingsTest {
     QTemporaryDir files{tempRoot()};
 };
 
-struct Look {
-    QLocale locale;
-    AppThemePreference theme;
-    const char* tag;
-};
-const Look kLooks[] = {{QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
-                       {QLocale(QLocale::English), AppThemePreference::light, "en"},
-                       {QLocale(QLocale::Arabic), AppThemePreference::dark, "ar_dark"},
-                       {QLocale(QLocale::English), AppThemePreference::dark, "en_dark"}};
-
 TEST_F(SettingsDataLookTest, TheDataSectionAndTheImportWizard) {
     // A backup made and a mirror folder set, so that the card shows its dates and paths.
     const QString backups = files.filePath(QStringLiteral("backups"));
     const QString mirror = files.filePath(QStringLiteral("mirror"));
     QDir().mkpath(backups);
     QDir().mkpath(mirror);
-    for (const Look& look : kLooks) {
-        const QString tag = QString::fromLatin1(look.tag);
+    for (const ScreenshotLook& look : languageAndThemeLooks()) {
+        const QString tag = QString::fromLatin1(look.suffix);
         window.reset();
         closeDialogs();
         settle();
         openSettings(kDesktopWidth, QStringLiteral("/settings"), look.locale, look.theme);
         select(SettingsSection::data);
-        if (QLatin1String(look.tag) == QLatin1String("ar")) {
+        if (QLatin1String(look.suffix) == QLatin1String("ar")) {
             dialogs.answers = {backups};
             click(inPane<QWidget>("backupNowRow"));
             ASSERT_TRUE(waitUntil([&] { return QDir(backups).entryList(QDir::Files).size() == 1; }, 20000));
@@ -124,8 +114,8 @@ TEST_F(SettingsDataLookTest, TheCompanySettingsAtBothWidths) {
     logo.fill(QColor(0x1E, 0x88, 0xE5));
     const QString picked = files.filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(logo.save(picked));
-    for (const Look& look : kLooks) {
-        const QString tag = QString::fromLatin1(look.tag);
+    for (const ScreenshotLook& look : languageAndThemeLooks()) {
+        const QString tag = QString::fromLatin1(look.suffix);
         window.reset();
         settle();
         openSettings(kDesktopWidth, QStringLiteral("/settings"), look.locale, look.theme);

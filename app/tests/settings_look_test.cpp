@@ -36,15 +36,7 @@ class SettingsLookTest : public SettingsTest {
 
 TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
     seed();
-    struct Look {
-        QLocale locale;
-        AppThemePreference theme;
-        const char* tag;
-    };
-    for (const Look& look : {Look{QLocale(QLocale::Arabic), AppThemePreference::light, "ar"},
-                             Look{QLocale(QLocale::English), AppThemePreference::light, "en"},
-                             Look{QLocale(QLocale::Arabic), AppThemePreference::dark, "ar_dark"},
-                             Look{QLocale(QLocale::English), AppThemePreference::dark, "en_dark"}}) {
+    for (const ScreenshotLook& look : languageAndThemeLooks()) {
         window.reset();
         settle();
         SettingsScreen& screen =
@@ -72,7 +64,7 @@ TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
                 fade->setCurrentTime(fade->duration());
             settle();
             const QString scene = QStringLiteral("settings_") + settingsSectionKey(section) + u'_' +
-                                  QString::fromLatin1(look.tag);
+                                  QString::fromLatin1(look.suffix);
             shoot(scene);
             expectNothingClipped(scene);
         }
@@ -81,13 +73,13 @@ TEST_F(SettingsLookTest, TheDesktopPanesAndThePhoneList) {
         for (const char* group : {"phoneAppearanceGroup", "phoneLanguageGroup"})
             static_cast<ExpandableGroup*>(inScreen(group))->setExpanded(true);
         settle();
-        shoot(QStringLiteral("settings_phone_") + QString::fromLatin1(look.tag));
-        expectNothingClipped(QStringLiteral("settings_phone_") + QString::fromLatin1(look.tag));
+        shoot(QStringLiteral("settings_phone_") + QString::fromLatin1(look.suffix));
+        expectNothingClipped(QStringLiteral("settings_phone_") + QString::fromLatin1(look.suffix));
         // The list's end: the cloud, about and account rows.
         auto* list = static_cast<QScrollArea*>(screen.phoneList());
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         settle();
-        shoot(QStringLiteral("settings_phone_end_") + QString::fromLatin1(look.tag));
+        shoot(QStringLiteral("settings_phone_end_") + QString::fromLatin1(look.suffix));
     }
 }
 

@@ -53,6 +53,16 @@ class WindowTest : public ContainerTest {
         prefs.remove(QString::fromLatin1(account_keys::businessType));
     }
 
+    // A fresh device and a new container (with `overrides`), the window open
+    // on the first-run wizard; the wizard, or none when it did not come.
+    QWidget* wizardOnFreshDevice(std::vector<ProviderOverride> overrides = {}) {
+        freshDevice();
+        container.reset();
+        make(std::move(overrides));
+        open();
+        return waitForView(GuardView::setup) ? window->guard().guardScreen() : nullptr;
+    }
+
     // A fresh device set up with the application PIN, company "t1", no profiles.
     void deviceWithAppPin(const QString& pin) {
         freshDevice();
@@ -86,12 +96,6 @@ class WindowTest : public ContainerTest {
         return *window;
     }
 
-    // Events, finished jobs and deferred deletions.
-    void settle() {
-        pump();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
     // A key as the user presses it: the window active, to whatever holds the
     // focus (a shortcut that needs the focus inside its page is tried honestly).
     void pressInActiveWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -118,22 +122,26 @@ class WindowTest : public ContainerTest {
         return l ? l->text() : QString();
     }
 
-    // Every visible label shows its whole text at the size it was given.
+    // No label under `root` is cut off: a wrapped one is as tall as its text
+    // needs, any other as wide. Labels of the names passedOver are not looked at.
+    static void expectWhole(QWidget* root, const QString& scene, const QStringList& passedOver = {}) {
+        for (QLabel* l : root->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(root) || l->text().isEmpty() || passedOver.contains(l->objectName()))
+                continue;
+            if (l->wordWrap())
+                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+                    << scene.toStdString() << " " << l->text().toStdString();
+            else
+                EXPECT_GE(l->width(), l->sizeHint().width())
+                    << scene.toStdString() << " " << l->text().toStdString();
+        }
+    }
+    // Every visible label and button of the window shows its whole text at the size it was given.
     void expectNothingClipped(const QString& scene) const {
         // A text that changed since the last pass has asked for a layout that
         // runs before the next paint; measure what the user would see.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        for (QLabel* l : window->findChildren<QLabel*>()) {
-            if (!l->isVisibleTo(window.get()) || l->text().isEmpty())
-                continue;
-            const QSize hint = l->sizeHint();
-            if (l->wordWrap()) {
-                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
-                    << scene.toStdString() << " " << l->text().toStdString();
-            } else {
-                EXPECT_GE(l->width(), hint.width()) << scene.toStdString() << " " << l->text().toStdString();
-            }
-        }
+        expectWhole(window.get(), scene);
         for (QPushButton* b : window->findChildren<QPushButton*>()) {
             if (b->isVisibleTo(window.get()) && !b->text().isEmpty()) {
                 EXPECT_GE(b->width(), b->sizeHint().width())

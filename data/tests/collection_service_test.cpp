@@ -51,12 +51,12 @@ class PartiesCollections : public PartiesServicesTest {
     // The customer's debt of a sales invoice, as the invoice services store it.
     QString invoiceDebt(const QString& number, double amount, const QDateTime& date,
                         bool insurerClaim = false) {
-        const Debt d = debts->createDebt({.tenantId = QStringLiteral("t1"),
-                                          .contactId = customer,
-                                          .debtType = QStringLiteral("receivable"),
-                                          .amount = amount,
-                                          .currency = QStringLiteral("SDG"),
-                                          .debtDate = date});
+        const Debt d = debts->createDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                                    .contactId = customer,
+                                                    .debtType = QStringLiteral("receivable"),
+                                                    .amount = amount,
+                                                    .currency = QStringLiteral("SDG"),
+                                                    .debtDate = date}});
         db->invoices().insert(InvoicesCompanion()
                                   .set(&Invoice::id, QStringLiteral("id-") + number)
                                   .set(&Invoice::tenantId, QStringLiteral("t1"))

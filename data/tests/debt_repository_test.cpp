@@ -16,12 +16,12 @@ class PartiesDebtRegister : public PartiesServicesTest {
     Debt createDebt(double amount, const QDateTime& date = at(2026, 3, 1),
                     const QString& contactId = QStringLiteral("c1"),
                     const QString& type = QStringLiteral("receivable")) {
-        return debts->createDebt({.tenantId = QStringLiteral("t1"),
-                                  .contactId = contactId,
-                                  .debtType = type,
-                                  .amount = amount,
-                                  .currency = QStringLiteral("SDG"),
-                                  .debtDate = date});
+        return debts->createDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                            .contactId = contactId,
+                                            .debtType = type,
+                                            .amount = amount,
+                                            .currency = QStringLiteral("SDG"),
+                                            .debtDate = date}});
     }
     DebtPayment recordPayment(const QString& debtId, double amount) {
         return debts->recordPayment({.debtId = debtId,
@@ -40,14 +40,14 @@ class PartiesDebtRegister : public PartiesServicesTest {
 } // namespace
 
 TEST_F(PartiesDebtRegister, PaymentsAndReversalsMoveTheDebt) {
-    const Debt d = debts->createDebt({.tenantId = QStringLiteral("t1"),
-                                      .contactId = QStringLiteral("c1"),
-                                      .debtType = QStringLiteral("receivable"),
-                                      .amount = 100,
-                                      .currency = QStringLiteral("USD"),
-                                      .debtDate = at(2026, 3, 1),
-                                      .description = QStringLiteral("Loan"),
-                                      .dueDate = at(2026, 4, 1),
+    const Debt d = debts->createDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                                .contactId = QStringLiteral("c1"),
+                                                .debtType = QStringLiteral("receivable"),
+                                                .amount = 100,
+                                                .currency = QStringLiteral("USD"),
+                                                .debtDate = at(2026, 3, 1),
+                                                .description = QStringLiteral("Loan"),
+                                                .dueDate = at(2026, 4, 1)},
                                       .transactionId = QStringLiteral("tx-1")});
     EXPECT_EQ(d.originalAmount, 100);
     EXPECT_EQ(d.remainingAmount, 100);

@@ -48,13 +48,13 @@ TEST_F(PartiesManualDebts, AnOpeningBalanceIsBookedOnItsDate) {
     EXPECT_EQ(auditRows(QStringLiteral("debt")).back().action, QStringLiteral("create"));
 
     // A payable described by the user, lent against the cash box.
-    const Debt p = debtService->createManualDebt({.tenantId = QStringLiteral("t1"),
-                                                  .contactId = vendor,
-                                                  .debtType = QStringLiteral("payable"),
-                                                  .amount = 120,
-                                                  .currency = QStringLiteral("SDG"),
-                                                  .debtDate = at(2026, 1, 11),
-                                                  .description = QStringLiteral("Borrowed"),
+    const Debt p = debtService->createManualDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                                            .contactId = vendor,
+                                                            .debtType = QStringLiteral("payable"),
+                                                            .amount = 120,
+                                                            .currency = QStringLiteral("SDG"),
+                                                            .debtDate = at(2026, 1, 11),
+                                                            .description = QStringLiteral("Borrowed")},
                                                   .origin = DebtOrigin::cash});
     EXPECT_EQ(linesOf(*p.transactionId), (std::vector<Line>{{"1100", 120, 0}, {"2000", 0, 120}}));
     EXPECT_EQ(entry(*p.transactionId).description, QStringLiteral("Borrowed"));
@@ -65,12 +65,12 @@ TEST_F(PartiesManualDebts, AnOpeningBalanceIsBookedOnItsDate) {
 TEST_F(PartiesManualDebts, AForeignDebtIsBookedAtTheRateOfItsDay) {
     recordRate(QStringLiteral("USD"), 2.5, at(2026, 3, 1));
     recordRate(QStringLiteral("USD"), 9.0, at(2026, 3, 10));
-    const Debt d = debtService->createManualDebt({.tenantId = QStringLiteral("t1"),
-                                                  .contactId = vendor,
-                                                  .debtType = QStringLiteral("payable"),
-                                                  .amount = 200,
-                                                  .currency = QStringLiteral("USD"),
-                                                  .debtDate = at(2026, 3, 5),
+    const Debt d = debtService->createManualDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                                            .contactId = vendor,
+                                                            .debtType = QStringLiteral("payable"),
+                                                            .amount = 200,
+                                                            .currency = QStringLiteral("USD"),
+                                                            .debtDate = at(2026, 3, 5)},
                                                   .origin = DebtOrigin::bank});
     EXPECT_EQ(linesOf(*d.transactionId), (std::vector<Line>{{"1110", 500, 0}, {"2000", 0, 500}}));
     EXPECT_EQ(entry(*d.transactionId).description, QStringLiteral("دين علينا"));
@@ -160,12 +160,12 @@ TEST_F(PartiesManualDebts, ExchangeDifferencesLandOnTheRightSide) {
 
 TEST_F(PartiesManualDebts, ADebtWithoutARateIsPaidAtFaceValue) {
     // A debt written before rates were kept: no rate, whatever its currency.
-    const Debt old = debts->createDebt({.tenantId = QStringLiteral("t1"),
-                                        .contactId = customer,
-                                        .debtType = QStringLiteral("receivable"),
-                                        .amount = 80,
-                                        .currency = QStringLiteral("EUR"),
-                                        .debtDate = at(2026, 2, 1)});
+    const Debt old = debts->createDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                                  .contactId = customer,
+                                                  .debtType = QStringLiteral("receivable"),
+                                                  .amount = 80,
+                                                  .currency = QStringLiteral("EUR"),
+                                                  .debtDate = at(2026, 2, 1)}});
     const DebtPayment p = pay(old.id, 30, QStringLiteral("cash"), 7.0);
     EXPECT_EQ(linesOf(*p.transactionId), (std::vector<Line>{{"1100", 30, 0}, {"1200", 0, 30}}));
 }

@@ -247,12 +247,12 @@ TEST_F(InvoicePurchases, TheCountersRightsRefuseEveryWriteOfStockOrPayables) {
     // What the owner left: a purchase draft, a purchase owed, a supplier's own debt, a new product.
     const Invoice draft = service->createPurchaseInvoice(purchase(vendor, {line(rice.id, 1, 150)}, false));
     const Invoice owed = service->createPurchaseInvoice(purchase(vendor, {line(rice.id, 1, 150)}));
-    const Debt supplierDebt = debtService->createManualDebt({.tenantId = tenant,
-                                                             .contactId = vendor,
-                                                             .debtType = QStringLiteral("payable"),
-                                                             .amount = 300,
-                                                             .currency = QStringLiteral("SDG"),
-                                                             .debtDate = clock.now()});
+    const Debt supplierDebt = debtService->createManualDebt({.terms = {.tenantId = tenant,
+                                                                       .contactId = vendor,
+                                                                       .debtType = QStringLiteral("payable"),
+                                                                       .amount = 300,
+                                                                       .currency = QStringLiteral("SDG"),
+                                                                       .debtDate = clock.now()}});
     const Product tea = products->createProduct({.name = QStringLiteral("Tea"), .tenantId = tenant});
 
     // The services as the application builds them for a cashier's profile.
@@ -302,12 +302,12 @@ TEST_F(InvoicePurchases, TheCountersRightsRefuseEveryWriteOfStockOrPayables) {
         {"opening stock", [&] { cashierStock.recordOpeningStock(tea, 5, 10); }},
         {"a supplier's debt",
          [&] {
-             cashierDebtService.createManualDebt({.tenantId = tenant,
-                                                  .contactId = vendor,
-                                                  .debtType = QStringLiteral("payable"),
-                                                  .amount = 100,
-                                                  .currency = QStringLiteral("SDG"),
-                                                  .debtDate = clock.now()});
+             cashierDebtService.createManualDebt({.terms = {.tenantId = tenant,
+                                                            .contactId = vendor,
+                                                            .debtType = QStringLiteral("payable"),
+                                                            .amount = 100,
+                                                            .currency = QStringLiteral("SDG"),
+                                                            .debtDate = clock.now()}});
          }},
         {"a supplier's debt paid",
          [&] {

@@ -10,9 +10,6 @@
 
 using namespace tamvoria;
 using namespace tamvoria::test;
-using tamvoria::test::at;
-using tamvoria::test::LedgerPostingTest;
-using tamvoria::test::messageOf;
 
 namespace {
 

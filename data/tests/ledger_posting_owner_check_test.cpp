@@ -5,8 +5,6 @@
 
 using namespace tamvoria;
 using namespace tamvoria::test;
-using tamvoria::test::LedgerPostingTest;
-using tamvoria::test::messageOf;
 
 namespace {
 

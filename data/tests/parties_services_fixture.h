@@ -96,13 +96,13 @@ class PartiesServicesTest : public DbTest {
                     const QString& type = QStringLiteral("receivable"),
                     const QString& currency = QStringLiteral("SDG"),
                     const std::optional<QString>& description = std::nullopt) {
-        return debtService->createManualDebt({.tenantId = QStringLiteral("t1"),
-                                              .contactId = contactId,
-                                              .debtType = type,
-                                              .amount = amount,
-                                              .currency = currency,
-                                              .debtDate = date,
-                                              .description = description});
+        return debtService->createManualDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                                        .contactId = contactId,
+                                                        .debtType = type,
+                                                        .amount = amount,
+                                                        .currency = currency,
+                                                        .debtDate = date,
+                                                        .description = description}});
     }
 
     DebtPayment pay(const QString& debtId, double amount, const QString& method = QStringLiteral("cash"),
@@ -137,21 +137,6 @@ class PartiesServicesTest : public DbTest {
 
     Debt debt(const QString& id) { return *debts->getDebt(id); }
 
-    Transaction entry(const QString& id) {
-        return *db->transactions().selectOne(QStringLiteral("WHERE id = ?"), {id});
-    }
-
-    // The entry's lines in order, each with its account's code.
-    std::vector<Line> linesOf(const QString& entryId) {
-        std::vector<Line> out;
-        for (const auto& r :
-             db->select(QStringLiteral("SELECT a.code, l.debit, l.credit FROM transaction_lines l "
-                                       "JOIN accounts a ON a.id = l.account_id "
-                                       "WHERE l.transaction_id = ? ORDER BY l.line_order"),
-                        {entryId}))
-            out.emplace_back(r.at(0).toText(), r.at(1).toReal(), r.at(2).toReal());
-        return out;
-    }
     // Descriptions of the entry's lines in order.
     QStringList lineTextsOf(const QString& entryId) {
         QStringList out;

@@ -41,20 +41,6 @@ class PeopleTest : public DbTest {
         return account ? round3(db->calculateAccountBalance(account->id)) : 0.0;
     }
 
-    // An entry's lines as (account code, debit, credit), in line order.
-    std::vector<std::tuple<QString, double, double>> linesOf(const QString& entryId) {
-        std::vector<std::tuple<QString, double, double>> out;
-        for (const auto& r :
-             db->select(QStringLiteral("SELECT a.code, l.debit, l.credit FROM transaction_lines l "
-                                       "JOIN accounts a ON a.id = l.account_id "
-                                       "WHERE l.transaction_id = ? ORDER BY l.line_order"),
-                        {entryId}))
-            out.emplace_back(r.at(0).toText(), r.at(1).toReal(), r.at(2).toReal());
-        return out;
-    }
-    Transaction entry(const QString& id) {
-        return *db->transactions().selectOne(QStringLiteral("WHERE id = ?"), {id});
-    }
     // Closes the month for company t1, so postings dated in it are refused.
     void closeMonth(int year, int month) {
         FiscalPeriodService periods(*db, clock);

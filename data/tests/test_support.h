@@ -1,10 +1,12 @@
 // Shared fixtures of the data tests: a fresh database file per test in a
-// temporary folder, and an integrity check at the end of mutating tests.
+// temporary folder, an integrity check at the end of mutating tests, and the
+// journal entries the postings leave, read back.
 #pragma once
 
 #include "database/app_database.h"
 #include "database/database_errors.h"
 #include "tables/row_support.h"
+#include "tables/transactions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +17,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -84,6 +88,22 @@ class DbTest : public ::testing::Test {
     QString dbPath() const { return dir.filePath(QStringLiteral("pellwick.db")); }
     // Delivers queued signals such as tablesChanged.
     static void processEvents() { QCoreApplication::processEvents(); }
+
+    // A journal entry that exists, by id.
+    Transaction entry(const QString& id) const {
+        return *db->transactions().selectOne(QStringLiteral("WHERE id = ?"), {id});
+    }
+    // An entry's lines as (account code, debit, credit), in line order.
+    std::vector<std::tuple<QString, double, double>> linesOf(const QString& entryId) const {
+        std::vector<std::tuple<QString, double, double>> out;
+        for (const auto& r :
+             db->select(QStringLiteral("SELECT a.code, l.debit, l.credit FROM transaction_lines l "
+                                       "JOIN accounts a ON a.id = l.account_id "
+                                       "WHERE l.transaction_id = ? ORDER BY l.line_order"),
+                        {entryId}))
+            out.emplace_back(r.at(0).toText(), r.at(1).toReal(), r.at(2).toReal());
+        return out;
+    }
 
     QTemporaryDir dir{tempRoot()};
     std::unique_ptr<AppDatabase> db;

@@ -95,6 +95,13 @@ template <class T> T resultOf(QFuture<T>& future) {
     }
 }
 
+// The future's result, or `otherwise` when it ends without one (its promise
+// went away unfinished, as a dialog destroyed before it was answered); an
+// error passes through.
+template <class T> QFuture<T> resultOr(QFuture<T> future, T otherwise) {
+    return future.onCanceled([otherwise = std::move(otherwise)] { return otherwise; });
+}
+
 // Resumes a suspended coroutine when its future is done. Owned by the
 // coroutine's QObject, if it has one: destroyed with it before the future is
 // done, it destroys the suspended coroutine rather than leave it to resume.

@@ -16,14 +16,14 @@ Contact createContactWithOpeningDebt(AppDatabase& db, ContactRepository& contact
     return db.transaction([&] {
         Contact created = contacts.createContact(contact);
         if (opening && opening->amount > 0) {
-            debts.createManualDebt({.tenantId = contact.tenantId,
-                                    .contactId = created.id,
-                                    .debtType = opening->debtType,
-                                    .amount = opening->amount,
-                                    .currency = readCompanyCurrency(db),
-                                    .debtDate = opening->debtDate,
-                                    .description = opening->description,
-                                    .dueDate = opening->dueDate,
+            debts.createManualDebt({.terms = {.tenantId = contact.tenantId,
+                                              .contactId = created.id,
+                                              .debtType = opening->debtType,
+                                              .amount = opening->amount,
+                                              .currency = readCompanyCurrency(db),
+                                              .debtDate = opening->debtDate,
+                                              .description = opening->description,
+                                              .dueDate = opening->dueDate},
                                     .origin = DebtOrigin::openingBalance});
         }
         return created;

@@ -67,14 +67,15 @@ class ContactsFixture : public WindowTest {
                  const QString& currency = QStringLiteral("SDG"), std::optional<QDateTime> date = std::nullopt,
                  std::optional<QString> description = std::nullopt) {
         AllowDatabaseOnUiThread seeding;
-        return providers().read(debtServiceProvider)
-            .createManualDebt({.tenantId = QStringLiteral("t1"),
-                               .contactId = contactId,
-                               .debtType = type,
-                               .amount = amount,
-                               .currency = currency,
-                               .debtDate = date.value_or(clock.now()),
-                               .description = description});
+        return providers()
+            .read(debtServiceProvider)
+            .createManualDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                         .contactId = contactId,
+                                         .debtType = type,
+                                         .amount = amount,
+                                         .currency = currency,
+                                         .debtDate = date.value_or(clock.now()),
+                                         .description = description}});
     }
     // A debt row as stored, without an entry (older data, odd remainders).
     QString rawDebt(const QString& contactId, double remaining, const QString& currency = QStringLiteral("SDG"),

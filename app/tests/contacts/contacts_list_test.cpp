@@ -150,12 +150,12 @@ TEST_F(ContactsListTest, BalancesShowInTheCompanyCurrencyAndFollowAWriteInPlace)
     providers()
         .read(databaseProvider)
         .run([&] {
-            return debts.createManualDebt({.tenantId = QStringLiteral("t1"),
-                                           .contactId = amna.id,
-                                           .debtType = QStringLiteral("receivable"),
-                                           .amount = 250,
-                                           .currency = QStringLiteral("SDG"),
-                                           .debtDate = clock.now()});
+            return debts.createManualDebt({.terms = {.tenantId = QStringLiteral("t1"),
+                                                     .contactId = amna.id,
+                                                     .debtType = QStringLiteral("receivable"),
+                                                     .amount = 250,
+                                                     .currency = QStringLiteral("SDG"),
+                                                     .debtDate = clock.now()}});
         })
         .waitForFinished();
     ASSERT_TRUE(waitUntil([&] { return cell(0, 4) == QStringLiteral("61,250.00 ج.س"); }));

@@ -71,13 +71,8 @@ void DashboardViewerStartTest::pairFromTheWizardAndStartAgain(PreferenceStore& s
         QStringLiteral("shop-1"),
         BackupEncryptionService::encrypt(plainBackupOf(shopPath(), shopPrefs, clock), server.accountKey),
         QStringLiteral("2025-02-28T08:00:00Z"));
-    freshDevice();
-    container.reset();
-    make({cloudServiceProvider.overrideWithValue(&cloud),
-          viewerServiceProvider.overrideWithValue(&viewerService)});
-    open();
-    ASSERT_TRUE(waitForView(GuardView::setup));
-    QWidget* wizard = window->guard().guardScreen();
+    QWidget* wizard = wizardOnFreshDevice(cloudOverrides());
+    ASSERT_NE(wizard, nullptr);
     QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("viewerPairingButton")), Qt::LeftButton);
     QDialog* code = dialogNamed("viewerCodeDialog", 30000);
     ASSERT_NE(code, nullptr);

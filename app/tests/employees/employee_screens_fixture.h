@@ -83,19 +83,6 @@ class EmployeeScreensTest : public ContainerTest {
         return made;
     }
 
-    void settle() {
-        pump();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-    // Until the database worker has run what was queued and the answers are in.
-    void drain() {
-        for (int i = 0; i < 3; ++i) {
-            database().run([] {}).waitForFinished();
-            settle();
-        }
-    }
-
     template <class W = QWidget> W* find(const char* name) const {
         return screen ? screen->findChild<W*>(QString::fromLatin1(name)) : nullptr;
     }

@@ -69,20 +69,6 @@ class InvoiceFormLookTest : public InvoiceScreenTest {
         settle();
         shoot(scene);
     }
-    // Every visible label of the window shows its whole text.
-    void expectNothingClipped(QWidget* root, const QString& scene) {
-        for (QLabel* l : root->findChildren<QLabel*>()) {
-            if (!l->isVisibleTo(root) || l->text().isEmpty() ||
-                l->objectName() == QStringLiteral("appBarTitle"))
-                continue;
-            if (l->wordWrap())
-                EXPECT_GE(l->height(), l->heightForWidth(l->width()))
-                    << scene.toStdString() << " " << l->text().toStdString();
-            else
-                EXPECT_GE(l->width(), l->sizeHint().width())
-                    << scene.toStdString() << " " << l->text().toStdString();
-        }
-    }
 };
 
 TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages) {
@@ -96,7 +82,7 @@ TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages)
         openAt(QStringLiteral("/invoices/new?type=sales"), {1360, 1640});
         fillSale();
         ASSERT_TRUE(screen()->isDesktopLayout().value_or(false));
-        expectNothingClipped(host.get(), QStringLiteral("desktop ") + lang);
+        expectWhole(host.get(), QStringLiteral("desktop ") + lang, {QStringLiteral("appBarTitle")});
         shoot(QStringLiteral("invoice_form_desktop_") + lang);
         shootDeleteStop(QStringLiteral("invoice_form_delete_stop_") + lang);
 
@@ -116,7 +102,7 @@ TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages)
         ASSERT_FALSE(screen()->isDesktopLayout().value_or(true));
         // The desktop layout kept behind does not hold the phone width open.
         EXPECT_LE(host->minimumSizeHint().width(), 420) << lang.toStdString();
-        expectNothingClipped(host.get(), QStringLiteral("narrow ") + lang);
+        expectWhole(host.get(), QStringLiteral("narrow ") + lang, {QStringLiteral("appBarTitle")});
         shoot(QStringLiteral("invoice_form_narrow_") + lang);
 
         openAt(QStringLiteral("/invoices/") + posted, {1280, 600});

@@ -122,19 +122,10 @@ class InvoiceScreensTest : public ContainerTest {
         return screen;
     }
 
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            pump();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QApplication::processEvents();
-        }
-    }
-    // Until the database worker has run what was queued and the answers are in.
-    void drain() {
-        for (int i = 0; i < 3; ++i) {
-            database().run([] {}).waitForFinished();
-            settle();
-        }
+    // The invoice screens answer over a few turns: a read, then the redraw.
+    void settle() override {
+        for (int i = 0; i < 3; ++i)
+            ContainerTest::settle();
     }
 
     // The visible top-level window of that name (a dialog, a sheet), or null.

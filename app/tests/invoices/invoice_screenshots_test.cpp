@@ -4,13 +4,10 @@
 // payments and the action area) of an insured partly paid sale, a partly paid
 // sale, a draft and a purchase, and the return dialog, in Arabic and English,
 // light and dark, at desktop and phone widths.
-#include "core/models/paged_list.h"
+#include "invoices/invoice_window_fixture.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
-#include "presentation/screens/invoices/invoices_screen.h"
 #include "providers/invoice_providers.h"
-#include "repositories/contact_repository.h"
 #include "services/invoice_service.h"
-#include "window_test_support.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -19,18 +16,15 @@
 namespace tamvoria::test {
 namespace invoice_screenshot_tests {
 
-class InvoiceScreenshotsTest : public WindowTest {
+class InvoiceScreenshotsTest : public InvoiceWindowTest {
   protected:
     // The invoices whose details are shot, by the name of their shots.
     std::vector<std::pair<QString, QString>> seed() {
         AllowDatabaseOnUiThread seeding;
-        ContactRepository& contacts = c().read(contactRepositoryProvider);
         InvoiceService& invoices = c().read(invoiceServiceProvider);
         const auto contact = [&](const char16_t* name, const char* type) {
-            return contacts.createContact({.tenantId = QStringLiteral("t1"),
-                                           .name = QString::fromUtf16(name),
-                                           .contactType = QString::fromLatin1(type),
-                                           .phone = QStringLiteral("0912345678")});
+            return addContact(QString::fromUtf16(name), QString::fromLatin1(type),
+                              QStringLiteral("0912345678"));
         };
         const Contact amna = contact(u"آمنة عثمان", "customer");
         const Contact omer = contact(u"عمر الطيب", "customer");
@@ -77,25 +71,11 @@ class InvoiceScreenshotsTest : public WindowTest {
                 {QStringLiteral("purchase"), purchase.id}};
     }
 
-    void go(const QString& location) {
-        window->router().go(location);
-        settle();
-        auto* screen = window->findChild<InvoicesScreen*>();
-        if (screen)
-            waitUntil([&] { return screen->list()->isLoaded() && !screen->list()->isReading(); });
-        QTest::qWait(50);
-        settle();
-    }
     QWidget* topShown(const QString& name) const {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == name && w->isVisible())
                 return w;
         return nullptr;
-    }
-    void shootWidget(QWidget* w, const QString& scene) {
-        const QString dir = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(w->grab().toImage().save(dir + u'/' + scene + QStringLiteral(".png")));
     }
 };
 
@@ -103,11 +83,7 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
     const auto shown = seed();
     const QString insured = shown.front().second;
     for (const ScreenshotLook& look : desktopAndPhoneLooks()) {
-        window.reset();
-        open(look.locale, look.theme);
-        ASSERT_TRUE(waitForView(GuardView::routed));
-        window->resize(look.size);
-        settle();
+        ASSERT_TRUE(openRouted(look.locale, look.theme, look.size));
         go(QStringLiteral("/invoices"));
         ASSERT_EQ(window->findChild<QWidget*>(QStringLiteral("routePendingPage")), nullptr);
         auto* screen = window->findChild<InvoicesScreen*>();
@@ -145,26 +121,22 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
             QTest::qWait(50);
             settle();
             const QString scene = QStringLiteral("invoice_details_") + name + u'_' + suffix;
-            shootWidget(details->host(), scene);
+            saveScreenshot(details->host(), scene);
             if (name == u"insured")
                 shoot(QStringLiteral("invoice_details_window_") + suffix);
             // The lower half: the payments and the action area.
             auto* scroll = details->findChild<QScrollArea*>(QStringLiteral("invoiceDetailsScroll"));
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
             settle();
-            shootWidget(details->host(), scene + QStringLiteral("_bottom"));
+            saveScreenshot(details->host(), scene + QStringLiteral("_bottom"));
             details->closeHost();
             settle();
         }
     }
     // The return dialog over the details of a plain sale.
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
-        window.reset();
-        open(locale);
-        ASSERT_TRUE(waitForView(GuardView::routed));
-        window->resize(1280, 760);
-        go(QStringLiteral("/invoices"));
-        auto* screen = window->findChild<InvoicesScreen*>();
+        InvoicesScreen* screen = invoicesIn(locale);
+        ASSERT_TRUE(screen);
         const QString soldId = screen->list()->model()->rowAt(screen->list()->model()->size() - 1).invoice.id;
         InvoiceDetailsSheet* details = screen->openDetails(soldId, true);
         waitUntil([&] {
@@ -181,7 +153,7 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
         settle();
         const QString code =
             locale.language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
-        shootWidget(dialog, QStringLiteral("sales_return_dialog_") + code);
+        saveScreenshot(dialog, QStringLiteral("sales_return_dialog_") + code);
         static_cast<QDialog*>(dialog)->reject();
         details->closeHost();
         settle();

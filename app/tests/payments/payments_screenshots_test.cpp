@@ -2,12 +2,10 @@
 // English, light and dark, desktop and phone widths: the insurance claims
 // (which no longer show the pending page), the transfer verifier opened for an
 // invoice, and the payment dialog with its payer choice over the details.
+#include "invoices/invoice_window_fixture.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
-#include "presentation/screens/invoices/invoices_screen.h"
 #include "providers/invoice_providers.h"
-#include "repositories/contact_repository.h"
 #include "services/invoice_service.h"
-#include "window_test_support.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -16,17 +14,14 @@
 namespace tamvoria::test {
 namespace payments_screenshot_tests {
 
-class PaymentsScreenshotsTest : public WindowTest {
+class PaymentsScreenshotsTest : public InvoiceWindowTest {
   protected:
     // Three insured sales of two insurers, one of them collected; returns the open one of the first.
     Invoice seed() {
         AllowDatabaseOnUiThread seeding;
-        ContactRepository& contacts = c().read(contactRepositoryProvider);
         InvoiceService& invoices = c().read(invoiceServiceProvider);
         const auto contact = [&](const char16_t* name, const char* type) {
-            return contacts.createContact({.tenantId = QStringLiteral("t1"),
-                                           .name = QString::fromUtf16(name),
-                                           .contactType = QString::fromLatin1(type)});
+            return addContact(QString::fromUtf16(name), QString::fromLatin1(type));
         };
         const Contact amna = contact(u"آمنة عثمان", "customer");
         const Contact omer = contact(u"عمر الطيب", "customer");
@@ -52,22 +47,12 @@ class PaymentsScreenshotsTest : public WindowTest {
         clock.set(at(2025, 3, 1, 9));
         return first;
     }
-    void go(const QString& location) {
-        window->router().go(location);
-        settle();
-        QTest::qWait(50);
-        settle();
-    }
 };
 
 TEST_F(PaymentsScreenshotsTest, Screenshots) {
     const Invoice insured = seed();
     for (const ScreenshotLook& look : desktopAndPhoneLooks()) {
-        window.reset();
-        open(look.locale, look.theme);
-        ASSERT_TRUE(waitForView(GuardView::routed));
-        window->resize(look.size);
-        settle();
+        ASSERT_TRUE(openRouted(look.locale, look.theme, look.size));
         const QString suffix = QString::fromLatin1(look.suffix);
         go(QStringLiteral("/insurance-claims"));
         ASSERT_EQ(window->findChild<QWidget*>(QStringLiteral("routePendingPage")), nullptr);
@@ -91,12 +76,7 @@ TEST_F(PaymentsScreenshotsTest, Screenshots) {
     }
     // The payment dialog and the payer choice over the details of the insured sale.
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
-        window.reset();
-        open(locale);
-        ASSERT_TRUE(waitForView(GuardView::routed));
-        window->resize(1280, 760);
-        go(QStringLiteral("/invoices"));
-        auto* screen = window->findChild<InvoicesScreen*>();
+        InvoicesScreen* screen = invoicesIn(locale);
         ASSERT_TRUE(screen);
         InvoiceDetailsSheet* details = screen->openDetails(insured.id, true);
         waitUntil(

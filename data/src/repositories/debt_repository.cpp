@@ -69,7 +69,8 @@ std::optional<Debt> DebtRepository::getDebt(const QString& id) const {
     return _db.debts().selectOne(QStringLiteral("WHERE id = ?"), {id});
 }
 
-Debt DebtRepository::createDebt(const NewDebt& debt) const {
+Debt DebtRepository::createDebt(const NewDebt& newDebt) const {
+    const DebtTerms& debt = newDebt.terms;
     return _db.transaction([&] {
         const QString id = _newId();
         const QDateTime now = _clock.now();
@@ -84,7 +85,7 @@ Debt DebtRepository::createDebt(const NewDebt& debt) const {
                                .set(&Debt::description, debt.description)
                                .set(&Debt::dueDate, debt.dueDate)
                                .set(&Debt::debtDate, debt.debtDate)
-                               .set(&Debt::transactionId, debt.transactionId)
+                               .set(&Debt::transactionId, newDebt.transactionId)
                                .set(&Debt::createdAt, now)
                                .set(&Debt::updatedAt, now));
         const Debt stored = *getDebt(id);

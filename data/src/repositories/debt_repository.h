@@ -31,9 +31,10 @@ struct DebtTotals {
     double totalPayables = 0.0;
 };
 
-// Arguments of DebtRepository::createDebt. The debt is stored "open", with the
-// amount as both original and remaining amount and no exchange rate.
-struct NewDebt {
+// What a new debt is, however it comes to be booked: whose, which way
+// ("receivable" or "payable"), how much in which currency, its date, what it
+// is for and when it falls due.
+struct DebtTerms {
     QString tenantId{};
     QString contactId{};
     QString debtType{};
@@ -42,6 +43,12 @@ struct NewDebt {
     QDateTime debtDate{};
     std::optional<QString> description{};
     std::optional<QDateTime> dueDate{};
+};
+
+// Arguments of DebtRepository::createDebt. The debt is stored "open", with the
+// amount as both original and remaining amount and no exchange rate.
+struct NewDebt {
+    DebtTerms terms{};
     std::optional<QString> transactionId{};
 };
 

@@ -117,7 +117,8 @@ QString DebtService::_postDatedOrToday(const QDateTime& date, const QString& des
     }
 }
 
-Debt DebtService::createManualDebt(const NewManualDebt& debt) {
+Debt DebtService::createManualDebt(const NewManualDebt& manual) {
+    const DebtTerms& debt = manual.terms;
     if (!(debt.amount > 0))
         throw AppException(kManualAmountNotPositive);
     const bool receivable = _isReceivable(debt.debtType);
@@ -127,7 +128,7 @@ Debt DebtService::createManualDebt(const NewManualDebt& debt) {
         const double rate = _rates.rateFor(debt.tenantId, debt.currency, debt.debtDate);
         const double base = _toBase(debt.amount, rate);
         const QString debtAccount = _debtAccountId(debt.tenantId, receivable);
-        const QString counter = _ledger->account(debt.tenantId, debtCounterAccount(debt.origin)).id;
+        const QString counter = _ledger->account(debt.tenantId, debtCounterAccount(manual.origin)).id;
         const QString text = debt.description.value_or(defaultDebtText(receivable));
         std::vector<TransactionLineInput> lines;
         if (receivable)
@@ -139,15 +140,7 @@ Debt DebtService::createManualDebt(const NewManualDebt& debt) {
                                                .description = text,
                                                .journalKind = QStringLiteral("general"),
                                                .lines = lines});
-        const Debt stored = _debts.createDebt({.tenantId = debt.tenantId,
-                                               .contactId = debt.contactId,
-                                               .debtType = debt.debtType,
-                                               .amount = debt.amount,
-                                               .currency = debt.currency,
-                                               .debtDate = debt.debtDate,
-                                               .description = debt.description,
-                                               .dueDate = debt.dueDate,
-                                               .transactionId = entryId});
+        const Debt stored = _debts.createDebt({.terms = debt, .transactionId = entryId});
         _db.debts().update(DebtsCompanion().set(&Debt::exchangeRate, rate), QStringLiteral("id = ?"),
                            {stored.id});
         return *_debts.getDebt(stored.id);

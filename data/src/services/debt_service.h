@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "repositories/debt_repository.h"
 #include "services/currency_rates.h"
 
 #include <memory>
@@ -12,11 +13,8 @@
 namespace tamvoria {
 
 class AccountRepository;
-class DebtRepository;
 class SystemLedger;
 class TransactionRepository;
-struct Debt;
-struct DebtPayment;
 struct TransactionLineInput;
 
 // What a manual debt is booked against: 3900 "Opening Balance Equity", 1100
@@ -28,14 +26,7 @@ QString toString(DebtOrigin origin);
 
 // Arguments of DebtService::createManualDebt; the amount is in the debt's currency.
 struct NewManualDebt {
-    QString tenantId{};
-    QString contactId{};
-    QString debtType{};
-    double amount = 0.0;
-    QString currency{};
-    QDateTime debtDate{};
-    std::optional<QString> description{};
-    std::optional<QDateTime> dueDate{};
+    DebtTerms terms{};
     DebtOrigin origin = DebtOrigin::openingBalance;
 };
 

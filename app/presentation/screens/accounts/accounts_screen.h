@@ -10,6 +10,7 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/async_value.h"
 #include "providers/provider_container.h"
 #include "tables/account_types.h"
@@ -17,14 +18,6 @@
 
 #include <QHash>
 #include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace tamvoria {
 

@@ -5,18 +5,13 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/provider_container.h"
 #include "tables/currencies.h"
 #include "tables/exchange_rates.h"
 
 #include <QDateTime>
 #include <QDialog>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace tamvoria {
 

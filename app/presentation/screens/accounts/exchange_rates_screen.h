@@ -7,19 +7,13 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/async_value.h"
 #include "providers/provider_container.h"
 #include "tables/exchange_rates.h"
 
 #include <QLocale>
 #include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace tamvoria {
 

@@ -12,19 +12,13 @@
 
 #include "presentation/router/route_pages.h"
 #include "presentation/screens/accounts/transaction_form_rules.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/async_value.h"
 #include "providers/provider_container.h"
 #include "tables/accounts.h"
 
 #include <QDateTime>
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
 namespace tamvoria {
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "tables/tenants.h"
 
 #include <QFuture>
@@ -30,13 +31,6 @@
 #include <map>
 #include <optional>
 #include <vector>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
 
 namespace tamvoria {
 

@@ -17,6 +17,7 @@
 #include "core/models/filtered_list_model.h"
 #include "core/models/keyed_list_model.h"
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/provider_container.h"
 #include "repositories/contact_repository.h"
 
@@ -24,13 +25,6 @@
 
 #include <array>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
-class QStackedWidget;
-class QTabBar;
 
 namespace tamvoria {
 

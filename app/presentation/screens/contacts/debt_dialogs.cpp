@@ -308,14 +308,16 @@ QFuture<void> AddDebtDialog::runSave() {
         QFuture<QString> currencyRead = loadedValue(c, companyCurrencyProvider);
         const QString currency = co_await currencyRead;
         const QString description = _description->text().trimmed();
-        const NewManualDebt debt{.tenantId = *tenant,
-                                 .contactId = contactId,
-                                 .debtType = _type->currentData().toString(),
-                                 .amount = *tryParseAmount(_amount->text()),
-                                 .currency = currency,
-                                 .debtDate = _debtDate,
-                                 .description = description.isEmpty() ? std::nullopt : std::optional<QString>(description),
-                                 .dueDate = _dueDate,
+        const NewManualDebt debt{.terms = {.tenantId = *tenant,
+                                           .contactId = contactId,
+                                           .debtType = _type->currentData().toString(),
+                                           .amount = *tryParseAmount(_amount->text()),
+                                           .currency = currency,
+                                           .debtDate = _debtDate,
+                                           .description = description.isEmpty()
+                                                              ? std::nullopt
+                                                              : std::optional<QString>(description),
+                                           .dueDate = _dueDate},
                                  .origin = DebtOrigin(_origin->currentData().toInt())};
         const std::shared_ptr<DebtService> debts = holdValue(c, debtServiceProvider);
         QFuture<Debt> job = c.read(databaseProvider).run([debts, debt] { return debts->createManualDebt(debt); });

@@ -8,17 +8,10 @@
 #include "presentation/router/route_pages.h"
 #include "presentation/widgets/common/autocomplete_field.h"
 #include "presentation/widgets/common/tappable_frame.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/invoices/invoice_form_controller.h"
 
 #include <QFrame>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
 namespace tamvoria {
 

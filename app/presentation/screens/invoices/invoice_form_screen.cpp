@@ -32,15 +32,6 @@ using invoice_form::formText;
 
 namespace invoice_form_screen_detail {
 
-QScrollArea* scrolling(QWidget* content, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(content);
-    return area;
-}
-
 MessageTone toneOf(InvoiceFormMessage::Tone tone) {
     switch (tone) {
     case InvoiceFormMessage::Tone::success:
@@ -228,7 +219,7 @@ void InvoiceFormScreen::buildDesktop() {
     inputs->addLayout(bottom);
     column->addWidget(w.inputs);
     column->addStretch(1);
-    root->addWidget(scrolling(centredColumn(content, 1200), w.root), 1);
+    root->addWidget(verticalScroll(centredColumn(content, 1200), w.root), 1);
 
     w.parts = {[i = w.info] { i->refresh(); }, [contact] { contact->refresh(); },
                [lines] { lines->refresh(); },  [ins = w.insurance] { ins->refresh(); },
@@ -314,7 +305,7 @@ void InvoiceFormScreen::buildNarrow() {
     connect(saveAll, &QPushButton::clicked, this, [this] { save(false); });
     column->addWidget(saveAll);
     column->addStretch(1);
-    root->addWidget(scrolling(content, n.root), 1);
+    root->addWidget(verticalScroll(content, n.root), 1);
 
     n.parts = {[date] { date->refresh(); },
                [contact] { contact->refresh(); },

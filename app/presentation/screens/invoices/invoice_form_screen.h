@@ -13,18 +13,13 @@
 
 #include "core/theme/app_icons.h"
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/invoices/invoice_form_controller.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class QAbstractButton;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 
 namespace tamvoria {
 

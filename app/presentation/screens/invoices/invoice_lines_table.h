@@ -10,15 +10,11 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/invoices/invoice_form_controller.h"
 
 #include <QFrame>
 #include <QStyledItemDelegate>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
 
 namespace tamvoria {
 

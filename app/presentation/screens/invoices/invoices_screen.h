@@ -15,6 +15,7 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/provider_container.h"
 #include "repositories/invoice_list_page.h"
 
@@ -22,16 +23,6 @@
 #include <QWidget>
 
 #include <array>
-
-class QLabel;
-class QLineEdit;
-class QComboBox;
-class QListView;
-class QPushButton;
-class QStackedWidget;
-class QTabBar;
-class QTimer;
-class QToolButton;
 
 namespace tamvoria {
 

@@ -7,16 +7,12 @@
 #pragma once
 
 #include "presentation/screens/pos/cart_line_list.h"
+#include "presentation/widgets/common/widget_declarations.h"
 
 #include <QLocale>
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 
 namespace tamvoria {
 

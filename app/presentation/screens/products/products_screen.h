@@ -22,6 +22,7 @@
 
 #include "presentation/router/route_pages.h"
 #include "presentation/screens/products/product_list_rules.h"
+#include "presentation/widgets/common/widget_declarations.h"
 #include "providers/provider_container.h"
 #include "repositories/product_repository.h"
 
@@ -29,15 +30,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
-class QStackedWidget;
-class QTabBar;
-class QTimer;
-class QToolButton;
 
 namespace tamvoria {
 

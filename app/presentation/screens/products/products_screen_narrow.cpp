@@ -193,16 +193,11 @@ QWidget* ProductsScreen::buildNarrow() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QWidget(page);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 8, 8, 8);
     const bool english = languageCode(_context.locale) == QStringLiteral("en");
     _narrowTitle =
-        new QLabel(english ? QStringLiteral("Products & Services") : QStringLiteral("الأصناف والخدمات"), bar);
+        new QLabel(english ? QStringLiteral("Products & Services") : QStringLiteral("الأصناف والخدمات"));
     _narrowTitle->setObjectName(QStringLiteral("appBarTitle"));
-    barRow->addWidget(_narrowTitle, 1);
+    const auto [bar, barRow] = pageTitleBar(_narrowTitle, page);
     _narrowSearch = new QLineEdit(bar);
     _narrowSearch->setObjectName(QStringLiteral("productsNarrowSearch"));
     _narrowSearch->setPlaceholderText(tr(QStringLiteral("بحث بالاسم أو الكود أو الرف...")));

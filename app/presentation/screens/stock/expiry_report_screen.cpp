@@ -194,12 +194,9 @@ ExpiryReportScreen::ExpiryReportScreen(const ScreenContext& context, QWidget* pa
     : QWidget(parent), _context(context) {
     using namespace expiry_report_detail;
     setObjectName(QStringLiteral("expiryReportScreen"));
-    setAttribute(Qt::WA_StyledBackground);
     const auto tr = [this](const QString& text) { return AppText::of(_context.locale, text); };
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(stockAppBar(_context.router, tr(QStringLiteral("تقرير الصلاحية")), this));
+    QVBoxLayout* layout =
+        stockScreenColumn(this, stockAppBar(_context.router, tr(QStringLiteral("تقرير الصلاحية")), this));
 
     auto* filter = new QWidget(this);
     auto* row = new QHBoxLayout(filter);

@@ -39,26 +39,18 @@ QWidget* ProductDetailScreen::buildPhoneFrame() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* bar = new QWidget(page);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 8, 8);
     _phoneTitle =
-        styledLabel(QString(), TextStyle::titleLarge, bar, QColor(), QStringLiteral("phoneDetailTitle"));
+        styledLabel(QString(), TextStyle::titleLarge, page, QColor(), QStringLiteral("phoneDetailTitle"));
     _phoneTitle->setWordWrap(false);
-    row->addWidget(_phoneTitle, 1);
+    const auto [bar, row] = pageTitleBar(_phoneTitle, page);
     _phoneActions = new QWidget(bar);
     auto* actions = new QHBoxLayout(_phoneActions);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(0);
     row->addWidget(_phoneActions);
     layout->addWidget(bar);
-    _phoneBody = new QScrollArea(page);
+    _phoneBody = verticalScroll(nullptr, page);
     _phoneBody->setObjectName(QStringLiteral("phoneDetailBody"));
-    _phoneBody->setFrameShape(QFrame::NoFrame);
-    _phoneBody->setWidgetResizable(true);
-    _phoneBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(_phoneBody, 1);
     return page;
 }

@@ -23,7 +23,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -110,21 +109,14 @@ StockCountsScreen::StockCountsScreen(const ScreenContext& context, QWidget* pare
     : QWidget(parent), _context(context) {
     using namespace stock_counts_detail;
     setObjectName(QStringLiteral("stockCountsScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(stockAppBar(_context.router, tr(QStringLiteral("الجرد")), this));
-    _body = new QStackedWidget(this);
-    _body->addWidget(loadingPage());
-    _body->addWidget(centredTextPage(QStringLiteral("stockCountsError"), &_error, errorColor()));
+    QVBoxLayout* layout =
+        stockScreenColumn(this, stockAppBar(_context.router, tr(QStringLiteral("الجرد")), this));
     QLabel* empty =
         styledLabel(tr(QStringLiteral("لا توجد عمليات جرد بعد. ابدأ جرداً جديداً لمطابقة المخزون الفعلي مع "
                                       "النظام.")),
                     TextStyle::bodyLarge, nullptr, mutedTextColor(this), QStringLiteral("stockCountsEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setContentsMargins(32, 0, 32, 0);
-    _body->addWidget(empty);
     _model = new KeyedListModel<StockCount, QString>([](const StockCount& c) { return c.id; },
                                                      {{QString(), {}}}, this);
     _list = paintedCardList(QStringLiteral("stockCountsList"), _model, [this](int row) {
@@ -134,7 +126,7 @@ StockCountsScreen::StockCountsScreen(const ScreenContext& context, QWidget* pare
     _list->setContentsMargins(0, 8, 0, 88); // room under the last card for the floating button
     _list->setItemDelegate(
         new StockCountCardDelegate(_model, tr(QStringLiteral("مسودة")), tr(QStringLiteral("مرحّل")), _list));
-    _body->addWidget(_list);
+    _body = new FollowedListPages(QStringLiteral("stockCountsError"), empty, _list, this);
     layout->addWidget(_body, 1);
 
     _fab = new FloatingActionButton(AppIcon::checklist, tr(QStringLiteral("جرد جديد")), this);
@@ -156,17 +148,8 @@ int StockCountsScreen::countCount() const {
 }
 
 void StockCountsScreen::show(const AsyncValue<std::vector<StockCount>>& value) {
-    if (!value.hasValue()) {
-        if (value.hasError()) {
-            _error->setText(QStringLiteral("خطأ: ") + friendlyError(value.error()));
-            _body->setCurrentIndex(1);
-            emit listShown();
-        }
-        return;
-    }
-    _model->replaceRows(value.value());
-    _body->setCurrentIndex(value.value().empty() ? 2 : 3);
-    emit listShown();
+    if (_body->showValue(*_model, value, QStringLiteral("خطأ: ")))
+        emit listShown();
 }
 
 void StockCountsScreen::startCount() {

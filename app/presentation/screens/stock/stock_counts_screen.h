@@ -11,13 +11,12 @@
 
 #include <QWidget>
 
-class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 
 namespace tamvoria {
 
+class FollowedListPages;
 template <class Row, class Key> class KeyedListModel;
 template <class T> class AsyncValue;
 
@@ -45,8 +44,7 @@ class StockCountsScreen final : public QWidget {
     ScreenContext _context;
     std::vector<ProviderSubscription> _subscriptions;
     KeyedListModel<StockCount, QString>* _model = nullptr;
-    QStackedWidget* _body = nullptr;
-    QLabel* _error = nullptr;
+    FollowedListPages* _body = nullptr;
     QListView* _list = nullptr;
     QPushButton* _fab = nullptr;
     bool _starting = false;

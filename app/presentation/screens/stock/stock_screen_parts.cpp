@@ -2,8 +2,9 @@
 #include "presentation/screens/stock/stock_screen_parts.h"
 
 #include "core/router/app_router.h"
-#include "core/widgets/desktop_widgets.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/friendly_error.h"
+#include "core/widgets/desktop_widgets.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -21,6 +22,15 @@ ScreenAppBar* stockAppBar(AppRouter& router, const QString& title, QWidget* pare
     if (router.canPop())
         back = [r = &router] { r->pop(); };
     return new ScreenAppBar(title, std::move(back), parent);
+}
+
+QVBoxLayout* stockScreenColumn(QWidget* screen, QWidget* bar) {
+    screen->setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    return layout;
 }
 
 QWidget* loadingPage() {
@@ -76,6 +86,24 @@ QLabel* toneChip(const QString& text, const QColor& tone, const QString& objectN
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; }")
             .arg(cssColor(tone), cssColor(withOpacity(tone, 0.14))));
     return chip;
+}
+
+// The pages in their order: loading, error, empty, list.
+FollowedListPages::FollowedListPages(const QString& errorName, QWidget* empty, QWidget* list, QWidget* parent)
+    : QStackedWidget(parent) {
+    addWidget(loadingPage());
+    addWidget(centredTextPage(errorName, &_error, errorColor()));
+    addWidget(empty);
+    addWidget(list);
+}
+
+void FollowedListPages::showError(const QString& prefix, const std::exception_ptr& error) {
+    _error->setText(prefix + friendlyError(error));
+    setCurrentIndex(1);
+}
+
+void FollowedListPages::showRows(bool any) {
+    setCurrentIndex(any ? 3 : 2);
 }
 
 } // namespace tamvoria

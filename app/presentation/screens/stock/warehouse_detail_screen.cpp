@@ -120,16 +120,12 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     : QWidget(parent), _context(context), _id(warehouseId) {
     using namespace warehouse_detail_detail;
     setObjectName(QStringLiteral("warehouseDetailScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     ScreenAppBar* bar = stockAppBar(_context.router, QString(), this);
     _title = bar->titleLabel();
     bar->addIconAction(AppIcon::edit, AppText::of(_context.locale, QStringLiteral("تعديل")),
                        QStringLiteral("warehouseEdit"),
                        [this] { _context.router.push(QStringLiteral("/warehouses/") + _id + QStringLiteral("/edit")); });
-    layout->addWidget(bar);
+    QVBoxLayout* layout = stockScreenColumn(this, bar);
 
     _pages = new QStackedWidget(this);
     _pages->addWidget(loadingPage());

@@ -52,12 +52,9 @@ WarehouseFormScreen::WarehouseFormScreen(const ScreenContext& context, std::opti
                                          QWidget* parent)
     : QWidget(parent), _context(context), _id(std::move(warehouseId)) {
     setObjectName(isEdit() ? QStringLiteral("editWarehouseScreen") : QStringLiteral("newWarehouseScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     const QString title = isEdit() ? AppText::of(_context.locale, QStringLiteral("تعديل المستودع")) : AppText::of(_context.locale, QStringLiteral("مستودع جديد"));
-    layout->addWidget(stockAppBar(_context.router, AppText::of(_context.locale, title), this));
+    QVBoxLayout* layout =
+        stockScreenColumn(this, stockAppBar(_context.router, AppText::of(_context.locale, title), this));
     _pages = new QStackedWidget(this);
     _pages->addWidget(loadingPage());
     _pages->addWidget(centredTextPage(QStringLiteral("warehouseFormError"), &_error));

@@ -21,6 +21,7 @@ class QStackedWidget;
 namespace tamvoria {
 
 class BusySpinner;
+class FollowedListPages;
 class FormField;
 template <class Row> class FollowedList;
 template <class Row, class Key> class KeyedListModel;
@@ -44,8 +45,7 @@ class WarehousesScreen final : public QWidget {
     ScreenContext _context;
     std::vector<ProviderSubscription> _subscriptions;
     KeyedListModel<Warehouse, QString>* _model = nullptr;
-    QStackedWidget* _body = nullptr;
-    QLabel* _error = nullptr;
+    FollowedListPages* _body = nullptr;
     QPushButton* _fab = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "core/localization/app_text.h"
 #include "core/models/keyed_list_model.h"
 #include "core/theme/theme_colors.h"
-#include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/screens/stock/warehouse_screens.h"
@@ -17,7 +16,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -119,15 +117,8 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     : QWidget(parent), _context(context) {
     using namespace warehouses_list_detail;
     setObjectName(QStringLiteral("warehousesScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(
-        stockAppBar(_context.router, AppText::of(_context.locale, QStringLiteral("المستودعات")), this));
-    _body = new QStackedWidget(this);
-    _body->addWidget(loadingPage());
-    _body->addWidget(centredTextPage(QStringLiteral("warehousesError"), &_error, errorColor()));
+    QVBoxLayout* layout = stockScreenColumn(
+        this, stockAppBar(_context.router, AppText::of(_context.locale, QStringLiteral("المستودعات")), this));
     auto* empty = new QWidget();
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
@@ -145,7 +136,6 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
             [this] { _context.router.push(QStringLiteral("/warehouses/new")); });
     emptyLayout->addWidget(add, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
-    _body->addWidget(empty);
     _model = new KeyedListModel<Warehouse, QString>([](const Warehouse& w) { return w.id; },
                                                     {{QString(), {}}}, this);
     QListView* list = paintedCardList(QStringLiteral("warehousesList"), _model, [this](int row) {
@@ -153,7 +143,7 @@ WarehousesScreen::WarehousesScreen(const ScreenContext& context, QWidget* parent
     });
     list->setContentsMargins(0, 8, 0, 88);
     list->setItemDelegate(new WarehouseCardDelegate(_model, _context.locale, list));
-    _body->addWidget(list);
+    _body = new FollowedListPages(QStringLiteral("warehousesError"), empty, list, this);
     layout->addWidget(_body, 1);
     _fab = new FloatingActionButton(AppIcon::add, AppText::of(_context.locale, QStringLiteral("مستودع جديد")),
                                     this);
@@ -174,17 +164,8 @@ std::vector<Warehouse> WarehousesScreen::shownWarehouses() const {
 }
 
 void WarehousesScreen::show(const AsyncValue<std::vector<Warehouse>>& value) {
-    if (!value.hasValue()) {
-        if (value.hasError()) {
-            _error->setText(friendlyError(value.error()));
-            _body->setCurrentIndex(1);
-            emit listShown();
-        }
-        return;
-    }
-    _model->replaceRows(value.value());
-    _body->setCurrentIndex(value.value().empty() ? 2 : 3);
-    emit listShown();
+    if (_body->showValue(*_model, value))
+        emit listShown();
 }
 
 } // namespace tamvoria

@@ -7,9 +7,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -61,6 +62,26 @@ QWidget* appBar(const QString& title, QWidget* parent) {
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     return bar;
+}
+
+PageTitleBar pageTitleBar(QLabel* title, QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 8, 8);
+    row->addWidget(title, 1);
+    return {bar, row};
+}
+
+QScrollArea* verticalScroll(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (content)
+        scroll->setWidget(content);
+    return scroll;
 }
 
 QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent) {

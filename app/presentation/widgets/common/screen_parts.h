@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -36,6 +38,15 @@ QLabel* iconLabel(AppIcon icon, int size, const QColor& color, QWidget* parent);
 QLineEdit* iconField(const QString& hint, AppIcon icon, const QString& objectName, QWidget* parent);
 // The bar at the top of a page with its centred title ("appBar", "appBarTitle").
 QWidget* appBar(const QString& title, QWidget* parent);
+// The title bar of a page that lays out its own ("appBar"): `title` at the
+// leading side taking the room left; the page adds its controls to `row`.
+struct PageTitleBar {
+    QWidget* bar;
+    QHBoxLayout* row;
+};
+PageTitleBar pageTitleBar(QLabel* title, QWidget* parent);
+// `content` (when given) scrolling up and down only: no frame, as wide as the view.
+QScrollArea* verticalScroll(QWidget* content, QWidget* parent);
 // An icon button of a title bar, named by its tooltip for screen readers.
 QToolButton* titleBarAction(AppIcon icon, const QString& tooltip, const QString& name, QWidget* parent);
 // `content` at most maxWidth wide, centred between stretches, with margins around.

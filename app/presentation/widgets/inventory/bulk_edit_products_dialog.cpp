@@ -182,11 +182,7 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
     layout->addWidget(section(Section::status, tr(QStringLiteral("الحالة")), status));
     layout->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
+    QScrollArea* scroll = verticalScroll(content, this);
     scroll->setMinimumWidth(480);
     outer->addWidget(scroll, 1);
 

@@ -9,6 +9,7 @@
 // chosen and offered again by the range picker.
 #pragma once
 
+#include "presentation/widgets/common/widget_declarations.h"
 #include "presentation/widgets/inventory/stock_card_rules.h"
 #include "providers/provider_container.h"
 #include "tables/products.h"
@@ -17,11 +18,6 @@
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
 
 namespace tamvoria {
 

@@ -105,11 +105,7 @@ StockMovementDialog::StockMovementDialog(ProviderContainer& container, const QLo
         layout->addWidget(_outReason);
     }
     layout->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
+    QScrollArea* scroll = verticalScroll(content, this);
     outer->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout();

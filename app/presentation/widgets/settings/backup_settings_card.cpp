@@ -263,13 +263,8 @@ QFuture<void> BackupSettingsCard::doRestore() {
         message(e.message(), true);
         co_return;
     }
-    QFuture<int> asking = confirmRestore(info);
-    int answer = QDialog::Rejected;
-    try {
-        answer = co_await asking;
-    } catch (const future_coro::CancelledError&) {
-    }
-    if (answer != QDialog::Accepted)
+    QFuture<int> asking = future_coro::resultOr(confirmRestore(info), int(QDialog::Rejected));
+    if (co_await asking != QDialog::Accepted)
         co_return;
     QFuture<void> restoring = backup_card_detail::restoreAndEnd(window(), this, backups, info, _locale);
     co_await restoring;

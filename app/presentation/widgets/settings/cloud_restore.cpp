@@ -134,13 +134,8 @@ QFuture<void> CloudRestoreRun::run(CloudRestoreRequest request) {
     }
 
     if (request.confirm) {
-        QFuture<int> asking = askConfirmation(*backup);
-        int answer = QDialog::Rejected;
-        try {
-            answer = co_await asking;
-        } catch (const future_coro::CancelledError&) {
-        }
-        if (answer != QDialog::Accepted)
+        QFuture<int> asking = future_coro::resultOr(askConfirmation(*backup), int(QDialog::Rejected));
+        if (co_await asking != QDialog::Accepted)
             co_return;
     }
 
@@ -156,12 +151,9 @@ QFuture<void> CloudRestoreRun::run(CloudRestoreRequest request) {
         closeBusy();
         if (!result.needsPassword)
             break;
-        QFuture<std::optional<QString>> asking = askPassword(text(result.message));
-        std::optional<QString> entered;
-        try {
-            entered = co_await asking;
-        } catch (const future_coro::CancelledError&) {
-        }
+        QFuture<std::optional<QString>> asking =
+            future_coro::resultOr(askPassword(text(result.message)), std::optional<QString>());
+        const std::optional<QString> entered = co_await asking;
         if (!entered)
             co_return;
         password = *entered;

@@ -96,12 +96,9 @@ class PairingRun final : public QObject {
 };
 
 QFuture<void> PairingRun::run() {
-    QFuture<std::optional<QString>> asking = askCode(_context->window(), _locale);
-    std::optional<QString> code;
-    try {
-        code = co_await asking;
-    } catch (const future_coro::CancelledError&) {
-    }
+    QFuture<std::optional<QString>> asking =
+        future_coro::resultOr(askCode(_context->window(), _locale), std::optional<QString>());
+    const std::optional<QString> code = co_await asking;
     if (!code || code->trimmed().isEmpty())
         co_return;
 
@@ -296,13 +293,8 @@ QFuture<void> ViewerBanner::leave() {
                       QStringLiteral("cancelButton"));
     dialog->addButton(AppText::of(_locale, QStringLiteral("إلغاء الربط")), QDialog::Accepted, QStringLiteral("confirmButton"),
                       true);
-    QFuture<int> asking = dialogAnswer(dialog);
-    int answer = QDialog::Rejected;
-    try {
-        answer = co_await asking;
-    } catch (const future_coro::CancelledError&) {
-    }
-    if (answer != QDialog::Accepted)
+    QFuture<int> asking = future_coro::resultOr(dialogAnswer(dialog), int(QDialog::Rejected));
+    if (co_await asking != QDialog::Accepted)
         co_return;
     QFuture<void> leaving = _container.read(viewerServiceProvider).leave();
     co_await leaving;
