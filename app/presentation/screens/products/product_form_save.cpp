@@ -53,7 +53,9 @@ void ProductFormScreen::save() {
     if (_saving || _checking)
         return;
     bool valid = true;
-    for (FormField* f : {_salePrice, _wholesale, _minPrice})
+    // Every money field: a typed amount the form cannot read refuses the save,
+    // rather than being saved as 0 or left out.
+    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice, _dispensingPrice, _packPrice})
         valid = f->validate() && valid;
     if (!valid)
         return;
