@@ -170,8 +170,9 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         {"nothing typed", [](double) { return QString(); }, true, nullptr, nullptr, nullptr, nullptr},
         {"0.5 short", plus(-0.5), false, "عجز: 0.50 ج.س", "يوجد عجز في الصندوق", "عجز", "0.50 ج.س"},
         {"0.0002 over", plus(0.0002), false, nullptr, nullptr, "الفرق", "—"},
-        {"0.0008 over: no question, a surplus of 0.001 booked", plus(0.0008), false, nullptr, nullptr,
-         "زيادة", "0.00 ج.س"},
+        {"0.004 over: under half a cent, no difference", plus(0.004), false, nullptr, nullptr, "الفرق", "—"},
+        {"0.006 over: a cent", plus(0.006), false, "زيادة: 0.01 ج.س", "توجد زيادة في الصندوق", "زيادة",
+         "0.01 ج.س"},
         {"exactly as expected", plus(0.0), false, nullptr, nullptr, "الفرق", "—"},
     };
     cashSale(1000);
@@ -220,16 +221,20 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         sheet->close();
         settle();
     }
-    // What the service booked for the 0.0008 case: a surplus of 0.001 under reference SHIFT.
+    // What the service booked: a difference of a cent at least, or none at all.
     AllowDatabaseOnUiThread reading;
     const auto history = shifts().history(tenant);
-    const auto rounded = std::find_if(history.begin(), history.end(),
-                                      [](const CashShift& s) { return s.difference == 0.001; });
-    ASSERT_NE(rounded, history.end());
-    ASSERT_TRUE(rounded->transactionId.has_value());
-    const auto entry =
-        db().transactions().selectOne(QStringLiteral("WHERE id = ?"), {*rounded->transactionId});
+    const auto cent = std::find_if(history.begin(), history.end(),
+                                   [](const CashShift& s) { return s.difference == 0.01; });
+    ASSERT_NE(cent, history.end());
+    ASSERT_TRUE(cent->transactionId.has_value());
+    const auto entry = db().transactions().selectOne(QStringLiteral("WHERE id = ?"), {*cent->transactionId});
     EXPECT_EQ(entry->reference, QStringLiteral("SHIFT"));
+    for (const CashShift& s : history) {
+        const double d = std::abs(s.difference.value_or(0.0));
+        EXPECT_TRUE(d == 0.0 || d >= 0.01) << d;
+        EXPECT_EQ(s.transactionId.has_value(), d > 0.0);
+    }
 }
 
 TEST_F(ShiftSheetTest, ARecountLeavesTheSheetAsItWas) {
@@ -281,7 +286,7 @@ TEST_F(ShiftSheetTest, TheHistoryShowsTheNewestHundredClassifiedAndFollowsAClose
     const auto shiftAt = [&](int row) {
         return static_cast<const KeyedListModel<CashShift, QString>*>(rows)->rowAt(row);
     };
-    EXPECT_EQ(classifyShift(shiftAt(0)), ShiftOutcome::open); // the newest, just started
+    EXPECT_EQ(classifyShift(shiftAt(0), 2), ShiftOutcome::open); // the newest, just started
     EXPECT_EQ(shiftAt(1).id, QStringLiteral("s102"));
     EXPECT_EQ(shiftAt(99).id, QStringLiteral("s004")); // s000 .. s003 are older than the 100
     // Closing the open shift in the sheet shows in the list without leaving it.
@@ -290,7 +295,7 @@ TEST_F(ShiftSheetTest, TheHistoryShowsTheNewestHundredClassifiedAndFollowsAClose
         AllowDatabaseOnUiThread closing;
         shifts().closeShift({.shiftId = shifts().openShift(tenant)->id, .countedBalance = expected() - 2.5});
     }
-    ASSERT_TRUE(waitUntil([&] { return classifyShift(shiftAt(0)) == ShiftOutcome::shortage; }));
+    ASSERT_TRUE(waitUntil([&] { return classifyShift(shiftAt(0), 2) == ShiftOutcome::shortage; }));
     EXPECT_EQ(rows->rowCount(), 100);
 }
 

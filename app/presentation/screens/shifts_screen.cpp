@@ -8,6 +8,7 @@
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
+#include "decimal_utils/money_units.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -54,7 +55,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         const CashShift& shift = _rows->rowAt(index.row());
         const ThemeColors& c = AppTheme::current().colors;
         const Qt::LayoutDirection dir = option.direction;
-        const ShiftOutcome outcome = classifyShift(shift);
+        const ShiftOutcome outcome = classifyShift(shift, currencyDecimals(_currency()));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect card = option.rect.adjusted(16, 4, -16, -4);
@@ -139,11 +140,11 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
 
 } // namespace shifts_screen_detail
 
-ShiftOutcome classifyShift(const CashShift& shift) {
+ShiftOutcome classifyShift(const CashShift& shift, int currencyDecimals) {
     if (!shift.closedAt)
         return ShiftOutcome::open;
     const double d = shift.difference.value_or(0.0);
-    if (std::abs(d) < 0.001)
+    if (std::abs(d) < halfCurrencyUnit(currencyDecimals))
         return ShiftOutcome::balanced;
     return d >= 0 ? ShiftOutcome::surplus : ShiftOutcome::shortage;
 }

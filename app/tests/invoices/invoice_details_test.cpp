@@ -145,7 +145,7 @@ TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysW
     withRole(AppRole::owner);
     // Paid at the counter without a customer: corrected like any other, the
     // dialog telling that its payment comes back on the draft and that the
-    // draft needs a customer.
+    // draft stays a sale without a customer, which its payment settles.
     const Invoice counter = pay(sell(std::nullopt, {80}), 80);
     InvoiceDetailsSheet* d = openInvoice(counter);
     ASSERT_TRUE(d);
@@ -158,11 +158,23 @@ TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysW
     for (QLabel* l : dialog->findChildren<QLabel*>())
         said += l->text();
     EXPECT_TRUE(said.contains(QStringLiteral("تُسجَّل الدفعات عليها من جديد"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("اختر عميلاً للمسودة قبل ترحيلها"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("تبقى المسودة بيعاً بدون عميل تسددها دفعتها"))) << said.toStdString();
     answer("correctInvoiceDialog", "confirmButton", QStringLiteral("wrong price"));
     ASSERT_TRUE(waitUntil([&] { return !visited.isEmpty(); }));
     EXPECT_EQ(stored(counter.id).status, QStringLiteral("cancelled"));
     // The correction closed the sheet on its way to the new draft.
+    settle();
+    // Posted from its own sheet without a customer, its payment settles it.
+    const Invoice draft = stored(visited.front().section(u'/', 2, 2));
+    d = openInvoice(draft);
+    ASSERT_TRUE(d);
+    in<QAbstractButton>(d, "postDraftButton")->click();
+    answer("postDraftDialog", "confirmButton");
+    ASSERT_TRUE(waitUntil([&] { return stored(draft.id).status == QStringLiteral("paid"); }));
+    EXPECT_EQ(snack(), QStringLiteral("تم ترحيل الفاتورة"));
+    EXPECT_EQ(stored(draft.id).contactId, std::nullopt);
+    EXPECT_EQ(stored(draft.id).paidAmount, 80.0);
+    d->closeHost();
     settle();
 
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});

@@ -42,6 +42,8 @@ class ShiftSheet final : public BottomSheet {
     const std::optional<QString>& error() const { return _error; }
     // The counted field's text, trimmed and without ",", as a number; none when it is not one.
     std::optional<double> countedValue() const;
+    // What the close will book for this count: 0 when it is the figure shown.
+    double countedDifference(double counted) const;
 
     // The start and close buttons' actions.
     void startShift();
