@@ -6,6 +6,7 @@
 // recount answer; and the history's 100 newest shifts, their classification
 // and its following of a close made in the sheet.
 #include "core/config/currencies.h"
+#include "decimal_utils/rounding.h"
 #include "pos_counter_support.h"
 #include "presentation/screens/shifts_screen.h"
 #include "presentation/widgets/pos/shift_sheet.h"
@@ -235,6 +236,82 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         EXPECT_TRUE(d == 0.0 || d >= 0.01) << d;
         EXPECT_EQ(s.transactionId.has_value(), d > 0.0);
     }
+}
+
+// A day of cash sales with tax, line discounts and a cart discount spread over
+// lines, closed by typing exactly the expected figure the sheet shows: no
+// question, no difference, no over/short entry. Each sale's invoice holds the
+// total the counter showed, to the cent.
+TEST_F(ShiftSheetTest, ClosedOnTheFigureShownAfterTaxedAndDiscountedSalesNothingIsBooked) {
+    cashSale(1000);
+    startShift();
+    struct Line {
+        double price, quantity, taxRate, discount;
+    };
+    const struct {
+        const char* what;
+        std::vector<Line> lines;
+        double cartDiscount;
+        std::optional<double> total; // worked out by hand where it is the point
+    } sales[] = {
+        {"5 % on 2,377.05", {{2377.05, 1, 5, 0}}, 0, 2495.90},
+        {"15 % after a line discount", {{1233.35, 1, 15, 33.33}}, 0, 1380.02},
+        {"5 % after a cart discount", {{999.99, 1, 5, 0}}, 100.01, 944.98},
+        {"a cart discount spread over two rates", {{17.35, 3, 5, 0}, {9.99, 1, 15, 0}}, 10, std::nullopt},
+        {"a weighed line", {{12.5, 0.333, 15, 0}}, 0, std::nullopt},
+    };
+    for (const auto& sale : sales) {
+        SCOPED_TRACE(sale.what);
+        cart().clearCart();
+        for (const Line& l : sale.lines) {
+            const auto product = stocked(QStringLiteral("Goods %1").arg(++_goods), l.price, 100, 0, l.taxRate);
+            cart().addProduct(product);
+            const QString key = cart().state().items().back().key();
+            cart().updateQuantity(key, l.quantity);
+            if (l.discount > 0)
+                cart().updateItemDiscount(key, l.discount);
+        }
+        cart().setGlobalDiscount(sale.cartDiscount);
+        const double shown = cart().state().grandTotal();
+        if (sale.total)
+            EXPECT_DOUBLE_EQ(shown, *sale.total);
+        EXPECT_EQ(shown, roundTo(shown, 2));
+        const PosSaleResult result = sell();
+        ASSERT_TRUE(result.success) << result.error.value_or(QString()).toStdString();
+        const Invoice stored = invoice(*result.invoiceId);
+        EXPECT_EQ(stored.totalAmount, shown);
+        EXPECT_EQ(stored.paidAmount, shown);
+        EXPECT_EQ(stored.status, QStringLiteral("paid"));
+    }
+
+    ShiftSheet* sheet = openSheet();
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
+    const QString figure = text(sheet, "expectedValue").section(u' ', 0, 0);
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
+    QTest::keyClicks(field, figure);
+    EXPECT_EQ(field->text(), figure);
+    EXPECT_FALSE(sheet->findChild<QLabel*>(QStringLiteral("liveDifference"))->isVisibleTo(sheet));
+    press(sheet, "closeShiftButton");
+    settle();
+    EXPECT_EQ(shown(QStringLiteral("shiftDifferenceDialog")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sheet->view() == ShiftSheet::View::closed; }));
+    settle();
+    EXPECT_EQ(text(sheet, "closedResultLabel"), QStringLiteral("الفرق"));
+    EXPECT_EQ(text(sheet, "closedResultValue"), QStringLiteral("—"));
+    sheet->close();
+    settle();
+
+    AllowDatabaseOnUiThread reading;
+    const CashShift closed = shifts().history(tenant).front();
+    EXPECT_EQ(closed.difference, 0.0);
+    EXPECT_FALSE(closed.transactionId.has_value());
+    EXPECT_EQ(classifyShift(closed, 2), ShiftOutcome::balanced);
+    EXPECT_EQ(db().select(QStringLiteral("SELECT COUNT(*) FROM transaction_lines l JOIN accounts a "
+                                         "ON a.id = l.account_id WHERE a.code = '5160'"))
+                  .at(0)
+                  .at(0)
+                  .toInt(),
+              0);
 }
 
 TEST_F(ShiftSheetTest, ARecountLeavesTheSheetAsItWas) {

@@ -82,6 +82,47 @@ TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
     }
 }
 
+// The lines at quantity times price, the discounts once under them, then the
+// tax and the total: the figures shown add up, as on the receipt.
+TEST_F(InvoiceDetailsTest, TheLinesSubtotalDiscountsTaxAndTotalAddUpAsShown) {
+    withRole(AppRole::owner);
+    Invoice sold;
+    {
+        AllowDatabaseOnUiThread seeding;
+        const auto lineOf = [](double quantity, double price, double discount) {
+            return InvoiceLineInput{.description = QStringLiteral("item"),
+                                    .quantity = quantity,
+                                    .unitPrice = price,
+                                    .discountAmount = discount,
+                                    .taxPercent = 5};
+        };
+        // Sugar 2 x 800; milk 600 less 100; rice 3 x 1,300 with its share of a cart discount.
+        sold = invoices().createSalesInvoice({.currency = QStringLiteral("SDG"),
+                                              .invoiceDate = clock.now(),
+                                              .lines = {lineOf(2, 800, 0), lineOf(1, 600, 100),
+                                                        lineOf(3, 1300, 81.15)},
+                                              .tenantId = QStringLiteral("t1"),
+                                              .allowAnonymousSale = true});
+    }
+    InvoiceDetailsSheet* d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    const auto amount = [](const QString& shown) { return plain(shown).section(u' ', 0, 0).toDouble(); };
+    std::vector<double> lines;
+    for (QLabel* l : d->findChildren<QLabel*>(QStringLiteral("invoiceDetailsLineAmount")))
+        lines.push_back(amount(l->text()));
+    EXPECT_EQ(lines, (std::vector<double>{1600, 600, 3900}));
+    const double subtotal = amount(in<QLabel>(d, "invoiceDetailsSubtotal")->text());
+    const double discount = -amount(in<QLabel>(d, "invoiceDetailsDiscount")->text());
+    const double tax = amount(in<QLabel>(d, "invoiceDetailsTax")->text());
+    const double total = amount(in<QLabel>(d, "invoiceDetailsTotal")->text());
+    EXPECT_EQ(subtotal, 6100);
+    EXPECT_EQ(discount, 181.15);
+    EXPECT_EQ(tax, 295.94); // 5 % of 5,918.85, to the cent
+    EXPECT_EQ(total, 6214.79);
+    EXPECT_NEAR(subtotal - discount + tax, total, 1e-9);
+    EXPECT_EQ(stored(sold.id).totalAmount, total);
+}
+
 TEST_F(InvoiceDetailsTest, PostingADraftAsksFirstAndKeepsTheSheetOpen) {
     withRole(AppRole::cashier); // posting is open to every role
     const Invoice draft = sell(customer(QStringLiteral("Amna")), {70}, false);

@@ -352,7 +352,8 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
                                         formatDisplayNumber(line.unitPrice, 2),
                                     TextStyle::bodySmall, card, mutedTextColor(card)));
         row->addLayout(texts, 1);
-        auto* total = plainLabel(formatDisplayNumber(line.lineTotal, 2), TextStyle::bodyMedium, card);
+        auto* total = plainLabel(formatDisplayNumber(line.lineTotal, 2), TextStyle::bodyMedium, card, QColor(),
+                                 QStringLiteral("invoiceDetailsLineAmount"));
         total->setWordWrap(false);
         QFont strong = total->font();
         strong.setWeight(QFont::Bold);
