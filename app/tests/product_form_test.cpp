@@ -439,8 +439,11 @@ TEST_F(ProductFormTest, ThePriceFieldsKeepWhatIsTypedAndRefuseWhatTheyCannotRead
                 EXPECT_TRUE(waitUntil(
                     [&] { return snackText() == QStringLiteral("سعر بيع الوحدة غير صالح: كرتون"); }, 2000))
                     << snackText().toStdString();
-            else
+            else {
                 EXPECT_EQ(named<QLabel>(name + QStringLiteral("Note"))->text(), QStringLiteral("رقم غير صالح"));
+                // The keyboard is taken to the marked field, which is in view.
+                EXPECT_EQ(form->window()->focusWidget(), named<QLineEdit>(name));
+            }
             settle();
             EXPECT_EQ(count(QStringLiteral("products")), before);
             type(name, kept);

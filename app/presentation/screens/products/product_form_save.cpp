@@ -12,6 +12,7 @@
 #include "services/product_saving.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace tamvoria {
@@ -54,11 +55,21 @@ void ProductFormScreen::save() {
         return;
     bool valid = true;
     // Every money field: a typed amount the form cannot read refuses the save,
-    // rather than being saved as 0 or left out.
-    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice, _dispensingPrice, _packPrice})
-        valid = f->validate() && valid;
-    if (!valid)
+    // rather than being saved as 0 or left out; the first marked field comes
+    // into view with the keyboard on it, so the refusal is seen.
+    FormField* firstMarked = nullptr;
+    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice, _dispensingPrice, _packPrice}) {
+        const bool fieldValid = f->validate();
+        if (!fieldValid && !firstMarked)
+            firstMarked = f;
+        valid = fieldValid && valid;
+    }
+    if (!valid) {
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("productFormScroll")))
+            scroll->ensureWidgetVisible(firstMarked);
+        firstMarked->lineEdit()->setFocus(Qt::OtherFocusReason);
         return;
+    }
     const ProductFormValues v = values();
     if (v.name.trimmed().isEmpty() && v.nameAr.trimmed().isEmpty()) {
         message(tr(QStringLiteral("يجب إدخال الاسم بالعربي أو الإنجليزي على الأقل")));
