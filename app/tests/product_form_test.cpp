@@ -11,6 +11,7 @@
 #include "services/stock_service.h"
 #include "tables/accounts.h"
 
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace tamvoria::test {
@@ -486,6 +487,22 @@ TEST_F(ProductFormTest, ServiceTypeHidesStockAndAWidthChangeKeepsEverything) {
     settle();
     EXPECT_TRUE(form->desktopToolbarShown());
     EXPECT_EQ(fieldText(QStringLiteral("productName")), QStringLiteral("Repair"));
+}
+
+// Unit names follow the interface language: the base unit over the extra
+// units reads "Piece" in English, "حبة" in Arabic.
+TEST_F(ProductFormTest, TheBaseUnitIsNamedInTheInterfacesLanguage) {
+    for (const auto& [locale, piece] : {std::pair{QLocale(QLocale::English), QStringLiteral("Piece")},
+                                        std::pair{QLocale(QLocale::Arabic), QStringLiteral(u"حبة")}}) {
+        ASSERT_TRUE(openForm(QStringLiteral("/products/new"), BusinessType::supermarket, locale));
+        const QString caption = named<QLabel>(QStringLiteral("baseUnitCaption"))->text();
+        EXPECT_TRUE(caption.contains(QStringLiteral(": ") + piece)) << caption.toStdString();
+        if (locale.language() == QLocale::English)
+            EXPECT_FALSE(caption.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))
+                << caption.toStdString();
+        window.reset();
+        settle();
+    }
 }
 
 TEST(ProductSaveErrorMessage, EachRuleByTheFailureText) {

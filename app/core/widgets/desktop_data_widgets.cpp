@@ -81,9 +81,11 @@ class DataTableView::Model final : public QAbstractTableModel {
             _table._followed->fetchMore(QModelIndex());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        const int column = section - _table.firstDataColumn();
+        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) // where the column's cells stand
+            return QVariant::fromValue(cellOf(_table, 0, column).alignment);
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        const int column = section - _table.firstDataColumn();
         return column >= 0 ? QVariant(_table._labels.at(column)) : QVariant(QString());
     }
     QVariant data(const QModelIndex& index, int role) const override {

@@ -317,8 +317,8 @@ void InvoiceFormController::followProductUnits() {
     }
 }
 
-QString InvoiceFormController::baseUnitLabel(const Product& product) {
-    return unitLabelAr(product.unit);
+QString InvoiceFormController::baseUnitLabel(const Product& product) const {
+    return AppText::of(_locale, unitLabelAr(product.unit));
 }
 
 QString InvoiceFormController::productLabel(const InvoiceLineItem& line) const {

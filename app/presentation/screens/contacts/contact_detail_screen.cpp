@@ -94,7 +94,8 @@ bool ContactDetailScreen::offersCollect() const {
 }
 
 bool ContactDetailScreen::offersPay() const {
-    if (!_contact || _context.container.read(activeRoleProvider) == AppRole::viewer)
+    // Paying a supplier lowers what is owed to suppliers: not the counter's role.
+    if (!_contact || !RolePermissions::canWriteStockAndPayables(_context.container.read(activeRoleProvider)))
         return false;
     return _contact->contact.contactType != u"customer";
 }

@@ -147,8 +147,11 @@ void ContactFormScreen::buildFields() {
     priceCol->addStretch(1);
 
     if (isNew()) {
-        _balance = new PreviousBalanceCard(_context.container.read(datePickerProvider),
-                                           _context.container.read(clockProvider), l, _parking);
+        // An old balance is a debt booked by hand, owed to a supplier as often
+        // as by a customer: not the counter's to write, so not offered to it.
+        if (RolePermissions::canWriteStockAndPayables(_context.container.read(activeRoleProvider)))
+            _balance = new PreviousBalanceCard(_context.container.read(datePickerProvider),
+                                               _context.container.read(clockProvider), l, _parking);
     } else {
         _activeRow = new QWidget(_parking);
         _activeRow->setObjectName(QStringLiteral("activeRow"));

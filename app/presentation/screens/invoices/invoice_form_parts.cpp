@@ -5,10 +5,12 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/models/role_permissions.h"
 #include "core/platform/date_picker.h"
 #include "core/utils/future_coro.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/platform_providers.h"
+#include "providers/providers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -60,6 +62,11 @@ QFrame* card(AppIcon icon, const QString& title, const QString& objectName, QVBo
 
 QString money(const InvoiceFormController& form, double amount) {
     return formatMoney(form.currency(), amount) + u' ' + form.currency();
+}
+
+bool offersTypeChoice(const InvoiceFormController& form, const ScreenContext& context) {
+    return form.isNew() &&
+           RolePermissions::canWriteStockAndPayables(context.container.read(activeRoleProvider));
 }
 
 QWidget* typeSwitch(InvoiceFormController& form, const QString& sales, const QString& purchase,
@@ -230,7 +237,7 @@ InvoiceInfoCard::InvoiceInfoCard(const ScreenContext& context, InvoiceFormContro
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    if (form.isNew()) {
+    if (invoice_form::offersTypeChoice(form, context)) {
         auto* caption =
             styledLabel(formText(l, "نوع الفاتورة"), TextStyle::bodySmall, frame, mutedTextColor(frame));
         body->addWidget(caption);

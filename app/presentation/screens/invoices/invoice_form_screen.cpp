@@ -266,7 +266,7 @@ void InvoiceFormScreen::buildNarrow() {
     auto* inputs = new QVBoxLayout(n.inputs);
     inputs->setContentsMargins(0, 0, 0, 0);
     inputs->setSpacing(12);
-    if (_form->isNew())
+    if (invoice_form::offersTypeChoice(*_form, _context))
         inputs->addWidget(
             invoice_form::typeSwitch(*_form, formText(l, "بيع"), formText(l, "شراء"), n.inputs));
     auto* date = new InvoiceDateRow(_context, *_form, n.inputs);

@@ -175,7 +175,7 @@ void InvoiceLineCard::fillUnits(const InvoiceLineItem& line) {
     }
     _unitText->show();
     const std::vector<ProductUnit> units = _form.unitsOf(product->id);
-    const QString base = InvoiceFormController::baseUnitLabel(*product);
+    const QString base = _form.baseUnitLabel(*product);
     if (units.empty()) {
         _unitText->setText(formText(_locale, "الوحدة") + QStringLiteral(": ") + base);
         _unit->hide();

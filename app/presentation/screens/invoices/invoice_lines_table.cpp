@@ -95,7 +95,7 @@ QWidget* InvoiceLineDelegate::unitEditor(QWidget* parent, const InvoiceLineItem&
         delete combo;
         return nullptr;
     }
-    const QString base = InvoiceFormController::baseUnitLabel(*product);
+    const QString base = _form.baseUnitLabel(*product);
     combo->addItem(base, QVariant());
     for (const ProductUnit& u : units)
         combo->addItem(u.unitName + QStringLiteral(" (") + formatUnitFactor(u.factor) + u' ' + base + u')',

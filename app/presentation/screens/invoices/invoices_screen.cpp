@@ -290,9 +290,11 @@ void InvoicesScreen::showCreateChoice() {
     };
     choice(QStringLiteral("فاتورة مبيعات"), AppIcon::trendingUp, invoiceKindColor(QStringLiteral("sales")),
            QStringLiteral("sales"), QStringLiteral("createSalesInvoice"));
-    choice(QStringLiteral("فاتورة مشتريات"), AppIcon::trendingDown,
-           invoiceKindColor(QStringLiteral("purchase")), QStringLiteral("purchase"),
-           QStringLiteral("createPurchaseInvoice"));
+    if (RolePermissions::canAccessRoute(_context.container.read(activeRoleProvider),
+                                        QStringLiteral("/invoices/new?type=purchase")))
+        choice(QStringLiteral("فاتورة مشتريات"), AppIcon::trendingDown,
+               invoiceKindColor(QStringLiteral("purchase")), QStringLiteral("purchase"),
+               QStringLiteral("createPurchaseInvoice"));
     sheet->open();
 }
 

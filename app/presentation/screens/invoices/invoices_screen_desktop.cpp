@@ -305,9 +305,9 @@ void InvoicesScreen::showFigures() {
         return;
     const InvoiceStats& s = stats.value();
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureSales")),
-            tr(QStringLiteral("إجمالي المبيعات")), s.salesTotal, _context.locale);
+            tr(QStringLiteral("إجمالي المبيعات شاملة الضريبة")), s.salesTotal, _context.locale);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figurePurchases")),
-            tr(QStringLiteral("إجمالي المشتريات")), s.purchasesTotal, _context.locale);
+            tr(QStringLiteral("إجمالي المشتريات شاملة الضريبة")), s.purchasesTotal, _context.locale);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureUnpaid")),
             tr(QStringLiteral("غير مدفوع")), s.salesOutstanding + s.purchasesOutstanding, _context.locale);
 }

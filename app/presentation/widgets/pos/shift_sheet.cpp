@@ -219,11 +219,14 @@ QWidget* ShiftSheet::buildClosedView() {
     result->addWidget(_resultLabel, 1);
     result->addWidget(_resultValue);
     column->addLayout(result);
-    auto* done = new QPushButton(looked(_locale, "تم"), view);
-    done->setObjectName(QStringLiteral("shiftDoneButton"));
-    done->setProperty("variant", QStringLiteral("filled"));
-    connect(done, &QPushButton::clicked, this, [this] { accept(); });
-    column->addWidget(done);
+    _doneButton = new QPushButton(looked(_locale, "تم"), view);
+    _doneButton->setObjectName(QStringLiteral("shiftDoneButton"));
+    _doneButton->setProperty("variant", QStringLiteral("filled"));
+    // Enter ends the summary wherever the keys were (the close button that
+    // led here is gone with its view).
+    _doneButton->setDefault(true);
+    connect(_doneButton, &QPushButton::clicked, this, [this] { accept(); });
+    column->addWidget(_doneButton);
     return view;
 }
 
@@ -377,6 +380,7 @@ void ShiftSheet::finishClose() {
                   self->_busy = false;
                   self->setHeldOpen(false);
                   self->refresh();
+                  self->_doneButton->setFocus(Qt::OtherFocusReason);
               })
         .onFailed(container, [self](const std::exception& e) {
             if (self)

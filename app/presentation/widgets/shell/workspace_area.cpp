@@ -79,7 +79,7 @@ void WorkspacePane::setFrame(bool framed, bool active) {
         _line->style()->unpolish(_line);
         _line->style()->polish(_line);
     }
-    setProperty("activePane", active);
+    setActivePlace(this, active);
 }
 
 // ---- WorkspaceArea ---------------------------------------------------------------
