@@ -65,6 +65,8 @@ TEST_F(ProductFormTest, ASupermarketProductIsSavedWithItsUnitsBarcodesStockItemA
     EXPECT_EQ(datePicker.dateRequests[0].initial, QDate(2026, 3, 1));
     EXPECT_EQ(datePicker.dateRequests[0].first, QDate(2024, 3, 1));
     EXPECT_EQ(datePicker.dateRequests[0].last, QDate(2035, 2, 27));
+    // In the form of every other date, Western digits in the Arabic form too.
+    EXPECT_EQ(named<QLineEdit>(QStringLiteral("expiryDate"))->text(), QStringLiteral("2026/05/01"));
     click(QStringLiteral("addUnitButton"));
     type(QStringLiteral("unitName0"), QStringLiteral("كرتون"));
     type(QStringLiteral("unitFactor0"), QStringLiteral("12"));

@@ -400,7 +400,7 @@ TEST_F(SettingsFiscalTest, NothingIsCreatedWithoutANameOrADayAndAnInvertedPeriod
     picker.dateAnswers.push_back(QDate(2026, 1, 1));
     click(d->findChild<QPushButton*>(QStringLiteral("periodEndButton")));
     EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("periodEndButton"))->text(),
-              QStringLiteral("2026-01-01"));
+              QStringLiteral("2026/01/01"));
     pressButton(d, "createButton");
     waitLoaded();
     ASSERT_EQ(stored().size(), 1u);

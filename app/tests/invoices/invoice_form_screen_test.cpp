@@ -6,6 +6,7 @@
 #include "invoices/invoice_screen_test_support.h"
 
 #include "core/utils/bidi_text.h"
+#include "../text_direction_support.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -68,7 +69,8 @@ TEST_F(InvoiceFormScreenTest, TheContactFieldOffersByNameTakesTheBestOnEnterAndR
     ASSERT_TRUE(field->panelShown());
     QAbstractItemModel* options = field->optionsView()->model();
     ASSERT_EQ(options->rowCount(), 3); // the insurer is never offered here
-    EXPECT_EQ(options->index(0, 0).data().toString(), QStringLiteral("Omar 0912"));
+    // Shown with its left-to-right stretches isolated, so a code keeps its order among Arabic.
+    EXPECT_EQ(options->index(0, 0).data().toString(), isolatedLtrRuns(QStringLiteral("Omar 0912")));
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_EQ(formOf().contactId(), yasir);
@@ -159,14 +161,41 @@ TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) 
     settle();
     QAbstractItemModel* options = picker->optionsView()->model();
     ASSERT_EQ(options->rowCount(), 2);
-    EXPECT_EQ(options->index(0, 0).data().toString(), QStringLiteral("Syrup"));
-    EXPECT_EQ(options->index(0, 0).data(Qt::UserRole).toString(), QStringLiteral("الكود: P-10"));
+    EXPECT_EQ(options->index(0, 0).data().toString(), isolatedLtrRuns(QStringLiteral("Syrup")));
+    EXPECT_EQ(options->index(0, 0).data(Qt::UserRole).toString(),
+              QStringLiteral("الكود: ") + ltrIsolated(QStringLiteral("P-10")));
     picker->lineEdit()->selectAll();
     QTest::keyClicks(picker->lineEdit(), QStringLiteral("P-1"));
     QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_EQ(formOf().lines()->at(0).productId, barcoded->id);
     EXPECT_EQ(formOf().lines()->at(0).unitPrice, 7.0);
+}
+
+// A code inside Arabic ("117-B2026" after "الكود:" or an Arabic name) reads
+// in its own order in the offered products and in the cell that took one.
+TEST_F(InvoiceFormScreenTest, ACodeReadsInItsOwnOrderInTheOptionsAndTheChosenCell) {
+    NewProduct coded;
+    coded.code = QStringLiteral("117-B2026");
+    const auto rice = stocked(QStringLiteral("أرز"), 5, 10, 0, 0, coded);
+    openAt(QStringLiteral("/invoices/new"));
+    auto* picker = editCell<AutocompleteField>(0, InvoiceLinesModel::productColumn);
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClicks(picker->lineEdit(), QStringLiteral("117"));
+    settle();
+    QAbstractItemModel* options = picker->optionsView()->model();
+    ASSERT_EQ(options->rowCount(), 1);
+    const QString subtitle = options->index(0, 0).data(Qt::UserRole).toString();
+    EXPECT_TRUE(readsLeftToRightInArabic(subtitle, QStringLiteral("117"), QStringLiteral("B2026")))
+        << subtitle.toStdString();
+    QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(formOf().lines()->at(0).productId, rice->id);
+    auto* chosen = editCell<AutocompleteField>(0, InvoiceLinesModel::productColumn);
+    ASSERT_NE(chosen, nullptr);
+    const QString cell = chosen->lineEdit()->text();
+    EXPECT_TRUE(cell.contains(QStringLiteral("أرز"))) << cell.toStdString();
+    EXPECT_TRUE(readsLeftToRightInArabic(cell, QStringLiteral("117"), QStringLiteral("B2026"))) << cell.toStdString();
 }
 
 TEST_F(InvoiceFormScreenTest, BulkAddKeepsTheTicksAQueryHidesAndAddsInCatalogueOrder) {

@@ -61,7 +61,7 @@ TEST(AuditLogTexts, TitlesIconsAndColoursOfKnownAndUnknownRows) {
 
     const AuditLog log = row("update", "contact");
     EXPECT_EQ(auditTileSubtitle(log, std::nullopt),
-              log.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+              log.createdAt.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
     EXPECT_TRUE(auditTileSubtitle(log, QStringLiteral(u"سارة")).endsWith(QStringLiteral(u" · سارة")));
     EXPECT_EQ(auditShortId(log.entityId), QStringLiteral("01234567"));
     EXPECT_EQ(auditShortId(QStringLiteral("abc")), QStringLiteral("abc"));

@@ -1,5 +1,6 @@
 // The card frame, the date rows, the information card, totals and notes.
 #include "presentation/screens/invoices/invoice_form_parts.h"
+#include "date_format/date_pattern.h"
 
 #include "core/utils/bidi_text.h"
 
@@ -132,7 +133,7 @@ using invoice_form::formText;
 namespace invoice_form_parts_detail {
 
 QString dayText(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(d);
 }
 
 // A row with an icon, a title and the value under it.

@@ -1,6 +1,7 @@
 // The invoice list's state: the filter both layouts share, the paged list and
 // its query, the change of layout at 1200 px, and the way into the details.
 #include "presentation/screens/invoices/invoices_screen.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_text.h"
 #include "core/models/paged_list.h"
@@ -52,7 +53,7 @@ const QColor kInsuredBlue(0x1E, 0x88, 0xE5);
 const QColor kPaidOrange(0xFB, 0x8C, 0x00);
 
 QString invoiceDateText(const QDateTime& date) {
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date.date());
 }
 
 } // namespace invoices_screen_detail

@@ -1,6 +1,7 @@
 // The product form: its layout, loading an existing item, and the state that
 // decides what the form shows (item type, stock tracking, business type).
 #include "presentation/screens/products/product_form_screen.h"
+#include "date_format/date_pattern.h"
 
 #include "presentation/screens/accounts/account_display.h"
 #include "presentation/widgets/common/screen_layouts.h"
@@ -397,9 +398,8 @@ void ProductFormScreen::refresh() {
         f->show();
     }
     _extraFields->setVisible(!profile.extraFields.empty());
-    _expiry->setText(_state.expiryDate
-                         ? QLocale(_context.locale).toString(_state.expiryDate->date(), QLocale::ShortFormat)
-                         : QStringLiteral("-"));
+    // The form every other date of the product shows (Western digits in Arabic too).
+    _expiry->setText(_state.expiryDate ? formatDisplayDate(_state.expiryDate->date()) : QStringLiteral("-"));
     setSaving(_saving);
 }
 

@@ -115,7 +115,7 @@ QString auditTileTitle(const AuditLog& log, const QLocale& locale) {
 }
 
 QString auditTileSubtitle(const AuditLog& log, const std::optional<QString>& userName) {
-    QString text = formatDatePattern(log.createdAt.toLocalTime(), u"yyyy-MM-dd HH:mm");
+    QString text = formatDisplayDateTime(log.createdAt.toLocalTime());
     if (userName)
         text += QStringLiteral(" · ") + *userName;
     return text;

@@ -38,7 +38,7 @@ QString auditEntityLabel(const QString& entityType, const QLocale& locale = QLoc
 
 // The action and entity labels, then " - " and the description when there is one.
 QString auditTileTitle(const AuditLog& log, const QLocale& locale = QLocale(QLocale::Arabic));
-// "yyyy-MM-dd HH:mm", then " · " and the user's name when known.
+// "yyyy/MM/dd HH:mm", then " · " and the user's name when known.
 QString auditTileSubtitle(const AuditLog& log, const std::optional<QString>& userName);
 // The first 8 characters of the entity id (all of it when shorter).
 QString auditShortId(const QString& entityId);

@@ -6,6 +6,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -41,10 +42,11 @@ class AutocompleteOptionsModel final : public QAbstractListModel {
         if (!_source || !holdsIndex(*this, index))
             return {};
         const AutocompleteField::Key key = _keys[size_t(index.row())];
+        // Codes and barcodes in an option keep their own order among Arabic words.
         if (role == Qt::DisplayRole)
-            return _source->title ? _source->title(key) : QString();
+            return _source->title ? isolatedLtrRuns(_source->title(key)) : QString();
         if (role == Qt::UserRole)
-            return _source->subtitle ? _source->subtitle(key) : QString();
+            return _source->subtitle ? isolatedLtrRuns(_source->subtitle(key)) : QString();
         return {};
     }
 
@@ -184,7 +186,8 @@ void AutocompleteField::updateClearButton() {
 }
 
 void AutocompleteField::setChosenLabel(const QString& label) {
-    _chosenLabel = label;
+    // "أرز (117-B2026)" keeps its code in the code's own order.
+    _chosenLabel = isolatedLtrRuns(label);
     updateClearButton();
     if (!_edit->hasFocus())
         restoreLabel();

@@ -1,5 +1,6 @@
 // The cash shift sheet's views, its reads and writes.
 #include "presentation/widgets/pos/shift_sheet.h"
+#include "date_format/date_pattern.h"
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
@@ -405,7 +406,7 @@ void ShiftSheet::refresh() {
         const CashShift& shift = _summary->shift;
         _shiftLine->setText(shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
                             looked(_locale, "بدأت") + u' ' +
-                            ltrIsolated(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
+                            ltrIsolated(formatDisplayDateTime(shift.openedAt)));
         _opening->setText(money(_summary->openingBalance));
         _cashIn->setText(ltrIsolated(QStringLiteral("+ ") + money(_summary->cashIn)));
         _cashOut->setText(ltrIsolated(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
