@@ -501,10 +501,7 @@ void PosScreen::showProductDetails(const std::shared_ptr<const Product>& product
 }
 
 void PosScreen::goBack() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/"));
+    _context.router.leave(this, QStringLiteral("/"));
 }
 
 void PosScreen::showCartSheet() {

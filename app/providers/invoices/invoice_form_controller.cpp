@@ -326,6 +326,11 @@ QString InvoiceFormController::productLabel(const InvoiceLineItem& line) const {
     return product ? InvoiceProductSearch::labelOf(*product) : QString();
 }
 
+bool InvoiceFormController::offersUnitChoice(const InvoiceLineItem& line) const {
+    const auto product = productOf(line);
+    return product && (productHasPackagedUnits(*product) || !unitsOf(product->id).empty());
+}
+
 QString InvoiceFormController::unitText(const InvoiceLineItem& line) const {
     const auto product = productOf(line);
     if (!product)

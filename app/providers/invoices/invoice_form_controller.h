@@ -119,6 +119,7 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     std::vector<ProductUnit> unitsOf(const QString& productId) const;
     QString productLabel(const InvoiceLineItem& line) const override;
     QString unitText(const InvoiceLineItem& line) const override;
+    bool offersUnitChoice(const InvoiceLineItem& line) const override;
     // The product's base unit named in the form's language ("حبة", "Piece").
     QString baseUnitLabel(const Product& product) const;
 

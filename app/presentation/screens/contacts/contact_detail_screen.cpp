@@ -424,10 +424,7 @@ QFuture<void> ContactDetailScreen::confirmDelete() {
     QFuture<void> job = db.run([contacts, id = _contactId] { contacts->deleteContact(id); });
     try {
         co_await job;
-        if (_context.router.canPop())
-            _context.router.pop();
-        else
-            _context.router.go(QStringLiteral("/contacts"));
+        _context.router.leave(this, QStringLiteral("/contacts"));
     } catch (...) {
         showError(std::current_exception());
     }

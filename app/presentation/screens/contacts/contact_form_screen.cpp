@@ -1,5 +1,6 @@
 // The contact form: fields, layouts, load and save.
 #include "presentation/screens/contacts/contact_form_screen.h"
+#include "core/widgets/key_hint.h"
 #include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/business/business_profile.h"
@@ -265,7 +266,7 @@ void ContactFormScreen::rebuildChrome() {
                                   TextStyle::titleMedium, nullptr, QColor(), QStringLiteral("formTitle"));
         title->setWordWrap(false);
         auto* save = new ToolbarButton(AppIcon::save, AppText::of(l, QStringLiteral("حفظ")), [this] { this->save(); },
-                                       QStringLiteral("Ctrl+S"));
+                                       QString::fromLatin1(kSaveKey));
         save->setObjectName(QStringLiteral("toolbarSave"));
         _saveControls.push_back(save);
         _top = new DesktopToolbar({cancel}, title, {save}, this);
@@ -277,6 +278,7 @@ void ContactFormScreen::rebuildChrome() {
         connect(back, &QToolButton::clicked, this, [this] { close({}); });
         auto* save = barIconButton(AppIcon::save, primaryColor(this), QStringLiteral("narrowSave"),
                                    AppText::of(l, QStringLiteral("حفظ")), nullptr);
+        showKeyHint(save, AppText::of(l, QStringLiteral("حفظ")), QString::fromLatin1(kSaveKey));
         connect(save, &QToolButton::clicked, this, [this] { this->save(); });
         _saveControls.push_back(save);
         _top = narrowTitleBar(AppText::of(l, isNew() ? QStringLiteral("إضافة جهة اتصال") : QStringLiteral("تعديل جهة الاتصال")),
@@ -507,10 +509,7 @@ QFuture<void> ContactFormScreen::runSave() {
 }
 
 void ContactFormScreen::close(const QVariant& result) {
-    if (_context.router.canPop())
-        _context.router.pop(result);
-    else
-        _context.router.go(QStringLiteral("/contacts"));
+    _context.router.leave(this, QStringLiteral("/contacts"), result);
 }
 
 } // namespace tamvoria

@@ -251,11 +251,13 @@ void InvoicesScreen::showEvent(QShowEvent* event) {
 
 void InvoicesScreen::applyLayout() {
     const bool desktop = useDesktopLayout(this);
-    const bool changed = desktop != _desktop;
     _desktop = desktop;
     showOnlyPage(_layouts, desktop ? 0 : 1);
-    // The shown layout's lists read, from the first show on; the search applies only to the wide table.
-    if (isVisible() && (changed || _liveLayout < 0))
+    // The shown layout's lists read, from the first show on; the search
+    // applies only to the wide table. The layout may have changed while the
+    // screen was hidden (a pane set aside and brought back split): its lists
+    // read when it shows.
+    if (isVisible() && _liveLayout != (desktop ? 0 : 1))
         applyQuery();
     else
         onListChanged();

@@ -54,11 +54,11 @@ void ProductFormScreen::save() {
     if (_saving || _checking)
         return;
     bool valid = true;
-    // Every money field: a typed amount the form cannot read refuses the save,
-    // rather than being saved as 0 or left out; the first marked field comes
-    // into view with the keyboard on it, so the refusal is seen.
+    // Every money field and the expiry date: what the form cannot read refuses
+    // the save, rather than being saved as 0 or left out; the first marked
+    // field comes into view with the keyboard on it, so the refusal is seen.
     FormField* firstMarked = nullptr;
-    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice, _dispensingPrice, _packPrice}) {
+    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice, _dispensingPrice, _packPrice, _expiry}) {
         const bool fieldValid = f->validate();
         if (!fieldValid && !firstMarked)
             firstMarked = f;

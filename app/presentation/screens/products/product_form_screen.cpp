@@ -441,14 +441,35 @@ void ProductFormScreen::showAccounts() {
     }
 }
 
+namespace product_form_screen_detail {
+
+// The days an expiry date may take: a year back to ten years ahead.
+std::pair<QDate, QDate> expiryRange(const QDate& today) {
+    return {today.addDays(-365), today.addDays(3650)};
+}
+
+} // namespace product_form_screen_detail
+
+std::optional<QString> ProductFormScreen::takeExpiryDate(const std::optional<QDate>& date) {
+    const auto [first, last] =
+        product_form_screen_detail::expiryRange(_context.container.read(clockProvider).now().date());
+    if (date && (*date < first || *date > last))
+        return tr(QStringLiteral("التاريخ خارج المدى المسموح"));
+    if (date)
+        _state.expiryDate = QDateTime(*date, QTime(0, 0));
+    refresh();
+    return std::nullopt;
+}
+
 void ProductFormScreen::chooseExpiryDate() {
     const QDate today = _context.container.read(clockProvider).now().date();
     const QDate initial = _state.expiryDate ? _state.expiryDate->date() : today.addDays(365);
+    const auto [first, last] = product_form_screen_detail::expiryRange(today);
     auto picker = holdValue(_context.container, datePickerProvider);
     picker
         ->pickDate({.initial = initial,
-                    .first = today.addDays(-365),
-                    .last = today.addDays(3650),
+                    .first = first,
+                    .last = last,
                     .title = tr(QStringLiteral("تاريخ الانتهاء")),
                     .locale = _context.locale,
                     .parent = this})
@@ -456,6 +477,7 @@ void ProductFormScreen::chooseExpiryDate() {
             if (!date)
                 return;
             _state.expiryDate = QDateTime(*date, QTime(0, 0));
+            _expiry->setErrorText(QString());
             refresh();
         });
 }
@@ -470,10 +492,7 @@ void ProductFormScreen::scanBarcode() {
 }
 
 void ProductFormScreen::close() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/products"));
+    _context.router.leave(this, QStringLiteral("/products"));
 }
 
 } // namespace tamvoria
