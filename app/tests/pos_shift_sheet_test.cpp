@@ -176,6 +176,15 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         {"0.006 over: a cent", plus(0.006), false, "زيادة: 0.01 ج.س", "توجد زيادة في الصندوق", "زيادة",
          "0.01 ج.س"},
         {"exactly as expected", plus(0.0), false, nullptr, nullptr, "الفرق", "—"},
+        {"Arabic-Indic digits with their point and thousands mark",
+         [](double e) {
+             QString typed = QString::number(e - 1000 - 0.5, 'f', 2).replace(u'.', QChar(0x066B));
+             for (QChar& ch : typed)
+                 if (ch.isDigit())
+                     ch = QChar(0x0660 + ch.digitValue());
+             return QStringLiteral("١\u066C") + typed.rightJustified(6, QChar(0x0660));
+         },
+         false, "عجز: 0.50 ج.س", "يوجد عجز في الصندوق", "عجز", "0.50 ج.س"},
     };
     cashSale(1000);
     for (const Case& c : cases) {
@@ -188,7 +197,9 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         EXPECT_EQ(text(sheet, "expectedValue"),
                   formatMoney(QStringLiteral("SDG"), e) + QStringLiteral(" ج.س"));
         auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
-        field->setText(c.typed(e));
+        // Inserted as a keyboard types, so the field's own filter sees it.
+        field->insert(c.typed(e));
+        EXPECT_EQ(field->text(), c.typed(e));
         settle();
         auto* live = sheet->findChild<QLabel*>(QStringLiteral("liveDifference"));
         EXPECT_EQ(live->isVisibleTo(sheet), c.live != nullptr);

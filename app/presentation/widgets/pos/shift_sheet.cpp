@@ -166,8 +166,11 @@ QWidget* ShiftSheet::buildCloseView() {
     auto* countedRow = new QHBoxLayout();
     _counted = new QLineEdit(view);
     _counted->setObjectName(QStringLiteral("countedField"));
-    _counted->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _counted));
+    // Digits as an Arabic keyboard types them too, with its decimal point and
+    // thousands mark: the count reads them as the same number.
+    _counted->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}.,\\x{066B}\\x{066C}]*")),
+        _counted));
     _counted->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _counted->setLayoutDirection(Qt::LeftToRight);
     QFont large = AppFonts::font(TextStyle::titleLarge);
@@ -253,7 +256,12 @@ ShiftSheet::View ShiftSheet::view() const {
 }
 
 std::optional<double> ShiftSheet::countedValue() const {
-    return tryParsePlainAmount(_counted->text().trimmed().remove(u','));
+    // Two decimal points are a slip of the finger, not grouping: the count is
+    // the one figure the close books against, so it is never guessed.
+    const QString text = _counted->text();
+    if (text.count(u'.') + text.count(QChar(0x066B)) > 1)
+        return std::nullopt;
+    return tryParseAmount(text);
 }
 
 double ShiftSheet::countedDifference(double counted) const {
