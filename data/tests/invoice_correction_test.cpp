@@ -188,18 +188,11 @@ TEST_F(InvoiceCorrection, TheDraftKeepsTheLinesAsSoldSoPostingItUnchangedGivesTh
     ASSERT_EQ(kept.size(), soldLines.size());
     for (size_t i = 0; i < kept.size(); ++i) {
         SCOPED_TRACE(soldLines[i].description.toStdString());
-        EXPECT_EQ(kept[i].itemId, soldLines[i].itemId);
-        EXPECT_EQ(kept[i].quantity, soldLines[i].quantity);
-        EXPECT_EQ(kept[i].unitPrice, soldLines[i].unitPrice);
-        EXPECT_EQ(kept[i].discountPercent, soldLines[i].discountPercent);
-        EXPECT_EQ(kept[i].discountAmount, soldLines[i].discountAmount);
-        EXPECT_EQ(kept[i].taxPercent, soldLines[i].taxPercent);
-        EXPECT_EQ(kept[i].saleUnit, soldLines[i].saleUnit);
-        EXPECT_EQ(kept[i].saleUnitFactor, soldLines[i].saleUnitFactor);
-        EXPECT_EQ(kept[i].unitName, soldLines[i].unitName);
-        EXPECT_EQ(kept[i].unitFactor, soldLines[i].unitFactor);
-        EXPECT_EQ(kept[i].inventoryQuantity, soldLines[i].inventoryQuantity);
-        EXPECT_EQ(kept[i].lineTotal, soldLines[i].lineTotal);
+        // Every column but the line's own id and invoice is the sold line's.
+        InvoiceLine asSold = kept[i];
+        asSold.id = soldLines[i].id;
+        asSold.invoiceId = soldLines[i].invoiceId;
+        EXPECT_EQ(asSold, soldLines[i]);
     }
     EXPECT_EQ(product(sugar.id).stockQuantity, 100.0);
     EXPECT_EQ(product(milk.id).stockQuantity, 100.0);
