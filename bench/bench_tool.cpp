@@ -1,7 +1,10 @@
 // tamvoria_bench: the command-line half of `make bench`.
 //   generate <small|large|years3> <seed> <folder>   builds (or reuses) the set, prints its path
-//   journal <file> <out>                      the posted entries as a ledger journal
-//   trial-balance <file>                      Tamvoria's trial balance, one account a line
+//   generate supermarket <seed> <folder>      the data layer's year of a supermarket (a million
+//                                             lines over 300 accounts; one seed), prints its path
+//   journal <file> <out> [company]            the posted entries as a ledger journal
+//   trial-balance <file> [company]            Tamvoria's trial balance, one account a line
+//                                             (the company: the shop's, unless named)
 //   crash <folder> <rounds> <seed>            the SIGKILL crash test
 //   sale-pages <file> <scratch folder>        the pages a sale writes, by table and index
 //   sale-statements <file> <scratch folder>   the statements a sale runs, and their time
@@ -14,6 +17,7 @@
 #include "sale_pages.h"
 #include "sale_statements.h"
 #include "shop_generator.h"
+#include "supermarket_ledger.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,9 +32,9 @@ using namespace tamvoria::bench;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: tamvoria_bench generate <small|large|years3> <seed> <folder>\n"
-                         "       tamvoria_bench journal <file> <out>\n"
-                         "       tamvoria_bench trial-balance <file>\n"
+    std::fprintf(stderr, "usage: tamvoria_bench generate <small|large|years3|supermarket> <seed> <folder>\n"
+                         "       tamvoria_bench journal <file> <out> [company]\n"
+                         "       tamvoria_bench trial-balance <file> [company]\n"
                          "       tamvoria_bench crash <folder> <rounds> <seed>\n"
                          "       tamvoria_bench sale-pages <file> <scratch folder>\n"
                          "       tamvoria_bench sale-statements <file> <scratch folder>\n"
@@ -40,6 +44,11 @@ int usage() {
 
 int runCommand(const QStringList& args) {
     const QString command = args.value(1);
+    if (command == u"generate" && args.size() == 5 && args[2] == u"supermarket") {
+        qputenv("TAMVORIA_BENCH_DIR", QFile::encodeName(args[4]));
+        std::printf("%s\n", qPrintable(SupermarketLedger::instance().path));
+        return 0;
+    }
     if (command == u"generate" && args.size() == 5) {
         const ShopSize size = shopSizeNamed(args[2]);
         if (size.name.isEmpty() || size.invoices == 0)
@@ -47,20 +56,20 @@ int runCommand(const QStringList& args) {
         std::printf("%s\n", qPrintable(ensureShopFile(args[4], size, args[3].toULongLong())));
         return 0;
     }
-    if (command == u"journal" && args.size() == 4) {
+    if (command == u"journal" && (args.size() == 4 || args.size() == 5)) {
         auto db = tamvoria::AppDatabase::forPath(args[2], true);
         std::FILE* out = std::fopen(QFile::encodeName(args[3]).constData(), "w");
         if (!out)
             return 2;
-        const qint64 lines = writeLedgerJournal(*db, kShopTenant, out);
+        const qint64 lines = writeLedgerJournal(*db, args.size() == 5 ? args[4] : kShopTenant, out);
         std::fclose(out);
         std::fprintf(stderr, "%lld journal lines written to %s\n", static_cast<long long>(lines),
                      qPrintable(args[3]));
         return 0;
     }
-    if (command == u"trial-balance" && args.size() == 3) {
+    if (command == u"trial-balance" && (args.size() == 3 || args.size() == 4)) {
         auto db = tamvoria::AppDatabase::forPath(args[2], true);
-        return printTrialBalance(*db, kShopTenant, stdout) ? 0 : 1;
+        return printTrialBalance(*db, args.size() == 4 ? args[3] : kShopTenant, stdout) ? 0 : 1;
     }
     if (command == u"crash" && args.size() == 5)
         return runCrashTest(QCoreApplication::applicationFilePath(), args[2], args[3].toInt(),

@@ -66,15 +66,17 @@ def main():
     parser.add_argument("--tool", required=True, help="the tamvoria_bench program")
     parser.add_argument("--file", required=True, help="a generated set")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--company", help="the company whose books are compared (the shop's by default)")
     args = parser.parse_args()
 
+    company = [args.company] if args.company else []
     journal = os.path.splitext(args.file)[0] + ".journal"
     if not os.path.exists(journal) or os.path.getmtime(journal) < os.path.getmtime(args.file):
-        subprocess.run([args.tool, "journal", args.file, journal + ".partial"], check=True)
+        subprocess.run([args.tool, "journal", args.file, journal + ".partial"] + company, check=True)
         os.replace(journal + ".partial", journal)
     lines = sum(1 for line in open(journal, encoding="utf-8") if line.startswith("    "))
 
-    tb_out, tb_s, tb_mb = best_of([args.tool, "trial-balance", args.file], args.runs)
+    tb_out, tb_s, tb_mb = best_of([args.tool, "trial-balance", args.file] + company, args.runs)
     ours = parse_tamvoria(tb_out)
     peers = {}
     for name, argv in (("ledger", ["ledger", "-f", journal, "balance", "--flat", "--no-total"]),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make bench`: builds (or reuses) each generated set, runs the figures on it,
 # compares the trial balance with ledger and hledger, then runs the crash test.
-# Usage: bench/run.sh BUILD_DIR. BENCH_SIZES ("small large"), BENCH_SEED (1),
+# Usage: bench/run.sh BUILD_DIR. BENCH_SIZES ("small large"; "supermarket" adds
+# the year of 300 accounts to the peer comparison), BENCH_SEED (1),
 # BENCH_RUNS (3, runs of each engine), BENCH_CRASH_ROUNDS (30) change the run.
 set -euo pipefail
 
@@ -17,6 +18,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%FT%TZ)"
 for size in $SIZES; do
+  if [ "$size" = supermarket ]; then
+    # The data layer's year of 300 accounts: the trial balance against the
+    # peers only (it is no shop: no sales to time). Its kept sums are made once.
+    file=$("$TOOL" generate supermarket "$SEED" "$DATA")
+    echo
+    echo "=== supermarket year: $file ==="
+    "$TOOL" upgrade "$file"
+    python3 "$HERE/compare_peers.py" --tool "$TOOL" --file "$file" --runs "$RUNS" --company supermarket
+    continue
+  fi
   file=$("$TOOL" generate "$size" "$SEED" "$DATA")
   echo
   echo "=== $size set: $file ==="

@@ -2,9 +2,5 @@
 # of the cash account's statement per period (running handle and new handle),
 # the whole year for the workbook, the chart's balances, the journal lists, an
 # entry's detail and the rates. Run by hand: ./app/bench/quorvane_accounts_bench
-add_executable(quorvane_accounts_bench ${CMAKE_CURRENT_LIST_DIR}/accounts_bench.cpp
+quorvane_shop_bench(quorvane_accounts_bench ${CMAKE_CURRENT_LIST_DIR}/accounts_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)
-target_link_libraries(quorvane_accounts_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_include_directories(quorvane_accounts_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-target_compile_definitions(quorvane_accounts_bench PRIVATE
-  TAMVORIA_BENCH_DATA_DIR="${PROJECT_BINARY_DIR}/bench-data")

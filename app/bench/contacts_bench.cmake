@@ -3,8 +3,4 @@
 # top, a busy customer's statement, and the receivables report. A program of
 # its own (the screens need a widgets application); each run works on a copy
 # of the set in the build folder. Run by hand: ./app/bench/quorvane_contacts_bench
-add_executable(quorvane_contacts_bench ${CMAKE_CURRENT_LIST_DIR}/contacts_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)
-target_link_libraries(quorvane_contacts_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_include_directories(quorvane_contacts_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-target_compile_definitions(quorvane_contacts_bench PRIVATE
-  TAMVORIA_BENCH_DATA_DIR="${PROJECT_BINARY_DIR}/bench-data")
+quorvane_shop_bench(quorvane_contacts_bench ${CMAKE_CURRENT_LIST_DIR}/contacts_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)

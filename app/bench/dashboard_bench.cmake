@@ -4,8 +4,4 @@
 # widgets application). TAMVORIA_SHOP_FILE names the set (the small set is
 # built without it); each run works on a copy in the build folder.
 # Run by hand: ./app/bench/quorvane_dashboard_bench
-add_executable(quorvane_dashboard_bench ${CMAKE_CURRENT_LIST_DIR}/dashboard_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)
-target_link_libraries(quorvane_dashboard_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_include_directories(quorvane_dashboard_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-target_compile_definitions(quorvane_dashboard_bench PRIVATE
-  TAMVORIA_BENCH_DATA_DIR="${PROJECT_BINARY_DIR}/bench-data")
+quorvane_shop_bench(quorvane_dashboard_bench ${CMAKE_CURRENT_LIST_DIR}/dashboard_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)

@@ -3,8 +3,4 @@
 # figures and one invoice for its details. TAMVORIA_SHOP_FILE names the set;
 # each run works on a copy in the build folder.
 # Run by hand: TAMVORIA_SHOP_FILE=<set> ./app/bench/quorvane_invoice_list_bench
-add_executable(quorvane_invoice_list_bench ${CMAKE_CURRENT_LIST_DIR}/invoice_list_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/invoice_screen_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)
-target_link_libraries(quorvane_invoice_list_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
-target_include_directories(quorvane_invoice_list_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-target_compile_definitions(quorvane_invoice_list_bench PRIVATE
-  TAMVORIA_BENCH_DATA_DIR="${PROJECT_BINARY_DIR}/bench-data")
+quorvane_shop_bench(quorvane_invoice_list_bench ${CMAKE_CURRENT_LIST_DIR}/invoice_list_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/invoice_screen_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp)

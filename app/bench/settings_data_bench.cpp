@@ -9,6 +9,7 @@
 // file is only read; what is written goes to a temporary folder in the build
 // folder, removed afterwards.
 #include "bench_event_loop.h"
+#include "resident_memory.h"
 #include "core/clock.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/memory_preference_store.h"
@@ -43,6 +44,8 @@ using namespace tamvoria;
 namespace settings_data_bench {
 
 using settings_bench::shopFile;
+using tamvoria::bench::resetPeakResident;
+using tamvoria::bench::residentMb;
 
 // The cloud facade over memory stores, an hour after its last upload; its
 // address refuses connections (the status must not need the network).
@@ -139,24 +142,6 @@ template <class T> double longestUiPause(const QFuture<T>& work) {
         loop.exec();
     QCoreApplication::processEvents();
     return gaps.longestMs;
-}
-
-// The process's resident memory (VmRSS) or its peak since the last reset
-// (VmHWM), in megabytes; 0 where /proc is not there.
-double residentMb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-void resetPeakResident() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
 }
 
 // Save dialogs answered with a path in the temporary folder.

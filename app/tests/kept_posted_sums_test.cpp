@@ -2,8 +2,8 @@
 // (through this program, another handle, a plain SQLite connection, a kill in
 // the middle of a posting, a restored backup, an import), a new handle's
 // answers equal SQL's grouped sums, and the sums the file keeps equal a full
-// read of its ledger, hour by hour and day by day, to the bit. Where the file cannot vouch for
-// its sums, the new handle reads the whole ledger and still answers right.
+// read of its ledger, hour by hour, day by day and month by month, to the bit. Where the file cannot vouch
+// for its sums, the new handle reads the whole ledger and still answers right.
 #include "backup/database_backup/database_backup.h"
 #include "backup_test_support.h"
 #include "database/kept_posted_sums.h"
@@ -32,21 +32,30 @@ Cells cellsOf(const PostedTotalsStore& store) {
     return out;
 }
 
-Cells daysOf(const Cells& hours) {
+// The hours summed into the spans that start where `startOf` says.
+Cells summedBy(const Cells& hours, const std::function<qint64(qint64)>& startOf) {
     Cells out;
     for (const auto& [key, sums] : hours) {
         const auto& [tenant, account, hour] = key;
-        out[{tenant, account, hour - ((hour % 86400) + 86400) % 86400}] += sums;
+        out[{tenant, account, startOf(hour)}] += sums;
     }
     return out;
 }
 
-// The rows of the file's hour level, as they stand.
-Cells keptHoursOf(SqliteConnection& conn) {
+Cells daysOf(const Cells& hours) {
+    return summedBy(hours, [](qint64 hour) { return hour - ((hour % 86400) + 86400) % 86400; });
+}
+
+Cells monthsOf(const Cells& hours) {
+    return summedBy(hours, &LedgerCalendar::monthStart);
+}
+
+// The rows of one level of the file's kept sums, as they stand.
+Cells keptRowsOf(SqliteConnection& conn, const QString& table, const QString& column) {
     Cells out;
-    for (const auto& r : conn.select(QStringLiteral("SELECT tenant_id, account_id, hour, debit, credit, lines "
-                                                    "FROM posted_hour_sums WHERE lines != 0 OR debit != 0 "
-                                                    "OR credit != 0"))) {
+    for (const auto& r : conn.select(QStringLiteral("SELECT tenant_id, account_id, %2, debit, credit, lines "
+                                                    "FROM %1 WHERE lines != 0 OR debit != 0 OR credit != 0")
+                                         .arg(table, column))) {
         PostedSums sums;
         sums.debit = ExactSum::ofThousandths(r.at(3).toInt());
         sums.credit = ExactSum::ofThousandths(r.at(4).toInt());
@@ -56,11 +65,12 @@ Cells keptHoursOf(SqliteConnection& conn) {
     return out;
 }
 
-// What the file says: its kept days as a new handle loads them (nothing when
-// it cannot vouch for them) and its kept hours, and a full read of its ledger
-// cut into hours.
+// What the file says: its kept months as a new handle loads them (nothing when
+// it cannot vouch for them), its kept days and hours, and a full read of its
+// ledger cut into hours.
 struct FileSums {
-    std::optional<Cells> keptDays;
+    std::optional<Cells> keptMonths;
+    Cells keptDays;
     Cells keptHours;
     Cells recomputed;
 };
@@ -73,8 +83,9 @@ FileSums readFileSums(const QString& path) {
     PostedTotalsBuilder fromFile(kept);
     if (loadKeptPostedSums(conn.handle(), fromFile, kept.calendar())) {
         fromFile.finish();
-        out.keptDays = cellsOf(kept);
-        out.keptHours = keptHoursOf(conn);
+        out.keptMonths = cellsOf(kept);
+        out.keptDays = keptRowsOf(conn, QStringLiteral("posted_day_sums"), QStringLiteral("day"));
+        out.keptHours = keptRowsOf(conn, QStringLiteral("posted_hour_sums"), QStringLiteral("hour"));
     }
     PostedTotalsStore scanned;
     PostedTotalsBuilder fromLedger(scanned);
@@ -85,12 +96,17 @@ FileSums readFileSums(const QString& path) {
     return out;
 }
 
-// Replaces the file's triggers by the wording that kept hours alone, and drops
-// its days, as a file kept by an earlier version stands.
-void keptByHoursAlone(SqliteConnection& conn) {
-    for (const auto& t : earlierKeptPostedSumsTriggers())
+// The earlier wordings, oldest first, and the tables each kept beside the hours.
+enum class Wording { hoursAlone, hoursAndDays };
+
+// Replaces the file's triggers by an earlier wording, and drops the levels it
+// did not keep, as a file kept by an earlier version stands.
+void keptBy(SqliteConnection& conn, Wording wording) {
+    for (const auto& t : earlierKeptPostedSumsWordings().at(size_t(wording)))
         conn.executeScript(QStringLiteral("DROP TRIGGER \"%1\"; %2").arg(t.name, t.sql));
-    conn.executeScript(QStringLiteral("DROP TABLE posted_day_sums"));
+    conn.executeScript(QStringLiteral("DROP TABLE posted_month_sums"));
+    if (wording == Wording::hoursAlone)
+        conn.executeScript(QStringLiteral("DROP TABLE posted_day_sums"));
 }
 
 struct Case {
@@ -133,9 +149,16 @@ class KeptPostedSumsTest : public LedgerPostingTest {
 
     // The answers of a new handle on `path` against SQL's grouped sums.
     static void expectAnswersAsSql(AppDatabase& on) {
+        // Local midnights are 22:00 of the clock the sums are kept on: the
+        // months a bound cuts are read from inside the question, or as the
+        // month less what lies outside it, whichever reads fewer days and hours.
         const std::vector<std::pair<std::optional<QDateTime>, QDateTime>> windows = {
             {std::nullopt, at(2030, 1, 1)},
             {at(2025, 3, 1), at(2025, 3, 31, 23, 59, 59)},
+            {at(2025, 3, 12, 9, 45), at(2030, 1, 1)},
+            {at(2025, 3, 12, 9, 45, 1), at(2030, 1, 1)},
+            {std::nullopt, at(2025, 3, 20)},
+            {at(2025, 2, 20), at(2025, 3, 13, 12)},
             {at(2025, 3, 10, 11, 30), at(2025, 3, 12, 9, 45)},
             {at(2025, 3, 10, 9), at(2025, 3, 12, 16, 59, 59)},
             {at(2025, 3, 12, 9, 45), at(2025, 3, 12, 9, 45)},
@@ -199,6 +222,18 @@ class KeptPostedSumsTest : public LedgerPostingTest {
         return path;
     }
 
+    // The file as an earlier version leaves it after posting the draft.
+    std::function<QString()> postedToByAnEarlierWording(Wording wording) {
+        return [this, wording] {
+            db->close();
+            SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
+            keptBy(conn, wording);
+            conn.executeScript(
+                QStringLiteral("UPDATE transactions SET status = 'posted' WHERE id = '%1'").arg(draft));
+            return dbPath();
+        };
+    }
+
     QString sale, other, draft;
 };
 
@@ -255,6 +290,21 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
                      .arg(toStoredSeconds(at(2025, 3, 1))));
              return dbPath();
          }},
+        {"entries dated at the ends of the calendar and beyond them",
+         [&] {
+             // 0000-12-31 23:00, 0001-01-01 00:00, 9999-12-31 23:59:59 and 10000-02-10.
+             SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
+             conn.executeScript(
+                 QStringLiteral("UPDATE transactions SET transaction_date = -62135600400 WHERE id = '%1';"
+                                "UPDATE transactions SET transaction_date = -62135596800 WHERE id = '%2';"
+                                "UPDATE transactions SET transaction_date = 253402300799, status = 'posted' "
+                                "WHERE id = '%3';")
+                     .arg(sale, other, draft));
+             db->execute(QStringLiteral("UPDATE transactions SET transaction_date = 253405756800 WHERE "
+                                        "transaction_date = ?"),
+                         {atNoon(2025, 3, 13)});
+             return dbPath();
+         }},
         {"an older backup restored",
          [&] {
              const QString backup = dir.filePath(QStringLiteral("older.tamvoria"));
@@ -283,8 +333,9 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
                  SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
                  for (const auto& t : keptPostedSumsTriggers())
                      conn.executeScript(QStringLiteral("DROP TRIGGER \"%1\"").arg(t.name));
-                 conn.executeScript(QStringLiteral("DROP TABLE posted_hour_sums; DROP TABLE posted_hour_sums_state; "
-                                                   "DROP TABLE posted_day_sums;"));
+                 conn.executeScript(
+                     QStringLiteral("DROP TABLE posted_hour_sums; DROP TABLE posted_hour_sums_state; "
+                                    "DROP TABLE posted_day_sums; DROP TABLE posted_month_sums;"));
                  // Written by a version that kept no sums.
                  conn.executeScript(
                      QStringLiteral("UPDATE transactions SET status = 'posted' WHERE id = '%1'").arg(draft));
@@ -292,15 +343,10 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
              return dbPath();
          },
          false},
-        {"a file kept by hours alone, posted to by the earlier wording",
-         [&] {
-             db->close();
-             SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
-             keptByHoursAlone(conn);
-             conn.executeScript(
-                 QStringLiteral("UPDATE transactions SET status = 'posted' WHERE id = '%1'").arg(draft));
-             return dbPath();
-         }},
+        {"a file kept by hours alone, posted to by that wording",
+         postedToByAnEarlierWording(Wording::hoursAlone)},
+        {"a file kept by hours and days, posted to by that wording",
+         postedToByAnEarlierWording(Wording::hoursAndDays)},
         {"an amount the sums cannot hold, by a plain connection",
          [&] {
              SqliteConnection conn(dbPath(), SqliteConnection::Mode::ReadWriteCreate);
@@ -325,14 +371,15 @@ TEST_F(KeptPostedSumsTest, EqualAFullReadOfTheLedgerAfterEveryKindOfChange) {
         }
         const FileSums sums = readFileSums(path);
         if (!c.keepable) {
-            EXPECT_FALSE(sums.keptDays.has_value()) << "sums it cannot hold are never offered";
+            EXPECT_FALSE(sums.keptMonths.has_value()) << "sums it cannot hold are never offered";
             continue;
         }
         // Kept from here on: written back by the handle that read the ledger.
-        ASSERT_TRUE(sums.keptDays.has_value());
+        ASSERT_TRUE(sums.keptMonths.has_value());
         EXPECT_FALSE(sums.recomputed.empty());
         EXPECT_TRUE(sums.keptHours == sums.recomputed);
-        EXPECT_TRUE(*sums.keptDays == daysOf(sums.recomputed));
+        EXPECT_TRUE(sums.keptDays == daysOf(sums.recomputed));
+        EXPECT_TRUE(*sums.keptMonths == monthsOf(sums.recomputed));
         auto next = AppDatabase::forPath(path);
         expectAnswersAsSql(*next);
         EXPECT_EQ(scans(*next), 0);
@@ -365,29 +412,38 @@ TEST_F(KeptPostedSumsTest, OnlyOurOwnTriggersPassTheInspection) {
         EXPECT_THROW(readBackupInfo(hostile), BackupFormatError);
         EXPECT_FALSE(DataTransferService::validateDatabaseFile(hostile).isValid);
     }
-    // A backup made before the days were kept is still ours.
-    const QString earlier = dir.filePath(QStringLiteral("earlier.tamvoria"));
-    ASSERT_TRUE(QFile::copy(backup, earlier));
-    {
-        SqliteConnection conn(earlier, SqliteConnection::Mode::ReadWriteCreate);
-        keptByHoursAlone(conn);
+    // Backups made before the days, or the months, were kept are still ours.
+    for (const Wording wording : {Wording::hoursAlone, Wording::hoursAndDays}) {
+        const QString earlier = dir.filePath(QStringLiteral("earlier-%1.tamvoria").arg(int(wording)));
+        ASSERT_TRUE(QFile::copy(backup, earlier));
+        {
+            SqliteConnection conn(earlier, SqliteConnection::Mode::ReadWriteCreate);
+            keptBy(conn, wording);
+        }
+        EXPECT_NO_THROW(readBackupInfo(earlier));
+        EXPECT_TRUE(DataTransferService::validateDatabaseFile(earlier).isValid);
     }
-    EXPECT_NO_THROW(readBackupInfo(earlier));
-    EXPECT_TRUE(DataTransferService::validateDatabaseFile(earlier).isValid);
 }
 
-// Files and backups made before the days were kept hold the triggers of hours
-// alone to the letter; a change to the wording they share with today's would
-// have those files refused and read whole. The fingerprint is that of the
-// triggers as such files hold them.
-TEST(KeptPostedSumsWording, TheEarlierWordingStaysAsTheFilesHoldIt) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const auto& t : earlierKeptPostedSumsTriggers())
-        hash.addData((t.name + u'\n' + t.table + u'\n' + t.sql + u'\n').toUtf8());
-    EXPECT_EQ(hash.result().toHex().toStdString(), "46314c694c5aee46ac47bb6b4c9bd8c31bbe46df98dc1831f52da7e7a9c61397");
-    ASSERT_EQ(earlierKeptPostedSumsTriggers().size(), keptPostedSumsTriggers().size());
-    for (size_t i = 0; i < keptPostedSumsTriggers().size(); ++i)
-        EXPECT_NE(earlierKeptPostedSumsTriggers()[i].sql, keptPostedSumsTriggers()[i].sql);
+// Files and backups made before the days, or the months, were kept hold the
+// triggers of that time to the letter; a change to the wording they share with
+// today's would have those files refused and read whole. The fingerprints are
+// those of the triggers as such files hold them.
+TEST(KeptPostedSumsWording, TheEarlierWordingsStayAsTheFilesHoldThem) {
+    const std::vector<std::string> fingerprints = {
+        "46314c694c5aee46ac47bb6b4c9bd8c31bbe46df98dc1831f52da7e7a9c61397",
+        "b2dae0f2afea020c6563ea09974deb34fb4e654ea26e8577230994464067d35a"};
+    const auto& earlier = earlierKeptPostedSumsWordings();
+    ASSERT_EQ(earlier.size(), fingerprints.size());
+    for (size_t w = 0; w < earlier.size(); ++w) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const auto& t : earlier[w])
+            hash.addData((t.name + u'\n' + t.table + u'\n' + t.sql + u'\n').toUtf8());
+        EXPECT_EQ(hash.result().toHex().toStdString(), fingerprints[w]) << "wording " << w;
+        ASSERT_EQ(earlier[w].size(), keptPostedSumsTriggers().size());
+        for (size_t i = 0; i < keptPostedSumsTriggers().size(); ++i)
+            EXPECT_NE(earlier[w][i].sql, keptPostedSumsTriggers()[i].sql);
+    }
 }
 
 } // namespace kept_posted_sums_tests

@@ -308,9 +308,8 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersTheKindsReadFromThe
             handle->searchRecords().build = std::make_unique<BackgroundSearchBuild>(
                 conn.path(), QString::fromLatin1(c.tenant), readDataVersion(conn.handle()),
                 [&, contactRow](SqliteConnection&, GlobalSearchRecords& into, const std::atomic<bool>& calledOff) {
-                    const QString folded = QStringLiteral("ghost");
-                    into.kinds[0].records.push_back({contactRow, {2, 0, QStringLiteral("Omar")}, folded,
-                                                     searchFeaturesOf(folded)});
+                    into.kinds[0].records.push_back(
+                        into.kinds[0].record(contactRow, {2, 0, QStringLiteral("Omar")}, QStringLiteral("ghost")));
                     if (c.contactsWhole)
                         into.kindsRead.fetch_or(1u, std::memory_order_release);
                     filled = true;

@@ -643,3 +643,32 @@ TEST_F(StatementBusyHour, TheTopWindowDoesNotWalkTheBusySecond) {
     // the window's hours, read where they were written, about 2,000.
     EXPECT_LT(log.steps(), kBusyEntries) << "the top window walked the busy second";
 }
+
+// The whole ledger (the workbook, the ledger report) is one read of the
+// account's lines put in the statement's order, its progress told as it goes:
+// the entries of the busy second that have no line on the account are not walked.
+TEST_F(StatementBusyHour, TheWholeLedgerReadsTheAccountsLinesAloneInTheStatementsOrder) {
+    AccountStatementPages pages(*db);
+    for (const auto& [from, to] : std::vector<std::pair<std::optional<QDateTime>, std::optional<QDateTime>>>{
+             {std::nullopt, std::nullopt}, {at(2024, 3, 1, 8, 59), at(2024, 3, 1, 9, 20)}}) {
+        const StatementHead head = entriesFirst(pages.head(QStringLiteral("t1"), cash, from, to));
+        const auto sorted = sortedRead(head);
+        std::vector<std::pair<qint64, qint64>> told;
+        StatementLog log(*db);
+        const AccountLedger whole =
+            pages.ledger(head, [&](qint64 read, qint64 total) { told.emplace_back(read, total); });
+        EXPECT_LT(log.steps(), kBusyEntries) << "the whole ledger walked the busy second";
+        ASSERT_EQ(whole.entries.size() + 2, sorted.size());
+        for (size_t i = 0; i < whole.entries.size(); ++i) {
+            const StatementRow& row = sorted[i + 1];
+            const LedgerEntry& e = whole.entries[i];
+            EXPECT_EQ(e.date, row.date) << i;
+            EXPECT_EQ(e.description, row.description) << i;
+            EXPECT_DOUBLE_EQ(e.debit, row.debit) << i;
+            EXPECT_DOUBLE_EQ(e.credit, row.credit) << i;
+            EXPECT_DOUBLE_EQ(e.runningBalance, row.balance) << i;
+        }
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), std::pair(head.lines, head.lines));
+    }
+}

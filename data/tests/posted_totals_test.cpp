@@ -3,10 +3,12 @@
 // every balance and per-account total equals a fresh read of the file to the
 // bit, and the grouped SQL sums that the reports were built on.
 #include "backup/database_backup/database_backup.h"
+#include "database/ledger_calendar.h"
 #include "database/posted_totals.h"
 #include "database/shared_queries.h"
 #include "database/text_index.h"
 #include "ledger_posting_fixture.h"
+#include "statement_log.h"
 #include "services/fiscal_period_service.h"
 
 using namespace tamvoria;
@@ -49,7 +51,8 @@ std::vector<Window> windows() {
             {at(2025, 3, 10, 11), at(2025, 3, 10, 13)},
             {at(2025, 2, 20, 23, 59, 59), at(2025, 3, 15, 10, 0)},
             {at(2025, 3, 12, 9), at(2025, 3, 12, 9)},
-            {at(2025, 3, 14), at(2025, 3, 13)}, // an empty window
+            {at(2025, 3, 12, 9), endOfDay(2025, 12, 31)}, // the month less the days before
+            {at(2025, 3, 14), at(2025, 3, 13)},           // an empty window
             {at(2025, 3, 15, 10, 30, 0, 500), endOfDay(2025, 3, 15)}};
 }
 
@@ -184,6 +187,11 @@ TEST_F(KeptTotals, QuestionsInsideATransactionSeeItsOwnWrites) {
         postedSale(20, atNoon(2025, 3, 11));
         EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 120.0);
         EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash, {.asOf = at(2025, 3, 11, 11)}), 100.0);
+        // Late in a month the month is read less the days after the bound:
+        // this transaction's postings on either side of it count as they lie.
+        postedSale(5, atNoon(2025, 3, 28));
+        EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash, {.asOf = at(2025, 3, 25)}), 120.0);
+        EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash, {.startDate = at(2025, 3, 11, 12, 0, 1)}), 5.0);
         EXPECT_DOUBLE_EQ(
             db->getPostedAccountTotals(QStringLiteral("t1"), at(2025, 3, 11, 12), at(2025, 3, 11, 12))
                 .value(cash)
@@ -191,7 +199,7 @@ TEST_F(KeptTotals, QuestionsInsideATransactionSeeItsOwnWrites) {
             20.0);
         // A row written by hand is seen through SQL until the transaction ends.
         chart->entry(atNoon(2025, 3, 11), QStringLiteral("posted"), {{cash, 3, 0}, {sales, 0, 3}});
-        EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 123.0);
+        EXPECT_DOUBLE_EQ(db->calculateAccountBalance(cash), 128.0);
         throw AppException(QStringLiteral("cancelled"));
     }),
                  AppException);
@@ -302,6 +310,76 @@ TEST_F(KeptTotals, AnswersStayExactAcrossDaylightSavingAndAZoneChange) {
         EXPECT_EQ(wholeReads(*db), 1);
     }
     expectSameAsFreshRead();
+}
+
+// A new handle reads one kept row per account and month, and the kept days and
+// hours only inside the months a question's bounds cut, from the side of the
+// bound that holds fewer of them.
+TEST_F(KeptTotals, ANewHandleReadsTheMonthsAndOnlyTheDaysItsBoundsCut) {
+    // A sale a day, at noon, for 400 days: 2024-01-01 to 2025-02-03.
+    db->transaction([&] {
+        for (int d = 0; d < 400; ++d)
+            postedSale(1, atNoon(2024, 1, 1).addDays(d));
+    });
+    auto fresh = AppDatabase::forPath(dbPath());
+    StatementLog log(*fresh);
+    struct Question {
+        const char* name;
+        std::optional<QDateTime> from;
+        QDateTime to;
+        qint64 dayRows; // at most, over both accounts
+        qint64 hourRows;
+    };
+    // Local midnights fall at 22:00 of the clock the sums are kept on.
+    const std::vector<Question> questions = {
+        {"everything (the months alone)", std::nullopt, endOfDay(2030, 1, 1), 0, 0},
+        {"a month of the shop's calendar", at(2024, 7, 1), endOfDay(2024, 7, 31), 0, 0},
+        {"from the middle of a month", at(2024, 6, 16), endOfDay(2030, 1, 1), 2 * 15, 0},
+        {"to late in a month", std::nullopt, at(2024, 6, 27, 15, 30), 2 * 3, 2 * 24},
+    };
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.name);
+        log.clear();
+        const auto totals = fresh->getPostedAccountTotals(QStringLiteral("t1"), q.from, q.to);
+        const auto reference = totalsBySql(*fresh, QStringLiteral("t1"), q.from, q.to);
+        ASSERT_EQ(totals.size(), reference.size());
+        EXPECT_DOUBLE_EQ(totals.value(cash).debit, reference.value(cash).debit);
+        EXPECT_DOUBLE_EQ(totals.value(sales).credit, reference.value(sales).credit);
+        EXPECT_LE(log.rows(QStringLiteral("FROM \"posted_day_sums\"")), q.dayRows);
+        EXPECT_LE(log.rows(QStringLiteral("FROM \"posted_hour_sums\"")), q.hourRows);
+    }
+    EXPECT_EQ(fresh->withConnection([&](SqliteConnection&) { return fresh->postedTotals().wholeLedgerReads(); }),
+              1);
+}
+
+// The kept sums' months are SQLite's calendar months (its date functions make
+// them in the triggers) from the year 1 to 9999, and days outside those years.
+TEST(LedgerCalendarMonths, AreSqlitesMonthsInItsYearsAndDaysOutsideThem) {
+    SqliteConnection sqlite(QStringLiteral(":memory:"), SqliteConnection::Mode::ReadWriteCreate);
+    std::vector<qint64> seconds = {LedgerCalendar::kFirstMonthSecond, LedgerCalendar::kLastMonthSecond, 0, -1,
+                                   951782399, 951782400, 4107542399}; // 2000-02-29, 2100-02-28
+    for (qint64 s = LedgerCalendar::kFirstMonthSecond; s <= LedgerCalendar::kLastMonthSecond; s += 2311111)
+        seconds.push_back(s);
+    for (const qint64 s : seconds) {
+        const qint64 sqliteMonth =
+            sqlite.select(QStringLiteral("SELECT CAST(strftime('%s', ?, 'unixepoch', 'start of month') AS INTEGER)"),
+                          {s})
+                .at(0)
+                .at(0)
+                .toInt();
+        ASSERT_EQ(LedgerCalendar::monthStart(s), sqliteMonth) << s;
+        const qint64 next = LedgerCalendar::nextMonthStart(s);
+        ASSERT_GT(next, s);
+        ASSERT_EQ(LedgerCalendar::monthStart(next - 1), sqliteMonth) << s;
+        if (next <= LedgerCalendar::kLastMonthSecond)
+            ASSERT_EQ(LedgerCalendar::monthStart(next), next) << s;
+    }
+    for (const qint64 s : {LedgerCalendar::kFirstMonthSecond - 1, LedgerCalendar::kLastMonthSecond + 1,
+                           qint64(9e15), qint64(-9e15)}) {
+        const qint64 day = s - ((s % 86400) + 86400) % 86400;
+        EXPECT_EQ(LedgerCalendar::monthStart(s), day) << s;
+        EXPECT_EQ(LedgerCalendar::nextMonthStart(s), day + 86400) << s;
+    }
 }
 
 TEST(TextIndex, NumbersKeysInOrderAndFindsThemAfterGrowing) {

@@ -33,7 +33,7 @@ TEST_F(ProductQueries, TheProductListRowsByRowidAndTheirOrderOffTheIndex) {
     const auto all = products->getProductListRows(tenant);
     QStringList names;
     for (const auto& r : all)
-        names << r.product.name;
+        names << r.product->name;
     EXPECT_EQ(names, (QStringList{"Apple", "Bread", "Cola", "Delivery"}));
     std::vector<qint64> order;
     for (const auto& r : all)
@@ -46,7 +46,7 @@ TEST_F(ProductQueries, TheProductListRowsByRowidAndTheirOrderOffTheIndex) {
     const std::vector<qint64> asked = {all[0].rowid, all[1].rowid, all[2].rowid};
     const auto some = products->getProductListRows(tenant, &asked);
     ASSERT_EQ(some.size(), 1u);
-    EXPECT_EQ(some[0].product.id, cola.id);
+    EXPECT_EQ(some[0].product->id, cola.id);
     EXPECT_EQ(some[0].rowid, all[2].rowid);
 
     QString plan;
@@ -57,6 +57,29 @@ TEST_F(ProductQueries, TheProductListRowsByRowidAndTheirOrderOffTheIndex) {
     EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX idx_products_tenant_list_order")))
         << plan.toStdString();
     EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+}
+
+// Two lists of the same products (the counter's catalogue and the products
+// list) hold one object per row while the row stays as it was.
+TEST_F(ProductQueries, AListRowReadAgainIsTheObjectAnotherListHoldsUntilItChanges) {
+    const Product cola = createGood(QStringLiteral("Cola"));
+    createGood(QStringLiteral("Bread"));
+    const auto first = products->getProductListRows(tenant);
+    const auto again = products->getProductListRows(tenant);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(again.size(), 2u);
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i].product.get(), again[i].product.get()) << i;
+
+    products->updateProduct(cola.id, {.nameAr = QStringLiteral("كولا")});
+    const auto changed = products->getProductListRows(tenant);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0].product.get(), first[0].product.get()) << "Bread did not change";
+    EXPECT_NE(changed[1].product.get(), first[1].product.get());
+    EXPECT_EQ(changed[1].product->nameAr, QStringLiteral("كولا"));
+    EXPECT_EQ(first[1].product->nameAr, std::nullopt) << "a row handed out is never changed";
+    EXPECT_FALSE(changed[1] == first[1]);
+    EXPECT_TRUE(changed[0] == first[0]);
 }
 
 TEST_F(ProductQueries, ListsLeaveOutDeletedAndByDefaultInactiveProducts) {

@@ -5,4 +5,5 @@ set(TAMVORIA_READ_MODELS_TESTS
   global_search_test.cpp
   global_search_kept_test.cpp
   global_search_read_ahead_test.cpp
+  search_texts_test.cpp
 )

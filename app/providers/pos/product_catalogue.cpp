@@ -7,30 +7,10 @@ namespace tamvoria {
 
 namespace product_catalogue_detail {
 
-const QString kWhere =
-    QStringLiteral(" FROM products WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1");
-
-// Rowids are integers, so the list is safe to write into the statement.
-QString rowidList(const std::vector<qint64>& rowids) {
-    QStringList parts;
-    parts.reserve(qsizetype(rowids.size()));
-    for (const qint64 id : rowids)
-        parts << QString::number(id);
-    return parts.join(u',');
-}
-
-std::vector<CatalogueProduct> readProducts(AppDatabase& db, const QString& tenant, const QString& tail) {
-    const ResultRows rows =
-        db.select(QStringLiteral("SELECT rowid AS catalogue_rowid, *") + kWhere + tail, {tenant});
-    std::vector<Product> products = readRows<Product>(rows);
-    std::vector<CatalogueProduct> out;
-    out.reserve(products.size());
-    for (size_t i = 0; i < products.size(); ++i)
-        out.push_back({rows[i].at(0).toInt(), std::make_shared<const Product>(std::move(products[i]))});
-    return out;
-}
-
-FollowedQueries<CatalogueProduct> queriesFor(AppDatabase* db, const std::optional<QString>& tenantId,
+// The product list's own reads: the rows are the very objects the products
+// list holds of the same products.
+FollowedQueries<CatalogueProduct> queriesFor(std::shared_ptr<ProductRepository> products,
+                                             const std::optional<QString>& tenantId,
                                              std::shared_ptr<std::atomic<int>> fullReads) {
     FollowedQueries<CatalogueProduct> q;
     q.table = QStringLiteral("products");
@@ -44,53 +24,36 @@ FollowedQueries<CatalogueProduct> queriesFor(AppDatabase* db, const std::optiona
         return q;
     }
     const QString tenant = *tenantId;
-    q.readAll = [db, tenant, fullReads] {
+    q.readAll = [products, tenant, fullReads] {
         ++*fullReads;
-        return readProducts(*db, tenant, QStringLiteral(" ORDER BY name, rowid"));
+        return products->getProductListRows(tenant);
     };
     // Off the list-order index, without a sort: the grid's first screens on a
     // large screen, while the whole catalogue is read behind them.
-    q.readFirst = [db, tenant] {
-        return readProducts(*db, tenant,
-                            QStringLiteral(" ORDER BY name, rowid LIMIT %1").arg(ProductCatalogue::kFirstRows));
+    q.readFirst = [products, tenant] {
+        return products->getProductListRows(tenant, nullptr, ProductCatalogue::kFirstRows);
     };
-    q.readRows = [db, tenant](const std::vector<qint64>& rowids) {
-        return readProducts(*db, tenant, QStringLiteral(" AND rowid IN (") + rowidList(rowids) + u')');
+    q.readRows = [products, tenant](const std::vector<qint64>& rowids) {
+        return products->getProductListRows(tenant, &rowids);
     };
-    q.readOrder = [db, tenant] {
-        std::vector<qint64> order;
-        db->withConnection([&](SqliteConnection& c) {
-            c.selectEach(QStringLiteral("SELECT rowid") + kWhere + QStringLiteral(" ORDER BY name, rowid"),
-                         {tenant}, [&](ResultRow& r) {
-                             order.push_back(r.at(0).toInt());
-                             return true;
-                         });
-        });
-        return order;
-    };
+    q.readOrder = [products, tenant] { return products->getProductListOrder(tenant); };
     return q;
 }
 
 } // namespace product_catalogue_detail
 
-bool CatalogueProduct::operator==(const CatalogueProduct& other) const {
-    if (rowid != other.rowid)
-        return false;
-    if (product == other.product)
-        return true;
-    return product && other.product && *product == *other.product;
-}
-
-ProductCatalogue::ProductCatalogue(AppDatabase& db, std::optional<QString> tenantId, QObject* parent)
+ProductCatalogue::ProductCatalogue(AppDatabase& db, std::shared_ptr<ProductRepository> products,
+                                   std::optional<QString> tenantId, QObject* parent)
     : QObject(parent), _tenantId(std::move(tenantId)) {
     // One column: a model without any cannot name the rows whose data changed
     // (an index needs a column), and the counter's filter follows those rows.
-    std::vector<Model::Column> columns{
-        {QStringLiteral("name"), [](const CatalogueProduct& p, int role) {
-             return role == Qt::DisplayRole ? QVariant(p.product->name) : QVariant();
-         }}};
+    std::vector<Model::Column> columns{{QStringLiteral("name"), [](const CatalogueProduct& p, int role) {
+                                            return role == Qt::DisplayRole ? QVariant(p.product->name)
+                                                                           : QVariant();
+                                        }}};
     _list = new FollowedList<CatalogueProduct>(
-        db, product_catalogue_detail::queriesFor(&db, _tenantId, _fullReads), std::move(columns), this);
+        db, product_catalogue_detail::queriesFor(std::move(products), _tenantId, _fullReads),
+        std::move(columns), this);
     Model* m = _list->model();
     connect(m, &QAbstractItemModel::modelReset, this, [this, m] {
         _rowidById.clear();
@@ -159,8 +122,11 @@ void ProductCatalogue::indexRows(int first, int last) {
 const ValueProvider<ProductCatalogue> productCatalogueProvider{
     "productCatalogueProvider", [](ProviderRef& ref) {
         AppDatabase& db = ref.watch(databaseProvider);
+        ProductRepository& products = ref.watch(productRepositoryProvider);
         const std::optional<QString> tenant = ref.watch(currentTenantIdProvider);
-        return std::make_unique<ProductCatalogue>(db, tenant);
+        // The reads running on the worker keep the repository they were given.
+        return std::make_unique<ProductCatalogue>(
+            db, std::shared_ptr<ProductRepository>(ref.keepAlive(), &products), tenant);
     }};
 
 } // namespace tamvoria

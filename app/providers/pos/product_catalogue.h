@@ -8,11 +8,14 @@
 // commit, a bulk change). Each row carries its search text, folded once per
 // version of the row, for every-word searches over name, Arabic name, generic
 // names, code, barcode and category. The product rows are shared, never copied,
-// with the cart lines made from them. UI thread; the reads run on the worker.
+// with the cart lines made from them and with the products list, which reads
+// the same rows through the same repository. UI thread; the reads run on the
+// worker.
 #pragma once
 
 #include "core/models/followed_list.h"
 #include "providers/provider_kinds.h"
+#include "repositories/product_repository.h"
 #include "tables/products.h"
 
 #include <atomic>
@@ -21,12 +24,8 @@
 
 namespace tamvoria {
 
-struct CatalogueProduct {
-    qint64 rowid = 0;
-    std::shared_ptr<const Product> product;
-
-    bool operator==(const CatalogueProduct& other) const;
-};
+// A row of the product list: the products list and the catalogue hold the same objects.
+using CatalogueProduct = ProductListRow;
 
 class ProductCatalogue final : public QObject {
     Q_OBJECT
@@ -34,7 +33,8 @@ class ProductCatalogue final : public QObject {
     using Model = KeyedListModel<CatalogueProduct, qint64>;
 
     // Without a company the catalogue is empty (and loads at once).
-    ProductCatalogue(AppDatabase& db, std::optional<QString> tenantId, QObject* parent = nullptr);
+    ProductCatalogue(AppDatabase& db, std::shared_ptr<ProductRepository> products,
+                     std::optional<QString> tenantId, QObject* parent = nullptr);
 
     const std::optional<QString>& tenantId() const { return _tenantId; }
     // The products by name (then rowid), keyed by rowid.

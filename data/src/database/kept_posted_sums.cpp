@@ -44,6 +44,12 @@ const KeptLevel& keptDays() {
     return level;
 }
 
+const KeptLevel& keptMonths() {
+    static const KeptLevel level{QStringLiteral("\"posted_month_sums\""), QStringLiteral("\"month\""),
+                                 LedgerCalendar::kMonth};
+    return level;
+}
+
 // An amount the exact sums take as whole thousandths (ExactSum::add).
 QString keptAmountValid(const QString& x) {
     return QStringLiteral("(typeof(%1) IN ('integer', 'real') AND abs(%1) < 1099511627776.0 AND "
@@ -72,10 +78,23 @@ QString keptEntryValid(const QString& e) {
         .arg(e);
 }
 
+// The first second of the span of the clock that holds `second`, an integer.
+QString keptStartOf(const QString& second, const KeptLevel& level) {
+    if (level.span != LedgerCalendar::kMonth)
+        return QStringLiteral("(%1 - ((%1 % %2) + %2) % %2)").arg(second).arg(level.span);
+    // The month as LedgerCalendar::monthStart finds it: SQLite's own calendar
+    // in the years 1 to 9999, the day outside them.
+    return QStringLiteral("(CASE WHEN %1 BETWEEN %2 AND %3 THEN CAST(strftime('%s', %1, 'unixepoch', "
+                          "'start of month') AS INTEGER) ELSE %4 END)")
+        .arg(second)
+        .arg(LedgerCalendar::kFirstMonthSecond)
+        .arg(LedgerCalendar::kLastMonthSecond)
+        .arg(keptStartOf(second, keptDays()));
+}
+
 // The first second of the span of the clock that holds an entry's date.
 QString keptStart(const QString& e, const KeptLevel& level) {
-    const QString second = QStringLiteral("CAST(%1.\"transaction_date\" AS INTEGER)").arg(e);
-    return QStringLiteral("(%1 - ((%1 % %2) + %2) % %2)").arg(second).arg(level.span);
+    return keptStartOf(QStringLiteral("CAST(%1.\"transaction_date\" AS INTEGER)").arg(e), level);
 }
 
 QString keptUpsert() {
@@ -100,8 +119,8 @@ QString keptLineChange(const QString& l, const QString& sign, const KeptLevels& 
                               "t.\"status\" = 'posted' AND %6 AND %7")
                    .arg(l, keptStart(QStringLiteral("t"), level), sign,
                         keptThousandths(l + QStringLiteral(".\"debit\"")),
-                        keptThousandths(l + QStringLiteral(".\"credit\"")), keptEntryValid(QStringLiteral("t")),
-                        keptLineValid(l), sign + QStringLiteral("1")) +
+                        keptThousandths(l + QStringLiteral(".\"credit\"")),
+                        keptEntryValid(QStringLiteral("t")), keptLineValid(l), sign + QStringLiteral("1")) +
                keptUpsert();
     return sql;
 }
@@ -110,14 +129,15 @@ QString keptLineChange(const QString& l, const QString& sign, const KeptLevels& 
 QString keptEntryChange(const QString& e, const QString& sign, const KeptLevels& levels) {
     QString sql;
     for (const KeptLevel& level : levels)
-        sql += keptInsertHead(level) +
-               QStringLiteral("SELECT %1.\"tenant_id\", l.\"account_id\", %2, %3sum(%4), %3sum(%5), "
-                              "%3count(*) FROM \"transaction_lines\" l WHERE l.\"transaction_id\" = %1.\"id\" "
-                              "AND %1.\"status\" = 'posted' AND %6 AND %7 GROUP BY l.\"account_id\"")
-                   .arg(e, keptStart(e, level), sign, keptThousandths(QStringLiteral("l.\"debit\"")),
-                        keptThousandths(QStringLiteral("l.\"credit\"")), keptEntryValid(e),
-                        keptLineValid(QStringLiteral("l"))) +
-               keptUpsert();
+        sql +=
+            keptInsertHead(level) +
+            QStringLiteral("SELECT %1.\"tenant_id\", l.\"account_id\", %2, %3sum(%4), %3sum(%5), "
+                           "%3count(*) FROM \"transaction_lines\" l WHERE l.\"transaction_id\" = %1.\"id\" "
+                           "AND %1.\"status\" = 'posted' AND %6 AND %7 GROUP BY l.\"account_id\"")
+                .arg(e, keptStart(e, level), sign, keptThousandths(QStringLiteral("l.\"debit\"")),
+                     keptThousandths(QStringLiteral("l.\"credit\"")), keptEntryValid(e),
+                     keptLineValid(QStringLiteral("l"))) +
+            keptUpsert();
     return sql;
 }
 
@@ -148,9 +168,9 @@ KeptPostedSumsTrigger keptTrigger(const char* name, const char* table, const QSt
 } // namespace
 
 const std::vector<QString>& keptPostedSumsTableNames() {
-    static const std::vector<QString> names = {QStringLiteral("posted_hour_sums"),
-                                               QStringLiteral("posted_hour_sums_state"),
-                                               QStringLiteral("posted_day_sums")};
+    static const std::vector<QString> names = {
+        QStringLiteral("posted_hour_sums"), QStringLiteral("posted_hour_sums_state"),
+        QStringLiteral("posted_day_sums"), QStringLiteral("posted_month_sums")};
     return names;
 }
 
@@ -174,6 +194,7 @@ const std::vector<QString>& keptPostedSumsTables() {
                        "\"built\" INTEGER NOT NULL, \"unkeepable\" INTEGER NOT NULL)")
             .arg(kState),
         keptLevelTable(keptDays()),
+        keptLevelTable(keptMonths()),
     };
     return statements;
 }
@@ -228,14 +249,17 @@ std::vector<KeptPostedSumsTrigger> keptTriggersFor(const KeptLevels& levels) {
 } // namespace
 
 const std::vector<KeptPostedSumsTrigger>& keptPostedSumsTriggers() {
-    static const std::vector<KeptPostedSumsTrigger> triggers = keptTriggersFor({keptHours(), keptDays()});
+    static const std::vector<KeptPostedSumsTrigger> triggers =
+        keptTriggersFor({keptHours(), keptDays(), keptMonths()});
     return triggers;
 }
 
-const std::vector<KeptPostedSumsTrigger>& earlierKeptPostedSumsTriggers() {
-    // Hours alone, as files were kept before the day level.
-    static const std::vector<KeptPostedSumsTrigger> triggers = keptTriggersFor({keptHours()});
-    return triggers;
+const std::vector<std::vector<KeptPostedSumsTrigger>>& earlierKeptPostedSumsWordings() {
+    // Hours alone, as files were kept before the day level; then hours and
+    // days, before the month level.
+    static const std::vector<std::vector<KeptPostedSumsTrigger>> wordings = {
+        keptTriggersFor({keptHours()}), keptTriggersFor({keptHours(), keptDays()})};
+    return wordings;
 }
 
 bool isKeptPostedSumsTrigger(const QString& name, const QString& table, const QString& sql) {
@@ -244,7 +268,8 @@ bool isKeptPostedSumsTrigger(const QString& name, const QString& table, const QS
             return t.name == name && t.table == table && t.sql == sql;
         });
     };
-    return among(keptPostedSumsTriggers()) || among(earlierKeptPostedSumsTriggers());
+    const auto& earlier = earlierKeptPostedSumsWordings();
+    return among(keptPostedSumsTriggers()) || std::any_of(earlier.begin(), earlier.end(), among);
 }
 
 qint64 foreignTriggersAndViews(SqliteConnection& conn) {
@@ -279,13 +304,16 @@ void createKeptPostedSums(AppDatabase& db) {
                                          [&](const QString& name) { return tables.contains(name); });
     if (missing.empty() && tablesThere)
         return;
-    // Hours kept by the earlier wording, to the letter, carry the days in them.
-    const auto& earlier = earlierKeptPostedSumsTriggers();
-    const bool hoursAlone = tables.contains(QStringLiteral("posted_hour_sums")) &&
-                            tables.contains(QStringLiteral("posted_hour_sums_state")) &&
-                            std::all_of(earlier.begin(), earlier.end(), [&](const KeptPostedSumsTrigger& t) {
-                                return triggers.value(t.name) == t.sql;
-                            });
+    // Hours kept by an earlier wording, to the letter, carry the coarser levels in them.
+    const auto& earlier = earlierKeptPostedSumsWordings();
+    const bool keptHoursThere =
+        tables.contains(QStringLiteral("posted_hour_sums")) &&
+        tables.contains(QStringLiteral("posted_hour_sums_state")) &&
+        std::any_of(earlier.begin(), earlier.end(), [&](const std::vector<KeptPostedSumsTrigger>& wording) {
+            return std::all_of(wording.begin(), wording.end(), [&](const KeptPostedSumsTrigger& t) {
+                return triggers.value(t.name) == t.sql;
+            });
+        });
     db.transaction([&] {
         for (const QString& sql : keptPostedSumsTables())
             db.execute(sql);
@@ -293,30 +321,31 @@ void createKeptPostedSums(AppDatabase& db) {
             db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t->name));
             db.execute(t->sql);
         }
-        const KeptLevel& days = keptDays();
-        db.execute(QStringLiteral("DELETE FROM %1").arg(days.table));
-        // Summed in SQL, whose integers stop at 64 bits: a day holds at most 24 hours.
-        if (hoursAlone &&
-            db.select(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 WHERE typeof(\"debit\") != 'integer' OR "
-                                     "typeof(\"credit\") != 'integer' OR typeof(\"lines\") != 'integer' OR "
-                                     "typeof(\"hour\") != 'integer' OR abs(\"debit\") > 1000000000000000 OR "
-                                     "abs(\"credit\") > 1000000000000000 OR abs(\"lines\") > 1000000000000000)")
+        const KeptLevels coarser = {keptDays(), keptMonths()};
+        for (const KeptLevel& level : coarser)
+            db.execute(QStringLiteral("DELETE FROM %1").arg(level.table));
+        // Summed in SQL, whose integers stop at 64 bits: a month holds at most 744 hours.
+        if (keptHoursThere &&
+            db.select(QStringLiteral(
+                          "SELECT NOT EXISTS (SELECT 1 FROM %1 WHERE typeof(\"debit\") != 'integer' OR "
+                          "typeof(\"credit\") != 'integer' OR typeof(\"lines\") != 'integer' OR "
+                          "typeof(\"hour\") != 'integer' OR abs(\"debit\") > 1000000000000000 OR "
+                          "abs(\"credit\") > 1000000000000000 OR abs(\"lines\") > 1000000000000000)")
                           .arg(kSums))
                     .at(0)
                     .at(0)
                     .toInt() != 0) {
             // Nothing wrote the ledger between the old triggers and the new ones:
-            // the days are the hours' sums, and whatever state the hours had
-            // stands for both (an untrusted state still sends the next handle
-            // to the full read, which writes both levels).
-            db.execute(QStringLiteral("INSERT INTO %1 (\"tenant_id\", \"account_id\", %2, \"debit\", "
-                                      "\"credit\", \"lines\") SELECT \"tenant_id\", \"account_id\", "
-                                      "\"hour\" - ((\"hour\" % %3) + %3) % %3 AS d, sum(\"debit\"), "
-                                      "sum(\"credit\"), sum(\"lines\") FROM %4 GROUP BY \"tenant_id\", "
-                                      "\"account_id\", d")
-                           .arg(days.table, days.column)
-                           .arg(days.span)
-                           .arg(kSums));
+            // the days and months are the hours' sums, and whatever state the
+            // hours had stands for every level (an untrusted state still sends
+            // the next handle to the full read, which writes them all).
+            for (const KeptLevel& level : coarser)
+                db.execute(QStringLiteral("INSERT INTO %1 (\"tenant_id\", \"account_id\", %2, \"debit\", "
+                                          "\"credit\", \"lines\") SELECT \"tenant_id\", \"account_id\", "
+                                          "%3 AS \"start\", sum(\"debit\"), sum(\"credit\"), sum(\"lines\") "
+                                          "FROM %4 GROUP BY \"tenant_id\", \"account_id\", \"start\"")
+                               .arg(level.table, level.column, keptStartOf(QStringLiteral("\"hour\""), level),
+                                    kSums));
             return;
         }
         // Whatever the sums hold was not kept by these triggers; an empty ledger
@@ -347,10 +376,11 @@ void forgetKeptPostedSums(AppDatabase& db) {
 namespace {
 
 // Whether the file has the tables and every trigger of ours in today's wording,
-// to the letter: the earlier wording keeps no days.
+// to the letter: the earlier wordings keep no months.
 bool keptPostedSumsInPlace(sqlite3* db) {
     LedgerStatement s(db, "SELECT type, name, tbl_name, sql FROM sqlite_master "
-                          "WHERE name LIKE 'posted\\_hour\\_sums%' ESCAPE '\\' OR name = 'posted_day_sums'");
+                          "WHERE name LIKE 'posted\\_hour\\_sums%' ESCAPE '\\' OR name = 'posted_day_sums' "
+                          "OR name = 'posted_month_sums'");
     const auto& ours = keptPostedSumsTriggers();
     int tables = 0;
     size_t triggers = 0;
@@ -368,7 +398,7 @@ bool keptPostedSumsInPlace(sqlite3* db) {
                  }))
             ++triggers;
     }
-    return tables == 3 && triggers == ours.size();
+    return tables == int(keptPostedSumsTableNames().size()) && triggers == ours.size();
 }
 
 // built = 1 and unkeepable = 0; the caller knows the table is there.
@@ -383,10 +413,10 @@ bool keptPostedSumsTrusted(sqlite3* db) {
 bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar& calendar) {
     if (!keptPostedSumsInPlace(db) || !keptPostedSumsTrusted(db))
         return false;
-    // The store takes whole days; the hours inside a day a question cuts are
-    // read from the file when asked (readKeptHourSums).
-    calendar.clear(LedgerCalendar::kDay);
-    // Kept as the file has them (40 bytes, not the 56 of the sums), until the hours are checked.
+    // The store takes whole months; the days and hours inside a month a
+    // question cuts are read from the file when asked (readKeptSums).
+    calendar.clear(LedgerCalendar::kMonth);
+    // Kept as the file has them (40 bytes, not the 56 of the sums), until the months are checked.
     struct Row {
         int series;
         qint64 day;
@@ -396,8 +426,8 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
     };
     std::vector<Row> rows;
     std::vector<qint64> days;
-    LedgerStatement s(db, "SELECT \"tenant_id\", \"account_id\", \"day\", \"debit\", \"credit\", \"lines\" "
-                          "FROM \"posted_day_sums\"");
+    LedgerStatement s(db, "SELECT \"tenant_id\", \"account_id\", \"month\", \"debit\", \"credit\", \"lines\" "
+                          "FROM \"posted_month_sums\"");
     while (s.step()) {
         sqlite3_stmt* r = s.get();
         if (sqlite3_column_type(r, 0) != SQLITE_TEXT || sqlite3_column_type(r, 1) != SQLITE_TEXT)
@@ -409,7 +439,7 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
         const qint64 debit = sqlite3_column_int64(r, 3);
         const qint64 credit = sqlite3_column_int64(r, 4);
         if (lines == 0 && debit == 0 && credit == 0)
-            continue; // a day whose lines all went again
+            continue; // a month whose lines all went again
         if (lines <= 0)
             return false;
         const std::string_view tenant(reinterpret_cast<const char*>(sqlite3_column_text(r, 0)),
@@ -421,12 +451,12 @@ bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalenda
         rows.push_back(row);
         days.push_back(row.day);
     }
-    // The days are made in order, so the calendar only ever appends.
+    // The months are made in order, so the calendar only ever appends.
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
     for (const qint64 day : days)
         if (calendar.dayOf(day) != day)
-            return false; // not the first second of a day: not written by us
+            return false; // not the first second of a month: not written by us
     std::vector<size_t> perSeries;
     for (const Row& row : rows) {
         if (size_t(row.series) >= perSeries.size())
@@ -460,18 +490,25 @@ bool keptPostedSumsUnkeepable(sqlite3* db) {
     return unkeepable;
 }
 
-bool readKeptHourSums(sqlite3* db, const QString& tenant, const QList<QString>& accounts, qint64 fromHour,
-                      qint64 toHour, QHash<QString, PostedSums>& into) {
-    if (fromHour >= toHour)
+bool readKeptSums(sqlite3* db, qint64 span, const QString& tenant, const QList<QString>& accounts,
+                  qint64 from, qint64 to, QHash<QString, PostedSums>& into) {
+    if (from >= to)
         return true;
-    // One seek per account on the table's own key: a day holds at most 24 rows of each.
-    LedgerStatement s(db, "SELECT \"debit\", \"credit\", \"lines\" FROM \"posted_hour_sums\" "
-                          "WHERE \"tenant_id\" = ?1 AND \"account_id\" = ?2 AND \"hour\" >= ?3 AND \"hour\" < ?4");
+    if (span != LedgerCalendar::kHour && span != LedgerCalendar::kDay)
+        return false;
+    // One seek per account on the table's own key: a month holds at most 31
+    // days of each, a day 24 hours.
+    LedgerStatement s(db,
+                      span == LedgerCalendar::kHour
+                          ? "SELECT \"debit\", \"credit\", \"lines\" FROM \"posted_hour_sums\" WHERE "
+                            "\"tenant_id\" = ?1 AND \"account_id\" = ?2 AND \"hour\" >= ?3 AND \"hour\" < ?4"
+                          : "SELECT \"debit\", \"credit\", \"lines\" FROM \"posted_day_sums\" WHERE "
+                            "\"tenant_id\" = ?1 AND \"account_id\" = ?2 AND \"day\" >= ?3 AND \"day\" < ?4");
     for (const QString& account : accounts) {
         s.bind(1, tenant);
         s.bind(2, account);
-        s.bind(3, fromHour);
-        s.bind(4, toHour);
+        s.bind(3, from);
+        s.bind(4, to);
         PostedSums sums;
         while (s.step()) {
             sqlite3_stmt* r = s.get();
@@ -504,7 +541,23 @@ bool writeKeptPostedSums(sqlite3* db, const PostedTotalsStore& store) {
     };
     std::vector<Row> hours;
     std::vector<Row> days;
+    std::vector<Row> months;
     bool exact = true;
+    // The hours of an account come in order, so the hours of a day (and the
+    // days of a month) follow each other.
+    const auto addTo = [&](std::vector<Row>& level, const Row& hour, qint64 start) {
+        if (!level.empty() && level.back().start == start && level.back().account == hour.account &&
+            level.back().tenant == hour.tenant) {
+            Row& into = level.back();
+            if (__builtin_add_overflow(into.debit, hour.debit, &into.debit) ||
+                __builtin_add_overflow(into.credit, hour.credit, &into.credit))
+                exact = false;
+            into.lines += hour.lines;
+        } else {
+            level.push_back(hour);
+            level.back().start = start;
+        }
+    };
     store.forEachDay([&](const QString& tenant, const QString& account, qint64 hour, const PostedSums& sums) {
         const auto debit = sums.debit.thousandths();
         const auto credit = sums.credit.thousandths();
@@ -513,18 +566,9 @@ bool writeKeptPostedSums(sqlite3* db, const PostedTotalsStore& store) {
             return;
         }
         hours.push_back({tenant, account, hour, *debit, *credit, sums.lines});
-        // The hours of an account come in order, so a day's hours follow each other.
-        const qint64 day = hour - ((hour % LedgerCalendar::kDay) + LedgerCalendar::kDay) % LedgerCalendar::kDay;
-        if (!days.empty() && days.back().start == day && days.back().account == account &&
-            days.back().tenant == tenant) {
-            Row& d = days.back();
-            if (__builtin_add_overflow(d.debit, *debit, &d.debit) ||
-                __builtin_add_overflow(d.credit, *credit, &d.credit))
-                exact = false;
-            d.lines += sums.lines;
-        } else {
-            days.push_back({tenant, account, day, *debit, *credit, sums.lines});
-        }
+        addTo(days, hours.back(),
+              hour - ((hour % LedgerCalendar::kDay) + LedgerCalendar::kDay) % LedgerCalendar::kDay);
+        addTo(months, hours.back(), LedgerCalendar::monthStart(hour));
     });
     if (!exact)
         return false;
@@ -542,14 +586,20 @@ bool writeKeptPostedSums(sqlite3* db, const PostedTotalsStore& store) {
             insert.reset();
         }
     };
-    replace("DELETE FROM \"posted_hour_sums\"",
-            "INSERT INTO \"posted_hour_sums\" (\"tenant_id\", \"account_id\", \"hour\", \"debit\", \"credit\", "
-            "\"lines\") VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-            hours);
+    replace(
+        "DELETE FROM \"posted_hour_sums\"",
+        "INSERT INTO \"posted_hour_sums\" (\"tenant_id\", \"account_id\", \"hour\", \"debit\", \"credit\", "
+        "\"lines\") VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        hours);
     replace("DELETE FROM \"posted_day_sums\"",
             "INSERT INTO \"posted_day_sums\" (\"tenant_id\", \"account_id\", \"day\", \"debit\", \"credit\", "
             "\"lines\") VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
             days);
+    replace(
+        "DELETE FROM \"posted_month_sums\"",
+        "INSERT INTO \"posted_month_sums\" (\"tenant_id\", \"account_id\", \"month\", \"debit\", \"credit\", "
+        "\"lines\") VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        months);
     LedgerStatement(db,
                     "INSERT OR REPLACE INTO \"posted_hour_sums_state\" (\"id\", \"built\", \"unkeepable\") "
                     "VALUES (1, 1, 0)")

@@ -1,14 +1,15 @@
 // The posted sums the company file keeps for itself: per company, account and
-// hour of the clock, and again per day of 24 hours, the debit and credit (in
-// whole thousandths) and the count of the lines of posted entries. A new handle
-// reads the days (a few rows per account and day, whatever the length of the
-// history's hours), and the hours only inside a day that a question cuts.
+// hour of the clock, again per day of 24 hours and per month of the calendar
+// (on the same clock, UTC), the debit and credit (in whole thousandths) and the
+// count of the lines of posted entries. A new handle reads the months (one row
+// per account and month, whatever the length of the history's days), and the
+// days and hours only inside a month that a question cuts.
 //
 // SQL triggers on the two ledger tables keep the sums, in the same transaction
 // as the change and whoever writes (this program, an older one, a plain SQLite
 // shell), so a backup, a copy or a restored file carries sums that match its
-// own ledger; both levels change in the same statement of the same trigger.
-// A state row says whether the sums, both levels, can be trusted:
+// own ledger; every level changes in the same statement of the same trigger.
+// A state row says whether the sums, every level, can be trusted:
 // - built: the sums were written from a full read of the ledger, or the ledger
 //   was empty when the triggers were made. A file that gets the triggers
 //   only now (made before them, or whose triggers were dropped) is not built
@@ -52,9 +53,10 @@ struct KeptPostedSumsTrigger {
 };
 const std::vector<QString>& keptPostedSumsTables();
 const std::vector<KeptPostedSumsTrigger>& keptPostedSumsTriggers();
-// The wording before the day level (hours alone): still ours in a file from
-// outside, and replaced at open, its days made from its hours.
-const std::vector<KeptPostedSumsTrigger>& earlierKeptPostedSumsTriggers();
+// The wordings before today's, oldest first: hours alone (before the day
+// level), then hours and days (before the month level). Still ours in a file
+// from outside, and replaced at open, the coarser levels made from its hours.
+const std::vector<std::vector<KeptPostedSumsTrigger>>& earlierKeptPostedSumsWordings();
 
 // Whether a trigger found in a file is one of ours, to the letter. Files from
 // outside (backups to restore, files to import) may carry no other. The texts
@@ -77,20 +79,20 @@ void createKeptPostedSums(AppDatabase& db);
 // the wipe's transaction; the next full read keeps them again.
 void forgetKeptPostedSums(AppDatabase& db);
 
-// Fills the builder from the kept days, the calendar cut into days. False when
-// the file keeps none, or none it can vouch for (see above): the caller reads
-// the whole ledger.
+// Fills the builder from the kept months, the calendar cut into months. False
+// when the file keeps none, or none it can vouch for (see above): the caller
+// reads the whole ledger.
 bool loadKeptPostedSums(sqlite3* db, PostedTotalsBuilder& builder, LedgerCalendar& calendar);
 // Adds to `into` the kept sums of the given accounts of one company over the
-// hours that start in [fromHour, toHour), in the read that loaded the days (or
-// a later one the caller knows the sums still hold for). False when a row is not
-// one the triggers write.
-bool readKeptHourSums(sqlite3* db, const QString& tenant, const QList<QString>& accounts, qint64 fromHour,
-                      qint64 toHour, QHash<QString, PostedSums>& into);
+// hours (span LedgerCalendar::kHour) or days (kDay) that start in [from, to),
+// in the read that loaded the months (or a later one the caller knows the sums
+// still hold for). False when a row is not one the triggers write.
+bool readKeptSums(sqlite3* db, qint64 span, const QString& tenant, const QList<QString>& accounts,
+                  qint64 from, qint64 to, QHash<QString, PostedSums>& into);
 // Whether the file says its kept sums cannot be trusted now; read after this
 // handle's own writes, which do not move the data version.
 bool keptPostedSumsUnkeepable(sqlite3* db);
-// Replaces both levels of the kept sums by the store's hours, read whole from
+// Replaces every level of the kept sums by the store's hours, read whole from
 // this very ledger, and marks them built. Inside a write transaction. False
 // (nothing written) when the store holds an amount the file cannot keep, the
 // file has no table, or the store is not cut into hours.

@@ -1,7 +1,10 @@
-// Answers from the kept sums. A question's bounds are split into whole days,
-// answered from the store, and the parts of at most two days that a bound
-// cuts, read from the lines themselves: bounds at local midnights (all that the
-// report screens use) read no line at all.
+// Answers from the kept sums. A question's bounds are split into whole days of
+// the store (months, when read from the file), answered from the store, and
+// the parts of at most two of them that a bound cuts, read from the file's
+// kept days and hours and, inside an hour, from the lines themselves: bounds
+// at local midnights (all that the report screens use) read no line at all.
+// A cut month is read from whichever side of the bound holds fewer kept rows:
+// the part inside the question, or the month less the part outside it.
 #include "database/posted_totals.h"
 
 #include "database/app_database.h"
@@ -24,17 +27,86 @@ AccountTotals keptAccountTotals(const PostedSums& sums) {
     return AccountTotals{sums.credit.value(), sums.debit.value(), sums.lines};
 }
 
+qint64 floorTo(qint64 second, qint64 span) {
+    return second - ((second % span) + span) % span;
+}
+
+qint64 ceilTo(qint64 second, qint64 span) {
+    const qint64 floor = floorTo(second, span);
+    return floor == second ? second : floor + span;
+}
+
+// How a stretch [from, until) inside one month is read from the file: its
+// whole days from the kept days, the whole hours at either side from the kept
+// hours, the rest from the lines. `days`, `hours` and `lines` are told each
+// part, in order; they stop the reading by returning false.
+template <class Days, class Hours, class Lines>
+bool forEachFilePart(qint64 from, qint64 until, Days&& days, Hours&& hours, Lines&& lines) {
+    // [a, b) as its whole spans, told to `whole`, and the pieces at either side
+    // that a bound cuts, told to `cut`.
+    const auto split = [](qint64 a, qint64 b, qint64 span, auto&& whole, auto&& cut) {
+        if (a >= b)
+            return true;
+        const qint64 first = ceilTo(a, span);
+        const qint64 last = floorTo(b, span);
+        if (first >= last)
+            return cut(a, b);
+        return (a == first || cut(a, first)) && whole(first, last) && (last == b || cut(last, b));
+    };
+    const auto inHours = [&](qint64 a, qint64 b) { return split(a, b, LedgerCalendar::kHour, hours, lines); };
+    return split(from, until, LedgerCalendar::kDay, days, inHours);
+}
+
+// The kept rows per account that reading [from, until) from the file costs.
+qint64 keptRowsToRead(qint64 from, qint64 until) {
+    qint64 rows = 0;
+    forEachFilePart(
+        from, until,
+        [&](qint64 a, qint64 b) {
+            rows += (b - a) / LedgerCalendar::kDay;
+            return true;
+        },
+        [&](qint64 a, qint64 b) {
+            rows += (b - a) / LedgerCalendar::kHour;
+            return true;
+        },
+        [](qint64, qint64) { return true; });
+    return rows;
+}
+
+// Whether a stretch of a month costs fewer kept rows read as the month less
+// the parts outside it. The lines read inside the hours its bounds cut are
+// the same either way.
+template <class Stretch> bool readAsComplement(const Stretch& stretch) {
+    return keptRowsToRead(stretch.cell.start, stretch.from) +
+               keptRowsToRead(stretch.to + 1, stretch.cell.end) <
+           keptRowsToRead(stretch.from, stretch.to + 1);
+}
+
+// Drops the accounts that end with no line (a month less the parts outside
+// the question can leave one); false when an account ends below none.
+bool keepAccountsWithLines(QHash<QString, PostedSums>& sums) {
+    for (auto it = sums.begin(); it != sums.end();) {
+        if (it->lines < 0)
+            return false;
+        it = it->lines == 0 ? sums.erase(it) : std::next(it);
+    }
+    return true;
+}
+
 } // namespace
 
+struct PostedTotals::Stretch {
+    qint64 from; // inclusive seconds
+    qint64 to;
+    LedgerCalendar::Day cell; // the day of the store it lies in
+};
+
 struct PostedTotals::Window {
-    struct Stretch {
-        qint64 from; // inclusive seconds
-        qint64 to;
-    };
     bool nothing = false;                       // the bounds hold no second at all
     qint64 fromDay = -PostedTotalsStore::kOpen; // whole days whose start is in [fromDay, toDay)
     qint64 toDay = PostedTotalsStore::kOpen;
-    std::vector<Stretch> stretches; // read from the lines
+    std::vector<Stretch> stretches; // read from the file
 
     bool covers(qint64 second) const { return !nothing && fromDay <= second && second < toDay; }
 };
@@ -54,7 +126,7 @@ PostedTotals::Window PostedTotals::window(std::optional<qint64> from, std::optio
         w.fromDay = *from;
         if (const auto day = calendar.find(*from); day && day->start < *from) {
             cutAtStart = day;
-            w.stretches.push_back({*from, to ? std::min(*to, day->end - 1) : day->end - 1});
+            w.stretches.push_back({*from, to ? std::min(*to, day->end - 1) : day->end - 1, *day});
             w.fromDay = day->end;
         }
     }
@@ -62,7 +134,7 @@ PostedTotals::Window PostedTotals::window(std::optional<qint64> from, std::optio
         w.toDay = *to + 1;
         if (const auto day = calendar.find(*to); day && *to < day->end - 1) {
             if (!cutAtStart || cutAtStart->start != day->start)
-                w.stretches.push_back({from ? std::max(*from, day->start) : day->start, *to});
+                w.stretches.push_back({from ? std::max(*from, day->start) : day->start, *to, *day});
             w.toDay = day->start;
         }
     }
@@ -91,9 +163,11 @@ PostedTotals::companyTotals(const QString& tenantId, std::optional<qint64> from,
             for (const PostedLineRow& row : *uncommitted)
                 if (row.tenant == tenantId && !accounts.contains(row.account))
                     accounts.push_back(row.account);
-            for (const Window::Stretch& stretch : w.stretches)
-                if (!addStretch(tenantId, std::nullopt, accounts, stretch.from, stretch.to, sums))
+            for (const Stretch& stretch : w.stretches)
+                if (!addStretch({tenantId}, std::nullopt, accounts, stretch, *uncommitted, sums))
                     return std::nullopt;
+            if (!keepAccountsWithLines(sums))
+                return std::nullopt;
         }
         QHash<QString, AccountTotals> out;
         out.reserve(sums.size());
@@ -122,15 +196,16 @@ std::optional<AccountTotals> PostedTotals::accountTotals(const QString& accountI
         if (!w.stretches.empty()) {
             // The lines of an account carry no company; every company with
             // postings is asked, through its date index.
-            const QList<QString> known = _store.companies();
-            QSet<QString> companies(known.cbegin(), known.cend());
+            QList<QString> companies = _store.companies();
             for (const PostedLineRow& row : *uncommitted)
-                companies.insert(row.tenant);
+                if (!companies.contains(row.tenant))
+                    companies.push_back(row.tenant);
             QHash<QString, PostedSums> cut;
-            for (const Window::Stretch& stretch : w.stretches)
-                for (const QString& company : std::as_const(companies))
-                    if (!addStretch(company, accountId, {accountId}, stretch.from, stretch.to, cut))
-                        return std::nullopt;
+            for (const Stretch& stretch : w.stretches)
+                if (!addStretch(companies, accountId, {accountId}, stretch, *uncommitted, cut))
+                    return std::nullopt;
+            if (!keepAccountsWithLines(cut))
+                return std::nullopt;
             sums += cut.value(accountId);
         }
         return keptAccountTotals(sums);
@@ -139,12 +214,44 @@ std::optional<AccountTotals> PostedTotals::accountTotals(const QString& accountI
     return answer;
 }
 
-bool PostedTotals::addStretch(const QString& tenant, const std::optional<QString>& account,
-                              const QList<QString>& accounts, qint64 from, qint64 to,
+bool PostedTotals::addStretch(const QList<QString>& companies, const std::optional<QString>& account,
+                              const QList<QString>& accounts, const Stretch& stretch,
+                              const std::vector<PostedLineRow>& uncommitted,
                               QHash<QString, PostedSums>& sums) {
+    const auto readEach = [&](qint64 from, qint64 until, QHash<QString, PostedSums>& into) {
+        return std::all_of(companies.cbegin(), companies.cend(), [&](const QString& company) {
+            return readStretch(company, account, accounts, from, until, into);
+        });
+    };
+    if (!_fromFile || !readAsComplement(stretch))
+        return readEach(stretch.from, stretch.to + 1, sums);
+    // The month as the store holds it, with the postings of this transaction
+    // that are not in the store yet, less what the file holds outside the stretch.
+    const qint64 start = stretch.cell.start;
+    const qint64 end = stretch.cell.end;
+    if (account)
+        sums[*account] += _store.account(*account, start, end);
+    else
+        _store.forEachAccount(companies.front(), start, end,
+                              [&](const QString& id, const PostedSums& s) { sums[id] += s; });
+    for (const PostedLineRow& row : uncommitted)
+        if ((account ? row.account == *account : row.tenant == companies.front()) && start <= row.second &&
+            row.second < end)
+            sums[row.account].add(row.debit, row.credit);
+    QHash<QString, PostedSums> outside;
+    if (!readEach(start, stretch.from, outside) || !readEach(stretch.to + 1, end, outside))
+        return false;
+    for (auto it = outside.cbegin(); it != outside.cend(); ++it)
+        sums[it.key()] -= it.value();
+    return true;
+}
+
+bool PostedTotals::readStretch(const QString& tenant, const std::optional<QString>& account,
+                               const QList<QString>& accounts, qint64 from, qint64 until,
+                               QHash<QString, PostedSums>& sums) {
     sqlite3* conn = connection();
-    const auto addLines = [&](qint64 from, qint64 to) {
-        const auto rows = readPostedLinesBetween(conn, tenant, account, from, to);
+    const auto addLines = [&](qint64 a, qint64 b) {
+        const auto rows = readPostedLinesBetween(conn, tenant, account, a, b - 1);
         if (!rows)
             return false;
         for (const PostedLineRow& row : *rows)
@@ -153,19 +260,17 @@ bool PostedTotals::addStretch(const QString& tenant, const std::optional<QString
     };
     // Sums from the store's own reading are cut into hours: a stretch lies inside one.
     if (!_fromFile)
-        return addLines(from, to);
-    // Days from the file: the whole hours of the stretch from the file's hours
-    // (they hold this transaction's own writes, as the lines do), the rest from the lines.
-    const auto hourOf = [](qint64 second) {
-        return second - ((second % LedgerCalendar::kHour) + LedgerCalendar::kHour) % LedgerCalendar::kHour;
-    };
-    const qint64 firstHour = hourOf(from) == from ? from : hourOf(from) + LedgerCalendar::kHour;
-    const qint64 afterHours = hourOf(to + 1);
-    if (firstHour >= afterHours)
-        return addLines(from, to);
-    return (from == firstHour || addLines(from, firstHour - 1)) &&
-           readKeptHourSums(conn, tenant, accounts, firstHour, afterHours, sums) &&
-           (afterHours > to || addLines(afterHours, to));
+        return from >= until || addLines(from, until);
+    // The file's kept days and hours hold this transaction's own writes, as the lines do.
+    return forEachFilePart(
+        from, until,
+        [&](qint64 a, qint64 b) {
+            return readKeptSums(conn, LedgerCalendar::kDay, tenant, accounts, a, b, sums);
+        },
+        [&](qint64 a, qint64 b) {
+            return readKeptSums(conn, LedgerCalendar::kHour, tenant, accounts, a, b, sums);
+        },
+        addLines);
 }
 
 std::optional<std::vector<PostedLineRow>> PostedTotals::prepare() {

@@ -9,11 +9,12 @@
 //    changed by a write the handle could not follow). The next question reads
 //    them.
 // 2. Ready: the store holds every posted line as of `_dataVersion` and every
-//    posting this handle committed since; read from the file's kept days (the
-//    hours of a day a question cuts from its kept hours, when asked), or from
-//    the whole ledger whose every row was found clean (scanPostedLedger), cut
-//    into hours. Sums read from the file are dropped as soon as the file marks
-//    them unkeepable (a posting of a draft the full read would have refused).
+//    posting this handle committed since; read from the file's kept months
+//    (the days and hours of a month a question cuts from its kept days and
+//    hours, when asked), or from the whole ledger whose every row was found
+//    clean (scanPostedLedger), cut into hours. Sums read from the file are
+//    dropped as soon as the file marks them unkeepable (a posting of a draft
+//    the full read would have refused).
 // 3. Unusable: the ledger holds a row the sums cannot stand for exactly;
 //    questions go to SQL until the ledger changes again.
 //
@@ -85,7 +86,8 @@ class PostedTotals {
         std::vector<PostedLineRow> posted;
         bool unknownWrite = false;
     };
-    struct Window; // the days a question covers, and the stretches of seconds SQL reads
+    struct Stretch; // a part of a day of the store that a question's bound cuts
+    struct Window;  // the days a question covers, and the stretches the file answers
 
     // Brings the sums up to date for a question asked inside the current
     // transaction; the lines of postings not yet committed come back apart.
@@ -96,12 +98,19 @@ class PostedTotals {
     // sums back into the file for the handles that come after.
     void keepReadSums();
     Window window(std::optional<qint64> from, std::optional<qint64> to) const;
-    // Adds to `sums` the posted sums of a company (one account of it, when
-    // given) dated from `from` to `to` (inclusive seconds, inside one day of
-    // the store); `accounts` are those that may have any. False when the
+    // Adds to `sums` the posted sums of a stretch of the window, inside one
+    // day of the store: of one company (`companies` holds it alone) or of one
+    // account over the given companies; `accounts` are those that may have
+    // any; `uncommitted` the postings of the open transaction. False when the
     // answer must come from SQL.
-    bool addStretch(const QString& tenant, const std::optional<QString>& account, const QList<QString>& accounts,
-                    qint64 from, qint64 to, QHash<QString, PostedSums>& sums);
+    bool addStretch(const QList<QString>& companies, const std::optional<QString>& account,
+                    const QList<QString>& accounts, const Stretch& stretch,
+                    const std::vector<PostedLineRow>& uncommitted, QHash<QString, PostedSums>& sums);
+    // The posted sums of a company (one account of it, when given) dated in
+    // [from, until), inside one day of the store, read from the file.
+    bool readStretch(const QString& tenant, const std::optional<QString>& account,
+                     const QList<QString>& accounts, qint64 from, qint64 until,
+                     QHash<QString, PostedSums>& sums);
     void forget(); // back to Empty
     sqlite3* connection();
 

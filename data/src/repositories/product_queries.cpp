@@ -41,56 +41,29 @@ ProductRepository::watchProducts(const QString& tenantId, const std::optional<QS
     });
 }
 
+bool ProductListRow::operator==(const ProductListRow& other) const {
+    return rowid == other.rowid &&
+           (product == other.product || (product && other.product && *product == *other.product));
+}
+
 std::vector<ProductListRow> ProductRepository::getProductListRows(const QString& tenantId,
                                                                   const std::vector<qint64>* rowids,
                                                                   std::optional<int> limit) {
-    // Only the columns the list and the actions on its rows read, streamed
-    // straight into the rows: at 50,000 products the full rows (and the
-    // creation and update times turned into local time) would cost several
-    // times as much.
-    const QString base = QStringLiteral(
-        "SELECT rowid, id, tenant_id, product_type, code, name, name_ar, generic_name, generic_name_ar, "
-        "category, unit_price, cost_price, currency, unit, track_inventory, stock_quantity, reorder_level, "
-        "barcode, expiry_date, batch_number, shelf_location, extra_field1, extra_field2, is_active, tax_rate "
-        "FROM products WHERE tenant_id = ? AND deleted_at IS NULL AND is_active = 1");
+    // Whole rows, streamed one at a time into the shared rows: a list of
+    // 50,000 products never holds the statement's rows beside its own.
+    const QString base = QStringLiteral("SELECT rowid AS list_rowid, * FROM products WHERE tenant_id = ? AND "
+                                        "deleted_at IS NULL AND is_active = 1");
     std::vector<ProductListRow> out;
-    const auto text = [](const Value& v) {
-        return v.isNull() ? std::nullopt : std::optional<QString>(v.toText());
-    };
-    const auto number = [](const Value& v) {
-        return v.isNull() ? std::nullopt : std::optional<double>(v.toReal());
-    };
     const auto readAll = [&](const QString& sql, const SqlArgs& args) {
+        std::vector<int> columns;
         _db.withConnection([&](SqliteConnection& connection) {
             connection.selectEach(sql, args, [&](ResultRow& r) {
-                auto& entry = out.emplace_back();
-                entry.rowid = r.at(0).toInt();
-                Product& p = entry.product;
-                p.id = r.at(1).toText();
-                p.tenantId = r.at(2).toText();
-                p.productType = r.at(3).toText();
-                p.code = text(r.at(4));
-                p.name = r.at(5).toText();
-                p.nameAr = text(r.at(6));
-                p.genericName = text(r.at(7));
-                p.genericNameAr = text(r.at(8));
-                p.category = text(r.at(9));
-                p.unitPrice = r.at(10).toReal();
-                p.costPrice = r.at(11).toReal();
-                p.currency = r.at(12).toText();
-                p.unit = r.at(13).toText();
-                p.trackInventory = r.at(14).toBool();
-                p.stockQuantity = r.at(15).toReal();
-                p.reorderLevel = number(r.at(16));
-                p.barcode = text(r.at(17));
-                if (!r.at(18).isNull())
-                    p.expiryDate = r.at(18).toDateTime();
-                p.batchNumber = text(r.at(19));
-                p.shelfLocation = text(r.at(20));
-                p.extraField1 = text(r.at(21));
-                p.extraField2 = text(r.at(22));
-                p.isActive = r.at(23).toBool();
-                p.taxRate = r.at(24).toReal();
+                if (columns.empty())
+                    columns = Product::schema().resultIndices(r.names(), {});
+                Product product;
+                Product::schema().readInto(&product, r, columns);
+                const qint64 rowid = r.at(0).toInt();
+                out.push_back({rowid, _listRows->share(rowid, std::move(product))});
                 return true;
             });
         });

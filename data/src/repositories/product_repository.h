@@ -9,6 +9,7 @@
 #include "bulk_price/bulk_price.h"
 #include "core/clock.h"
 #include "database/watch_query.h"
+#include "repositories/shared_product_rows.h"
 #include "tables/product_barcodes.h"
 #include "tables/product_units.h"
 #include "tables/products.h"
@@ -147,15 +148,14 @@ struct ProductStats {
 };
 
 // A row of the product list with SQLite's rowid, by which the list follows it.
-// The product carries the columns a list shows and its actions read (ids,
-// type, codes, names, category, prices, currency, unit, stock and tracking,
-// reorder level, barcode, expiry, batch, shelf, extra fields 1 and 2, the
-// active flag and tax rate); the others keep their defaults.
+// The product is the whole row, shared by every list of the repository that
+// holds it (SharedProductRows): never null, never changed.
 struct ProductListRow {
     qint64 rowid = 0;
-    Product product;
+    std::shared_ptr<const Product> product;
 
-    bool operator==(const ProductListRow&) const = default;
+    // The same row: the same object, or equal products.
+    bool operator==(const ProductListRow& other) const;
 };
 
 // Arguments of bulkUpdateProducts; an absent field leaves that column of every product.
@@ -217,7 +217,8 @@ class ProductRepository {
     // The rows of the product list (the company's active, undeleted products,
     // every type) by name then rowid, the first `limit` of them when given;
     // with `rowids`, only those of them that still belong to the list (in no
-    // particular order).
+    // particular order). A row unchanged since another list of this
+    // repository read it is that list's object.
     std::vector<ProductListRow> getProductListRows(const QString& tenantId,
                                                    const std::vector<qint64>* rowids = nullptr,
                                                    std::optional<int> limit = std::nullopt);
@@ -261,6 +262,7 @@ class ProductRepository {
     Clock& _clock;
     AuditService* _audit;
     IdGenerator _newId;
+    std::shared_ptr<SharedProductRows> _listRows = std::make_shared<SharedProductRows>();
 };
 
 // The one name shown for a product: the Arabic name when it is not blank, else the name.

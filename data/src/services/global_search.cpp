@@ -203,19 +203,10 @@ QString searchRowidList(const std::vector<qint64>& rowids) {
     return parts.join(u',');
 }
 
-GlobalSearchRecords::Record searchRecordOf(const SearchKind& kind, const ResultRow& r) {
+GlobalSearchRecords::Record searchRecordOf(const SearchKind& kind, GlobalSearchRecords::Kind& into,
+                                           const ResultRow& r) {
     const int n = r.size();
-    QString folded = foldSearchRecord(kind.fields(r));
-    const SearchFeatures features = searchFeaturesOf(folded);
-    return {r.at(n - 2).toInt(), searchSortKey(r.at(n - 1)), std::move(folded), features};
-}
-
-bool searchRecordBefore(const GlobalSearchRecords::Record& a, const GlobalSearchRecords::Record& b,
-                        bool descending) {
-    int c = compareSearchSortKeys(a.key, b.key);
-    if (c == 0)
-        c = a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
-    return descending ? c > 0 : c < 0;
+    return into.record(r.at(n - 2).toInt(), searchSortKey(r.at(n - 1)), foldSearchRecord(kind.fields(r)));
 }
 
 // Brings the kept records of the company up to date with what this handle
@@ -287,9 +278,9 @@ class SearchRecordsRefresh {
         const SearchKind& kind = searchKinds()[k];
         auto& records = _records.kinds[k];
         records.descending = kind.descending;
-        records.records.clear();
+        records.clear();
         _conn.selectEach(kind.sql(), {_tenant}, [&](ResultRow& r) {
-            records.records.push_back(searchRecordOf(kind, r));
+            records.records.push_back(searchRecordOf(kind, records, r));
             return !calledOff();
         });
         records.records.shrink_to_fit();
@@ -297,16 +288,14 @@ class SearchRecordsRefresh {
 
     void refreshRows(size_t k, const QSet<qint64>& rows) {
         const SearchKind& kind = searchKinds()[k];
-        auto& records = _records.kinds[k].records;
-        std::erase_if(records, [&](const GlobalSearchRecords::Record& r) { return rows.contains(r.rowid); });
+        auto& into = _records.kinds[k];
+        into.erase(rows);
         const std::vector<qint64> list(rows.cbegin(), rows.cend());
         _conn.selectEach(kind.sqlOfRows(searchRowidList(list)), {_tenant}, [&](ResultRow& r) {
-            auto record = searchRecordOf(kind, r);
-            const auto at =
-                std::lower_bound(records.begin(), records.end(), record, [&](const auto& a, const auto& b) {
-                    return searchRecordBefore(a, b, kind.descending);
-                });
-            records.insert(at, std::move(record));
+            auto record = searchRecordOf(kind, into, r);
+            const auto at = std::lower_bound(into.records.begin(), into.records.end(), record,
+                                             [&](const auto& a, const auto& b) { return into.before(a, b); });
+            into.records.insert(at, std::move(record));
             return true;
         });
     }
@@ -752,9 +741,9 @@ std::vector<SearchResult> keptSearchMatches(SqliteConnection& connection, const 
                                             const GlobalSearchRecords::Kind& records, const QString& tenantId,
                                             const QString& foldedQuery) {
     std::vector<qint64> rowids;
-    const SearchFeatures wanted = searchQueryFeatures(foldedQuery);
+    const SearchTextQuery query(foldedQuery);
     for (const auto& r : records.records) {
-        if (r.features.covers(wanted) && foldedRecordMatches(r.folded, foldedQuery)) {
+        if (records.matches(r, query)) {
             rowids.push_back(r.rowid);
             if (rowids.size() == size_t(GlobalSearchService::kPerKind))
                 break;
@@ -919,9 +908,9 @@ std::vector<qint64> GlobalSearchService::matchingInvoiceRowids(const QString& te
         }
         adoptReadAheadRecords(connection, records, tenantId);
         SearchRecordsRefresh(connection, records, tenantId).run();
-        const SearchFeatures wanted = searchQueryFeatures(folded);
+        const SearchTextQuery query(folded);
         for (const auto& r : records.kinds[kInvoices].records)
-            if (r.features.covers(wanted) && foldedRecordMatches(r.folded, folded))
+            if (records.kinds[kInvoices].matches(r, query))
                 out.push_back(r.rowid);
     });
     return out;

@@ -28,33 +28,52 @@ std::optional<GlobalSearchRecords::Table> searchTableOf(const QString& table) {
     return *it;
 }
 
-// UTF-16 code units remapped so that comparing them orders by code point
-// (surrogates after the rest of the basic plane), as UTF-8 bytes order.
-int searchCodePointOrder(char16_t u) {
-    if (u >= 0xE000)
-        return u - 0x800;
-    if (u >= 0xD800)
-        return u + 0x2000;
-    return u;
-}
-
 } // namespace
 
-int compareSearchSortKeys(const SearchSortKey& a, const SearchSortKey& b) {
-    if (a.rank != b.rank)
-        return a.rank < b.rank ? -1 : 1;
-    if (a.rank == 1)
-        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-    if (a.rank == 2) {
-        const qsizetype n = std::min(a.text.size(), b.text.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t x = a.text[i].unicode(), y = b.text[i].unicode();
-            if (x != y)
-                return searchCodePointOrder(x) < searchCodePointOrder(y) ? -1 : 1;
-        }
-        return a.text.size() < b.text.size() ? -1 : (a.text.size() > b.text.size() ? 1 : 0);
+GlobalSearchRecords::Record GlobalSearchRecords::Kind::record(qint64 rowid, SearchSortKey key,
+                                                              const QString& folded) {
+    return {rowid,           key.number, searchFeaturesOf(folded), texts.add(folded), texts.add(key.text),
+            quint8(key.rank)};
+}
+
+bool GlobalSearchRecords::Kind::before(const Record& a, const Record& b) const {
+    int c = a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
+    if (c == 0 && a.rank == 1)
+        c = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    if (c == 0 && a.rank == 2) {
+        // As memcmp orders bytes, so as code points order.
+        const std::string_view x = texts.view(a.keyText), y = texts.view(b.keyText);
+        c = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                         [](char p, char q) { return quint8(p) < quint8(q); })
+                ? -1
+                : (x == y ? 0 : 1);
     }
-    return 0;
+    if (c == 0)
+        c = a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
+    return descending ? c > 0 : c < 0;
+}
+
+void GlobalSearchRecords::Kind::erase(const QSet<qint64>& rows) {
+    std::erase_if(records, [&](const Record& r) {
+        if (!rows.contains(r.rowid))
+            return false;
+        texts.release(r.text);
+        texts.release(r.keyText);
+        return true;
+    });
+    if (texts.unused() * 2 <= texts.bytes())
+        return;
+    SearchTexts kept;
+    for (Record& r : records) {
+        r.text = kept.add(texts.view(r.text));
+        r.keyText = kept.add(texts.view(r.keyText));
+    }
+    texts = std::move(kept);
+}
+
+void GlobalSearchRecords::Kind::clear() {
+    records = {};
+    texts = {};
 }
 
 GlobalSearchRecords::GlobalSearchRecords() = default;
@@ -97,7 +116,7 @@ void GlobalSearchRecords::reset() {
     tenant.clear();
     dataVersion = 0;
     for (Kind& k : kinds)
-        k.records = {};
+        k.clear();
     barcodeProducts = {};
     contactIds = {};
     kindsRead = 0;
@@ -107,9 +126,7 @@ void GlobalSearchRecords::reset() {
 size_t GlobalSearchRecords::memoryBytes() const {
     size_t bytes = 0;
     for (const Kind& k : kinds) {
-        bytes += k.records.capacity() * sizeof(Record);
-        for (const Record& r : k.records)
-            bytes += size_t(r.folded.capacity() + r.key.text.capacity()) * sizeof(QChar);
+        bytes += k.records.size() * sizeof(Record) + k.texts.bytes();
     }
     for (const QString& id : contactIds)
         bytes += 32 + size_t(id.capacity()) * sizeof(QChar);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "search_text/search_features.h"
+#include "services/search_texts.h"
 
 #include <QHash>
 #include <QSet>
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,14 +24,12 @@ namespace tamvoria {
 
 class BackgroundSearchBuild;
 
-// One value of an ORDER BY column, compared as SQLite compares it under the
-// BINARY collation: NULL, then numbers, then text by code point.
+// One value of an ORDER BY column, as read: NULL, a number or a text.
 struct SearchSortKey {
     int rank = 0; // 0 NULL, 1 number, 2 text
     double number = 0;
     QString text;
 };
-int compareSearchSortKeys(const SearchSortKey& a, const SearchSortKey& b);
 
 class GlobalSearchRecords {
   public:
@@ -38,13 +38,32 @@ class GlobalSearchRecords {
 
     struct Record {
         qint64 rowid = 0;
-        SearchSortKey key;
-        QString folded;
-        SearchFeatures features; // of `folded`
+        double number = 0;        // the sort key, when a number
+        SearchFeatures features;  // of the folded text
+        SearchTexts::Ref text;    // the folded text, in the kind's texts
+        SearchTexts::Ref keyText; // the sort key, when a text, in the kind's texts
+        quint8 rank = 0;          // the sort key's: 0 NULL, 1 number, 2 text
     };
     struct Kind {
-        std::vector<Record> records; // in display order
-        bool descending = false;     // key and then rowid from the largest
+        // In display order; a deque grows without copying the records it holds.
+        std::deque<Record> records;
+        SearchTexts texts;
+        bool descending = false; // key and then rowid from the largest
+
+        // The record of a row whose folded text is `folded`, the text kept here.
+        Record record(qint64 rowid, SearchSortKey key, const QString& folded);
+        // Whether `a` comes before `b` in the kind's order: by the key as SQLite
+        // orders it under the BINARY collation (NULL, then numbers, then text
+        // by its UTF-8 bytes), then by rowid; from the largest when descending.
+        bool before(const Record& a, const Record& b) const;
+        // The record's text holds every word of the query.
+        bool matches(const Record& r, const SearchTextQuery& query) const {
+            return r.features.covers(query.wanted) && query.foundIn(texts.view(r.text));
+        }
+        // Drops the records of the rows in `rows`; their texts' room is taken
+        // back once most of the texts are unused.
+        void erase(const QSet<qint64>& rows);
+        void clear();
     };
     struct Changes {
         QSet<qint64> rows;

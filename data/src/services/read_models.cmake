@@ -5,5 +5,6 @@ set(TAMVORIA_READ_MODELS_SOURCES
   src/services/daily_summary_service.cpp
   src/services/global_search.cpp
   src/services/global_search_records.cpp
+  src/services/search_texts.cpp
   src/services/global_search_build.cpp
 )

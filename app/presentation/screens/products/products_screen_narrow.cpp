@@ -243,7 +243,7 @@ QWidget* ProductsScreen::buildNarrow() {
     _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"), 36);
     auto* cards = new ProductCardList();
     cards->onEnter = [this](int row) { tapCard(row); };
-    cards->onSpace = [this](int row) { toggleSelected(shownRow(row).product.id); };
+    cards->onSpace = [this](int row) { toggleSelected(shownRow(row).product->id); };
     _cards = cards;
     _cards->setObjectName(QStringLiteral("productCards"));
     _cards->setModel(_filtered);
@@ -257,9 +257,9 @@ QWidget* ProductsScreen::buildNarrow() {
     _cards->setStyleSheet(
         QStringLiteral("QListView { background: transparent; } QListView::item { padding: 0; }"));
     auto* delegate =
-        new ProductCardDelegate([this](int row) -> const Product& { return shownRow(row).product; }, _cards);
+        new ProductCardDelegate([this](int row) -> const Product& { return *shownRow(row).product; }, _cards);
     delegate->_inactiveText = tr(QStringLiteral("غير نشط"));
-    delegate->_isSelected = [this](int row) { return _selected.contains(shownRow(row).product.id); };
+    delegate->_isSelected = [this](int row) { return _selected.contains(shownRow(row).product->id); };
     _cards->setItemDelegate(delegate);
     connect(_cards, &QListView::clicked, this, [this](const QModelIndex& index) { tapCard(index.row()); });
     // A press held on a card selects it (handleCardPress).

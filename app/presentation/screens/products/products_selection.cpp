@@ -40,7 +40,7 @@ std::vector<Product> ProductsScreen::selectedProducts() const {
         return out;
     const auto* model = _list->model();
     for (int i = 0; i < model->size(); ++i) {
-        const Product& p = model->rowAt(i).product;
+        const Product& p = *model->rowAt(i).product;
         if (productInTab(p, _tab) && _selected.contains(p.id))
             out.push_back(p);
     }
@@ -60,7 +60,7 @@ void ProductsScreen::toggleSelected(const QString& productId) {
 
 void ProductsScreen::selectAllShown() {
     for (int i = 0; i < _filtered->rowCount(); ++i)
-        _selected.insert(shownRow(i).product.id);
+        _selected.insert(shownRow(i).product->id);
     refreshSelection();
     refreshNarrow();
 }
@@ -150,7 +150,7 @@ QWidget* ProductsScreen::buildSelectionAppBar() {
         if (!_heldCard.isValid() || !isEditor())
             return;
         _heldLong = true;
-        toggleSelected(shownRow(_heldCard.row()).product.id);
+        toggleSelected(shownRow(_heldCard.row()).product->id);
     });
     return _selectionAppBar;
 }
@@ -202,7 +202,7 @@ bool ProductsScreen::handleCardPress(QEvent* event) {
 }
 
 void ProductsScreen::tapCard(int row) {
-    const Product& product = shownRow(row).product;
+    const Product& product = *shownRow(row).product;
     if (!_selected.isEmpty() && isEditor())
         toggleSelected(product.id);
     else

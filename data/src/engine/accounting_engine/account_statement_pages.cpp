@@ -18,9 +18,14 @@
 // dozen. The count the sums keep vouches that the stretch held every line of
 // the hour; when it did not (an entry written long after its date), that hour
 // is walked as before.
+//
+// The whole statement (the workbook, the ledger report) is one pass over the
+// account's lines through its index, each joined to its entry, then put in
+// the statement's order in memory.
 #include "engine/accounting_engine/account_statement_pages.h"
 
 #include "accounting_reports/account_balance.h"
+#include "connection/native/sqlite_connection.h"
 #include "database/app_database.h"
 #include "database/database_errors.h"
 #include "database/posted_totals.h"
@@ -29,6 +34,7 @@
 #include "tables/account_types.h"
 #include "tables/accounts.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace tamvoria {
@@ -124,28 +130,32 @@ const QString& lineColumns() {
     return columns;
 }
 
+// A row of a select on lineColumns(), its balance not yet set.
+StatementRow statementLine(const ResultRow& r) {
+    StatementRow row;
+    row.key = r.at(0).toInt();
+    row.entrySecond = r.at(1).toInt();
+    row.date = r.at(1).toDateTime();
+    row.entryCreated = r.at(2).toInt();
+    row.entryRowid = r.at(3).toInt();
+    row.lineOrder = r.at(4).toInt();
+    row.debit = r.at(5).toReal();
+    row.credit = r.at(6).toReal();
+    row.entryNumber = r.at(7).isNull() ? QString() : r.at(7).toText();
+    row.description = ledgerDescription(
+        {.entryDescription = r.at(8).isNull() ? std::nullopt : std::optional(r.at(8).toText()),
+         .lineDescription = r.at(9).isNull() ? std::nullopt : std::optional(r.at(9).toText())});
+    if (!r.at(10).isNull())
+        row.reference = r.at(10).toText();
+    return row;
+}
+
 // The rows of a select on lineColumns(), balances not yet set.
 std::vector<StatementRow> statementLines(const ResultRows& found) {
     std::vector<StatementRow> rows;
     rows.reserve(found.size());
-    for (const auto& r : found) {
-        StatementRow row;
-        row.key = r.at(0).toInt();
-        row.entrySecond = r.at(1).toInt();
-        row.date = r.at(1).toDateTime();
-        row.entryCreated = r.at(2).toInt();
-        row.entryRowid = r.at(3).toInt();
-        row.lineOrder = r.at(4).toInt();
-        row.debit = r.at(5).toReal();
-        row.credit = r.at(6).toReal();
-        row.entryNumber = r.at(7).isNull() ? QString() : r.at(7).toText();
-        row.description = ledgerDescription(
-            {.entryDescription = r.at(8).isNull() ? std::nullopt : std::optional(r.at(8).toText()),
-             .lineDescription = r.at(9).isNull() ? std::nullopt : std::optional(r.at(9).toText())});
-        if (!r.at(10).isNull())
-            row.reference = r.at(10).toText();
-        rows.push_back(std::move(row));
-    }
+    for (const auto& r : found)
+        rows.push_back(statementLine(r));
     return rows;
 }
 
@@ -390,8 +400,9 @@ std::optional<StatementRow> AccountStatementPages::lineAt(const StatementHead& h
     const qint64 last = head.to ? toStoredSeconds(*head.to) : kLatestSecond;
     PostedTotals& kept = _db.postedTotals();
     // The hour of the clock by whose end `count` lines are posted. The totals
-    // are kept by hour (whole days, and the file's hours inside a day): each of
-    // the about 25 questions ends with an hour, and none of them reads a line.
+    // are kept by hour (whole months, and the file's days and hours inside a
+    // month): each of the about 25 questions ends with an hour, and none of
+    // them reads a line.
     const auto hourOf = [](qint64 second) { return second >= 0 ? second / 3600 : -((-second + 3599) / 3600); };
     const auto endOf = [&](qint64 hour) { return std::min(hour * 3600 + 3599, last); };
     qint64 low = hourOf(from.value_or(kEarliestSecond));
@@ -458,25 +469,55 @@ std::vector<StatementRow> AccountStatementPages::window(const StatementHead& hea
 AccountLedger AccountStatementPages::ledger(const StatementHead& head,
                                             const std::function<void(qint64, qint64)>& progress) const {
     return _db.readTransaction([&] {
-        std::vector<LedgerLineInput> inputs;
-        inputs.reserve(size_t(head.lines));
-        std::optional<StatementRow> after;
-        for (;;) {
-            auto chunk = lines(head, after, kLedgerChunk);
-            for (const StatementRow& row : chunk)
-                inputs.push_back({.transactionNumber = row.entryNumber.isEmpty() ? std::nullopt
-                                                                                 : std::optional(row.entryNumber),
-                                  .date = row.date,
-                                  .entryDescription = row.description,
-                                  .debit = row.debit,
-                                  .credit = row.credit,
-                                  .reference = row.reference});
-            if (progress)
-                progress(qint64(inputs.size()), head.lines);
-            if (int(chunk.size()) < kLedgerChunk)
-                break;
-            after = chunk.back();
+        // One pass over the account's lines in the order they were written
+        // (its index), each joined to its entry: a page at a time, each walk
+        // of the entries in date order probing every entry for the account's
+        // lines, cost the whole ledger again per page. A shop writes its
+        // entries in date order, so the lines come nearly sorted; the sort
+        // puts the entries dated back in place.
+        QString sql =
+            lineColumns() + QStringLiteral("FROM transaction_lines l CROSS JOIN transactions t ON t.id = "
+                                           "l.transaction_id WHERE l.account_id = ? AND t.tenant_id = ? AND "
+                                           "t.status = 'posted'");
+        SqlArgs args{head.accountId, head.tenantId};
+        if (head.from) {
+            sql += QStringLiteral(" AND t.transaction_date >= ?");
+            args.push_back(*head.from);
         }
+        if (head.to) {
+            sql += QStringLiteral(" AND t.transaction_date <= ?");
+            args.push_back(*head.to);
+        }
+        std::vector<StatementRow> rows;
+        rows.reserve(size_t(std::max<qint64>(head.lines, 0)));
+        _db.withConnection([&](SqliteConnection& c) {
+            c.selectEach(sql, args, [&](ResultRow& r) {
+                rows.push_back(statementLine(r));
+                if (progress && rows.size() % kLedgerChunk == 0)
+                    progress(qint64(rows.size()), head.lines);
+                return true;
+            });
+        });
+        if (progress)
+            progress(qint64(rows.size()), head.lines);
+        const auto order = [](const StatementRow& a, const StatementRow& b) {
+            return std::tuple(a.entrySecond, a.entryCreated, a.entryRowid, a.lineOrder) <
+                   std::tuple(b.entrySecond, b.entryCreated, b.entryRowid, b.lineOrder);
+        };
+        if (!std::is_sorted(rows.begin(), rows.end(), order))
+            std::stable_sort(rows.begin(), rows.end(), order);
+        std::vector<LedgerLineInput> inputs;
+        inputs.reserve(rows.size());
+        for (StatementRow& row : rows)
+            inputs.push_back({.transactionNumber = row.entryNumber.isEmpty()
+                                                       ? std::nullopt
+                                                       : std::optional(std::move(row.entryNumber)),
+                              .date = row.date,
+                              .entryDescription = std::move(row.description),
+                              .debit = row.debit,
+                              .credit = row.credit,
+                              .reference = std::move(row.reference)});
+        rows = {};
         return buildAccountLedger(head.accountCode, head.accountNameEn, head.accountNameAr, head.debitNormal,
                                   head.opening, inputs, head.from);
     });

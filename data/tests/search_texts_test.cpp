@@ -1,0 +1,67 @@
+// The kept search records' texts: each comes back as it was kept, across the
+// blocks and after the rows around it left; a query finds in the UTF-8 texts
+// exactly what it finds in the folded strings.
+#include "search_text/search_text.h"
+#include "services/global_search_records.h"
+
+#include <gtest/gtest.h>
+
+using namespace tamvoria;
+
+namespace {
+
+QString textOfRow(int row) {
+    // Arabic, Latin and digits, of lengths from none to a few hundred characters.
+    return normalizeForSearch(QStringLiteral(u"فاتورة مبيعات INV-%1 ").arg(row).repeated(row % 7) +
+                              (row % 3 ? QStringLiteral(u"محمد") : QString()));
+}
+
+TEST(SearchTexts, EveryTextComesBackAsKeptAcrossBlocksAndAfterRowsLeave) {
+    GlobalSearchRecords::Kind kind;
+    for (int row = 0; row < 30000; ++row)
+        kind.records.push_back(kind.record(row, {}, textOfRow(row)));
+    // One text longer than any block.
+    const QString huge = QStringLiteral("x").repeated(3 << 20);
+    kind.records.push_back(kind.record(30000, {}, huge));
+    const auto expectTexts = [&](const char* when) {
+        for (const auto& r : kind.records) {
+            const QString expected = r.rowid == 30000 ? huge : textOfRow(int(r.rowid));
+            ASSERT_EQ(kind.texts.view(r.text), expected.toUtf8().toStdString()) << when << " row " << r.rowid;
+        }
+    };
+    expectTexts("kept");
+    const size_t before = kind.texts.bytes();
+    QSet<qint64> gone;
+    for (int row = 0; row < 30000; ++row)
+        if (row % 4 != 0)
+            gone.insert(row);
+    gone.insert(30000);
+    kind.erase(gone);
+    ASSERT_EQ(kind.records.size(), 7500u);
+    EXPECT_LT(kind.texts.bytes(), before / 2) << "the room of the texts that left is taken back";
+    expectTexts("after three rows in four left");
+}
+
+TEST(SearchTexts, AQueryFindsInTheKeptTextWhatItFindsInTheFoldedString) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral(u"فاتورة مبيعات INV-2025-000123"), QStringLiteral(u"فاتوره")},
+        {QStringLiteral(u"فاتورة مبيعات INV-2025-000123"), QStringLiteral(u"000123 مبيع")},
+        {QStringLiteral(u"فاتورة مبيعات INV-2025-000123"), QStringLiteral(u"مشتريات")},
+        {QStringLiteral(u"أحمد إبراهيم"), QStringLiteral(u"ابراهيم احمد")},
+        {QStringLiteral(u"حليب نادك ١٢٣"), QStringLiteral("123")},
+        {QStringLiteral("Cola 330ml"), QStringLiteral("COLA 33")},
+        {QStringLiteral("Cola 330ml"), QStringLiteral("ola3")},
+        {QStringLiteral(u"€ 12.5 ñ"), QStringLiteral(u"ñ €")},
+    };
+    GlobalSearchRecords::Kind kind;
+    for (const auto& [text, query] : cases) {
+        const QString folded = normalizeForSearch(text);
+        const QString foldedQuery = normalizeForSearch(query);
+        const auto record = kind.record(1, {}, folded);
+        EXPECT_EQ(kind.matches(record, SearchTextQuery(foldedQuery)),
+                  foldedRecordMatches(folded, foldedQuery))
+            << text.toStdString() << " / " << query.toStdString();
+    }
+}
+
+} // namespace
