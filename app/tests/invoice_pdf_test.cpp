@@ -163,12 +163,12 @@ TEST(InvoicePdfTest, ItemsComeFromTheStoredLinesBeforeTheirDiscounts) {
     packed.unitName = QStringLiteral("Box");
     const auto label = [](const QString& unit) { return unit == u"strip" ? QStringLiteral("شريط") : unit; };
     EXPECT_EQ(
-        invoiceItemsFromLines({plain, discounted, byStrip, packed}, label),
+        invoiceItemsFromLines({plain, discounted, byStrip, packed}, 2, label),
         (std::vector<InvoiceItemData>{{QStringLiteral("باراسيتامول"), 3, 2.5, 7.5},
                                       {QStringLiteral("Soap"), 3, 1100, 3300},
                                       {QStringLiteral("باراسيتامول"), 3, 2.5, 7.5, QStringLiteral("شريط")},
                                       {QStringLiteral("Soap (Box)"), 3, 2.5, 7.5}}));
-    EXPECT_EQ(invoiceItemsFromLines({byStrip}).at(0).unit, QStringLiteral("strip"));
+    EXPECT_EQ(invoiceItemsFromLines({byStrip}, 2).at(0).unit, QStringLiteral("strip"));
 }
 
 TEST(InvoicePdfTest, PrintedTotalsAddUpToTheCent) {
@@ -178,6 +178,7 @@ TEST(InvoicePdfTest, PrintedTotalsAddUpToTheCent) {
         std::vector<double> lines;
         double tax, total;
         PrintedTotals printed;
+        int decimals = 2;
     };
     const Case cases[] = {
         {"a cart discount", {3300, 6300}, 0, 9200, {9600, 400, 0, 9200}},
@@ -185,12 +186,13 @@ TEST(InvoicePdfTest, PrintedTotalsAddUpToTheCent) {
         {"tax", {24}, 2.4000000000000004, 26.4, {24, 0, 2.4, 26.4}},
         {"lines of three decimals", {0.335, 0.335}, 0, 0.67, {0.68, 0.01, 0, 0.67}},
         {"nothing off", {100}, 0, 100, {100, 0, 0, 100}},
+        {"a currency of three decimals keeps them", {0.335, 0.335}, 0, 0.67, {0.67, 0, 0, 0.67}, 3},
     };
     for (const Case& c : cases) {
         std::vector<InvoiceItemData> items;
         for (double amount : c.lines)
             items.push_back({QStringLiteral("x"), 1, amount, amount});
-        const PrintedTotals p = printedTotals(items, c.tax, c.total);
+        const PrintedTotals p = printedTotals(items, c.tax, c.total, c.decimals);
         EXPECT_DOUBLE_EQ(p.subtotal, c.printed.subtotal) << c.what;
         EXPECT_DOUBLE_EQ(p.discount, c.printed.discount) << c.what;
         EXPECT_DOUBLE_EQ(p.tax, c.printed.tax) << c.what;

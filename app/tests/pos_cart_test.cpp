@@ -79,13 +79,13 @@ TEST(PosCartFigures, TotalsOfTypicalCarts) {
          0,
          {0},
          2},
-        {"tax after both discounts",
+        {"tax after both discounts, to the cent as the invoice keeps it",
          cartOf({line(taxed, 1, 10)}, 9.5),
          100,
          10,
          9.5,
-         12.075,
-         92.575,
+         12.08,
+         92.58,
          {9.5},
          1},
         {"fractions count whole units only",
@@ -193,13 +193,17 @@ TEST(PosCartFigures, ChangeIsCountedAgainstTheDueAtTheCurrencysPrecision) {
         {10.124, 10.124, 3, 0, true},
         {10.124, 10.12, 3, 0, false},
         {10.124, 10.2, 3, 0.076, true},
-        // Stored just below 0.015: written "0.01", and due as written.
-        {0.015, 0.01, 2, 0, true},
-        {1840.745, 1840.74, 2, 0, true},
+        // Due to the cent as the invoice keeps it, halves away from zero, and
+        // prefilled as due: 0.015 is 0.02, 1840.745 is 1840.75.
+        {0.015, 0.02, 2, 0, true},
+        {0.015, 0.01, 2, 0, false},
+        {1840.745, 1840.75, 2, 0, true},
+        {1840.745, 1840.74, 2, 0, false},
     };
     for (const auto& c : cases) {
-        const PosCartState cart(
-            PosCartFields{.items = {line(goods("p", c.price), 1)}, .amountReceived = c.received});
+        const PosCartState cart(PosCartFields{.items = {line(goods("p", c.price), 1)},
+                                              .amountReceived = c.received,
+                                              .currencyDecimals = c.decimals});
         EXPECT_NEAR(cart.change(c.decimals), c.change, 1e-9) << c.price << " " << c.received;
         EXPECT_EQ(coversAmountDue(c.received, cart.immediatePaymentAmount(), c.decimals), c.covers)
             << c.price << " " << c.received;

@@ -41,14 +41,19 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
         const char* typed;
         bool change, shortfall, enabled;
         const char* amount;
+        bool unreadable = false;
     } cases[] = {
         {"500", true, false, true, "67.50 SDG"},   {"400", false, true, false, "32.50 SDG"},
-        {"", false, false, false, nullptr},        {"abc", false, true, false, "432.50 SDG"},
-        {"٥٠٠", false, true, false, "432.50 SDG"}, // plain digits only
-        // No exponent and nothing beyond a trillion: each reads as nothing received.
-        {"1e308", false, true, false, "432.50 SDG"},
-        {"5e2", false, true, false, "432.50 SDG"},
-        {"1000000000001", false, true, false, "432.50 SDG"},
+        {"", false, false, false, nullptr},        {"abc", false, false, false, nullptr, true},
+        // Arabic-Indic digits and separators read as the same number.
+        {"٥٠٠", true, false, true, "67.50 SDG"},   {"١٢٣", false, true, false, "309.50 SDG"},
+        {"١٬٠٠٠٫٥", true, false, true, "568.00 SDG"},
+        // No exponent and nothing beyond a trillion: the sheet says the amount
+        // cannot be taken, not that it is short.
+        {"1e308", false, false, false, nullptr, true},
+        {"5e2", false, false, false, nullptr, true},
+        {"1000000000001", false, false, false, nullptr, true},
+        {"999999999999999999", false, false, false, nullptr, true},
         {"1000000000000", true, false, true, "999,999,999,567.50 SDG"},
         {"432.5", false, false, true, nullptr},
     };
@@ -57,6 +62,9 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
         type("amountField", QString::fromUtf8(k.typed));
         EXPECT_EQ(visible("changeBox"), k.change);
         EXPECT_EQ(visible("shortfallBox"), k.shortfall);
+        EXPECT_EQ(visible("amountUnreadable"), k.unreadable);
+        if (k.unreadable)
+            EXPECT_EQ(text("amountUnreadable"), QStringLiteral("أدخل مبلغاً صحيحاً"));
         EXPECT_EQ(completeButton()->isEnabled(), k.enabled);
         if (k.change) {
             EXPECT_EQ(text("changeAmount"), QString::fromLatin1(k.amount));
@@ -256,12 +264,12 @@ TEST_F(PosCheckoutTest, PrefilledAmountsAlwaysComplete) {
         {"0.1 + 0.2 bank app", QStringLiteral("SDG"), {0.1, 0.2}, 0, pos_payment::bankak, "0.30"},
         {"a tax with a third decimal", QStringLiteral("SDG"), {10.05}, 15, pos_payment::cash, "11.56"},
         {"three decimals", QStringLiteral("KWD"), {10.125}, 0, pos_payment::cash, "10.125"},
-        {"a due stored just below half a cent",
+        {"a half cent goes up, as the invoice keeps it",
          QStringLiteral("SDG"),
          {1840.745},
          0,
          pos_payment::cash,
-         "1840.74"},
+         "1840.75"},
     };
     int sold = 0;
     for (const auto& k : cases) {

@@ -134,18 +134,32 @@ TEST_F(CounterCartTest, TheLineDialogsRefuseWhatTheyMustAndKeepTheirDialogOpen) 
     cart().addProduct(soap);
     settle();
     const QString key = soap->id + u'|';
-    // The price button opens the price dialog; 0 and below are refused.
+    // The price button opens the price dialog; 0 and below are refused, and
+    // so is what does not read as an amount, rather than taken as another.
     clickControl(0, pos::CartLineList::Control::price);
-    for (const char* refused : {"0", "-3"}) {
-        answer("priceDialog", QString::fromLatin1(refused));
-        EXPECT_NE(dialog("priceDialog"), nullptr) << refused;
-        EXPECT_EQ(snack(), QStringLiteral("أدخل سعراً أكبر من صفر"));
+    const struct {
+        const char* typed;
+        const char* says;
+    } refusals[] = {{"0", "أدخل سعراً أكبر من صفر"},
+                    {"-3", "أدخل سعراً أكبر من صفر"},
+                    {"abc", "أدخل مبلغاً صحيحاً"},
+                    {"1e308", "أدخل مبلغاً صحيحاً"},
+                    {"999999999999999999", "أدخل مبلغاً صحيحاً"}};
+    for (const auto& r : refusals) {
+        answer("priceDialog", QString::fromLatin1(r.typed));
+        EXPECT_NE(dialog("priceDialog"), nullptr) << r.typed;
+        EXPECT_EQ(snack(), QString::fromUtf8(r.says));
         EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 30.0);
     }
     answer("priceDialog", QStringLiteral("27.5"));
     EXPECT_EQ(shown(QStringLiteral("priceDialog")), nullptr);
     EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 27.5);
     EXPECT_TRUE(cartState().items().front().manualPrice());
+    // Arabic-Indic digits with the Arabic decimal point read as the same price.
+    clickControl(0, pos::CartLineList::Control::price);
+    answer("priceDialog", QStringLiteral("٢٨٫٧٥"));
+    EXPECT_EQ(shown(QStringLiteral("priceDialog")), nullptr);
+    EXPECT_DOUBLE_EQ(cartState().items().front().unitPrice(), 28.75);
 
     // The options: quantity above the stock is refused; the discount is held to the line.
     rightClickLine(0);
@@ -153,6 +167,10 @@ TEST_F(CounterCartTest, TheLineDialogsRefuseWhatTheyMustAndKeepTheirDialogOpen) 
         shown(QStringLiteral("itemOptionsSheet"))->findChild<QPushButton*>(QStringLiteral("optionSaleUnit")),
         nullptr);
     tapOption("optionQuantity");
+    answer("quantityDialog", QStringLiteral("two"));
+    EXPECT_NE(dialog("quantityDialog"), nullptr);
+    EXPECT_EQ(snack(), QStringLiteral("رقم غير صالح"));
+    EXPECT_EQ(quantityOf(key), 1.0);
     answer("quantityDialog", QStringLiteral("6"));
     EXPECT_NE(dialog("quantityDialog"), nullptr);
     EXPECT_EQ(snack(), QStringLiteral("الكمية المطلوبة من Soap أكبر من المخزون المتاح"));
@@ -160,8 +178,16 @@ TEST_F(CounterCartTest, TheLineDialogsRefuseWhatTheyMustAndKeepTheirDialogOpen) 
     EXPECT_EQ(quantityOf(key), 2.0);
     rightClickLine(0);
     tapOption("optionDiscount");
+    answer("lineDiscountDialog", QStringLiteral("5o"));
+    EXPECT_NE(dialog("lineDiscountDialog"), nullptr);
+    EXPECT_EQ(snack(), QStringLiteral("أدخل مبلغاً صحيحاً"));
+    EXPECT_DOUBLE_EQ(cartState().items().front().discount(), 0.0);
+    answer("lineDiscountDialog", QStringLiteral("١٠"));
+    EXPECT_DOUBLE_EQ(cartState().items().front().discount(), 10.0);
+    rightClickLine(0);
+    tapOption("optionDiscount");
     answer("lineDiscountDialog", QStringLiteral("500"));
-    EXPECT_DOUBLE_EQ(cartState().items().front().discount(), 55.0);
+    EXPECT_DOUBLE_EQ(cartState().items().front().discount(), 57.5);
     // A quantity of 0 removes the line.
     rightClickLine(0);
     tapOption("optionQuantity");

@@ -165,6 +165,7 @@ TEST(ShiftHistoryTest, ShiftsAreClassifiedFromTheStoredDifference) {
         bool closed;
         std::optional<double> difference;
         ShiftOutcome outcome;
+        int decimals = 2;
     };
     const std::vector<Case> cases = {
         {"open, figures empty", false, std::nullopt, ShiftOutcome::open},
@@ -172,8 +173,10 @@ TEST(ShiftHistoryTest, ShiftsAreClassifiedFromTheStoredDifference) {
         {"balanced at 0", true, 0.0, ShiftOutcome::balanced},
         {"no difference stored", true, std::nullopt, ShiftOutcome::balanced},
         {"under the tolerance", true, 0.0009, ShiftOutcome::balanced},
-        {"a surplus of 0.001", true, 0.001, ShiftOutcome::surplus},
-        {"a shortage of 0.001", true, -0.001, ShiftOutcome::shortage},
+        {"a residue under half a cent", true, -0.003, ShiftOutcome::balanced},
+        {"a surplus of a cent", true, 0.01, ShiftOutcome::surplus},
+        {"a surplus of a fils", true, 0.001, ShiftOutcome::surplus, 3},
+        {"a shortage of a fils", true, -0.001, ShiftOutcome::shortage, 3},
         {"a shortage of 2.5", true, -2.5, ShiftOutcome::shortage},
     };
     for (const Case& c : cases) {
@@ -183,7 +186,7 @@ TEST(ShiftHistoryTest, ShiftsAreClassifiedFromTheStoredDifference) {
         if (c.closed)
             s.closedAt = s.openedAt.addSecs(3600);
         s.difference = c.difference;
-        EXPECT_EQ(classifyShift(s), c.outcome);
+        EXPECT_EQ(classifyShift(s, c.decimals), c.outcome);
     }
 }
 

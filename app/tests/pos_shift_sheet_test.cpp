@@ -7,6 +7,7 @@
 // newest shifts, their classification and its following of a close made in
 // the sheet.
 #include "core/config/currencies.h"
+#include "decimal_utils/rounding.h"
 #include "pos_counter_support.h"
 #include "presentation/screens/shifts_screen.h"
 #include "presentation/widgets/pos/shift_sheet.h"
@@ -171,9 +172,19 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         {"nothing typed", [](double) { return QString(); }, true, nullptr, nullptr, nullptr, nullptr},
         {"0.5 short", plus(-0.5), false, "عجز: 0.50 ج.س", "يوجد عجز في الصندوق", "عجز", "0.50 ج.س"},
         {"0.0002 over", plus(0.0002), false, nullptr, nullptr, "الفرق", "—"},
-        {"0.0008 over: no question, a surplus of 0.001 booked", plus(0.0008), false, nullptr, nullptr,
-         "زيادة", "0.00 ج.س"},
+        {"0.004 over: under half a cent, no difference", plus(0.004), false, nullptr, nullptr, "الفرق", "—"},
+        {"0.006 over: a cent", plus(0.006), false, "زيادة: 0.01 ج.س", "توجد زيادة في الصندوق", "زيادة",
+         "0.01 ج.س"},
         {"exactly as expected", plus(0.0), false, nullptr, nullptr, "الفرق", "—"},
+        {"Arabic-Indic digits with their point and thousands mark",
+         [](double e) {
+             QString typed = QString::number(e - 1000 - 0.5, 'f', 2).replace(u'.', QChar(0x066B));
+             for (QChar& ch : typed)
+                 if (ch.isDigit())
+                     ch = QChar(0x0660 + ch.digitValue());
+             return QStringLiteral("١\u066C") + typed.rightJustified(6, QChar(0x0660));
+         },
+         false, "عجز: 0.50 ج.س", "يوجد عجز في الصندوق", "عجز", "0.50 ج.س"},
     };
     cashSale(1000);
     for (const Case& c : cases) {
@@ -186,7 +197,9 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         EXPECT_EQ(text(sheet, "expectedValue"),
                   formatMoney(QStringLiteral("SDG"), e) + QStringLiteral(" ج.س"));
         auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
-        field->setText(c.typed(e));
+        // Inserted as a keyboard types, so the field's own filter sees it.
+        field->insert(c.typed(e));
+        EXPECT_EQ(field->text(), c.typed(e));
         settle();
         auto* live = sheet->findChild<QLabel*>(QStringLiteral("liveDifference"));
         EXPECT_EQ(live->isVisibleTo(sheet), c.live != nullptr);
@@ -221,16 +234,96 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
         sheet->close();
         settle();
     }
-    // What the service booked for the 0.0008 case: a surplus of 0.001 under reference SHIFT.
+    // What the service booked: a difference of a cent at least, or none at all.
     AllowDatabaseOnUiThread reading;
     const auto history = shifts().history(tenant);
-    const auto rounded = std::find_if(history.begin(), history.end(),
-                                      [](const CashShift& s) { return s.difference == 0.001; });
-    ASSERT_NE(rounded, history.end());
-    ASSERT_TRUE(rounded->transactionId.has_value());
-    const auto entry =
-        db().transactions().selectOne(QStringLiteral("WHERE id = ?"), {*rounded->transactionId});
+    const auto cent = std::find_if(history.begin(), history.end(),
+                                   [](const CashShift& s) { return s.difference == 0.01; });
+    ASSERT_NE(cent, history.end());
+    ASSERT_TRUE(cent->transactionId.has_value());
+    const auto entry = db().transactions().selectOne(QStringLiteral("WHERE id = ?"), {*cent->transactionId});
     EXPECT_EQ(entry->reference, QStringLiteral("SHIFT"));
+    for (const CashShift& s : history) {
+        const double d = std::abs(s.difference.value_or(0.0));
+        EXPECT_TRUE(d == 0.0 || d >= 0.01) << d;
+        EXPECT_EQ(s.transactionId.has_value(), d > 0.0);
+    }
+}
+
+// A day of cash sales with tax, line discounts and a cart discount spread over
+// lines, closed by typing exactly the expected figure the sheet shows: no
+// question, no difference, no over/short entry. Each sale's invoice holds the
+// total the counter showed, to the cent.
+TEST_F(ShiftSheetTest, ClosedOnTheFigureShownAfterTaxedAndDiscountedSalesNothingIsBooked) {
+    cashSale(1000);
+    startShift();
+    struct Line {
+        double price, quantity, taxRate, discount;
+    };
+    const struct {
+        const char* what;
+        std::vector<Line> lines;
+        double cartDiscount;
+        std::optional<double> total; // worked out by hand where it is the point
+    } sales[] = {
+        {"5 % on 2,377.05", {{2377.05, 1, 5, 0}}, 0, 2495.90},
+        {"15 % after a line discount", {{1233.35, 1, 15, 33.33}}, 0, 1380.02},
+        {"5 % after a cart discount", {{999.99, 1, 5, 0}}, 100.01, 944.98},
+        {"a cart discount spread over two rates", {{17.35, 3, 5, 0}, {9.99, 1, 15, 0}}, 10, std::nullopt},
+        {"a weighed line", {{12.5, 0.333, 15, 0}}, 0, std::nullopt},
+    };
+    for (const auto& sale : sales) {
+        SCOPED_TRACE(sale.what);
+        cart().clearCart();
+        for (const Line& l : sale.lines) {
+            const auto product = stocked(QStringLiteral("Goods %1").arg(++_goods), l.price, 100, 0, l.taxRate);
+            cart().addProduct(product);
+            const QString key = cart().state().items().back().key();
+            cart().updateQuantity(key, l.quantity);
+            if (l.discount > 0)
+                cart().updateItemDiscount(key, l.discount);
+        }
+        cart().setGlobalDiscount(sale.cartDiscount);
+        const double shown = cart().state().grandTotal();
+        if (sale.total)
+            EXPECT_DOUBLE_EQ(shown, *sale.total);
+        EXPECT_EQ(shown, roundTo(shown, 2));
+        const PosSaleResult result = sell();
+        ASSERT_TRUE(result.success) << result.error.value_or(QString()).toStdString();
+        const Invoice stored = invoice(*result.invoiceId);
+        EXPECT_EQ(stored.totalAmount, shown);
+        EXPECT_EQ(stored.paidAmount, shown);
+        EXPECT_EQ(stored.status, QStringLiteral("paid"));
+    }
+
+    ShiftSheet* sheet = openSheet();
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
+    const QString figure = text(sheet, "expectedValue").section(u' ', 0, 0);
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
+    QTest::keyClicks(field, figure);
+    EXPECT_EQ(field->text(), figure);
+    EXPECT_FALSE(sheet->findChild<QLabel*>(QStringLiteral("liveDifference"))->isVisibleTo(sheet));
+    press(sheet, "closeShiftButton");
+    settle();
+    EXPECT_EQ(shown(QStringLiteral("shiftDifferenceDialog")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sheet->view() == ShiftSheet::View::closed; }));
+    settle();
+    EXPECT_EQ(text(sheet, "closedResultLabel"), QStringLiteral("الفرق"));
+    EXPECT_EQ(text(sheet, "closedResultValue"), QStringLiteral("—"));
+    sheet->close();
+    settle();
+
+    AllowDatabaseOnUiThread reading;
+    const CashShift closed = shifts().history(tenant).front();
+    EXPECT_EQ(closed.difference, 0.0);
+    EXPECT_FALSE(closed.transactionId.has_value());
+    EXPECT_EQ(classifyShift(closed, 2), ShiftOutcome::balanced);
+    EXPECT_EQ(db().select(QStringLiteral("SELECT COUNT(*) FROM transaction_lines l JOIN accounts a "
+                                         "ON a.id = l.account_id WHERE a.code = '5160'"))
+                  .at(0)
+                  .at(0)
+                  .toInt(),
+              0);
 }
 
 // Closed by the keyboard: the summary that follows ends on Enter, whatever
@@ -303,7 +396,7 @@ TEST_F(ShiftSheetTest, TheHistoryShowsTheNewestHundredClassifiedAndFollowsAClose
     const auto shiftAt = [&](int row) {
         return static_cast<const KeyedListModel<CashShift, QString>*>(rows)->rowAt(row);
     };
-    EXPECT_EQ(classifyShift(shiftAt(0)), ShiftOutcome::open); // the newest, just started
+    EXPECT_EQ(classifyShift(shiftAt(0), 2), ShiftOutcome::open); // the newest, just started
     EXPECT_EQ(shiftAt(1).id, QStringLiteral("s102"));
     EXPECT_EQ(shiftAt(99).id, QStringLiteral("s004")); // s000 .. s003 are older than the 100
     // Closing the open shift in the sheet shows in the list without leaving it.
@@ -312,7 +405,7 @@ TEST_F(ShiftSheetTest, TheHistoryShowsTheNewestHundredClassifiedAndFollowsAClose
         AllowDatabaseOnUiThread closing;
         shifts().closeShift({.shiftId = shifts().openShift(tenant)->id, .countedBalance = expected() - 2.5});
     }
-    ASSERT_TRUE(waitUntil([&] { return classifyShift(shiftAt(0)) == ShiftOutcome::shortage; }));
+    ASSERT_TRUE(waitUntil([&] { return classifyShift(shiftAt(0), 2) == ShiftOutcome::shortage; }));
     EXPECT_EQ(rows->rowCount(), 100);
 }
 

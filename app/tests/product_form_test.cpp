@@ -399,39 +399,63 @@ TEST_F(ProductFormTest, ChecksBeforeWritingStopTheSaveWithTheirMessage) {
     EXPECT_EQ(count(QStringLiteral("products")), 2);
 }
 
-// The price and cost fields take an amount's characters only: a letter typed
-// among the digits is dropped, Arabic-Indic digits and separators are kept.
-TEST_F(ProductFormTest, ThePriceFieldsTakeNoLetters) {
+// The price and cost fields keep what is typed, letters included; a text that
+// does not read as the amount typed (letters, an exponent, more than a
+// trillion) is marked under its field and refuses the save, never saved as 0
+// or cut to its digits.
+TEST_F(ProductFormTest, ThePriceFieldsKeepWhatIsTypedAndRefuseWhatTheyCannotRead) {
     const struct {
         const char* field;
         const char16_t* typed;
-        const char16_t* kept;
     } cases[] = {
-        {"salePrice", u"1a2b.5", u"12.5"},
-        {"costPrice", u"abc", u""},
-        {"wholesalePrice", u"1,250x", u"1,250"},
-        {"minSalePrice", u"٣س٫٥", u"٣٫٥"},
-        {"dispensingPrice", u"5ج", u"5"}, // the pharmacy's packaging
-        {"packPrice", u"-7", u"7"},
-        {"unitPrice0", u"3 q", u"3"}, // a sale unit's row elsewhere
+        {"salePrice", u"1e308"},
+        {"salePrice", u"1a2b.5"},
+        {"costPrice", u"1000000000001"},
+        {"costPrice", u"999999999999999999"},
+        {"costPrice", u"abc"},
+        {"wholesalePrice", u"1,250x"},
+        {"minSalePrice", u"٣س٫٥"},
+        {"dispensingPrice", u"5ج"}, // the pharmacy's packaging
+        {"packPrice", u"7e1"},
+        {"unitPrice0", u"3 q"}, // a sale unit's row elsewhere
     };
     QSet<QString> checked;
     for (const BusinessType business : {BusinessType::pharmacy, BusinessType::supermarket}) {
         ProductFormScreen* form = openForm(QStringLiteral("/products/new"), business);
         ASSERT_TRUE(form);
-        if (business == BusinessType::supermarket)
+        type(QStringLiteral("productName"), QStringLiteral("Cola"));
+        type(QStringLiteral("salePrice"), QStringLiteral("3"));
+        if (business == BusinessType::supermarket) {
             click(QStringLiteral("addUnitButton"));
+            type(QStringLiteral("unitName0"), QStringLiteral("كرتون"));
+            type(QStringLiteral("unitFactor0"), QStringLiteral("6"));
+        }
+        const qint64 before = count(QStringLiteral("products"));
         for (const auto& c : cases) {
             const QString name = QString::fromLatin1(c.field);
             if (!shown(name))
                 continue;
-            SCOPED_TRACE(c.field);
+            SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+            const QString kept = fieldText(name);
             type(name, QString::fromUtf16(c.typed));
-            EXPECT_EQ(fieldText(name), QString::fromUtf16(c.kept));
+            EXPECT_EQ(fieldText(name), QString::fromUtf16(c.typed));
+            form->save();
+            if (name == u"unitPrice0")
+                EXPECT_TRUE(waitUntil(
+                    [&] { return snackText() == QStringLiteral("سعر بيع الوحدة غير صالح: كرتون"); }, 2000))
+                    << snackText().toStdString();
+            else {
+                EXPECT_EQ(named<QLabel>(name + QStringLiteral("Note"))->text(), QStringLiteral("رقم غير صالح"));
+                // The keyboard is taken to the marked field, which is in view.
+                EXPECT_EQ(form->window()->focusWidget(), named<QLineEdit>(name));
+            }
+            settle();
+            EXPECT_EQ(count(QStringLiteral("products")), before);
+            type(name, kept);
             checked << name;
         }
     }
-    EXPECT_EQ(checked.size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(checked.size(), 7);
 }
 
 TEST_F(ProductFormTest, ServiceTypeHidesStockAndAWidthChangeKeepsEverything) {

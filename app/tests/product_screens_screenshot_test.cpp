@@ -35,6 +35,8 @@ TEST_F(ProductScreenshots, TheProductFormOfAPharmacyAndASupermarket) {
          "product_form_supermarket_en"},
         {BusinessType::supermarket, QLocale(QLocale::Arabic), AppThemePreference::light, 420,
          "product_form_supermarket_ar_phone"},
+        {BusinessType::supermarket, QLocale(QLocale::English), AppThemePreference::dark, 1440,
+         "product_form_supermarket_en_dark_1440"},
     };
     for (const auto& s : scenes) {
         SCOPED_TRACE(s.scene);
@@ -64,6 +66,15 @@ TEST_F(ProductScreenshots, TheProductFormOfAPharmacyAndASupermarket) {
         settle();
         shoot(QString::fromLatin1(s.scene) + QStringLiteral("_lower"));
         expectNothingClipped(QString::fromLatin1(s.scene));
+        // A cost it cannot read refuses the save: the field comes back into
+        // view, marked.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        type(QStringLiteral("costPrice"), QStringLiteral("1000000000001"));
+        form->save();
+        settle();
+        EXPECT_TRUE(named<QLabel>(QStringLiteral("costPriceNote"))->isVisible());
+        shoot(QString::fromLatin1(s.scene) + QStringLiteral("_refused"));
+        expectNothingClipped(QString::fromLatin1(s.scene) + QStringLiteral("_refused"));
         window.reset();
         settle();
     }

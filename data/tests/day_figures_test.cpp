@@ -307,6 +307,69 @@ TEST_F(DayFigures, ACounterSaleIsCorrectedAndItsPaymentCappedAtTheNewTotal) {
     }
 }
 
+TEST_F(DayFigures, ACounterSaleStaysAWalkInSaleAfterItsCorrection) {
+    // (price on the replacement, kept without a customer) -> paid again, cash in the books;
+    // a total the carried payment does not cover needs a customer for the rest.
+    struct Case {
+        const char* what;
+        double newPrice;
+        bool posted;
+        double cash;
+    };
+    const Case cases[] = {
+        {"posted unchanged", 1100, true, 1100},
+        {"cheaper: the 400 over goes back to the customer", 700, true, 700},
+        {"dearer: the 400 left unpaid needs a customer", 1500, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double cashBefore = balance(QStringLiteral("1100"));
+        const Invoice sold = counterSale({line(tea.id, 1, 1100)});
+        later();
+        const auto replacement = service->correctPostedInvoice(sold.id, QStringLiteral("price"), tenant);
+        EXPECT_DOUBLE_EQ(service->carriedPaymentsTotal(replacement.invoiceId), 1100);
+        service->updateDraftSalesInvoice({.customerId = std::nullopt,
+                                          .currency = QStringLiteral("SDG"),
+                                          .invoiceDate = clock.now(),
+                                          .invoiceId = replacement.invoiceId,
+                                          .lines = {line(tea.id, 1, c.newPrice)},
+                                          .tenantId = tenant});
+        later();
+        if (!c.posted) {
+            const qint64 entries = count(QStringLiteral("transactions"));
+            EXPECT_EQ(messageOf<AppException>([&] { service->postDraftInvoice(replacement.invoiceId, tenant); }),
+                      QStringLiteral("بيع بدون عميل: الدفعة المحمولة من الفاتورة الملغاة لا تغطي إجمالي "
+                                     "المسودة. اختر عميلاً ليُسجَّل عليه الباقي غير المدفوع."));
+            EXPECT_EQ(invoice(replacement.invoiceId).status, QStringLiteral("draft"));
+            EXPECT_EQ(count(QStringLiteral("transactions")), entries);
+            EXPECT_NEAR(balance(QStringLiteral("1100")), cashBefore, 1e-9);
+            continue;
+        }
+        const Invoice posted = service->postDraftInvoice(replacement.invoiceId, tenant);
+        EXPECT_EQ(posted.contactId, std::nullopt);
+        EXPECT_EQ(posted.debtId, std::nullopt);
+        EXPECT_DOUBLE_EQ(posted.paidAmount, c.newPrice);
+        EXPECT_EQ(posted.status, QStringLiteral("paid"));
+        EXPECT_NEAR(balance(QStringLiteral("1100")) - cashBefore, c.cash, 1e-9);
+        EXPECT_NEAR(balance(QStringLiteral("1200")), 0, 1e-9);
+        // Corrected again, the replacement hands its payment on in turn.
+        later();
+        const auto again = service->correctPostedInvoice(posted.id, QStringLiteral("again"), tenant);
+        EXPECT_DOUBLE_EQ(service->carriedPaymentsTotal(again.invoiceId), c.newPrice);
+        EXPECT_EQ(service->postDraftInvoice(again.invoiceId, tenant).status, QStringLiteral("paid"));
+    }
+    // A draft of no correction still needs its customer, to be saved or posted.
+    const Invoice draft = service->createSalesInvoice(sale({line(tea.id, 1, 1100)}, false));
+    EXPECT_EQ(messageOf<AppException>([&] {
+                  service->updateDraftSalesInvoice({.currency = QStringLiteral("SDG"),
+                                                    .invoiceDate = clock.now(),
+                                                    .invoiceId = draft.id,
+                                                    .lines = {line(tea.id, 1, 1100)},
+                                                    .tenantId = tenant});
+              }),
+              QStringLiteral("يجب اختيار عميل قبل حفظ فاتورة البيع"));
+}
+
 TEST_F(DayFigures, TheReplacementFindsItsPaymentsThroughAnIndexThatRefusesNoEntry) {
     QString plan;
     for (const auto& r :

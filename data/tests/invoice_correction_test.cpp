@@ -160,26 +160,50 @@ TEST_F(InvoiceCorrection, APurchaseWhoseGoodsWereSoldCannotBeTakenBack) {
     EXPECT_EQ(debt(bought.debtId).status, QStringLiteral("open"));
 }
 
-TEST_F(InvoiceCorrection, TheDraftDropsAmountDiscountsAndPackagingUnits) {
-    const Product tablets = good(QStringLiteral("Tablets"), 100, 1);
-    InvoiceLineInput boxed = line(tablets.id, 2, 30, 10);
-    boxed.discountAmount = 5;
-    boxed.unitName = QStringLiteral("box");
+TEST_F(InvoiceCorrection, TheDraftKeepsTheLinesAsSoldSoPostingItUnchangedGivesTheSameTotal) {
+    // Sugar 2 bags of 5 at 800 and Milk 1 box of 10 at 600 less 100, both taxed
+    // 5 %: 2,100 + 105 = 2,205.
+    const Product sugar = good(QStringLiteral("Sugar"), 100, 100);
+    const Product milk = good(QStringLiteral("Milk"), 100, 40);
+    InvoiceLineInput bags = line(sugar.id, 2, 800, 5, QStringLiteral("Sugar"));
+    bags.saleUnit = QStringLiteral("bag");
+    bags.saleUnitFactor = 5;
+    InvoiceLineInput boxed = line(milk.id, 1, 600, 5, QStringLiteral("Milk (Box)"));
+    boxed.discountAmount = 100;
+    boxed.unitName = QStringLiteral("Box");
     boxed.unitFactor = 10;
-    const Invoice sold = service->createSalesInvoice(sale({boxed})); // 60 - 5 + 5.5 = 60.5
-    EXPECT_DOUBLE_EQ(sold.totalAmount, 60.5);
+    const Invoice sold = service->createSalesInvoice(sale({bags, boxed}));
+    ASSERT_DOUBLE_EQ(sold.totalAmount, 2205);
+    const std::vector<InvoiceLine> soldLines = linesOfInvoice(sold.id);
+
     const Invoice draft = invoice(correct(sold).invoiceId);
-    EXPECT_DOUBLE_EQ(draft.totalAmount, 66); // higher by the 5 off and its 0.5 of tax
     EXPECT_EQ(draft.notes, QStringLiteral("مسودة تصحيح للفاتورة رقم INV-2026-00001. السبب: wrong price"));
     EXPECT_EQ(invoice(sold.id).notes,
               QStringLiteral("تم إلغاء هذه الفاتورة عند التصحيح. السبب: wrong price"));
-    const InvoiceLine l = linesOfInvoice(draft.id).at(0);
-    EXPECT_EQ(l.discountAmount, 0.0);
-    EXPECT_EQ(l.unitName, std::nullopt);
-    EXPECT_EQ(l.unitFactor, 1.0);
-    EXPECT_EQ(l.inventoryQuantity, 20.0);
-    EXPECT_EQ(movementsOf(sold.id).back().quantity, 20.0);
-    EXPECT_EQ(product(tablets.id).stockQuantity, 100.0);
+    EXPECT_DOUBLE_EQ(draft.subtotal, 2200);
+    EXPECT_DOUBLE_EQ(draft.discountAmount, 100);
+    EXPECT_DOUBLE_EQ(draft.taxAmount, 105);
+    EXPECT_DOUBLE_EQ(draft.totalAmount, 2205);
+    const std::vector<InvoiceLine> kept = linesOfInvoice(draft.id);
+    ASSERT_EQ(kept.size(), soldLines.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(soldLines[i].description.toStdString());
+        // Every column but the line's own id and invoice is the sold line's.
+        InvoiceLine asSold = kept[i];
+        asSold.id = soldLines[i].id;
+        asSold.invoiceId = soldLines[i].invoiceId;
+        EXPECT_EQ(asSold, soldLines[i]);
+    }
+    EXPECT_EQ(product(sugar.id).stockQuantity, 100.0);
+    EXPECT_EQ(product(milk.id).stockQuantity, 100.0);
+
+    // Posted as it came (only to fix the date, say): the same sale again.
+    const Invoice posted = service->postDraftInvoice(draft.id, tenant);
+    EXPECT_DOUBLE_EQ(posted.totalAmount, sold.totalAmount);
+    EXPECT_EQ(linesOf(posted.transactionId), linesOf(sold.transactionId));
+    EXPECT_DOUBLE_EQ(debt(posted.debtId).originalAmount, 2205);
+    EXPECT_EQ(product(sugar.id).stockQuantity, 90.0);
+    EXPECT_EQ(product(milk.id).stockQuantity, 90.0);
 }
 
 TEST_F(InvoiceCorrection, TheReplacementOfAnInsuredSaleSplitsItsOwnTotal) {
@@ -193,15 +217,15 @@ TEST_F(InvoiceCorrection, TheReplacementOfAnInsuredSaleSplitsItsOwnTotal) {
 
     const Invoice draft = invoice(correct(sold).invoiceId);
     EXPECT_EQ(debt(sold.insurerDebtId).status, QStringLiteral("cancelled"));
-    EXPECT_DOUBLE_EQ(draft.totalAmount, 200);
+    EXPECT_DOUBLE_EQ(draft.totalAmount, 180);
     EXPECT_EQ(draft.insurerContactId, insurer);
     EXPECT_EQ(draft.insuranceCoveragePercent, 80.0);
-    EXPECT_EQ(draft.insuranceCoverageAmount, 160.0);
-    EXPECT_EQ(draft.patientCopayAmount, 40.0);
+    EXPECT_EQ(draft.insuranceCoverageAmount, 144.0);
+    EXPECT_EQ(draft.patientCopayAmount, 36.0);
     EXPECT_EQ(draft.claimReference, QStringLiteral("CLM-3"));
 
     const Invoice posted = service->postDraftInvoice(draft.id, tenant);
-    EXPECT_EQ(debt(posted.debtId).originalAmount + debt(posted.insurerDebtId).originalAmount, 200.0);
+    EXPECT_EQ(debt(posted.debtId).originalAmount + debt(posted.insurerDebtId).originalAmount, 180.0);
 }
 
 TEST_F(InvoiceCorrection, StockGoesBackAtTheCostItMovedAt) {

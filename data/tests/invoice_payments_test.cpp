@@ -267,10 +267,11 @@ TEST_F(InvoicePayments, BinaryRemaindersDoNotKeepAnInvoiceOpen) {
     EXPECT_EQ(debt(a.debtId).remainingAmount, 0.0);
     EXPECT_EQ(debt(a.debtId).status, QStringLiteral("paid"));
 
-    // A total of 3 x 0.1 paid with 0.3 is paid, not partial over 5.6e-17.
+    // A total of 3 x 0.1 is kept as 0.3 to the cent, not 0.30000000000000004,
+    // and paid with 0.3 is paid.
     const Invoice b = service->createSalesInvoice(
         sale({line(std::nullopt, 1, 0.1), line(std::nullopt, 1, 0.1), line(std::nullopt, 1, 0.1)}));
-    EXPECT_GT(b.totalAmount, 0.3);
+    EXPECT_EQ(b.totalAmount, 0.3);
     EXPECT_EQ(pay(b, 0.3).status, QStringLiteral("paid"));
 }
 

@@ -93,9 +93,9 @@ TEST_F(InvoiceSales, ACashSaleAtTheTillIsPostedAtCostAndPaid) {
 }
 
 TEST_F(InvoiceSales, AForeignSaleBooksEachAmountAtTheRateRoundedToThreeDecimals) {
-    // 1.345 untaxed and 10 with 10 % tax: total 12.345 USD, tax 1.
+    // 1.345 untaxed and 10 with 10 % tax: total 12.345 KWD (a currency of 3 decimals), tax 1.
     NewSalesInvoice s = sale({line(std::nullopt, 1, 1.345), line(std::nullopt, 1, 10, 10)});
-    s.currency = QStringLiteral("USD");
+    s.currency = QStringLiteral("KWD");
     s.exchangeRate = 2.5;
     const Invoice sold = service->createSalesInvoice(s);
     EXPECT_EQ(linesOf(sold.transactionId),
@@ -103,7 +103,7 @@ TEST_F(InvoiceSales, AForeignSaleBooksEachAmountAtTheRateRoundedToThreeDecimals)
     EXPECT_EQ(sold.exchangeRate, 2.5);
     const Debt owed = debt(sold.debtId);
     EXPECT_DOUBLE_EQ(owed.originalAmount, 12.345);
-    EXPECT_EQ(owed.currency, QStringLiteral("USD"));
+    EXPECT_EQ(owed.currency, QStringLiteral("KWD"));
     EXPECT_EQ(owed.exchangeRate, 2.5);
 
     // In the base currency a rate the caller still passes is stored first, then

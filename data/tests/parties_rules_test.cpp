@@ -351,28 +351,32 @@ TEST(PartiesTablesInvoiceRules, PaidAmountAfterPaymentsAndReversals) {
 }
 
 TEST(PartiesTablesInvoiceRules, InsuranceSplit) {
+    // The insurer's part is kept to the currency's smallest unit; the customer's is the rest.
     const struct {
         double percent, total;
         std::optional<InsuranceSplit> split;
+        int decimals = 2;
     } cases[] = {
         {80, 200, InsuranceSplit{80, 160, 40}},
         {100, 200, InsuranceSplit{100, 200, 0}},
         {150, 200, InsuranceSplit{100, 200, 0}},
-        {25, 97.75, InsuranceSplit{25, 24.4375, 73.3125}},
+        {25, 97.75, InsuranceSplit{25, 24.44, 73.31}},
+        {25, 97.75, InsuranceSplit{25, 24.438, 73.312}, 3},
         {0, 200, std::nullopt},
         {-10, 200, std::nullopt},
         {50, 0, std::nullopt},
         {50, -40, std::nullopt}, // a negative total counts as 0
+        {0.001, 200, std::nullopt}, // 0.002 covered is no cent
     };
     for (const auto& c : cases) {
-        const auto split = insuranceSplit(c.percent, c.total);
+        const auto split = insuranceSplit(c.percent, c.total, c.decimals);
         ASSERT_EQ(split.has_value(), c.split.has_value()) << c.percent << " of " << c.total;
         if (!split)
             continue;
         EXPECT_DOUBLE_EQ(split->coveragePercent, c.split->coveragePercent);
         EXPECT_DOUBLE_EQ(split->coverageAmount, c.split->coverageAmount);
         EXPECT_DOUBLE_EQ(split->patientCopayAmount, c.split->patientCopayAmount);
-        EXPECT_DOUBLE_EQ(split->coverageAmount + split->patientCopayAmount, c.total);
+        EXPECT_NEAR(split->coverageAmount + split->patientCopayAmount, c.total, 1e-9);
     }
 
     EXPECT_EQ(storedClaimReference(QStringLiteral("  CLM-7 ")), QStringLiteral("CLM-7"));
@@ -413,14 +417,49 @@ TEST(PartiesTablesLineRules, LineAmountsAndHeaderTotals) {
     EXPECT_DOUBLE_EQ(a.total(), 97.75);
 
     const InvoiceTotals t =
-        invoiceTotals({lineOf(2, 50, 10, 5, 15), lineOf(3, 10, 0, 30, 0), lineOf(1, 4, 0, 0, -50)});
+        invoiceTotals({lineOf(2, 50, 10, 5, 15), lineOf(3, 10, 0, 30, 0), lineOf(1, 4, 0, 0, -50)}, 2);
     EXPECT_DOUBLE_EQ(t.subtotal, 134);
     EXPECT_DOUBLE_EQ(t.discount, 45);
     EXPECT_DOUBLE_EQ(t.tax, 10.75);
     EXPECT_DOUBLE_EQ(t.total(), 99.75);
 
-    const InvoiceTotals none = invoiceTotals({});
+    const InvoiceTotals none = invoiceTotals({}, 2);
     EXPECT_EQ(none.subtotal + none.discount + none.tax, 0.0);
+}
+
+TEST(PartiesTablesLineRules, HeaderFiguresAreKeptToTheCurrencysSmallestUnit) {
+    // (lines, decimals) -> subtotal, discount, tax, total; each sum rounded
+    // half away from zero, the total what the three make.
+    const struct {
+        const char* what;
+        std::vector<InvoiceLine> lines;
+        int decimals;
+        double subtotal, discount, tax, total;
+    } cases[] = {
+        {"5 % on 2,377.05", {lineOf(1, 2377.05, 0, 0, 5)}, 2, 2377.05, 0, 118.85, 2495.9},
+        {"the same in a currency of 3 decimals", {lineOf(1, 2377.05, 0, 0, 5)}, 3, 2377.05, 0, 118.853,
+         2495.903},
+        {"a half cent of tax goes up", {lineOf(1, 2.5, 0, 0, 5)}, 2, 2.5, 0, 0.13, 2.63},
+        {"a weighed line and a spread discount",
+         {lineOf(0.333, 12.5, 0, 0.0416, 5), lineOf(1, 10, 0, 3.3333, 5)},
+         2,
+         14.16,
+         3.37,
+         0.54,
+         11.33},
+        {"the lines' taxes are summed before rounding", {lineOf(1, 1.25, 0, 0, 10), lineOf(1, 1.25, 0, 0, 10)},
+         2, 2.5, 0, 0.25, 2.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InvoiceTotals t = invoiceTotals(c.lines, c.decimals);
+        EXPECT_DOUBLE_EQ(t.subtotal, c.subtotal);
+        EXPECT_DOUBLE_EQ(t.discount, c.discount);
+        EXPECT_DOUBLE_EQ(t.tax, c.tax);
+        EXPECT_DOUBLE_EQ(t.total(), c.total);
+    }
+    // A stored line's total is its own figure at the same unit.
+    EXPECT_DOUBLE_EQ(storedLineTotal(lineAmounts(lineOf(1, 2377.05, 0, 0, 5)), 2), 2495.9);
 }
 
 TEST(PartiesTablesLineRules, DiscountAboveTheGrossIsRefused) {
@@ -437,7 +476,7 @@ TEST(PartiesTablesLineRules, DiscountAboveTheGrossIsRefused) {
         {lineOf(-2, 50, 0, 0, 0), true},      // a discount of 0 lies above a negative gross
     };
     for (const auto& c : cases) {
-        const QString msg = messageOf([&] { invoiceTotals({lineOf(1, 1, 0, 0, 0), c.line}); });
+        const QString msg = messageOf([&] { invoiceTotals({lineOf(1, 1, 0, 0, 0), c.line}, 2); });
         EXPECT_EQ(!msg.isEmpty(), c.refused) << c.line.discountPercent << " " << c.line.discountAmount;
         if (c.refused) {
             EXPECT_EQ(msg, QStringLiteral("الخصم أكبر من قيمة البند: بند"));
@@ -488,7 +527,7 @@ TEST(PartiesTablesLineRules, SalesReturnLinesArePartsOfTheSoldLine) {
     sold.accountId = QStringLiteral("acc-1");
     sold.lineOrder = 5;
 
-    const SalesReturnLine r = salesReturnLine(sold, 1, QStringLiteral("ret-l"), QStringLiteral("ret-i"), 0);
+    const SalesReturnLine r = salesReturnLine(sold, 1, QStringLiteral("ret-l"), QStringLiteral("ret-i"), 0, 2);
     InvoiceLine expected = sold;
     expected.id = QStringLiteral("ret-l");
     expected.invoiceId = QStringLiteral("ret-i");
@@ -508,19 +547,24 @@ TEST(PartiesTablesLineRules, SalesReturnLinesArePartsOfTheSoldLine) {
 
     InvoiceLine noStock = sold;
     noStock.inventoryQuantity.reset();
-    EXPECT_FALSE(salesReturnLine(noStock, 2, {}, {}, 1).line.inventoryQuantity.has_value());
+    EXPECT_FALSE(salesReturnLine(noStock, 2, {}, {}, 1, 2).line.inventoryQuantity.has_value());
 
-    // Line totals keep 3 decimals.
-    EXPECT_DOUBLE_EQ(salesReturnLine(lineOf(3, 1.0006, 0, 0, 0), 1, {}, {}, 0).line.lineTotal, 1.001);
-    EXPECT_DOUBLE_EQ(salesReturnLine(lineOf(3, 1.0004, 0, 0, 0), 1, {}, {}, 0).line.lineTotal, 1.0);
+    // Line totals keep the currency's decimals: 3 here, 2 below.
+    EXPECT_DOUBLE_EQ(salesReturnLine(lineOf(3, 1.0006, 0, 0, 0), 1, {}, {}, 0, 3).line.lineTotal, 1.001);
+    EXPECT_DOUBLE_EQ(salesReturnLine(lineOf(3, 1.0004, 0, 0, 0), 1, {}, {}, 0, 3).line.lineTotal, 1.0);
+    EXPECT_DOUBLE_EQ(salesReturnLine(lineOf(3, 1.006, 0, 0, 0), 1, {}, {}, 0, 2).line.lineTotal, 1.01);
 
-    // Header figures round the summed parts: tax 3.3 + 0.1234 keeps 3.423.
-    const SalesReturnTotals totals =
-        salesReturnTotals({r, salesReturnLine(lineOf(3, 1, 0, 0, 12.34), 1, {}, {}, 1)});
+    // Header figures round the summed parts: tax 3.3 + 0.1234 keeps 3.423 in
+    // a currency of 3 decimals and 3.42 in one of 2.
+    const std::vector<SalesReturnLine> both = {r, salesReturnLine(lineOf(3, 1, 0, 0, 12.34), 1, {}, {}, 1, 3)};
+    const SalesReturnTotals totals = salesReturnTotals(both, 3);
     EXPECT_DOUBLE_EQ(totals.subtotal, 26);
     EXPECT_DOUBLE_EQ(totals.discount, 3);
     EXPECT_DOUBLE_EQ(totals.tax, 3.423);
+    EXPECT_DOUBLE_EQ(totals.net, 23);
     EXPECT_DOUBLE_EQ(totals.total, 26.423);
+    EXPECT_DOUBLE_EQ(salesReturnTotals(both, 2).tax, 3.42);
+    EXPECT_DOUBLE_EQ(salesReturnTotals(both, 2).total, 26.42);
 }
 
 TEST(PartiesTablesLineRules, ReturnableQuantityTolerance) {

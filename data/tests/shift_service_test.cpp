@@ -148,6 +148,45 @@ TEST_F(ShiftTest, CloseCasesAroundTheTolerance) {
     }
 }
 
+TEST_F(ShiftTest, TheCloseComparesAndBooksToTheCurrencysSmallestUnit) {
+    // Cash left with a residue by a sale an earlier version stored unrounded
+    // (2,495.9025 posted as 2,495.903): the till shows and expects 2,495.90.
+    cashEntry(2495.9025, SystemAccount::salesRevenue);
+    const struct {
+        const char* what;
+        double overShown; // counted = the figure shown + this
+        double difference;
+        std::optional<EntryLines> lines;
+    } cases[] = {
+        {"the figure shown", 0, 0, std::nullopt},
+        {"a third decimal typed", 0.004, 0, std::nullopt},
+        {"a cent over", 0.01, 0.01, EntryLines{{"1100", 0.01, 0}, {"5160", 0, 0.01}}},
+        {"a cent short", -0.01, -0.01, EntryLines{{"5160", 0.01, 0}, {"1100", 0, 0.01}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CashShift open = shifts->startShift({.tenantId = QStringLiteral("t1")});
+        const double shown = shifts->summary(open).expectedBalance;
+        EXPECT_EQ(shown, roundTo(shown, 2));
+        clock.advanceSecs(60);
+        const CashShift closed =
+            shifts->closeShift({.shiftId = open.id, .countedBalance = shown + c.overShown});
+        EXPECT_EQ(closed.expectedBalance, shown);
+        EXPECT_EQ(closed.countedBalance, roundTo(shown + c.overShown, 2));
+        EXPECT_DOUBLE_EQ(*closed.difference, c.difference);
+        EXPECT_EQ(closed.transactionId.has_value(), c.lines.has_value());
+        if (c.lines)
+            EXPECT_EQ(linesOf(*closed.transactionId), *c.lines);
+        clock.advanceSecs(60);
+    }
+    EXPECT_DOUBLE_EQ(shifts->summary(shifts->startShift({.tenantId = QStringLiteral("t1")})).expectedBalance,
+                     2495.9);
+    // A currency of 3 decimals keeps the fils.
+    EXPECT_EQ(shiftDifference(1000.0004, 1000, 3), 0.0);
+    EXPECT_DOUBLE_EQ(shiftDifference(1000.0006, 1000, 3), 0.001);
+    EXPECT_DOUBLE_EQ(shiftDifference(999.996, 1000.001, 2), 0.0);
+}
+
 TEST_F(ShiftTest, RefusalsAndARefusedPostingKeepTheShiftOpen) {
     EXPECT_EQ(messageOf<AppException>(
                   [&] { shifts->closeShift({.shiftId = QStringLiteral("x"), .countedBalance = -1}); }),

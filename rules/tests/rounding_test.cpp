@@ -1,5 +1,7 @@
 // Half-away-from-zero rounding by scaling, the rule every posting and balance
-// follows; exact binary halves show it differs from round-half-even.
+// follows; exact binary halves show it differs from round-half-even; and the
+// money kept to a currency's smallest unit.
+#include "decimal_utils/money_units.h"
 #include "decimal_utils/rounding.h"
 
 #include <gtest/gtest.h>
@@ -36,4 +38,23 @@ TEST(Rounding, RoundToUsesTheSameRuleAtAnyScale) {
 TEST(Rounding, NonFiniteValuesPassThrough) {
     EXPECT_TRUE(std::isnan(round3(std::nan(""))));
     EXPECT_EQ(round3(INFINITY), INFINITY);
+}
+
+TEST(Rounding, MoneyIsKeptToTheCurrencysSmallestUnit) {
+    using namespace tamvoria;
+    // The table's decimals: fils for the dinar, cents for the rest and for any other code.
+    const struct {
+        const char* code;
+        int decimals;
+    } table[] = {{"SDG", 2}, {"KWD", 3}, {"USD", 2}, {"EUR", 2}, {"SAR", 2},
+                 {"AED", 2}, {"EGP", 2}, {"kwd", 2}, {"XYZ", 2}, {"", 2}};
+    for (const auto& c : table)
+        EXPECT_EQ(currencyDecimals(QString::fromLatin1(c.code)), c.decimals) << c.code;
+    EXPECT_EQ(toCurrencyUnit(118.8525, 2), 118.85);
+    EXPECT_EQ(toCurrencyUnit(118.8525, 3), 118.853);
+    EXPECT_EQ(toCurrencyUnit(0.125, 2), 0.13);
+    // A residue under half a unit is no money, and never a "-0".
+    EXPECT_FALSE(std::signbit(toCurrencyUnit(-0.003, 2)));
+    EXPECT_EQ(halfCurrencyUnit(2), 0.005);
+    EXPECT_EQ(halfCurrencyUnit(3), 0.0005);
 }

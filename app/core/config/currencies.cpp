@@ -2,6 +2,7 @@
 #include "core/config/currencies.h"
 
 #include "core/localization/app_text.h"
+#include "decimal_utils/money_units.h"
 
 #include <algorithm>
 
@@ -19,20 +20,20 @@ QString AppCurrency::label(const QLocale& locale) const {
 }
 
 const std::vector<AppCurrency>& appCurrencies() {
+    // The decimals come from the money rules, which invoices and shifts round to.
+    const auto entry = [](const char16_t* code, const char* nameAr, const char* nameEn, const char* symbol) {
+        const QString c = QString::fromUtf16(code);
+        return AppCurrency{c, QString::fromUtf8(nameAr), QString::fromUtf8(nameEn), QString::fromUtf8(symbol),
+                           currencyDecimals(c)};
+    };
     static const std::vector<AppCurrency> table = {
-        {QStringLiteral("SDG"), QStringLiteral("جنيه سوداني"), QStringLiteral("Sudanese Pound"),
-         QStringLiteral("ج.س"), 2},
-        {QStringLiteral("KWD"), QStringLiteral("دينار كويتي"), QStringLiteral("Kuwaiti Dinar"),
-         QStringLiteral("د.ك"), 3},
-        {QStringLiteral("USD"), QStringLiteral("دولار أمريكي"), QStringLiteral("US Dollar"),
-         QStringLiteral("$"), 2},
-        {QStringLiteral("EUR"), QStringLiteral("يورو"), QStringLiteral("Euro"), QStringLiteral("€"), 2},
-        {QStringLiteral("SAR"), QStringLiteral("ريال سعودي"), QStringLiteral("Saudi Riyal"),
-         QStringLiteral("ر.س"), 2},
-        {QStringLiteral("AED"), QStringLiteral("درهم إماراتي"), QStringLiteral("UAE Dirham"),
-         QStringLiteral("د.إ"), 2},
-        {QStringLiteral("EGP"), QStringLiteral("جنيه مصري"), QStringLiteral("Egyptian Pound"),
-         QStringLiteral("ج.م"), 2},
+        entry(u"SDG", "جنيه سوداني", "Sudanese Pound", "ج.س"),
+        entry(u"KWD", "دينار كويتي", "Kuwaiti Dinar", "د.ك"),
+        entry(u"USD", "دولار أمريكي", "US Dollar", "$"),
+        entry(u"EUR", "يورو", "Euro", "€"),
+        entry(u"SAR", "ريال سعودي", "Saudi Riyal", "ر.س"),
+        entry(u"AED", "درهم إماراتي", "UAE Dirham", "د.إ"),
+        entry(u"EGP", "جنيه مصري", "Egyptian Pound", "ج.م"),
     };
     return table;
 }
@@ -41,7 +42,7 @@ AppCurrency currencyFor(const QString& code) {
     for (const AppCurrency& c : appCurrencies())
         if (c.code == code)
             return c;
-    return AppCurrency{code, code, code, code, 2};
+    return AppCurrency{code, code, code, code, currencyDecimals(code)};
 }
 
 QString formatMoney(const QString& code, double amount) {

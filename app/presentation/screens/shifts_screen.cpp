@@ -9,6 +9,7 @@
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
+#include "decimal_utils/money_units.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -48,14 +49,27 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const CashShift& shift = _rows->rowAt(index.row());
         const bool notes = shift.closedAt && shift.notes && !shift.notes->isEmpty();
-        return QSize(0, notes ? 100 : 80); // as wide as the list, whatever it was before
+        const int least = notes ? 100 : 80;
+        // Taller when the figures wrap in a narrow list, so none is cut off.
+        const auto* view = qobject_cast<const QListView*>(parent());
+        const int width = view ? view->viewport()->width() : 0;
+        if (width <= 0)
+            return QSize(0, least); // as wide as the list, whatever it was before
+        const ShiftOutcome outcome = classifyShift(shift, currencyDecimals(_currency()));
+        const int textWidth = width - 32 - 32 - 44 - trailingWidth(shift, outcome);
+        const int title = QFontMetrics(titleFont()).height();
+        const int subtitle = QFontMetrics(AppFonts::font(TextStyle::bodySmall))
+                                 .boundingRect(QRect(0, 0, std::max(textWidth, 1), 10000), Qt::TextWordWrap,
+                                               subtitleOf(shift, outcome))
+                                 .height();
+        return QSize(0, std::max(least, 8 + 20 + title + 2 + subtitle + 2));
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const CashShift& shift = _rows->rowAt(index.row());
         const ThemeColors& c = AppTheme::current().colors;
         const Qt::LayoutDirection dir = option.direction;
-        const ShiftOutcome outcome = classifyShift(shift);
+        const ShiftOutcome outcome = classifyShift(shift, currencyDecimals(_currency()));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect card = option.rect.adjusted(16, 4, -16, -4);
@@ -79,19 +93,11 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
             QStyle::visualRect(dir, card, QRect(inner.left(), inner.center().y() - 14, 28, 28));
         p->drawPixmap(iconRect.topLeft(), AppIcons::pixmap(icon, 28, tone));
 
-        int trailing = 0;
-        const QString currency = _currency();
-        const auto money = [&](double amount) {
-            return ltrIsolated(formatMoney(currency, amount) + u' ' +
-                                symbolInLanguage(_locale, currencyFor(currency).symbol));
-        };
+        const int trailing = trailingWidth(shift, outcome);
         if (outcome == ShiftOutcome::surplus || outcome == ShiftOutcome::shortage) {
-            QFont bold = AppFonts::font(TextStyle::bodyMedium);
-            bold.setBold(true);
+            const QFont bold = boldFont();
             const QString word = pos::looked(_locale, outcome == ShiftOutcome::surplus ? "زيادة" : "عجز");
             const QString amount = money(std::abs(shift.difference.value_or(0.0)));
-            const QFontMetrics fm(bold);
-            trailing = std::max(fm.horizontalAdvance(word), fm.horizontalAdvance(amount)) + 8;
             const QRect box = QStyle::visualRect(
                 dir, card, QRect(inner.right() + 1 - trailing, inner.top(), trailing, inner.height()));
             p->setFont(bold);
@@ -106,23 +112,12 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
             int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         const QString title = shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
                               ltrIsolated(formatDisplayDateTime(shift.openedAt));
-        QFont titleFont = AppFonts::font(TextStyle::bodyLarge);
-        titleFont.setWeight(QFont::DemiBold);
-        p->setFont(titleFont);
+        p->setFont(titleFont());
         p->setPen(c.onSurface);
-        const int titleHeight = QFontMetrics(titleFont).height();
+        const int titleHeight = QFontMetrics(titleFont()).height();
         p->drawText(QRect(text.left(), text.top(), text.width(), titleHeight), align | Qt::AlignVCenter,
-                    QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, text.width()));
-        QString subtitle;
-        if (outcome == ShiftOutcome::open) {
-            subtitle = pos::looked(_locale, "مفتوحة");
-        } else {
-            subtitle = pos::looked(_locale, "المتوقع") + u' ' + money(shift.expectedBalance.value_or(0.0)) +
-                       QStringLiteral(" · ") + pos::looked(_locale, "المعدود") + u' ' +
-                       money(shift.countedBalance.value_or(0.0));
-            if (shift.notes && !shift.notes->isEmpty())
-                subtitle += u'\n' + *shift.notes;
-        }
+                    QFontMetrics(titleFont()).elidedText(title, Qt::ElideRight, text.width()));
+        const QString subtitle = subtitleOf(shift, outcome);
         const QFont small = AppFonts::font(TextStyle::bodySmall);
         p->setFont(small);
         p->setPen(c.mutedText);
@@ -133,6 +128,42 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
     }
 
   private:
+    static QFont titleFont() {
+        QFont f = AppFonts::font(TextStyle::bodyLarge);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }
+    static QFont boldFont() {
+        QFont f = AppFonts::font(TextStyle::bodyMedium);
+        f.setBold(true);
+        return f;
+    }
+    QString money(double amount) const {
+        const QString currency = _currency();
+        return ltrIsolated(formatMoney(currency, amount) + u' ' +
+                           symbolInLanguage(_locale, currencyFor(currency).symbol));
+    }
+    // The room the difference takes at the end of the card; none without one.
+    int trailingWidth(const CashShift& shift, ShiftOutcome outcome) const {
+        if (outcome != ShiftOutcome::surplus && outcome != ShiftOutcome::shortage)
+            return 0;
+        const QFontMetrics fm(boldFont());
+        const QString word = pos::looked(_locale, outcome == ShiftOutcome::surplus ? "زيادة" : "عجز");
+        return std::max(fm.horizontalAdvance(word),
+                        fm.horizontalAdvance(money(std::abs(shift.difference.value_or(0.0))))) +
+               8;
+    }
+    QString subtitleOf(const CashShift& shift, ShiftOutcome outcome) const {
+        if (outcome == ShiftOutcome::open)
+            return pos::looked(_locale, "مفتوحة");
+        QString subtitle = pos::looked(_locale, "المتوقع") + u' ' + money(shift.expectedBalance.value_or(0.0)) +
+                           QStringLiteral(" · ") + pos::looked(_locale, "المعدود") + u' ' +
+                           money(shift.countedBalance.value_or(0.0));
+        if (shift.notes && !shift.notes->isEmpty())
+            subtitle += u'\n' + *shift.notes;
+        return subtitle;
+    }
+
     const ShiftRows* _rows;
     std::function<QString()> _currency;
     QLocale _locale;
@@ -140,11 +171,11 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
 
 } // namespace shifts_screen_detail
 
-ShiftOutcome classifyShift(const CashShift& shift) {
+ShiftOutcome classifyShift(const CashShift& shift, int currencyDecimals) {
     if (!shift.closedAt)
         return ShiftOutcome::open;
     const double d = shift.difference.value_or(0.0);
-    if (std::abs(d) < 0.001)
+    if (std::abs(d) < halfCurrencyUnit(currencyDecimals))
         return ShiftOutcome::balanced;
     return d >= 0 ? ShiftOutcome::surplus : ShiftOutcome::shortage;
 }
@@ -191,6 +222,7 @@ ShiftsScreen::ShiftsScreen(ProviderContainer& container, const QLocale& locale, 
     _list->setFocusPolicy(Qt::NoFocus);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setSpacing(0);
+    _list->setResizeMode(QListView::Adjust); // the cards' heights follow the width
     _list->viewport()->setAutoFillBackground(false);
     _rows = new ShiftRows([](const CashShift& s) { return s.id; },
                           {{QString(),

@@ -20,9 +20,10 @@ class QStackedWidget;
 namespace tamvoria {
 
 enum class ShiftOutcome { open, surplus, shortage, balanced };
-// From the stored difference: a size of 0.001 or more is a surplus (0 or
-// above) or a shortage; less is balanced; no closing time is open.
-ShiftOutcome classifyShift(const CashShift& shift);
+// From the stored difference: half of the currency's smallest unit or more is
+// a surplus (0 or above) or a shortage; less is balanced (a residue of amounts
+// stored unrounded by earlier versions is no shortage); no closing time is open.
+ShiftOutcome classifyShift(const CashShift& shift, int currencyDecimals);
 
 // The shift history of the current company (empty without one), read again after every write.
 extern const FutureProvider<std::vector<CashShift>> shiftHistoryProvider;

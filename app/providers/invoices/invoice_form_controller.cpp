@@ -14,6 +14,8 @@
 #include "providers/provider_await.h"
 #include "providers/providers.h"
 #include "providers/startup_providers.h"
+#include "services/invoice_service.h"
+#include "tables/invoice_rules.h"
 
 #include <set>
 
@@ -107,6 +109,20 @@ QFuture<void> InvoiceFormController::_loadInvoice() {
         _lineProductsRead = !error;
     } catch (const std::exception&) {
         _lineProducts.clear(); // the lines show their products once the catalogue has loaded
+    }
+    // A sales draft without a customer that carries payments replaces a
+    // walk-in counter sale: it is saved and posted without one.
+    _walkInReplacement = false;
+    if (found && !error && found->invoice.status == QStringLiteral("draft") && !found->invoice.contactId &&
+        isSalesInvoiceType(found->invoice.invoiceType)) {
+        auto service = std::static_pointer_cast<InvoiceService>(_container.readKey(invoiceServiceProvider.key()));
+        QFuture<double> carried = _container.read(databaseProvider).run(
+            [service, id = found->invoice.id] { return service->carriedPaymentsTotal(id); });
+        try {
+            _walkInReplacement = co_await carried > 0.0;
+        } catch (const std::exception&) {
+            _walkInReplacement = false; // the service then asks for a customer as for any draft
+        }
     }
     if (found)
         applyLoaded(*found);

@@ -28,6 +28,7 @@
 #include "providers/invoices/invoice_product_search.h"
 #include "providers/provider_container.h"
 #include "services/pricing.h"
+#include "tables/invoice_line_rules.h"
 #include "tables/invoices.h"
 
 #include <QFuture>
@@ -94,6 +95,8 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     double rate() const;
     QString priceLevel() const;
     InvoicePricing pricing() const;
+    // The figures at the invoice currency's decimals, as the invoice stores them.
+    InvoiceTotals totals() const;
     double subtotal() const;
     double totalDiscount() const;
     double totalTax() const;
@@ -213,6 +216,8 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     bool _isSaving = false;
     bool _isLoading = false;
     bool _isPosted = false;
+    // The opened draft replaces a walk-in counter sale and may stay without a customer.
+    bool _walkInReplacement = false;
     std::optional<Invoice> _existingInvoice;
     // An opened invoice's products, used until the catalogue has loaded.
     LineProducts _lineProducts;

@@ -5,6 +5,7 @@
 
 #include "core/utils/future_coro.h"
 #include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/money_units.h"
 #include "providers/catalogue_providers.h"
 #include "providers/providers.h"
 #include "repositories/product_repository.h"
@@ -36,38 +37,41 @@ InvoicePricing InvoiceFormController::pricing() const {
             .rate = rate()};
 }
 
+InvoiceTotals InvoiceFormController::totals() const {
+    // Summed and rounded as the invoice will be stored, so the form shows the
+    // total the saved invoice, its entry and its debt carry.
+    double gross = 0.0, discount = 0.0, tax = 0.0;
+    for (const InvoiceLineItem& l : _lines->lines()) {
+        gross += l.quantity * l.unitPrice;
+        discount += l.discountAmount;
+        tax += l.lineTax();
+    }
+    return invoiceTotalsOf(gross, discount, tax, currencyDecimals(_currency));
+}
+
 double InvoiceFormController::subtotal() const {
-    double sum = 0.0;
-    for (const InvoiceLineItem& l : _lines->lines())
-        sum += l.quantity * l.unitPrice;
-    return sum;
+    return totals().subtotal;
 }
 
 double InvoiceFormController::totalDiscount() const {
-    double sum = 0.0;
-    for (const InvoiceLineItem& l : _lines->lines())
-        sum += l.discountAmount;
-    return sum;
+    return totals().discount;
 }
 
 double InvoiceFormController::totalTax() const {
-    double sum = 0.0;
-    for (const InvoiceLineItem& l : _lines->lines())
-        sum += l.lineTax();
-    return sum;
+    return totals().tax;
 }
 
 double InvoiceFormController::total() const {
-    return subtotal() - totalDiscount() + totalTax();
+    return totals().total();
 }
 
 double InvoiceFormController::coverageAmount() const {
-    const auto split = insuranceSplit(coveragePercentOf(_coverageText), total());
+    const auto split = insuranceSplit(coveragePercentOf(_coverageText), total(), currencyDecimals(_currency));
     return split ? split->coverageAmount : 0.0;
 }
 
 double InvoiceFormController::patientShare() const {
-    const auto split = insuranceSplit(coveragePercentOf(_coverageText), total());
+    const auto split = insuranceSplit(coveragePercentOf(_coverageText), total(), currencyDecimals(_currency));
     return split ? split->patientCopayAmount : std::max(total(), 0.0);
 }
 

@@ -75,7 +75,7 @@ std::optional<QString> InvoiceFormController::firstRefusal(bool rateFieldShown, 
         return looked(
             "لا يمكن تعديل فاتورة مرحّلة أو مرتبطة بحركات مالية. أنشئ فاتورة تصحيح أو فاتورة جديدة بدلاً "
             "من ذلك.");
-    if (!_contactId)
+    if (!_contactId && !(isSales() && _walkInReplacement))
         return isSales() ? looked("الرجاء اختيار العميل") : looked("الرجاء اختيار المورد");
     const bool anyDescribed = std::any_of(_lines->lines().begin(), _lines->lines().end(),
                                           [](const InvoiceLineItem& l) { return !l.description.isEmpty(); });
@@ -144,7 +144,7 @@ QFuture<void> InvoiceFormController::_save(bool asDraft, bool rateFieldShown) {
         const std::optional<QString> notes =
             trimmedNotes.isEmpty() ? std::nullopt : std::optional(trimmedNotes);
         const std::optional<double> rateArgument = isForeign() ? std::optional(rate()) : std::nullopt;
-        const QString contact = *_contactId;
+        const std::optional<QString> contact = _contactId;
         const QString currencyCode = _currency;
         const std::optional<QDateTime> due = _dueDate;
         const std::optional<QString> invoiceId = _invoiceId;
@@ -168,7 +168,7 @@ QFuture<void> InvoiceFormController::_save(bool asDraft, bool rateFieldShown) {
                                              .dueDate = due,
                                              .exchangeRate = rateArgument});
             } else if (!invoiceId) {
-                service->createPurchaseInvoice({.supplierId = contact,
+                service->createPurchaseInvoice({.supplierId = contact.value_or(QString()),
                                                 .createAccountingEntry = !asDraft,
                                                 .currency = currencyCode,
                                                 .dueDate = due,
@@ -190,7 +190,7 @@ QFuture<void> InvoiceFormController::_save(bool asDraft, bool rateFieldShown) {
                                                       .notes = notes,
                                                       .tenantId = tenantId});
                 else
-                    service->updateDraftPurchaseInvoice({.supplierId = contact,
+                    service->updateDraftPurchaseInvoice({.supplierId = contact.value_or(QString()),
                                                          .currency = currencyCode,
                                                          .dueDate = due,
                                                          .exchangeRate = rateArgument,

@@ -158,12 +158,18 @@ void PosCartNotifier::setProcessing(bool processing) {
     _publish(_state.copyWith({.isProcessing = processing}));
 }
 
+void PosCartNotifier::setCurrencyDecimals(int decimals) {
+    if (decimals != _state.currencyDecimals())
+        _publish(_state.copyWith({.currencyDecimals = decimals}));
+}
+
 void PosCartNotifier::clearCart() {
-    _publish(PosCartState::empty());
+    _publish(PosCartState(PosCartFields{.currencyDecimals = _state.currencyDecimals()}));
 }
 
 void PosCartNotifier::resetForNewSale() {
-    _publish(PosCartState(PosCartFields{.paymentMethod = _state.paymentMethod()}));
+    _publish(PosCartState(
+        PosCartFields{.paymentMethod = _state.paymentMethod(), .currencyDecimals = _state.currencyDecimals()}));
 }
 
 } // namespace tamvoria

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "providers/pos/pos_cart_state.h"
+#include "providers/provider_container.h"
 
 #include <QObject>
 
@@ -51,6 +52,11 @@ class PosCartNotifier final : public QObject {
     // Empty texts and coverage 0: the insurance no longer counts.
     void clearInsurance();
     void setProcessing(bool processing);
+    // The company currency's decimals, to which the cart's figures are kept;
+    // an emptied cart keeps them.
+    void setCurrencyDecimals(int decimals);
+    // Keeps the subscription that tells the cart the company currency.
+    void followCurrency(ProviderSubscription subscription) { _currency = std::move(subscription); }
     void clearCart();
     // An empty cart that keeps the payment method of the sale just made.
     void resetForNewSale();
@@ -64,6 +70,7 @@ class PosCartNotifier final : public QObject {
     const PosCartItem* _find(const QString& key) const;
 
     PosCartState _state;
+    ProviderSubscription _currency;
 };
 
 } // namespace tamvoria

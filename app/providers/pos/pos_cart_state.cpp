@@ -3,7 +3,10 @@
 #include "providers/pos/pos_cart_state.h"
 
 #include "decimal_utils/display_number.h"
+#include "decimal_utils/money_units.h"
 #include "decimal_utils/rounding.h"
+#include "tables/invoice_line_rules.h"
+#include "tables/invoice_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,22 +68,37 @@ std::shared_ptr<const PosCartFigures> figuresOf(const PosCartState& state) {
     f->globalDiscountAmount = std::min(state.globalDiscount(), f->subtotal - f->itemDiscounts);
     f->allocatedCartDiscounts =
         spreadCartDiscount(netLines, f->globalDiscountAmount, f->subtotal - f->itemDiscounts);
+    // The sums of the invoice lines the sale becomes (toInvoiceLines), rounded
+    // as the invoice rounds them.
+    double discounts = 0.0, tax = 0.0;
     for (size_t i = 0; i < items.size(); ++i) {
         const PosCartItem& item = items[i];
-        f->totalTax += (item.lineAmount() - item.discountAmount() - f->allocatedCartDiscounts[i]) *
-                       (item.product().taxRate / 100.0);
+        const double lineDiscount = item.discountAmount() + f->allocatedCartDiscounts[i];
+        discounts += lineDiscount;
+        tax += (item.lineAmount() - lineDiscount) * (item.product().taxRate / 100.0);
     }
-    const double grandTotal = f->subtotal - (f->itemDiscounts + f->globalDiscountAmount) + f->totalTax;
+    const int decimals = state.currencyDecimals();
+    const InvoiceTotals totals = invoiceTotalsOf(f->subtotal, discounts, tax, decimals);
+    f->subtotal = totals.subtotal;
+    f->itemDiscounts = toCurrencyUnit(f->itemDiscounts, decimals);
+    f->totalDiscounts = totals.discount;
+    // The cart discount's row is what the discounts hold beyond the lines' own,
+    // so the rows add up as shown.
+    if (f->globalDiscountAmount > 0.0)
+        f->globalDiscountAmount = std::max(toCurrencyUnit(totals.discount - f->itemDiscounts, decimals), 0.0);
+    f->totalTax = totals.tax;
+    f->grandTotal = totals.total();
+    const double grandTotal = f->grandTotal;
     if (state.insuranceCounts())
-        f->insuranceCoverageAmount = grandTotal * (state.insuranceCoveragePercent() / 100.0);
+        if (const auto split = insuranceSplit(state.insuranceCoveragePercent(), grandTotal, decimals))
+            f->insuranceCoverageAmount = split->coverageAmount;
     f->patientCopayAmount = std::max(std::min(grandTotal - f->insuranceCoverageAmount, grandTotal), 0.0);
     if (state.paymentMethod() == pos_payment::credit)
         f->immediatePaymentAmount = 0.0;
     else if (state.insuranceCounts())
         f->immediatePaymentAmount = f->patientCopayAmount;
     else
-        f->immediatePaymentAmount =
-            (f->subtotal - (f->itemDiscounts + f->globalDiscountAmount)) + f->totalTax;
+        f->immediatePaymentAmount = grandTotal;
     return f;
 }
 
@@ -208,6 +226,7 @@ PosCartState PosCartState::copyWith(const Change& c) const {
     f.amountReceived = c.amountReceived.value_or(f.amountReceived);
     f.isProcessing = c.isProcessing.value_or(f.isProcessing);
     f.priceLevel = c.priceLevel.value_or(f.priceLevel);
+    f.currencyDecimals = c.currencyDecimals.value_or(f.currencyDecimals);
     return PosCartState(std::move(f));
 }
 

@@ -3,8 +3,10 @@
 // payment. Every money figure of the counter derives from them; a state works
 // its figures out once, when it is made, so a screen that reads them while it
 // paints a 200-line cart costs nothing. Amounts are in the company currency and
-// unrounded, except the spread of the cart discount (three decimals); the
-// invoice service rounds when it stores the sale.
+// kept to the company currency's smallest unit by the rule the invoice stores
+// them with (subtotal, discounts and tax each rounded, the total what they
+// make), so the counter shows the total the sale's invoice, entry and payment
+// carry; the spread of the cart discount keeps three decimals.
 #pragma once
 
 #include "core/utils/product_packaging_utils.h"
@@ -109,6 +111,8 @@ struct PosCartFields {
     double amountReceived = 0.0;
     bool isProcessing = false;
     QString priceLevel = QStringLiteral("retail");
+    // Of the company currency, which the sale's invoice is stored in.
+    int currencyDecimals = 2;
 };
 
 // The figures of a cart, worked out once per state.
@@ -116,7 +120,9 @@ struct PosCartFigures {
     double subtotal = 0.0;
     double itemDiscounts = 0.0;
     double globalDiscountAmount = 0.0;
+    double totalDiscounts = 0.0;
     double totalTax = 0.0;
+    double grandTotal = 0.0;
     std::vector<double> allocatedCartDiscounts;
     double insuranceCoverageAmount = 0.0;
     double patientCopayAmount = 0.0;
@@ -140,6 +146,7 @@ class PosCartState {
         std::optional<double> amountReceived;
         std::optional<bool> isProcessing;
         std::optional<QString> priceLevel;
+        std::optional<int> currencyDecimals;
     };
 
     explicit PosCartState(PosCartFields fields = {});
@@ -164,10 +171,12 @@ class PosCartState {
     double itemDiscounts() const { return _figures->itemDiscounts; }
     // The cart discount, never more than the lines after their own discounts.
     double globalDiscountAmount() const { return _figures->globalDiscountAmount; }
-    double totalDiscounts() const { return itemDiscounts() + globalDiscountAmount(); }
+    // The lines' discounts and the cart discount together, as the invoice stores them.
+    double totalDiscounts() const { return _figures->totalDiscounts; }
     double totalAfterDiscounts() const { return subtotal() - totalDiscounts(); }
     double totalTax() const { return _figures->totalTax; }
-    double grandTotal() const { return totalAfterDiscounts() + totalTax(); }
+    double grandTotal() const { return _figures->grandTotal; }
+    int currencyDecimals() const { return _fields.currencyDecimals; }
     // Each line's share of the cart discount, in line order.
     const std::vector<double>& allocatedCartDiscounts() const { return _figures->allocatedCartDiscounts; }
     // An insurer id and a coverage above 0 together; either alone is no insurance.

@@ -85,6 +85,47 @@ TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
     }
 }
 
+// The lines at quantity times price, the discounts once under them, then the
+// tax and the total: the figures shown add up, as on the receipt.
+TEST_F(InvoiceDetailsTest, TheLinesSubtotalDiscountsTaxAndTotalAddUpAsShown) {
+    withRole(AppRole::owner);
+    Invoice sold;
+    {
+        AllowDatabaseOnUiThread seeding;
+        const auto lineOf = [](double quantity, double price, double discount) {
+            return InvoiceLineInput{.description = QStringLiteral("item"),
+                                    .quantity = quantity,
+                                    .unitPrice = price,
+                                    .discountAmount = discount,
+                                    .taxPercent = 5};
+        };
+        // Sugar 2 x 800; milk 600 less 100; rice 3 x 1,300 with its share of a cart discount.
+        sold = invoices().createSalesInvoice({.currency = QStringLiteral("SDG"),
+                                              .invoiceDate = clock.now(),
+                                              .lines = {lineOf(2, 800, 0), lineOf(1, 600, 100),
+                                                        lineOf(3, 1300, 81.15)},
+                                              .tenantId = QStringLiteral("t1"),
+                                              .allowAnonymousSale = true});
+    }
+    InvoiceDetailsSheet* d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    const auto amount = [](const QString& shown) { return plain(shown).section(u' ', 0, 0).toDouble(); };
+    std::vector<double> lines;
+    for (QLabel* l : d->findChildren<QLabel*>(QStringLiteral("invoiceDetailsLineAmount")))
+        lines.push_back(amount(l->text()));
+    EXPECT_EQ(lines, (std::vector<double>{1600, 600, 3900}));
+    const double subtotal = amount(in<QLabel>(d, "invoiceDetailsSubtotal")->text());
+    const double discount = -amount(in<QLabel>(d, "invoiceDetailsDiscount")->text());
+    const double tax = amount(in<QLabel>(d, "invoiceDetailsTax")->text());
+    const double total = amount(in<QLabel>(d, "invoiceDetailsTotal")->text());
+    EXPECT_EQ(subtotal, 6100);
+    EXPECT_EQ(discount, 181.15);
+    EXPECT_EQ(tax, 295.94); // 5 % of 5,918.85, to the cent
+    EXPECT_EQ(total, 6214.79);
+    EXPECT_NEAR(subtotal - discount + tax, total, 1e-9);
+    EXPECT_EQ(stored(sold.id).totalAmount, total);
+}
+
 TEST_F(InvoiceDetailsTest, PostingADraftAsksFirstAndKeepsTheSheetOpen) {
     withRole(AppRole::cashier); // posting is open to every role
     const Invoice draft = sell(customer(QStringLiteral("Amna")), {70}, false);
@@ -148,7 +189,7 @@ TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysW
     withRole(AppRole::owner);
     // Paid at the counter without a customer: corrected like any other, the
     // dialog telling that its payment comes back on the draft and that the
-    // draft needs a customer.
+    // draft stays a sale without a customer, which its payment settles.
     const Invoice counter = pay(sell(std::nullopt, {80}), 80);
     InvoiceDetailsSheet* d = openInvoice(counter);
     ASSERT_TRUE(d);
@@ -161,11 +202,23 @@ TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysW
     for (QLabel* l : dialog->findChildren<QLabel*>())
         said += l->text();
     EXPECT_TRUE(said.contains(QStringLiteral("تُسجَّل الدفعات عليها من جديد"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("اختر عميلاً للمسودة قبل ترحيلها"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("تبقى المسودة بيعاً بدون عميل تسددها دفعتها"))) << said.toStdString();
     answer("correctInvoiceDialog", "confirmButton", QStringLiteral("wrong price"));
     ASSERT_TRUE(waitUntil([&] { return !visited.isEmpty(); }));
     EXPECT_EQ(stored(counter.id).status, QStringLiteral("cancelled"));
     // The correction closed the sheet on its way to the new draft.
+    settle();
+    // Posted from its own sheet without a customer, its payment settles it.
+    const Invoice draft = stored(visited.front().section(u'/', 2, 2));
+    d = openInvoice(draft);
+    ASSERT_TRUE(d);
+    in<QAbstractButton>(d, "postDraftButton")->click();
+    answer("postDraftDialog", "confirmButton");
+    ASSERT_TRUE(waitUntil([&] { return stored(draft.id).status == QStringLiteral("paid"); }));
+    EXPECT_EQ(snack(), QStringLiteral("تم ترحيل الفاتورة"));
+    EXPECT_EQ(stored(draft.id).contactId, std::nullopt);
+    EXPECT_EQ(stored(draft.id).paidAmount, 80.0);
+    d->closeHost();
     settle();
 
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});

@@ -222,6 +222,40 @@ TEST_F(InvoiceFormSaveTest, DraftsAndPostingEachSayWhatTheyDid) {
     (void)posted;
 }
 
+// The replacement of a walk-in counter sale is edited and posted without a
+// customer while its carried payment covers it; a plain draft still asks for one.
+TEST_F(InvoiceFormSaveTest, TheReplacementOfAWalkInSaleIsPostedWithoutACustomer) {
+    QString replacement;
+    {
+        AllowDatabaseOnUiThread seeding;
+        InvoiceService& service = c().read(invoiceServiceProvider);
+        const Invoice sold = service.createSalesInvoice(
+            {.currency = QStringLiteral("SDG"),
+             .invoiceDate = clock.now(),
+             .lines = {{.description = QStringLiteral("خدمة"), .quantity = 2, .unitPrice = 50}},
+             .tenantId = tenant,
+             .allowAnonymousSale = true});
+        service.recordPayment(sold.id, QStringLiteral("cash"), tenant, sold.totalAmount);
+        replacement = service.correctPostedInvoice(sold.id, QStringLiteral("wrong quantity"), tenant).invoiceId;
+    }
+    InvoiceFormController& walkIn = open(replacement);
+    EXPECT_FALSE(walkIn.contactId().has_value());
+    walkIn.editQuantity(0, QStringLiteral("1"));
+    save();
+    EXPECT_TRUE(messages.empty());
+    const Invoice posted = invoice(replacement);
+    EXPECT_EQ(posted.status, QStringLiteral("paid"));
+    EXPECT_EQ(posted.totalAmount, 50.0);
+    EXPECT_EQ(posted.paidAmount, 50.0);
+    EXPECT_FALSE(posted.contactId.has_value());
+
+    InvoiceFormController& plain = open(draftSale(contact(QStringLiteral("Ali"))));
+    plain.onContactChanged(std::nullopt);
+    save();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, QStringLiteral("الرجاء اختيار العميل"));
+}
+
 TEST_F(InvoiceFormSaveTest, OnlyUntouchedDraftsOfTheCompanyAreEditable) {
     const QString customer = contact(QStringLiteral("Ali"));
     const QString plain = draftSale(customer);

@@ -168,6 +168,7 @@ ReturnableLine returnable(const char* id, double quantity, double lineTotal, dou
     l.line.id = QString::fromLatin1(id);
     l.line.description = QString::fromLatin1(id);
     l.line.quantity = quantity;
+    l.line.unitPrice = lineTotal / quantity; // untaxed and undiscounted, as its total says
     l.line.lineTotal = lineTotal;
     l.returnedQuantity = returned;
     return l;

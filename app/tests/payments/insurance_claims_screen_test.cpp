@@ -417,10 +417,18 @@ TEST_F(InsuranceClaimsScreenTest, InEnglishEveryLookedUpTextDatesAndCountsReadIn
 }
 
 TEST_F(InsuranceClaimsScreenTest, SettlementsBookToTheirAccountsAndKeepTheStoredPrecision) {
-    // Insurer parts: 600, 300, and 60 % of 55.0055 = 33.0033.
+    // Insurer parts: 600, 300, and a claim an earlier version stored unrounded
+    // (60 % of 55.0055 = 33.0033; a new sale keeps 33.01 to the cent).
     const Invoice byBank = insuredSale(1000);
     const Invoice byCash = insuredSale(500);
     const Invoice byCheque = insuredSale(55.0055);
+    {
+        AllowDatabaseOnUiThread seeding;
+        EXPECT_EQ(byCheque.insuranceCoverageAmount, 33.01);
+        database().execute(
+            QStringLiteral("UPDATE debts SET original_amount = 33.0033, remaining_amount = 33.0033 WHERE id = ?"),
+            {*byCheque.insurerDebtId});
+    }
     InsuranceClaimsScreen* s = openClaims();
     ASSERT_TRUE(s);
 

@@ -5,6 +5,7 @@
 #include "repositories/invoice_repository.h"
 
 #include "database/app_database.h"
+#include "decimal_utils/money_units.h"
 #include "repositories/parties_queries.h"
 
 #include <QLoggingCategory>
@@ -118,7 +119,7 @@ void InvoiceRepository::setExchangeRate(const QString& invoiceId, std::optional<
 }
 
 std::vector<InvoiceLine> InvoiceRepository::_lineRows(const QString& invoiceId,
-                                                      const std::vector<InvoiceLineInput>& lines) {
+                                                      const std::vector<InvoiceLineInput>& lines, int decimals) {
     std::vector<InvoiceLine> rows;
     rows.reserve(lines.size());
     for (const InvoiceLineInput& in : lines) {
@@ -138,7 +139,7 @@ std::vector<InvoiceLine> InvoiceRepository::_lineRows(const QString& invoiceId,
         row.unitFactor = in.unitFactor;
         row.taxPercent = in.taxPercent;
         row.accountId = in.accountId;
-        row.lineTotal = in.amounts().total();
+        row.lineTotal = storedLineTotal(in.amounts(), decimals);
         row.lineOrder = static_cast<qint64>(rows.size() - 1);
     }
     return rows;
@@ -154,8 +155,9 @@ Invoice InvoiceRepository::createInvoice(const NewInvoice& in) {
         const QString id = _newId();
         const QDateTime now = _clock.now();
         const QString number = generateInvoiceNumber(in.tenantId, in.invoiceType);
-        const std::vector<InvoiceLine> rows = _lineRows(id, in.lines);
-        const InvoiceTotals totals = invoiceTotals(rows); // refuses a bad discount before any write
+        const int decimals = currencyDecimals(in.currency);
+        const std::vector<InvoiceLine> rows = _lineRows(id, in.lines, decimals);
+        const InvoiceTotals totals = invoiceTotals(rows, decimals); // refuses a bad discount before any write
 
         InvoicesCompanion row;
         row.set(&Invoice::id, id)
@@ -187,8 +189,9 @@ Invoice InvoiceRepository::updateDraftInvoice(const DraftInvoiceRewrite& in) {
     if (!isEditableDraft(*current))
         throw AppException(QStringLiteral("لا يمكن تعديل فاتورة مرحّلة؛ المسودات فقط تُعدَّل."));
     const QDateTime now = _clock.now();
-    const std::vector<InvoiceLine> rows = _lineRows(in.invoiceId, in.lines);
-    const InvoiceTotals totals = invoiceTotals(rows);
+    const int decimals = currencyDecimals(in.currency);
+    const std::vector<InvoiceLine> rows = _lineRows(in.invoiceId, in.lines, decimals);
+    const InvoiceTotals totals = invoiceTotals(rows, decimals);
 
     _db.transaction([&] {
         InvoicesCompanion row;

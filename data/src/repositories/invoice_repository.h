@@ -167,7 +167,9 @@ class InvoiceRepository {
 
   private:
     // The rows of the lines, in list order from 0, each with a new id.
-    std::vector<InvoiceLine> _lineRows(const QString& invoiceId, const std::vector<InvoiceLineInput>& lines);
+    // Line totals at the invoice currency's decimals.
+    std::vector<InvoiceLine> _lineRows(const QString& invoiceId, const std::vector<InvoiceLineInput>& lines,
+                                       int decimals);
     void _insertLines(const std::vector<InvoiceLine>& rows);
     void _setColumn(const QString& invoiceId, InvoicesCompanion changes);
     Invoice _read(const QString& invoiceId);

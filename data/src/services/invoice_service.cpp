@@ -117,16 +117,20 @@ InvoiceService::_normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineIn
     return out;
 }
 
-double InvoiceService::_calculateInvoiceGrandTotal(const std::vector<InvoiceLineInput>& lines) {
-    double total = 0.0;
-    for (const InvoiceLineInput& line : lines)
-        total += line.amounts().total();
-    return total;
+double InvoiceService::_calculateInvoiceGrandTotal(const std::vector<InvoiceLineInput>& lines, int decimals) {
+    double gross = 0.0, discount = 0.0, tax = 0.0;
+    for (const InvoiceLineInput& line : lines) {
+        const LineAmounts a = line.amounts();
+        gross += a.gross;
+        discount += a.discount;
+        tax += a.tax;
+    }
+    return invoiceTotalsOf(gross, discount, tax, decimals).total();
 }
 
 std::optional<InvoiceService::_InsuranceAllocation>
 InvoiceService::_resolveInsuranceAllocation(const std::optional<InsuranceSaleInput>& insurance,
-                                            const QString& tenantId, double grandTotal) {
+                                            const QString& tenantId, double grandTotal, int decimals) {
     if (!insurance)
         return std::nullopt;
     const QString insurerId = insurance->insurerContactId.trimmed();
@@ -135,7 +139,7 @@ InvoiceService::_resolveInsuranceAllocation(const std::optional<InsuranceSaleInp
     const auto insurer = _contacts.getContact(insurerId);
     if (!insurer || insurer->tenantId != tenantId)
         throw AppException(QStringLiteral("شركة التأمين المحددة غير موجودة"));
-    const auto split = insuranceSplit(insurance->coveragePercent, grandTotal);
+    const auto split = insuranceSplit(insurance->coveragePercent, grandTotal, decimals);
     if (!split)
         return std::nullopt; // nothing covered: an ordinary sale
     return _InsuranceAllocation{insurerId, split->coveragePercent, split->coverageAmount,

@@ -99,6 +99,11 @@ class InvoiceService final : public InvoicePaymentRecorder {
                                                  const QString& tenantId);
     // The metadata of the reversals that carry payments to a replacement: its id.
     static QString carriedPaymentsSql();
+    // What a correction carried to this replacement draft, in its currency; 0
+    // for any other invoice. A sales draft that carries payments and has no
+    // customer replaces a walk-in counter sale: it may be saved and posted
+    // without a customer while those payments settle it.
+    double carriedPaymentsTotal(const QString& invoiceId);
 
   private:
     // The resolved insurance split of a sale; amounts are unrounded.
@@ -122,11 +127,12 @@ class InvoiceService final : public InvoicePaymentRecorder {
     std::vector<InvoiceLineInput> _normalizeInvoiceLinesForStorage(const std::vector<InvoiceLineInput>& lines,
                                                                    _TrackedProducts* tracked = nullptr,
                                                                    bool postedAtOnce = false);
-    static double _calculateInvoiceGrandTotal(const std::vector<InvoiceLineInput>& lines);
+    // The total the invoice repository stores for these lines in a currency of `decimals`.
+    static double _calculateInvoiceGrandTotal(const std::vector<InvoiceLineInput>& lines, int decimals);
     static void _refuseNegativeQuantities(const std::vector<InvoiceLineInput>& lines);
     std::optional<_InsuranceAllocation>
     _resolveInsuranceAllocation(const std::optional<InsuranceSaleInput>& insurance, const QString& tenantId,
-                                double grandTotal);
+                                double grandTotal, int decimals);
     // Writes the rate on the invoice (and on `invoice`) when it differs from the stored one.
     double _postingRate(Invoice& invoice, std::optional<double> preferredRate);
     void _setInvoiceRate(const QString& invoiceId, std::optional<double> rate);
@@ -191,6 +197,8 @@ class InvoiceService final : public InvoicePaymentRecorder {
                                                    const std::vector<CarriedPayment>& carried);
     // Reverses the receipts of a sale paid at the counter without a debt, oldest first.
     std::vector<CarriedPayment> _takeBackCounterPayments(const Invoice& invoice, const QString& reason);
+    // The payments carried to a replacement, oldest first.
+    std::vector<CarriedPayment> _carriedPayments(const QString& invoiceId);
     // Records again on a just-posted replacement what its correction took back.
     Invoice _recordCarriedPayments(Invoice invoice);
     void _reverseInventoryAdjustments(const InvoiceFullDetails& details);

@@ -113,12 +113,12 @@ QString InvoiceService::carriedPaymentsSql() {
                           "AND status = 'posted' AND deleted_at IS NULL");
 }
 
-Invoice InvoiceService::_recordCarriedPayments(Invoice invoice) {
-    auto rows = _db.select(carriedPaymentsSql(), {invoice.id});
+std::vector<InvoiceService::CarriedPayment> InvoiceService::_carriedPayments(const QString& invoiceId) {
+    auto rows = _db.select(carriedPaymentsSql(), {invoiceId});
     // Oldest first: the index gives them in the order of the reversed entries' ids.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return a.at(0).toInt() < b.at(0).toInt(); });
-    const bool isSales = isSalesInvoiceType(invoice.invoiceType);
+    std::vector<CarriedPayment> carried;
     for (const auto& r : rows) {
         const auto metadata = nlohmann::ordered_json::parse(r.at(1).toText().toStdString(), nullptr, false);
         if (!metadata.is_object() || !metadata.contains(kCarriedKey) || !metadata[kCarriedKey].is_array())
@@ -126,26 +126,48 @@ Invoice InvoiceService::_recordCarriedPayments(Invoice invoice) {
         for (const auto& p : metadata[kCarriedKey]) {
             if (!p.is_object() || !p.contains("amount") || !p["amount"].is_number())
                 continue;
-            // The customer's own debt takes the payment (an insurer's claim is
-            // paid by the insurer); without one nothing is owed by the customer.
-            if (isSales && !invoice.debtId)
-                break;
-            double owed = invoice.totalAmount - invoice.paidAmount;
-            if (isSales)
-                if (const auto debt = _debts.getDebt(*invoice.debtId))
-                    owed = std::min(owed, debt->remainingAmount);
-            const double amount = std::min(p["amount"].get<double>(), owed);
-            if (!(amount > kOpenAmountTolerance))
-                break;
-            const std::optional<QString> method = optionalText(p, "method");
-            InvoicePaymentOptions options{.notes = optionalText(p, "notes"),
-                                          .reference = optionalText(p, "reference"),
-                                          .targetDebtId = isSales ? invoice.debtId : std::nullopt};
+            CarriedPayment payment{.amount = p["amount"].get<double>(),
+                                   .method = optionalText(p, "method").value_or(payment_method::cash.toString()),
+                                   .reference = optionalText(p, "reference"),
+                                   .notes = optionalText(p, "notes")};
             if (p.contains("date") && p["date"].is_number_integer())
-                options.paymentDate = QDateTime::fromSecsSinceEpoch(p["date"].get<qint64>());
-            invoice = recordPayment(invoice.id, method.value_or(payment_method::cash.toString()),
-                                    invoice.tenantId, amount, options);
+                payment.date = QDateTime::fromSecsSinceEpoch(p["date"].get<qint64>());
+            carried.push_back(std::move(payment));
         }
+    }
+    return carried;
+}
+
+double InvoiceService::carriedPaymentsTotal(const QString& invoiceId) {
+    double total = 0.0;
+    for (const CarriedPayment& p : _carriedPayments(invoiceId))
+        total += p.amount;
+    return total;
+}
+
+Invoice InvoiceService::_recordCarriedPayments(Invoice invoice) {
+    const bool isSales = isSalesInvoiceType(invoice.invoiceType);
+    // A sale without a customer (the replacement of a walk-in counter sale)
+    // takes its payments as the counter did, on no debt.
+    const bool walkIn = isSales && !steps::givenContact(invoice.contactId);
+    for (const CarriedPayment& p : _carriedPayments(invoice.id)) {
+        // The customer's own debt takes the payment (an insurer's claim is
+        // paid by the insurer); without one nothing is owed by the customer.
+        if (isSales && !walkIn && !invoice.debtId)
+            break;
+        double owed = invoice.totalAmount - invoice.paidAmount;
+        if (isSales && !walkIn)
+            if (const auto debt = _debts.getDebt(*invoice.debtId))
+                owed = std::min(owed, debt->remainingAmount);
+        const double amount = std::min(p.amount, owed);
+        if (!(amount > kOpenAmountTolerance))
+            break;
+        InvoicePaymentOptions options{.notes = p.notes,
+                                      .reference = p.reference,
+                                      .targetDebtId = isSales ? invoice.debtId : std::nullopt};
+        if (p.date.isValid())
+            options.paymentDate = p.date;
+        invoice = recordPayment(invoice.id, p.method, invoice.tenantId, amount, options);
     }
     return invoice;
 }

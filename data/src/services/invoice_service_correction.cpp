@@ -4,6 +4,7 @@
 // posting that draft records the payments taken back on it again.
 #include "services/invoice_service.h"
 
+#include "decimal_utils/money_units.h"
 #include "repositories/debt_repository.h"
 #include "repositories/inventory_repository.h"
 #include "repositories/transaction_repository.h"
@@ -23,24 +24,6 @@ bool hasPostedReturns(AppDatabase& db, const QString& invoiceId) {
                                      "AND deleted_at IS NULL AND status NOT IN (?, ?) LIMIT 1"),
                       {invoiceId, invoice_status::cancelled.toString(), invoice_status::draft.toString()})
                 .empty();
-}
-
-// A line of the replacement draft: the old line without its amount discount
-// and its packaging unit, and without normalisation.
-InvoiceLineInput replacementLine(const InvoiceLine& old) {
-    return {.productId = old.itemId,
-            .description = old.description,
-            .quantity = old.quantity,
-            .unitPrice = old.unitPrice,
-            .saleUnit = old.saleUnit,
-            .saleUnitFactor = saleUnitFactorOf(old),
-            .inventoryQuantity = old.inventoryQuantity,
-            .discountPercent = old.discountPercent,
-            .discountAmount = 0.0,
-            .taxPercent = old.taxPercent,
-            .accountId = old.accountId,
-            .unitName = std::nullopt,
-            .unitFactor = 1.0};
 }
 
 } // namespace
@@ -175,14 +158,19 @@ InvoiceCorrectionResult InvoiceService::correctPostedInvoice(const QString& invo
 
         std::vector<InvoiceLineInput> lines;
         lines.reserve(details->lines.size());
+        // The old lines as they were sold, discounts, sale units and packaging
+        // units included (not normalised again), so that correcting only the
+        // customer or the date posts the same total.
         for (const InvoiceLine& line : details->lines)
-            lines.push_back(replacementLine(line));
-        // The split follows the draft's own total, which has lost the amount
-        // discounts, so its debts add up to that total when it is posted.
+            lines.push_back(InvoiceLineInput::fromLine(line));
+        // The split follows the draft's own total (an invoice stored by an
+        // earlier version may hold a total that was never rounded), so its
+        // debts add up to that total when it is posted.
         InvoiceInsurance insurance;
+        const int decimals = currencyDecimals(old.currency);
         if (old.insurerContactId && old.insuranceCoveragePercent)
-            if (const auto split =
-                    insuranceSplit(*old.insuranceCoveragePercent, _calculateInvoiceGrandTotal(lines)))
+            if (const auto split = insuranceSplit(*old.insuranceCoveragePercent,
+                                                  _calculateInvoiceGrandTotal(lines, decimals), decimals))
                 insurance = {.insurerContactId = old.insurerContactId,
                              .insuranceCoveragePercent = split->coveragePercent,
                              .insuranceCoverageAmount = split->coverageAmount,

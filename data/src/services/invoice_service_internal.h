@@ -25,6 +25,10 @@ inline const QString kReasonPurchaseCorrection = QStringLiteral("purchase_correc
 
 inline const QString kInvoiceMissing = QStringLiteral("الفاتورة غير موجودة");
 inline const QString kInvoiceEntity = QStringLiteral("invoice");
+// The replacement of a walk-in sale whose carried payment no longer covers it.
+inline const QString kWalkInRemainderNeedsCustomer =
+    QStringLiteral("بيع بدون عميل: الدفعة المحمولة من الفاتورة الملغاة لا تغطي إجمالي المسودة. اختر عميلاً "
+                   "ليُسجَّل عليه الباقي غير المدفوع.");
 
 // A contact id that names someone: none when absent or blank.
 inline std::optional<QString> givenContact(const std::optional<QString>& contactId) {

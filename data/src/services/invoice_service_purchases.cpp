@@ -3,6 +3,7 @@
 // 5000 (everything else), and owes the supplier the whole total on 2000.
 #include "services/invoice_service.h"
 
+#include "decimal_utils/money_units.h"
 #include "services/audit_service.h"
 #include "services/invoice_service_internal.h"
 #include "services/stock_service.h"
@@ -168,12 +169,16 @@ Invoice InvoiceService::updateDraftSalesInvoice(const SalesDraftUpdate& draft) {
     return _db.transaction([&] {
         _getEditableDraftInvoice(invoice_type::sales.toString(), draft.invoiceId, draft.tenantId);
         const std::optional<QString> customerId = steps::givenContact(draft.customerId);
-        if (!customerId)
+        // Only the replacement of a walk-in counter sale is kept without a customer.
+        if (!customerId && !(carriedPaymentsTotal(draft.invoiceId) > 0.0))
             throw AppException(QStringLiteral("يجب اختيار عميل قبل حفظ فاتورة البيع"));
+        if (!customerId && draft.insurance)
+            throw AppException(QStringLiteral("يجب اختيار عميل عند استخدام التأمين"));
         _refuseNegativeQuantities(draft.lines);
         const auto lines = _normalizeInvoiceLinesForStorage(draft.lines);
-        const auto allocation =
-            _resolveInsuranceAllocation(draft.insurance, draft.tenantId, _calculateInvoiceGrandTotal(lines));
+        const int decimals = currencyDecimals(draft.currency);
+        const auto allocation = _resolveInsuranceAllocation(
+            draft.insurance, draft.tenantId, _calculateInvoiceGrandTotal(lines, decimals), decimals);
         _invoices.updateDraftInvoice({.invoiceId = draft.invoiceId,
                                       .contactId = customerId,
                                       .currency = draft.currency,

@@ -4,6 +4,7 @@
 // and the customer is refunded from the till, the bank, or their debt.
 #include "services/invoice_service.h"
 
+#include "decimal_utils/money_units.h"
 #include "decimal_utils/rounding.h"
 #include "repositories/debt_repository.h"
 #include "repositories/inventory_repository.h"
@@ -98,6 +99,7 @@ SalesReturnResult InvoiceService::createSalesReturn(const QString& soldInvoiceId
         const auto soldCosts = steps::movementCostsOf(_db, sold.id, movement_type::out);
 
         std::vector<SalesReturnLine> returnLines;
+        const int decimals = currencyDecimals(sold.currency);
         double costOfGoods = 0.0;
         for (const ReturnLineInput& request : requests) {
             const auto it = returnable.constFind(request.lineId);
@@ -132,10 +134,10 @@ SalesReturnResult InvoiceService::createSalesReturn(const QString& soldInvoiceId
                 costOfGoods += quantity * unitCost;
             }
             returnLines.push_back(salesReturnLine(soldLine, request.quantity, _newId(), returnId,
-                                                  static_cast<qint64>(returnLines.size())));
+                                                  static_cast<qint64>(returnLines.size()), decimals));
         }
 
-        const SalesReturnTotals totals = salesReturnTotals(returnLines);
+        const SalesReturnTotals totals = salesReturnTotals(returnLines, decimals);
         const double cost = round3(costOfGoods);
         std::optional<Debt> soldDebt;
         if (refund == ReturnRefund::credit) {

@@ -3,12 +3,14 @@
 // the split between customer and insurer lives in the debts only.
 #include "services/invoice_service.h"
 
+#include "decimal_utils/money_units.h"
 #include "repositories/product_repository.h"
 #include "services/audit_service.h"
 #include "services/invoice_service_internal.h"
 #include "services/stock_service.h"
 #include "services/system_ledger.h"
 #include "tables/base_amount.h"
+#include "tables/debt_rules.h"
 
 #include <cmath>
 
@@ -28,8 +30,9 @@ Invoice InvoiceService::createSalesInvoice(const NewSalesInvoice& sale) {
     return _db.wholeTransaction([&] {
         _TrackedProducts tracked;
         const auto lines = _normalizeInvoiceLinesForStorage(sale.lines, &tracked, sale.createAccountingEntry);
-        const auto allocation =
-            _resolveInsuranceAllocation(sale.insurance, sale.tenantId, _calculateInvoiceGrandTotal(lines));
+        const int decimals = currencyDecimals(sale.currency);
+        const auto allocation = _resolveInsuranceAllocation(
+            sale.insurance, sale.tenantId, _calculateInvoiceGrandTotal(lines, decimals), decimals);
         Invoice invoice =
             _invoices.createInvoice({.contactId = customerId,
                                      .currency = sale.currency,
@@ -162,8 +165,15 @@ Invoice InvoiceService::postDraftInvoice(const QString& invoiceId, const QString
         _refuseNegativeQuantities(lines);
 
         if (isSalesInvoiceType(found->invoice.invoiceType)) {
-            if (!steps::givenContact(found->invoice.contactId))
-                throw AppException(QStringLiteral("يجب اختيار عميل قبل ترحيل فاتورة البيع"));
+            if (!steps::givenContact(found->invoice.contactId)) {
+                // The replacement of a walk-in counter sale stays without a
+                // customer while the payment it carries settles it.
+                const double carried = carriedPaymentsTotal(invoiceId);
+                if (!(carried > 0.0))
+                    throw AppException(QStringLiteral("يجب اختيار عميل قبل ترحيل فاتورة البيع"));
+                if (carried + kOpenAmountTolerance < found->invoice.totalAmount)
+                    throw AppException(steps::kWalkInRemainderNeedsCustomer);
+            }
             _ensureStockAvailable(lines);
             // A sale is dated at its posting, whatever the draft said.
             Invoice redated = _invoices.setInvoiceDate(invoiceId, _clock.now());

@@ -6,20 +6,19 @@
 #include "database/app_database.h"
 #include "database/database_errors.h"
 #include "decimal_utils/double_text.h"
+#include "decimal_utils/money_units.h"
 #include "decimal_utils/rounding.h"
 #include "services/audit_service.h"
+#include "services/currency_rates.h"
 #include "services/system_ledger.h"
 
 #include <cmath>
 
 namespace tamvoria {
 
-namespace {
-
-// A difference below this is no difference: nothing is posted.
-constexpr double kShiftTolerance = 0.001;
-
-} // namespace
+double shiftDifference(double counted, double expected, int decimals) {
+    return toCurrencyUnit(toCurrencyUnit(counted, decimals) - toCurrencyUnit(expected, decimals), decimals);
+}
 
 ShiftService::ShiftService(AppDatabase& db, Clock& clock, AccountRepository& accounts,
                            TransactionRepository& transactions, const AuditService* audit)
@@ -34,6 +33,10 @@ ShiftService::~ShiftService() = default;
 double ShiftService::_cashBalance(const QString& tenantId) {
     const Account cash = _ledger->account(tenantId, SystemAccount::cash);
     return round3(_db.calculateAccountBalance(cash.id));
+}
+
+int ShiftService::_currencyDecimals(const QString& tenantId) {
+    return currencyDecimals(CurrencyRates(_db).baseCurrency(tenantId));
 }
 
 double ShiftService::currentCashBalance(const QString& tenantId) {
@@ -92,7 +95,8 @@ ShiftSummary ShiftService::summary(const CashShift& shift) {
                         .openingBalance = shift.openingBalance,
                         .cashIn = round3(rows.at(0).at(0).toReal()),
                         .cashOut = round3(rows.at(0).at(1).toReal()),
-                        .expectedBalance = _cashBalance(shift.tenantId)};
+                        .expectedBalance = toCurrencyUnit(_cashBalance(shift.tenantId),
+                                                          _currencyDecimals(shift.tenantId))};
 }
 
 CashShift ShiftService::closeShift(const ShiftClosing& closing) {
@@ -106,14 +110,15 @@ CashShift ShiftService::closeShift(const ShiftClosing& closing) {
             throw AppException(QStringLiteral(u"هذه الوردية مغلقة من قبل"));
 
         const ShiftSummary figures = summary(*shift);
+        const int decimals = _currencyDecimals(shift->tenantId);
         const double expected = figures.expectedBalance;
-        const double counted = round3(closing.countedBalance);
-        const double difference = round3(closing.countedBalance - expected);
+        const double counted = toCurrencyUnit(closing.countedBalance, decimals);
+        const double difference = shiftDifference(counted, expected, decimals);
         const QString name = shift->profileName.value_or(QString());
         const QDateTime now = _clock.now();
 
         std::optional<QString> entryId;
-        if (std::abs(difference) >= kShiftTolerance) {
+        if (std::abs(difference) >= halfCurrencyUnit(decimals)) {
             const QString cash = _ledger->account(shift->tenantId, SystemAccount::cash).id;
             const QString overShort = _ledger->account(shift->tenantId, SystemAccount::cashOverShort).id;
             const double amount = std::abs(difference);

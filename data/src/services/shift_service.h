@@ -26,9 +26,18 @@ struct ShiftSummary {
     double openingBalance = 0.0;
     double cashIn = 0.0;
     double cashOut = 0.0;
-    // The whole balance of the cash account now, not opening + in - out.
+    // The whole balance of the cash account now, not opening + in - out, at
+    // the company currency's decimals: the figure the cashier is shown and
+    // the close compares the count with.
     double expectedBalance = 0.0;
 };
+
+// What a close books: the counted amount less the expected balance, both at
+// the currency's decimals, so counting exactly the figure shown is no
+// difference, and a difference is never smaller than the currency's smallest
+// unit (a residue below half a unit left by amounts stored unrounded by earlier
+// versions counts as none).
+double shiftDifference(double counted, double expected, int decimals);
 
 struct NewShift {
     QString tenantId{};
@@ -65,6 +74,8 @@ class ShiftService {
 
   private:
     double _cashBalance(const QString& tenantId);
+    // Of the company currency, in which the cash account is kept.
+    int _currencyDecimals(const QString& tenantId);
 
     AppDatabase& _db;
     Clock& _clock;

@@ -2,7 +2,7 @@
 #include "tables/invoice_line_rules.h"
 
 #include "database/database_errors.h"
-#include "decimal_utils/rounding.h"
+#include "decimal_utils/money_units.h"
 
 namespace tamvoria {
 
@@ -20,8 +20,23 @@ LineAmounts lineAmounts(const InvoiceLine& line) {
                        line.taxPercent);
 }
 
-InvoiceTotals invoiceTotals(const std::vector<InvoiceLine>& lines) {
-    InvoiceTotals totals;
+double InvoiceTotals::total() const {
+    return toCurrencyUnit(subtotal - discount + tax, decimals);
+}
+
+InvoiceTotals invoiceTotalsOf(double gross, double discount, double tax, int decimals) {
+    return {.subtotal = toCurrencyUnit(gross, decimals),
+            .discount = toCurrencyUnit(discount, decimals),
+            .tax = toCurrencyUnit(tax, decimals),
+            .decimals = decimals};
+}
+
+double storedLineTotal(const LineAmounts& amounts, int decimals) {
+    return toCurrencyUnit(amounts.total(), decimals);
+}
+
+InvoiceTotals invoiceTotals(const std::vector<InvoiceLine>& lines, int decimals) {
+    double gross = 0.0, discount = 0.0, tax = 0.0;
     for (const InvoiceLine& line : lines) {
         const auto refuse = [&] {
             throw AppException(QStringLiteral("الخصم أكبر من قيمة البند: ") + line.description);
@@ -31,11 +46,11 @@ InvoiceTotals invoiceTotals(const std::vector<InvoiceLine>& lines) {
         const LineAmounts a = lineAmounts(line);
         if (a.discount > a.gross + 0.0001)
             refuse();
-        totals.subtotal += a.gross;
-        totals.discount += a.discount;
-        totals.tax += a.tax;
+        gross += a.gross;
+        discount += a.discount;
+        tax += a.tax;
     }
-    return totals;
+    return invoiceTotalsOf(gross, discount, tax, decimals);
 }
 
 double saleUnitFactorOf(const InvoiceLine& line) {
@@ -61,7 +76,7 @@ bool fitsReturnableQuantity(double requested, double soldQuantity, double alread
 }
 
 SalesReturnLine salesReturnLine(const InvoiceLine& sold, double returnedQuantity, const QString& id,
-                                const QString& returnInvoiceId, qint64 lineOrder) {
+                                const QString& returnInvoiceId, qint64 lineOrder, int decimals) {
     // A sold line of quantity 0 has nothing to return; its ratio is 0 rather than a division by zero.
     const double ratio = sold.quantity != 0.0 ? returnedQuantity / sold.quantity : 0.0;
     const LineAmounts whole = lineAmounts(sold);
@@ -87,25 +102,26 @@ SalesReturnLine salesReturnLine(const InvoiceLine& sold, double returnedQuantity
     line.unitName = sold.unitName;
     line.unitFactor = sold.unitFactor;
     line.taxPercent = sold.taxPercent;
-    line.lineTotal = round3(out.returned.gross - out.returned.discount + out.returned.tax);
+    line.lineTotal = storedLineTotal(out.returned, decimals);
     line.lineOrder = lineOrder;
     line.returnOfLineId = sold.id;
     return out;
 }
 
-SalesReturnTotals salesReturnTotals(const std::vector<SalesReturnLine>& lines) {
+SalesReturnTotals salesReturnTotals(const std::vector<SalesReturnLine>& lines, int decimals) {
     double gross = 0.0, discount = 0.0, tax = 0.0;
     for (const auto& l : lines) {
         gross += l.returned.gross;
         discount += l.returned.discount;
         tax += l.returned.tax;
     }
+    const InvoiceTotals rounded = invoiceTotalsOf(gross, discount, tax, decimals);
     SalesReturnTotals t;
-    t.subtotal = round3(gross);
-    t.discount = round3(discount);
-    t.tax = round3(tax);
-    t.net = round3(gross - discount);
-    t.total = round3(t.net + t.tax);
+    t.subtotal = rounded.subtotal;
+    t.discount = rounded.discount;
+    t.tax = rounded.tax;
+    t.net = toCurrencyUnit(rounded.subtotal - rounded.discount, decimals);
+    t.total = rounded.total();
     return t;
 }
 

@@ -25,19 +25,30 @@ LineAmounts lineAmounts(double quantity, double unitPrice, double discountPercen
                         double taxPercent);
 LineAmounts lineAmounts(const InvoiceLine& line);
 
-// Header figures of a set of lines: subtotal is the gross sum; total is
-// subtotal - discount + tax.
+// Header figures of a set of lines, kept to the currency's smallest unit:
+// subtotal, discount and tax are each the lines' sum rounded half away from
+// zero to the currency's decimals, and the total is what those three make, so
+// the figures add up as shown and every screen, document, entry and debt of
+// the invoice carries the same total.
 struct InvoiceTotals {
     double subtotal = 0.0;
     double discount = 0.0;
     double tax = 0.0;
-    double total() const { return subtotal - discount + tax; }
+    int decimals = 2;
+    double total() const;
 };
+
+// The rounding of the sums above; the one rule the counter's cart and the
+// invoice form follow as well.
+InvoiceTotals invoiceTotalsOf(double gross, double discount, double tax, int decimals);
 
 // Throws AppException("الخصم أكبر من قيمة البند: " + description) at the first
 // line whose discount amount is negative or whose discount exceeds its gross by
 // more than 0.0001. Nothing else is checked: negative quantities and prices pass.
-InvoiceTotals invoiceTotals(const std::vector<InvoiceLine>& lines);
+InvoiceTotals invoiceTotals(const std::vector<InvoiceLine>& lines, int decimals);
+
+// A line's total as stored: gross - discount + tax at the currency's decimals.
+double storedLineTotal(const LineAmounts& amounts, int decimals);
 
 // A stored sale-unit factor; older rows have none, which reads as 1.
 double saleUnitFactorOf(const InvoiceLine& line);
@@ -65,13 +76,14 @@ struct SalesReturnLine {
 // The line returning `returnedQuantity` of `sold`, with ratio = returned / sold
 // quantity: item, description, price, units, discount percent and tax percent
 // copied; discount amount and inventory quantity (none stays none) x ratio;
-// line total the sold line's total x ratio rounded to 3 decimals; pointing to
-// the sold line. id, invoiceId and lineOrder are the caller's.
+// line total the sold line's total x ratio at the currency's decimals; pointing
+// to the sold line. id, invoiceId and lineOrder are the caller's.
 SalesReturnLine salesReturnLine(const InvoiceLine& sold, double returnedQuantity, const QString& id,
-                                const QString& returnInvoiceId, qint64 lineOrder);
+                                const QString& returnInvoiceId, qint64 lineOrder, int decimals);
 
-// A return's header figures, each rounded to 3 decimals: subtotal, discount and
-// tax from the summed parts; net = round(gross - discount); total = round(net + tax).
+// A return's header figures at the currency's decimals: subtotal, discount and
+// tax from the summed parts as invoiceTotalsOf rounds them; net = subtotal -
+// discount; total = net + tax.
 struct SalesReturnTotals {
     double subtotal = 0.0;
     double discount = 0.0;
@@ -79,6 +91,6 @@ struct SalesReturnTotals {
     double net = 0.0;
     double total = 0.0;
 };
-SalesReturnTotals salesReturnTotals(const std::vector<SalesReturnLine>& lines);
+SalesReturnTotals salesReturnTotals(const std::vector<SalesReturnLine>& lines, int decimals);
 
 } // namespace tamvoria

@@ -1,6 +1,7 @@
 // Invoice kinds, numbers, statuses, paid amounts and the insurance split.
 #include "tables/invoice_rules.h"
 
+#include "decimal_utils/money_units.h"
 #include "tables/debt_rules.h"
 
 #include <QSet>
@@ -93,13 +94,14 @@ InvoicePayment invoiceAfterReversal(const Invoice& invoice, double amount) {
     return {paid, statusForPaidAmount(invoice.status, paid, invoice.totalAmount)};
 }
 
-std::optional<InsuranceSplit> insuranceSplit(double coveragePercent, double grandTotal) {
+std::optional<InsuranceSplit> insuranceSplit(double coveragePercent, double grandTotal, int decimals) {
     const double total = std::max(grandTotal, 0.0);
     const double percent = std::clamp(coveragePercent, 0.0, 100.0);
-    const double coverage = std::clamp(percent / 100.0 * total, 0.0, total);
+    const double coverage = std::clamp(toCurrencyUnit(percent / 100.0 * total, decimals), 0.0, total);
     if (!(coverage > 0.0))
         return std::nullopt;
-    return InsuranceSplit{percent, coverage, std::clamp(total - coverage, 0.0, total)};
+    return InsuranceSplit{percent, coverage,
+                          std::clamp(toCurrencyUnit(total - coverage, decimals), 0.0, total)};
 }
 
 std::optional<QString> storedClaimReference(const std::optional<QString>& claimReference) {

@@ -81,9 +81,11 @@ struct InsuranceSplit {
     double patientCopayAmount = 0.0; // the customer's part, 0..total
     bool operator==(const InsuranceSplit&) const = default;
 };
-// Split of a grand total (a negative one counts as 0), unrounded. None when the
-// insurer's part is not above 0: such a sale is stored without insurance.
-std::optional<InsuranceSplit> insuranceSplit(double coveragePercent, double grandTotal);
+// Split of a grand total (a negative one counts as 0): the insurer's part at
+// the currency's decimals, the customer's part the rest, so the two add up to
+// the total to the unit. None when the insurer's part is not above 0: such a
+// sale is stored without insurance.
+std::optional<InsuranceSplit> insuranceSplit(double coveragePercent, double grandTotal, int decimals);
 
 // The claim reference as stored: trimmed, none when blank.
 std::optional<QString> storedClaimReference(const std::optional<QString>& claimReference);

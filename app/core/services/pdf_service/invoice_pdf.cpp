@@ -129,7 +129,7 @@ BlockPtr notesSection(const QString& notes) {
 
 } // namespace invoice_pdf_detail
 
-std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine>& lines,
+std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine>& lines, int decimals,
                                                    const std::function<QString(const QString&)>& unitLabel) {
     std::vector<InvoiceItemData> items;
     items.reserve(lines.size());
@@ -140,21 +140,21 @@ std::vector<InvoiceItemData> invoiceItemsFromLines(const std::vector<InvoiceLine
         if (!line.unitName && line.saleUnit && !line.saleUnit->isEmpty())
             unit = unitLabel ? unitLabel(*line.saleUnit) : *line.saleUnit;
         items.push_back({line.description, line.quantity, line.unitPrice,
-                         roundTo(line.quantity * line.unitPrice, 2), unit});
+                         roundTo(line.quantity * line.unitPrice, decimals), unit});
     }
     return items;
 }
 
-PrintedTotals printedTotals(const std::vector<InvoiceItemData>& items, double tax, double total) {
-    // Each figure as printed (two decimals); the discount is what lies between
-    // them, so a rounding cent never shows up as a gap the reader cannot explain.
+PrintedTotals printedTotals(const std::vector<InvoiceItemData>& items, double tax, double total, int decimals) {
+    // Each figure as printed; the discount is what lies between them, so a
+    // rounding cent never shows up as a gap the reader cannot explain.
     PrintedTotals out;
     for (const InvoiceItemData& item : items)
-        out.subtotal += roundTo(item.lineTotal, 2);
-    out.subtotal = roundTo(out.subtotal, 2);
-    out.tax = roundTo(tax, 2);
-    out.total = roundTo(total, 2);
-    out.discount = std::max(0.0, roundTo(out.subtotal + out.tax - out.total, 2));
+        out.subtotal += roundTo(item.lineTotal, decimals);
+    out.subtotal = roundTo(out.subtotal, decimals);
+    out.tax = roundTo(tax, decimals);
+    out.total = roundTo(total, decimals);
+    out.discount = std::max(0.0, roundTo(out.subtotal + out.tax - out.total, decimals));
     return out;
 }
 

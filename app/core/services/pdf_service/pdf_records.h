@@ -27,10 +27,11 @@ struct InvoiceItemData {
     bool operator==(const InvoiceItemData&) const = default;
 };
 // The stored lines as document lines, in the order given (line order): each
-// at its quantity times its price, the discounts left to the totals.
-// unitLabel names a sale unit code; without it the code is printed.
+// at its quantity times its price at the currency's decimals, the discounts
+// left to the totals. unitLabel names a sale unit code; without it the code is
+// printed.
 std::vector<InvoiceItemData>
-invoiceItemsFromLines(const std::vector<InvoiceLine>& lines,
+invoiceItemsFromLines(const std::vector<InvoiceLine>& lines, int decimals,
                       const std::function<QString(const QString&)>& unitLabel = {});
 // "2" or "2 شريط".
 QString pdfQuantityWithUnit(const InvoiceItemData& item);
@@ -43,7 +44,8 @@ struct PrintedTotals {
     double tax = 0.0;
     double total = 0.0;
 };
-PrintedTotals printedTotals(const std::vector<InvoiceItemData>& items, double tax, double total);
+// Each figure at the currency's decimals.
+PrintedTotals printedTotals(const std::vector<InvoiceItemData>& items, double tax, double total, int decimals);
 
 struct InvoicePdfInput {
     std::optional<QString> companyAddress;

@@ -165,7 +165,7 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
     const Invoice invoice = shown->invoice;
     // The payments leave the books with the cancelled invoice and come back
     // with its replacement: the user is told before confirming, and told that
-    // a sale made without a customer needs one on the draft to be posted.
+    // a sale made without a customer stays one, settled by its payment.
     QString explanation =
         invoice.paidAmount > 0
             ? tr(QStringLiteral("سيتم إلغاء الفاتورة الحالية وعكس أثرها المحاسبي والمخزني وعكس دفعاتها، ثم "
@@ -175,7 +175,8 @@ QFuture<void> InvoiceDetailsSheet::correctInvoice() {
                                 "مسودة جديدة للتعديل."));
     if (!invoice.contactId && isSalesInvoiceType(invoice.invoiceType))
         explanation +=
-            QStringLiteral(" ") + tr(QStringLiteral("بيع بدون عميل: اختر عميلاً للمسودة قبل ترحيلها."));
+            QStringLiteral(" ") + tr(QStringLiteral("بيع بدون عميل: تبقى المسودة بيعاً بدون عميل تسددها "
+                                                    "دفعتها، ولا يلزم اختيار عميل إلا لباقٍ غير مدفوع."));
     QFuture<std::optional<QString>> asking =
         askReason(front(), QStringLiteral("correctInvoiceDialog"), tr(QStringLiteral("تصحيح الفاتورة")),
                   explanation, tr(QStringLiteral("سبب التصحيح")), tr(QStringLiteral("متابعة")),

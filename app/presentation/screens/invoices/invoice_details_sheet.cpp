@@ -5,10 +5,12 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/services/pdf_service/pdf_records.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "decimal_utils/display_number.h"
+#include "decimal_utils/money_units.h"
 #include "presentation/screens/invoices/invoice_list_rules.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/bottom_sheet.h"
@@ -330,7 +332,12 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
     if (w.lines.empty())
         column->addWidget(plainLabel(tr(QStringLiteral("لا توجد بنود")), TextStyle::bodyMedium, parent,
                                      mutedTextColor(parent), QStringLiteral("invoiceDetailsNoLines")));
-    for (const InvoiceLine& line : w.lines) {
+    // The lines at quantity times price and the discounts once under them, as
+    // the receipt and the printed invoice show them, so what is shown adds up.
+    const int decimals = currencyDecimals(i.currency);
+    const std::vector<InvoiceItemData> items = invoiceItemsFromLines(w.lines, decimals);
+    const PrintedTotals printed = printedTotals(items, i.taxAmount, i.totalAmount, decimals);
+    for (const InvoiceItemData& line : items) {
         auto* card = new QFrame(parent);
         card->setProperty("card", true);
         card->setObjectName(QStringLiteral("invoiceDetailsLine"));
@@ -346,7 +353,8 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
                                         formatDisplayNumber(line.unitPrice, 2),
                                     TextStyle::bodySmall, card, mutedTextColor(card)));
         row->addLayout(texts, 1);
-        auto* total = plainLabel(formatDisplayNumber(line.lineTotal, 2), TextStyle::bodyMedium, card);
+        auto* total = plainLabel(formatDisplayNumber(line.lineTotal, 2), TextStyle::bodyMedium, card, QColor(),
+                                 QStringLiteral("invoiceDetailsLineAmount"));
         total->setWordWrap(false);
         QFont strong = total->font();
         strong.setWeight(QFont::Bold);
@@ -356,16 +364,16 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
     }
 
     column->addWidget(divider(parent));
-    addTotalRow(column, parent, tr(QStringLiteral("المجموع الفرعي")), i.subtotal, QColor(), false,
+    addTotalRow(column, parent, tr(QStringLiteral("المجموع الفرعي")), printed.subtotal, QColor(), false,
                 QStringLiteral("invoiceDetailsSubtotal"));
-    if (i.discountAmount > 0)
-        addTotalRow(column, parent, tr(QStringLiteral("الخصم")), -i.discountAmount, kDetailsGreen, false,
+    if (printed.discount > 0)
+        addTotalRow(column, parent, tr(QStringLiteral("الخصم")), -printed.discount, kDetailsGreen, false,
                     QStringLiteral("invoiceDetailsDiscount"));
-    if (i.taxAmount > 0)
-        addTotalRow(column, parent, tr(QStringLiteral("الضريبة")), i.taxAmount, QColor(), false,
+    if (printed.tax > 0)
+        addTotalRow(column, parent, tr(QStringLiteral("الضريبة")), printed.tax, QColor(), false,
                     QStringLiteral("invoiceDetailsTax"));
     column->addWidget(divider(parent));
-    addTotalRow(column, parent, tr(QStringLiteral("الإجمالي")), i.totalAmount, QColor(), true,
+    addTotalRow(column, parent, tr(QStringLiteral("الإجمالي")), printed.total, QColor(), true,
                 QStringLiteral("invoiceDetailsTotal"));
     addTotalRow(column, parent, tr(QStringLiteral("المتبقي")), i.totalAmount - i.paidAmount, kDetailsOrange,
                 true, QStringLiteral("invoiceDetailsRemaining"));

@@ -3,6 +3,7 @@
 
 #include "core/business/unit_codes.h"
 #include "core/localization/app_text.h"
+#include "decimal_utils/money_units.h"
 #include "repositories/invoice_list_page.h"
 #include "tables/invoice_rules.h"
 
@@ -129,8 +130,9 @@ InvoicePdfInput invoicePdfInput(const InvoiceWithLines& w, const std::optional<T
     in.customerPhone = w.contact ? w.contact->phone : std::nullopt;
     in.isPaid = i.status == u"paid";
     // The document is Arabic: a sale unit is named, never left as its code.
-    in.items = invoiceItemsFromLines(w.lines, unitLabelAr);
-    const PrintedTotals printed = printedTotals(in.items, i.taxAmount, i.totalAmount);
+    const int decimals = currencyDecimals(i.currency);
+    in.items = invoiceItemsFromLines(w.lines, decimals, unitLabelAr);
+    const PrintedTotals printed = printedTotals(in.items, i.taxAmount, i.totalAmount, decimals);
     in.subtotal = printed.subtotal;
     in.discount = printed.discount;
     in.tax = printed.tax;

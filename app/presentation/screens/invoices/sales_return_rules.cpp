@@ -1,6 +1,9 @@
 // The sales return's choice of lines, quantities and refund.
 #include "presentation/screens/invoices/sales_return_rules.h"
 
+#include "decimal_utils/money_units.h"
+#include "tables/invoice_line_rules.h"
+
 #include <cmath>
 
 namespace tamvoria {
@@ -60,14 +63,19 @@ void SalesReturnChoice::all(const QString& lineId) {
 
 double SalesReturnChoice::amountOf(const ReturnableLine& l) const {
     const double quantity = chosen(l.line.id);
-    return quantity > 0 && l.line.quantity != 0 ? l.line.lineTotal * quantity / l.line.quantity : 0.0;
+    if (!(quantity > 0) || l.line.quantity == 0)
+        return 0.0;
+    return salesReturnLine(l.line, quantity, {}, {}, 0, currencyDecimals(_invoice.currency)).line.lineTotal;
 }
 
 double SalesReturnChoice::total() const {
-    double sum = 0.0;
+    // Worked out as the return will store it, so the refund shown is the one booked.
+    std::vector<SalesReturnLine> returned;
     for (const ReturnableLine& l : _lines)
-        sum += amountOf(l);
-    return sum;
+        if (const double quantity = chosen(l.line.id); quantity > 0 && l.line.quantity != 0)
+            returned.push_back(
+                salesReturnLine(l.line, quantity, {}, {}, 0, currencyDecimals(_invoice.currency)));
+    return salesReturnTotals(returned, currencyDecimals(_invoice.currency)).total;
 }
 
 bool SalesReturnChoice::creditShown() const {

@@ -7,7 +7,6 @@
 #include "core/utils/bidi_text.h"
 #include "core/utils/product_packaging_utils.h"
 #include "decimal_utils/amount_parse.h"
-#include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/cart_line_list.h"
 #include "presentation/screens/pos/pos_texts.h"
@@ -65,6 +64,20 @@ FieldDialog fieldDialog(const CounterDialogs& d, const QString& name, const char
                                                 mutedTextColor(f.dialog), QStringLiteral("fieldNote")));
     f.dialog->addButton(looked(d.locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
     return f;
+}
+
+// The number typed in a dialog's field, read as the rest of the product reads
+// typed money (Arabic-Indic digits and separators too); `blank` when nothing is
+// typed. A text that does not read is said so and none comes back, so the
+// dialog stays open rather than taking another number than the one typed.
+std::optional<double> typedNumber(const CounterDialogs& d, const QLineEdit* field, double blank,
+                                  const char* refusal) {
+    if (field->text().trimmed().isEmpty())
+        return blank;
+    const std::optional<double> value = tryParseAmount(field->text());
+    if (!value)
+        d.notice(looked(d.locale, refusal), true);
+    return value;
 }
 
 // The confirm button: runs `confirm` and closes the dialog only when it says so.
@@ -155,7 +168,10 @@ void CounterDialogs::showQuantityDialog(const PosCartItem& line) const {
                                       QString(), QString(), formatDisplayNumber(line.quantity(), 4));
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
-        const double value = tryParsePlainDecimal(field->text()).value_or(line.quantity());
+        const std::optional<double> typed = typedNumber(self, field, line.quantity(), "رقم غير صالح");
+        if (!typed)
+            return false;
+        const double value = *typed;
         if (quantityExceedsStock(line, value)) {
             self.notice(AppText::of(self.locale, QStringLiteral("الكمية المطلوبة من ")) +
                             productDisplayName(line.product()) +
@@ -175,7 +191,10 @@ void CounterDialogs::showPriceDialog(const PosCartItem& line) const {
                                       line.product().currency, formatDisplayNumber(line.unitPrice()));
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
-        const double value = tryParsePlainAmount(field->text()).value_or(line.unitPrice());
+        const std::optional<double> typed = typedNumber(self, field, line.unitPrice(), "أدخل مبلغاً صحيحاً");
+        if (!typed)
+            return false;
+        const double value = *typed;
         if (!(value > 0)) {
             self.notice(looked(self.locale, "أدخل سعراً أكبر من صفر"), true);
             return false;
@@ -195,7 +214,10 @@ void CounterDialogs::showDiscountDialog(const PosCartItem& line) const {
                     line.discount() > 0 ? moneyInput(line.discount()) : QString());
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تطبيق"), [self, line, field = f.field] {
-        self.cart().updateItemDiscount(line.key(), tryParsePlainAmount(field->text()).value_or(0.0));
+        const std::optional<double> typed = typedNumber(self, field, 0.0, "أدخل مبلغاً صحيحاً");
+        if (!typed)
+            return false;
+        self.cart().updateItemDiscount(line.key(), *typed);
         return true;
     });
     open(f);
@@ -223,8 +245,10 @@ void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
         });
     }
     confirmButton(f, looked(locale, "تطبيق"), [self, maximum, field = f.field] {
-        const double value = tryParsePlainAmount(field->text().trimmed()).value_or(0.0);
-        self.cart().setGlobalDiscount(std::min(value, maximum));
+        const std::optional<double> typed = typedNumber(self, field, 0.0, "أدخل مبلغاً صحيحاً");
+        if (!typed)
+            return false;
+        self.cart().setGlobalDiscount(std::min(*typed, maximum));
         return true;
     });
     open(f);

@@ -21,6 +21,7 @@
 #include "providers/provider_await.h"
 #include "providers/providers.h"
 #include "providers/startup_providers.h"
+#include "tables/invoice_rules.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -60,6 +61,8 @@ CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCar
     _coveragePercent = _cart.insuranceCoveragePercent();
     if (const auto& loaded = _container.read(companyCurrencyProvider); loaded.hasValue())
         _currency = loaded.value();
+    // The figures at the sheet's currency, even before the live cart has heard of it.
+    _cart = _cart.copyWith({.currencyDecimals = decimals()});
 
     buildLayout();
     _coverageField->setText(formatDisplayNumber(_coveragePercent));
@@ -125,12 +128,14 @@ bool CheckoutSheet::insuranceAvailable() const {
 }
 
 double CheckoutSheet::coverageAmount() const {
-    return _cart.grandTotal() * (_coveragePercent / 100.0);
+    // Split as the invoice will split it, so the patient is asked for what the sale records.
+    const auto split = insuranceSplit(_coveragePercent, _cart.grandTotal(), decimals());
+    return split ? split->coverageAmount : 0.0;
 }
 
 double CheckoutSheet::patientCopay() const {
     const double grand = _cart.grandTotal();
-    return std::max(std::min(grand - grand * (_coveragePercent / 100.0), grand), 0.0);
+    return std::max(std::min(grand - coverageAmount(), grand), 0.0);
 }
 
 double CheckoutSheet::requiredImmediateAmount() const {
@@ -140,7 +145,11 @@ double CheckoutSheet::requiredImmediateAmount() const {
 }
 
 double CheckoutSheet::receivedAmount() const {
-    return tryParsePlainAmount(_amountField->text()).value_or(0.0);
+    return tryParseAmount(_amountField->text()).value_or(0.0);
+}
+
+bool CheckoutSheet::amountUnreadable() const {
+    return !_amountField->text().trimmed().isEmpty() && !tryParseAmount(_amountField->text());
 }
 
 double CheckoutSheet::calculateChange() const {
@@ -150,7 +159,7 @@ double CheckoutSheet::calculateChange() const {
 }
 
 double CheckoutSheet::shortfall() const {
-    if (_paymentMethod != pos_payment::cash || _amountField->text().trimmed().isEmpty())
+    if (_paymentMethod != pos_payment::cash || _amountField->text().trimmed().isEmpty() || amountUnreadable())
         return 0.0;
     const double due = dueAtPrecision(requiredImmediateAmount(), decimals());
     const double received = receivedAmount();
@@ -227,6 +236,7 @@ void CheckoutSheet::setCurrency(const QString& code) {
         return;
     const bool untouched = _amountField->text() == _lastFilled;
     _currency = code;
+    _cart = _cart.copyWith({.currencyDecimals = decimals()});
     if (untouched)
         fillAmountField(moneyInput(requiredImmediateAmount()));
     rebuildQuickAmounts();

@@ -53,8 +53,12 @@ class CheckoutSheet final : public BottomSheet {
     // Nothing to collect on credit; the patient's share when insured; else the grand total.
     double requiredImmediateAmount() const;
     bool canComplete() const;
-    // The amount field read as a plain decimal; 0 when it is not one.
+    // The amount field read as the rest of the product reads typed money
+    // (Arabic-Indic digits and separators too); 0 when it does not read.
     double receivedAmount() const;
+    // Something is typed that does not read as an amount (nor one the till
+    // takes): the sheet says so instead of calling it short.
+    bool amountUnreadable() const;
     double calculateChange() const;
     double shortfall() const;
 
@@ -104,7 +108,8 @@ class CheckoutSheet final : public BottomSheet {
     ProviderContainer& _container;
     QPointer<AppRouter> _router;
     QLocale _locale;
-    const PosCartState _cart;
+    // As it stood when the sheet opened, its figures at the sheet's currency.
+    PosCartState _cart;
     OnComplete _onComplete;
 
     QString _currency = QStringLiteral("SDG");
@@ -144,6 +149,7 @@ class CheckoutSheet final : public BottomSheet {
     QLabel* _changeAmount = nullptr;
     QFrame* _shortfallBox = nullptr;
     QLabel* _shortfallAmount = nullptr;
+    QLabel* _amountUnreadable = nullptr;
     QPushButton* _completeButton = nullptr;
     QLabel* _completeText = nullptr;
     QLabel* _completeIcon = nullptr;

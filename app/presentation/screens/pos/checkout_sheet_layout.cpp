@@ -249,6 +249,9 @@ QWidget* CheckoutSheet::buildCash() {
     _shortfallBox = amountBox(QStringLiteral("shortfallBox"), looked("المبلغ ناقص"), badColor(),
                               _shortfallAmount, QStringLiteral("shortfallAmount"), _cashSection);
     column->addWidget(_shortfallBox);
+    _amountUnreadable = styledLabel(looked("أدخل مبلغاً صحيحاً"), TextStyle::bodyMedium, _cashSection, badColor(),
+                                    QStringLiteral("amountUnreadable"));
+    column->addWidget(_amountUnreadable);
     return _cashSection;
 }
 
@@ -324,6 +327,7 @@ void CheckoutSheet::refresh() {
     _changeBox->setVisible(change > 0.0);
     _changeAmount->setText(money(change) + u' ' + _currency);
     _shortfallBox->setVisible(change <= 0.0 && missing > 0.0);
+    _amountUnreadable->setVisible(_paymentMethod == pos_payment::cash && amountUnreadable());
     _shortfallAmount->setText(money(missing) + u' ' + _currency);
 
     const bool enabled = canComplete();

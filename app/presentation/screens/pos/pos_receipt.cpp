@@ -2,6 +2,7 @@
 #include "presentation/screens/pos/pos_receipt.h"
 
 #include "core/config/currencies.h"
+#include "decimal_utils/money_units.h"
 
 namespace tamvoria {
 
@@ -40,11 +41,12 @@ PosReceiptPdfInput posReceiptInput(const InvoiceWithLines& sale, const std::opti
         input.insurerName = soldCart.insurerName();
     }
     input.invoiceNumber = invoice.invoiceNumber;
-    input.items = invoiceItemsFromLines(sale.lines, unitLabel);
+    const int decimals = currencyDecimals(invoice.currency);
+    input.items = invoiceItemsFromLines(sale.lines, decimals, unitLabel);
     input.notes = invoice.notes;
     input.paymentMethod = soldCart.paymentMethod();
     // The lines before any discount, the discounts once, the total charged.
-    const PrintedTotals printed = printedTotals(input.items, invoice.taxAmount, invoice.totalAmount);
+    const PrintedTotals printed = printedTotals(input.items, invoice.taxAmount, invoice.totalAmount, decimals);
     input.subtotal = printed.subtotal;
     input.discount = printed.discount;
     input.tax = printed.tax;

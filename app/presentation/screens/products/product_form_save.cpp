@@ -12,6 +12,7 @@
 #include "services/product_saving.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace tamvoria {
@@ -53,10 +54,22 @@ void ProductFormScreen::save() {
     if (_saving || _checking)
         return;
     bool valid = true;
-    for (FormField* f : {_salePrice, _wholesale, _minPrice, _expiry})
-        valid = f->validate() && valid;
-    if (!valid)
+    // Every money field and the expiry date: what the form cannot read refuses
+    // the save, rather than being saved as 0 or left out; the first marked
+    // field comes into view with the keyboard on it, so the refusal is seen.
+    FormField* firstMarked = nullptr;
+    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice, _dispensingPrice, _packPrice, _expiry}) {
+        const bool fieldValid = f->validate();
+        if (!fieldValid && !firstMarked)
+            firstMarked = f;
+        valid = fieldValid && valid;
+    }
+    if (!valid) {
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("productFormScroll")))
+            scroll->ensureWidgetVisible(firstMarked);
+        firstMarked->lineEdit()->setFocus(Qt::OtherFocusReason);
         return;
+    }
     const ProductFormValues v = values();
     if (v.name.trimmed().isEmpty() && v.nameAr.trimmed().isEmpty()) {
         message(tr(QStringLiteral("يجب إدخال الاسم بالعربي أو الإنجليزي على الأقل")));

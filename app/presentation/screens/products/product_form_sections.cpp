@@ -47,6 +47,15 @@ QProgressBar* loadingBar(const QString& objectName, QWidget* parent) {
     return bar;
 }
 
+// A money field that may stay empty: anything else must read as an amount.
+FormField::Validator amountOrBlank(const QLocale& locale) {
+    return [locale](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty() || tryParseAmount(text))
+            return std::nullopt;
+        return AppText::of(locale, QStringLiteral("رقم غير صالح"));
+    };
+}
+
 } // namespace product_form_sections_detail
 
 FormField* ProductFormScreen::field(const QString& label, const QString& objectName, QWidget* parent,
@@ -218,17 +227,13 @@ QWidget* ProductFormScreen::buildPrices() {
             return std::nullopt;
         return AppText::of(locale, QStringLiteral("رقم غير صالح"));
     };
-    _cost->setValidator([locale](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty() || tryParseAmount(text))
-            return std::nullopt;
-        return AppText::of(locale, QStringLiteral("رقم غير صالح"));
-    });
+    _cost->setValidator(product_form_sections_detail::amountOrBlank(locale));
     _wholesale->setValidator(plainOrBlank);
     _minPrice->setValidator(plainOrBlank);
-    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice}) {
+    // What is typed stays as typed: a text the form cannot read as the same
+    // amount is marked under its field when saving, never cut to digits.
+    for (FormField* f : {_salePrice, _cost, _wholesale, _minPrice})
         f->setNumeric(true);
-        f->lineEdit()->setValidator(amountCharacters(f));
-    }
     connect(_salePrice, &FormField::textEdited, this,
             [this](const QString& text) { _units->setSalePrice(text); });
     layout->addWidget(_salePrice);
@@ -277,7 +282,7 @@ QWidget* ProductFormScreen::buildPackaging() {
         price = field(QString::fromUtf8(priceLabel), priceName, box);
         factor->setNumeric(true);
         price->setNumeric(true);
-        price->lineEdit()->setValidator(amountCharacters(price));
+        price->setValidator(product_form_sections_detail::amountOrBlank(_context.locale));
         pair->addWidget(factor, 1);
         pair->addWidget(price, 1);
         static_cast<QVBoxLayout*>(layout)->addLayout(pair);

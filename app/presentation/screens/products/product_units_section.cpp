@@ -172,7 +172,6 @@ void ProductUnitsSection::addUnitRow(const UnitRowTexts& texts) {
     row.factor->setNumeric(true);
     row.price = new FormField(tr(QStringLiteral("سعر بيع الوحدة")), QStringLiteral("unitPrice"), box);
     row.price->setNumeric(true);
-    row.price->lineEdit()->setValidator(amountCharacters(row.price));
     row.barcode = new FormField(tr(QStringLiteral("باركود الوحدة")), QStringLiteral("unitBarcode"), box);
     auto* remove = iconButton(AppIcon::deleteOutline, tr(QStringLiteral("حذف الوحدة")),
                               QStringLiteral("unitDelete"), box, errorColor());

@@ -53,7 +53,12 @@ collectProductUnits(const ProductUnitsState& state, const QString& mainBarcode, 
         if (name == baseUnit || name == unitLabelAr(baseUnit) || names.contains(name))
             return FormRefusal{QStringLiteral("الوحدة مكررة"), QStringLiteral(": ") + name};
         names.insert(name);
-        out.units.push_back({.unitName = name, .factor = *factor, .salePrice = tryParsePlainAmount(row.price)});
+        // A price typed that does not read as an amount is refused, not dropped.
+        const std::optional<double> price =
+            row.price.trimmed().isEmpty() ? std::nullopt : tryParseAmount(row.price);
+        if (!row.price.trimmed().isEmpty() && !price)
+            return FormRefusal{QStringLiteral("سعر بيع الوحدة غير صالح"), QStringLiteral(": ") + name};
+        out.units.push_back({.unitName = name, .factor = *factor, .salePrice = price});
         const QString barcode = row.barcode.trimmed();
         if (!barcode.isEmpty())
             out.barcodes.push_back({.barcode = barcode, .unitName = name});

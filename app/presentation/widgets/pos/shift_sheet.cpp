@@ -9,6 +9,7 @@
 #include "core/utils/friendly_error.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
+#include "decimal_utils/money_units.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -36,7 +37,6 @@ namespace shift_sheet_detail {
 
 const QColor kSurplus(0xEF, 0x6C, 0x00); // dark orange
 const QColor kDone(0x2E, 0x7D, 0x32);
-constexpr double kTolerance = 0.001;
 
 QString looked(const QLocale& locale, const char* text) {
     return AppText::of(locale, QString::fromUtf8(text));
@@ -166,8 +166,11 @@ QWidget* ShiftSheet::buildCloseView() {
     auto* countedRow = new QHBoxLayout();
     _counted = new QLineEdit(view);
     _counted->setObjectName(QStringLiteral("countedField"));
-    _counted->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _counted));
+    // Digits as an Arabic keyboard types them too, with its decimal point and
+    // thousands mark: the count reads them as the same number.
+    _counted->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}.,\\x{066B}\\x{066C}]*")),
+        _counted));
     _counted->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _counted->setLayoutDirection(Qt::LeftToRight);
     QFont large = AppFonts::font(TextStyle::titleLarge);
@@ -253,7 +256,16 @@ ShiftSheet::View ShiftSheet::view() const {
 }
 
 std::optional<double> ShiftSheet::countedValue() const {
-    return tryParsePlainAmount(_counted->text().trimmed().remove(u','));
+    // Two decimal points are a slip of the finger, not grouping: the count is
+    // the one figure the close books against, so it is never guessed.
+    const QString text = _counted->text();
+    if (text.count(u'.') + text.count(QChar(0x066B)) > 1)
+        return std::nullopt;
+    return tryParseAmount(text);
+}
+
+double ShiftSheet::countedDifference(double counted) const {
+    return shiftDifference(counted, _summary->expectedBalance, currencyDecimals(currency()));
 }
 
 void ShiftSheet::showEvent(QShowEvent* event) {
@@ -336,8 +348,8 @@ void ShiftSheet::closeShift() {
         refresh();
         return;
     }
-    const double d = *counted - _summary->expectedBalance;
-    if (std::abs(d) < kTolerance) {
+    const double d = countedDifference(*counted);
+    if (d == 0.0) {
         finishClose();
         return;
     }
@@ -408,9 +420,8 @@ void ShiftSheet::refresh() {
         _cashOut->setText(ltrIsolated(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
         _expected->setText(money(_summary->expectedBalance));
         const std::optional<double> counted = countedValue();
-        const std::optional<double> d =
-            counted ? std::optional<double>(*counted - _summary->expectedBalance) : std::nullopt;
-        const bool show = d && std::abs(*d) >= kTolerance;
+        const std::optional<double> d = counted ? std::optional<double>(countedDifference(*counted)) : std::nullopt;
+        const bool show = d && *d != 0.0;
         _liveDifference->setVisible(show);
         if (show) {
             _liveDifference->setText(looked(_locale, *d >= 0 ? "زيادة" : "عجز") + QStringLiteral(": ") +
@@ -422,7 +433,7 @@ void ShiftSheet::refresh() {
         _closedExpected->setText(money(_closed->expectedBalance.value_or(0.0)));
         _closedCounted->setText(money(_closed->countedBalance.value_or(0.0)));
         const double d = _closed->difference.value_or(0.0);
-        const bool differs = std::abs(d) >= kTolerance;
+        const bool differs = std::abs(d) >= halfCurrencyUnit(currencyDecimals(currency()));
         const QColor color = !differs ? c.onSurface : (d >= 0 ? kSurplus : c.errorText);
         _resultLabel->setText(looked(_locale, !differs ? "الفرق" : (d >= 0 ? "زيادة" : "عجز")));
         _resultValue->setText(differs ? money(std::abs(d)) : QStringLiteral("—"));

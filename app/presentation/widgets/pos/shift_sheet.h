@@ -40,8 +40,11 @@ class ShiftSheet final : public BottomSheet {
     View view() const;
     bool isBusy() const { return _busy; }
     const std::optional<QString>& error() const { return _error; }
-    // The counted field's text, trimmed and without ",", as a number; none when it is not one.
+    // The counted field's text read as typed money (grouping and Arabic-Indic
+    // digits too); none when it is not one.
     std::optional<double> countedValue() const;
+    // What the close will book for this count: 0 when it is the figure shown.
+    double countedDifference(double counted) const;
 
     // The start and close buttons' actions.
     void startShift();
