@@ -138,9 +138,14 @@ QFuture<void> PdfService::showPdfActions(const PdfActionsContext& context, const
     auto* sheet = new PdfActionsSheet(context.screen, context.locale);
     QObject::connect(sheet, &QDialog::finished, sheet, [promise] { promise->finish(); });
     QObject::connect(sheet, &PdfActionsSheet::chosen, sheet, [context, fileName, bytes](PdfAction action) {
-        // The sheet closes first; the action starts from the event loop after it.
-        QTimer::singleShot(
-            0, [context, fileName, bytes, action] { runPdfAction(action, context, bytes, fileName); });
+        // The sheet closes first; the action starts from the event loop after
+        // it, unless the screen went away meanwhile, and with it what the
+        // action would go through (the platform, the window it prints over).
+        if (!context.screen)
+            return;
+        QTimer::singleShot(0, context.screen.data(), [context, fileName, bytes, action] {
+            runPdfAction(action, context, bytes, fileName);
+        });
     });
     // Shown without modality, so a click on the window behind reaches the
     // sheet's outside-click check instead of being dropped.
