@@ -71,9 +71,13 @@ class BackupCardTest : public SettingsTest {
     void tap(BackupSettingsCard& card, const char* row) {
         click(card.findChild<QWidget*>(QString::fromLatin1(row)));
     }
-    // Waits for the card's action to end (the status read again after it).
+    // Waits for the card's action to end and the status read again after it
+    // (which waits for the day's automatic backup, should the shell have
+    // started it meanwhile).
     void finish(BackupSettingsCard& card) {
-        EXPECT_TRUE(waitUntil([&] { return !card.isBusy(); }, 15000));
+        EXPECT_TRUE(waitUntil(
+            [&] { return !card.isBusy() && c().read(backupStatusProvider).status() == AsyncStatus::data; },
+            15000));
         settle();
     }
     QString folder(const char* name) const {
