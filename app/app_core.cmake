@@ -8,6 +8,7 @@ set(QUORVANE_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/config/currencies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/localization/app_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/localization/platform_translations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/localization/stored_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/models/local_account.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/models/role_permissions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/platform/ini_preference_store.cpp

@@ -96,8 +96,12 @@ const ValueProvider<AppRole> activeRoleProvider{"activeRoleProvider", [](Provide
 const ValueProvider<AuditService> auditServiceProvider{
     "auditServiceProvider", [](ProviderRef& ref) {
         const auto& profile = ref.watch(activeProfileProvider);
+        const WriteRights rights = RolePermissions::canWriteStockAndPayables(ref.watch(activeRoleProvider))
+                                       ? WriteRights::all
+                                       : WriteRights::sales;
         return std::make_shared<AuditService>(ref.watch(databaseProvider), ref.watch(clockProvider),
-                                              profile ? std::optional<QString>(profile->id) : std::nullopt);
+                                              profile ? std::optional<QString>(profile->id) : std::nullopt,
+                                              rights);
     }};
 
 const ValueProvider<AccountRepository> accountRepositoryProvider{

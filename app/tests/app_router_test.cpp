@@ -186,6 +186,36 @@ TEST_F(RouterFixture, APushedPageAnswersItsPusherWhenItLeaves) {
     }
 }
 
+// A page closing itself once its save ends: it goes back while it is in
+// front; when the owner went elsewhere meanwhile, the page in front stays.
+TEST_F(RouterFixture, APageLeavesOnlyWhileItIsInFront) {
+    make();
+    router->go(QStringLiteral("/items/5/edit"));
+    QWidget* edit = router->currentPage();
+    QFuture<QVariant> saved = router->push(QStringLiteral("/items/new"));
+    QWidget* form = router->currentPage();
+    EXPECT_TRUE(router->leave(form, QStringLiteral("/items"), QStringLiteral("id-8")));
+    EXPECT_EQ(saved.result(), QVariant(QStringLiteral("id-8")));
+    EXPECT_EQ(router->currentPage(), edit);
+
+    // The form saves, the owner goes to another page before the save ends.
+    router->push(QStringLiteral("/items/new"));
+    form = router->currentPage();
+    router->go(QStringLiteral("/items/6"));
+    QWidget* other = router->currentPage();
+    EXPECT_FALSE(router->leave(form, QStringLiteral("/items")));
+    EXPECT_FALSE(router->goFrom(form, QStringLiteral("/items/7")));
+    EXPECT_EQ(router->currentPage(), other);
+    EXPECT_EQ(router->location(), QStringLiteral("/items/6"));
+
+    // Alone on the stack, the page in front goes where it was told.
+    router->go(QStringLiteral("/items"));
+    EXPECT_TRUE(router->leave(router->currentPage(), QStringLiteral("/")));
+    EXPECT_EQ(router->location(), QStringLiteral("/"));
+    EXPECT_TRUE(router->goFrom(router->currentPage(), QStringLiteral("/items/9")));
+    EXPECT_EQ(router->location(), QStringLiteral("/items/9"));
+}
+
 TEST_F(RouterFixture, PagesThatLeaveTheStackAreDeletedAndTheViewHoldsOnlyTheStack) {
     make();
     router->go(QStringLiteral("/items/5"));

@@ -6,8 +6,11 @@
 #include "core/localization/platform_translations.h"
 #include "l10n/generated/app_localizations.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 
 #include <set>
 
@@ -149,6 +152,34 @@ TEST(PlatformTranslationsTest, QtsOwnTextsFollowTheInterfaceLanguage) {
     ASSERT_TRUE(applyPlatformTranslations(QLocale(QLocale::English)));
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// An underlined letter inside an Arabic word cuts its joining: Qt's Arabic
+// texts come without mnemonics, in a text field's own context menu too, and
+// the texts Qt's catalogue lacks (the file dialog's "Folder") are Arabic.
+// English keeps its mnemonics.
+TEST(PlatformTranslationsTest, QtsArabicTextsKeepTheirWordsWholeAndHaveNoGaps) {
+    ASSERT_TRUE(applyPlatformTranslations(QLocale(QLocale::Arabic, QLocale::Sudan)));
+    QLineEdit field(QStringLiteral("نص"));
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    int named = 0;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        ++named;
+        EXPECT_FALSE(action->text().contains(u'&')) << action->text().toStdString();
+        EXPECT_TRUE(hasArabicLetter(action->text())) << action->text().toStdString();
+    }
+    EXPECT_GE(named, 5);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("افتح"));
+    for (const char* context : {"QAbstractFileIconProvider", "QFileDialog"}) {
+        const QString folder = QCoreApplication::translate(context, "Folder", "All other platforms");
+        EXPECT_TRUE(hasArabicLetter(folder)) << context;
+    }
+    ASSERT_TRUE(applyPlatformTranslations(QLocale(QLocale::English)));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("&Paste"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QStringLiteral("Folder"));
 }
 
 } // namespace platform_translation_tests

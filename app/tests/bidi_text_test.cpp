@@ -100,8 +100,9 @@ TEST(BidiTextTest, ACutFallingInsideACodeMovesBeforeIt) {
     EXPECT_EQ(wholeLtrRunsCut(QStringLiteral(u"رصيد (Bank of Khartoum) شهري"), 17), 4);
 }
 
-// A multi-line field runs in the direction of what is typed into it, in
-// either interface language, and goes back to the screen's when emptied.
+// A multi-line field runs in the direction of what is typed into it, and
+// stands at that direction's side, in either interface language; it goes
+// back to the screen's when emptied.
 TEST(TypedTextDirectionTest, ANotesFieldFollowsTheFirstLetterTyped) {
     TypedTextDirection::install();
     const struct {
@@ -132,6 +133,12 @@ TEST(TypedTextDirectionTest, ANotesFieldFollowsTheFirstLetterTyped) {
         EXPECT_EQ(document->toPlainText(), QString::fromUtf8(c.typed));
         EXPECT_EQ(document->defaultTextOption().textDirection(), c.expected);
         EXPECT_EQ(document->firstBlock().layout()->textOption().textDirection(), c.expected);
+        // And stands at its own side: the start of the line for left to
+        // right, its end for right to left.
+        const QTextLine line = document->firstBlock().layout()->lineAt(0);
+        ASSERT_TRUE(line.isValid());
+        const bool atRight = line.naturalTextRect().left() > line.width() / 2;
+        EXPECT_EQ(atRight, c.expected == Qt::RightToLeft) << line.naturalTextRect().left() << " of " << line.width();
         notes->selectAll();
         QTest::keyClick(notes, Qt::Key_Delete);
         QApplication::processEvents();

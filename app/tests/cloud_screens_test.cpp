@@ -117,7 +117,7 @@ TEST_F(CloudScreensTest, ARestoreAsksForThePasswordUntilItOpensTheBackupThenEnds
     QDialog* confirm = dialog("cloudRestoreConfirmDialog");
     ASSERT_NE(confirm, nullptr);
     EXPECT_TRUE(dialogText(confirm).contains(QStringLiteral("بتاريخ ") +
-                                             ltrIsolated(QStringLiteral("2025-02-27 18:05")) + u'.'));
+                                             ltrIsolated(QStringLiteral("2025/02/27 18:05")) + u'.'));
     EXPECT_TRUE(dialogText(confirm).endsWith(QStringLiteral("تُحفظ نسخة من البيانات الحالية قبل الاستبدال.")));
     press(confirm, "confirmButton");
 
@@ -337,7 +337,7 @@ TEST_F(CloudScreensTest, TheBannerTimeTextAndUnlinking) {
     EXPECT_EQ(viewerDataTimeText(QDateTime(QDate(2025, 3, 1), QTime(0, 5)), now),
               QStringLiteral("اليوم 00:05"));
     EXPECT_EQ(viewerDataTimeText(QDateTime(QDate(2025, 2, 28), QTime(23, 59)), now),
-              QStringLiteral("2025-02-28 23:59"));
+              QStringLiteral("2025/02/28 23:59"));
 
     ViewerBanner::automaticRefreshDone() = true;
     await(viewerService.pair(server.pairingCode));
@@ -369,7 +369,7 @@ TEST_F(CloudScreensTest, TheWizardOffersTheCloudBackupAndThePairingThroughTheRea
     auto* date = wizard->findChild<QLabel*>(QStringLiteral("cloudOfferDate"));
     ASSERT_NE(date, nullptr);
     EXPECT_TRUE(waitUntil([&] { return date->isVisibleTo(wizard); }, 15000));
-    EXPECT_EQ(date->text(), QStringLiteral("آخر نسخة: 2025-02-27 18:05"));
+    EXPECT_EQ(date->text(), QStringLiteral("آخر نسخة: 2025/02/27 18:05"));
 
     // The offer restores the backup it found without asking again: the password comes first.
     QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("cloudRestoreButton")), Qt::LeftButton);

@@ -1,5 +1,7 @@
-// The daily summary: the result card by sign, the optional debt cards, the
-// transactions with their signed amounts, and a long day that flows on.
+// The daily summary: the result card by sign, the optional cards of money in
+// and out with their net, the company heading the document, the transactions
+// with their signed amounts (a reversal without a sign), and a long day that
+// flows on.
 #include "core/services/pdf_service/pdf_documents.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "pdf_test_support.h"
@@ -42,19 +44,24 @@ TEST(DailySummaryPdfTest, DebtCardsOnlyForFiguresGiven) {
     DailySummaryPdfInput in = dayOf(500, 200);
     EXPECT_EQ(cardBoxes(layoutDailySummaryPdf(in).pages.at(0)).size(), 3u);
 
+    // Money paid out alone: that card and the till's net movement share the row.
     in.debtsPaid = 40;
     PdfPage page = layoutDailySummaryPdf(in).pages.at(0);
     std::vector<PdfRectItem> boxes = cardBoxes(page);
-    ASSERT_EQ(boxes.size(), 4u);
-    EXPECT_FALSE(findText(page, QStringLiteral("ديون محصلة")));
-    EXPECT_NEAR(boxes.back().rect.width(), pdf_pages::a4().contentWidth() - 1.0, 0.01)
-        << "one card takes the row";
+    ASSERT_EQ(boxes.size(), 5u);
+    EXPECT_FALSE(findText(page, QStringLiteral("تم تحصيله")));
+    EXPECT_NEAR(boxes[3].rect.width(), boxes[4].rect.width(), 0.01);
+    ASSERT_TRUE(findText(page, QStringLiteral("صافي حركة النقدية")));
+    EXPECT_EQ(findText(page, QStringLiteral("-40"))->style.colour, pdf_colours::kRed);
 
-    in.debtsCollected = 0; // given, even when zero
+    in.debtsCollected = 100; // in, out, and what is left of them
     page = layoutDailySummaryPdf(in).pages.at(0);
-    ASSERT_EQ(cardBoxes(page).size(), 5u);
-    EXPECT_GT(findText(page, QStringLiteral("ديون محصلة"))->rect.left(),
-              findText(page, QStringLiteral("ديون مسددة"))->rect.right());
+    ASSERT_EQ(cardBoxes(page).size(), 6u);
+    EXPECT_GT(findText(page, QStringLiteral("تم تحصيله"))->rect.left(),
+              findText(page, QStringLiteral("تم سداده"))->rect.right());
+    EXPECT_GT(findText(page, QStringLiteral("تم سداده"))->rect.left(),
+              findText(page, QStringLiteral("صافي حركة النقدية"))->rect.right());
+    EXPECT_EQ(findText(page, QStringLiteral("60"))->style.colour, pdf_colours::kGreen);
 }
 
 TEST(DailySummaryPdfTest, TransactionsWithSignedAmounts) {
@@ -64,10 +71,17 @@ TEST(DailySummaryPdfTest, TransactionsWithSignedAmounts) {
     for (const PdfTextItem& t : textsOf(page))
         EXPECT_FALSE(t.text.startsWith(QStringLiteral("المعاملات")));
 
-    in.transactions = {{QStringLiteral("فاتورة بيع"), 150, true, QStringLiteral("بيع")},
-                       {QStringLiteral("إيجار"), 20.5, false, QStringLiteral("مصروف")}};
+    in.transactions = {
+        {QStringLiteral("فاتورة بيع"), 150, true, QStringLiteral("بيع")},
+        {QStringLiteral("إيجار"), 20.5, false, QStringLiteral("مصروف")},
+        {QStringLiteral("عكس القيد JV-000003: خطأ"), 99, false, QStringLiteral("قيد عكسي"), true}};
+    in.companyName = QStringLiteral("Corner Shop");
     page = layoutDailySummaryPdf(in).pages.at(0);
-    EXPECT_TRUE(findText(page, QStringLiteral("المعاملات (2)")));
+    EXPECT_TRUE(findText(page, QStringLiteral("المعاملات (3)")));
+    EXPECT_TRUE(findText(page, QStringLiteral("Corner Shop"))) << "the company heads its document";
+    // A reversal takes nothing in nor out of its own: grey, without a sign.
+    EXPECT_EQ(findText(page, QStringLiteral("99"))->style,
+              (PdfTextStyle{11, true, pdf_colours::kSecondaryGrey}));
     EXPECT_EQ(findText(page, QStringLiteral("+150"))->style,
               (PdfTextStyle{11, true, pdf_colours::kMoneyInGreen}));
     EXPECT_EQ(findText(page, QStringLiteral("-20.5"))->style,

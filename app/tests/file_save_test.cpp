@@ -1,9 +1,16 @@
 // The save helpers over a recording fake, and Qt's dialogs answered offscreen.
 #include "app_test_support.h"
+#include "core/localization/platform_translations.h"
 #include "core/platform/qt_file_dialogs.h"
 #include "core/utils/file_save.h"
+#include "screenshot_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +106,48 @@ TEST(QtFileDialogsTest, OpenDialogPicksAnExistingFile) {
     static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(answered(answer));
     EXPECT_EQ(answer.result(), source);
+}
+
+// Qt's own dialog in Arabic: its path reads left to right, it opens as large
+// as the screen allows up to room for every column, and no column heading or
+// place in its sidebar is cut short; pictures in both languages.
+TEST(QtFileDialogsTest, TheDialogHasRoomForItsColumnsAndReadsItsPathLeftToRight) {
+    QTemporaryDir home;
+    for (const auto& [locale, code] : {std::pair(QLocale(QLocale::Arabic, QLocale::Sudan), "ar"),
+                                       std::pair(QLocale(QLocale::English), "en")}) {
+        applyPlatformTranslations(locale);
+        QApplication::setLayoutDirection(locale.textDirection());
+        QtFileDialogs dialogs;
+        auto answer = chooseOpenPath(dialogs, {{QStringLiteral("Tamvoria"), {QStringLiteral("tamvoria")}}});
+        QFileDialog* dialog = openDialog(QStringLiteral("openFileDialog"));
+        ASSERT_TRUE(dialog) << code;
+        auto* details = dialog->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"));
+        if (details)
+            details->click();
+        dialog->setDirectory(home.path());
+        QTest::qWait(100);
+        QApplication::processEvents();
+        const QRect screen = dialog->screen()->availableGeometry();
+        EXPECT_EQ(dialog->width(), std::min(960, screen.width() - 48)) << code;
+        auto* path = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->layoutDirection(), Qt::LeftToRight);
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(tree);
+        QHeaderView* header = tree->header();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(title) + 8)
+                << code << ": " << title.toStdString();
+        }
+        saveScreenshot(dialog, QStringLiteral("file_dialog_open_") + QString::fromLatin1(code));
+        dialog->reject();
+        ASSERT_TRUE(answered(answer));
+    }
+    applyPlatformTranslations(QLocale(QLocale::English));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST(QtFileDialogsTest, ADialogClosedWithItsWindowCountsAsCancelled) {

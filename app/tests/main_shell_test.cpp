@@ -4,7 +4,7 @@
 // widgets around, the shortcuts (without a first click, desktop ones off
 // below 1200 pixels), the profile switch resetting the workspace, and
 // screenshots of the desktop split view, the tablet and the phone layouts
-// in Arabic and English.
+// in Arabic and English; the menus of a cashier and of an accountant.
 #include "core/providers/workspace_preferences_provider.h"
 #include "core/widgets/cloud_sync_badge.h"
 #include "core/workspace/workspace_state.h"
@@ -400,6 +400,57 @@ TEST_F(MainShellTest, Screenshots) {
         s.adaptiveShell().openMoreSheet();
         settle();
         shoot(QStringLiteral("shell_phone_more_") + suffix);
+    }
+}
+
+// What a cashier and an accountant are offered, for a look in both languages:
+// the cashier's invoices with the choice of a new one and the new invoice
+// without a purchase; the accountant's dashboard (its shift chip only reads)
+// and products.
+TEST_F(MainShellTest, TheMenusOfACashierAndOfAnAccountant) {
+    const LocalProfile cashier =
+        addProfile(QStringLiteral("سارة"), QStringLiteral("2222"), QStringLiteral("cashier"));
+    const LocalProfile accountant =
+        addProfile(QStringLiteral("عمر"), QStringLiteral("3333"), QStringLiteral("accountant"));
+    for (const auto& [locale, suffix] : {std::pair{QLocale(QLocale::Arabic), QStringLiteral("ar")},
+                                         std::pair{QLocale(QLocale::English), QStringLiteral("en")}}) {
+        for (const LocalProfile& profile : {cashier, accountant}) {
+            window.reset();
+            settle();
+            c().read(workspaceProvider).reset();
+            setState(c(), activeProfileProvider, std::optional<LocalProfile>(profile));
+            openShell(locale, QSize(1440, 860));
+            const QString who = profile.role + u'_' + suffix;
+            if (profile.role == u"cashier") {
+                window->router().go(QStringLiteral("/invoices"));
+                settle();
+                auto* create = find<QPushButton>("invoicesEmptyCreateButton");
+                ASSERT_TRUE(create && create->isVisible());
+                create->click();
+                settle();
+                QWidget* sheet = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QStringLiteral("createInvoiceSheet") && w->isVisible())
+                        sheet = w;
+                ASSERT_TRUE(sheet);
+                EXPECT_EQ(sheet->findChild<QPushButton*>(QStringLiteral("createPurchaseInvoice")), nullptr);
+                shoot(QStringLiteral("menus_") + who + QStringLiteral("_invoices"));
+                saveScreenshot(sheet, QStringLiteral("menus_") + who + QStringLiteral("_new_invoice_choice"));
+                sheet->close();
+                settle();
+                window->router().go(QStringLiteral("/invoices/new"));
+                settle();
+                EXPECT_EQ(find("purchaseTypeButton"), nullptr);
+                shoot(QStringLiteral("menus_") + who + QStringLiteral("_new_invoice"));
+            } else {
+                window->router().go(QStringLiteral("/"));
+                settle();
+                shoot(QStringLiteral("menus_") + who + QStringLiteral("_dashboard"));
+                window->router().go(QStringLiteral("/products"));
+                settle();
+                shoot(QStringLiteral("menus_") + who + QStringLiteral("_products"));
+            }
+        }
     }
 }
 

@@ -21,10 +21,15 @@ TEST(PdfThemeTest, NumbersAndAmounts) {
     EXPECT_EQ(pdfDisplayCurrency(QString(), 12.5), QStringLiteral("12.5")) << "no trailing space";
 }
 
-TEST(PdfThemeTest, DatesFollowTheirLocales) {
-    EXPECT_EQ(pdfDate(QDate(2025, 3, 1)), QStringLiteral("٢٠٢٥/٠٣/٠١"));
-    EXPECT_EQ(pdfReceiptDateTime(at(2025, 3, 1, 10, 30)), QStringLiteral("٢٠٢٥/٠٣/٠١ - ١٠:٣٠"));
-    EXPECT_EQ(pdfPrintTime(at(2025, 3, 1, 10, 30)), QStringLiteral("2025/03/01 10:30")) << "default locale";
+// A printed date reads as the screens write it, in the digits of the amounts
+// beside it, whatever the default locale.
+TEST(PdfThemeTest, DatesAreWrittenInTheScreensFormAndDigits) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Sudan));
+    EXPECT_EQ(pdfDate(QDate(2025, 3, 1)), QStringLiteral("2025/03/01"));
+    EXPECT_EQ(pdfReceiptDateTime(at(2025, 3, 1, 10, 30)), QStringLiteral("2025/03/01 - 10:30"));
+    EXPECT_EQ(pdfPrintTime(at(2025, 3, 1, 10, 30)), QStringLiteral("2025/03/01 10:30"));
+    QLocale::setDefault(before);
 }
 
 TEST(PdfThemeTest, CardFillIsTheColourLightened) {

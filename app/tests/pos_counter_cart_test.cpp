@@ -2,7 +2,8 @@
 // what the panel shows for an empty cart, a customer and lines; the pay
 // button; the quantity, price, line discount, sale discount and sale-unit
 // dialogs with their refusals; the line options; emptying the cart; the
-// customer choice with its price level; and a product's details.
+// customer choice with its price level; a product's details; and every
+// line's controls by keyboard.
 #include "core/utils/bidi_text.h"
 #include "painted_texts.h"
 #include "pos_counter_support.h"
@@ -315,6 +316,62 @@ TEST_F(CounterCartTest, TheDetailsSheetShowsTheStoredStockAndAddsBehindTheGuard)
     EXPECT_EQ(quantityOf(last->id + u'|'), 1.0);
     EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Last one. الكمية المتاحة ") + ltrIsolated(QStringLiteral("1")) +
                            QStringLiteral(" فقط"));
+}
+
+// Every line's controls work by keyboard once Tab reaches the lines: the
+// arrows choose a line, + and - change its quantity (+ not past the stock),
+// Delete removes it and Enter opens its options; in the wide layout and in
+// the phone's cart sheet alike.
+TEST_F(CounterCartTest, TheLinesControlsAreKeysOnceTabReachesThem) {
+    auto tea = stocked(QStringLiteral("Tea"), 10, 2);
+    auto rice = stocked(QStringLiteral("Rice"), 12, 50);
+    auto sugar = stocked(QStringLiteral("Sugar"), 4, 50);
+    for (const Place place : {Place::wide, Place::phone}) {
+        SCOPED_TRACE(nameOf(place));
+        openCounterIn(place);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const auto& product : {tea, rice, sugar})
+            cart().addProduct(product);
+        settle();
+        QWidget* within = window.get();
+        if (place == Place::phone) {
+            find<QWidget>("cartCountButton")->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return (within = shown(QStringLiteral("cartSheet"))) != nullptr; }));
+        } else {
+            scanner()->setFocus();
+            settle();
+        }
+        auto* list = within->findChild<QListView*>(QStringLiteral("cartLines"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < 40 && !list->hasFocus(); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_TRUE(list->hasFocus()) << "Tab never reached the lines";
+        ASSERT_EQ(list->currentIndex().row(), 0);
+        type('+');
+        type('+'); // one more would pass the stock of 2
+        EXPECT_EQ(quantityOf(tea->id + u'|'), 2.0);
+        press(Qt::Key_Down);
+        type('-');
+        EXPECT_EQ(quantityOf(rice->id + u'|'), 0.0);
+        ASSERT_EQ(cartState().items().size(), 2u);
+        ASSERT_TRUE(list->hasFocus());
+        ASSERT_TRUE(list->currentIndex().isValid()) << "the keys lost their line";
+        const QString chosen = cartState().items().at(size_t(list->currentIndex().row())).key();
+        press(Qt::Key_Delete);
+        ASSERT_EQ(cartState().items().size(), 1u);
+        EXPECT_NE(cartState().items().front().key(), chosen);
+        press(Qt::Key_Return);
+        QWidget* options = dialog("itemOptionsSheet");
+        ASSERT_NE(options, nullptr);
+        options->close();
+        settle();
+        if (QWidget* sheet = shown(QStringLiteral("cartSheet")))
+            sheet->close();
+        cart().clearCart();
+        window.reset();
+        settle();
+    }
 }
 
 } // namespace pos_counter_cart_tests

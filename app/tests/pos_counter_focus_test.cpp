@@ -13,6 +13,7 @@
 
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -291,6 +292,74 @@ TEST_F(CounterFocusTest, TheCustomerIsChosenByTheKeyboard) {
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("customerSheet")) == nullptr; }));
     EXPECT_EQ(cartState().customerId().value_or(QString()), zaki);
     EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+}
+
+// The customer choice opens with the keys in its list, on the current
+// customer (on no row for the walk-in customer): the arrows move, Enter
+// chooses the row reached and nothing without one, Escape changes nothing.
+TEST_F(CounterFocusTest, TheCustomerChoiceStartsOnTheCurrentCustomer) {
+    const QString amna = contact(QStringLiteral("Amna"));
+    const QString badr = contact(QStringLiteral("Badr"));
+    const QString hassan = contact(QStringLiteral("Hassan"));
+    openCounter();
+    scan(QStringLiteral("6001"));
+    drain();
+    const auto openChoice = [&]() -> QListView* {
+        QTest::keyClick(find<QWidget>("customerRow"), Qt::Key_Return);
+        QWidget* sheet = waitShown("customerSheet");
+        if (!sheet)
+            return nullptr;
+        settle();
+        return sheet->findChild<QListView*>(QStringLiteral("customerList"));
+    };
+    const auto highlighted = [](QListView* list) {
+        return list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+    };
+    const struct {
+        const char* name;
+        std::optional<QString> current;
+        int startsAt;
+        std::vector<Qt::Key> keys;
+        std::optional<QString> chosen; // none: the sheet stays open
+        std::optional<QString> after;
+    } cases[] = {
+        {"Enter on the current customer", badr, 1, {Qt::Key_Return}, badr, badr},
+        {"Down, then Enter", badr, 1, {Qt::Key_Down, Qt::Key_Return}, hassan, hassan},
+        {"Up, then Escape", badr, 1, {Qt::Key_Up, Qt::Key_Escape}, badr, badr},
+        {"the walk-in customer: Enter on no row",
+         std::nullopt,
+         -1,
+         {Qt::Key_Return},
+         std::nullopt,
+         std::nullopt},
+        {"the walk-in customer: Down reaches the first",
+         std::nullopt,
+         -1,
+         {Qt::Key_Down, Qt::Key_Return},
+         amna,
+         amna},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.current)
+            cart().setCustomer(*k.current, QStringLiteral("x"));
+        else
+            cart().clearCustomer();
+        settle();
+        QListView* list = openChoice();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_EQ(highlighted(list), k.startsAt);
+        for (const Qt::Key key : k.keys)
+            hit(key);
+        if (!k.chosen) {
+            EXPECT_NE(shown(QStringLiteral("customerSheet")), nullptr);
+            EXPECT_FALSE(cartState().customerId().has_value());
+            hit(Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("customerSheet")) == nullptr; }));
+        EXPECT_EQ(cartState().customerId(), k.after);
+    }
 }
 
 TEST_F(CounterFocusTest, TypingAfterF2StaysInTheSearchWhileALookupEndsBehindIt) {

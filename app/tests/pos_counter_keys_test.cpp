@@ -2,9 +2,11 @@
 // scanner field's debounce and Enter, white space, the cart keys typed into
 // the empty scanner field, the arrows in both reading directions, F2 and Esc,
 // the checkout keys from anywhere, Enter with and without a selection,
-// Delete and minus on the last line, and the focus after a card click.
+// Delete and minus on the last line, the focus after a card click, and the
+// same keys and every control reached by Tab in each layout.
 #include "core/utils/bidi_text.h"
 #include "pos_counter_support.h"
+#include "presentation/widgets/shell/workspace_area.h"
 
 namespace tamvoria::test {
 namespace pos_counter_keys_tests {
@@ -363,6 +365,116 @@ TEST_F(CounterKeysTest, TheNarrowCounterIsPaidByTabAndEnter) {
     ASSERT_TRUE(pay->hasFocus()) << "Tab never reached the payment";
     press(Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("checkoutSheet")) != nullptr; }));
+}
+
+// The counter's keys are the same in each of its layouts: the scanner has
+// them when the counter opens, and F7, F8 and F12 work on the cart, the
+// scanner listening again after each.
+TEST_F(CounterKeysTest, TheKeysWorkTheSameInEveryLayout) {
+    for (const Place place : everyPlace) {
+        SCOPED_TRACE(nameOf(place));
+        openCounterIn(place);
+        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }))
+            << "the counter opened deaf to the scanner";
+        scan(QStringLiteral("6001"));
+        ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+        type('+');
+        EXPECT_EQ(quantityOf(tea->id + u'|'), 2.0);
+        for (const auto& [key, opens] :
+             {std::pair{Qt::Key_F7, "quantityDialog"}, std::pair{Qt::Key_F8, "lineDiscountDialog"},
+              std::pair{Qt::Key_F12, "checkoutSheet"}}) {
+            SCOPED_TRACE(opens);
+            press(key);
+            ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(opens)) != nullptr; }));
+            QTest::keyClick(shown(QString::fromLatin1(opens)), Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(opens)) == nullptr; }));
+            ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+        }
+        cart().clearCart();
+        window.reset();
+        settle();
+    }
+}
+
+// Every control of the phone layout (a phone's width, a pane of a split
+// window) is reached by Tab from the scanner, and every control of the cart
+// in the cart sheet, where the cart's function keys work too.
+TEST_F(CounterKeysTest, EveryButtonOfThePhoneLayoutIsReachedByTab) {
+    const QString amna = contact(QStringLiteral("Amna"));
+    for (const Place place : {Place::phone, Place::splitPane}) {
+        SCOPED_TRACE(nameOf(place));
+        openCounterIn(place);
+        cart().addProduct(tea);
+        cart().setCustomer(amna, QStringLiteral("Amna"));
+        settle();
+        scanner()->setFocus();
+        settle();
+        QStringList reached;
+        for (int i = 0; i < 40; ++i) {
+            press(Qt::Key_Tab);
+            QWidget* at = QApplication::focusWidget();
+            if (!at || at == scanner() || !counter()->isAncestorOf(at))
+                break;
+            reached << at->objectName();
+        }
+        for (const QString& control :
+             {QStringLiteral("shiftButtonMobile"), QStringLiteral("expenseButtonMobile"),
+              QStringLiteral("invoicesButtonMobile"), search()->objectName(),
+              QStringLiteral("cartCountButton"), QStringLiteral("summaryPayButton")})
+            EXPECT_TRUE(reached.contains(control))
+                << control.toStdString() << ": " << reached.join(u' ').toStdString();
+
+        find<QWidget>("cartCountButton")->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        QWidget* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("cartSheet"))) != nullptr; }));
+        QStringList inSheet;
+        for (int i = 0; i < 20; ++i) {
+            press(Qt::Key_Tab);
+            if (QWidget* at = QApplication::focusWidget(); at && sheet->isAncestorOf(at))
+                inSheet << at->objectName();
+        }
+        for (const char* control : {"clearCartButton", "customerRow", "clearCustomerButton", "cartLines",
+                                    "cartDiscountRow", "payButton"})
+            EXPECT_TRUE(inSheet.contains(QString::fromLatin1(control)))
+                << control << ": " << inSheet.join(u' ').toStdString();
+        press(Qt::Key_F12);
+        EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("checkoutSheet")) != nullptr; }));
+        EXPECT_EQ(shown(QStringLiteral("cartSheet")), nullptr);
+        if (QWidget* checkout = shown(QStringLiteral("checkoutSheet")))
+            checkout->close();
+        cart().clearCart();
+        window.reset();
+        settle();
+    }
+}
+
+// In a split window the counter in the pane beside the active one leaves
+// the keys where they are, even when its window is activated again; made
+// the active pane, its scanner has them.
+TEST_F(CounterKeysTest, ACounterBesideTheActivePaneLeavesTheKeysAlone) {
+    openCounter(QLocale(QLocale::Arabic), {1400, 860});
+    WorkspaceNotifier& tabs = window->shell().workspace();
+    tabs.toggleSplit(); // a new tab in front, the counter beside it
+    settle();
+    ASSERT_TRUE(tabs.state().isSplit());
+    ASSERT_NE(tabs.state().activeId, QStringLiteral("main"));
+    QWidget* front = window->shell().workspaceArea().pane(tabs.state().activeId);
+    ASSERT_NE(front, nullptr);
+    front->setFocusPolicy(Qt::StrongFocus);
+    front->setFocus();
+    settle();
+    QApplication::setActiveWindow(nullptr);
+    settle();
+    QApplication::setActiveWindow(window.get());
+    settle();
+    QTest::qWait(20);
+    settle();
+    EXPECT_FALSE(scanner()->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), front);
+
+    tabs.activate(QStringLiteral("main"));
+    EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
 }
 
 } // namespace pos_counter_keys_tests

@@ -1,8 +1,9 @@
 // Screenshots of the counter for a person to look at (build/screenshots):
 // the desktop counter with a card selected and a cart of three lines, one of
 // them a packaging unit, with the hints strip; the phone layout; the cash
-// shift sheet closing short; the shift history; in Arabic and English, light
-// and dark. Each scene also checks that no label is cut off.
+// shift sheet closing short; the shift history; the dialogs of a sale as the
+// keyboard leaves them in each layout; in Arabic and English, light and dark. Each scene also checks that no
+// label is cut off.
 #include "pos_counter_support.h"
 #include "presentation/screens/shifts_screen.h"
 #include "presentation/widgets/pos/shift_sheet.h"
@@ -159,6 +160,106 @@ TEST_F(CounterLookTest, TheShiftSheetClosingShortAndTheHistory) {
         window.reset();
         settle();
     }
+}
+
+// The counter's dialogs as the keyboard leaves them, in each layout: the
+// success dialog of a sale on its default button with the print key on its
+// button, the customer choice on the current customer, the phone's cart
+// sheet with a control reached by Tab, and the shift's closing summary on
+// "تم".
+TEST_F(CounterLookTest, TheDialogsOfASaleByKeyboardInEveryLayout) {
+    const QString amna = contact(QStringLiteral("Amna"));
+    contact(QStringLiteral("Badr"));
+    {
+        AllowDatabaseOnUiThread seeding;
+        c().read(shiftServiceProvider).startShift({.tenantId = tenant, .profileName = QStringLiteral("هدى")});
+    }
+    for (const Place place : everyPlace)
+        for (const bool arabic : {true, false})
+            for (const bool dark : {false, true}) {
+                const QString suffix = QStringLiteral("%1_%2_%3")
+                                           .arg(QString::fromLatin1(nameOf(place)).replace(u' ', u'_'),
+                                                arabic ? QStringLiteral("ar") : QStringLiteral("en"),
+                                                dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                SCOPED_TRACE(suffix.toStdString());
+                cart().clearCart();
+                openCounterIn(place, arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English),
+                              dark ? AppThemePreference::dark : AppThemePreference::light);
+                ASSERT_FALSE(HasFatalFailure());
+                cart().addProduct(shampoo);
+                cart().setCustomer(amna, QStringLiteral("Amna"));
+                settle();
+
+                QTest::keyClick(find<QWidget>("customerRow"), Qt::Key_Return);
+                QWidget* customers = nullptr;
+                ASSERT_TRUE(waitUntil(
+                    [&] { return (customers = shown(QStringLiteral("customerSheet"))) != nullptr; }));
+                settle();
+                expectWhole(customers, suffix);
+                shootWith(customers, QStringLiteral("pos_keys_customers_") + suffix);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("customerSheet")) == nullptr; }));
+
+                ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+                if (place != Place::wide) {
+                    find<QWidget>("cartCountButton")->setFocus(Qt::TabFocusReason);
+                    press(Qt::Key_Return);
+                    QWidget* sheet = nullptr;
+                    ASSERT_TRUE(
+                        waitUntil([&] { return (sheet = shown(QStringLiteral("cartSheet"))) != nullptr; }));
+                    auto* lines = sheet->findChild<QWidget*>(QStringLiteral("cartLines"));
+                    for (int i = 0; i < 12 && !lines->hasFocus(); ++i)
+                        press(Qt::Key_Tab);
+                    EXPECT_TRUE(lines->hasFocus());
+                    shootWith(sheet, QStringLiteral("pos_keys_cart_sheet_") + suffix);
+                    sheet->close();
+                    settle();
+                }
+
+                ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+                press(Qt::Key_F12);
+                QWidget* checkout = nullptr;
+                ASSERT_TRUE(waitUntil(
+                    [&] { return (checkout = shown(QStringLiteral("checkoutSheet"))) != nullptr; }));
+                QTest::keyClick(checkout, Qt::Key_F12);
+                QWidget* success = nullptr;
+                ASSERT_TRUE(waitUntil(
+                    [&] { return (success = shown(QStringLiteral("saleSuccessDialog"))) != nullptr; }));
+                settle();
+                expectWhole(success, suffix);
+                shootWith(success, QStringLiteral("pos_keys_sale_success_") + suffix);
+                QTest::keyClick(success, Qt::Key_Escape);
+                ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
+
+                QWidget* shiftButton =
+                    find<QWidget>(place == Place::wide ? "shiftButton" : "shiftButtonMobile");
+                QTest::keyClick(shiftButton, Qt::Key_Space);
+                ShiftSheet* shift = nullptr;
+                ASSERT_TRUE(waitUntil([&] {
+                    shift = qobject_cast<ShiftSheet*>(shown(QStringLiteral("shiftSheet")));
+                    return shift && shift->view() == ShiftSheet::View::close;
+                }));
+                shift->findChild<QLineEdit*>(QStringLiteral("countedField"))->setText(QStringLiteral("1000"));
+                shift->closeShift();
+                QWidget* question = nullptr;
+                ASSERT_TRUE(waitUntil(
+                    [&] { return (question = shown(QStringLiteral("shiftDifferenceDialog"))) != nullptr; }));
+                QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmCloseButton")),
+                                  Qt::LeftButton);
+                ASSERT_TRUE(waitUntil([&] { return shift->view() == ShiftSheet::View::closed; }));
+                settle();
+                expectWhole(shift, suffix);
+                shootWith(shift, QStringLiteral("pos_keys_shift_closed_") + suffix);
+                shift->close();
+                settle();
+                {
+                    AllowDatabaseOnUiThread seeding;
+                    c().read(shiftServiceProvider)
+                        .startShift({.tenantId = tenant, .profileName = QStringLiteral("هدى")});
+                }
+                window.reset();
+                settle();
+            }
 }
 
 } // namespace pos_counter_look_tests

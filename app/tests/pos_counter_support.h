@@ -6,11 +6,13 @@
 // cards and cart controls at their painted places.
 #pragma once
 
+#include "core/workspace/workspace_state.h"
 #include "pos_test_support.h"
 #include "presentation/screens/pos/cart_line_list.h"
 #include "presentation/screens/pos/cart_panel.h"
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos_screen.h"
+#include "presentation/widgets/shell/main_shell.h"
 #include "presentation/widgets/snack_bar.h"
 
 namespace tamvoria::test {
@@ -48,6 +50,32 @@ class CounterTest : public PosTest {
         settle();
         QTest::qWait(20);
         settle();
+    }
+
+    // The counter's three layouts: a wide window's, a phone's width, and the
+    // front pane of a 1400-pixel window split with the home page.
+    enum class Place { wide, phone, splitPane };
+    static constexpr Place everyPlace[] = {Place::wide, Place::phone, Place::splitPane};
+    static const char* nameOf(Place place) {
+        return place == Place::wide ? "wide" : place == Place::phone ? "phone" : "split pane";
+    }
+    void openCounterIn(Place place, const QLocale& locale = QLocale(QLocale::Arabic),
+                       AppThemePreference theme = AppThemePreference::light) {
+        if (place == Place::phone) {
+            openCounter(locale, {420, 800}, theme);
+        } else if (place == Place::wide) {
+            openCounter(locale, {1440, 900}, theme);
+        } else {
+            openCounter(locale, {1400, 860}, theme);
+            WorkspaceNotifier& tabs = window->shell().workspace();
+            if (!tabs.state().isSplit()) // the tabs outlive a window: split already from an earlier one
+                tabs.toggleSplit();      // a new tab in front, the counter beside it
+            settle();
+            tabs.activate(QStringLiteral("main"));
+            settle();
+            ASSERT_TRUE(tabs.state().isSplit());
+        }
+        ASSERT_EQ(counter()->isDesktopLayout().value_or(false), place == Place::wide);
     }
 
     PosScreen* counter() const {

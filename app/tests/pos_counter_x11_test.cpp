@@ -2,61 +2,32 @@
 // scanner's bursts typed into it by xdotool (keyboard events from the X
 // server, not from QTest), with and without Return. Runs only on the xcb
 // platform with xdotool installed:
-//   QT_QPA_PLATFORM=xcb xvfb-run -a ./app/tests/quorvane_tests --gtest_filter='CounterX11*'
-#include "pos_counter_support.h"
-
-#include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
+//   QT_QPA_PLATFORM=xcb xvfb-run -a ./app/tests/quorvane_tests --gtest_filter='*X11*'
+#include "pos_counter_x11_support.h"
 
 namespace tamvoria::test {
 namespace pos_counter_x11_tests {
 
-class CounterX11Test : public CounterTest {
+class CounterX11Test : public CounterOnX11 {
   protected:
-    bool xdotool(const QStringList& arguments) {
-        QProcess process;
-        process.start(xdotoolPath, arguments);
-        // The window must keep turning its event loop while the keys arrive.
-        const bool done = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    bool key(const QString& name) { return xdotool({QStringLiteral("key"), name}); }
-    bool typed(const QString& text) {
-        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("8"), text});
-    }
-    // The window of that name is shown and has the keys (a person types after it shows).
-    bool inFront(const char* name) {
-        return waitUntil([&] {
-            QWidget* w = shown(QString::fromLatin1(name));
-            return w && QApplication::activeWindow() == w;
-        });
-    }
-    bool backAtTheCounter() {
-        return waitUntil([&] { return QApplication::activeWindow() == window.get() && scanner()->hasFocus(); });
-    }
     // The counter in front with the keys, a tea scanned into it by the keyboard.
     std::shared_ptr<const Product> teaScannedIntoTheWindow() {
         auto tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
         openCounter();
-        const QString id = QString::number(window->winId());
-        EXPECT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}));
+        EXPECT_TRUE(keysToTheWindow());
         EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
         EXPECT_TRUE(typed(QStringLiteral("6001\n")));
         EXPECT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
         return tea;
     }
-    QString xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
 };
 
 TEST_F(CounterX11Test, BurstsTypedIntoTheRunningWindowAddTheScannedProducts) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
-        GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
+    SKIP_UNLESS_ON_X11();
     auto tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
     auto water = withPack(QStringLiteral("Water"), 2.5, 300, QStringLiteral("7001"), QStringLiteral("7012"));
     openCounter();
-    const QString window = QString::number(this->window->winId());
-    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+    ASSERT_TRUE(keysToTheWindow());
     ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
     // A scanner that ends with Return, then one that does not.
     ASSERT_TRUE(xdotool(
@@ -80,8 +51,7 @@ TEST_F(CounterX11Test, BurstsTypedIntoTheRunningWindowAddTheScannedProducts) {
 // one behind when it closes: the counter's dialogs and sheets take the keys
 // themselves, and the counter takes them back after them.
 TEST_F(CounterX11Test, EachDialogTakesTheKeysAndTheCounterTakesThemBack) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
-        GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
+    SKIP_UNLESS_ON_X11();
     auto tea = teaScannedIntoTheWindow();
     ASSERT_FALSE(HasFailure());
 
@@ -138,8 +108,7 @@ TEST_F(CounterX11Test, EachDialogTakesTheKeysAndTheCounterTakesThemBack) {
 // success dialog's print button, takes the keys as the counter's other
 // sheets do: Escape closes it and the next scan reaches the counter.
 TEST_F(CounterX11Test, TheReceiptActionsTakeTheKeysAndGiveThemBack) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
-        GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
+    SKIP_UNLESS_ON_X11();
     auto tea = teaScannedIntoTheWindow();
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(key(QStringLiteral("F12")));
@@ -170,8 +139,7 @@ TEST_F(CounterX11Test, TheReceiptActionsTakeTheKeysAndGiveThemBack) {
 // line's options once, though the window system may follow the key with a
 // menu event of its own; Escape gives the keys back to the counter.
 TEST_F(CounterX11Test, TheMenuKeyOpensOneSheetOfTheLastLinesOptions) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
-        GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
+    SKIP_UNLESS_ON_X11();
     auto tea = teaScannedIntoTheWindow();
     ASSERT_FALSE(HasFailure());
     for (const char* keys : {"Menu", "shift+F10"}) {

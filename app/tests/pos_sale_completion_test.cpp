@@ -8,6 +8,7 @@
 #include "presentation/widgets/snack_bar.h"
 #include "providers/invoice_providers.h"
 
+#include <QDialog>
 #include <QPushButton>
 
 namespace tamvoria::test {
@@ -139,8 +140,8 @@ TEST_F(PosSaleCompletionTest, TheSuccessDialogOffersANewSaleOrTheReceipt) {
     EXPECT_EQ(success->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("رقم الفاتورة: ") + ltrIsolated(lastInvoiceNumber()) +
                   QStringLiteral("\nهل تريد طباعة الإيصال؟"));
-    // Only its own buttons close it.
-    QTest::keyClick(success, Qt::Key_Escape);
+    // A press outside does not close it.
+    QTest::mouseClick(host.get(), Qt::LeftButton, {}, QPoint(2, 2));
     settle();
     EXPECT_NE(shown(QStringLiteral("saleSuccessDialog")), nullptr);
 
@@ -150,6 +151,92 @@ TEST_F(PosSaleCompletionTest, TheSuccessDialogOffersANewSaleOrTheReceipt) {
     EXPECT_EQ(shown(QStringLiteral("pdfActionsSheet")), nullptr);
     EXPECT_TRUE(cart().state().isEmpty());
     EXPECT_EQ(cart().state().paymentMethod(), pos_payment::card);
+    EXPECT_TRUE(pdfPlatform.printCalls.empty());
+}
+
+// The next customer's scan may arrive while the dialog shows: its keys never
+// press a button. Printing has a key of its own that no scanner types.
+TEST_F(PosSaleCompletionTest, TheSuccessDialogKeepsAScannersKeysFromItsButtons) {
+    const struct {
+        const char* name;
+        bool printFocused; // Tab moved the focus to the print button first
+        QString typed;     // typed as a scanner types it, before `key`
+        std::optional<Qt::Key> key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        bool closes;
+        QString scanned;
+        bool receipt;
+    } cases[] = {
+        {"Escape", false, {}, Qt::Key_Escape, {}, true, {}, false},
+        {"Enter alone", false, {}, Qt::Key_Return, {}, true, {}, false},
+        {"a scan ending with Enter",
+         false,
+         QStringLiteral("6001"),
+         Qt::Key_Return,
+         {},
+         true,
+         QStringLiteral("6001"),
+         false},
+        {"a scan ending with Enter on the print button",
+         true,
+         QStringLiteral("60 01"),
+         Qt::Key_Enter,
+         {},
+         true,
+         QStringLiteral("60 01"),
+         false},
+        {"a scan ending with Tab",
+         true,
+         QStringLiteral("B2026-117"),
+         Qt::Key_Tab,
+         {},
+         true,
+         QStringLiteral("B2026-117"),
+         false},
+        {"a scan without an end, after its pause",
+         true,
+         QStringLiteral("7001"),
+         std::nullopt,
+         {},
+         true,
+         QStringLiteral("7001"),
+         false},
+        {"a function key", false, {}, Qt::Key_F12, {}, false, {}, false},
+        {"Ctrl+P", false, {}, Qt::Key_P, Qt::ControlModifier, true, {}, true},
+        {"Enter on the print button reached by Tab", true, {}, Qt::Key_Return, {}, true, {}, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        scannedCodes.clear();
+        QWidget* success = sellThroughTheSheet(pos_payment::cash);
+        ASSERT_NE(success, nullptr);
+        auto* print = success->findChild<QPushButton*>(QStringLiteral("printReceiptButton"));
+        EXPECT_TRUE(success->findChild<QPushButton*>(QStringLiteral("newSaleButton"))->hasFocus());
+        EXPECT_EQ(print->text(), QStringLiteral("طباعة  ") + ltrIsolated(QStringLiteral("(Ctrl+P)")));
+        if (k.printFocused) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(print->hasFocus());
+        }
+        if (!k.typed.isEmpty())
+            QTest::keyClicks(QApplication::focusWidget(), k.typed);
+        if (k.key)
+            QTest::keyClick(QApplication::focusWidget(), *k.key, k.modifiers);
+        if (k.closes)
+            ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
+        settle();
+        EXPECT_EQ(shown(QStringLiteral("saleSuccessDialog")) != nullptr, !k.closes);
+        if (!k.scanned.isEmpty())
+            EXPECT_TRUE(waitUntil([&] { return !scannedCodes.isEmpty(); }));
+        EXPECT_EQ(scannedCodes, k.scanned.isEmpty() ? QStringList() : QStringList{k.scanned});
+        if (k.receipt)
+            EXPECT_TRUE(waitUntil([] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr; }));
+        else
+            EXPECT_EQ(shown(QStringLiteral("pdfActionsSheet")), nullptr);
+        for (const char* open : {"saleSuccessDialog", "pdfActionsSheet"})
+            if (auto* w = qobject_cast<QDialog*>(shown(QString::fromLatin1(open))))
+                w->done(0);
+        settle();
+    }
     EXPECT_TRUE(pdfPlatform.printCalls.empty());
 }
 

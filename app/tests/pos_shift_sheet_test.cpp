@@ -3,8 +3,9 @@
 // still possible after a failed load, never without a company), the counted
 // amounts as a table (commas, a text that does not parse, the live line and
 // the question on the unrounded difference while the service rounds), the
-// recount answer; and the history's 100 newest shifts, their classification
-// and its following of a close made in the sheet.
+// recount answer, the closing summary ended by Enter; and the history's 100
+// newest shifts, their classification and its following of a close made in
+// the sheet.
 #include "core/config/currencies.h"
 #include "pos_counter_support.h"
 #include "presentation/screens/shifts_screen.h"
@@ -230,6 +231,27 @@ TEST_F(ShiftSheetTest, TheCountedAmountDecidesTheQuestionWhileTheServiceRounds) 
     const auto entry =
         db().transactions().selectOne(QStringLiteral("WHERE id = ?"), {*rounded->transactionId});
     EXPECT_EQ(entry->reference, QStringLiteral("SHIFT"));
+}
+
+// Closed by the keyboard: the summary that follows ends on Enter, whatever
+// the close button that led to it left behind.
+TEST_F(ShiftSheetTest, TheClosingSummaryEndsOnEnter) {
+    startShift();
+    cashSale(20);
+    const double e = expected();
+    ShiftSheet* sheet = openSheet();
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
+    ASSERT_EQ(sheet->focusWidget(), field);
+    QTest::keyClicks(field, QString::number(e, 'f', 2));
+    auto* close = sheet->findChild<QPushButton*>(QStringLiteral("closeShiftButton"));
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sheet->view() == ShiftSheet::View::closed; }));
+    settle();
+    ASSERT_NE(sheet->focusWidget(), nullptr);
+    EXPECT_EQ(sheet->focusWidget()->objectName(), QStringLiteral("shiftDoneButton"));
+    QTest::keyClick(sheet->focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return closed.isFinished(); }));
 }
 
 TEST_F(ShiftSheetTest, ARecountLeavesTheSheetAsItWas) {

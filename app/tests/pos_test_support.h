@@ -214,7 +214,7 @@ class PosScreenTest : public RoutedWindowTest<PosTest> {
     pos::CheckoutSheet* openCheckout() {
         if (!host)
             openHost();
-        pos::showCheckout(context(), host.get());
+        pos::showCheckout(context(), host.get(), [this](const QString& code) { scannedCodes << code; });
         settle();
         return sheet();
     }
@@ -296,6 +296,8 @@ class PosScreenTest : public RoutedWindowTest<PosTest> {
     }
 
     RecordingPdfPlatform pdfPlatform;
+    // The codes a scanner typed into the sale's success dialog, as the counter got them.
+    QStringList scannedCodes;
     // What the contact form stores: a name and a default coverage; none pops nothing.
     std::optional<std::pair<QString, std::optional<double>>> newInsurer;
 };

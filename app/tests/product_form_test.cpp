@@ -10,7 +10,10 @@
 #include "services/fiscal_period_service.h"
 #include "services/stock_service.h"
 #include "tables/accounts.h"
+#include "date_format/typed_date.h"
+#include "presentation/widgets/common/form_field.h"
 
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace tamvoria::test {
@@ -64,6 +67,8 @@ TEST_F(ProductFormTest, ASupermarketProductIsSavedWithItsUnitsBarcodesStockItemA
     EXPECT_EQ(datePicker.dateRequests[0].initial, QDate(2026, 3, 1));
     EXPECT_EQ(datePicker.dateRequests[0].first, QDate(2024, 3, 1));
     EXPECT_EQ(datePicker.dateRequests[0].last, QDate(2035, 2, 27));
+    // In the form of every other date, Western digits in the Arabic form too.
+    EXPECT_EQ(named<QLineEdit>(QStringLiteral("expiryDate"))->text(), QStringLiteral("2026/05/01"));
     click(QStringLiteral("addUnitButton"));
     type(QStringLiteral("unitName0"), QStringLiteral("كرتون"));
     type(QStringLiteral("unitFactor0"), QStringLiteral("12"));
@@ -464,6 +469,22 @@ TEST_F(ProductFormTest, ServiceTypeHidesStockAndAWidthChangeKeepsEverything) {
     EXPECT_EQ(fieldText(QStringLiteral("productName")), QStringLiteral("Repair"));
 }
 
+// Unit names follow the interface language: the base unit over the extra
+// units reads "Piece" in English, "حبة" in Arabic.
+TEST_F(ProductFormTest, TheBaseUnitIsNamedInTheInterfacesLanguage) {
+    for (const auto& [locale, piece] : {std::pair{QLocale(QLocale::English), QStringLiteral("Piece")},
+                                        std::pair{QLocale(QLocale::Arabic), QStringLiteral(u"حبة")}}) {
+        ASSERT_TRUE(openForm(QStringLiteral("/products/new"), BusinessType::supermarket, locale));
+        const QString caption = named<QLabel>(QStringLiteral("baseUnitCaption"))->text();
+        EXPECT_TRUE(caption.contains(QStringLiteral(": ") + piece)) << caption.toStdString();
+        if (locale.language() == QLocale::English)
+            EXPECT_FALSE(caption.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))
+                << caption.toStdString();
+        window.reset();
+        settle();
+    }
+}
+
 TEST(ProductSaveErrorMessage, EachRuleByTheFailureText) {
     const QString generic = QStringLiteral("تعذر حفظ الصنف. يرجى مراجعة البيانات والمحاولة مرة أخرى.");
     const struct {
@@ -486,6 +507,72 @@ TEST(ProductSaveErrorMessage, EachRuleByTheFailureText) {
     };
     for (const auto& k : cases)
         EXPECT_EQ(productSaveErrorMessage(k.failure), k.shown) << k.failure.toStdString();
+}
+
+// The expiry date by the keyboard: a date typed and left is taken (either
+// digits, the year at either end), one that names no day or lies outside
+// the calendar's range shows why and is not taken; Alt+Down, F4 and Enter
+// on the date shown open the calendar.
+TEST_F(ProductFormTest, TheExpiryDateIsTypedOrItsCalendarOpenedByTheKeyboard) {
+    ProductFormScreen* form = openForm(QStringLiteral("/products/new"), BusinessType::supermarket);
+    ASSERT_TRUE(form);
+    auto* field = named<FormField>(QStringLiteral("expiryDateField"));
+    QLineEdit* box = named<QLineEdit>(QStringLiteral("expiryDate"));
+    ASSERT_TRUE(field && box);
+    // The keys go where a person's would: to the active window, whose fields see the focus come and go.
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    const struct {
+        const char16_t* typed;
+        QKeyCombination leaveBy;
+        const char16_t* error; // empty: taken
+    } cases[] = {
+        {u"31/2/2026", QKeyCombination(Qt::Key_Tab), u"تاريخ غير صالح"},
+        {u"2040/1/1", QKeyCombination(Qt::Key_Return), u"التاريخ خارج المدى المسموح"},
+        {u"٢٠٢٦/٥/١", QKeyCombination(Qt::Key_Tab), u""},
+        {u"15/6/2026", QKeyCombination(Qt::Key_Return), u""},
+    };
+    QDate taken;
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        box->setFocus(Qt::TabFocusReason);
+        settle();
+        type(QStringLiteral("expiryDate"), typed);
+        QTest::keyClick(box, c.leaveBy.key());
+        settle();
+        EXPECT_EQ(field->errorText(), QString::fromUtf16(c.error)) << typed.toStdString();
+        if (QString::fromUtf16(c.error).isEmpty())
+            taken = *readTypedDate(typed);
+    }
+    EXPECT_EQ(form->values().expiryDate, QDateTime(taken, QTime(0, 0)));
+    EXPECT_TRUE(datePicker.dateRequests.empty());
+
+    for (const QKeyCombination key : {QKeyCombination(Qt::AltModifier, Qt::Key_Down), QKeyCombination(Qt::Key_F4),
+                                      QKeyCombination(Qt::Key_Return)}) {
+        const size_t before = datePicker.dateRequests.size();
+        box->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+        settle();
+        EXPECT_EQ(datePicker.dateRequests.size(), before + 1) << QKeySequence(key).toString().toStdString();
+    }
+    ASSERT_FALSE(datePicker.dateRequests.empty());
+    EXPECT_EQ(datePicker.dateRequests.back().initial, taken);
+
+    // The save reads a date typed and not yet left; one it cannot take stops it.
+    type(QStringLiteral("productName"), QStringLiteral("Milk"));
+    box->setFocus(Qt::TabFocusReason);
+    settle();
+    type(QStringLiteral("expiryDate"), QStringLiteral("2026/2/30"));
+    form->save();
+    settle();
+    EXPECT_EQ(field->errorText(), QStringLiteral("تاريخ غير صالح"));
+    EXPECT_FALSE(productNamed(QStringLiteral("Milk")));
+    type(QStringLiteral("expiryDate"), QStringLiteral("2026/7/1"));
+    ASSERT_TRUE(saveForm(form));
+    const auto milk = productNamed(QStringLiteral("Milk"));
+    ASSERT_TRUE(milk);
+    EXPECT_EQ(milk->expiryDate, QDateTime(QDate(2026, 7, 1), QTime(0, 0)));
 }
 
 } // namespace product_form_tests

@@ -175,7 +175,7 @@ TEST_F(ProductListTest, ExpiryColoursCountWholeDaysFromTheCompanysClock) {
                                       [&](const auto& c) { return name == QString::fromLatin1(c.name); });
         const QModelIndex expiry = tableModel()->index(row, first + 6);
         // Isolated: inside Arabic the date keeps its order ("30-11-2027" was shown).
-        EXPECT_EQ(expiry.data().toString(), ltrIsolated(k.expiry.toString(QStringLiteral("yyyy-MM-dd")))) << k.name;
+        EXPECT_EQ(expiry.data().toString(), ltrIsolated(k.expiry.toString(QStringLiteral("yyyy/MM/dd")))) << k.name;
         EXPECT_EQ(expiry.data(Qt::ForegroundRole).value<QColor>(), k.colour) << k.name;
     }
 }

@@ -264,7 +264,7 @@ TEST_F(SettingsCloudTest, TheBackupListIsAskedForOnceAndAFailedDeleteLeavesTheRo
     QWidget* first = dialog->findChild<QWidget*>(QStringLiteral("cloudBackupRow_b2"));
     ASSERT_NE(first, nullptr) << "newest first, as the service lists them";
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("cloudBackupDate"))->text(),
-              ltrIsolated(QStringLiteral("2025-02-28 08:00")));
+              ltrIsolated(QStringLiteral("2025/02/28 08:00")));
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("cloudBackupSize"))->text(),
               ltrIsolated(QStringLiteral("10 B • v22")));
 

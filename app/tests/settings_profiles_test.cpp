@@ -4,6 +4,7 @@
 // lock-out, deactivation; periods created from the picked days, closed and
 // reopened, an inverted period refused and a failed write shown, an entry at
 // 10:00 on the last day of a closed period refused; the audit count.
+#include "core/models/role_permissions.h"
 #include "core/services/pin_attempt_guard.h"
 #include "presentation/screens/settings/settings_fiscal_section.h"
 #include "presentation/screens/settings/settings_profiles_section.h"
@@ -160,6 +161,50 @@ TEST_F(SettingsProfilesTest, TheCreateDialogRefusesWithoutAWordAndShowsAFailedWr
     }));
 }
 
+// The table an owner reads says what the rules let each role do: a tick where
+// the role may open the screen and all in it, a cross where it may not, and
+// words where it may open the screen but not all of it.
+TEST_F(SettingsProfilesTest, ThePermissionTableSaysWhatEachRoleMayDo) {
+    seedOwner();
+    openProfiles();
+    const struct {
+        int row;
+        const char* screen;
+        const char* deeper; // a part of the screen a limited role may not reach; none: the screen itself
+    } rows[] = {
+        {1, "/pos", nullptr},
+        {3, "/invoices", "/invoices/new?type=purchase"},
+        {4, "/contacts", "/contacts/7/edit"},
+        {5, "/products", "/products/new"},
+        {6, "/products/7/edit", nullptr}, // stock and purchases: the roles that may edit a product
+        {7, "/", nullptr},
+        {8, "/accounts", nullptr},
+        {9, "/reports", nullptr},
+        {10, "/debts", nullptr},
+        {11, "/settings", nullptr},
+    };
+    const std::pair<int, AppRole> columns[] = {
+        {1, AppRole::owner}, {2, AppRole::cashier}, {3, AppRole::accountant}};
+    for (const auto& r : rows)
+        for (const auto& [column, role] : columns) {
+            const QByteArray name = QStringLiteral("permission_%1_%2").arg(r.row).arg(column).toLatin1();
+            const QString cell = inPane<QLabel>(name.constData())->property("cellText").toString();
+            const bool opens = RolePermissions::canAccessRoute(role, QString::fromLatin1(r.screen));
+            const bool all =
+                opens && (!r.deeper || RolePermissions::canAccessRoute(role, QString::fromLatin1(r.deeper)));
+            const QString expected = !opens ? QStringLiteral("❌") : all ? QStringLiteral("✅") : cell;
+            EXPECT_EQ(cell, expected) << r.screen << " " << int(role);
+            if (opens && !all)
+                EXPECT_NE(cell, QStringLiteral("✅")) << r.screen << " " << int(role);
+        }
+    EXPECT_EQ(RolePermissions::canWriteStockAndPayables(AppRole::accountant),
+              RolePermissions::canAccessRoute(AppRole::accountant, QStringLiteral("/products/7/edit")));
+    // The till's shift: the counter's roles open and close it, the accountant reads its history.
+    EXPECT_EQ(inPane<QLabel>("permission_2_3")->property("cellText").toString(), QStringLiteral("السجل فقط"));
+    EXPECT_TRUE(RolePermissions::canAccessRoute(AppRole::accountant, QStringLiteral("/shifts")));
+    EXPECT_FALSE(RolePermissions::canAccessRoute(AppRole::accountant, QStringLiteral("/pos")));
+}
+
 TEST_F(SettingsProfilesTest, AnOwnersCardOffersOnlyThePinChangeAndTheActiveOneIsMarked) {
     const LocalProfile owner = seedOwner();
     LocalProfile cashier;
@@ -175,9 +220,9 @@ TEST_F(SettingsProfilesTest, AnOwnersCardOffersOnlyThePinChangeAndTheActiveOneIs
     EXPECT_EQ(cardOf(cashier)->findChild<QLabel*>(QStringLiteral("profileRole"))->text(),
               QStringLiteral("كاشير"));
     // The fixed table: the cashier only looks at products.
-    EXPECT_EQ(inPane<QLabel>("permission_4_2")->property("cellText").toString(), QStringLiteral("عرض فقط"));
-    EXPECT_EQ(inPane<QLabel>("permission_9_0")->text(), QStringLiteral("الإعدادات"));
-    EXPECT_EQ(inPane<QLabel>("permission_9_2")->property("cellText").toString(), QStringLiteral("❌"));
+    EXPECT_EQ(inPane<QLabel>("permission_5_2")->property("cellText").toString(), QStringLiteral("عرض فقط"));
+    EXPECT_EQ(inPane<QLabel>("permission_11_0")->text(), QStringLiteral("الإعدادات"));
+    EXPECT_EQ(inPane<QLabel>("permission_11_2")->property("cellText").toString(), QStringLiteral("❌"));
 
     // Deactivating the cashier removes its card and its profile from the picker's list.
     trigger(cashier, "deactivateAction");
@@ -355,7 +400,7 @@ TEST_F(SettingsFiscalTest, NothingIsCreatedWithoutANameOrADayAndAnInvertedPeriod
     picker.dateAnswers.push_back(QDate(2026, 1, 1));
     click(d->findChild<QPushButton*>(QStringLiteral("periodEndButton")));
     EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("periodEndButton"))->text(),
-              QStringLiteral("2026-01-01"));
+              QStringLiteral("2026/01/01"));
     pressButton(d, "createButton");
     waitLoaded();
     ASSERT_EQ(stored().size(), 1u);

@@ -697,6 +697,72 @@ TEST(DatePickerTest, ThePeriodDialogNeverEndsBeforeItStarts) {
     EXPECT_EQ(narrow.result(), std::nullopt);
 }
 
+// A day typed in the dialogs: the digits typed on the calendar go to its date
+// box, Enter takes an offered day (and in the period dialog goes on from the
+// first day to the last), and says why it takes no other.
+TEST(DatePickerTest, TheDialogsTakeADayTypedAsYearMonthAndDay) {
+    Host host(true);
+    host.window.activateWindow();
+    QApplication::setActiveWindow(&host.window);
+    const auto typeKeys = [](const QString& text) {
+        for (const QChar ch : text) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(focus, &press);
+        }
+    };
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    QtDatePicker picker;
+    auto answer = picker.pickDate({.initial = QDate(2024, 6, 1),
+                                   .first = QDate(2020, 1, 1),
+                                   .last = QDate(2025, 3, 13),
+                                   .locale = QLocale(QLocale::Arabic),
+                                   .parent = &host.window});
+    auto* dialog = host.window.findChild<QDialog*>(QStringLiteral("datePickerDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("datePickerTyped"));
+    auto* error = dialog->findChild<QLabel*>(QStringLiteral("datePickerTypedError"));
+    ASSERT_TRUE(box && error);
+    EXPECT_EQ(box->text(), QStringLiteral("2024/06/01"));
+    const struct {
+        const char16_t* typed;
+        const char16_t* error;
+    } refused[] = {{u"2030/1/1", u"التاريخ خارج المدى المسموح"}, {u"31/2/2024", u"تاريخ غير صالح"}};
+    for (const auto& r : refused) {
+        dialog->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"))->setFocus();
+        typeKeys(QString::fromUtf16(r.typed));
+        enter();
+        EXPECT_EQ(error->text(), QString::fromUtf16(r.error));
+        EXPECT_FALSE(answer.isFinished());
+    }
+    dialog->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"))->setFocus();
+    typeKeys(QStringLiteral("٢٠٢٤/٢/٢٩"));
+    enter();
+    ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+    EXPECT_EQ(answer.result(), QDate(2024, 2, 29));
+
+    auto period = picker.pickDateRange({.first = QDate(2020, 1, 1),
+                                        .last = QDate(2025, 3, 13),
+                                        .locale = QLocale(QLocale::Arabic),
+                                        .parent = &host.window});
+    auto* rangeDialog = host.window.findChild<QDialog*>(QStringLiteral("dateRangePickerDialog"));
+    ASSERT_NE(rangeDialog, nullptr);
+    QApplication::setActiveWindow(rangeDialog);
+    QApplication::processEvents();
+    rangeDialog->findChild<QCalendarWidget*>(QStringLiteral("dateRangeStartCalendar"))->setFocus();
+    typeKeys(QStringLiteral("2025/1/1"));
+    enter();
+    EXPECT_EQ(QApplication::focusWidget()->parentWidget(),
+              rangeDialog->findChild<QCalendarWidget*>(QStringLiteral("dateRangeEndCalendar")));
+    typeKeys(QStringLiteral("31/1/2025"));
+    enter();
+    ASSERT_TRUE(waitUntil([&] { return period.isFinished(); }));
+    EXPECT_EQ(period.result(), (DateRange{QDate(2025, 1, 1), QDate(2025, 1, 31)}));
+}
+
 class DatePickerSeamTest : public ContainerTest {};
 
 TEST_F(DatePickerSeamTest, ScreensTakeTheFakeFromTheContainerOrTheProcess) {

@@ -165,7 +165,7 @@ TEST_F(SharingServiceTest, TheDailySummaryLineForLine) {
         lines({kHeavy, QStringLiteral("📊 *الكشف اليومي*"), QStringLiteral("📅 2025/03/01"), kHeavy, QString(),
                QStringLiteral("💵 *الإيرادات والمصروفات:*"), QStringLiteral("   📈 الإيرادات: 500 SDG"),
                QStringLiteral("   📉 المصروفات: 500 SDG"), QStringLiteral("   ✅ الصافي: 0 SDG"), QString(),
-               QStringLiteral("💳 *الديون:*"), QStringLiteral("   📥 محصّل: 75 SDG"), QString(), kHeavy,
+               QStringLiteral("💳 *حركة النقدية:*"), QStringLiteral("   📥 محصّل: 75 SDG"), QString(), kHeavy,
                kFooter}));
 }
 

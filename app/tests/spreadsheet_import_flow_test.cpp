@@ -3,6 +3,7 @@
 // clicks, the messages the screen receives, and pictures of the dialogs in
 // Arabic and English.
 #include "app_test_support.h"
+#include "core/localization/app_text.h"
 #include "core/services/xlsx_sheet_reader.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/bidi_text.h"
@@ -14,6 +15,7 @@
 #include "spreadsheet_test_support.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -123,8 +125,9 @@ TEST_F(ImportFlowTest, FilesThatCannotBeImportedAreRefusedWithoutAPreview) {
          "لا يمكن استيراد الملف.\nالأعمدة المطلوبة المفقودة: name"},
         {&Target::openingBalances(),
          {{"x"}, {"1"}},
-         "لا يمكن استيراد الملف.\nالأعمدة المطلوبة المفقودة: balance, account_code/account_name"},
-        {&Target::contacts(), {{"name"}}, "لا يمكن استيراد الملف."},
+         "لا يمكن استيراد الملف.\nالأعمدة المطلوبة المفقودة: balance, account_code/account_name\n"
+         "أعمدة في الملف لن تُقرأ: \u2066x\u2069"},
+        {&Target::contacts(), {{"name"}}, "لا يمكن استيراد الملف.\nلا توجد صفوف بيانات تحت صف العناوين."},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -135,6 +138,83 @@ TEST_F(ImportFlowTest, FilesThatCannotBeImportedAreRefusedWithoutAPreview) {
         EXPECT_EQ(messages[0].tone, MessageTone::error);
         EXPECT_EQ(messages[0].durationMs, 6000);
         EXPECT_FALSE(window->findChild<SpreadsheetImportPreviewDialog*>());
+    }
+}
+
+// A file exported with LF line ends is read row by row, and the preview
+// names, before anything is imported, each column it will not read: a header
+// it does not know, and one an earlier alias of the same column outranks. A
+// refused file names them as well.
+TEST_F(ImportFlowTest, ThePreviewOfALineFeedFileNamesTheColumnsItWillNotRead) {
+    const QString path = writeTestFile(files, QStringLiteral("export.csv"),
+                                       "name,price,cost,SKU,code\nPens,3,2,P-1,C1\nInk,4,3,P-2,C2\n");
+    const auto isolated = [](const char* header) { return ownDirectionIsolated(QString::fromLatin1(header)); };
+    for (const bool english : {false, true}) {
+        QLocale::setDefault(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        const auto run = start(Target::products(), path);
+        SpreadsheetImportPreviewDialog* dialog = preview();
+        ASSERT_TRUE(dialog) << english;
+        EXPECT_EQ(in<QLabel>(dialog, "previewRowCountLabel")->text(),
+                  english ? QStringLiteral("Rows: 2") : QStringLiteral("عدد الصفوف: 2"));
+        auto* unread = in<QLabel>(dialog, "previewUnreadColumnsLabel");
+        ASSERT_TRUE(unread);
+        EXPECT_EQ(unread->text(), english ? QStringLiteral("Columns in the file that will not be read: ") +
+                                                isolated("price") + QStringLiteral(", ") + isolated("cost") +
+                                                QStringLiteral(", ") + isolated("SKU")
+                                          : QStringLiteral("أعمدة في الملف لن تُقرأ: ") + isolated("price") +
+                                                QStringLiteral("، ") + isolated("cost") + QStringLiteral("، ") +
+                                                isolated("SKU"));
+        click(dialog, "previewCancelButton");
+        ASSERT_TRUE(ends(run));
+    }
+    QLocale::setDefault(QLocale::c());
+    messages.clear();
+    const auto refused = start(Target::products(), writeTestFile(files, QStringLiteral("r.csv"), "Product,price\rA,1\r"));
+    ASSERT_TRUE(ends(refused));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("لا يمكن استيراد الملف.\nالأعمدة المطلوبة المفقودة: name\n"
+                                               "أعمدة في الملف لن تُقرأ: ") +
+                                    isolated("Product") + QStringLiteral("، ") + isolated("price"));
+}
+
+// A value the tables refuse (a code longer than its column) ends the import
+// at its row with the row's number and the field's label in the interface's
+// language, never the tables' own text; the rows before it stay. The preview
+// shows a cell of thousands of lines on two lines at most, as any other.
+TEST_F(ImportFlowTest, ARefusedRowIsNamedByItsNumberAndFieldAndALongCellStaysTwoLines) {
+    QString lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    const std::vector<QStringList> rows = {{"name", "code", "description"},
+                                           {"Pens", "P1", lines},
+                                           {"Ink", QString(10000, u'x'), "ink"},
+                                           {"Tape", "T1", "tape"}};
+    const struct {
+        QLocale locale;
+        const char* shown;
+    } cases[] = {{QLocale(QLocale::Arabic), "الصف 3: الكود / SKU أطول من 50 حرفاً"},
+                 {QLocale(QLocale::English), "Row 3: Code / SKU is longer than 50 characters"}};
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        messages.clear();
+        const auto run = start(Target::products(), csvFile(QStringLiteral("long.csv"), rows));
+        SpreadsheetImportPreviewDialog* dialog = preview();
+        ASSERT_TRUE(dialog);
+        auto* table = in<QTableWidget>(dialog, "previewSampleTable");
+        ASSERT_TRUE(table);
+        const int column = 2; // name, code, description in the target's order
+        ASSERT_EQ(table->horizontalHeaderItem(column)->text(), AppText::of(c.locale, QStringLiteral("الوصف")));
+        EXPECT_LE(table->item(0, column)->text().count(u'\n'), 1);
+        const int lineHeight = QFontMetrics(table->font()).lineSpacing();
+        EXPECT_LE(table->rowHeight(0), 3 * lineHeight) << "two lines and the cell's margins";
+        EXPECT_LE(table->item(0, column)->toolTip().count(u'\n'), 12);
+        click(dialog, "previewImportButton");
+        ASSERT_TRUE(ends(run));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(c.shown));
+        EXPECT_EQ(messages[0].tone, MessageTone::error);
+        EXPECT_EQ(importedCalls, 0);
+        EXPECT_EQ(rowCount(QStringLiteral("products")), 1) << "the row before it stays";
     }
 }
 
@@ -351,15 +431,15 @@ TEST_F(ImportFlowTest, AScreenClosedDuringThePreviewImportsNothing) {
 TEST_F(ImportFlowTest, PicturesInArabicAndEnglish) {
     AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
     const QString path = csvFile(QStringLiteral("products.csv"),
-                                 {{"اسم الصنف", "SKU", "سعر البيع", "الكمية", "الرف", "Description"},
+                                 {{"اسم الصنف", "SKU", "سعر البيع", "الكمية", "الرف", "Description", "المورد"},
                                   {"باراسيتامول 500 ملغ", "PRD-001", "250", "40", "رف 3",
-                                   "أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً"},
-                                  {"Amoxicillin 250mg", "PRD-002", "1,200", "15", "B2", "Capsules"},
-                                  {"شاش طبي", "PRD-003", "٣٥٠", "100", "", ""}});
+                                   "أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً", "النيل"},
+                                  {"Amoxicillin 250mg", "PRD-002", "1,200", "15", "B2", "Capsules", ""},
+                                  {"شاش طبي", "PRD-003", "٣٥٠", "100", "", "", ""}});
     // The file's own words, shown as they are in either language (a long cell
     // is broken over two lines).
     const QStringList fileTexts =
-        QStringLiteral("باراسيتامول 500 ملغ رف 3 أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً شاش طبي ٣٥٠")
+        QStringLiteral("باراسيتامول 500 ملغ رف 3 أقراص مسكنة للألم وخافضة للحرارة، علبة من عشرين قرصاً شاش طبي ٣٥٠ المورد")
             .split(u' ');
     for (const auto& [language, direction] : {std::pair(QStringLiteral("ar"), Qt::RightToLeft),
                                               std::pair(QStringLiteral("en"), Qt::LeftToRight)}) {

@@ -98,6 +98,29 @@ TEST_F(ImportTest, ArabicAndEnglishHeadersMeetTheSameColumns) {
             << c.headers.join(u',').toStdString();
 }
 
+// Every header no column reads from: unknown ones, those an earlier alias of
+// the same column outranks, and the first of two columns of one header
+// (a row keeps the last one's value). Blank headers are not named.
+TEST_F(ImportTest, TheHeadersNoColumnReadsAreNamed) {
+    const struct {
+        const Target* target;
+        QStringList headers;
+        QStringList unread;
+    } cases[] = {
+        {&Target::products(),
+         {"name", "Name", "price", "SKU", "code", " ", "qty", "الكمية"},
+         {"Name", "price", "SKU", "الكمية"}},
+        {&Target::contacts(), {"name", "phone", "name"}, {"name"}},
+        {&Target::contacts(), {"الاسم", "الهاتف"}, {}},
+        {&Target::openingBalances(), {"balance", "code", "account_code", "cost"}, {"code", "cost"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QStringList> rows{c.headers, QStringList(c.headers.size(), QStringLiteral("1"))};
+        EXPECT_EQ(service->inspectFile(csvFile(QStringLiteral("h.csv"), rows), *c.target).unreadHeaders, c.unread)
+            << c.headers.join(u',').toStdString();
+    }
+}
+
 TEST_F(ImportTest, MissingColumnsDecideWhetherAFileCanBeImported) {
     const auto missing = [&](const Target& target, const std::vector<QStringList>& rows) {
         return service->inspectFile(csvFile(QStringLiteral("f.csv"), rows), target);
@@ -223,7 +246,7 @@ TEST_F(ImportTest, AContactRowTheDatabaseRefusesEndsTheImportAndKeepsTheRowsBefo
         importCsv(Target::contacts(),
                   {{"name", "phone"}, {"First", "1"}, {"Second", tooLong}, {"Third", "3"}});
     });
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("الصف 3: الهاتف أطول من 20 حرفاً")) << "the row and the field, for a person";
     EXPECT_TRUE(contactNamed(*db, QStringLiteral("First")));
     EXPECT_FALSE(contactNamed(*db, QStringLiteral("Second")));
     EXPECT_FALSE(contactNamed(*db, QStringLiteral("Third"))) << "rows after the failure are not read";

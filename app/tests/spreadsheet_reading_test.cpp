@@ -26,7 +26,7 @@ std::vector<QStringList> csvRows(const QString& text) {
     return out;
 }
 
-TEST(CsvReaderTest, RowsEndOnlyAtCrLfAndQuotesHoldSeparators) {
+TEST(CsvReaderTest, RowsEndAtAnyLineEndAndQuotesHoldSeparators) {
     struct Case {
         const char* text;
         std::vector<QStringList> rows;
@@ -37,7 +37,10 @@ TEST(CsvReaderTest, RowsEndOnlyAtCrLfAndQuotesHoldSeparators) {
         {"a,b\r\n", {{"a", "b"}}},                // the end adds no empty row
         {"a\r\n\r\nb\r\n", {{"a"}, {""}, {"b"}}}, // an empty line is one empty field
         {"a,\r\n", {{"a", ""}}},
-        {"a\nb,c\rd\r\n", {{"a\nb", "c\rd"}}}, // lone LF and CR are characters
+        {"a\nb,c\rd\r\n", {{"a"}, {"b", "c"}, {"d"}}}, // LF and CR alone end a row too
+        {"a\n\nb\r\rc", {{"a"}, {""}, {"b"}, {""}, {"c"}}},
+        {"a\n\r\nb", {{"a"}, {""}, {"b"}}},           // LF then CR LF: two line ends
+        {"\"two\nlines\",\"cr\rinside\"\n", {{"two\nlines", "cr\rinside"}}},
         {"\"x,y\",\"he said \"\"hi\"\"\"\r\n", {{"x,y", "he said \"hi\""}}},
         {"\"two\r\nlines\",z\r\n", {{"two\r\nlines", "z"}}},
         {"\"\",1\r\n", {{"", "1"}}},
@@ -75,11 +78,18 @@ TEST(CsvReaderTest, DuplicateHeadersKeepTheFirstPlaceAndTheLastValue) {
     EXPECT_EQ(sheet.rows[0].value(QStringLiteral("a")), QStringLiteral("3"));
 }
 
-TEST(CsvReaderTest, LineFeedOnlyFilesAreOneHeaderRow) {
-    const SpreadsheetSheet sheet = csvSheetFromBytes("name,qty\nPens,3\nInk,4\n", QString());
-    EXPECT_EQ(sheet.headers, (QStringList{"name", "qty\nPens", "3\nInk", "4"}))
-        << "the whole file is one row";
-    EXPECT_TRUE(sheet.rows.empty());
+// Most exporters and every Linux tool end lines with LF alone, old Mac
+// programs with CR: each file reads as the same sheet as its CR LF twin.
+TEST(CsvReaderTest, FilesOfEveryLineEndReadAlike) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().toStdString());
+        const QByteArray bytes = QByteArray("name,qty") + end + "Pens,3" + end + "Ink,4" + end;
+        const SpreadsheetSheet sheet = csvSheetFromBytes(bytes, QString());
+        EXPECT_EQ(sheet.headers, (QStringList{"name", "qty"}));
+        ASSERT_EQ(sheet.rows.size(), 2u);
+        EXPECT_EQ(sheet.rows[1].value(QStringLiteral("name")), QStringLiteral("Ink"));
+        EXPECT_EQ(sheet.rows[1].value(QStringLiteral("qty")), QStringLiteral("4"));
+    }
 }
 
 TEST(CsvReaderTest, InvalidUtf8IsAFileError) {

@@ -128,7 +128,7 @@ TEST_F(MissingCompanyFilePageTest, RestoringPutsTheNewestBackupInPlace) {
     });
     EXPECT_EQ(ask(), MissingCompanyFileAnswer::restored);
     EXPECT_TRUE(shownPath.contains(dbPath()));
-    EXPECT_TRUE(listed.contains(QStringLiteral("2025-03-01 09:00"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("2025/03/01 09:00"))) << listed.toStdString();
     EXPECT_TRUE(chosenShown);
     // The only copy holds the company alone: the page does not claim it chose one with data.
     EXPECT_TRUE(status.contains(QStringLiteral("لا تحوي أيٌّ منها بيانات"))) << status.toStdString();
@@ -310,7 +310,7 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                         const auto* list = page.findChild<QListView*>(QStringLiteral("companyCopiesList"));
                         EXPECT_EQ(list->model()->index(1, 0).data(card_roles::subtitle).toString(),
                                   QStringLiteral("Invoices: 1250 · Products: 310 · Last entry: ") +
-                                      ltrIsolated(QStringLiteral("2025-02-28")));
+                                      ltrIsolated(QStringLiteral("2025/02/28")));
                     }
                 }
                 const QString scene = QStringLiteral("missing_company_file_%1_%2_%3")

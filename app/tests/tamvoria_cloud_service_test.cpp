@@ -263,7 +263,7 @@ TEST_F(CloudServiceTest, BackupEntriesFormatTheirSizeAndDate) {
          {"2025-03-01T23:05:09Z", "2025-03-01T23:05:09.123456+00:00", "2025-03-01 23:05:09"}) {
         const Json json{
             {"id", "a"}, {"size_bytes", 1}, {"schema_version", 22}, {"checksum", "c"}, {"created_at", sent}};
-        EXPECT_EQ(CloudBackupInfo::fromJson(json).dateFormatted(), QStringLiteral("2025-03-01 23:05"))
+        EXPECT_EQ(CloudBackupInfo::fromJson(json).dateFormatted(), QStringLiteral("2025/03/01 23:05"))
             << sent;
     }
 }

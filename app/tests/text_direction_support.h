@@ -12,12 +12,12 @@
 namespace tamvoria::test {
 
 // The middle, across, of the glyphs of `part` (its first occurrence) when
-// `text` is laid out as one left-to-right paragraph, as a painter on an
-// English screen draws it.
-inline double partCentreInEnglish(const QString& text, const QString& part) {
+// `text` is laid out as one paragraph of `direction`, as a painter on a
+// screen of that direction draws it.
+inline double partCentre(const QString& text, const QString& part, Qt::LayoutDirection direction) {
     QTextLayout layout(text, QApplication::font());
     QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
+    option.setTextDirection(direction);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -31,9 +31,20 @@ inline double partCentreInEnglish(const QString& text, const QString& part) {
     return glyphs.center().x();
 }
 
+// The same on an English screen.
+inline double partCentreInEnglish(const QString& text, const QString& part) {
+    return partCentre(text, part, Qt::LeftToRight);
+}
+
 // Whether `first` stands to the right of `then`, as Arabic reads.
 inline bool readsRightToLeftInEnglish(const QString& text, const QString& first, const QString& then) {
     return partCentreInEnglish(text, first) > partCentreInEnglish(text, then);
+}
+
+// Whether `first` stands to the left of `then` on an Arabic screen, as a
+// code ("117-B2026") reads in its own order there.
+inline bool readsLeftToRightInArabic(const QString& text, const QString& first, const QString& then) {
+    return partCentre(text, first, Qt::RightToLeft) < partCentre(text, then, Qt::RightToLeft);
 }
 
 } // namespace tamvoria::test

@@ -1,5 +1,5 @@
-// The wheel over a form: an unfocused drop-down or spin box lets the form
-// scroll and keeps its value; once focused it takes the wheel as usual.
+// The wheel over a form: an unfocused drop-down, spin box or slider lets the
+// form scroll and keeps its value; once focused it takes the wheel as usual.
 #include "core/theme/wheel_guard.h"
 
 #include <QApplication>
@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -37,6 +38,11 @@ TEST(WheelGuardTest, AnUnfocusedValueLetsTheFormScroll) {
     col->addWidget(level);
     auto* days = new QSpinBox(form);
     col->addWidget(days);
+    // The text size of the appearance page: a slider the page scrolls past.
+    auto* size = new QSlider(Qt::Horizontal, form);
+    size->setRange(0, 10);
+    size->setValue(5);
+    col->addWidget(size);
     col->addSpacing(1200);
     area.setWidget(form);
     area.resize(300, 400);
@@ -46,7 +52,7 @@ TEST(WheelGuardTest, AnUnfocusedValueLetsTheFormScroll) {
     QApplication::processEvents();
     area.verticalScrollBar()->setValue(400);
 
-    for (QWidget* value : {static_cast<QWidget*>(level), static_cast<QWidget*>(days)}) {
+    for (QWidget* value : {static_cast<QWidget*>(level), static_cast<QWidget*>(days), static_cast<QWidget*>(size)}) {
         // A real wheel focuses a widget that takes the focus by wheel before it turns it.
         EXPECT_FALSE(value->focusPolicy() & Qt::WheelFocus & ~Qt::StrongFocus) << value->metaObject()->className();
         const int before = area.verticalScrollBar()->value();
@@ -55,6 +61,11 @@ TEST(WheelGuardTest, AnUnfocusedValueLetsTheFormScroll) {
     }
     EXPECT_EQ(level->currentIndex(), 0);
     EXPECT_EQ(days->value(), 0);
+    EXPECT_EQ(size->value(), 5);
+    // The page's own scroll bar still scrolls under the wheel.
+    const int atBar = area.verticalScrollBar()->value();
+    turnWheelOver(area.verticalScrollBar());
+    EXPECT_GT(area.verticalScrollBar()->value(), atBar);
 
     // Focused, the drop-down takes the wheel.
     level->setFocus();

@@ -1,7 +1,7 @@
 // The daily summary of 2025-03-10 with one entry of each kind worked out by
 // hand: sales, customer and supplier payments, an expense, a transfer, the
-// revenue-wins rule, the day's bounds, and the manual stock adjustments with
-// the plan that finds them.
+// revenue-wins rule, the money in and out, the day's bounds, and the manual
+// stock adjustments with the plan that finds them.
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "ledger_fixture.h"
 #include "statement_log.h"
@@ -117,9 +117,11 @@ TEST_F(DailySummaryTest, EachKindOfEntryOfTheDay) {
     }
     EXPECT_EQ(s.entries[0].description, QStringLiteral("بيع نقدي"));
     EXPECT_EQ(s.entries[1].description, QStringLiteral("قيد يومي"));
-    // Receipts: 250 + 50 + the 100 of the payment with an exchange difference.
-    EXPECT_DOUBLE_EQ(s.receiptsTotal, 400);
-    EXPECT_DOUBLE_EQ(s.paymentsTotal, 400);
+    // In: every entry that put money into the till or the bank (the cash
+    // sales 100 and 10, the payments 250, 50 and 105 with its exchange gain);
+    // out: the supplier's 400 and the rent's 75. The transfer moved nothing.
+    EXPECT_DOUBLE_EQ(s.receiptsTotal, 100 + 250 + 50 + 105 + 10);
+    EXPECT_DOUBLE_EQ(s.paymentsTotal, 400 + 75);
     // The income statement counts every posted entry, the one marked deleted too.
     EXPECT_DOUBLE_EQ(s.totalRevenue, 100 + 100 + 5 + 10 + 2);
     EXPECT_DOUBLE_EQ(s.totalExpenses, 75);

@@ -1,12 +1,15 @@
 // The figures a shop closes its day on, read on a real company file after one
 // day of trading: the invoice list's figures, the dashboard's and the daily
-// summary's, each checked against the ledger. Then the corrections that hand
-// their payments on to the replacement, a counter sale's among them.
+// summary's, each checked against the ledger; the summary's rows each named for
+// what they are, and its money in and out against the till and the bank. Then
+// the corrections that hand their payments on to the replacement, a counter
+// sale's among them.
 #include "invoice_services_fixture.h"
 
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "services/daily_summary_service.h"
 #include "services/dashboard_service.h"
+#include "services/expense_service.h"
 
 #include <algorithm>
 
@@ -148,6 +151,95 @@ TEST_F(DayFigures, TheListTheDashboardAndTheSummaryAgreeWithTheLedger) {
     }
     // The debits of the sale hold the cost of the teas too: the row does not.
     EXPECT_DOUBLE_EQ(debitsOf(counterNow.transactionId), 3300 + 1800);
+}
+
+// Every row says what it is, and what came in less what went out is what the
+// till and the bank moved that day: a refund and an expense go out, a payment
+// taken back the same day counts neither way.
+TEST_F(DayFigures, TheSummarysRowsSayWhatEachIsAndItsMoneyIsTheTillsDay) {
+    clock.set(at(2026, 3, 14, 18));
+    counterSale({line(tea.id, 1, 1100)}); // the till does not start the day empty
+    clock.set(at(2026, 3, 15, 9));
+    const double moneyAtOpening = balance(QStringLiteral("1100")) + balance(QStringLiteral("1110"));
+
+    const Invoice counter = counterSale({line(tea.id, 2, 1100)});
+    later();
+    const Invoice credit = service->createSalesInvoice(sale({line(std::nullopt, 1, 500)}));
+    later();
+    // Cancelled: its draft in its place is never posted.
+    const Invoice toCancel = pay(service->createSalesInvoice(sale({line(tea.id, 1, 1100)})), 300);
+    later();
+    service->correctPostedInvoice(toCancel.id, QStringLiteral("cancel sale"), tenant);
+    later();
+    const Invoice toCorrect = pay(service->createSalesInvoice(sale({line(tea.id, 1, 1100)})), 1100);
+    later();
+    const auto replacement = service->correctPostedInvoice(toCorrect.id, QStringLiteral("wrong"), tenant);
+    later();
+    const Invoice replaced = service->postDraftInvoice(replacement.invoiceId, tenant);
+    later();
+    const SalesReturnResult returned = service->createSalesReturn(
+        counter.id, {{linesOfInvoice(counter.id).at(0).id, 1}}, ReturnRefund::cash, tenant);
+    later();
+    pay(credit, 200);
+    later();
+    const auto received = service->getInvoicePayments(credit.id).front();
+    service->reverseInvoicePayment(credit.id, received.id, QStringLiteral("bounced"), tenant);
+    later();
+    const QString expense = ExpenseService(*db, clock)
+                                .recordExpense({.tenantId = tenant,
+                                                .amount = 150,
+                                                .category = SystemAccount::rent,
+                                                .note = QStringLiteral("rent")});
+    later();
+    const QString supplier = contact(QStringLiteral("Supplier"), QStringLiteral("supplier")).id;
+    const Invoice bought =
+        pay(service->createPurchaseInvoice(purchase(supplier, {line(tea.id, 3, 600)})), 1000);
+
+    const auto paymentOf = [&](const Invoice& i) {
+        return entriesWithReference(QStringLiteral("PAY-") + i.invoiceNumber).at(0).id;
+    };
+    const auto reversalOf = [&](const QString& entryId) {
+        return db->transactions()
+            .selectOne(QStringLiteral("WHERE original_transaction_id = ?"), {entryId})
+            ->id;
+    };
+    const QString cancelledEntry = *invoice(toCancel.id).transactionId;
+    const QString correctedEntry = *invoice(toCorrect.id).transactionId;
+    using R = DailyEntryRole;
+    const struct {
+        const char* what;
+        QString entry;
+        DailyEntryRole role;
+    } rows[] = {
+        {"counter sale", *counter.transactionId, R::sale},
+        {"its cash", paymentOf(counter), R::payment},
+        {"credit sale", *credit.transactionId, R::sale},
+        {"cancelled sale", cancelledEntry, R::cancelledSale},
+        {"its payment, taken back", paymentOf(toCancel), R::reversedPayment},
+        {"the cancelled sale taken back", reversalOf(cancelledEntry), R::reversal},
+        {"the payment taken back", reversalOf(paymentOf(toCancel)), R::reversal},
+        {"corrected sale", correctedEntry, R::cancelledSale},
+        {"its replacement", *replaced.transactionId, R::sale},
+        {"its payment, taken back", paymentOf(toCorrect), R::reversedPayment},
+        {"the payment carried over", *service->getInvoicePayments(replaced.id).at(0).transactionId,
+         R::payment},
+        {"return paid back in cash", *returned.returnInvoice.transactionId, R::salesReturn},
+        {"payment received and reversed", paymentOf(credit), R::reversedPayment},
+        {"its reversal", reversalOf(paymentOf(credit)), R::reversal},
+        {"quick expense", expense, R::expense},
+        {"purchase", *bought.transactionId, R::purchase},
+        {"supplier paid", paymentOf(bought), R::payment},
+    };
+    const DailySummary day = today();
+    for (const auto& r : rows)
+        EXPECT_EQ(int(entryOf(day, r.entry).role), int(r.role)) << r.what;
+
+    // In: the counter sale and the payment carried to the replacement. Out:
+    // the refund, the expense and the supplier.
+    const double moved = balance(QStringLiteral("1100")) + balance(QStringLiteral("1110")) - moneyAtOpening;
+    EXPECT_DOUBLE_EQ(day.receiptsTotal, 2200 + 1100);
+    EXPECT_DOUBLE_EQ(day.paymentsTotal, 1100 + 150 + 1000);
+    EXPECT_DOUBLE_EQ(day.receiptsTotal - day.paymentsTotal, moved);
 }
 
 TEST_F(DayFigures, ACorrectedSaleHandsItsPaymentsOnToItsReplacement) {

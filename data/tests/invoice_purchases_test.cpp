@@ -1,7 +1,10 @@
 // Purchases worked out by hand (stock in at cost raising the average, the
 // split between 1400 and 5000, foreign currency, nothing to pay) and the
-// rewriting of drafts before they are posted.
+// rewriting of drafts before they are posted; a cashier's purchases and other
+// writes of stock or of what suppliers are owed, refused by the services.
 #include "invoice_services_fixture.h"
+
+#include <functional>
 
 using namespace tamvoria;
 using namespace tamvoria::test;
@@ -234,6 +237,109 @@ TEST_F(InvoicePurchases, OnlyUntouchedDraftsOfTheRightKindAndCompanyAreEdited) {
                                                       .lines = {line(std::nullopt, 1, 1)},
                                                       .tenantId = tenant}));
     EXPECT_DOUBLE_EQ(invoice(sold.id).totalAmount, 1);
+}
+
+// A cashier sells and takes back. A purchase, a stock movement of its own and
+// anything owed to suppliers are refused by the services themselves, before
+// anything is written, whichever screen, route or window asked.
+TEST_F(InvoicePurchases, TheCountersRightsRefuseEveryWriteOfStockOrPayables) {
+    const Product rice = good(QStringLiteral("Rice"), 96, 100, 150);
+    // What the owner left: a purchase draft, a purchase owed, a supplier's own debt, a new product.
+    const Invoice draft = service->createPurchaseInvoice(purchase(vendor, {line(rice.id, 1, 150)}, false));
+    const Invoice owed = service->createPurchaseInvoice(purchase(vendor, {line(rice.id, 1, 150)}));
+    const Debt supplierDebt = debtService->createManualDebt({.tenantId = tenant,
+                                                             .contactId = vendor,
+                                                             .debtType = QStringLiteral("payable"),
+                                                             .amount = 300,
+                                                             .currency = QStringLiteral("SDG"),
+                                                             .debtDate = clock.now()});
+    const Product tea = products->createProduct({.name = QStringLiteral("Tea"), .tenantId = tenant});
+
+    // The services as the application builds them for a cashier's profile.
+    AuditService cashier(*db, clock, QStringLiteral("cashier-profile"), WriteRights::sales);
+    DebtRepository cashierDebts(*db, clock, &cashier);
+    StockService cashierStock(*db, clock, *inventory, *products, *accounts, *transactions, &cashier);
+    DebtService cashierDebtService(
+        *db, clock, {.accounts = accounts.get(), .debts = &cashierDebts, .transactions = transactions.get()});
+    InvoiceService counter(*db, clock,
+                           {.accounts = *accounts,
+                            .contacts = *contacts,
+                            .debts = &cashierDebts,
+                            .inventory = *inventory,
+                            .invoices = *invoices,
+                            .products = *products,
+                            .transactions = *transactions},
+                           &cashier);
+
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } refused[] = {
+        {"a purchase", [&] { counter.createPurchaseInvoice(purchase(vendor, {line(rice.id, 1, 150)})); }},
+        {"a purchase draft",
+         [&] { counter.createPurchaseInvoice(purchase(vendor, {line(rice.id, 1, 150)}, false)); }},
+        {"the draft rewritten",
+         [&] {
+             counter.updateDraftPurchaseInvoice({.supplierId = vendor,
+                                                 .currency = QStringLiteral("SDG"),
+                                                 .invoiceDate = clock.now(),
+                                                 .invoiceId = draft.id,
+                                                 .lines = {line(rice.id, 5, 150)},
+                                                 .tenantId = tenant});
+         }},
+        {"the draft posted", [&] { counter.postDraftInvoice(draft.id, tenant); }},
+        {"the supplier paid", [&] { counter.recordPayment(owed.id, QStringLiteral("cash"), tenant, 50); }},
+        {"the purchase corrected",
+         [&] { counter.correctPostedInvoice(owed.id, QStringLiteral("x"), tenant); }},
+        {"stock taken in",
+         [&] {
+             cashierStock.adjustStock({.productId = rice.id,
+                                       .direction = QStringLiteral("in"),
+                                       .reason = QStringLiteral("adjustment"),
+                                       .tenantId = tenant,
+                                       .quantity = 1});
+         }},
+        {"opening stock", [&] { cashierStock.recordOpeningStock(tea, 5, 10); }},
+        {"a supplier's debt",
+         [&] {
+             cashierDebtService.createManualDebt({.tenantId = tenant,
+                                                  .contactId = vendor,
+                                                  .debtType = QStringLiteral("payable"),
+                                                  .amount = 100,
+                                                  .currency = QStringLiteral("SDG"),
+                                                  .debtDate = clock.now()});
+         }},
+        {"a supplier's debt paid",
+         [&] {
+             cashierDebtService.recordManualPayment({.tenantId = tenant,
+                                                     .debtId = supplierDebt.id,
+                                                     .amount = 100,
+                                                     .paymentMethod = QStringLiteral("cash")});
+         }},
+    };
+    const auto written = [&] {
+        QStringList counts;
+        for (const char* table : {"invoices", "invoice_lines", "transactions", "inventory_movements", "debts",
+                                  "debt_payments", "audit_logs"})
+            counts << QString::number(count(QString::fromLatin1(table)));
+        return counts.join(u',') + u';' + QString::number(product(rice.id).stockQuantity) + u';' +
+               QString::number(balance(QStringLiteral("2000")));
+    };
+    const QString before = written();
+    for (const auto& r : refused) {
+        EXPECT_EQ(messageOf<AppException>(r.write),
+                  QStringLiteral("صلاحية الكاشير تقتصر على البيع والمرتجعات؛ المشتريات وحركات المخزون "
+                                 "وحسابات الموردين للمالك أو المحاسب."))
+            << r.what;
+        EXPECT_EQ(written(), before) << r.what;
+    }
+    EXPECT_EQ(product(rice.id).stockQuantity, 97.0);
+
+    // Sales and returns stay the counter's, stock moving with them.
+    const Invoice sold = counter.createSalesInvoice(sale({line(rice.id, 2, 150)}));
+    counter.recordPayment(sold.id, QStringLiteral("cash"), tenant, 300);
+    counter.createSalesReturn(sold.id, {{linesOfInvoice(sold.id).at(0).id, 1}}, ReturnRefund::cash, tenant);
+    EXPECT_EQ(product(rice.id).stockQuantity, 96.0);
 }
 
 } // namespace

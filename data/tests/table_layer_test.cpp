@@ -89,6 +89,28 @@ TEST(TableLayer, InsertCheckListsFailingFieldsInDeclarationOrder) {
         "can't be inserted.\n")));
 }
 
+// Beside its text the refusal names each failing column and what is wrong,
+// so a caller can word it for a person without reading the text.
+TEST(TableLayer, TheRefusalNamesItsColumnsForACallerToWord) {
+    const auto columnsOf = [](const ChangeSet& cs) {
+        try {
+            cs.schema().checkIntegrity(cs.entries(), true, [&] { return cs.toText(); });
+        } catch (const InvalidDataError& e) {
+            return e.columns();
+        }
+        return std::vector<InvalidColumn>{};
+    };
+    using Problem = InvalidColumn::Problem;
+    auto entries = requiredAccountEntries().set(&Account::code, QString(21, u'x'));
+    entries.setAbsent(&Account::nameEn);
+    entries.setEntry(Account::schema().indexOfSql(QStringLiteral("name_ar")), Value(QString(256, u'x')));
+    EXPECT_EQ(columnsOf(entries),
+              (std::vector<InvalidColumn>{{QStringLiteral("code"), Problem::tooLong, 20},
+                                          {QStringLiteral("name_en"), Problem::missing},
+                                          {QStringLiteral("name_ar"), Problem::tooLong, 255}}));
+    EXPECT_TRUE(columnsOf(requiredAccountEntries()).empty());
+}
+
 TEST(TableLayer, LengthLimitsCountUtf16Units) {
     const struct {
         QString code;

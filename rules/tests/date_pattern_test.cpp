@@ -7,6 +7,16 @@
 namespace tamvoria {
 namespace {
 
+// Every screen shows a day in one form, whatever the language: years first,
+// slashes, two-digit months and days, Western digits.
+TEST(DatePattern, TheDisplayFormIsOneForEveryDay) {
+    EXPECT_EQ(formatDisplayDate(QDate(2027, 1, 10)), QStringLiteral("2027/01/10"));
+    EXPECT_EQ(formatDisplayDate(QDate(2026, 12, 16)), QStringLiteral("2026/12/16"));
+    EXPECT_EQ(formatDisplayDate(QDate()), QString());
+    EXPECT_EQ(formatDisplayDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 5))), QStringLiteral("2026/12/16 09:05"));
+    EXPECT_EQ(formatDisplayDateTime(QDateTime()), QString());
+}
+
 TEST(DatePattern, WritesEachPatternWithArabicNamesAndWesternDigits) {
     const QDateTime moment(QDate(2026, 3, 7), QTime(9, 5, 3)); // a Saturday
     const struct {

@@ -19,6 +19,9 @@ namespace tamvoria {
 struct AppMessage {
     QString text;
     QStringList args = {};
+    // The numbers (from 1) of the arguments that are interface texts of
+    // their own (a column's label), looked up in the same language.
+    QList<int> lookedUpArgs = {};
 
     QString in(const QString& languageCode) const {
         // One pass, so that an argument holding "%1" of its own (a product's
@@ -30,7 +33,7 @@ struct AppMessage {
         for (qsizetype i = 0; i < looked.size(); ++i) {
             const int n = i + 1 < looked.size() && looked[i] == u'%' ? looked[i + 1].digitValue() : -1;
             if (n >= 1 && n <= args.size()) {
-                lastFilled = args[n - 1];
+                lastFilled = lookedUpArgs.contains(n) ? AppText::of(languageCode, args[n - 1]) : args[n - 1];
                 out += lastFilled;
                 ++i;
                 continue;

@@ -4,6 +4,7 @@
 #include "tables/local_profiles.h"
 
 #include <QStringList>
+#include <QUrlQuery>
 
 namespace tamvoria {
 
@@ -51,6 +52,16 @@ bool underPrefix(const QString& location, const QString& prefix) {
     return next == u'/' || next == u'?';
 }
 
+// A location that opens a new invoice as a purchase ("?type=purchase").
+bool buysFrom(const QString& location) {
+    const qsizetype q = location.indexOf(u'?');
+    if (q < 0)
+        return false;
+    const QUrlQuery query(location.mid(q + 1));
+    const QString type = query.queryItemValue(QStringLiteral("type"));
+    return type == QStringLiteral("purchase") || type == QStringLiteral("purchases");
+}
+
 QString pathOf(const QString& location) {
     const qsizetype q = location.indexOf(u'?');
     return q < 0 ? location : location.left(q);
@@ -88,6 +99,12 @@ bool RolePermissions::canAccessRoute(AppRole role, const QString& rawLocation) {
     if (role == AppRole::cashier &&
         (path.startsWith(QStringLiteral("/contacts/")) || path.startsWith(QStringLiteral("/products/"))) &&
         path.endsWith(QStringLiteral("/edit")))
+        return false;
+    // The counter's role makes sales: a new purchase, or a new product with its
+    // opening stock, is not its to open.
+    if (((path == QStringLiteral("/invoices/new") && buysFrom(location)) ||
+         path == QStringLiteral("/products/new")) &&
+        !canWriteStockAndPayables(role))
         return false;
     for (const QString& prefix : allowList(role))
         if (underPrefix(location, prefix))

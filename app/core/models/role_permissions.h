@@ -27,6 +27,10 @@ class RolePermissions {
     // Taking stock in or out changes a product as its edit page does, so it
     // belongs to the roles that may open that page and to no other.
     static bool canMoveStock(AppRole role);
+    // Purchases and what is owed to suppliers move stock and payables as a
+    // stock movement does: the same roles, never the counter's, which sells
+    // and takes back only.
+    static bool canWriteStockAndPayables(AppRole role) { return canMoveStock(role); }
 };
 
 } // namespace tamvoria

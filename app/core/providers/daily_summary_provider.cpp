@@ -8,8 +8,21 @@
 #include "providers/startup_providers.h"
 #include "providers/tenant_scope.h"
 #include "repositories/currency_repository.h"
+#include "tables/tenants.h"
 
 namespace tamvoria {
+
+namespace {
+
+// The document carries the company's name, as every other document does.
+void withCompanyName(DailySummaryData& data, AppDatabase& db) {
+    if (const std::optional<Tenant> company = db.getCurrentTenant()) {
+        data.companyName = company->companyName;
+        data.companyNameAr = company->companyNameAr;
+    }
+}
+
+} // namespace
 
 QString dailyEntryKindText(const QString& kind) {
     if (kind == QLatin1String("sale"))
@@ -21,6 +34,44 @@ QString dailyEntryKindText(const QString& kind) {
     return QStringLiteral("مخزون أو مشتريات");
 }
 
+QString dailyEntryRoleText(const DailyEntry& entry) {
+    switch (entry.role) {
+    case DailyEntryRole::cancelledSale:
+        return QStringLiteral("بيع ملغى");
+    case DailyEntryRole::salesReturn:
+        return QStringLiteral("مرتجع مبيعات");
+    case DailyEntryRole::purchase:
+        return QStringLiteral("شراء");
+    case DailyEntryRole::cancelledPurchase:
+        return QStringLiteral("شراء ملغى");
+    case DailyEntryRole::reversedPayment:
+        return QStringLiteral("دفعة معكوسة");
+    case DailyEntryRole::reversal:
+        return QStringLiteral("قيد عكسي");
+    case DailyEntryRole::reversedEntry:
+        return QStringLiteral("قيد معكوس");
+    case DailyEntryRole::sale:
+    case DailyEntryRole::payment:
+    case DailyEntryRole::expense:
+    case DailyEntryRole::other:
+        break;
+    }
+    return dailyEntryKindText(entry.type);
+}
+
+bool dailyEntryVoided(DailyEntryRole role) {
+    switch (role) {
+    case DailyEntryRole::cancelledSale:
+    case DailyEntryRole::cancelledPurchase:
+    case DailyEntryRole::reversedPayment:
+    case DailyEntryRole::reversal:
+    case DailyEntryRole::reversedEntry:
+        return true;
+    default:
+        return false;
+    }
+}
+
 DailySummaryData dailySummaryDataFrom(const DailySummary& day, const std::vector<ExchangeRate>& rates,
                                       const QString& currency) {
     DailySummaryData data;
@@ -28,8 +79,8 @@ DailySummaryData dailySummaryDataFrom(const DailySummary& day, const std::vector
     data.expenses = day.totalExpenses;
     data.transactions.reserve(day.entries.size());
     for (const DailyEntry& entry : day.entries)
-        data.transactions.push_back(
-            {entry.description, entry.amount, entry.moneyIn, dailyEntryKindText(entry.type)});
+        data.transactions.push_back({entry.description, entry.amount, entry.moneyIn,
+                                     dailyEntryRoleText(entry), dailyEntryVoided(entry.role)});
     data.rates.reserve(rates.size());
     for (const ExchangeRate& rate : rates)
         data.rates.push_back({rate.fromCurrency, rate.toCurrency, rate.rate});
@@ -49,6 +100,7 @@ const FutureFamily<DailySummaryData, QDate> dailySummaryProvider{
             return runOnDatabase(ref, db, [&db] {
                 DailySummaryData empty;
                 empty.currency = readCompanyCurrency(db);
+                withCompanyName(empty, db);
                 return empty;
             });
         LocalAccountingEngine& engine = ref.watch(accountingEngineProvider);
@@ -58,7 +110,10 @@ const FutureFamily<DailySummaryData, QDate> dailySummaryProvider{
                 const QDateTime start = day.startOfDay();
                 const QString currency = readCompanyCurrency(db);
                 const DailySummary summary = DailySummaryService(db, engine).getDay(tenantId, start);
-                return dailySummaryDataFrom(summary, currencies.getRatesForDate(tenantId, start), currency);
+                DailySummaryData data =
+                    dailySummaryDataFrom(summary, currencies.getRatesForDate(tenantId, start), currency);
+                withCompanyName(data, db);
+                return data;
             });
         });
     },

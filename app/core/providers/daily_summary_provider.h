@@ -13,10 +13,13 @@
 namespace tamvoria {
 
 struct TransactionSummary {
-    QString label;
+    QString label; // as stored; shown through storedText
     double amount = 0.0;
     bool moneyIn = false; // green and inward for money received, red and outward otherwise
     QString kindText;     // Arabic
+    // A cancelled or reversed entry, or the reversal itself: shown grey and
+    // without a sign, as neither a sale nor money out.
+    bool voided = false;
 
     bool operator==(const TransactionSummary&) const = default;
 };
@@ -34,14 +37,21 @@ struct DailySummaryData {
     double expenses = 0.0; // both in the company currency
     std::vector<TransactionSummary> transactions;
     std::vector<ExchangeRateSummary> rates; // latest first
-    double debtsCollected = 0.0;
-    double debtsPaid = 0.0;
+    double debtsCollected = 0.0;            // money into the till and the bank
+    double debtsPaid = 0.0;                 // money out of them
     std::vector<StockAdjustmentLine> stockLines;
     QString currency;
+    // For the document's header; none without company data.
+    std::optional<QString> companyName;
+    std::optional<QString> companyNameAr;
 };
 
 // "بيع", "مصروف", "تحصيل أو سداد", else "مخزون أو مشتريات".
 QString dailyEntryKindText(const QString& kind);
+// What the row is, in Arabic: the kind's text, or the cancelled sale, the
+// return, the purchase, the reversal... that it is.
+QString dailyEntryRoleText(const DailyEntry& entry);
+bool dailyEntryVoided(DailyEntryRole role);
 DailySummaryData dailySummaryDataFrom(const DailySummary& day, const std::vector<ExchangeRate>& rates,
                                       const QString& currency);
 

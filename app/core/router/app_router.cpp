@@ -179,6 +179,22 @@ bool AppRouter::pop(const QVariant& result) {
     return true;
 }
 
+bool AppRouter::leave(const QWidget* page, const QString& otherwise, const QVariant& result) {
+    if (!page || currentPage() != page)
+        return false;
+    if (pop(result))
+        return true;
+    go(otherwise);
+    return true;
+}
+
+bool AppRouter::goFrom(const QWidget* page, const QString& location) {
+    if (!page || currentPage() != page)
+        return false;
+    go(location);
+    return true;
+}
+
 void AppRouter::dropPagesFrom(size_t index) {
     while (_pages.size() > index) {
         if (QWidget* w = _pages.back()->widget) {

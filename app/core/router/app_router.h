@@ -71,6 +71,13 @@ class AppRouter : public QObject {
     // Removes the top page, handing `result` to whoever pushed it; false (and
     // nothing changes) when only one is left.
     bool pop(const QVariant& result = {});
+    // A page's own way out once its work ends (a save, a delete, a dialog it
+    // waited for): back to what lies under it, or to `otherwise`. A page no
+    // longer in front (the owner went elsewhere while it worked) leaves
+    // nothing: the page that took its place stays.
+    bool leave(const QWidget* page, const QString& otherwise, const QVariant& result = {});
+    // Goes to `location` only while `page` is in front, for the same reason.
+    bool goFrom(const QWidget* page, const QString& location);
 
     // A route's location from its name, path parameters and query; none for an
     // unknown name or a missing parameter. Parameters and query are encoded.

@@ -41,6 +41,7 @@ std::vector<SpreadsheetRawRow> parseCsvText(const QString& text) {
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         const bool crlf = c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n';
+        const bool lineEnd = crlf || c == u'\n' || c == u'\r';
         switch (state) {
         case State::quoted:
             if (c == u'"')
@@ -59,9 +60,10 @@ std::vector<SpreadsheetRawRow> parseCsvText(const QString& text) {
         case State::unquoted:
             break;
         }
-        if (crlf) {
+        if (lineEnd) {
             endRow();
-            ++i;
+            if (crlf)
+                ++i;
         } else if (c == u',') {
             endField();
             rowStarted = true;

@@ -133,7 +133,8 @@ QString SharingService::_formatDailySummaryMessage(const QString& currencyLabel,
              QStringLiteral(" الصافي: ") + money(net);
     m.blank();
     if (collected > 0 || paid > 0) {
-        m << QStringLiteral("💳 *الديون:*");
+        // What came into and went out of the till and the bank, not only debts.
+        m << QStringLiteral("💳 *حركة النقدية:*");
         if (collected > 0)
             m << QStringLiteral("   📥 محصّل: ") + money(collected);
         if (paid > 0)

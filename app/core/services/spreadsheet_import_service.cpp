@@ -6,6 +6,8 @@
 #include "core/platform/file_dialogs.h"
 #include "core/services/csv_sheet_reader.h"
 #include "core/services/xlsx_sheet_reader.h"
+#include "core/utils/app_errors.h"
+#include "core/utils/app_logger.h"
 #include "core/utils/file_save.h"
 #include "database/app_database.h"
 
@@ -63,6 +65,7 @@ SpreadsheetImportPreview SpreadsheetImportService::inspectFile(const QString& pa
     SpreadsheetImportPreview preview;
     preview.path = path;
     preview.recognizedColumns = recognizedSpreadsheetColumns(target, sheet.headers);
+    preview.unreadHeaders = unreadSpreadsheetHeaders(target, sheet.headers);
     for (const QString& required : target.requiredColumns)
         if (!preview.recognizedColumns.contains(required))
             preview.missingColumns << required;
@@ -94,7 +97,7 @@ SpreadsheetImportResult SpreadsheetImportService::importProductRows(const std::v
     return _importProducts(rows, tenantId);
 }
 
-void SpreadsheetImportService::_eachRowCommitted(size_t rowCount,
+void SpreadsheetImportService::_eachRowCommitted(const SpreadsheetImportTarget& target, size_t rowCount,
                                                  const std::function<void(size_t)>& importRow) {
     using spreadsheet_import_detail::kRowsPerCommit;
     for (size_t start = 0; start < rowCount; start += kRowsPerCommit) {
@@ -105,6 +108,14 @@ void SpreadsheetImportService::_eachRowCommitted(size_t rowCount,
                 for (size_t i = start; i < end && !failure; ++i) {
                     try {
                         importRow(i);
+                    } catch (const InvalidDataError& e) {
+                        // The tables' own text names the whole row and its
+                        // fields in code: the log keeps it, the person reads
+                        // the row's number and the field's label.
+                        const int rowNumber = static_cast<int>(i) + 2;
+                        AppLogger::w(QStringLiteral("Spreadsheet import: row %1 refused").arg(rowNumber), e);
+                        failure = std::make_exception_ptr(
+                            AppMessageError(spreadsheetRowRefusal(target, rowNumber, e)));
                     } catch (...) {
                         // Each service call rolled its own writes back; the rows before stay.
                         failure = std::current_exception();

@@ -35,6 +35,9 @@ struct SpreadsheetImportPreview {
     int rowCount = 0;
     QStringList recognizedColumns;
     QStringList missingColumns;
+    // Headers of the file no column is read from: named before anything is
+    // imported, so a column under an unknown header is never lost unseen.
+    QStringList unreadHeaders;
     std::vector<std::pair<QString, QString>> columnLabels; // (column, Arabic label)
     std::vector<QHash<QString, QString>> sampleRows;       // column -> trimmed, non-empty text
 
@@ -115,7 +118,10 @@ class SpreadsheetImportService {
                                         QHash<QString, Account>& accountsByCode, const QString& tenantId);
     // Runs importRow on every row in order, a batch of rows per database
     // transaction; a failing row ends the import with the rows before it kept.
-    void _eachRowCommitted(size_t rowCount, const std::function<void(size_t)>& importRow);
+    // A row the tables refuse ends it with that row's refusal worded for a
+    // person (spreadsheetRowRefusal).
+    void _eachRowCommitted(const SpreadsheetImportTarget& target, size_t rowCount,
+                           const std::function<void(size_t)>& importRow);
 
     SpreadsheetImportServices _services;
 };

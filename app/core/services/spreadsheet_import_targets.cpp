@@ -4,6 +4,7 @@
 
 #include "database/database_errors.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace tamvoria {
@@ -199,6 +200,79 @@ QStringList recognizedSpreadsheetColumns(const SpreadsheetImportTarget& target, 
                 break;
             }
     return recognized;
+}
+
+QStringList unreadSpreadsheetHeaders(const SpreadsheetImportTarget& target, const QStringList& headers) {
+    QStringList forms;
+    for (const QString& header : headers)
+        forms << normalizeSpreadsheetHeader(header);
+    // The column each recognised column reads: its first alias the file
+    // has, the first header of that form, and of that header's columns the
+    // last (whose value a row keeps).
+    std::vector<bool> read(size_t(headers.size()), false);
+    for (const SpreadsheetColumn& c : spreadsheetColumnsOf(target))
+        for (const QString& form : c.aliases.comparisonForms())
+            if (const qsizetype first = forms.indexOf(form); first >= 0) {
+                read[size_t(headers.lastIndexOf(headers[first]))] = true;
+                break;
+            }
+    QStringList unread;
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        if (!read[size_t(i)] && !headers[i].isEmpty() && !unread.contains(headers[i]))
+            unread << headers[i];
+    return unread;
+}
+
+namespace spreadsheet_targets_detail {
+
+// The import column a stored column holds, where their names differ.
+QString importColumnOf(const SpreadsheetImportTarget& target, const QString& sqlName) {
+    static const QHash<QString, QString> products{{QStringLiteral("product_type"), QStringLiteral("type")},
+                                                  {QStringLiteral("sku"), QStringLiteral("code")},
+                                                  {QStringLiteral("selling_price"), QStringLiteral("unit_price")},
+                                                  {QStringLiteral("unit_cost"), QStringLiteral("cost_price")}};
+    static const QHash<QString, QString> contacts{{QStringLiteral("contact_type"), QStringLiteral("type")}};
+    static const QHash<QString, QString> balances{{QStringLiteral("code"), QStringLiteral("account_code")},
+                                                  {QStringLiteral("name_en"), QStringLiteral("account_name_en")},
+                                                  {QStringLiteral("name_ar"), QStringLiteral("account_name_ar")}};
+    const QHash<QString, QString>& renamed = target == SpreadsheetImportTarget::products() ? products
+                                             : target == SpreadsheetImportTarget::contacts() ? contacts
+                                                                                             : balances;
+    return renamed.value(sqlName, sqlName);
+}
+
+// The Arabic count noun after a number: "أحرف" after 3 to 10, "حرفاً" after
+// 11 to 99 (by the last two digits), "حرف" otherwise (100, 200).
+const char16_t* lettersAfter(int count) {
+    const int tail = count % 100;
+    if (tail >= 3 && tail <= 10)
+        return u"أحرف";
+    if (tail >= 11)
+        return u"حرفاً";
+    return u"حرف";
+}
+
+} // namespace spreadsheet_targets_detail
+
+AppMessage spreadsheetRowRefusal(const SpreadsheetImportTarget& target, int rowNumber,
+                                 const InvalidDataError& error) {
+    using namespace spreadsheet_targets_detail;
+    const QString row = QString::number(rowNumber);
+    if (error.columns().empty())
+        return {QStringLiteral("الصف %1: لم تُقبل قيم هذا الصف."), {row}};
+    const InvalidColumn& column = error.columns().front();
+    const QString name = importColumnOf(target, column.sqlName);
+    QString label;
+    for (const auto& [c, l] : spreadsheetColumnLabels(target))
+        if (c == name)
+            label = l;
+    if (label.isEmpty()) // a value the importer makes itself, not one of the file's
+        return {QStringLiteral("الصف %1: لم تُقبل قيم هذا الصف."), {row}};
+    if (column.problem == InvalidColumn::Problem::tooLong)
+        return {QStringLiteral("الصف %1: %2 أطول من %3 ") + QString::fromUtf16(lettersAfter(column.maxLength)),
+                {row, label, QString::number(column.maxLength)},
+                {2}};
+    return {QStringLiteral("الصف %1: يلزم إدخال %2"), {row, label}, {2}};
 }
 
 } // namespace tamvoria

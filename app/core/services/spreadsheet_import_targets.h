@@ -3,12 +3,15 @@
 // column the header names accepted in Arabic and English and its Arabic label.
 #pragma once
 
+#include "core/localization/app_message.h"
 #include "core/services/spreadsheet_cell_values.h"
 
 #include <utility>
 #include <vector>
 
 namespace tamvoria {
+
+class InvalidDataError;
 
 struct SpreadsheetColumn {
     QString name; // the canonical column name
@@ -65,6 +68,18 @@ class SpreadsheetColumnReader {
   private:
     const std::vector<SpreadsheetColumn>& _columns;
 };
+
+// The header texts of a file that no column of the target reads, each once,
+// in column order: headers that match no alias, and those a column of an
+// earlier alias (or an earlier column of the same header) takes the place of.
+// Blank headers are left out.
+QStringList unreadSpreadsheetHeaders(const SpreadsheetImportTarget& target, const QStringList& headers);
+
+// A row the tables refused, worded for the person who fixes the file: the
+// row's number, the label of the first failing field and what is wrong with
+// it ("الصف 3: الكود أطول من 50 حرفاً"); the error's own text is for the log.
+AppMessage spreadsheetRowRefusal(const SpreadsheetImportTarget& target, int rowNumber,
+                                 const InvalidDataError& error);
 
 // "Unsupported spreadsheet import target: " + the key, as an exception.
 [[noreturn]] void throwUnsupportedImportTarget(const SpreadsheetImportTarget& target);

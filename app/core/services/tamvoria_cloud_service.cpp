@@ -3,6 +3,7 @@
 // uploads and downloads, and keeps plain and decrypted copies in private
 // folders. Database reads, file work and the cipher run off the UI thread.
 #include "core/services/tamvoria_cloud_service.h"
+#include "date_format/date_pattern.h"
 
 #include "core/platform/preference_store.h"
 #include "core/platform/secure_store.h"
@@ -125,14 +126,9 @@ QString CloudBackupInfo::sizeFormatted() const {
 }
 
 QString CloudBackupInfo::dateFormatted() const {
-    const QDate d = createdAt.date();
-    const QTime t = createdAt.time();
-    return QStringLiteral("%1-%2-%3 %4:%5")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QChar(u'0'))
-        .arg(d.day(), 2, 10, QChar(u'0'))
-        .arg(t.hour(), 2, 10, QChar(u'0'))
-        .arg(t.minute(), 2, 10, QChar(u'0'));
+    // The time's own fields (one sent in UTC stays in UTC), in the form of
+    // every date on the screens.
+    return formatDisplayDateTime(createdAt);
 }
 
 // ---- texts -----------------------------------------------------------------------

@@ -52,7 +52,7 @@ struct CloudBackupInfo {
     static CloudBackupInfo fromJson(const nlohmann::ordered_json& json);
     // "1023 B", "1.5 KB", "1024.0 KB", "1.0 MB".
     QString sizeFormatted() const;
-    // "yyyy-MM-dd HH:mm" from the time's own fields.
+    // "yyyy/MM/dd HH:mm" from the time's own fields, as every date on the screens.
     QString dateFormatted() const;
 };
 

@@ -40,9 +40,15 @@ void followText(QWidget* field) {
     QTextDocument* document = documentOf(field);
     QTextOption option = document->defaultTextOption();
     const Qt::LayoutDirection direction = directionOf(document->toPlainText(), field->layoutDirection());
-    if (option.textDirection() == direction)
+    // The side it stands at is said outright: a plain-text field lays a
+    // leading ("left") alignment out at the left whatever its direction, so
+    // Arabic stood at the left of an Arabic form.
+    const Qt::Alignment side =
+        Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    if (option.textDirection() == direction && option.alignment() == side)
         return;
     option.setTextDirection(direction);
+    option.setAlignment(side);
     document->setDefaultTextOption(option);
 }
 

@@ -2,7 +2,8 @@
 // letter: Arabic notes stand at the right and read right to left on an
 // English screen too, and English notes stand at the left on an Arabic one;
 // an empty field follows the screen. (Qt ties the text to the widget's
-// direction alone.)
+// direction alone, and a plain-text field puts even right-to-left text at
+// the left.)
 #pragma once
 
 namespace tamvoria::TypedTextDirection {

@@ -1,21 +1,31 @@
-// The application-wide wheel filter of unfocused drop-downs and spin boxes.
+// The application-wide wheel filter of unfocused drop-downs, spin boxes and
+// sliders.
 #include "core/theme/wheel_guard.h"
 #include "core/theme/application_filter.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace tamvoria::WheelGuard {
 
 namespace {
 
+// A widget that holds a setting the wheel would change. A scroll bar is a
+// slider too, but turning the wheel over it is meant to scroll.
+bool holdsValue(const QWidget* w) {
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w));
+}
+
 // The value widget a wheel event is aimed at (a spin box's inner editor included).
 QWidget* valueWidgetOf(QObject* target) {
     for (auto* w = qobject_cast<QWidget*>(target); w; w = w->parentWidget()) {
-        if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+        if (holdsValue(w))
             return w;
         if (w->isWindow())
             break;
@@ -32,8 +42,7 @@ class WheelGuardFilter final : public QObject {
         if (event->type() == QEvent::Polish) {
             // A real wheel would first give such a widget the focus, and with it the wheel.
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) &&
-                w->focusPolicy() == Qt::WheelFocus)
+            if (w && holdsValue(w) && w->focusPolicy() == Qt::WheelFocus)
                 w->setFocusPolicy(Qt::StrongFocus);
             return false;
         }

@@ -53,6 +53,9 @@ QString ownDirectionIsolated(const QString& text) {
 }
 
 QString isolatedLtrRuns(const QString& text) {
+    // A text its maker isolated already is left as it is.
+    if (text.contains(kLri) || text.contains(kRli) || text.contains(kPdi))
+        return text;
     QString out;
     out.reserve(text.size() + 8);
     qsizetype i = 0;

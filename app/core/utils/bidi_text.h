@@ -24,7 +24,9 @@ QString ownDirectionIsolated(const QString& text);
 // Each left-to-right stretch of a text kept as a user or the books wrote it
 // ("Reversal of JV-000006: شيك مرتجع"): the stretch runs from a Latin letter
 // or a digit (with a sign, bracket or dot just before it) to the last Latin
-// letter, digit or closing bracket before right-to-left text or the end.
+// letter, digit or closing bracket before right-to-left text or the end. A
+// text that holds isolates already is given back unchanged, so a text may
+// pass through it twice.
 QString isolatedLtrRuns(const QString& text);
 // Where a text cut at `at` ends so that no code in a left-to-right stretch (as
 // isolatedLtrRuns finds them) is cut in two: at the space before the word `at`

@@ -13,6 +13,7 @@ constexpr int adaptiveLayoutDesktopWidth = 1200;
 constexpr int adaptiveLayoutTabletWidth = 600;
 constexpr int adaptiveLayoutBarSlots = 5;
 constexpr const char* kOwnWidthPlace = "_tamvoriaLaysOutForOwnWidth";
+constexpr const char* kActivePlace = "_tamvoriaActivePlace";
 } // namespace
 
 WidthClass widthClassFor(int width) {
@@ -35,6 +36,21 @@ WidthClass widthClassOf(const QWidget* widget) {
 
 void setLaysOutForOwnWidth(QWidget* place, bool own) {
     place->setProperty(kOwnWidthPlace, own);
+}
+
+void setActivePlace(QWidget* place, bool active) {
+    place->setProperty(kActivePlace, active);
+}
+
+bool inActivePlace(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant active = w->property(kActivePlace);
+        if (active.isValid() && !active.toBool())
+            return false;
+        if (w->isWindow())
+            break;
+    }
+    return true;
 }
 
 bool useDesktopLayout(const QWidget* widget) {

@@ -22,6 +22,12 @@ WidthClass widthClassFor(int width);
 WidthClass widthClassOf(const QWidget* widget);
 // Marks `place` as laying its pages out for its own width, or no longer.
 void setLaysOutForOwnWidth(QWidget* place, bool own);
+// Marks `place` (a pane of a split view) as the one the keys are for, or the
+// one beside it.
+void setActivePlace(QWidget* place, bool active);
+// Whether the widget is in front as far as its places tell: not inside a
+// place marked as beside the active one. Visibility is the caller's to check.
+bool inActivePlace(const QWidget* widget);
 bool useDesktopLayout(const QWidget* widget);
 bool useTabletLayout(const QWidget* widget);
 

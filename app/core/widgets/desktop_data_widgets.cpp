@@ -9,6 +9,7 @@
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/bidi_text.h"
 #include "core/widgets/desktop_widgets.h"
 
 #include <QAbstractTableModel>
@@ -81,9 +82,11 @@ class DataTableView::Model final : public QAbstractTableModel {
             _table._followed->fetchMore(QModelIndex());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        const int column = section - _table.firstDataColumn();
+        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) // where the column's cells stand
+            return QVariant::fromValue(cellOf(_table, 0, column).alignment);
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        const int column = section - _table.firstDataColumn();
         return column >= 0 ? QVariant(_table._labels.at(column)) : QVariant(QString());
     }
     QVariant data(const QModelIndex& index, int role) const override {
@@ -242,6 +245,14 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         return {size.width(), kRowHeight};
     }
 
+  protected:
+    // A code, number or reference keeps its own order in an Arabic row
+    // ("INV-2026-0001", "117-B2026", "-3").
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = isolatedLtrRuns(option->text);
+    }
+
   private:
     // The text and under it the subtitle, small and muted, the pair centred in the row.
     void paintTwoLines(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
@@ -269,7 +280,7 @@ class DataTableView::Delegate final : public QStyledItemDelegate {
         painter->setPen(DesktopSurfaces::current().muted);
         const QRect below(opt.rect.left() + 8, top.rect.bottom() + 1, opt.rect.width() - 16, smallHeight);
         painter->drawText(below, int(Qt::AlignLeading | Qt::AlignVCenter),
-                          QFontMetrics(small).elidedText(subtitle, Qt::ElideRight, below.width()));
+                          QFontMetrics(small).elidedText(isolatedLtrRuns(subtitle), Qt::ElideRight, below.width()));
         painter->restore();
     }
 

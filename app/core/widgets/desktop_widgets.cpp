@@ -48,6 +48,12 @@ QString toolbarTooltip(const QString& label, const QString& shortcut) {
     return label + QStringLiteral(" (") + shortcut + u')';
 }
 
+void showKeyHint(QWidget* control, const QString& label, const QString& shortcut) {
+    control->setToolTip(toolbarTooltip(label, shortcut));
+    if (!shortcut.isEmpty())
+        control->setProperty(kKeyHintProperty, shortcut);
+}
+
 ToolbarButton::ToolbarButton(AppIcon icon, const QString& label, std::function<void()> onPressed,
                              const QString& shortcut, QWidget* parent)
     : QToolButton(parent) {
@@ -57,9 +63,7 @@ ToolbarButton::ToolbarButton(AppIcon icon, const QString& label, std::function<v
     setFixedSize(36, 36);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(toolbarTooltip(label, shortcut));
-    if (!shortcut.isEmpty())
-        setProperty(kKeyHintProperty, shortcut);
+    showKeyHint(this, label, shortcut);
     setAccessibleName(label);
     setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"
                                  "QToolButton:hover { background: %1; }")

@@ -33,6 +33,9 @@ struct DesktopSurfaces {
 
 // "تحديث" with "F5" gives "تحديث (F5)"; without a shortcut, the label alone.
 QString toolbarTooltip(const QString& label, const QString& shortcut);
+// The control's tooltip names its key ("حفظ (Ctrl+S)"), and that key presses
+// the control while it is shown (kKeyHintProperty).
+void showKeyHint(QWidget* control, const QString& label, const QString& shortcut);
 
 // An icon button of the toolbar. Its shortcut shows in the tooltip and works
 // while the button is shown (kKeyHintProperty). Without an action the button

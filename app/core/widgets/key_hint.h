@@ -6,5 +6,7 @@
 namespace tamvoria {
 
 inline constexpr char kKeyHintProperty[] = "keyHint";
+// The key that saves the form in front, shown on its save control.
+inline constexpr char kSaveKey[] = "Ctrl+S";
 
 } // namespace tamvoria

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace tamvoria {
 
@@ -42,18 +43,33 @@ class KeysWhileShown final : public QObject {
         if (watched != _dialog)
             return false;
         if (event->type() == QEvent::Show) {
+            forget(_dialog);
+            shownInOrder().emplace_back(_dialog);
             // Asked before the native window is mapped, the activation waits for it.
             _dialog->raise();
             _dialog->activateWindow();
         } else if (event->type() == QEvent::Hide) {
+            forget(_dialog);
             QPointer<QWidget> behind = _dialog->parentWidget() ? _dialog->parentWidget()->window() : nullptr;
             const QWidget* gone = _dialog;
             QTimer::singleShot(0, qApp, [behind, gone] {
-                if (!behind || !behind->isVisible() || dialogOver(behind))
-                    return; // another dialog over it has the keys
+                if (!behind || !behind->isVisible())
+                    return;
                 const QWidget* active = QApplication::activeWindow();
                 if (active && active != gone && active->isVisible())
                     return; // the user went to another window
+                // The one shown before it over the same window (a sheet that
+                // opened it) has the keys again; without a window manager
+                // nothing else would give them.
+                for (auto it = shownInOrder().rbegin(); it != shownInOrder().rend(); ++it)
+                    if (*it && (*it)->isVisible() && (*it)->parentWidget() &&
+                        (*it)->parentWidget()->window() == behind) {
+                        (*it)->raise();
+                        (*it)->activateWindow();
+                        return;
+                    }
+                if (dialogOver(behind))
+                    return; // another dialog over it has the keys
                 behind->activateWindow();
             });
         }
@@ -61,6 +77,15 @@ class KeysWhileShown final : public QObject {
     }
 
   private:
+    // The dialogs that take the keys while shown, the latest shown last.
+    static std::vector<QPointer<QWidget>>& shownInOrder() {
+        static std::vector<QPointer<QWidget>> order;
+        return order;
+    }
+    static void forget(const QWidget* dialog) {
+        std::erase_if(shownInOrder(), [dialog](const QPointer<QWidget>& w) { return !w || w == dialog; });
+    }
+
     QWidget* _dialog;
 };
 

@@ -105,6 +105,7 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     _mobilePage = buildMobilePage();
     _pages->addWidget(_desktopPage);
     _pages->addWidget(_mobilePage);
+    buildScanner();
     sizeByCurrentPage(_pages);
     // Tab reads the counter as it is laid out (the toolbar, the products, then
     // the cart), wherever its parts were made; the typing stays in the scanner.
@@ -153,8 +154,6 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
 
 void PosScreen::focusInEvent(QFocusEvent* event) {
     QWidget* target = _typing && _typing->isVisible() ? _typing : _scanner;
-    if (!target->isVisible())
-        target = _products->searchField(); // the narrow layout types into the search
     target->setFocus(event->reason());
 }
 
@@ -163,6 +162,27 @@ PosScreen::~PosScreen() {
     _scannerDebounce.stop();
     if (_cartSheet)
         _cartSheet->close();
+}
+
+void PosScreen::buildScanner() {
+    // The scanner's field: focusable and shown in either layout, but placed
+    // where it never shows. Tab passes it by (it is the counter's own typing,
+    // not a stop of its pages); the key map leads Tab from it into the page.
+    _scanner = new QLineEdit(this);
+    _scanner->setObjectName(QStringLiteral("scannerField"));
+    _scanner->setGeometry(-1000, 0, 1, 1);
+    _scanner->setFocusPolicy(Qt::ClickFocus);
+    _scanner->setFrame(false);
+    _scanner->setContextMenuPolicy(Qt::NoContextMenu);
+    _scanner->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhPreferLatin);
+    _scanner->setStyleSheet(QStringLiteral("background: transparent; color: transparent; border: none;"));
+    _scanner->setAttribute(Qt::WA_InputMethodEnabled, false);
+    _scannerDebounce.setSingleShot(true);
+    _scannerDebounce.setInterval(kScannerDebounceMs);
+    connect(&_scannerDebounce, &QTimer::timeout, this, [this] { consumeScannerValue(); });
+    connect(_scanner, &QLineEdit::textChanged, this,
+            [this](const QString& text) { queueScannerValue(text); });
+    connect(_scanner, &QLineEdit::returnPressed, this, [this] { consumeScannerValue(); });
 }
 
 QWidget* PosScreen::buildDesktopPage() {
@@ -227,21 +247,6 @@ QWidget* PosScreen::buildDesktopPage() {
     column->addLayout(row, 1);
     column->addWidget(pos::keyboardHints(locale, page));
 
-    // The scanner's field: focusable and shown, but placed where it never shows.
-    _scanner = new QLineEdit(page);
-    _scanner->setObjectName(QStringLiteral("scannerField"));
-    _scanner->setGeometry(-1000, 0, 1, 1);
-    _scanner->setFrame(false);
-    _scanner->setContextMenuPolicy(Qt::NoContextMenu);
-    _scanner->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhPreferLatin);
-    _scanner->setStyleSheet(QStringLiteral("background: transparent; color: transparent; border: none;"));
-    _scanner->setAttribute(Qt::WA_InputMethodEnabled, false);
-    _scannerDebounce.setSingleShot(true);
-    _scannerDebounce.setInterval(kScannerDebounceMs);
-    connect(&_scannerDebounce, &QTimer::timeout, this, [this] { consumeScannerValue(); });
-    connect(_scanner, &QLineEdit::textChanged, this,
-            [this](const QString& text) { queueScannerValue(text); });
-    connect(_scanner, &QLineEdit::returnPressed, this, [this] { consumeScannerValue(); });
     return page;
 }
 
@@ -365,8 +370,8 @@ QWidget* PosScreen::buildSummaryBar() {
 void PosScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     followLayout();
-    if (std::exchange(_firstFrameSeen, true))
-        return;
+    // First shown, or in front again (its tab, or back from a page pushed
+    // over it): the scanner listens.
     QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
 }
 
@@ -388,14 +393,14 @@ void PosScreen::followLayout() {
         moveInto(_productsHomeDesktop, _products);
         moveInto(_cartHomeDesktop, _cartPanel);
         _pages->setCurrentWidget(_desktopPage);
-        QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
     } else {
-        _scannerDebounce.stop();
         moveInto(_productsHomeMobile, _products);
         if (!_cartSheet)
             moveInto(_parking, _cartPanel);
         _pages->setCurrentWidget(_mobilePage);
     }
+    // The page that held the focus may have gone: the scanner takes it again.
+    QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
 }
 
 void PosScreen::onCartChanged() {
@@ -463,7 +468,11 @@ void PosScreen::showCheckout() {
         return;
     if (_cartSheet)
         _cartSheet->close();
-    pos::showCheckout(_context, this);
+    QPointer<PosScreen> self(this);
+    pos::showCheckout(_context, this, [self](const QString& code) {
+        if (self)
+            self->lookUpScannedCode(code);
+    });
 }
 
 void PosScreen::openShiftSheet() {
@@ -492,10 +501,7 @@ void PosScreen::showProductDetails(const std::shared_ptr<const Product>& product
 }
 
 void PosScreen::goBack() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/"));
+    _context.router.leave(this, QStringLiteral("/"));
 }
 
 void PosScreen::showCartSheet() {

@@ -1,29 +1,34 @@
 // PosScreen: the point-of-sale counter of route "/pos". A cashier sells from
 // it with a USB barcode scanner, the keyboard and the mouse.
 //
-// Layouts, chosen by the window's width and switched without losing anything
-// (the product side and the cart panel move between them):
+// Layouts, chosen by the width the counter has (the window's, or its pane's
+// in a split window) and switched without losing anything (the product side
+// and the cart panel move between them):
 //   - desktop (1200 pixels and wider): the toolbar, the products card beside
 //     the 400-pixel cart card (following the reading direction), and the strip
-//     of keyboard hints; a hidden scanner field and the key map;
+//     of keyboard hints;
 //   - mobile: an app bar with the shift, drawer-expense and invoices buttons,
 //     the product side and, while the cart has lines, the summary bar that
 //     opens the cart sheet or the checkout.
 //
-// The scanner field, off screen, takes what a USB scanner types: a code is
-// looked up 180 ms after its last character, or at once on Enter; the field
-// is emptied before the lookup, white space alone is never looked up. The
-// key map sees every key pressed inside the counter before the focused field
-// (F2 search, Esc back to the scanner, F7 quantity and F8 discount of the last
-// line, F12/F11/F10 checkout, the menu key or Shift+F10 for the options of the
-// chosen product or the last line, arrows, Enter, + / = / -, Delete); a key it does
-// not take goes on to the field. The typing goes to the scanner or the search
-// field; Tab from the scanner reads the toolbar's buttons, the search and the
-// customer in their layout order (Shift+Tab from the end), and a click leaves
-// the typing where it was. After the first frame, after every lookup and after
-// a dialog of the counter closes the scanner gets the typing back unless the
-// search field holds it (Tab past the search gives it back to the scanner).
-// After every wait the screen acts only while it is still there.
+// In both, the scanner field, off screen, takes what a USB scanner types: a
+// code is looked up 180 ms after its last character, or at once on Enter; the
+// field is emptied before the lookup, white space alone is never looked up.
+// The key map, the same in both layouts, sees every key pressed inside the
+// counter before the focused field (F2 search, Esc back to the scanner, F7
+// quantity and F8 discount of the last line, F12/F11/F10 checkout, the menu
+// key or Shift+F10 for the options of the chosen product or the last line,
+// arrows, Enter, + / = / -, Delete); a key it does not take goes on to the
+// field. In the cart sheet the function keys of the cart work too. The typing
+// goes to the scanner or the search field; Tab from the scanner reads the
+// page's buttons, the search and the customer in their layout order
+// (Shift+Tab from the end), and a click leaves the typing where it was.
+// Whenever the counter comes to the front (shown, its pane made the active
+// one), after every lookup and after a dialog of the counter closes the
+// scanner gets the typing back unless the search field holds it (Tab past
+// the search gives it back to the scanner); a counter in the pane beside the
+// active one never takes the keys. After every wait the screen acts only
+// while it is still there.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -84,6 +89,7 @@ class PosScreen final : public QWidget {
     void focusInEvent(QFocusEvent* event) override;
 
   private:
+    void buildScanner();
     QWidget* buildDesktopPage();
     QWidget* buildMobilePage();
     QWidget* buildSummaryBar();
@@ -96,10 +102,17 @@ class PosScreen final : public QWidget {
     // Scanner and key map (pos_screen_keys.cpp).
     void queueScannerValue(const QString& value);
     void consumeScannerValue();
+    // A code the scanner typed, looked up; the scanner listens again after it.
+    void lookUpScannedCode(const QString& code);
+    // Shown, and not the pane beside the active one of a split window: the
+    // page the keys are for.
+    bool inFront() const;
     void requestScannerFocus();
     // After a dialog of the counter closed: the window active again and the
     // typing where it was (the search field or the scanner).
     void takeTypingBack();
+    // A key typed into the cart sheet: its function keys are the counter's.
+    bool cartSheetKey(QKeyEvent* key);
     // `at`: the field the key is typed into.
     bool handleKey(QKeyEvent* event, const QWidget* at);
     void checkoutWith(const QString& method);
@@ -126,7 +139,7 @@ class PosScreen final : public QWidget {
     PosCartNotifier& _cart;
     std::vector<ProviderSubscription> _subscriptions;
     std::optional<bool> _desktop;
-    bool _firstFrameSeen = false;
+    bool _wasInFront = false;
     int _lookups = 0;
     QString _currency = QStringLiteral("SDG");
     bool _shiftOpen = false;

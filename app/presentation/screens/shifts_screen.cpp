@@ -1,5 +1,6 @@
 // The shift history: its provider, the painted shift cards and the states.
 #include "presentation/screens/shifts_screen.h"
+#include "date_format/date_pattern.h"
 
 #include "core/config/currencies.h"
 #include "core/theme/app_fonts.h"
@@ -104,7 +105,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         const int align =
             int(Qt::AlignAbsolute) | int(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         const QString title = shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
-                              ltrIsolated(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+                              ltrIsolated(formatDisplayDateTime(shift.openedAt));
         QFont titleFont = AppFonts::font(TextStyle::bodyLarge);
         titleFont.setWeight(QFont::DemiBold);
         p->setFont(titleFont);

@@ -301,13 +301,18 @@ void InvoiceFormController::followProductUnits() {
     }
 }
 
-QString InvoiceFormController::baseUnitLabel(const Product& product) {
-    return unitLabelAr(product.unit);
+QString InvoiceFormController::baseUnitLabel(const Product& product) const {
+    return AppText::of(_locale, unitLabelAr(product.unit));
 }
 
 QString InvoiceFormController::productLabel(const InvoiceLineItem& line) const {
     const auto product = productOf(line);
     return product ? InvoiceProductSearch::labelOf(*product) : QString();
+}
+
+bool InvoiceFormController::offersUnitChoice(const InvoiceLineItem& line) const {
+    const auto product = productOf(line);
+    return product && (productHasPackagedUnits(*product) || !unitsOf(product->id).empty());
 }
 
 QString InvoiceFormController::unitText(const InvoiceLineItem& line) const {

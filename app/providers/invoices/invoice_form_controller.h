@@ -116,8 +116,9 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     std::vector<ProductUnit> unitsOf(const QString& productId) const;
     QString productLabel(const InvoiceLineItem& line) const override;
     QString unitText(const InvoiceLineItem& line) const override;
-    // The base unit's label of a product ("حبة" for piece).
-    static QString baseUnitLabel(const Product& product);
+    bool offersUnitChoice(const InvoiceLineItem& line) const override;
+    // The product's base unit named in the form's language ("حبة", "Piece").
+    QString baseUnitLabel(const Product& product) const;
 
     // ---- edits ----
     void setInvoiceType(const QString& type);

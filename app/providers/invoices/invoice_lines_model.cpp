@@ -130,7 +130,9 @@ QVariant InvoiceLinesModel::headerData(int section, Qt::Orientation orientation,
 
 Qt::ItemFlags InvoiceLinesModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (!fieldOf(index.column()).isEmpty())
+    if (fieldOf(index.column()).isEmpty())
+        return f;
+    if (index.column() != unitColumn || (holdsIndex(*this, index) && _context.offersUnitChoice(at(index.row()))))
         f |= Qt::ItemIsEditable;
     return f;
 }

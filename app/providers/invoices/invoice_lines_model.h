@@ -26,6 +26,9 @@ class InvoiceLineContext {
     virtual QString productLabel(const InvoiceLineItem& line) const = 0;
     // What the unit cell shows: the sale unit, the extra unit, the base unit or "-".
     virtual QString unitText(const InvoiceLineItem& line) const = 0;
+    // The unit cell offers a choice (sale units or extra units); without one
+    // it is no field, and Tab passes it by.
+    virtual bool offersUnitChoice(const InvoiceLineItem& line) const = 0;
 };
 
 class InvoiceLinesModel final : public QAbstractTableModel {

@@ -77,7 +77,7 @@ TEST_F(JournalEntryDetail, TheMenuFollowsTheStatusThroughPostAndVoid) {
     EXPECT_EQ(in<QWidget>(detail(), "editEntryButton"), nullptr);
     EXPECT_EQ(menuItems(), QStringList({"reverseAction"}));
     EXPECT_NE(in<QWidget>(detail(), "postedNotice"), nullptr);
-    EXPECT_EQ(text(detail(), "factPostedAt"), QStringLiteral("2025-03-01 09:00"));
+    EXPECT_EQ(text(detail(), "factPostedAt"), QStringLiteral("2025/03/01 09:00"));
 
     const auto second = draft(30);
     window->router().go(QStringLiteral("/transactions/") + second.transaction.id);

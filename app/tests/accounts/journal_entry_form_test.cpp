@@ -193,7 +193,7 @@ TEST_F(JournalEntryForm, EachLineTakesOneSideAndTheChecksStopASave) {
     picker.dateAnswers = {QDate(2025, 2, 14)};
     click(form(), "entryDateButton");
     EXPECT_EQ(form()->date(), QDateTime(QDate(2025, 2, 14), QTime(0, 0)));
-    EXPECT_EQ(in<QPushButton>(form(), "entryDateButton")->text(), QStringLiteral("2025-02-14"));
+    EXPECT_EQ(in<QPushButton>(form(), "entryDateButton")->text(), QStringLiteral("2025/02/14"));
     EXPECT_EQ(picker.dateRequests.back().first, QDate(2000, 1, 1));
 }
 

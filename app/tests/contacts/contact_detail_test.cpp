@@ -12,11 +12,13 @@
 #include "presentation/screens/contacts/contact_detail_screen.h"
 
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 
 namespace tamvoria::test {
 namespace {
@@ -45,8 +47,11 @@ TEST_F(ContactDetailTest, TheRoleGivesTheEditControlsAndTheTypeTheMoneyActions) 
         const char* type;
         bool edit, collect, pay;
     } cases[] = {
-        {"owner", "customer", true, true, false},  {"accountant", "vendor", true, false, true},
-        {"cashier", "both", false, true, true},    {"cashier", "supplier", false, false, true},
+        {"owner", "customer", true, true, false},
+        {"accountant", "vendor", true, false, true},
+        // A cashier takes money from customers; paying a supplier is not the counter's.
+        {"cashier", "both", false, true, false},
+        {"cashier", "supplier", false, false, false},
         {"owner", "insurer", true, true, true},
     };
     int n = 0;
@@ -184,6 +189,31 @@ TEST_F(ContactDetailTest, TheStatementConvertsEachDebtAndPrintsToItsOwnFile) {
     EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerDebit"))->text(), QStringLiteral("13000"));
     EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerCredit"))->text(), QStringLiteral("300"));
     EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerBalance"))->text(), ltrIsolated(QStringLiteral("12700")));
+    // Each amount stands under its own heading: a heading keeps to the edge
+    // where its column's amounts stand, not to the one beside the next column.
+    // The totals stand under their columns, at the same edge.
+    auto* view = tab->findChild<QTableView*>();
+    const QAbstractItemModel* rows = view->model();
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        const auto edge = [](const QVariant& v) {
+            return v.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+        };
+        EXPECT_EQ(edge(rows->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)),
+                  edge(rows->data(rows->index(0, column), Qt::TextAlignmentRole)))
+            << column;
+    }
+    QHeaderView* header = view->horizontalHeader();
+    for (const auto& [name, column] :
+         {std::pair{"footerDebit", 2}, std::pair{"footerCredit", 3}, std::pair{"footerBalance", 4}}) {
+        auto* total = tab->findChild<QLabel*>(QString::fromLatin1(name));
+        const int sectionLeft =
+            header->viewport()->mapTo(tab, QPoint(header->sectionViewportPosition(column), 0)).x();
+        EXPECT_NEAR(total->mapTo(tab, QPoint(0, 0)).x(), sectionLeft, 1) << name;
+        EXPECT_EQ(total->width(), header->sectionSize(column)) << name;
+        EXPECT_TRUE(total->alignment() &
+                    (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight))
+            << name;
+    }
     EXPECT_EQ(text("netValue"), QStringLiteral("12,700.00 ج.س"));
 
     detail()->printStatement();

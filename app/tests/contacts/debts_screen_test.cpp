@@ -101,9 +101,9 @@ TEST_F(DebtsScreenTest, TheCardsDateLinesReadRightToLeftInEnglish) {
     d.debtDate = QDateTime(QDate(2025, 3, 1), QTime(10, 0));
     d.dueDate = QDateTime(QDate(2025, 4, 1), QTime(10, 0));
     EXPECT_TRUE(readsRightToLeftInEnglish(DebtCardDelegate::debtDateLine(d), QStringLiteral("التاريخ"),
-                                          QStringLiteral("2025-03-01")));
+                                          QStringLiteral("2025/03/01")));
     EXPECT_TRUE(readsRightToLeftInEnglish(DebtCardDelegate::dueDateLine(d), QStringLiteral("الاستحقاق"),
-                                          QStringLiteral("2025-04-01")));
+                                          QStringLiteral("2025/04/01")));
 }
 
 TEST_F(DebtsScreenTest, TotalsConvertAndTheListFollowsASaleAndAPaymentInPlace) {

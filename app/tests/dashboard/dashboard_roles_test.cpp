@@ -1,7 +1,8 @@
 // What the dashboard offers each role that may open it: the toolbar's
 // buttons, the quick actions, the today card's new sale, the narrow app bar's
 // settings and the quick-add sheet show only where the role may go, so
-// nothing is shown only to be bounced back.
+// nothing is shown only to be bounced back; the shift chip opens the till's
+// shift only to a role of the counter.
 #include "dashboard_screen_fixture.h"
 
 #include "core/providers/workspace_preferences_provider.h"
@@ -83,6 +84,39 @@ TEST_F(DashboardRolesTest, EachRoleIsOfferedOnlyWhereItMayGo) {
             expected << QString::fromLatin1(key);
         EXPECT_EQ(options, expected) << int(k.role);
         sheet->close();
+        settle();
+    }
+}
+
+// The till's shift follows the counter's rule: an accountant, refused the
+// counter, reads the chip and cannot start a shift from it.
+TEST_F(DashboardRolesTest, OnlyARoleOfTheCounterStartsAShiftFromTheChip) {
+    seedCompany();
+    for (const auto& [role, tills] :
+         {std::pair{AppRole::accountant, false}, std::pair{AppRole::owner, true}}) {
+        window.reset();
+        settle();
+        make({activeRoleProvider.overrideWithValue(role)});
+        openDashboard(QLocale(QLocale::Arabic));
+        auto* chip = screen()->findChild<QWidget*>(QStringLiteral("shiftChip"));
+        ASSERT_TRUE(chip && chip->isVisibleTo(screen()));
+        EXPECT_EQ(chip->focusPolicy() != Qt::NoFocus, tills) << int(role);
+        tap("shiftChip");
+        const auto sheetShown = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("shiftSheet") && w->isVisible())
+                    return true;
+            return false;
+        };
+        if (tills) {
+            EXPECT_TRUE(waitUntil(sheetShown));
+        } else {
+            settle();
+            EXPECT_FALSE(sheetShown()) << int(role);
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("shiftSheet"))
+                w->close();
         settle();
     }
 }

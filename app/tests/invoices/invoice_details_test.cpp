@@ -4,9 +4,12 @@
 // refused to a cashier with nothing written.
 #include "core/utils/app_logger.h"
 #include "invoice_screens_fixture.h"
+#include "screenshot_support.h"
 #include "presentation/screens/invoices/sales_return_dialog.h"
 
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 
 namespace tamvoria::test {
@@ -284,6 +287,58 @@ TEST_F(InvoiceDetailsTest, AReturnWithEachRefund) {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices WHERE return_of_invoice_id = '") +
                         sold.id + u'\''),
                   1);
+        d->closeHost();
+        settle();
+    }
+}
+
+// The return dialog shows its whole content on a 1440 × 900 screen (every
+// line, the refund choice, the total and both buttons, nothing to scroll)
+// and stays inside the window at 420 pixels, where what does not fit scrolls.
+TEST_F(InvoiceDetailsTest, TheReturnDialogShowsItsWholeContentAndFitsItsWindow) {
+    withRole(AppRole::owner);
+    // Owed, so the three refunds show; lines enough to be taller than a
+    // scroll area asks to be on its own.
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50, 25, 10, 5, 2, 1});
+    const struct {
+        int width, height;
+        bool whole;
+    } sizes[] = {{1440, 900, true}, {420, 800, false}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        InvoiceDetailsSheet* d = openInvoice(sold, size.width);
+        ASSERT_TRUE(d);
+        host->window()->resize(size.width, size.height);
+        settle();
+        in<QAbstractButton>(d, "salesReturnButton")->click();
+        QWidget* dialog = nullptr;
+        ASSERT_TRUE(
+            waitUntil([&] { return (dialog = shown(QStringLiteral("salesReturnDialog"))) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return dialog->findChildren<QWidget*>(QStringLiteral("returnAll")).size() == 7; }));
+        QTest::qWait(50);
+        settle();
+        saveScreenshot(dialog, QStringLiteral("sales_return_dialog_%1").arg(size.width));
+        const QRect window(host->window()->mapToGlobal(QPoint(0, 0)), host->window()->size());
+        EXPECT_TRUE(window.contains(dialog->frameGeometry()))
+            << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "nothing cut at the side";
+        if (size.whole) {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            for (const char* name :
+                 {"refundChoice", "salesReturnTotal", "salesReturnConfirm", "salesReturnCancel"}) {
+                auto* w = in<QWidget>(dialog, name);
+                ASSERT_TRUE(w) << name;
+                const QRect at(w->mapTo(dialog, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(w->isVisible() && dialog->rect().contains(at)) << name;
+                if (scroll->widget()->isAncestorOf(w))
+                    EXPECT_TRUE(QRect(QPoint(0, 0), scroll->viewport()->size())
+                                    .contains(QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size())))
+                        << name;
+            }
+        }
+        static_cast<QDialog*>(dialog)->reject();
         d->closeHost();
         settle();
     }

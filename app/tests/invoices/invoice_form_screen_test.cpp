@@ -6,6 +6,8 @@
 #include "invoices/invoice_screen_test_support.h"
 
 #include "core/utils/bidi_text.h"
+#include "../text_direction_support.h"
+#include "presentation/screens/invoices/invoice_line_cards.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -68,7 +70,8 @@ TEST_F(InvoiceFormScreenTest, TheContactFieldOffersByNameTakesTheBestOnEnterAndR
     ASSERT_TRUE(field->panelShown());
     QAbstractItemModel* options = field->optionsView()->model();
     ASSERT_EQ(options->rowCount(), 3); // the insurer is never offered here
-    EXPECT_EQ(options->index(0, 0).data().toString(), QStringLiteral("Omar 0912"));
+    // Shown with its left-to-right stretches isolated, so a code keeps its order among Arabic.
+    EXPECT_EQ(options->index(0, 0).data().toString(), isolatedLtrRuns(QStringLiteral("Omar 0912")));
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_EQ(formOf().contactId(), yasir);
@@ -109,6 +112,97 @@ TEST_F(InvoiceFormScreenTest, TheContactFieldOffersByNameTakesTheBestOnEnterAndR
     EXPECT_TRUE(part<QLabel>("autocompleteNoResults") != nullptr);
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     EXPECT_FALSE(formOf().contactId());
+}
+
+// The lines by the keyboard: a new line takes the keys at its product; a
+// product chosen with Enter leaves the keys on its cell, and Tab goes on
+// cell by cell (past a unit cell that offers no choice) and on to the next
+// line; Tab back into a cell holding a product opens no empty options.
+TEST_F(InvoiceFormScreenTest, TheLinesAreWalkedByTabCellByCellAndANewLineTakesTheKeys) {
+    stocked(QStringLiteral("Tea"), 10);
+    const auto water = stocked(QStringLiteral("Water"), 2.5);
+    {
+        AllowDatabaseOnUiThread seeding;
+        c().read(productRepositoryProvider)
+            .saveUnitsAndBarcodes(*water, {}, {{.unitName = QStringLiteral("carton"), .factor = 12}});
+    }
+    contact(QStringLiteral("Omar"));
+    openAt(QStringLiteral("/invoices/new"));
+    auto* table = part<QTableView>("linesTable");
+    ASSERT_NE(table, nullptr);
+    // Where the keys are: "row field" inside the table, else the field's name.
+    const auto where = [&]() -> std::string {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return "nowhere";
+        if (focus == table || table->isAncestorOf(focus))
+            return std::to_string(table->currentIndex().row()) + ' ' +
+                   InvoiceLinesModel::fieldOf(table->currentIndex().column()).toStdString();
+        return focus->objectName().toStdString();
+    };
+    const auto press = [&](int key, Qt::KeyboardModifiers mods = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : host.get(), Qt::Key(key), mods);
+        settle();
+    };
+    const auto walk = [&](Qt::KeyboardModifiers mods, int steps) {
+        std::vector<std::string> stops;
+        for (int i = 0; i < steps; ++i) {
+            press(Qt::Key_Tab, mods);
+            stops.push_back(where());
+        }
+        return stops;
+    };
+    const auto typeAndEnter = [&](const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        press(Qt::Key_Return);
+    };
+
+    // A customer chosen with Enter: Tab goes on from the customer field.
+    part<AutocompleteField>("contactField")->lineEdit()->setFocus();
+    typeAndEnter(QStringLiteral("Omar"));
+    ASSERT_TRUE(formOf().contactId());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(where(), "addContactButton");
+
+    part<QPushButton>("addLineButton")->setFocus();
+    press(Qt::Key_Space);
+    ASSERT_EQ(formOf().lines()->size(), 2);
+    EXPECT_EQ(where(), "1 product");
+
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, InvoiceLinesModel::productColumn));
+    settle();
+    typeAndEnter(QStringLiteral("Tea"));
+    EXPECT_TRUE(formOf().lines()->at(0).productId);
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(walk({}, 6), (std::vector<std::string>{"0 description", "0 quantity", "0 unitPrice",
+                                                     "0 discountAmount", "0 taxPercent", "1 product"}));
+    typeAndEnter(QStringLiteral("Water"));
+    ASSERT_TRUE(waitUntil([&] { return formOf().unitsOf(water->id).size() == 1; }));
+    EXPECT_EQ(walk({}, 7), (std::vector<std::string>{"1 unit", "1 description", "1 quantity", "1 unitPrice",
+                                                     "1 discountAmount", "1 taxPercent", "notesField"}));
+    EXPECT_EQ(walk(Qt::ShiftModifier, 7).back(), "1 product");
+    auto* picker = qobject_cast<AutocompleteField*>(QApplication::focusWidget()->parentWidget());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->panelShown());
+    EXPECT_EQ(picker->lineEdit()->selectedText(), picker->chosenLabel());
+    // Down lists the catalogue, not the matches of the label.
+    press(Qt::Key_Down);
+    ASSERT_TRUE(picker->panelShown());
+    EXPECT_EQ(picker->optionsView()->model()->rowCount(), 2);
+
+    // The narrow layout's new line card takes the keys too.
+    resizeTo(1199);
+    part<QPushButton>("addLineButton")->setFocus();
+    press(Qt::Key_Space);
+    ASSERT_EQ(formOf().lines()->size(), 3);
+    InvoiceLineCard* card = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && !card; w = w->parentWidget())
+        card = qobject_cast<InvoiceLineCard*>(w);
+    ASSERT_NE(card, nullptr) << where();
+    EXPECT_EQ(card->lineId(), formOf().lines()->at(2).id);
+    EXPECT_EQ(QApplication::focusWidget()->parentWidget()->objectName(), QStringLiteral("productPicker"));
 }
 
 TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCaret) {
@@ -159,14 +253,41 @@ TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) 
     settle();
     QAbstractItemModel* options = picker->optionsView()->model();
     ASSERT_EQ(options->rowCount(), 2);
-    EXPECT_EQ(options->index(0, 0).data().toString(), QStringLiteral("Syrup"));
-    EXPECT_EQ(options->index(0, 0).data(Qt::UserRole).toString(), QStringLiteral("الكود: P-10"));
+    EXPECT_EQ(options->index(0, 0).data().toString(), isolatedLtrRuns(QStringLiteral("Syrup")));
+    EXPECT_EQ(options->index(0, 0).data(Qt::UserRole).toString(),
+              QStringLiteral("الكود: ") + ltrIsolated(QStringLiteral("P-10")));
     picker->lineEdit()->selectAll();
     QTest::keyClicks(picker->lineEdit(), QStringLiteral("P-1"));
     QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_EQ(formOf().lines()->at(0).productId, barcoded->id);
     EXPECT_EQ(formOf().lines()->at(0).unitPrice, 7.0);
+}
+
+// A code inside Arabic ("117-B2026" after "الكود:" or an Arabic name) reads
+// in its own order in the offered products and in the cell that took one.
+TEST_F(InvoiceFormScreenTest, ACodeReadsInItsOwnOrderInTheOptionsAndTheChosenCell) {
+    NewProduct coded;
+    coded.code = QStringLiteral("117-B2026");
+    const auto rice = stocked(QStringLiteral("أرز"), 5, 10, 0, 0, coded);
+    openAt(QStringLiteral("/invoices/new"));
+    auto* picker = editCell<AutocompleteField>(0, InvoiceLinesModel::productColumn);
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClicks(picker->lineEdit(), QStringLiteral("117"));
+    settle();
+    QAbstractItemModel* options = picker->optionsView()->model();
+    ASSERT_EQ(options->rowCount(), 1);
+    const QString subtitle = options->index(0, 0).data(Qt::UserRole).toString();
+    EXPECT_TRUE(readsLeftToRightInArabic(subtitle, QStringLiteral("117"), QStringLiteral("B2026")))
+        << subtitle.toStdString();
+    QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(formOf().lines()->at(0).productId, rice->id);
+    auto* chosen = editCell<AutocompleteField>(0, InvoiceLinesModel::productColumn);
+    ASSERT_NE(chosen, nullptr);
+    const QString cell = chosen->lineEdit()->text();
+    EXPECT_TRUE(cell.contains(QStringLiteral("أرز"))) << cell.toStdString();
+    EXPECT_TRUE(readsLeftToRightInArabic(cell, QStringLiteral("117"), QStringLiteral("B2026"))) << cell.toStdString();
 }
 
 TEST_F(InvoiceFormScreenTest, BulkAddKeepsTheTicksAQueryHidesAndAddsInCatalogueOrder) {

@@ -45,7 +45,10 @@ TEST(InvoiceActionArea, FollowsStatusThenTypeThenRole) {
         // Paid: return and correction stay, payments go.
         {"sales", "paid", owner, false, false, true, true, false, true},
         {"purchase", "paid", owner, false, false, false, true, false, true},
-        {"purchase", "pending", cashier, false, false, false, false, true, false},
+        // A purchase moves stock and a supplier's debt: a cashier neither posts nor pays it.
+        {"purchase", "pending", cashier, false, false, false, false, false, false},
+        {"purchase", "draft", cashier, false, false, false, false, false, false},
+        {"purchase", "partial", accountant, false, false, false, true, true, true},
         // Cancelled: sharing and PDF alone; reversal shown disabled for everyone.
         {"sales", "cancelled", owner, false, false, false, false, false, false},
         {"purchase", "cancelled", accountant, false, false, false, false, false, false},

@@ -248,6 +248,26 @@ TEST_F(InvoicesScreenTest, ANewInvoiceIsOfferedOnlyToARoleThatMayMakeOne) {
     }
 }
 
+// A cashier makes sales: the choice of a new invoice holds no purchase (its
+// address is refused to the cashier by the route rules).
+TEST_F(InvoicesScreenTest, ACashierIsOfferedTheSaleAndNeverThePurchase) {
+    for (const auto& [role, buys] :
+         {std::pair{AppRole::cashier, false}, std::pair{AppRole::accountant, true}}) {
+        withRole(role);
+        InvoicesScreen* s = openAt();
+        ASSERT_TRUE(s);
+        in<QPushButton>(s, "invoicesEmptyCreateButton")->click();
+        settle();
+        QWidget* choice = shown(QStringLiteral("createInvoiceSheet"));
+        ASSERT_TRUE(choice);
+        EXPECT_NE(choice->findChild<QPushButton*>(QStringLiteral("createSalesInvoice")), nullptr);
+        EXPECT_EQ(choice->findChild<QPushButton*>(QStringLiteral("createPurchaseInvoice")) != nullptr, buys)
+            << int(role);
+        choice->close();
+        settle();
+    }
+}
+
 TEST_F(InvoicesScreenTest, TheNarrowLayoutKeepsTheStatusFilterAndShowsInsuranceOnlyWhenOn) {
     withRole(AppRole::owner);
     const Contact amna = customer(QStringLiteral("Amna"));

@@ -38,10 +38,12 @@ TEST(AuditLogTexts, TitlesIconsAndColoursOfKnownAndUnknownRows) {
         {row("reverse_payment", "debt"), QStringLiteral(u"عكس دفع دين"), AppIcon::undo, 0x673AB7},
         {row("stock_out", "product", QStringLiteral(u"شاي")), QStringLiteral(u"سحب مخزون منتج - شاي"),
          AppIcon::outbox, 0xF44336},
-        {row("shift_open", "cash_shift"), QStringLiteral("shift_open cash_shift"), AppIcon::infoOutline,
-         0x9E9E9E},
-        {row("correct", "sales_return", QStringLiteral("<b>x</b>")),
-         QStringLiteral("correct sales_return - <b>x</b>"), AppIcon::infoOutline, 0x9E9E9E},
+        {row("shift_open", "cash_shift"), QStringLiteral(u"فتح وردية"), AppIcon::pointOfSale, 0x4CAF50},
+        {row("archive", "report", QStringLiteral("<b>x</b>")), QStringLiteral("archive report - <b>x</b>"),
+         AppIcon::infoOutline, 0x9E9E9E},
+        // What the program wrote in English reads in Arabic.
+        {row("create", "invoice", QStringLiteral("Sales invoice INV-7")),
+         QStringLiteral(u"إنشاء فاتورة - فاتورة بيع رقم INV-7"), AppIcon::addCircleOutline, 0x4CAF50},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(auditTileTitle(c.log), c.title);
@@ -49,22 +51,51 @@ TEST(AuditLogTexts, TitlesIconsAndColoursOfKnownAndUnknownRows) {
         EXPECT_EQ(auditActionColor(c.log.action).rgb() & 0xFFFFFF, c.colour) << c.log.action.toStdString();
     }
     // The filter lists: "الكل" first as none, then the stored values.
-    ASSERT_EQ(auditEntityChoices().size(), 5u);
+    ASSERT_EQ(auditEntityChoices().size(), 7u);
     EXPECT_FALSE(auditEntityChoices()[0].value);
     EXPECT_EQ(auditEntityChoices()[2].value, QStringLiteral("contact"));
-    ASSERT_EQ(auditActionChoices().size(), 9u);
+    ASSERT_EQ(auditActionChoices().size(), 12u);
     EXPECT_EQ(auditActionChoices()[6].label, QStringLiteral(u"عكس دفع"));
     EXPECT_EQ(auditActionChoices()[8].value, QStringLiteral("stock_out"));
+    EXPECT_EQ(auditActionChoices()[6].text(QLocale(QLocale::English)), QStringLiteral("Reverse payment"));
 
     const AuditLog log = row("update", "contact");
     EXPECT_EQ(auditTileSubtitle(log, std::nullopt),
-              log.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+              log.createdAt.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
     EXPECT_TRUE(auditTileSubtitle(log, QStringLiteral(u"سارة")).endsWith(QStringLiteral(u" · سارة")));
     EXPECT_EQ(auditShortId(log.entityId), QStringLiteral("01234567"));
     EXPECT_EQ(auditShortId(QStringLiteral("abc")), QStringLiteral("abc"));
     EXPECT_EQ(auditPeriodText(std::nullopt, std::nullopt), QStringLiteral(u"فترة"));
     EXPECT_EQ(auditPeriodText(QDate(2025, 3, 7), std::nullopt), QStringLiteral(u"03/07 - الآن"));
     EXPECT_EQ(auditPeriodText(QDate(2025, 3, 7), QDate(2025, 11, 12)), QStringLiteral("03/07 - 11/12"));
+}
+
+// In English the log's own words are English, and so are the descriptions the
+// program wrote in Arabic; names and numbers stay as stored.
+TEST(AuditLogTexts, TheLogsOwnWordsFollowTheLanguage) {
+    const QLocale english(QLocale::English);
+    const struct {
+        AuditLog log;
+        QString title;
+    } cases[] = {
+        {row("payment", "invoice", QStringLiteral(u"تحصيل INV-2026-00003: 150 SDG")),
+         QStringLiteral("Payment Invoice - Collection INV-2026-00003: 150 SDG")},
+        {row("create", "invoice", QStringLiteral("Sales invoice INV-7")),
+         QStringLiteral("Create Invoice - Sales invoice INV-7")},
+        {row("reverse_payment", "invoice", QStringLiteral(u"عكس دفعة 200 على INV-2026-00002: شيك مرتجع")),
+         QStringLiteral(u"Reverse payment Invoice - Reversed payment of 200 on INV-2026-00002: شيك مرتجع")},
+        {row("shift_close", "cash_shift",
+             QStringLiteral(u"إغلاق وردية سارة: المتوقع 100، المعدود 95، الفرق -5")),
+         QStringLiteral(u"Close Shift - Shift closed سارة: expected 100, counted 95, difference -5")},
+        {row("stock_out", "product", QStringLiteral(u"شاي: -2")),
+         QStringLiteral(u"Stock out Product - شاي: -2")},
+        {row("create", "sales_return", QStringLiteral(u"مرتجع RET-2026-00001 من فاتورة INV-2026-00001")),
+         QStringLiteral("Create Return - Return RET-2026-00001 of invoice INV-2026-00001")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(auditTileTitle(c.log, english), c.title);
+    EXPECT_EQ(auditEntityChoices()[0].text(english), QStringLiteral("All"));
+    EXPECT_EQ(auditEntityChoices()[1].text(english), QStringLiteral("Invoice"));
 }
 
 class AuditLogTest : public ReportsWindowTest {

@@ -1,7 +1,7 @@
-// The daily summary: the view records of a day with each kind of entry, the
-// screen's sections for that day, a quiet day and a loss, the day band
-// (today's title, steps across a change to summer time, the calendar's range),
-// the PDF and the message.
+// The daily summary: the view records of a day with each kind of entry, a day
+// of cancelled sales, reversals and a return, the screen's sections for that day, a quiet day and a loss, the
+// day band (today's title, steps across a change to summer time, the calendar's range), the PDF and the
+// message.
 #include "core/providers/daily_summary_provider.h"
 #include "core/services/pdf_service/pdf_theme.h"
 #include "core/services/sharing_service.h"
@@ -17,6 +17,7 @@
 #include "services/system_account.h"
 #include "tables/tenants.h"
 
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace tamvoria::test {
@@ -111,13 +112,14 @@ TEST_F(DailySummaryTest, TheViewRecordsOfADayWithEachKindOfEntry) {
     // payment, the rent and the stock moves do not.
     EXPECT_EQ(incoming, (QList<bool>{true, true, false, false, false, false, false}));
     EXPECT_EQ(kinds,
-              (QStringList{QStringLiteral("بيع"), QStringLiteral("تحصيل أو سداد"), QStringLiteral("مصروف"),
+              (QStringList{QStringLiteral("بيع"), QStringLiteral("تحصيل أو سداد"), QStringLiteral("شراء"),
                            QStringLiteral("تحصيل أو سداد"), QStringLiteral("مصروف"),
                            QStringLiteral("مخزون أو مشتريات"), QStringLiteral("مصروف")}))
         << kinds.join(u',').toStdString();
     EXPECT_DOUBLE_EQ(data.transactions.front().amount, 500);
+    // What came into the till, and what left it: the supplier's 100 and the rent.
     EXPECT_DOUBLE_EQ(data.debtsCollected, 200);
-    EXPECT_DOUBLE_EQ(data.debtsPaid, 100);
+    EXPECT_DOUBLE_EQ(data.debtsPaid, 100 + 75);
     ASSERT_EQ(data.stockLines.size(), 2u);
     EXPECT_TRUE(data.stockLines[0].isIn);
     EXPECT_FALSE(data.stockLines[1].isIn);
@@ -127,6 +129,84 @@ TEST_F(DailySummaryTest, TheViewRecordsOfADayWithEachKindOfEntry) {
     // The day is the calendar date: the next day's sale is its own.
     EXPECT_EQ(dayData(kDay.addDays(1)).transactions.size(), 1u);
     EXPECT_TRUE(dayData(kDay.addDays(-5)).transactions.empty());
+}
+
+// A sale cancelled with its payment, and a return paid back in cash: each row
+// says what it is, in the interface's language, the words the program stored
+// in English included; the document reads them in Arabic.
+TEST_F(DailySummaryTest, CancelledSalesReversalsAndReturnsSayWhatTheyAre) {
+    {
+        AllowDatabaseOnUiThread seeding;
+        InvoiceService& invoices = c().read(invoiceServiceProvider);
+        clock.set(QDateTime(kDay, QTime(9, 0)));
+        const Invoice cancelled = sell(300, clock.now());
+        invoices.recordPayment(cancelled.id, QStringLiteral("cash"), QStringLiteral("t1"), 300);
+        clock.set(QDateTime(kDay, QTime(10, 0)));
+        invoices.correctPostedInvoice(cancelled.id, QStringLiteral("cancel sale"), QStringLiteral("t1"));
+        clock.set(QDateTime(kDay, QTime(11, 0)));
+        const Invoice kept = sell(400, clock.now());
+        invoices.recordPayment(kept.id, QStringLiteral("cash"), QStringLiteral("t1"), 400);
+        clock.set(QDateTime(kDay, QTime(12, 0)));
+        invoices.createSalesReturn(kept.id, {{invoices.getReturnableLines(kept.id).at(0).line.id, 1}},
+                                   ReturnRefund::cash, QStringLiteral("t1"));
+        clock.set(QDateTime(kDay, QTime(18, 0)));
+    }
+    const DailySummaryData data = dayData(kDay);
+    QStringList kinds;
+    int voided = 0;
+    for (const TransactionSummary& t : data.transactions) {
+        kinds << t.kindText;
+        voided += t.voided;
+    }
+    kinds.sort();
+    EXPECT_EQ(kinds,
+              (QStringList{QStringLiteral("بيع"), QStringLiteral("بيع ملغى"), QStringLiteral("تحصيل أو سداد"),
+                           QStringLiteral("دفعة معكوسة"), QStringLiteral("قيد عكسي"),
+                           QStringLiteral("قيد عكسي"), QStringLiteral("مرتجع مبيعات")}))
+        << kinds.join(u',').toStdString();
+    EXPECT_EQ(voided, 4) << "the cancelled sale, its payment and the two reversals";
+    // In: the kept sale's 400; out: its 400 paid back. The cancelled sale's
+    // payment and its reversal moved nothing.
+    EXPECT_DOUBLE_EQ(data.debtsCollected, 400);
+    EXPECT_DOUBLE_EQ(data.debtsPaid, 400);
+
+    const auto rows = [&](const QLocale& locale) {
+        std::unique_ptr<QWidget> body(dailySummaryContent(data, locale));
+        QStringList out;
+        for (QWidget* tile : body->findChildren<QWidget*>(QStringLiteral("transactionTile")))
+            out << tile->findChild<QLabel*>(QStringLiteral("tileSubtitle"))->text() + u'|' +
+                       tile->findChild<QLabel*>(QStringLiteral("tileTitle"))->text();
+        return out.filter(QStringLiteral("|")).join(u'\n');
+    };
+    const QString english = rows(QLocale(QLocale::English));
+    EXPECT_TRUE(english.contains(QStringLiteral("Reversing entry|Reversal of "))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral(": Invoice correction: cancel sale")))
+        << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Cancelled sale|Sales invoice INV-")))
+        << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Sales return|Return RET-"))) << english.toStdString();
+    EXPECT_FALSE(english.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))
+        << english.toStdString();
+    const QString arabic = rows(QLocale(QLocale::Arabic));
+    EXPECT_TRUE(arabic.contains(QStringLiteral(u"قيد عكسي|عكس القيد "))) << arabic.toStdString();
+    EXPECT_TRUE(arabic.contains(QStringLiteral(u": تصحيح فاتورة: cancel sale"))) << arabic.toStdString();
+    EXPECT_FALSE(arabic.contains(QStringLiteral("Reversal of"))) << arabic.toStdString();
+    for (const TransactionPdfData& row : dailySummaryPdfInput(data, kDay).transactions)
+        EXPECT_FALSE(row.description.startsWith(QStringLiteral("Reversal"))) << row.description.toStdString();
+
+    // For a look: the rows and the money in and out of such a day, in each language.
+    for (const auto& [locale, name] :
+         {std::pair{QLocale(QLocale::Arabic), QStringLiteral("daily_summary_rows_ar")},
+          std::pair{QLocale(QLocale::English), QStringLiteral("daily_summary_rows_en")}}) {
+        openAt(QStringLiteral("/daily-summary"), locale, 1440);
+        ASSERT_TRUE(shown());
+        window->resize(1440, 1500);
+        settle();
+        shoot(name);
+        expectNothingClipped(name);
+        window.reset();
+        settle();
+    }
 }
 
 TEST_F(DailySummaryTest, WithoutACompanyTheDayIsEmptyInTheCompanyCurrency) {
@@ -187,7 +267,9 @@ TEST_F(DailySummaryTest, TheScreenShowsEachSectionOfTheDay) {
     EXPECT_EQ(text("tileTitle", named("rateTile")), QStringLiteral(u"USD → SDG"));
     EXPECT_EQ(text("tileTrailing", named("rateTile")), QStringLiteral("600.5"));
     EXPECT_EQ(text("debtAmount", named("collectedRow")), QStringLiteral(u"200.00 ج.س"));
-    EXPECT_EQ(text("debtAmount", named("paidRow")), QStringLiteral(u"100.00 ج.س"));
+    EXPECT_EQ(text("debtAmount", named("paidRow")), QStringLiteral(u"175.00 ج.س"));
+    EXPECT_EQ(text("debtAmount", named("cashNetRow")),
+              ltrIsolated(QStringLiteral("25.00")) + QStringLiteral(u" ج.س"));
 
     // A write of the day shows at once, in place.
     {
@@ -269,8 +351,20 @@ TEST_F(DailySummaryTest, TheCalendarOffersTwentyTwentyToTomorrow) {
 
 TEST_F(DailySummaryTest, ThePdfLeavesOutStockAndRatesAndTheMessageGoesOut) {
     seedDay();
+    {
+        AllowDatabaseOnUiThread seeding;
+        c().read(databaseProvider)
+            .saveTenant(TenantsCompanion()
+                            .set(&Tenant::id, QStringLiteral("t1"))
+                            .set(&Tenant::companyName, QStringLiteral("Corner Shop"))
+                            .set(&Tenant::companyNameAr, QStringLiteral(u"متجر الزاوية"))
+                            .set(&Tenant::currency, QStringLiteral("SDG"))
+                            .set(&Tenant::createdAt, clock.now())
+                            .set(&Tenant::updatedAt, clock.now()));
+    }
     DailySummaryData data = dayData(kDay);
     const DailySummaryPdfInput input = dailySummaryPdfInput(data, kDay);
+    EXPECT_EQ(input.companyNameAr, QStringLiteral(u"متجر الزاوية"));
     EXPECT_EQ(input.currencySymbol, QStringLiteral(u"ج.س"));
     EXPECT_EQ(input.transactions.size(), data.transactions.size());
     EXPECT_EQ(input.debtsCollected, 200.0);
@@ -298,6 +392,8 @@ TEST_F(DailySummaryTest, ThePdfLeavesOutStockAndRatesAndTheMessageGoesOut) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const PdfReadBack pdf(written.readAll());
     EXPECT_TRUE(pdf.hasText(QStringLiteral("الكشف اليومي")));
+    EXPECT_TRUE(pdf.hasText(QStringLiteral(u"متجر الزاوية"))) << "the company's name heads the document";
+    EXPECT_FALSE(pdf.hasText(QStringLiteral(u"تامفوريا")));
     EXPECT_TRUE(pdf.hasText(pdfDate(kDay)));
     EXPECT_FALSE(pdf.hasText(QStringLiteral(u"كيس ممزق"))) << "no stock line in the document";
     EXPECT_FALSE(pdf.hasText(QStringLiteral("USD")));

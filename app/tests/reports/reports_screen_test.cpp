@@ -88,7 +88,7 @@ TEST(ReportTabs, IncomeStatementWithALossAndWithoutRevenue) {
     s.fromDate = QDate(2026, 1, 1).startOfDay();
     s.toDate = QDate(2026, 3, 13).startOfDay();
     std::unique_ptr<QWidget> content(incomeStatementContent(s, QLocale(QLocale::Arabic)));
-    EXPECT_EQ(labelIn(content.get(), "periodLine"), QStringLiteral(u"من 1/1/2026 إلى 13/3/2026"));
+    EXPECT_EQ(labelIn(content.get(), "periodLine"), QStringLiteral(u"من 2026/01/01 إلى 2026/03/13"));
     auto* revenue = content->findChild<QWidget*>(QStringLiteral("revenueSection"));
     EXPECT_EQ(labelIn(revenue, "sectionEmpty"), QStringLiteral("لا توجد حركات"));
     EXPECT_EQ(labelIn(revenue, "sectionTotal"), QStringLiteral("0.00"));
@@ -100,7 +100,7 @@ TEST(ReportTabs, IncomeStatementWithALossAndWithoutRevenue) {
 
     // In English the looked-up words follow the language; account names do not.
     std::unique_ptr<QWidget> english(incomeStatementContent(s, QLocale(QLocale::English)));
-    EXPECT_EQ(labelIn(english.get(), "periodLine"), QStringLiteral("From 1/1/2026 To 13/3/2026"));
+    EXPECT_EQ(labelIn(english.get(), "periodLine"), QStringLiteral("From 2026/01/01 To 2026/03/13"));
     EXPECT_EQ(labelIn(english->findChild<QWidget*>(QStringLiteral("revenueSection")), "sectionEmpty"),
               QStringLiteral("No activity"));
 
@@ -226,7 +226,7 @@ TEST_F(ReportsScreenTest, OpensOnTodayWithTheTrialBalanceAndFollowsTheChoice) {
     // Income statement: 1 January to today.
     reports()->setCurrentTab(ReportTab::incomeStatement);
     QWidget* income = shownReport("incomeStatementTab");
-    EXPECT_EQ(labelIn(income, "periodLine"), QStringLiteral(u"من 1/1/2026 إلى 13/3/2026"));
+    EXPECT_EQ(labelIn(income, "periodLine"), QStringLiteral(u"من 2026/01/01 إلى 2026/03/13"));
     EXPECT_EQ(labelIn(income, "netAmount"), QStringLiteral("110.00"));
 
     // The 11th in the sheet's calendar: every report as of the end of that day.
@@ -268,7 +268,7 @@ TEST_F(ReportsScreenTest, TheSheetsPeriodModeAndTheHeaderSwitch) {
     click(sheet()->findChild<QPushButton*>(QStringLiteral("quickDate_0")));
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(sheet()->findChild<QPushButton*>(QStringLiteral("periodFromField"))->text(),
-              QStringLiteral("13/3/2026"));
+              QStringLiteral("2026/03/13"));
     EXPECT_FALSE(reports()->dates().periodInForce());
     // Closed without applying: the screen keeps its choice, and the next sheet starts from it.
     sheet()->reject();

@@ -12,10 +12,12 @@
 #include "presentation/widgets/inventory/stock_card_view.h"
 #include "providers/pdf_delivery_provider.h"
 #include "stock_test_support.h"
+#include "text_direction_support.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace tamvoria::test {
 namespace product_detail_tests {
@@ -164,7 +166,7 @@ TEST_F(ProductDetailTest, MarginsUnitLabelsAndAccountLinksFollowEachLayout) {
 
 TEST_F(ProductDetailTest, TheStockCardTabSharesItsWorkbookWithTheCardsRowLabels) {
     NewProduct coded;
-    coded.code = QStringLiteral("R-7");
+    coded.code = QStringLiteral("7-R"); // digits first: inside Arabic they would move
     const Product rice = good(QStringLiteral("Rice"), 2.0, 10, coded);
     withdraw(rice, 3);
     ASSERT_TRUE(openDetail(rice, AppRole::cashier, 1280));
@@ -176,17 +178,23 @@ TEST_F(ProductDetailTest, TheStockCardTabSharesItsWorkbookWithTheCardsRowLabels)
     card->choosePeriod(StockCardPeriod::all);
     ASSERT_TRUE(waitUntil([&] { return card->card() && card->card()->lines.size() == 2; }));
     settle();
+    // The opening's reference, the product's code, keeps its own order in the Arabic card.
+    auto* table = card->findChild<QTableView*>();
+    ASSERT_TRUE(table);
+    const QString reference = table->model()->index(1, 2).data().toString();
+    EXPECT_TRUE(readsLeftToRightInArabic(reference, QStringLiteral("7"), QStringLiteral("R")))
+        << reference.toStdString();
     click(QStringLiteral("stockCardExcel"));
     ASSERT_TRUE(waitUntil([&] { return !pdfPlatform.shareCalls.empty(); }));
     const QString path = pdfPlatform.shareCalls[0].path;
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("stock_card_R-7.xlsx"));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("stock_card_7-R.xlsx"));
     EXPECT_TRUE(path.startsWith(pdfPlatform.documents)) << path.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto sheets = readXlsxWorksheets(file.readAll());
     ASSERT_EQ(sheets.size(), 1u);
     const std::pair<const char*, const char16_t*> cells[] = {
-        {"A1", u"كرت الصنف: Rice (R-7)"},
+        {"A1", u"كرت الصنف: Rice (7-R)"},
         {"A2", u"الفترة: من البداية - حتى الآن"},
         {"B5", u"الرصيد الافتتاحي"},
         {"B6", u"رصيد افتتاحي"},

@@ -9,6 +9,7 @@
 #include "stock_test_support.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListView>
 #include <QStyleHints>
 
@@ -72,6 +73,40 @@ TEST_F(ProductsSelectionTest, LongPressTapEscapeSelectAllAndEditQuantities) {
     const auto draft = database().select(QStringLiteral("SELECT id, notes FROM stock_counts"));
     EXPECT_EQ(draft.at(0).at(1).toText(), QStringLiteral("تعديل كميات (2)"));
     EXPECT_EQ(count(QStringLiteral("stock_count_lines")), 2);
+}
+
+// On a desktop the selection is made by keyboard too, and the hint says how:
+// Space on the card the arrows reached adds it or takes it out, never opens it.
+TEST_F(ProductsSelectionTest, SpaceOnACardSelectsItAndTheHintNamesTheKey) {
+    good(QStringLiteral("Rice"), 2, 3);
+    good(QStringLiteral("Tea"), 1, 5);
+    auto* screen = qobject_cast<ProductsScreen*>(
+        openAt(QStringLiteral("/products"), BusinessType::general, QLocale(QLocale::English), 420));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->isLoaded(); }));
+    settle();
+    auto* hint = named<QLabel>(QStringLiteral("productsNarrowHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Space"))) << hint->text().toStdString();
+    EXPECT_FALSE(hint->text().contains(QStringLiteral("press an item"), Qt::CaseInsensitive) ||
+                 hint->text().contains(QStringLiteral("Long"), Qt::CaseInsensitive));
+    auto* cards = named<QListView>(QStringLiteral("productCards"));
+    ASSERT_TRUE(cards && cards->isVisibleTo(window.get()));
+    const QString before = window->router().location();
+    QApplication::setActiveWindow(window.get());
+    cards->setFocus();
+    cards->setCurrentIndex(cards->model()->index(1, 0));
+    QTest::keyClick(cards, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(selectedNames(screen), QStringList{QStringLiteral("Tea")});
+    EXPECT_EQ(window->router().location(), before);
+    QTest::keyClick(cards, Qt::Key_Up);
+    QTest::keyClick(cards, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(selectedNames(screen), (QStringList{QStringLiteral("Rice"), QStringLiteral("Tea")}));
+    QTest::keyClick(cards, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(selectedNames(screen), QStringList{QStringLiteral("Tea")});
 }
 
 TEST_F(ProductsSelectionTest, ACancelledBulkEditKeepsTheSelectionAnAppliedOneEmptiesIt) {

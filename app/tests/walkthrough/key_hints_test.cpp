@@ -53,6 +53,16 @@ class KeyHintsTest : public BooksScreenFixture {
         QTest::qWait(20);
         settle();
     }
+    // The hints of the page in front; a form's once it shows its save (it
+    // may first show a loading page while its lists come).
+    std::vector<Hint> shownHints(bool form) {
+        std::vector<Hint> hints;
+        waitUntil([&] {
+            hints = hintsOn(window->router().currentPage());
+            return !form || std::any_of(hints.begin(), hints.end(), [](const Hint& h) { return h.key == u"Ctrl+S"; });
+        });
+        return hints;
+    }
 };
 
 TEST_F(KeyHintsTest, EveryKeyAMainScreenNamesPressesItsControl) {
@@ -80,15 +90,32 @@ TEST_F(KeyHintsTest, EveryKeyAMainScreenNamesPressesItsControl) {
                                 QStringLiteral("/products"),
                                 QStringLiteral("/products/") + product.id,
                                 QStringLiteral("/accounts"),
-                                QStringLiteral("/transactions")};
+                                QStringLiteral("/transactions"),
+                                QStringLiteral("/products/new"),
+                                QStringLiteral("/products/") + product.id + QStringLiteral("/edit"),
+                                QStringLiteral("/invoices/new"),
+                                QStringLiteral("/transactions/new"),
+                                QStringLiteral("/accounts/new"),
+                                QStringLiteral("/employees/new"),
+                                QStringLiteral("/warehouses/new"),
+                                QStringLiteral("/settings/company")};
+    // Every form names the key that saves it.
+    const QStringList forms = {QStringLiteral("/contacts/new"), QStringLiteral("/products/new"),
+                               QStringLiteral("/invoices/new"), QStringLiteral("/transactions/new"),
+                               QStringLiteral("/accounts/new"), QStringLiteral("/employees/new"),
+                               QStringLiteral("/warehouses/new"), QStringLiteral("/settings/company")};
     int named = 0;
     for (const QString& route : routes) {
         go(route);
-        const size_t count = hintsOn(window->router().currentPage()).size();
+        const bool form = forms.contains(route);
+        const size_t count = shownHints(form).size();
+        if (form)
+            EXPECT_TRUE(std::ranges::any_of(shownHints(true), [](const Hint& h) { return h.key == u"Ctrl+S"; }))
+                << route.toStdString() << " names no key that saves it";
         for (size_t i = 0; i < count; ++i) {
             // Afresh each time: the control may have left the screen.
             go(route);
-            const std::vector<Hint> hints = hintsOn(window->router().currentPage());
+            const std::vector<Hint> hints = shownHints(form);
             ASSERT_EQ(hints.size(), count) << route.toStdString();
             const Hint& hint = hints[i];
             const std::string at = route.toStdString() + " " + hint.key.toStdString() + " " +

@@ -8,4 +8,6 @@ set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/counter_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/english_sweep_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_hints_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/split_view_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/forms_x11_test.cpp
 )

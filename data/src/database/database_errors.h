@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <vector>
 
 namespace tamvoria {
 
@@ -34,10 +35,27 @@ inline DatabaseError handleShutDownError() {
     return DatabaseError(0, QStringLiteral("The database handle has been shut down"));
 }
 
+// One column of a refused write and what is wrong with its value, for a
+// caller that words the refusal for a person (an import names the row and
+// the field); the error's message is the full technical text for the log.
+struct InvalidColumn {
+    enum class Problem { missing, tooLong };
+    QString sqlName;
+    Problem problem = Problem::missing;
+    int maxLength = -1; // for tooLong
+    bool operator==(const InvalidColumn&) const = default;
+};
+
 // A write whose values break the table's declaration; nothing was written.
 class InvalidDataError : public AppException {
   public:
-    using AppException::AppException;
+    explicit InvalidDataError(const QString& message, std::vector<InvalidColumn> columns = {})
+        : AppException(message), _columns(std::move(columns)) {}
+    // The failing columns in declaration order.
+    const std::vector<InvalidColumn>& columns() const { return _columns; }
+
+  private:
+    std::vector<InvalidColumn> _columns;
 };
 
 } // namespace tamvoria

@@ -72,6 +72,8 @@ class DebtRepository {
     // Without an audit service nothing is logged.
     DebtRepository(AppDatabase& db, Clock& clock, const AuditService* audit = nullptr,
                    IdGenerator newIdFn = &newId);
+    // Who acts, for the services that write debts through this repository.
+    const AuditService* audit() const { return _audit; }
 
     // Live debts of the company (of one type when given), every status, newest
     // debt date first.

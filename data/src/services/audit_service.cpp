@@ -24,8 +24,8 @@ std::optional<QString> jsonText(const std::optional<nlohmann::ordered_json>& val
 
 } // namespace
 
-AuditService::AuditService(AppDatabase& db, Clock& clock, std::optional<QString> userId)
-    : _db(db), _clock(clock), _userId(std::move(userId)) {}
+AuditService::AuditService(AppDatabase& db, Clock& clock, std::optional<QString> userId, WriteRights rights)
+    : _db(db), _clock(clock), _userId(std::move(userId)), _rights(rights) {}
 
 void AuditService::log(const AuditLogEntry& entry) const {
     const auto oldValue = jsonText(entry.oldValue);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "services/staff_rights.h"
 #include "tables/audit_logs.h"
 
 #include <nlohmann/json.hpp>
@@ -39,10 +40,14 @@ struct AuditLogFilter {
 
 class AuditService {
   public:
-    // userId: the active local profile's id, none when no profile is active.
-    AuditService(AppDatabase& db, Clock& clock, std::optional<QString> userId = std::nullopt);
+    // userId: the active local profile's id, none when no profile is active;
+    // rights: how far that person may write. The services that record who
+    // acted ask it before they write what a role may not.
+    AuditService(AppDatabase& db, Clock& clock, std::optional<QString> userId = std::nullopt,
+                 WriteRights rights = WriteRights::all);
 
     const std::optional<QString>& userId() const { return _userId; }
+    WriteRights writeRights() const { return _rights; }
 
     // A value too long for its column, or a map that cannot be written as JSON,
     // raises InvalidDataError and nothing is written.
@@ -56,6 +61,7 @@ class AuditService {
     AppDatabase& _db;
     Clock& _clock;
     std::optional<QString> _userId;
+    WriteRights _rights;
 };
 
 } // namespace tamvoria

@@ -1,6 +1,8 @@
 // The day's entries are read with their lines in one joined query, in entry
-// order, and classified as the rows stream past; the stock adjustments are one
-// more joined query. Nothing is read per entry.
+// order, and classified as the rows stream past; the money in and out is summed
+// once every entry of the day is known, so that an entry and its reversal of the
+// same day cancel out. The stock adjustments are one more joined query. Nothing
+// is read per entry.
 #include "services/daily_summary_service.h"
 
 #include "database/app_database.h"
@@ -10,6 +12,7 @@
 #include "tables/account_types.h"
 #include "tables/accounts.h"
 #include "tables/base_amount.h"
+#include "tables/invoice_rules.h"
 
 #include <QHash>
 #include <QStringList>
@@ -53,6 +56,24 @@ struct DailyEntryFlags {
         return claimsNet > 0.0;
     }
 };
+
+// What the row is: a reversal first, then what its invoice was, then its kind.
+DailyEntryRole dailyEntryRole(const QString& type, const QString& invoiceType, bool isReversal,
+                              bool reversed) {
+    if (isReversal)
+        return DailyEntryRole::reversal;
+    if (isSalesInvoiceType(invoiceType) || (invoiceType.isEmpty() && type == u"sale"))
+        return reversed ? DailyEntryRole::cancelledSale : DailyEntryRole::sale;
+    if (invoiceType == invoice_type::salesReturn)
+        return reversed ? DailyEntryRole::reversedEntry : DailyEntryRole::salesReturn;
+    if (invoiceType == invoice_type::purchase)
+        return reversed ? DailyEntryRole::cancelledPurchase : DailyEntryRole::purchase;
+    if (reversed)
+        return type == u"payment" ? DailyEntryRole::reversedPayment : DailyEntryRole::reversedEntry;
+    if (type == u"payment")
+        return DailyEntryRole::payment;
+    return type == u"expense" ? DailyEntryRole::expense : DailyEntryRole::other;
+}
 
 // Type code and account code per live account of the company.
 struct DailyAccountLookup {
@@ -99,12 +120,14 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
     const DailyAccountLookup accounts = dailyAccountLookup(_db, tenantId);
     // A left join keeps an entry without lines (amount 0, kind "other"). The
     // invoice behind an entry (or behind the entry it reverses) gives the row
-    // its own total: the debits also hold the cost of the goods and the stock.
+    // its own total and what it is: the debits also hold the cost of the goods
+    // and the stock.
     const auto rows = _db.select(
         QStringLiteral("SELECT t.id, t.description, l.account_id, l.debit, l.credit, "
                        "i.total_amount, i.exchange_rate, "
                        "EXISTS (SELECT 1 FROM transactions r WHERE r.original_transaction_id = t.id "
-                       "AND r.status = 'posted' AND r.deleted_at IS NULL) "
+                       "AND r.status = 'posted' AND r.deleted_at IS NULL), "
+                       "t.original_transaction_id, i.invoice_type "
                        "FROM transactions t "
                        "LEFT JOIN invoices i ON i.transaction_id = COALESCE(t.original_transaction_id, t.id) "
                        "AND i.deleted_at IS NULL "
@@ -114,14 +137,17 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
                        "ORDER BY t.transaction_date ASC, t.created_at ASC, t.id ASC, l.line_order ASC"),
         {tenantId, start, end});
 
-    double receipts = 0.0;
-    double payments = 0.0;
+    // Per entry, in order: what the till and the bank moved, and the entry it takes back.
+    std::vector<double> cashMoved;
+    std::vector<QString> takesBack;
     for (size_t i = 0; i < rows.size();) {
         const QString id = rows[i].at(0).toText();
         const Value description = rows[i].at(1);
         const Value invoiceTotal = rows[i].at(5);
         const Value invoiceRate = rows[i].at(6);
         const bool reversed = rows[i].at(7).toInt() != 0;
+        const QString original = rows[i].at(8).isNull() ? QString() : rows[i].at(8).toText();
+        const QString invoiceType = rows[i].at(9).isNull() ? QString() : rows[i].at(9).toText();
         DailyEntryFlags f;
         for (; i < rows.size() && rows[i].at(0).toText() == id; ++i) {
             if (rows[i].at(2).isNull())
@@ -148,20 +174,36 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
             }
             f.amount += debit;
         }
-        // A sale paid in the same entry is still a sale, and its credit on
-        // 1200 still counts as received. A payment taken back was never
-        // received nor paid: neither it nor its reversal counts.
-        if (!reversed && f.isReceipt())
-            receipts += f.receivableCredit;
-        if (!reversed && f.isPayment())
-            payments += f.payableDebit;
         const double amount =
             invoiceTotal.isNull()
                 ? f.amount
                 : bookedBaseAmount(invoiceTotal.toReal(), invoiceRate.isNull() ? 1.0 : invoiceRate.toReal());
-        summary.entries.push_back({id,
-                                   description.isNull() ? QStringLiteral(u"قيد يومي") : description.toText(),
-                                   amount, f.type(), f.moneyIn(), reversed});
+        summary.entries.push_back(
+            {id, description.isNull() ? QStringLiteral(u"قيد يومي") : description.toText(), amount, f.type(),
+             f.moneyIn(), reversed, dailyEntryRole(f.type(), invoiceType, !original.isEmpty(), reversed)});
+        cashMoved.push_back(f.cashNet);
+        takesBack.push_back(original);
+    }
+    // A payment taken back the same day, or a sale paid and cancelled, left
+    // the till as it was: neither the entry nor its reversal counts.
+    QSet<QString> cancelledOut;
+    QSet<QString> ofTheDay;
+    for (const DailyEntry& e : summary.entries)
+        ofTheDay.insert(e.id);
+    for (size_t k = 0; k < summary.entries.size(); ++k)
+        if (!takesBack[k].isEmpty() && ofTheDay.contains(takesBack[k])) {
+            cancelledOut.insert(takesBack[k]);
+            cancelledOut.insert(summary.entries[k].id);
+        }
+    double receipts = 0.0;
+    double payments = 0.0;
+    for (size_t k = 0; k < summary.entries.size(); ++k) {
+        if (cancelledOut.contains(summary.entries[k].id))
+            continue;
+        if (cashMoved[k] > 0.0)
+            receipts += cashMoved[k];
+        else
+            payments -= cashMoved[k];
     }
     summary.receiptsTotal = _round(receipts);
     summary.paymentsTotal = _round(payments);

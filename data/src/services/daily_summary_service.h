@@ -1,7 +1,8 @@
 // DailySummaryService: the summary sheet of one calendar day of one company:
 // the day's income statement totals, every posted entry of the day with its
-// kind (sale, payment, expense, other) and amount, the money received from
-// customers and paid to suppliers, and the manual stock adjustments.
+// kind (sale, payment, expense, other), what the row is (a sale, a cancelled
+// sale, a return, a reversal...) and amount, the money that came into and went
+// out of the till and the bank, and the manual stock adjustments.
 #pragma once
 
 #include <QDateTime>
@@ -16,6 +17,22 @@ namespace tamvoria {
 class AppDatabase;
 class LocalAccountingEngine;
 
+// What a row of the day is, finer than its kind: an owner reads a cancelled
+// sale or a reversal for what it is, never as a sale or a stock movement.
+enum class DailyEntryRole {
+    sale,
+    cancelledSale, // a sale a later entry took back (cancelled, or corrected into another)
+    salesReturn,
+    purchase,
+    cancelledPurchase,
+    payment,
+    reversedPayment,
+    expense,
+    reversal,      // the entry that takes another back
+    reversedEntry, // any other entry taken back
+    other,
+};
+
 struct DailyEntry {
     QString id;
     QString description; // "قيد يومي" when the entry has none
@@ -27,8 +44,9 @@ struct DailyEntry {
     // Money coming in (sales, receipts, collections) rather than going out
     // (payments, purchases, expenses, refunds).
     bool moneyIn = false;
-    // A later entry reverses this one: it counts in no total or sales count.
+    // A later entry reverses this one: it counts in no sales count.
     bool reversed = false;
+    DailyEntryRole role = DailyEntryRole::other;
 };
 
 struct StockAdjustmentLine {
@@ -44,7 +62,10 @@ struct DailySummary {
     double totalRevenue = 0.0;
     double totalExpenses = 0.0;
     std::vector<DailyEntry> entries; // by transaction date
-    double receiptsTotal = 0.0;      // reversed payments left out
+    // Money into and out of the cash accounts (till 1100 and bank 1110), so
+    // that receipts less payments is their movement over the day. An entry and
+    // its reversal of the same day moved nothing: neither counts.
+    double receiptsTotal = 0.0;
     double paymentsTotal = 0.0;
     std::vector<StockAdjustmentLine> stockAdjustments; // by movement date
 };

@@ -7,6 +7,7 @@
 #include "database/app_database.h"
 #include "decimal_utils/double_text.h"
 #include "repositories/debt_repository.h"
+#include "services/staff_rights.h"
 #include "services/system_ledger.h"
 #include "tables/base_amount.h"
 #include "tables/debt_rules.h"
@@ -120,6 +121,8 @@ Debt DebtService::createManualDebt(const NewManualDebt& debt) {
     if (!(debt.amount > 0))
         throw AppException(kManualAmountNotPositive);
     const bool receivable = _isReceivable(debt.debtType);
+    if (!receivable)
+        requireStockAndPayablesRights(writeRightsOf(_debts.audit()));
     return _db.transaction([&] {
         const double rate = _rates.rateFor(debt.tenantId, debt.currency, debt.debtDate);
         const double base = _toBase(debt.amount, rate);
@@ -160,6 +163,8 @@ DebtPayment DebtService::recordManualPayment(const NewManualPayment& payment) {
     if (payment.amount > debt->remainingAmount + kOpenAmountTolerance)
         throw AppException(QStringLiteral("المبلغ أكبر من المتبقي على الدين"));
     const bool receivable = _isReceivable(debt->debtType);
+    if (!receivable)
+        requireStockAndPayablesRights(writeRightsOf(_debts.audit()));
     const QDateTime now = _clock.now();
 
     return _db.transaction([&] {

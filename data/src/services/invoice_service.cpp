@@ -53,6 +53,10 @@ InvoiceInsurance InvoiceService::_InsuranceAllocation::stored() const {
             .claimReference = claimReference};
 }
 
+void InvoiceService::_requireStockAndPayablesRights() const {
+    requireStockAndPayablesRights(writeRightsOf(_auditService));
+}
+
 void InvoiceService::_audit(const AuditLogEntry& entry) {
     if (_auditService)
         _auditService->log(entry);

@@ -142,6 +142,8 @@ class InvoiceService final : public InvoicePaymentRecorder {
     QString _insertInvoiceDebt(const QString& debtType, const QString& contactId, const QString& description,
                                const Invoice& invoice, double amount, double remaining, double rate);
     void _audit(const AuditLogEntry& entry);
+    // Purchases, stock moved back and supplier payments are refused to the counter's rights.
+    void _requireStockAndPayablesRights() const;
 
     // -- sales --
     Invoice _postSalesInvoice(Invoice invoice, const std::vector<InvoiceLineInput>& lines,

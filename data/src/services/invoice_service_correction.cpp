@@ -115,6 +115,8 @@ std::optional<QString> InvoiceService::correctionRefusal(const Invoice& old) {
 
 InvoiceCorrectionResult InvoiceService::correctPostedInvoice(const QString& invoiceId, const QString& reason,
                                                              const QString& tenantId) {
+    // A correction puts stock back and, for a purchase, changes what a supplier is owed.
+    _requireStockAndPayablesRights();
     const QString why = reason.trimmed();
     if (why.isEmpty())
         throw AppException(QStringLiteral("الرجاء إدخال سبب التصحيح."));

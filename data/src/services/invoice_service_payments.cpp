@@ -73,6 +73,8 @@ Invoice InvoiceService::recordPayment(const QString& invoiceId, const QString& p
             throw AppException(QStringLiteral("مبلغ الدفعة أكبر من المتبقي على الفاتورة"));
 
         const bool isSales = isSalesInvoiceType(invoice.invoiceType);
+        if (!isSales)
+            _requireStockAndPayablesRights();
         std::optional<QString> settledDebtId = isSales ? std::nullopt : invoice.debtId;
         if (isSales) {
             const auto targets = getInvoiceReceivableTargets(invoiceId);
@@ -188,6 +190,8 @@ InvoicePaymentReversalResult InvoiceService::reverseInvoicePayment(const QString
     if (!details || details->invoice.tenantId != tenantId)
         throw AppException(steps::kInvoiceMissing);
     const Invoice& invoice = details->invoice;
+    if (!isSalesInvoiceType(invoice.invoiceType))
+        _requireStockAndPayablesRights();
     if (!invoice.debtId)
         throw AppException(QStringLiteral("لا توجد دفعات مرتبطة بهذه الفاتورة."));
     const auto payment = _debts.getPayment(paymentId);

@@ -37,6 +37,7 @@ QString purchaseLinesTrace(const std::vector<InvoiceLineInput>& lines) {
 } // namespace
 
 Invoice InvoiceService::createPurchaseInvoice(const NewPurchaseInvoice& purchase) {
+    _requireStockAndPayablesRights();
     const QString supplierId = purchase.supplierId.trimmed();
     if (supplierId.isEmpty())
         throw AppException(QStringLiteral("يجب اختيار مورد قبل حفظ فاتورة الشراء"));
@@ -187,6 +188,7 @@ Invoice InvoiceService::updateDraftSalesInvoice(const SalesDraftUpdate& draft) {
 }
 
 Invoice InvoiceService::updateDraftPurchaseInvoice(const PurchaseDraftUpdate& draft) {
+    _requireStockAndPayablesRights();
     return _db.transaction([&] {
         _getEditableDraftInvoice(invoice_type::purchase.toString(), draft.invoiceId, draft.tenantId);
         const QString supplierId = draft.supplierId.trimmed();

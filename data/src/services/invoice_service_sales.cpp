@@ -170,6 +170,7 @@ Invoice InvoiceService::postDraftInvoice(const QString& invoiceId, const QString
             return _recordCarriedPayments(
                 _postSalesInvoice(std::move(redated), lines, std::nullopt, _ItemsInStep::no));
         }
+        _requireStockAndPayablesRights();
         if (!steps::givenContact(found->invoice.contactId))
             throw AppException(QStringLiteral("يجب اختيار مورد قبل ترحيل فاتورة الشراء"));
         return _recordCarriedPayments(

@@ -9,6 +9,7 @@
 #include "decimal_utils/rounding.h"
 #include "repositories/inventory_repository.h"
 #include "repositories/product_repository.h"
+#include "services/staff_rights.h"
 
 #include <cmath>
 
@@ -22,6 +23,7 @@ constexpr double kCountDifferenceTolerance = 1e-9;
 } // namespace
 
 StockCountResult StockService::postStockCount(const QString& countId) {
+    requireStockAndPayablesRights(writeRightsOf(_audit));
     return _db.transaction([&] {
         const auto count = _db.stockCounts().selectOne(QStringLiteral("WHERE id = ?"), {countId});
         if (!count)

@@ -96,6 +96,7 @@ void StockService::_linkMovement(const QString& movementId, const QString& trans
 }
 
 InventoryMovement StockService::adjustStock(const StockAdjustment& a) {
+    requireStockAndPayablesRights(writeRightsOf(_audit));
     const bool increase = a.direction == movement_type::in;
     if (!increase && a.direction != movement_type::out)
         throw AppException(QStringLiteral("نوع حركة غير صحيح: ") + a.direction);
@@ -168,6 +169,7 @@ InventoryMovement StockService::adjustStock(const StockAdjustment& a) {
 void StockService::recordOpeningStock(const Product& product, double quantity, double unitCost) {
     if (!(quantity > 0.0))
         return;
+    requireStockAndPayablesRights(writeRightsOf(_audit));
     _db.transaction([&] {
         ensureInventoryLedgerInitialized(_db, _ledger, _clock, product.tenantId);
         _inventory.syncProductInventoryItem(product, std::nullopt, InventoryRepository::MovementFollows::yes);

@@ -157,29 +157,35 @@ QString TableSchema::selectList(const QString& alias) const {
 void TableSchema::checkIntegrity(const Entries& entries, bool isInsert,
                                  const std::function<QString()>& textForm) const {
     QString failures;
+    std::vector<InvalidColumn> invalid;
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto& c = columns[i];
         const auto& entry = entries[i];
         QString failure;
         if (entry) {
             if (entry->isNull()) {
-                if (!c.nullable)
+                if (!c.nullable) {
                     failure = QStringLiteral("This column is not nullable and doesn't have a default value. "
                                              "Null fields thus can't be "
                                              "inserted.");
+                    invalid.push_back({c.sqlName, InvalidColumn::Problem::missing});
+                }
             } else if (c.maxLength >= 0 && c.kind == ColumnKind::Text &&
                        entry->toText().size() > c.maxLength) {
                 failure = QStringLiteral("Must at most be %1 characters long.").arg(c.maxLength);
+                invalid.push_back({c.sqlName, InvalidColumn::Problem::tooLong, c.maxLength});
             }
         } else if (isInsert && c.isRequired()) {
             failure = QStringLiteral("This value was required, but isn't present");
+            invalid.push_back({c.sqlName, InvalidColumn::Problem::missing});
         }
         if (!failure.isEmpty())
             failures += QStringLiteral("• ") + c.fieldName + QStringLiteral(": ") + failure + u'\n';
     }
     if (!failures.isEmpty())
         throw InvalidDataError(QStringLiteral("Sorry, ") + textForm() +
-                               QStringLiteral(" cannot be used for that because: \n") + failures);
+                                   QStringLiteral(" cannot be used for that because: \n") + failures,
+                               std::move(invalid));
 }
 
 std::vector<Value> TableSchema::valuesOf(const void* row) const {

@@ -81,4 +81,12 @@ QString formatDatePattern(const QDate& day, QStringView pattern) {
     return format(day, QTime(0, 0), pattern);
 }
 
+QString formatDisplayDate(const QDate& day) {
+    return day.isValid() ? format(day, QTime(0, 0), u"yyyy/MM/dd") : QString();
+}
+
+QString formatDisplayDateTime(const QDateTime& moment) {
+    return moment.isValid() ? format(moment.date(), moment.time(), u"yyyy/MM/dd HH:mm") : QString();
+}
+
 } // namespace tamvoria

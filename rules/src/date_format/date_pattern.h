@@ -23,4 +23,13 @@ QString arabicWeekdayName(int dayOfWeek);
 QString formatDatePattern(const QDateTime& moment, QStringView pattern);
 QString formatDatePattern(const QDate& day, QStringView pattern);
 
+// The one numeric form every screen and document shows a day in, in either
+// language: "2026/12/16", Western digits (as the amounts beside it). A date
+// field, a list, a card and a printed page of the same date read alike.
+// An invalid day gives the empty text.
+QString formatDisplayDate(const QDate& day);
+// A moment's own date and time in that form: "2026/12/16 14:05" (24-hour
+// clock). The caller converts to local time where it shows local time.
+QString formatDisplayDateTime(const QDateTime& moment);
+
 } // namespace tamvoria

@@ -1,7 +1,8 @@
-// The summary of one business day: revenue, expenses and the net result as
-// figure cards, the debts collected and paid that day, and the day's
-// transactions. Meant for one A4 page; a long day continues on further pages
-// rather than being cut, with the shared footer closing the last page.
+// The summary of one business day under the company's name: revenue, expenses
+// and the net result as figure cards, the money into and out of the till and
+// the bank that day with its difference, and the day's transactions. Meant for
+// one A4 page; a long day continues on further pages rather than being cut,
+// with the shared footer closing the last page.
 #include "core/services/pdf_service/pdf_documents.h"
 
 #include "core/services/pdf_service/pdf_flow.h"
@@ -17,13 +18,13 @@ namespace daily_summary_pdf_detail {
 
 using namespace pdf;
 
-BlockPtr headerBox(const QDate& date) {
-    return box(
-        column({{text(QStringLiteral("تامفوريا"), {24, true, QColor(0x1B, 0x5E, 0x20)}, Align::Center)},
-                {gap(8)},
-                {text(QStringLiteral("الكشف اليومي"), {20, true}, Align::Center)},
-                {text(pdfDate(date), {14}, Align::Center)}}),
-        {.fill = QColor(0xE8, 0xF5, 0xE9), .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
+BlockPtr headerBox(const DailySummaryPdfInput& in) {
+    return box(column({{text(pdfCompanyTitle(in.companyNameAr, in.companyName),
+                             {24, true, QColor(0x1B, 0x5E, 0x20)}, Align::Center)},
+                       {gap(8)},
+                       {text(QStringLiteral("الكشف اليومي"), {20, true}, Align::Center)},
+                       {text(pdfDate(in.date), {14}, Align::Center)}}),
+               {.fill = QColor(0xE8, 0xF5, 0xE9), .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
 }
 
 BlockPtr resultCards(const DailySummaryPdfInput& in) {
@@ -43,11 +44,15 @@ BlockPtr resultCards(const DailySummaryPdfInput& in) {
 BlockPtr debtCards(const DailySummaryPdfInput& in) {
     std::vector<BlockPtr> cards;
     if (in.debtsCollected)
-        cards.push_back(summaryCard(QStringLiteral("ديون محصلة"), *in.debtsCollected, in.currencySymbol,
+        cards.push_back(summaryCard(QStringLiteral("تم تحصيله"), *in.debtsCollected, in.currencySymbol,
                                     QColor(0x00, 0x96, 0x88)));
     if (in.debtsPaid)
-        cards.push_back(summaryCard(QStringLiteral("ديون مسددة"), *in.debtsPaid, in.currencySymbol,
+        cards.push_back(summaryCard(QStringLiteral("تم سداده"), *in.debtsPaid, in.currencySymbol,
                                     QColor(0x9C, 0x27, 0xB0)));
+    // What the till and the bank hold more at the end of the day, or less.
+    const double net = in.debtsCollected.value_or(0.0) - in.debtsPaid.value_or(0.0);
+    cards.push_back(summaryCard(QStringLiteral("صافي حركة النقدية"), net, in.currencySymbol,
+                                net >= 0 ? pdf_colours::kGreen : pdf_colours::kRed));
     return cardRow(std::move(cards), 16);
 }
 
@@ -59,9 +64,12 @@ BlockPtr transactionsTable(const std::vector<TransactionPdfData>& transactions) 
     grid.header.push_back(std::move(header));
     grid.rows.reserve(transactions.size());
     for (const TransactionPdfData& t : transactions) {
-        const QString amount = (t.isIncome ? u'+' : u'-') + pdfDisplayNumber(t.amount, 2);
+        const QString number = pdfDisplayNumber(t.amount, 2);
+        const QString amount = t.voided ? number : (t.isIncome ? u'+' : u'-') + number;
         const PdfTextStyle style{11, true,
-                                 t.isIncome ? pdf_colours::kMoneyInGreen : pdf_colours::kMoneyOutRed};
+                                 t.voided     ? pdf_colours::kSecondaryGrey
+                                 : t.isIncome ? pdf_colours::kMoneyInGreen
+                                              : pdf_colours::kMoneyOutRed};
         grid.rows.push_back({{tableCell(t.description), tableCell(t.kindLabel), tableCell(amount, style)}});
     }
     return table(std::move(grid));
@@ -72,7 +80,7 @@ BlockPtr transactionsTable(const std::vector<TransactionPdfData>& transactions) 
 PdfDisplayList layoutDailySummaryPdf(const DailySummaryPdfInput& in) {
     using namespace daily_summary_pdf_detail;
     FlowSpec flow{.setup = pdf_pages::a4()};
-    flow.body = {headerBox(in.date), gap(24), resultCards(in)};
+    flow.body = {headerBox(in), gap(24), resultCards(in)};
     if (in.debtsCollected || in.debtsPaid) {
         flow.body.push_back(gap(16));
         flow.body.push_back(debtCards(in));

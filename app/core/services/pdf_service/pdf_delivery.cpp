@@ -139,13 +139,12 @@ QFuture<void> PdfService::showPdfActions(const PdfActionsContext& context, const
     QObject::connect(sheet, &QDialog::finished, sheet, [promise] { promise->finish(); });
     QObject::connect(sheet, &PdfActionsSheet::chosen, sheet, [context, fileName, bytes](PdfAction action) {
         // The sheet closes first; the action starts from the event loop after
-        // it, unless the screen went away meanwhile, and with it what the
-        // action would go through (the platform, the window it prints over).
-        if (!context.screen)
-            return;
-        QTimer::singleShot(0, context.screen.data(), [context, fileName, bytes, action] {
-            runPdfAction(action, context, bytes, fileName);
-        });
+        // it, and only while the screen that offered it is there: what the
+        // action uses (the platform, the messages) goes with that screen.
+        if (context.screen)
+            QTimer::singleShot(0, context.screen.data(), [context, fileName, bytes, action] {
+                runPdfAction(action, context, bytes, fileName);
+            });
     });
     // Shown without modality, so a click on the window behind reaches the
     // sheet's outside-click check instead of being dropped.

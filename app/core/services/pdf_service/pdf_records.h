@@ -131,9 +131,12 @@ struct TransactionPdfData {
     double amount = 0.0; // positive
     bool isIncome = false;
     QString kindLabel;
+    bool voided = false; // cancelled, reversed or a reversal: grey and without a sign
 };
 
 struct DailySummaryPdfInput {
+    std::optional<QString> companyName;
+    std::optional<QString> companyNameAr;
     QString currencySymbol;
     QDate date;
     std::optional<double> debtsCollected;

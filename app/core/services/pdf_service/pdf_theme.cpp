@@ -1,5 +1,6 @@
 // Page setups, number and date texts and the card fill of the PDF documents.
 #include "core/services/pdf_service/pdf_theme.h"
+#include "date_format/date_pattern.h"
 
 #include "decimal_utils/display_number.h"
 
@@ -38,16 +39,18 @@ QString pdfDisplayCurrency(const QString& currency, double amount) {
     return formatDisplayCurrency(currency, amount);
 }
 
+// A printed page writes its dates as the screens show them, in the digits
+// of its amounts.
 QString pdfDate(const QDate& date) {
-    return QLocale(QLocale::Arabic).toString(date, QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date);
 }
 
 QString pdfReceiptDateTime(const QDateTime& at) {
-    return QLocale(QLocale::Arabic).toString(at, QStringLiteral("yyyy/MM/dd - HH:mm"));
+    return formatDatePattern(at, u"yyyy/MM/dd - HH:mm");
 }
 
 QString pdfPrintTime(const QDateTime& at) {
-    return QLocale().toString(at, QStringLiteral("yyyy/MM/dd HH:mm"));
+    return formatDisplayDateTime(at);
 }
 
 QColor pdfCardFill(const QColor& colour) {

@@ -58,11 +58,11 @@ QString pdfDisplayNumber(double value, int precision = 2);
 // The amount, then " " and the currency text unless that text is empty.
 QString pdfDisplayCurrency(const QString& currency, double amount);
 
-// "yyyy/MM/dd" in the Arabic locale.
+// "yyyy/MM/dd", Western digits, as every date of the screens.
 QString pdfDate(const QDate& date);
-// "yyyy/MM/dd - HH:mm" in the Arabic locale (the receipt).
+// "yyyy/MM/dd - HH:mm" (the receipt).
 QString pdfReceiptDateTime(const QDateTime& at);
-// "yyyy/MM/dd HH:mm" in the application's default locale (report print time).
+// "yyyy/MM/dd HH:mm" (a report's print time).
 QString pdfPrintTime(const QDateTime& at);
 
 // The fill of a figure card: the colour with its lightness times 1.4, at most

@@ -1,6 +1,7 @@
 // The account statement screen: the account and balance followed through
 // their providers, the period chips, the windowed statement table and the export.
 #include "presentation/screens/accounts/account_detail_screen.h"
+#include "date_format/date_pattern.h"
 
 #include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_progress.h"
@@ -36,12 +37,11 @@ namespace tamvoria {
 namespace {
 
 QString slashDate(const QDateTime& date) {
-    return date.isValid() ? QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("yyyy/MM/dd"))
-                          : QString();
+    return date.isValid() ? formatDisplayDate(date.toLocalTime().date()) : QString();
 }
 
 QString slashDay(const QDate& day) {
-    return QLocale::c().toString(day, QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(day);
 }
 
 const char* periodKey(AccountDetailScreen::Period p) {

@@ -1,5 +1,7 @@
 // The account forms and the classification picker.
 #include "presentation/screens/accounts/account_forms.h"
+#include "core/widgets/desktop_widgets.h"
+#include "core/widgets/key_hint.h"
 
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
@@ -173,6 +175,7 @@ QString AccountFormBase::looked(const QString& arabic) const {
 void AccountFormBase::addSaveButton(const QString& text, std::function<void()> onSave) {
     _saveButton = new BusyButton(text, _fields);
     _saveButton->setObjectName(QStringLiteral("saveAccountButton"));
+    showKeyHint(_saveButton, text, QString::fromLatin1(kSaveKey));
     _saveButton->setProperty("variant", QStringLiteral("filled"));
     connect(_saveButton, &QPushButton::clicked, this, std::move(onSave));
     _column->addWidget(_saveButton);
@@ -190,7 +193,7 @@ void AccountFormBase::submit(std::function<Account(AccountRepository&)> write, c
             _saving = false;
             _saveButton->setBusy(false);
             message(done, false);
-            _context.router.pop();
+            _context.router.leave(this, QStringLiteral("/accounts"));
         },
         [this, codeTaken](std::exception_ptr error) {
             _saving = false;

@@ -1,6 +1,7 @@
 // The rate dialogs and the history sheet. Rates are written with a point and a
 // fixed number of decimals, dates with Western digits in either language.
 #include "presentation/screens/accounts/exchange_rate_dialogs.h"
+#include "date_format/date_pattern.h"
 
 #include "core/utils/bidi_text.h"
 
@@ -36,7 +37,7 @@ namespace tamvoria {
 namespace {
 
 QString dayText(const QDateTime& date) {
-    return QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date.toLocalTime().date());
 }
 
 } // namespace
@@ -242,7 +243,7 @@ void showRateDetails(const ExchangeRate& rate, QWidget* parent) {
     };
     row(QStringLiteral(u"السعر"), formatFixedNumber(rate.rate, 4), QStringLiteral("detailRate"));
     row(QStringLiteral(u"التاريخ"),
-        QLocale::c().toString(rate.effectiveDate.toLocalTime(), QStringLiteral("yyyy/MM/dd HH:mm")),
+        formatDisplayDateTime(rate.effectiveDate.toLocalTime()),
         QStringLiteral("detailDate"));
     row(QStringLiteral(u"المصدر"), rate.source.value_or(QStringLiteral(u"يدوي")),
         QStringLiteral("detailSource"));

@@ -1,5 +1,6 @@
 // The entry's title, dates and status look.
 #include "presentation/screens/accounts/journal_entry_display.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_text.h"
 
@@ -17,12 +18,11 @@ QString entryTitle(const Transaction& entry, const QLocale& locale) {
 }
 
 QString entryDate(const QDateTime& date) {
-    // Western digits whatever the interface language.
-    return QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("yyyy-MM-dd"));
+    return formatDisplayDate(date.toLocalTime().date());
 }
 
 QString entryDateTime(const QDateTime& date) {
-    return QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+    return formatDisplayDateTime(date.toLocalTime());
 }
 
 EntryStatusLook entryStatusLook(const QString& status, const QLocale& locale) {

@@ -1,6 +1,8 @@
 // The journal-entry form: its cards, the totals that follow every keystroke,
 // the checks of a save and the write on the database worker.
 #include "presentation/screens/accounts/transaction_form_screen.h"
+#include "core/widgets/desktop_widgets.h"
+#include "core/widgets/key_hint.h"
 #include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/platform/date_picker.h"
@@ -56,6 +58,7 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
                          this);
     _headerSave = _header->addIconAction(AppIcon::save, lookedUp(_context.locale, QStringLiteral(u"حفظ")),
                                          QStringLiteral("transactionFormSave"), [this] { save(true); });
+    showKeyHint(_headerSave, lookedUp(_context.locale, QStringLiteral(u"حفظ")), QString::fromLatin1(kSaveKey));
     root->addWidget(_header);
 
     auto* scroll = new QScrollArea(this);
@@ -421,7 +424,7 @@ void TransactionFormScreen::saved(const QString& id, bool asDraft) {
                               MessageTone::success, 4000});
     // A detail page kept under the form shows the entry as saved.
     _context.container.invalidate(transactionDetailProvider);
-    _context.router.go(QStringLiteral("/transactions/") + id);
+    _context.router.goFrom(this, QStringLiteral("/transactions/") + id);
 }
 
 } // namespace tamvoria

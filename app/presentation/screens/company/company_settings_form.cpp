@@ -2,6 +2,8 @@
 // the logo card, the four groups of fields, and the switch between side by
 // side (wider than 800 pixels) and stacked.
 #include "core/config/currencies.h"
+#include "core/widgets/desktop_widgets.h"
+#include "core/widgets/key_hint.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/company/company_settings_screen.h"
@@ -85,6 +87,7 @@ void CompanySettingsScreen::buildForm() {
     barRow->insertWidget(0, back);
     _barSave = filledButton(AppText::of(_context.locale, QStringLiteral("حفظ")),
                             QStringLiteral("saveCompanyButton"), bar, settings_icons::save);
+    showKeyHint(_barSave, AppText::of(_context.locale, QStringLiteral("حفظ")), QString::fromLatin1(kSaveKey));
     connect(_barSave, &QPushButton::clicked, this, [this] { save(); });
     // The title takes the room between the back arrow and a button of its own size.
     _barSave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

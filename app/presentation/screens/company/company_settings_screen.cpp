@@ -215,7 +215,7 @@ QFuture<void> CompanySettingsScreen::save() {
     emit saveFinished();
     SnackBar::show(window(), {AppText::of(_context.locale, QStringLiteral("تم حفظ معلومات الشركة بنجاح ✓")),
                               MessageTone::success, kMessageMs});
-    _context.router.pop();
+    _context.router.leave(this, QStringLiteral("/settings"));
 }
 
 QFuture<void> CompanySettingsScreen::pickLogo() {

@@ -16,9 +16,11 @@
 #include "providers/party_providers.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tamvoria {
@@ -304,20 +306,37 @@ void ContactStatementTab::refresh() {
     footer->setAttribute(Qt::WA_StyledBackground);
     footer->setStyleSheet(QStringLiteral("#statementFooter { background: %1; }").arg(cssColor(AppTheme::current().colors.primaryContainer)));
     auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(8, 8, 8, 8);
-    const auto cell = [&](const QString& text, const QColor& color, int stretch, const QString& name) {
+    row->setContentsMargins(0, 8, 0, 8);
+    row->setSpacing(0);
+    // Each total stands under its column, at the edge where the column's
+    // amounts stand, whatever the direction of its own text (digits alone read
+    // left to right); the title at the start of the reading direction.
+    const bool rtl = footer->layoutDirection() == Qt::RightToLeft;
+    const auto cell = [&](const QString& text, const QColor& color, Qt::Alignment edge, const QString& name) {
         QLabel* l = boldLabel(text, TextStyle::bodyMedium, footer, color, name);
-        l->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        row->addWidget(l, stretch);
+        l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | edge);
+        l->setContentsMargins(8, 0, 8, 0); // the headings' own padding
+        row->addWidget(l);
         return l;
     };
-    // At the start of the reading direction, whatever the direction of its own text.
-    cell(looked(QStringLiteral("الإجمالي")), QColor(), 5, QStringLiteral("footerTitle"))
-        ->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
-                       (footer->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    cell(formatDisplayNumber(debit), contact_colors::green(), 2, QStringLiteral("footerDebit"));
-    cell(formatDisplayNumber(credit), contact_colors::red(), 2, QStringLiteral("footerCredit"));
-    cell(ltrIsolated(formatDisplayNumber(last)), signColor(last), 2, QStringLiteral("footerBalance"));
+    const Qt::Alignment readingStart = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment amountEdge = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    const QList<QLabel*> totals = {
+        cell(looked(QStringLiteral("الإجمالي")), QColor(), readingStart, QStringLiteral("footerTitle")),
+        cell(formatDisplayNumber(debit), contact_colors::green(), amountEdge, QStringLiteral("footerDebit")),
+        cell(formatDisplayNumber(credit), contact_colors::red(), amountEdge, QStringLiteral("footerCredit")),
+        cell(ltrIsolated(formatDisplayNumber(last)), signColor(last), amountEdge,
+             QStringLiteral("footerBalance"))};
+    row->addStretch(1);
+    // The title spans the date and the description; each total its own column.
+    QHeaderView* columns = table->findChild<QTableView*>()->horizontalHeader();
+    const auto fit = [columns, totals] {
+        totals[0]->setFixedWidth(columns->sectionSize(0) + columns->sectionSize(1));
+        for (int i = 1; i < totals.size(); ++i)
+            totals[i]->setFixedWidth(columns->sectionSize(i + 1));
+    };
+    connect(columns, &QHeaderView::sectionResized, footer, fit);
+    fit();
     col->addWidget(footer);
     _states->addWidget(_tablePage);
     _states->setCurrentWidget(_tablePage);

@@ -94,7 +94,8 @@ bool ContactDetailScreen::offersCollect() const {
 }
 
 bool ContactDetailScreen::offersPay() const {
-    if (!_contact || _context.container.read(activeRoleProvider) == AppRole::viewer)
+    // Paying a supplier lowers what is owed to suppliers: not the counter's role.
+    if (!_contact || !RolePermissions::canWriteStockAndPayables(_context.container.read(activeRoleProvider)))
         return false;
     return _contact->contact.contactType != u"customer";
 }
@@ -423,10 +424,7 @@ QFuture<void> ContactDetailScreen::confirmDelete() {
     QFuture<void> job = db.run([contacts, id = _contactId] { contacts->deleteContact(id); });
     try {
         co_await job;
-        if (_context.router.canPop())
-            _context.router.pop();
-        else
-            _context.router.go(QStringLiteral("/contacts"));
+        _context.router.leave(this, QStringLiteral("/contacts"));
     } catch (...) {
         showError(std::current_exception());
     }

@@ -1,5 +1,6 @@
 // The contact form: fields, layouts, load and save.
 #include "presentation/screens/contacts/contact_form_screen.h"
+#include "core/widgets/key_hint.h"
 #include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/business/business_profile.h"
@@ -147,8 +148,11 @@ void ContactFormScreen::buildFields() {
     priceCol->addStretch(1);
 
     if (isNew()) {
-        _balance = new PreviousBalanceCard(_context.container.read(datePickerProvider),
-                                           _context.container.read(clockProvider), l, _parking);
+        // An old balance is a debt booked by hand, owed to a supplier as often
+        // as by a customer: not the counter's to write, so not offered to it.
+        if (RolePermissions::canWriteStockAndPayables(_context.container.read(activeRoleProvider)))
+            _balance = new PreviousBalanceCard(_context.container.read(datePickerProvider),
+                                               _context.container.read(clockProvider), l, _parking);
     } else {
         _activeRow = new QWidget(_parking);
         _activeRow->setObjectName(QStringLiteral("activeRow"));
@@ -262,7 +266,7 @@ void ContactFormScreen::rebuildChrome() {
                                   TextStyle::titleMedium, nullptr, QColor(), QStringLiteral("formTitle"));
         title->setWordWrap(false);
         auto* save = new ToolbarButton(AppIcon::save, AppText::of(l, QStringLiteral("حفظ")), [this] { this->save(); },
-                                       QStringLiteral("Ctrl+S"));
+                                       QString::fromLatin1(kSaveKey));
         save->setObjectName(QStringLiteral("toolbarSave"));
         _saveControls.push_back(save);
         _top = new DesktopToolbar({cancel}, title, {save}, this);
@@ -274,6 +278,7 @@ void ContactFormScreen::rebuildChrome() {
         connect(back, &QToolButton::clicked, this, [this] { close({}); });
         auto* save = barIconButton(AppIcon::save, primaryColor(this), QStringLiteral("narrowSave"),
                                    AppText::of(l, QStringLiteral("حفظ")), nullptr);
+        showKeyHint(save, AppText::of(l, QStringLiteral("حفظ")), QString::fromLatin1(kSaveKey));
         connect(save, &QToolButton::clicked, this, [this] { this->save(); });
         _saveControls.push_back(save);
         _top = narrowTitleBar(AppText::of(l, isNew() ? QStringLiteral("إضافة جهة اتصال") : QStringLiteral("تعديل جهة الاتصال")),
@@ -504,10 +509,7 @@ QFuture<void> ContactFormScreen::runSave() {
 }
 
 void ContactFormScreen::close(const QVariant& result) {
-    if (_context.router.canPop())
-        _context.router.pop(result);
-    else
-        _context.router.go(QStringLiteral("/contacts"));
+    _context.router.leave(this, QStringLiteral("/contacts"), result);
 }
 
 } // namespace tamvoria

@@ -1,5 +1,6 @@
 // Names and colours of contact types and debt statuses, and the chip.
 #include "presentation/screens/contacts/contact_visuals.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_text.h"
 
@@ -114,7 +115,7 @@ QWidget* contactTypeChip(const QString& contactType, const QLocale& locale, bool
 }
 
 QString contactDateText(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return formatDisplayDate(date);
 }
 
 QString contactDateText(const QDateTime& dateTime) {

@@ -1,5 +1,7 @@
 // The employee form: its fields, loading an employee, the checks and saving.
 #include "presentation/screens/employees/employee_form_screen.h"
+#include "core/widgets/desktop_widgets.h"
+#include "core/widgets/key_hint.h"
 #include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/theme/app_theme.h"
@@ -130,6 +132,7 @@ void EmployeeFormScreen::buildForm() {
 
     _saveButton = new QPushButton(text(QStringLiteral(u"حفظ")), content);
     _saveButton->setObjectName(QStringLiteral("saveEmployeeButton"));
+    showKeyHint(_saveButton, text(QStringLiteral(u"حفظ")), QString::fromLatin1(kSaveKey));
     _saveButton->setProperty("variant", QStringLiteral("filled"));
     _saveButton->setMinimumHeight(48);
     _saveButton->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 // The shared pieces of the employee and payroll screens.
 #include "presentation/screens/employees/employee_screen_parts.h"
+#include "date_format/date_pattern.h"
 
 #include "core/clock.h"
 #include "core/localization/app_text.h"
@@ -29,11 +30,11 @@ QString employeesCurrency(ProviderContainer& container) {
 }
 
 QString employeeDateText(const QDateTime& date) {
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date.date());
 }
 
 QString employeeDateText(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date);
 }
 
 QWidget* employeesCentredText(const QString& text, const QString& objectName, QWidget* parent,

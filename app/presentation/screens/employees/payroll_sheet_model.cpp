@@ -3,6 +3,7 @@
 #include "core/models/model_index.h"
 
 #include "core/config/currencies.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/common/commit_number_field.h"
 
 #include <QFont>
@@ -133,7 +134,9 @@ QVariant PayrollSheetModel::data(const QModelIndex& index, int role) const {
     case SubtitleRole:
         if (index.column() != employee)
             return {};
-        return v.employee.code + QStringLiteral(" · ") + (v.line.paymentMethod == u"bank" ? _bank : _cash);
+        // The code keeps its own order before an Arabic word.
+        return ltrIsolated(v.employee.code) + QStringLiteral(" · ") +
+               (v.line.paymentMethod == u"bank" ? _bank : _cash);
     case LineIdRole:
         return v.line.id;
     case Qt::TextAlignmentRole:

@@ -1,6 +1,7 @@
 // The invoice details' recorded payments and action area, editing a draft
 // and posting it.
 #include "core/localization/app_text.h"
+#include "date_format/date_pattern.h"
 #include "core/models/role_permissions.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
@@ -93,7 +94,7 @@ void InvoiceDetailsSheet::buildPayments(QVBoxLayout* column, const InvoiceWithLi
         texts->addWidget(amount);
         bool lookUp = false;
         const QString method = paymentMethodLabel(p.paymentMethod, &lookUp);
-        texts->addWidget(noteLabel(p.paymentDate.toString(QStringLiteral("yyyy/MM/dd")) +
+        texts->addWidget(noteLabel(formatDisplayDate(p.paymentDate.date()) +
                                        QStringLiteral(" - ") + (lookUp ? tr(method) : method),
                                    mutedTextColor(card), card, QString()));
         if (p.notes && !p.notes->trimmed().isEmpty())

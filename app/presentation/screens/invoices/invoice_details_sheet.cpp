@@ -1,6 +1,7 @@
 // The invoice details: hosting (dialog or sheet), the reads behind it (the
 // invoice, its payments, its insurer) and its contents from top to bottom.
 #include "presentation/screens/invoices/invoice_details_sheet.h"
+#include "date_format/date_pattern.h"
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
@@ -37,7 +38,7 @@ const QColor kDetailsRed(0xE5, 0x39, 0x35);
 const QColor kDetailsBlue(0x1E, 0x88, 0xE5);
 
 QString dayText(const QDateTime& date) {
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date.date());
 }
 
 // Stored texts show as they are, never as markup.

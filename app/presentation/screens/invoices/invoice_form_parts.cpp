@@ -1,14 +1,17 @@
 // The card frame, the date rows, the information card, totals and notes.
 #include "presentation/screens/invoices/invoice_form_parts.h"
+#include "date_format/date_pattern.h"
 
 #include "core/utils/bidi_text.h"
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/models/role_permissions.h"
 #include "core/platform/date_picker.h"
 #include "core/utils/future_coro.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/platform_providers.h"
+#include "providers/providers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -60,6 +63,11 @@ QFrame* card(AppIcon icon, const QString& title, const QString& objectName, QVBo
 
 QString money(const InvoiceFormController& form, double amount) {
     return formatMoney(form.currency(), amount) + u' ' + form.currency();
+}
+
+bool offersTypeChoice(const InvoiceFormController& form, const ScreenContext& context) {
+    return form.isNew() &&
+           RolePermissions::canWriteStockAndPayables(context.container.read(activeRoleProvider));
 }
 
 QWidget* typeSwitch(InvoiceFormController& form, const QString& sales, const QString& purchase,
@@ -125,7 +133,7 @@ using invoice_form::formText;
 namespace invoice_form_parts_detail {
 
 QString dayText(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(d);
 }
 
 // A row with an icon, a title and the value under it.
@@ -230,7 +238,7 @@ InvoiceInfoCard::InvoiceInfoCard(const ScreenContext& context, InvoiceFormContro
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    if (form.isNew()) {
+    if (invoice_form::offersTypeChoice(form, context)) {
         auto* caption =
             styledLabel(formText(l, "نوع الفاتورة"), TextStyle::bodySmall, frame, mutedTextColor(frame));
         body->addWidget(caption);

@@ -33,6 +33,9 @@ QFrame* card(AppIcon icon, const QString& title, const QString& objectName, QVBo
              QWidget* parent);
 // The money text of an amount in the invoice currency, the code after it.
 QString money(const InvoiceFormController& form, double amount);
+// Whether a new invoice offers the choice of a purchase: only to a role that
+// may buy; the counter's makes sales.
+bool offersTypeChoice(const InvoiceFormController& form, const ScreenContext& context);
 // The two-part type switch ("sales" / "purchase") with the given labels.
 QWidget* typeSwitch(InvoiceFormController& form, const QString& sales, const QString& purchase,
                     QWidget* parent);

@@ -1,6 +1,7 @@
 // The invoice form's pages and its two layouts, the save commands and what
 // follows a save.
 #include "presentation/screens/invoices/invoice_form_screen.h"
+#include "core/widgets/key_hint.h"
 #include "core/theme/app_theme.h"
 
 #include "core/widgets/adaptive_layout.h"
@@ -183,6 +184,8 @@ void InvoiceFormScreen::buildDesktop() {
     auto* draft = new QPushButton(AppIcons::icon(AppIcon::save, 18, primaryColor(w.root)),
                                   invoice_form::buttonText(formText(l, "حفظ كمسودة")), w.root);
     draft->setObjectName(QStringLiteral("saveDraftButton"));
+    // The key saves the draft: posting stays a press of its own.
+    showKeyHint(draft, formText(l, "حفظ كمسودة"), QString::fromLatin1(kSaveKey));
     draft->setProperty("variant", QStringLiteral("text"));
     connect(draft, &QPushButton::clicked, this, [this] { save(true); });
     w.editOnly.push_back(draft);
@@ -266,7 +269,7 @@ void InvoiceFormScreen::buildNarrow() {
     auto* inputs = new QVBoxLayout(n.inputs);
     inputs->setContentsMargins(0, 0, 0, 0);
     inputs->setSpacing(12);
-    if (_form->isNew())
+    if (invoice_form::offersTypeChoice(*_form, _context))
         inputs->addWidget(
             invoice_form::typeSwitch(*_form, formText(l, "بيع"), formText(l, "شراء"), n.inputs));
     auto* date = new InvoiceDateRow(_context, *_form, n.inputs);
@@ -292,7 +295,12 @@ void InvoiceFormScreen::buildNarrow() {
     buttons->addWidget(add, 1);
     buttons->addWidget(bulk, 1);
     inputs->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, [this] { _form->addBlankLine(); });
+    connect(add, &QPushButton::clicked, this, [this, cards] {
+        _form->addBlankLine();
+        // The new line's card takes the keyboard at its first field.
+        if (InvoiceLineCard* card = cards->cardAt(_form->lines()->size() - 1))
+            card->takeFocus();
+    });
     connect(bulk, &QPushButton::clicked, this, [this] { bulkAdd(); });
     n.insurance = new InvoiceInsuranceCard(l, *_form, n.inputs);
     inputs->addWidget(n.insurance);
@@ -411,10 +419,7 @@ void InvoiceFormScreen::save(bool asDraft) {
 }
 
 void InvoiceFormScreen::handleClose() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/invoices"));
+    _context.router.leave(this, QStringLiteral("/invoices"));
 }
 
 void InvoiceFormScreen::onSaved(const QString& text) {

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -175,7 +177,7 @@ void InvoiceLineCard::fillUnits(const InvoiceLineItem& line) {
     }
     _unitText->show();
     const std::vector<ProductUnit> units = _form.unitsOf(product->id);
-    const QString base = InvoiceFormController::baseUnitLabel(*product);
+    const QString base = _form.baseUnitLabel(*product);
     if (units.empty()) {
         _unitText->setText(formText(_locale, "الوحدة") + QStringLiteral(": ") + base);
         _unit->hide();
@@ -233,6 +235,18 @@ InvoiceLineCards::InvoiceLineCards(const QLocale& locale, InvoiceFormController&
                         card->refresh();
             });
     rebuild();
+}
+
+void InvoiceLineCard::takeFocus() {
+    // The product while it can be searched, else the quantity.
+    QWidget* first = _product->isVisibleTo(this) ? static_cast<QWidget*>(_product) : _quantity;
+    first->setFocus(Qt::TabFocusReason);
+    // Once the new card has its place in the page.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(p))
+                scroll->ensureWidgetVisible(this);
+    });
 }
 
 InvoiceLineCard* InvoiceLineCards::cardAt(int row) const {

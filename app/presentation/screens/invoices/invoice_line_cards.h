@@ -26,6 +26,8 @@ class InvoiceLineCard final : public QFrame {
                     QWidget* parent = nullptr);
     int lineId() const { return _lineId; }
     void refresh();
+    // The keyboard to the card's first field, the card scrolled into view.
+    void takeFocus();
 
   private:
     int row() const;

@@ -4,6 +4,7 @@
 
 #include "presentation/screens/invoices/invoice_form_parts.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QAbstractItemView>
@@ -95,7 +96,7 @@ QWidget* InvoiceLineDelegate::unitEditor(QWidget* parent, const InvoiceLineItem&
         delete combo;
         return nullptr;
     }
-    const QString base = InvoiceFormController::baseUnitLabel(*product);
+    const QString base = _form.baseUnitLabel(*product);
     combo->addItem(base, QVariant());
     for (const ProductUnit& u : units)
         combo->addItem(u.unitName + QStringLiteral(" (") + formatUnitFactor(u.factor) + u' ' + base + u')',
@@ -282,7 +283,11 @@ InvoiceLinesCard::InvoiceLinesCard(const ScreenContext& context, InvoiceFormCont
     head->addWidget(_bulk);
     head->addWidget(add);
     connect(_bulk, &QPushButton::clicked, this, &InvoiceLinesCard::bulkAddRequested);
-    connect(add, &QPushButton::clicked, this, [this] { _form.addBlankLine(); });
+    connect(add, &QPushButton::clicked, this, [this] {
+        _form.addBlankLine();
+        // The new line takes the keyboard at its first field.
+        focusTableCell(_table, _table->model()->index(_form.lines()->size() - 1, InvoiceLinesModel::productColumn));
+    });
 
     _body = new QStackedWidget(frame);
     _body->addWidget(new BusySpinner(28, QColor(), _body));

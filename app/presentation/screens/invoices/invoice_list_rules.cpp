@@ -74,15 +74,20 @@ InvoiceActions invoiceActions(const Invoice& invoice, AppRole role) {
     InvoiceActions a;
     const bool isReturn = isReturnInvoiceType(invoice.invoiceType);
     const bool cancelled = invoice.status == u"cancelled";
+    // A purchase moves stock and what a supplier is owed: the counter's role
+    // sees it, and neither posts it nor pays it.
+    const bool writes = isSalesInvoiceType(invoice.invoiceType) || isReturn ||
+                        RolePermissions::canWriteStockAndPayables(role);
     if (invoice.status == u"draft")
-        a.draftActions = true;
+        a.draftActions = writes;
     else if (isReturn)
         a.returnCard = true;
     else if (!cancelled && canCorrectInvoices(role)) {
         a.returnButton = isSalesInvoiceType(invoice.invoiceType);
         a.correctButton = true;
     }
-    a.paymentBlock = !isReturn && invoice.status != u"draft" && invoice.status != u"paid" && !cancelled;
+    a.paymentBlock =
+        writes && !isReturn && invoice.status != u"draft" && invoice.status != u"paid" && !cancelled;
     a.reversalEnabled = !cancelled && canCorrectInvoices(role);
     return a;
 }

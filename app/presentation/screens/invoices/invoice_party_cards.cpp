@@ -213,7 +213,7 @@ void InvoiceContactCard::refresh() {
             if (has(selected->mobile))
                 lines << formText(_locale, "الجوال:") + u' ' + *selected->mobile;
             if (has(selected->code))
-                lines << formText(_locale, "الكود:") + u' ' + *selected->code;
+                lines << formText(_locale, "الكود:") + u' ' + ltrIsolated(*selected->code);
         } else {
             if (has(selected->phone))
                 lines << QStringLiteral("📞 ") + *selected->phone;

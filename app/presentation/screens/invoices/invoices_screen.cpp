@@ -1,6 +1,7 @@
 // The invoice list's state: the filter both layouts share, the paged list and
 // its query, the change of layout at 1200 px, and the way into the details.
 #include "presentation/screens/invoices/invoices_screen.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_text.h"
 #include "core/models/paged_list.h"
@@ -52,7 +53,7 @@ const QColor kInsuredBlue(0x1E, 0x88, 0xE5);
 const QColor kPaidOrange(0xFB, 0x8C, 0x00);
 
 QString invoiceDateText(const QDateTime& date) {
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date.date());
 }
 
 } // namespace invoices_screen_detail
@@ -250,11 +251,13 @@ void InvoicesScreen::showEvent(QShowEvent* event) {
 
 void InvoicesScreen::applyLayout() {
     const bool desktop = useDesktopLayout(this);
-    const bool changed = desktop != _desktop;
     _desktop = desktop;
     showOnlyPage(_layouts, desktop ? 0 : 1);
-    // The shown layout's lists read, from the first show on; the search applies only to the wide table.
-    if (isVisible() && (changed || _liveLayout < 0))
+    // The shown layout's lists read, from the first show on; the search
+    // applies only to the wide table. The layout may have changed while the
+    // screen was hidden (a pane set aside and brought back split): its lists
+    // read when it shows.
+    if (isVisible() && _liveLayout != (desktop ? 0 : 1))
         applyQuery();
     else
         onListChanged();
@@ -290,9 +293,11 @@ void InvoicesScreen::showCreateChoice() {
     };
     choice(QStringLiteral("فاتورة مبيعات"), AppIcon::trendingUp, invoiceKindColor(QStringLiteral("sales")),
            QStringLiteral("sales"), QStringLiteral("createSalesInvoice"));
-    choice(QStringLiteral("فاتورة مشتريات"), AppIcon::trendingDown,
-           invoiceKindColor(QStringLiteral("purchase")), QStringLiteral("purchase"),
-           QStringLiteral("createPurchaseInvoice"));
+    if (RolePermissions::canAccessRoute(_context.container.read(activeRoleProvider),
+                                        QStringLiteral("/invoices/new?type=purchase")))
+        choice(QStringLiteral("فاتورة مشتريات"), AppIcon::trendingDown,
+               invoiceKindColor(QStringLiteral("purchase")), QStringLiteral("purchase"),
+               QStringLiteral("createPurchaseInvoice"));
     sheet->open();
 }
 

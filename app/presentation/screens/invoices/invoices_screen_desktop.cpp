@@ -2,6 +2,7 @@
 // filters, the company's figures with the kind chips, the paged table and the
 // status bar with the count of every invoice.
 #include "core/config/display_money.h"
+#include "date_format/date_pattern.h"
 #include "core/config/currencies.h"
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
@@ -202,7 +203,7 @@ QWidget* InvoicesScreen::buildDesktop() {
                        2});
     columns.push_back({tr(QStringLiteral("التاريخ")), [](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = r.invoice.invoiceDate.toString(QStringLiteral("yyyy/MM/dd"))};
+                               .text = formatDisplayDate(r.invoice.invoiceDate.date())};
                        }});
     const QLocale locale = _context.locale;
     // The figures read as the narrow cards read them.
@@ -305,9 +306,9 @@ void InvoicesScreen::showFigures() {
         return;
     const InvoiceStats& s = stats.value();
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureSales")),
-            tr(QStringLiteral("إجمالي المبيعات")), s.salesTotal, _context.locale);
+            tr(QStringLiteral("إجمالي المبيعات شاملة الضريبة")), s.salesTotal, _context.locale);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figurePurchases")),
-            tr(QStringLiteral("إجمالي المشتريات")), s.purchasesTotal, _context.locale);
+            tr(QStringLiteral("إجمالي المشتريات شاملة الضريبة")), s.purchasesTotal, _context.locale);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureUnpaid")),
             tr(QStringLiteral("غير مدفوع")), s.salesOutstanding + s.purchasesOutstanding, _context.locale);
 }

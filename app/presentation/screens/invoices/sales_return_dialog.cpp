@@ -1,6 +1,7 @@
 // The sales return dialog's widgets, its read of the returnable lines and the
 // save.
 #include "presentation/screens/invoices/sales_return_dialog.h"
+#include "core/utils/bidi_text.h"
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
@@ -63,7 +64,7 @@ void focusWhenShown(QWidget* w) {
 SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice& invoice, QWidget* parent)
     : QDialog(parent), _context(context), _invoice(invoice), _choice(invoice) {
     setObjectName(QStringLiteral("salesReturnDialog"));
-    setWindowTitle(tr(QStringLiteral("مرتجع من فاتورة")) + u' ' + invoice.invoiceNumber);
+    setWindowTitle(tr(QStringLiteral("مرتجع من فاتورة")) + u' ' + ltrIsolated(invoice.invoiceNumber));
     setLayoutDirection(context.locale.textDirection());
     // A press outside closes it, never while the return is being written.
     dismissOnPressOutside(this, [this] { return _busy; });
@@ -72,17 +73,18 @@ SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice
         styledLabel(windowTitle(), TextStyle::titleLarge, this, QColor(), QStringLiteral("salesReturnTitle"));
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    _scroll = new QScrollArea(this);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _contentWidth = dialogRoom(parent, 520);
-    scroll->setFixedWidth(_contentWidth);
-    scroll->setMinimumHeight(120);
+    _scroll->setFixedWidth(_contentWidth);
+    _scroll->setMinimumHeight(120);
     auto* holder = new QWidget();
     _body = new QVBoxLayout(holder);
     _body->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(holder);
-    layout->addWidget(scroll, 1);
+    _scroll->setWidget(holder);
+    layout->addWidget(_scroll, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     _cancel = new QPushButton(tr(QStringLiteral("إلغاء")), this);
@@ -103,22 +105,28 @@ SalesReturnDialog::SalesReturnDialog(const ScreenContext& context, const Invoice
     connect(this, &QDialog::finished, this, [this] { _ended = true; });
     // The lines arrive after the dialog opens: it grows with them, as far as
     // its window's height allows.
-    connect(this, &SalesReturnDialog::changed, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            QWidget* over = parentWidget();
-            if (!over)
-                return;
-            // The application's window, past the sheet the dialog may be opened from.
-            QWidget* window = over->window();
-            while (window->parentWidget())
-                window = window->parentWidget()->window();
-            resize(width(), std::min(sizeHint().height(), window->height() - 32));
-            if (isVisible())
-                move(window->mapToGlobal(window->rect().center()) - rect().center());
-        });
-    });
+    connect(this, &SalesReturnDialog::changed, this, [this] { QTimer::singleShot(0, this, [this] { fit(); }); });
     redraw();
     load();
+}
+
+void SalesReturnDialog::fit() {
+    QWidget* over = parentWidget();
+    if (!over)
+        return;
+    // The application's window, past the sheet the dialog may be opened from.
+    QWidget* window = over->window();
+    while (window->parentWidget())
+        window = window->parentWidget()->window();
+    // A scroll area asks for no more than some twenty lines of text whatever
+    // it holds, which hid the refund choice under a few lines: the dialog
+    // asks for its content's whole height, and scrolls only past the window's.
+    layout()->activate();
+    const int chrome = height() - _scroll->height();
+    const int wanted = chrome + _scroll->widget()->sizeHint().height();
+    resize(width(), std::min(wanted, window->height() - 32));
+    if (isVisible())
+        move(window->mapToGlobal(window->rect().center()) - rect().center());
 }
 
 QString SalesReturnDialog::tr(const QString& text) const {
@@ -357,11 +365,12 @@ QFuture<void> SalesReturnDialog::save() {
         if (_ended)
             co_return;
         const QString amount = money(result.amount);
+        const QString number = ltrIsolated(result.returnInvoice.invoiceNumber);
         const QString text = refund == ReturnRefund::credit
-                                 ? tr(QStringLiteral("تم المرتجع ")) + result.returnInvoice.invoiceNumber +
-                                       tr(QStringLiteral(" وخُصم ")) + amount + tr(QStringLiteral(" من دين العميل"))
-                                 : tr(QStringLiteral("تم المرتجع ")) + result.returnInvoice.invoiceNumber +
-                                       tr(QStringLiteral(". أعد للعميل ")) + amount;
+                                 ? tr(QStringLiteral("تم المرتجع ")) + number + tr(QStringLiteral(" وخُصم ")) +
+                                       amount + tr(QStringLiteral(" من دين العميل"))
+                                 : tr(QStringLiteral("تم المرتجع ")) + number + tr(QStringLiteral(". أعد للعميل ")) +
+                                       amount;
         QWidget* over = parentWidget();
         accept();
         if (over)

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tamvoria {
@@ -42,6 +43,8 @@ class SalesReturnDialog final : public QDialog {
     void focusFirstLine();
     void load();
     void redraw();
+    // As tall as its content, within its window, and centred on it.
+    void fit();
     QString money(double amount) const;
     QString tr(const QString& text) const;
 
@@ -51,6 +54,7 @@ class SalesReturnDialog final : public QDialog {
     bool _busy = false;
     bool _ended = false;
     QString _error;
+    QScrollArea* _scroll = nullptr;
     QVBoxLayout* _body = nullptr;
     QWidget* _content = nullptr;
     int _contentWidth = 0;

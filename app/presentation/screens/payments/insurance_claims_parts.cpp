@@ -87,8 +87,7 @@ QString claimMoney(double amount, const QLocale& locale) {
 }
 
 QString claimDate(const QDateTime& date) {
-    // Western digits in both languages, as every other date of the screens.
-    return formatDatePattern(date.toLocalTime(), u"yyyy/MM/dd");
+    return formatDisplayDate(date.toLocalTime().date());
 }
 
 QString claimInsurerCount(int count, const QLocale& locale) {

@@ -408,10 +408,7 @@ void InsuranceClaimsScreen::openInvoice(const QString& invoiceId) {
 }
 
 void InsuranceClaimsScreen::goBack() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/"));
+    _context.router.leave(this, QStringLiteral("/"));
 }
 
 QFuture<void> InsuranceClaimsScreen::settle(InsuranceClaimRow claim) {

@@ -403,11 +403,7 @@ QFuture<void> TransferVerifierScreen::showSuccessDialog(BankTransaction stored) 
     } catch (...) {
         co_return;
     }
-    AppRouter& router = _context.router;
-    if (router.canPop())
-        router.pop(QVariant::fromValue(stored));
-    else
-        router.go(QStringLiteral("/"));
+    _context.router.leave(this, QStringLiteral("/"), QVariant::fromValue(stored));
 }
 
 void TransferVerifierScreen::showDuplicateWarning() {

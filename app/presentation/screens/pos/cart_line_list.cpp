@@ -1,4 +1,4 @@
-// The cart's line list: row geometry, painting and the mouse.
+// The cart's line list: row geometry, painting, the mouse and the keys.
 #include "presentation/screens/pos/cart_line_list.h"
 
 #include "core/config/currencies.h"
@@ -12,6 +12,7 @@
 #include "providers/pos/pos_stock_guard.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -94,6 +95,12 @@ class CartLineDelegate final : public QStyledItemDelegate {
         p->setRenderHint(QPainter::Antialiasing);
         if (option.state & QStyle::State_MouseOver)
             p->fillRect(option.rect, s.lowest);
+        if ((option.state & QStyle::State_HasFocus) && _list->hasFocus()) {
+            // The line the keys work on.
+            QColor tint = c.primary;
+            tint.setAlphaF(0.16);
+            p->fillRect(option.rect, tint);
+        }
         p->setPen(s.outline);
         p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
 
@@ -164,7 +171,10 @@ double cartLineTotal(const PosCartItem& line) {
 
 CartLineList::CartLineList(QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("cartLines"));
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, so that every line's controls work by keyboard too (the
+    // phone's cart sheet has no keys of its own for them); a click leaves the
+    // typing where it was.
+    setFocusPolicy(Qt::TabFocus);
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -265,9 +275,39 @@ void CartLineList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CartLineList::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex at = indexAt(event->pos());
+    const QModelIndex at =
+        event->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(event->pos());
     if (at.isValid())
         emit optionsRequested(_lines->keyAt(at.row()));
+}
+
+void CartLineList::keyPressEvent(QKeyEvent* event) {
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    const int key = event->key();
+    const QString text = event->text();
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    std::optional<Control> control;
+    if (text == QStringLiteral("+") || text == QStringLiteral("=") || (keypad && key == Qt::Key_Plus))
+        control = Control::plus;
+    else if (text == QStringLiteral("-") || (keypad && key == Qt::Key_Minus))
+        control = Control::minus;
+    else if (key == Qt::Key_Delete)
+        control = Control::remove;
+    const bool options = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+                         key == Qt::Key_Menu ||
+                         (key == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier));
+    if (!control && !options) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (row < 0 || row >= lineCount())
+        return;
+    const QString lineKey = _lines->keyAt(row);
+    if (options)
+        emit optionsRequested(lineKey);
+    else if (*control != Control::plus || !atStockLimit(lineAt(row)))
+        emit controlPressed(lineKey, *control);
 }
 
 } // namespace tamvoria::pos

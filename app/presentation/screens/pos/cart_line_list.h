@@ -4,8 +4,9 @@
 // and its controls: minus, the quantity, plus (greyed while one more would
 // pass the stock), the price button and a delete button. On the desktop the
 // delete button stands in for a swipe, and holding the button down or the
-// context menu for a long press: both open the line's options. The list never
-// takes the keyboard focus.
+// context menu for a long press: both open the line's options. Reached by Tab,
+// the arrows choose a line and its controls are keys: + (or =) and -, Delete,
+// and Enter, Space, the menu key or Shift+F10 for its options.
 #pragma once
 
 #include "core/models/keyed_list_model.h"
@@ -56,6 +57,7 @@ class CartLineList final : public QListView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     std::optional<Control> controlAt(int row, const QPoint& point) const;

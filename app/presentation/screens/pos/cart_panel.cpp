@@ -124,7 +124,9 @@ QWidget* CartPanel::buildHeader() {
     _clear = new QPushButton(looked(_locale, "إفراغ"), header);
     _clear->setObjectName(QStringLiteral("clearCartButton"));
     _clear->setProperty("variant", QStringLiteral("text"));
-    _clear->setFocusPolicy(Qt::NoFocus);
+    // Every control of the cart is reached by Tab (the phone's cart sheet has
+    // no other way to them); a click leaves the typing where it was.
+    _clear->setFocusPolicy(Qt::TabFocus);
     connect(_clear, &QPushButton::clicked, this, [this] { _actions.clearCart(); });
     row->addWidget(_clear);
     return header;
@@ -151,7 +153,7 @@ QWidget* CartPanel::buildCustomerRow() {
     row->addLayout(texts, 1);
     _clearCustomer = new QToolButton(_customerRow);
     _clearCustomer->setObjectName(QStringLiteral("clearCustomerButton"));
-    _clearCustomer->setFocusPolicy(Qt::NoFocus);
+    _clearCustomer->setFocusPolicy(Qt::TabFocus);
     _clearCustomer->setAutoRaise(true);
     _clearCustomer->setIcon(AppIcons::icon(AppIcon::close, 20, mutedTextColor(this)));
     connect(_clearCustomer, &QToolButton::clicked, this, [this] { _cart.clearCustomer(); });
@@ -185,7 +187,7 @@ QWidget* CartPanel::buildFooter() {
 
     auto* discountRow = new TappableFrame(_footer);
     discountRow->setObjectName(QStringLiteral("cartDiscountRow"));
-    discountRow->setFocusPolicy(Qt::NoFocus);
+    discountRow->setFocusPolicy(Qt::TabFocus);
     discountRow->setCursor(Qt::PointingHandCursor);
     auto* discountLayout = new QHBoxLayout(discountRow);
     discountLayout->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +222,7 @@ QWidget* CartPanel::buildFooter() {
     _pay = new QPushButton(_footer);
     _pay->setObjectName(QStringLiteral("payButton"));
     _pay->setProperty("variant", QStringLiteral("filled"));
-    _pay->setFocusPolicy(Qt::NoFocus);
+    _pay->setFocusPolicy(Qt::TabFocus);
     _pay->setFixedHeight(56);
     auto* payRow = new QHBoxLayout(_pay);
     payRow->setContentsMargins(16, 0, 16, 0);

@@ -13,7 +13,10 @@
 #include "providers/pos_provider.h"
 #include "providers/provider_await.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -81,6 +84,51 @@ class ContactRowDelegate final : public QStyledItemDelegate {
     const ContactList* _contacts;
 };
 
+// The list the keys start in: on the current customer's row, or on none for
+// the walk-in customer (the first arrow then reaches the first row). Qt puts
+// a list that takes the focus on its first row; the first focus is the
+// sheet's own place instead.
+class CustomerList final : public QListView {
+  public:
+    CustomerList(QWidget* parent) : QListView(parent) {}
+    void startAt(std::optional<int> row) { _start = row; }
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListView::focusInEvent(event);
+        if (!std::exchange(_placed, true))
+            place();
+    }
+    // Enter is the list's: it chooses the row reached and does nothing
+    // without one; it never goes on to the sheet, whose first button Qt
+    // would press as its default (the walk-in customer).
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+            QListView::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (currentIndex().isValid())
+            emit activated(currentIndex());
+    }
+
+  private:
+    void place() {
+        QItemSelectionModel* selection = selectionModel();
+        if (!_start) {
+            selection->clear();
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            return;
+        }
+        const QModelIndex at = model()->index(*_start, 0);
+        selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        scrollTo(at, QAbstractItemView::PositionAtCenter);
+    }
+
+    std::optional<int> _start;
+    bool _placed = false;
+};
+
 void openSheet(const CounterDialogs& d, const std::vector<Contact>& contacts) {
     auto* sheet = new BottomSheet(d.screen.data(), QStringLiteral("customerSheet"), {0.7, 0.5, 0.9});
     auto* header = new QHBoxLayout();
@@ -94,7 +142,7 @@ void openSheet(const CounterDialogs& d, const std::vector<Contact>& contacts) {
     header->addWidget(walkIn);
     sheet->body()->addLayout(header);
 
-    auto* list = new QListView(sheet);
+    auto* list = new CustomerList(sheet);
     list->setObjectName(QStringLiteral("customerList"));
     list->setFrameShape(QFrame::NoFrame);
     list->setUniformItemSizes(true);
@@ -110,6 +158,8 @@ void openSheet(const CounterDialogs& d, const std::vector<Contact>& contacts) {
     list->setModel(model);
     list->setItemDelegate(new ContactRowDelegate(model, list));
     sheet->body()->addWidget(list, 1);
+    const std::optional<QString> current = d.cart().state().customerId();
+    list->startAt(current ? model->rowOf(*current) : std::nullopt);
 
     const CounterDialogs self = d;
     QObject::connect(walkIn, &QPushButton::clicked, sheet, [self, sheet] {
@@ -128,6 +178,8 @@ void openSheet(const CounterDialogs& d, const std::vector<Contact>& contacts) {
     QObject::connect(list, &QListView::clicked, sheet, choose);
     QObject::connect(list, &QListView::activated, sheet, choose);
     sheet->open();
+    // The keys start in the list: arrows move, Enter chooses, Escape leaves it as it was.
+    list->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace customer_sheet_detail

@@ -10,6 +10,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/import/chip_flow_layout.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 namespace tamvoria::pos {

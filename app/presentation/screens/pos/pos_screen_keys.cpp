@@ -4,14 +4,16 @@
 
 #include "core/localization/app_text.h"
 #include "core/utils/bidi_text.h"
+#include "core/widgets/adaptive_layout.h"
 #include "decimal_utils/display_number.h"
 #include "main/error_hooks.h"
 #include "presentation/screens/pos/cart_panel.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos/sale_completion.h"
-#include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/screen_layouts.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "providers/pos/pos_stock_guard.h"
 #include "providers/pos/product_catalogue.h"
 #include "providers/pos_provider.h"
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QStackedWidget>
 
 #include <algorithm>
 
@@ -75,13 +78,20 @@ void PosScreen::consumeScannerValue() {
         return; // white space stays in the field and is never looked up
     _scannerDebounce.stop();
     _scanner->clear();
-    _scannerDebounce.stop();
+    lookUpScannedCode(code);
+}
+
+void PosScreen::lookUpScannedCode(const QString& code) {
     QFuture<void> lookup = handleBarcodeSearch(code);
     lookup.then(this, [this] { requestScannerFocus(); }).onFailed(this, [] {});
 }
 
+bool PosScreen::inFront() const {
+    return isVisible() && inActivePlace(this);
+}
+
 void PosScreen::requestScannerFocus() {
-    if (!isVisible() || !_desktop.value_or(false) || !_scanner->isVisible())
+    if (!inFront() || !_scanner->isVisible())
         return;
     // The window's own focus, not the application's: while another window is
     // active (a dialog, a message) the search field still holds the typing
@@ -93,7 +103,7 @@ void PosScreen::requestScannerFocus() {
 }
 
 void PosScreen::takeTypingBack() {
-    if (!isVisible() || !_desktop.value_or(false) || QApplication::activeModalWidget())
+    if (!inFront() || QApplication::activeModalWidget())
         return;
     // A dialog or sheet still over the window (one shown as another went, as
     // the receipt's actions after its progress card) keeps the keys.
@@ -118,6 +128,13 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
         return false;
     }
+    if (type == QEvent::DynamicPropertyChange && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isAncestorOf(this)) {
+        // The counter's pane of a split window made the active one: it has the keys.
+        if (!std::exchange(_wasInFront, inFront()) && _wasInFront)
+            QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
+        return false;
+    }
     if ((type == QEvent::Show || type == QEvent::Hide) && isDialogOver(watched, window())) {
         // A dialog opened while the counter had the typing gives it back when
         // it closes, whatever the window system does with the focus meanwhile.
@@ -132,8 +149,9 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type == QEvent::ContextMenu && watched->isWidgetType() && watched == QApplication::focusWidget() &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
-        _desktop.value_or(false) && isVisible() && isAncestorOf(static_cast<QWidget*>(watched))) {
+        watched != _cartPanel->lineList() &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard && isVisible() &&
+        isAncestorOf(static_cast<QWidget*>(watched))) {
         // The window system's own menu of the menu key (or Shift+F10): the
         // same as the key, and never the field's edit menu.
         showOptionsOfCurrent();
@@ -141,12 +159,14 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
-    if (!_desktop.value_or(false) || !watched->isWidgetType() || !isVisible())
+    if (!watched->isWidgetType() || !isVisible())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     QWidget* focus = QApplication::focusWidget();
-    if ((!focus || focus == window()) && widget == window()) {
+    if (_cartSheet && widget == focus && (widget == _cartSheet || _cartSheet->isAncestorOf(widget)))
+        return cartSheetKey(key);
+    if ((!focus || focus == window()) && widget == window() && inFront()) {
         // Nothing has the focus (the window system left the window without
         // it): the typing comes back to the counter, and the key is taken
         // there, by the key map or by the field.
@@ -183,11 +203,29 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
     return handleKey(key, widget);
 }
 
+bool PosScreen::cartSheetKey(QKeyEvent* key) {
+    // The cart's keys work in its sheet as they do beside it; the search and
+    // the scanner's keys wait until the sheet is closed.
+    const int k = key->key();
+    const bool cartKey =
+        k == Qt::Key_F7 || k == Qt::Key_F8 || k == Qt::Key_F10 || k == Qt::Key_F11 || k == Qt::Key_F12;
+    // Shift+F10 is the options of the line the keys are on, the list's own.
+    if (!cartKey || (k == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)))
+        return false;
+    if (key->type() == QEvent::ShortcutOverride) {
+        key->accept();
+        return true;
+    }
+    return handleKey(key, _cartSheet);
+}
+
 bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
     using namespace pos_screen_keys_detail;
     QLineEdit* search = _products->searchField();
     const bool scannerIdle = at == _scanner && _scanner->text().isEmpty();
     const bool searchFocused = at == search;
+    // The cart's lines take their own options, +, - and Delete for the line chosen in them.
+    const bool onLines = at == _cartPanel->lineList();
     const PosCartState& cart = _cart.state();
     const int key = e->key();
     switch (key) {
@@ -198,7 +236,7 @@ bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
         if (at != _scanner || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         const bool forward = key == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
-        std::vector<QWidget*> stops = tabStopsInLayoutOrder(_desktopPage);
+        std::vector<QWidget*> stops = tabStopsInLayoutOrder(_pages->currentWidget());
         std::erase_if(stops, [](const QWidget* w) {
             return !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus);
         });
@@ -226,12 +264,16 @@ bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
         checkoutWith(pos_payment::bankak);
         return true;
     case Qt::Key_F10:
-        if (e->modifiers() & Qt::ShiftModifier)
-            showOptionsOfCurrent();
-        else
+        if (!(e->modifiers() & Qt::ShiftModifier))
             checkoutWith(pos_payment::credit);
+        else if (onLines)
+            return false;
+        else
+            showOptionsOfCurrent();
         return true;
     case Qt::Key_Menu:
+        if (onLines)
+            return false;
         showOptionsOfCurrent();
         return true;
     case Qt::Key_F7:

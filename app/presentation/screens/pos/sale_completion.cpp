@@ -1,17 +1,14 @@
-// The checkout's completion, the success dialog and the receipt.
+// The checkout's completion and the receipt.
 #include "presentation/screens/pos/sale_completion.h"
 
 #include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_service.h"
-#include "core/theme/app_icons.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/screens/pos/pos_receipt.h"
 #include "presentation/screens/pos/pos_texts.h"
-#include "presentation/widgets/common/app_dialogs.h"
-#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/waiting_dialog.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/business_profile_provider.h"
@@ -21,15 +18,11 @@
 #include "providers/pos_provider.h"
 #include "providers/providers.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QDialog>
 
 namespace tamvoria::pos {
 
 namespace sale_completion_detail {
-
-const QColor kSuccessGreen(0x2E, 0x7D, 0x32);
 
 void notice(QWidget* screen, const QString& text, int durationMs) {
     SnackBar::show(screen, {.text = text, .tone = MessageTone::error, .durationMs = durationMs});
@@ -43,9 +36,10 @@ struct LoadedSale {
 // The receipt's steps, owned by the screen: gone with it, they stop at their next wait.
 class ReceiptJob final : public QObject {
   public:
-    ReceiptJob(const ScreenContext& context, QWidget* screen, PosSaleResult result, PosCartState cart)
+    ReceiptJob(const ScreenContext& context, QWidget* screen, PosSaleResult result, PosCartState cart,
+               ScannedCode scanned)
         : QObject(screen), _context(context), _screen(screen), _result(std::move(result)),
-          _cart(std::move(cart)) {}
+          _cart(std::move(cart)), _scanned(std::move(scanned)) {}
 
     QFuture<void> run() {
         if (!_result.invoiceId) {
@@ -84,6 +78,12 @@ class ReceiptJob final : public QObject {
                                                 .locale = _context.locale};
                 QFuture<void> offered =
                     PdfService::showPdfActions(actions, posReceiptFileName(input.invoiceNumber), bytes);
+                // The next customer's scan may come while the cashier looks at
+                // the receipt's actions: it reaches the counter, never a button.
+                if (auto* sheet = _screen->window()->findChild<QDialog*>(QStringLiteral("pdfActionsSheet"),
+                                                                         Qt::FindDirectChildrenOnly);
+                    sheet && sheet->isVisible())
+                    catchScans(sheet, _scanned, [sheet] { sheet->reject(); });
                 co_await offered;
             }
         } catch (...) {
@@ -104,6 +104,7 @@ class ReceiptJob final : public QObject {
     QPointer<QWidget> _screen;
     PosSaleResult _result;
     PosCartState _cart;
+    ScannedCode _scanned;
 };
 
 } // namespace sale_completion_detail
@@ -118,13 +119,13 @@ void refreshAfterSale(ProviderContainer& container) {
     container.invalidate(invoiceStatsProvider);
 }
 
-void showCheckout(const ScreenContext& context, QWidget* screen) {
+void showCheckout(const ScreenContext& context, QWidget* screen, ScannedCode scanned) {
     using namespace sale_completion_detail;
     const PosCartState cart = context.container.read(posCartProvider).state();
     QPointer<QWidget> live(screen);
     auto sheet = std::make_shared<QPointer<CheckoutSheet>>();
-    *sheet =
-        new CheckoutSheet(context, screen, cart, [context, live, sheet, cart](const PosSaleResult& result) {
+    *sheet = new CheckoutSheet(
+        context, screen, cart, [context, live, sheet, cart, scanned](const PosSaleResult& result) {
             if (*sheet)
                 (*sheet)->accept();
             if (!live)
@@ -136,44 +137,14 @@ void showCheckout(const ScreenContext& context, QWidget* screen) {
                 return;
             }
             refreshAfterSale(context.container);
-            showSuccessDialog(context, live, result, result.cart.value_or(cart));
+            showSuccessDialog(context, live, result, result.cart.value_or(cart), scanned);
         });
     (*sheet)->open();
 }
 
-void showSuccessDialog(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
-                       const PosCartState& soldCart) {
-    using namespace sale_completion_detail;
-    QStringList lines;
-    if (result.invoiceNumber)
-        lines << AppText::of(context.locale, QStringLiteral("رقم الفاتورة: ")) +
-                     ltrIsolated(*result.invoiceNumber);
-    lines << AppText::of(context.locale, QStringLiteral("هل تريد طباعة الإيصال؟"));
-    auto* dialog = new AppDialog(screen, QStringLiteral("saleSuccessDialog"),
-                                 AppText::of(context.locale, QStringLiteral("تمت العملية بنجاح!")),
-                                 lines.join(u'\n'), false);
-    QLabel* icon = iconLabel(AppIcon::checkCircle, 64, kSuccessGreen, dialog);
-    icon->setObjectName(QStringLiteral("saleSuccessIcon"));
-    icon->setAlignment(Qt::AlignCenter);
-    static_cast<QVBoxLayout*>(dialog->layout())->insertWidget(0, icon, 0, Qt::AlignHCenter);
-    for (const char* centred : {"dialogTitle", "dialogMessage"})
-        dialog->findChild<QLabel*>(QString::fromLatin1(centred))->setAlignment(Qt::AlignCenter);
-    dialog->addButton(AppText::of(context.locale, QStringLiteral("بيع جديد")), 0,
-                      QStringLiteral("newSaleButton"));
-    QPushButton* print = dialog->addButton(AppText::of(context.locale, QStringLiteral("طباعة")), 1,
-                                           QStringLiteral("printReceiptButton"), true);
-    print->setIcon(AppIcons::icon(AppIcon::print, 18, primaryColor(dialog)));
-    QPointer<QWidget> live(screen);
-    QFuture<int> answer = dialogAnswer(dialog);
-    answer.then(screen, [context, live, result, soldCart](int chosen) {
-        if (chosen == 1 && live)
-            showReceiptActions(context, live, result, soldCart);
-    });
-}
-
 QFuture<void> showReceiptActions(const ScreenContext& context, QWidget* screen, const PosSaleResult& result,
-                                 const PosCartState& soldCart) {
-    auto* job = new sale_completion_detail::ReceiptJob(context, screen, result, soldCart);
+                                 const PosCartState& soldCart, ScannedCode scanned) {
+    auto* job = new sale_completion_detail::ReceiptJob(context, screen, result, soldCart, std::move(scanned));
     return job->run();
 }
 

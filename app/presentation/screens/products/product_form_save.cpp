@@ -53,7 +53,7 @@ void ProductFormScreen::save() {
     if (_saving || _checking)
         return;
     bool valid = true;
-    for (FormField* f : {_salePrice, _wholesale, _minPrice})
+    for (FormField* f : {_salePrice, _wholesale, _minPrice, _expiry})
         valid = f->validate() && valid;
     if (!valid)
         return;

@@ -1,6 +1,7 @@
 // The product form: its layout, loading an existing item, and the state that
 // decides what the form shows (item type, stock tracking, business type).
 #include "presentation/screens/products/product_form_screen.h"
+#include "date_format/date_pattern.h"
 
 #include "presentation/screens/accounts/account_display.h"
 #include "presentation/widgets/common/screen_layouts.h"
@@ -397,9 +398,8 @@ void ProductFormScreen::refresh() {
         f->show();
     }
     _extraFields->setVisible(!profile.extraFields.empty());
-    _expiry->setText(_state.expiryDate
-                         ? QLocale(_context.locale).toString(_state.expiryDate->date(), QLocale::ShortFormat)
-                         : QStringLiteral("-"));
+    // The form every other date of the product shows (Western digits in Arabic too).
+    _expiry->setText(_state.expiryDate ? formatDisplayDate(_state.expiryDate->date()) : QStringLiteral("-"));
     setSaving(_saving);
 }
 
@@ -441,14 +441,35 @@ void ProductFormScreen::showAccounts() {
     }
 }
 
+namespace product_form_screen_detail {
+
+// The days an expiry date may take: a year back to ten years ahead.
+std::pair<QDate, QDate> expiryRange(const QDate& today) {
+    return {today.addDays(-365), today.addDays(3650)};
+}
+
+} // namespace product_form_screen_detail
+
+std::optional<QString> ProductFormScreen::takeExpiryDate(const std::optional<QDate>& date) {
+    const auto [first, last] =
+        product_form_screen_detail::expiryRange(_context.container.read(clockProvider).now().date());
+    if (date && (*date < first || *date > last))
+        return tr(QStringLiteral("التاريخ خارج المدى المسموح"));
+    if (date)
+        _state.expiryDate = QDateTime(*date, QTime(0, 0));
+    refresh();
+    return std::nullopt;
+}
+
 void ProductFormScreen::chooseExpiryDate() {
     const QDate today = _context.container.read(clockProvider).now().date();
     const QDate initial = _state.expiryDate ? _state.expiryDate->date() : today.addDays(365);
+    const auto [first, last] = product_form_screen_detail::expiryRange(today);
     auto picker = holdValue(_context.container, datePickerProvider);
     picker
         ->pickDate({.initial = initial,
-                    .first = today.addDays(-365),
-                    .last = today.addDays(3650),
+                    .first = first,
+                    .last = last,
                     .title = tr(QStringLiteral("تاريخ الانتهاء")),
                     .locale = _context.locale,
                     .parent = this})
@@ -456,6 +477,7 @@ void ProductFormScreen::chooseExpiryDate() {
             if (!date)
                 return;
             _state.expiryDate = QDateTime(*date, QTime(0, 0));
+            _expiry->setErrorText(QString());
             refresh();
         });
 }
@@ -470,10 +492,7 @@ void ProductFormScreen::scanBarcode() {
 }
 
 void ProductFormScreen::close() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/products"));
+    _context.router.leave(this, QStringLiteral("/products"));
 }
 
 } // namespace tamvoria

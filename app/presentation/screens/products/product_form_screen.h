@@ -101,6 +101,9 @@ class ProductFormScreen final : public QWidget {
     void showAccounts();
     void load();
     void chooseExpiryDate();
+    // A typed expiry date: the error to show, none when it was taken (or the
+    // box emptied, which keeps the date: the form offers no way to clear it).
+    std::optional<QString> takeExpiryDate(const std::optional<QDate>& date);
     void scanBarcode();
     void close();
     QString tr(const QString& text) const;

@@ -2,6 +2,7 @@
 // desktop toolbar, the type cards, basic information, prices with the
 // pharmacy packaging, stock, extra fields of the business type and accounts.
 #include "core/localization/app_text.h"
+#include "core/widgets/key_hint.h"
 #include "core/widgets/desktop_widgets.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
@@ -95,7 +96,7 @@ QWidget* ProductFormScreen::buildTitleBar() {
     _saveButton->setIcon(AppIcons::icon(AppIcon::save, 24, primaryColor(bar)));
     _saveButton->setIconSize(QSize(24, 24));
     _saveButton->setAutoRaise(true);
-    _saveButton->setToolTip(tr(QStringLiteral("حفظ")));
+    showKeyHint(_saveButton, tr(QStringLiteral("حفظ")), QString::fromLatin1(kSaveKey));
     connect(_saveButton, &QToolButton::clicked, this, &ProductFormScreen::save);
     layout->addWidget(_saveButton);
     _saveSpinner = new BusySpinner(20, QColor(), bar);
@@ -137,6 +138,7 @@ QWidget* ProductFormScreen::buildToolbar() {
     _toolbarSave->setProperty("variant", QStringLiteral("filled"));
     // The toolbar strip is lower than a form's filled button.
     _toolbarSave->setStyleSheet(QStringLiteral("QPushButton { min-height: 20px; padding: 6px 18px; }"));
+    showKeyHint(_toolbarSave, tr(QStringLiteral("حفظ")), QString::fromLatin1(kSaveKey));
     connect(_toolbarSave, &QPushButton::clicked, this, &ProductFormScreen::save);
     // While saving, a progress ring stands where the save icon was.
     auto* saveBox = new QWidget();
@@ -344,7 +346,9 @@ QWidget* ProductFormScreen::buildExtraFields() {
     _extraFields = product_form_sections_detail::column(this);
     _expiry = field(QStringLiteral("تاريخ الانتهاء"), QStringLiteral("expiryDate"), _extraFields);
     _expiry->setHint(tr(QStringLiteral("اختر تاريخ انتهاء الصلاحية")));
-    _expiry->setReadOnly(true);
+    _expiry->setDateInput({.openCalendar = [this] { chooseExpiryDate(); },
+                           .typed = [this](const std::optional<QDate>& date) { return takeExpiryDate(date); },
+                           .invalidText = tr(QStringLiteral("تاريخ غير صالح"))});
     _expiry->lineEdit()->installEventFilter(this);
     auto* pick = new QToolButton();
     pick->setObjectName(QStringLiteral("expiryDateButton"));

@@ -123,9 +123,9 @@ ProductUnitsState ProductUnitsSection::unitsState() const {
 
 void ProductUnitsSection::setBaseUnit(const QString& unitCode) {
     _baseUnit = unitCode;
-    // The unit's label is a name of the shop's, shown as it is.
-    _caption->setText(tr(QStringLiteral("الوحدة الأساسية")) + QStringLiteral(": ") + unitLabelAr(unitCode) +
-                      QStringLiteral(" — ") + tr(QStringLiteral("المخزون والتكلفة يُحسبان بها")));
+    _caption->setText(tr(QStringLiteral("الوحدة الأساسية")) + QStringLiteral(": ") +
+                      tr(unitLabelAr(unitCode)) + QStringLiteral(" — ") +
+                      tr(QStringLiteral("المخزون والتكلفة يُحسبان بها")));
     for (const Row& row : _rows)
         refreshRow(row);
 }
@@ -143,7 +143,7 @@ void ProductUnitsSection::setSalePrice(const QString& salePriceText) {
 }
 
 void ProductUnitsSection::refreshRow(const Row& row) {
-    row.factor->setSuffix(unitLabelAr(_baseUnit));
+    row.factor->setSuffix(tr(unitLabelAr(_baseUnit)));
     row.price->setSuffix(_currency);
     const auto hint = unitRowPriceHint(_salePrice, row.factor->text());
     row.price->setHint(hint ? tr(QStringLiteral("تلقائي")) + QStringLiteral(": ") + *hint : QString());

@@ -1,6 +1,7 @@
 // The products list from 1200 px: toolbar, figures, tab bar, the table over
 // the filtered list (with the business type's columns), and the status bar.
 #include "core/business/business_profile.h"
+#include "date_format/date_pattern.h"
 #include "core/clock.h"
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
@@ -330,7 +331,7 @@ void ProductsScreen::buildTable() {
         add(tr(QStringLiteral("الصلاحية")), [&clock](const Product& p) {
             if (!p.expiryDate)
                 return AdaptiveCell{.text = QStringLiteral("-")};
-            return AdaptiveCell{.text = ltrIsolated(p.expiryDate->toString(QStringLiteral("yyyy-MM-dd"))),
+            return AdaptiveCell{.text = ltrIsolated(formatDisplayDate(p.expiryDate->date())),
                                 .color = expiryToneColor(expiryToneOf(*p.expiryDate, clock.now())),
                                 .bold = true};
         });

@@ -163,14 +163,20 @@ class ProductCardDelegate final : public QStyledItemDelegate {
 class ProductCardList final : public QListView {
   public:
     ProductCardList() { setViewportMargins(0, 0, 0, kFabRoom); }
-    // Enter on the card the arrows reached opens it, as a tap does.
+    // Enter on the card the arrows reached opens it, as a click does.
     std::function<void(int row)> onEnter;
+    // Space on it adds it to the selection or takes it out, as holding the click does.
+    std::function<void(int row)> onSpace;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && currentIndex().isValid() && onEnter) {
             onEnter(currentIndex().row());
+            return;
+        }
+        if (event->key() == Qt::Key_Space && !event->modifiers() && currentIndex().isValid() && onSpace) {
+            onSpace(currentIndex().row());
             return;
         }
         QListView::keyPressEvent(event);
@@ -228,7 +234,7 @@ QWidget* ProductsScreen::buildNarrow() {
             [this](int index) { setTab(ProductListTab(index)); });
     layout->addWidget(_narrowTabs);
     _hint =
-        styledLabel(tr(QStringLiteral("اضغط مطولاً على صنف لتحديد عدة أصناف وتعديلها معاً")),
+        styledLabel(tr(QStringLiteral("لتحديد عدة أصناف وتعديلها معاً اضغط مفتاح المسافة على صنف، أو أبقِ النقر عليه")),
                     TextStyle::bodySmall, page, mutedTextColor(page), QStringLiteral("productsNarrowHint"));
     _hint->setContentsMargins(16, 6, 16, 2);
     layout->addWidget(_hint);
@@ -237,6 +243,7 @@ QWidget* ProductsScreen::buildNarrow() {
     _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"), 36);
     auto* cards = new ProductCardList();
     cards->onEnter = [this](int row) { tapCard(row); };
+    cards->onSpace = [this](int row) { toggleSelected(shownRow(row).product.id); };
     _cards = cards;
     _cards->setObjectName(QStringLiteral("productCards"));
     _cards->setModel(_filtered);

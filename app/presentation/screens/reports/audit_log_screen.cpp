@@ -125,7 +125,7 @@ class AuditLogScreen::FilterBar final : public QFrame {
         combo->setObjectName(name);
         combo->setFixedWidth(150);
         for (const AuditFilterChoice& choice : choices)
-            combo->addItem(AppText::of(_screen._context.locale, choice.label));
+            combo->addItem(choice.text(_screen._context.locale));
         column->addWidget(combo);
         return combo;
     }

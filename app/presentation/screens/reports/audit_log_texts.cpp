@@ -3,6 +3,7 @@
 #include "presentation/screens/reports/audit_log_texts.h"
 
 #include "core/localization/app_text.h"
+#include "core/localization/stored_texts.h"
 #include "date_format/date_pattern.h"
 
 namespace tamvoria {
@@ -12,19 +13,23 @@ namespace {
 struct ActionLook {
     const char* action;
     const char16_t* label;
+    const char* english;
     AppIcon icon;
     QRgb color;
 };
 
 const ActionLook kActions[] = {
-    {"create", u"إنشاء", AppIcon::addCircleOutline, 0x4CAF50},
-    {"update", u"تعديل", AppIcon::edit, 0x2196F3},
-    {"delete", u"حذف", AppIcon::deleteBin, 0xF44336},
-    {"payment", u"دفع", AppIcon::payments, 0x009688},
-    {"cancel", u"إلغاء", AppIcon::cancel, 0xFF9800},
-    {"reverse_payment", u"عكس دفع", AppIcon::undo, 0x673AB7},
-    {"stock_in", u"إضافة مخزون", AppIcon::addBox, 0x4CAF50},
-    {"stock_out", u"سحب مخزون", AppIcon::outbox, 0xF44336},
+    {"create", u"إنشاء", "Create", AppIcon::addCircleOutline, 0x4CAF50},
+    {"update", u"تعديل", "Update", AppIcon::edit, 0x2196F3},
+    {"delete", u"حذف", "Delete", AppIcon::deleteBin, 0xF44336},
+    {"payment", u"دفع", "Payment", AppIcon::payments, 0x009688},
+    {"cancel", u"إلغاء", "Cancel", AppIcon::cancel, 0xFF9800},
+    {"reverse_payment", u"عكس دفع", "Reverse payment", AppIcon::undo, 0x673AB7},
+    {"stock_in", u"إضافة مخزون", "Stock in", AppIcon::addBox, 0x4CAF50},
+    {"stock_out", u"سحب مخزون", "Stock out", AppIcon::outbox, 0xF44336},
+    {"correct", u"تصحيح", "Correct", AppIcon::edit, 0xFF9800},
+    {"shift_open", u"فتح", "Open", AppIcon::pointOfSale, 0x4CAF50},
+    {"shift_close", u"إغلاق", "Close", AppIcon::lockOutline, 0x607D8B},
 };
 
 const ActionLook* lookOf(const QString& action) {
@@ -34,20 +39,34 @@ const ActionLook* lookOf(const QString& action) {
     return nullptr;
 }
 
-const std::pair<const char*, const char16_t*> kEntities[] = {
-    {"invoice", u"فاتورة"},
-    {"contact", u"جهة اتصال"},
-    {"product", u"منتج"},
-    {"debt", u"دين"},
+struct EntityLook {
+    const char* entityType;
+    const char16_t* label;
+    const char* english;
 };
+
+const EntityLook kEntities[] = {
+    {"invoice", u"فاتورة", "Invoice"},    {"contact", u"جهة اتصال", "Contact"},
+    {"product", u"منتج", "Product"},      {"debt", u"دين", "Debt"},
+    {"sales_return", u"مرتجع", "Return"}, {"cash_shift", u"وردية", "Shift"},
+};
+
+bool inEnglish(const QLocale& locale) {
+    return languageCode(locale) == u"en";
+}
 
 } // namespace
 
+QString AuditFilterChoice::text(const QLocale& locale) const {
+    return inEnglish(locale) ? english : label;
+}
+
 const std::vector<AuditFilterChoice>& auditEntityChoices() {
     static const std::vector<AuditFilterChoice> choices = [] {
-        std::vector<AuditFilterChoice> list{{QStringLiteral("الكل"), std::nullopt}};
-        for (const auto& [value, label] : kEntities)
-            list.push_back({QString::fromUtf16(label), QString::fromLatin1(value)});
+        std::vector<AuditFilterChoice> list{{QStringLiteral("الكل"), QStringLiteral("All"), std::nullopt}};
+        for (const EntityLook& look : kEntities)
+            list.push_back({QString::fromUtf16(look.label), QString::fromLatin1(look.english),
+                            QString::fromLatin1(look.entityType)});
         return list;
     }();
     return choices;
@@ -55,17 +74,20 @@ const std::vector<AuditFilterChoice>& auditEntityChoices() {
 
 const std::vector<AuditFilterChoice>& auditActionChoices() {
     static const std::vector<AuditFilterChoice> choices = [] {
-        std::vector<AuditFilterChoice> list{{QStringLiteral("الكل"), std::nullopt}};
+        std::vector<AuditFilterChoice> list{{QStringLiteral("الكل"), QStringLiteral("All"), std::nullopt}};
         for (const ActionLook& look : kActions)
-            list.push_back({QString::fromUtf16(look.label), QString::fromLatin1(look.action)});
+            list.push_back({QString::fromUtf16(look.label), QString::fromLatin1(look.english),
+                            QString::fromLatin1(look.action)});
         return list;
     }();
     return choices;
 }
 
-QString auditActionLabel(const QString& action) {
+QString auditActionLabel(const QString& action, const QLocale& locale) {
     const ActionLook* look = lookOf(action);
-    return look ? QString::fromUtf16(look->label) : action;
+    if (!look)
+        return action;
+    return inEnglish(locale) ? QString::fromLatin1(look->english) : QString::fromUtf16(look->label);
 }
 
 AppIcon auditActionIcon(const QString& action) {
@@ -78,23 +100,22 @@ QColor auditActionColor(const QString& action) {
     return QColor::fromRgb(look ? look->color : 0x9E9E9E);
 }
 
-QString auditEntityLabel(const QString& entityType) {
-    for (const auto& [value, label] : kEntities)
-        if (entityType == QLatin1String(value))
-            return QString::fromUtf16(label);
+QString auditEntityLabel(const QString& entityType, const QLocale& locale) {
+    for (const EntityLook& look : kEntities)
+        if (entityType == QLatin1String(look.entityType))
+            return inEnglish(locale) ? QString::fromLatin1(look.english) : QString::fromUtf16(look.label);
     return entityType;
 }
 
 QString auditTileTitle(const AuditLog& log, const QLocale& locale) {
-    QString title = AppText::of(locale, auditActionLabel(log.action)) + u' ' +
-                    AppText::of(locale, auditEntityLabel(log.entityType));
+    QString title = auditActionLabel(log.action, locale) + u' ' + auditEntityLabel(log.entityType, locale);
     if (log.entityDescription)
-        title += QStringLiteral(" - ") + *log.entityDescription;
+        title += QStringLiteral(" - ") + storedText(locale, *log.entityDescription);
     return title;
 }
 
 QString auditTileSubtitle(const AuditLog& log, const std::optional<QString>& userName) {
-    QString text = formatDatePattern(log.createdAt.toLocalTime(), u"yyyy-MM-dd HH:mm");
+    QString text = formatDisplayDateTime(log.createdAt.toLocalTime());
     if (userName)
         text += QStringLiteral(" · ") + *userName;
     return text;

@@ -4,6 +4,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/localization/stored_texts.h"
 #include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/reports/report_style.h"
@@ -109,14 +110,14 @@ QWidget* netCard(double revenue, double expenses, const QString& currency, QWidg
     return card;
 }
 
-QWidget* debtRow(const QString& label, double amount, bool positive, const QString& currency,
-                 const QString& name, QWidget* parent, const QLocale& locale) {
+QWidget* debtRow(const QString& label, const QString& amount, bool positive, const QString& name,
+                 QWidget* parent, const QLocale& locale) {
     auto* row = new QWidget(parent);
     row->setObjectName(name);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->addWidget(styledLabel(AppText::of(locale, label), TextStyle::bodyLarge, row), 1);
-    layout->addWidget(reportLabel(moneyWithSymbol(currency, amount, locale), 15, QFont::Bold,
+    layout->addWidget(reportLabel(amount, 15, QFont::Bold,
                                   positive ? report_colors::gain() : report_colors::loss(),
                                   QStringLiteral("debtAmount"), row));
     return row;
@@ -124,9 +125,11 @@ QWidget* debtRow(const QString& label, double amount, bool positive, const QStri
 
 QWidget* transactionTile(const TransactionSummary& t, const QString& currency, QWidget* parent,
                          const QLocale& locale) {
-    const QColor color = t.moneyIn ? report_colors::gain() : report_colors::loss();
-    return tile(badge(t.moneyIn ? AppIcon::arrowDownward : AppIcon::arrowUpward, color, 40, nullptr), t.label,
-                AppText::of(locale, t.kindText),
+    const QColor color = t.voided    ? report_colors::neutral()
+                         : t.moneyIn ? report_colors::gain()
+                                     : report_colors::loss();
+    const AppIcon icon = t.voided ? AppIcon::undo : t.moneyIn ? AppIcon::arrowDownward : AppIcon::arrowUpward;
+    return tile(badge(icon, color, 40, nullptr), storedText(locale, t.label), dailyRowKindLabel(t, locale),
                 reportLabel(moneyWithSymbol(currency, t.amount, locale), 15, QFont::Bold, color, {}, nullptr),
                 QStringLiteral("transactionTile"), parent);
 }
@@ -160,8 +163,10 @@ QWidget* stockCard(const DailySummaryData& data, QWidget* parent, const QLocale&
                  QStringLiteral("stockLine"), card));
     }
     if (std::any_of(data.stockLines.begin(), data.stockLines.end(), [](const auto& l) { return !l.isIn; }))
-        column->addWidget(debtRow(QStringLiteral("قيمة المسحوب يدوياً"), withdrawnStockValue(data.stockLines),
-                                  false, data.currency, QStringLiteral("withdrawnRow"), card, locale));
+        column->addWidget(
+            debtRow(QStringLiteral("قيمة المسحوب يدوياً"),
+                    moneyWithSymbol(data.currency, withdrawnStockValue(data.stockLines), locale), false,
+                    QStringLiteral("withdrawnRow"), card, locale));
     return card;
 }
 
@@ -173,6 +178,13 @@ QWidget* rateTile(const ExchangeRateSummary& rate, QWidget* parent) {
 }
 
 } // namespace
+
+QString dailyRowKindLabel(const TransactionSummary& row, const QLocale& locale) {
+    // The shared table gives "مصروف" as "Paid" (a payroll run's state); here it is an expense.
+    if (row.kindText == u"مصروف" && languageCode(locale) == u"en")
+        return QStringLiteral("Expense");
+    return AppText::of(locale, row.kindText);
+}
 
 double withdrawnStockValue(const std::vector<StockAdjustmentLine>& lines) {
     double sum = 0.0;
@@ -248,17 +260,27 @@ QWidget* dailySummaryContent(const DailySummaryData& data, const QLocale& locale
         column->addWidget(list);
     }
     if (data.debtsCollected > 0 || data.debtsPaid > 0) {
-        column->addWidget(heading(tr(QStringLiteral("حركة الديون")), QStringLiteral("debtsHeading"), body));
+        // What came into and went out of the till and the bank, and the
+        // difference: what they hold more (or less) at the end of the day.
+        column->addWidget(heading(tr(QStringLiteral("حركة النقدية")), QStringLiteral("debtsHeading"), body));
         QFrame* card = plainCard(QStringLiteral("debtsCard"), body);
         auto* rows = new QVBoxLayout(card);
         rows->setContentsMargins(0, 6, 0, 6);
         rows->setSpacing(0);
         if (data.debtsCollected > 0)
-            rows->addWidget(debtRow(QStringLiteral("تم تحصيله"), data.debtsCollected, true, data.currency,
+            rows->addWidget(debtRow(QStringLiteral("تم تحصيله"),
+                                    moneyWithSymbol(data.currency, data.debtsCollected, locale), true,
                                     QStringLiteral("collectedRow"), card, locale));
         if (data.debtsPaid > 0)
-            rows->addWidget(debtRow(QStringLiteral("تم سداده"), data.debtsPaid, false, data.currency,
+            rows->addWidget(debtRow(QStringLiteral("تم سداده"),
+                                    moneyWithSymbol(data.currency, data.debtsPaid, locale), false,
                                     QStringLiteral("paidRow"), card, locale));
+        // Less out than in, or more: the sign stays before its digits in an Arabic line.
+        const double net = data.debtsCollected - data.debtsPaid;
+        rows->addWidget(debtRow(QStringLiteral("صافي حركة النقدية"),
+                                ltrIsolated(formatMoney(data.currency, net)) + u' ' +
+                                    symbolInLanguage(locale, currencyFor(data.currency).symbol),
+                                net >= 0, QStringLiteral("cashNetRow"), card, locale));
         column->addWidget(card);
     }
     column->addStretch(1);

@@ -1,6 +1,6 @@
 // The body of the daily summary for one day's figures: the revenue and expense
 // cards, the net result, the day's entries (or the empty state), the manual
-// stock adjustments, the exchange rates and the debt movements; sections
+// stock adjustments, the exchange rates and the money in and out; sections
 // without rows are left out, in the language of the locale given.
 #pragma once
 
@@ -14,6 +14,8 @@ namespace tamvoria {
 
 QWidget* dailySummaryContent(const DailySummaryData& data, const QLocale& locale, QWidget* parent = nullptr);
 
+// What a row is, in the locale's language.
+QString dailyRowKindLabel(const TransactionSummary& row, const QLocale& locale);
 // The sum of the values of the outgoing manual lines (incoming lines add nothing).
 double withdrawnStockValue(const std::vector<StockAdjustmentLine>& lines);
 // "باراسيتامول: +2.5" with the quantity at up to four decimals.

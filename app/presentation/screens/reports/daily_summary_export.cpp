@@ -4,6 +4,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/localization/stored_texts.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/services/sharing_service.h"
 #include "core/utils/friendly_error.h"
@@ -27,7 +28,9 @@ std::optional<double> whenAboveZero(double amount) {
 } // namespace
 
 DailySummaryPdfInput dailySummaryPdfInput(const DailySummaryData& data, const QDate& day) {
-    DailySummaryPdfInput input{.currencySymbol = currencyFor(data.currency).symbol,
+    DailySummaryPdfInput input{.companyName = data.companyName,
+                               .companyNameAr = data.companyNameAr,
+                               .currencySymbol = currencyFor(data.currency).symbol,
                                .date = day,
                                .debtsCollected = whenAboveZero(data.debtsCollected),
                                .debtsPaid = whenAboveZero(data.debtsPaid),
@@ -35,7 +38,9 @@ DailySummaryPdfInput dailySummaryPdfInput(const DailySummaryData& data, const QD
                                .revenue = data.revenue};
     input.transactions.reserve(data.transactions.size());
     for (const TransactionSummary& t : data.transactions)
-        input.transactions.push_back({t.label, t.amount, t.moneyIn, t.kindText});
+        // The document is Arabic: a description the program stored in English reads in Arabic.
+        input.transactions.push_back(
+            {storedText(QLocale(QLocale::Arabic), t.label), t.amount, t.moneyIn, t.kindText, t.voided});
     return input;
 }
 

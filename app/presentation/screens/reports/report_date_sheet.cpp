@@ -22,7 +22,7 @@ namespace {
 const QDate kReportsFirstDay(2020, 1, 1);
 
 QString fieldText(const std::optional<QDate>& day) {
-    return day ? formatDatePattern(*day, u"d/M/yyyy") : QStringLiteral("---");
+    return day ? formatDisplayDate(*day) : QStringLiteral("---");
 }
 
 QString chipKey(QuickDate chip) {

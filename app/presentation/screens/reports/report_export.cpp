@@ -1,6 +1,7 @@
 // The row builders follow the documents' tables cell by cell; the exports are
 // coroutines that look whether the screen is still there after every wait.
 #include "presentation/screens/reports/report_export.h"
+#include "date_format/date_pattern.h"
 
 #include "core/clock.h"
 #include "core/config/currencies.h"
@@ -36,7 +37,7 @@ namespace {
 const QString kSeparator = QStringLiteral(" · ");
 
 QString subtitleDate(const QDate& day) {
-    return day.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(day);
 }
 
 ReportPdfRow plainRow(std::vector<QString> cells) {

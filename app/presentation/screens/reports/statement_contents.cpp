@@ -217,10 +217,10 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
     QFrame* header = headerCard(AppIcon::trendingUp, QStringLiteral("قائمة الدخل"),
                                 QStringLiteral("Income Statement"), locale, column);
     const QString from =
-        s.fromDate ? formatDatePattern(s.fromDate->date(), u"d/M/yyyy") : QStringLiteral("---");
+        s.fromDate ? formatDisplayDate(s.fromDate->date()) : QStringLiteral("---");
     QLabel* period = reportLabel(AppText::of(locale, QStringLiteral("من")) + u' ' + from + u' ' +
                                      AppText::of(locale, QStringLiteral("إلى")) + u' ' +
-                                     formatDatePattern(s.toDate.date(), u"d/M/yyyy"),
+                                     formatDisplayDate(s.toDate.date()),
                                  14, QFont::Medium, AppTheme::current().colors.onPrimaryContainer,
                                  QStringLiteral("periodLine"), header);
     period->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 // The fiscal periods pane and its dialogs.
 #include "presentation/screens/settings/settings_fiscal_section.h"
+#include "date_format/date_pattern.h"
 
 #include "core/clock.h"
 #include "core/utils/friendly_error.h"
@@ -30,7 +31,7 @@ const QDate kFirstDay(2020, 1, 1);
 const QDate kLastDay(2040, 1, 1);
 
 QString dayText(const QDateTime& when) {
-    return when.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return formatDisplayDate(when.toLocalTime().date());
 }
 
 bool isClosed(const FiscalPeriod& period) {
@@ -221,7 +222,7 @@ QFuture<void> FiscalPeriodsPane::pickDay(QPointer<QWidget> button, bool start) {
     if (!day || !button)
         co_return;
     (start ? _start : _end) = *day;
-    static_cast<QPushButton*>(button.data())->setText(day->toString(QStringLiteral("yyyy-MM-dd")));
+    static_cast<QPushButton*>(button.data())->setText(formatDisplayDate(*day));
 }
 
 QFuture<void> FiscalPeriodsPane::openCreateDialog() {

@@ -71,11 +71,20 @@ struct PermissionRow {
     const char* accountant;
 };
 
-// Fixed text: what each role may do, as the owner is told (not derived from the route rules).
+// Fixed text: what each role may do, as the owner is told. It says what the
+// route rules and the services let each role do; a test holds them together.
 constexpr PermissionRow kPermissions[] = {
-    {"نقطة البيع", "✅", "✅", "❌"},     {"الفواتير", "✅", "✅", "✅"},       {"جهات الاتصال", "✅", "✅", "✅"},
-    {"المنتجات", "✅", "عرض فقط", "❌"}, {"لوحة المعلومات", "✅", "❌", "✅"}, {"الحسابات/القيود", "✅", "❌", "✅"},
-    {"التقارير", "✅", "❌", "✅"},       {"الديون", "✅", "❌", "✅"},         {"الإعدادات", "✅", "❌", "❌"},
+    {"نقطة البيع", "✅", "✅", "❌"},
+    {"الورديات", "✅", "فتح وإغلاق", "السجل فقط"},
+    {"الفواتير", "✅", "المبيعات فقط", "✅"},
+    {"جهات الاتصال", "✅", "عرض وإضافة", "✅"},
+    {"المنتجات", "✅", "عرض فقط", "✅"},
+    {"المخزون والمشتريات", "✅", "❌", "✅"},
+    {"لوحة المعلومات", "✅", "❌", "✅"},
+    {"الحسابات/القيود", "✅", "❌", "✅"},
+    {"التقارير", "✅", "❌", "✅"},
+    {"الديون", "✅", "❌", "✅"},
+    {"الإعدادات", "✅", "❌", "❌"},
 };
 
 QWidget* permissionTable(const SettingsScreen& screen, QWidget* parent) {

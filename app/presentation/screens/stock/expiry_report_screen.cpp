@@ -1,6 +1,7 @@
 // The expiry report: the window chips, the pages of the provider's states and
 // the list of the count bar, section headers and product tiles, painted.
 #include "presentation/screens/stock/expiry_report_screen.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_message.h"
 #include "core/models/model_index.h"
@@ -165,7 +166,7 @@ class ExpiryReportDelegate final : public QStyledItemDelegate {
         const QRect text = rtl ? QRect(end, card.top() + 8, start - end, card.height() - 16)
                                : QRect(start, card.top() + 8, end - start, card.height() - 16);
         QStringList lines{AppText::of(_locale, QStringLiteral("تاريخ الانتهاء:")) + u' ' +
-                          ltrIsolated(r.product.expiryDate->toString(QStringLiteral("yyyy-MM-dd")))};
+                          ltrIsolated(formatDisplayDate(r.product.expiryDate->date()))};
         if (r.product.batchNumber && !r.product.batchNumber->isEmpty())
             lines << AppText::of(_locale, QStringLiteral("التشغيلة:")) + u' ' + ltrIsolated(*r.product.batchNumber);
         const int lineHeight = text.height() / (1 + int(lines.size()));

@@ -1,5 +1,6 @@
 // The product detail's rules.
 #include "presentation/screens/stock/product_detail_rules.h"
+#include "date_format/date_pattern.h"
 
 #include "core/utils/bidi_text.h"
 
@@ -140,11 +141,11 @@ std::vector<ExtraFieldRow> extraFieldRows(const Product& p, const BusinessProfil
 }
 
 QString detailDateTime(const QDateTime& at) {
-    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return formatDisplayDateTime(at.toLocalTime());
 }
 
 QString detailDate(const QDateTime& at) {
-    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+    return formatDisplayDate(at.toLocalTime().date());
 }
 
 } // namespace tamvoria

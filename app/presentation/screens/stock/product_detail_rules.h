@@ -67,7 +67,7 @@ std::vector<ExtraFieldRow> extraFieldRows(const Product& product, const Business
 QString percentOneDecimal(double value);
 // The rate in its shortest decimal form, a whole rate keeping ".0": "15.0%", "12.5%".
 QString percentPlain(double value);
-// "yyyy-MM-dd HH:mm" and "yyyy-MM-dd", in local time.
+// "yyyy/MM/dd HH:mm" and "yyyy/MM/dd", in local time.
 QString detailDateTime(const QDateTime& at);
 QString detailDate(const QDateTime& at);
 

@@ -169,10 +169,7 @@ void ProductDetailScreen::refuse() {
 }
 
 void ProductDetailScreen::goBack() {
-    if (_context.router.canPop())
-        _context.router.pop();
-    else
-        _context.router.go(QStringLiteral("/products"));
+    _context.router.leave(this, QStringLiteral("/products"));
 }
 
 void ProductDetailScreen::openStockDialog(const QString& direction) {

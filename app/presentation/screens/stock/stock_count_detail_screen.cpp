@@ -422,10 +422,7 @@ void StockCountDetailScreen::deleteDraft() {
                 return;
             }
             emit writeEnded();
-            if (_context.router.canPop())
-                _context.router.pop();
-            else
-                _context.router.go(QStringLiteral("/stock-counts"));
+            _context.router.leave(this, QStringLiteral("/stock-counts"));
         });
     });
 }

@@ -1,6 +1,7 @@
 // The stock counts list: the cards painted by a delegate over the followed
 // list, and the start dialog.
 #include "presentation/screens/stock/stock_counts_screen.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_text.h"
 #include "core/models/keyed_list_model.h"
@@ -86,7 +87,7 @@ class StockCountCardDelegate final : public QStyledItemDelegate {
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2), int(lead),
                           ltrIsolated(count.countNumber));
-        QString subtitle = ltrIsolated(count.countDate.toLocalTime().toString(QStringLiteral("yyyy/MM/dd")));
+        QString subtitle = ltrIsolated(formatDisplayDate(count.countDate.toLocalTime().date()));
         if (count.notes && !count.notes->isEmpty())
             subtitle += QStringLiteral(" · ") + *count.notes;
         QFont body = AppFonts::font(TextStyle::bodySmall);

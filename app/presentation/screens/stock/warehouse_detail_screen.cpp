@@ -3,6 +3,7 @@
 // followed row by row on the database worker. Its texts read as written in
 // both languages.
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "core/models/followed_list.h"
 #include "core/router/app_router.h"
 #include "core/theme/theme_colors.h"
@@ -270,7 +271,7 @@ void WarehouseDetailScreen::show(const AsyncValue<std::optional<Warehouse>>& val
     f.setBold(true);
     name->setFont(f);
     names->addWidget(name);
-    names->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("رمز: ")) + w.code, TextStyle::bodySmall, _header,
+    names->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("رمز: ")) + ltrIsolated(w.code), TextStyle::bodySmall, _header,
                                  mutedTextColor(this), QStringLiteral("warehouseDetailCode")));
     top->addLayout(names, 1);
     top->addWidget(toneChip((w.isActive ? AppText::of(_context.locale, QStringLiteral("نشط")) : AppText::of(_context.locale, QStringLiteral("غير نشط"))),

@@ -1,6 +1,8 @@
 // The new and the edit warehouse form: its rules checked on saving, the one
 // write on the database worker, and the edit form filled once.
 #include "core/localization/app_text.h"
+#include "core/widgets/desktop_widgets.h"
+#include "core/widgets/key_hint.h"
 #include "core/utils/friendly_error.h"
 #include "database/database_errors.h"
 #include "presentation/screens/stock/stock_screen_parts.h"
@@ -133,6 +135,7 @@ QWidget* WarehouseFormScreen::buildForm() {
         new QPushButton(AppIcons::icon(AppIcon::save, 18, Qt::white),
                         isEdit() ? AppText::of(_context.locale, QStringLiteral("حفظ التغييرات")) : AppText::of(_context.locale, QStringLiteral("حفظ المستودع")), content);
     _saveButton->setObjectName(QStringLiteral("saveWarehouseButton"));
+    showKeyHint(_saveButton, _saveButton->text(), QString::fromLatin1(kSaveKey));
     _saveButton->setProperty("variant", QStringLiteral("filled"));
     connect(_saveButton, &QPushButton::clicked, this, &WarehouseFormScreen::save);
     buttonRow->addWidget(_saveButton, 1);
@@ -177,12 +180,8 @@ void WarehouseFormScreen::ended(bool saved, const QString& text) {
     setSaving(false);
     SnackBar::show(this, {text, saved ? MessageTone::success : MessageTone::error, 4000});
     emit saveEnded(saved);
-    if (saved) {
-        if (_context.router.canPop())
-            _context.router.pop();
-        else
-            _context.router.go(QStringLiteral("/warehouses"));
-    }
+    if (saved)
+        _context.router.leave(this, QStringLiteral("/warehouses"));
 }
 
 void WarehouseFormScreen::save() {

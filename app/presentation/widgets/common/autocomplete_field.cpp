@@ -6,7 +6,9 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -41,10 +43,11 @@ class AutocompleteOptionsModel final : public QAbstractListModel {
         if (!_source || !holdsIndex(*this, index))
             return {};
         const AutocompleteField::Key key = _keys[size_t(index.row())];
+        // Codes and barcodes in an option keep their own order among Arabic words.
         if (role == Qt::DisplayRole)
-            return _source->title ? _source->title(key) : QString();
+            return _source->title ? isolatedLtrRuns(_source->title(key)) : QString();
         if (role == Qt::UserRole)
-            return _source->subtitle ? _source->subtitle(key) : QString();
+            return _source->subtitle ? isolatedLtrRuns(_source->subtitle(key)) : QString();
         return {};
     }
 
@@ -184,7 +187,8 @@ void AutocompleteField::updateClearButton() {
 }
 
 void AutocompleteField::setChosenLabel(const QString& label) {
-    _chosenLabel = label;
+    // "أرز (117-B2026)" keeps its code in the code's own order.
+    _chosenLabel = isolatedLtrRuns(label);
     updateClearButton();
     if (!_edit->hasFocus())
         restoreLabel();
@@ -208,10 +212,16 @@ void AutocompleteField::onEdited(const QString& text) {
     showPanel();
 }
 
+bool AutocompleteField::showsChosenLabel() const {
+    return !_chosenLabel.isEmpty() && _edit->text() == _chosenLabel;
+}
+
 void AutocompleteField::refreshOptions() {
     if (!_panel)
         return;
-    const std::vector<Key> keys = _source.options ? _source.options(_edit->text()) : std::vector<Key>();
+    // The chosen record's label is no search: the options are all records.
+    const QString query = showsChosenLabel() ? QString() : _edit->text();
+    const std::vector<Key> keys = _source.options ? _source.options(query) : std::vector<Key>();
     const bool none = keys.empty();
     _model->setOptions(keys, &_source);
     _view->setVisible(!none);
@@ -287,9 +297,20 @@ void AutocompleteField::choose(Key key, bool leave) {
     hidePanel();
     emit chosen(key); // the owner sets the chosen label
     if (leave)
-        _edit->clearFocus();
+        leaveField();
     else
         _edit->setCursorPosition(int(_edit->text().size()));
+}
+
+void AutocompleteField::leaveField() {
+    // A field that edits a cell of a table gives the keyboard back to that
+    // cell, so Tab goes on along the row; elsewhere the field lets it go.
+    for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            view->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    _edit->clearFocus();
 }
 
 void AutocompleteField::submit() {
@@ -337,7 +358,12 @@ bool AutocompleteField::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn:
         _arrowPicked = false;
-        showPanel();
+        // A field reached while it shows its record offers nothing until a
+        // key asks (typing replaces the label, Down lists every record).
+        if (showsChosenLabel())
+            QTimer::singleShot(0, _edit, [e = _edit] { e->selectAll(); });
+        else
+            showPanel();
         break;
     case QEvent::FocusOut:
         hidePanel();

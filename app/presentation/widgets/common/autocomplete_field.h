@@ -7,9 +7,11 @@
 //     widget per option, no limit); no option shows "لا توجد نتائج مطابقة".
 //   - A click, or arrows and Enter, chooses an option; Enter without an
 //     option picked by the arrows takes the owner's best candidate, shows its
-//     label and leaves the field.
+//     label and leaves the field (for the cell it edits when it is a table's).
 //   - Leaving the field brings back the chosen record's label (or empties
-//     it); a click on a field showing exactly that label selects it all.
+//     it); a click on, or Tab into, a field showing exactly that label
+//     selects it all and opens no options until a key asks; Down then lists
+//     every record.
 //   - Editing the text down to nothing reports `cleared`.
 // The option panel is at most 520 x 320 (320 wide when compact), anchored at
 // the field's leading edge, in the window above everything else.
@@ -85,6 +87,8 @@ class AutocompleteField final : public QFrame {
     void placePanel();
     void choose(Key key, bool leave);
     void submit();
+    void leaveField();
+    bool showsChosenLabel() const;
     void restoreLabel();
     void moveCurrent(int step);
     void updateClearButton();

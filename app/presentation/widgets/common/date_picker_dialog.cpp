@@ -2,16 +2,24 @@
 #include "presentation/widgets/common/date_picker_dialog.h"
 
 #include "core/localization/app_text.h"
+#include "date_format/date_pattern.h"
+#include "date_format/typed_date.h"
+#include "decimal_utils/decimal_parse.h"
 #include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/screen_parts.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTextCharFormat>
 
+#include <functional>
 #include <memory>
 
 namespace tamvoria {
@@ -74,6 +82,105 @@ template <class T> QFuture<std::optional<T>> answerOf(QDialog* dialog, std::func
     return promise->future();
 }
 
+// The keys of a calendar's date box: digits typed while the calendar has the
+// keys go to the box, which takes them from there (the calendar's own editor
+// would read them into the sections of another date form), and Enter in the
+// box is the box's own: it never reaches the dialog's default button.
+class TypedDayKeys final : public QObject {
+  public:
+    TypedDayKeys(QLineEdit* box, std::function<void()> enter, QObject* parent)
+        : QObject(parent), _box(box), _enter(std::move(enter)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == _box) {
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return false;
+            _enter();
+            return true;
+        }
+        const QString text = key->text();
+        if (text.size() != 1 || !QChar(asciiDigit(text.front().unicode())).isDigit() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        _box->setFocus(Qt::OtherFocusReason);
+        _box->selectAll();
+        _box->insert(text);
+        emit _box->textEdited(_box->text());
+        return true;
+    }
+
+  private:
+    QLineEdit* _box;
+    std::function<void()> _enter;
+};
+
+// A box over `calendar` holding its day as text, which takes a day typed as
+// year, month and day: a day the calendar offers is selected at once, Enter
+// on it chooses it (the calendar's activated), and text that names no
+// offered day says so under the box.
+QWidget* typedDayBox(DayCalendar* calendar, const QString& name, const QLocale& locale, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(name);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // The digits start where the dialog's text starts.
+    edit->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (isArabic(locale) ? Qt::AlignRight : Qt::AlignLeft));
+    edit->setToolTip(AppText::of(locale, QStringLiteral("اكتب التاريخ: سنة/شهر/يوم")));
+    edit->setText(formatDisplayDate(calendar->selectedDate()));
+    column->addWidget(edit);
+    QLabel* error = styledLabel(QString(), TextStyle::bodySmall, box, errorColor(), name + QStringLiteral("Error"));
+    error->hide();
+    column->addWidget(error);
+    const auto offered = [calendar](const std::optional<QDate>& day) {
+        return day && *day >= calendar->minimumDate() && *day <= calendar->maximumDate();
+    };
+    const auto show = [edit, error](const QString& problem) {
+        error->setText(problem);
+        error->setVisible(!problem.isEmpty());
+        edit->setProperty("error", !problem.isEmpty());
+        edit->style()->unpolish(edit);
+        edit->style()->polish(edit);
+    };
+    QObject::connect(calendar, &QCalendarWidget::selectionChanged, edit, [edit, calendar, show] {
+        if (!edit->hasFocus()) {
+            edit->setText(formatDisplayDate(calendar->selectedDate()));
+            show(QString());
+        }
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, calendar, [calendar, offered, show](const QString& text) {
+        const std::optional<QDate> day = readTypedDate(text);
+        if (offered(day)) {
+            calendar->setSelectedDate(*day);
+            show(QString());
+        }
+    });
+    const auto enter = [edit, calendar, offered, show, locale] {
+        const std::optional<QDate> day = readTypedDate(edit->text());
+        if (!offered(day)) {
+            show(AppText::of(locale, day ? QStringLiteral("التاريخ خارج المدى المسموح")
+                                         : QStringLiteral("تاريخ غير صالح")));
+            return;
+        }
+        show(QString());
+        calendar->setSelectedDate(*day);
+        emit calendar->activated(*day);
+    };
+    // The calendar's own editor is not offered: digits typed on the days come here.
+    calendar->setDateEditEnabled(false);
+    auto* keys = new TypedDayKeys(edit, enter, calendar);
+    edit->installEventFilter(keys);
+    if (auto* days = calendar->findChild<QTableView*>())
+        days->installEventFilter(keys);
+    return box;
+}
+
 } // namespace date_picker_detail
 
 DayCalendar::DayCalendar(const QLocale& language, const std::optional<QDate>& first,
@@ -111,6 +218,7 @@ QFuture<std::optional<QDate>> QtDatePicker::pickDate(const DatePickRequest& requ
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     calendar->setSelectedDate(
         datePickerStartDay(request.initial, request.first, request.last, QDate::currentDate()));
+    dialog->body()->addWidget(typedDayBox(calendar, QStringLiteral("datePickerTyped"), l, dialog));
     dialog->body()->addWidget(calendar);
     dialog->addButton(AppText::of(l, QStringLiteral("إلغاء")), 0, QStringLiteral("datePickerCancel"));
     dialog->addButton(AppText::of(l, QStringLiteral("تم")), 1, QStringLiteral("datePickerConfirm"), true);
@@ -145,11 +253,15 @@ QFuture<std::optional<DateRange>> QtDatePicker::pickDateRange(const DateRangePic
         calendars[i] = new DayCalendar(l, request.first, request.last, dialog);
         calendars[i]->setObjectName(names[i]);
         column->addWidget(label);
+        column->addWidget(typedDayBox(calendars[i], names[i] + QStringLiteral("Typed"), l, dialog));
         column->addWidget(calendars[i]);
         row->addLayout(column);
     }
     calendars[0]->setSelectedDate(start);
     calendars[1]->setSelectedDate(std::max(start, end));
+    // Enter on the first day goes on to the last, Enter on the last chooses the period.
+    QObject::connect(calendars[0], &QCalendarWidget::activated, dialog, [to = calendars[1]] { to->setFocus(); });
+    QObject::connect(calendars[1], &QCalendarWidget::activated, dialog, [dialog] { dialog->done(1); });
     dialog->body()->addLayout(row);
     dialog->addButton(AppText::of(l, QStringLiteral("إلغاء")), 0, QStringLiteral("datePickerCancel"));
     dialog->addButton(AppText::of(l, QStringLiteral("تطبيق")), 1, QStringLiteral("datePickerConfirm"), true);

@@ -5,9 +5,12 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/desktop_widgets.h"
+#include "date_format/typed_date.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,6 +110,11 @@ QString FormField::errorText() const {
 }
 
 bool FormField::validate() {
+    // A date typed and not yet left is read now; a date that was not taken keeps its error.
+    if (_date) {
+        takeTypedDate();
+        return _error.isEmpty();
+    }
     const auto error = _validator ? _validator(text()) : std::nullopt;
     setErrorText(error.value_or(QString()));
     return !error;
@@ -186,10 +194,68 @@ void FormField::setNumeric(bool numeric) {
             (numeric && _line->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
+void FormField::setDateInput(DateInput input) {
+    _date = std::move(input);
+    // Digits and their marks, standing where the form's text starts, as numbers do.
+    setNumeric(true);
+    if (_line)
+        connect(_line, &QLineEdit::textEdited, this, [this] { _dateTyped = true; });
+}
+
+bool FormField::dateKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (enter && _dateTyped) {
+        takeTypedDate();
+        return true;
+    }
+    const bool opens = (mods == Qt::AltModifier && (key.key() == Qt::Key_Down || key.key() == Qt::Key_Up)) ||
+                       (mods == Qt::NoModifier && (key.key() == Qt::Key_F4 || enter));
+    if (!opens)
+        return false;
+    if (_date->openCalendar)
+        _date->openCalendar();
+    return true;
+}
+
+void FormField::takeTypedDate() {
+    if (!_dateTyped)
+        return;
+    _dateTyped = false;
+    const QString typed = _line->text().trimmed();
+    const std::optional<QDate> date = readTypedDate(typed);
+    if (!typed.isEmpty() && !date) {
+        setErrorText(_date->invalidText);
+        return;
+    }
+    const std::optional<QString> error = _date->typed ? _date->typed(date) : std::nullopt;
+    setErrorText(error.value_or(QString()));
+}
+
 bool FormField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _line &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
         placeInside();
+    if (watched == _line && _date) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (dateKey(*static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        case QEvent::FocusIn: {
+            // Reached by the keyboard, the date shown is all selected: typing replaces it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                QTimer::singleShot(0, _line, [line = _line] { line->selectAll(); });
+            break;
+        }
+        case QEvent::FocusOut:
+            takeTypedDate();
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

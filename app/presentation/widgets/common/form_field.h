@@ -3,9 +3,11 @@
 // the box and optional buttons at its trailing end, and under it a help text
 // of up to two lines, which an error text replaces in the error colour. A
 // read-only field is drawn filled. Validation runs only when the form asks
-// (validate()), as the forms check their fields on saving.
+// (validate()), as the forms check their fields on saving. A date field
+// (setDateInput) takes a typed date and opens its calendar by the keyboard.
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QHBoxLayout;
+class QKeyEvent;
 class QToolButton;
 
 namespace tamvoria {
@@ -45,6 +48,22 @@ class FormField final : public QWidget {
     // Numbers: the box takes digits first (touch keyboards show numbers).
     void setNumeric(bool numeric);
 
+    // A date, as a person gives it by the keyboard: the box takes a date
+    // typed as year, month and day (readTypedDate), and Alt+Down, F4, or
+    // Enter on the date shown open the calendar (`openCalendar`, which the
+    // field's own button and a click may call too). A date typed and left
+    // (Enter, Tab, a click elsewhere) goes to `typed` (none for an emptied
+    // box), which answers the error to show, if any; text that names no day
+    // shows `invalidText`. Text the person did not type is never read.
+    // validate() reads a date typed and not yet left, and fails while the
+    // date typed was not taken.
+    struct DateInput {
+        std::function<void()> openCalendar;
+        std::function<std::optional<QString>(const std::optional<QDate>& date)> typed;
+        QString invalidText;
+    };
+    void setDateInput(DateInput input);
+
     void setValidator(Validator validator) { _validator = std::move(validator); }
     // Runs the validator and shows its error (or clears it); true when valid.
     bool validate();
@@ -66,6 +85,8 @@ class FormField final : public QWidget {
   private:
     void placeInside();
     void refreshNote();
+    bool dateKey(const QKeyEvent& key);
+    void takeTypedDate();
 
     QLabel* _label = nullptr;
     QLineEdit* _line = nullptr;
@@ -78,6 +99,8 @@ class FormField final : public QWidget {
     QString _help;
     QString _error;
     Validator _validator;
+    std::optional<DateInput> _date;
+    bool _dateTyped = false; // the person typed into the date box since it was last read
 };
 
 } // namespace tamvoria

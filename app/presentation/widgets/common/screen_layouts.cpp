@@ -271,6 +271,8 @@ class TabWalker final : public QObject {
         }
         if (event->type() == QEvent::MouseButtonPress)
             ++_inputs;
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            _lastFocus = static_cast<QWidget*>(watched);
         if (event->type() != QEvent::KeyPress)
             return false;
         ++_inputs;
@@ -282,7 +284,13 @@ class TabWalker final : public QObject {
         if (key->key() != Qt::Key_Tab && !backtab)
             return false;
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || watched != focus)
+        // A field that let the keyboard go (a choice taken with Enter) leaves
+        // nothing focused: Tab goes on from that field, not from the window's
+        // first control.
+        if (!focus && _lastFocus && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+            _lastFocus->window() == watched && _lastFocus->isVisible())
+            focus = _lastFocus;
+        else if (!focus || watched != focus)
             return false;
         QWidget* root = nullptr;
         for (const QPointer<QWidget>& r : _roots)
@@ -361,6 +369,7 @@ class TabWalker final : public QObject {
     }
 
     std::vector<QPointer<QWidget>> _roots;
+    QPointer<QWidget> _lastFocus;
     QSet<const QWidget*> _shownOnce;
     quint64 _inputs = 0; // key and mouse presses seen
 };
@@ -372,6 +381,10 @@ void tabInLayoutOrder(QWidget* root, bool caretInFirstField) {
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     screen_layouts_detail::TabWalker::instance().add(root, caretInFirstField);
+}
+
+void focusTableCell(QTableView* table, const QModelIndex& cell) {
+    screen_layouts_detail::editCell(table, cell);
 }
 
 void focusListWhenShown(QWidget* screen, std::function<QWidget*()> page) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 class QLabel;
+class QModelIndex;
 class QObject;
 class QStackedWidget;
+class QTableView;
 class QTimer;
 class QWidget;
 
@@ -40,6 +42,9 @@ QTimer* coalescingTimer(QObject* parent, std::function<void()> run);
 // (a screen that keeps the typing in a field of its own), the first field
 // takes the focus when `root` first shows.
 void tabInLayoutOrder(QWidget* root, bool caretInFirstField = true);
+// Puts the keyboard in a table's cell and opens its field, the cell scrolled
+// into view as Tab would bring it (a line just added takes the focus).
+void focusTableCell(QTableView* table, const QModelIndex& cell);
 // The stops tabInLayoutOrder gives, in order (hidden ones included).
 std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root);
 // A list's keys (Ctrl+N, F5) work while the focus is in it. Called when

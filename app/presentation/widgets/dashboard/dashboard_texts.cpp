@@ -1,5 +1,6 @@
 // The dashboard's worked-out texts.
 #include "presentation/widgets/dashboard/dashboard_texts.h"
+#include "date_format/date_pattern.h"
 
 #include "core/config/currencies.h"
 #include "core/localization/app_message.h"
@@ -40,7 +41,7 @@ QString recentEntryDateText(const QDateTime& date, const QDateTime& now, const Q
         return english ? QStringLiteral("Yesterday") : QStringLiteral(u"أمس");
     if (days >= 2 && days <= 6)
         return english ? QStringLiteral("%1 days ago").arg(days) : QStringLiteral(u"منذ %1 أيام").arg(days);
-    return QLocale::c().toString(date.date(), QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date.date());
 }
 
 QString chartAmountText(double value) {

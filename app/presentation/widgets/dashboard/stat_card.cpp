@@ -40,7 +40,8 @@ QFont valueFont(TextStyle style) {
     return font;
 }
 
-// A row of widgets sharing the width equally.
+// A row of widgets sharing the width equally, all as high as the highest (a
+// title that takes two lines does not leave its neighbours short).
 QWidget* equalRow(const std::vector<QWidget*>& cells, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -48,7 +49,7 @@ QWidget* equalRow(const std::vector<QWidget*>& cells, QWidget* parent) {
     layout->setSpacing(12);
     for (QWidget* cell : cells) {
         cell->setParent(row);
-        layout->addWidget(cell, 1, Qt::AlignTop);
+        layout->addWidget(cell, 1);
     }
     return row;
 }
@@ -61,7 +62,9 @@ MetricCards metricCards(const DashboardStats& s, const QString& currency, const 
     const auto looked = [&](const char16_t* text) { return AppText::of(locale, QString::fromUtf16(text)); };
     const auto money = [&](double amount) { return formatMoney(currency, amount); };
     MetricCards cards;
-    cards.top.push_back({QStringLiteral("revenue"), looked(u"الإيرادات"), money(s.revenue),
+    // Each figure says what it holds: revenue is booked without the tax the
+    // invoices add, payables hold the tax and wages owed beside the suppliers.
+    cards.top.push_back({QStringLiteral("revenue"), looked(u"الإيرادات دون الضريبة"), money(s.revenue),
                          AppIcon::trendingUp, gain, std::nullopt, changeText(s.revenueChange),
                          s.revenueChange >= 0.0, QStringLiteral("/invoices?type=sales")});
     // Falling expenses are the good news.
@@ -90,8 +93,9 @@ MetricCards metricCards(const DashboardStats& s, const QString& currency, const 
                               AppIcon::wallet, primary, QStringLiteral("/accounts")});
     cards.balances.push_back({QStringLiteral("receivables"), looked(u"المستحقات"), money(s.receivables),
                               AppIcon::arrowDownward, gain, QStringLiteral("/debts?type=receivable")});
-    cards.balances.push_back({QStringLiteral("payables"), looked(u"المطلوبات"), money(s.payables),
-                              AppIcon::arrowUpward, loss, QStringLiteral("/debts?type=payable")});
+    cards.balances.push_back({QStringLiteral("payables"), looked(u"المطلوبات شاملة الضريبة والرواتب"),
+                              money(s.payables), AppIcon::arrowUpward, loss,
+                              QStringLiteral("/debts?type=payable")});
     return cards;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/models/role_permissions.h"
 #include "core/providers/app_appearance_provider.h"
 #include "core/providers/dashboard_providers.h"
 #include "core/providers/locale_provider.h"
@@ -14,6 +15,7 @@
 #include "presentation/widgets/dashboard/dashboard_style.h"
 #include "presentation/widgets/dashboard/dashboard_texts.h"
 #include "providers/people_providers.h"
+#include "providers/providers.h"
 #include "providers/startup_providers.h"
 
 #include <QEvent>
@@ -71,7 +73,8 @@ TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWid
     layout->setSpacing(10);
 
     auto* header = new QHBoxLayout();
-    header->addWidget(heroLabel(looked(u"مبيعات اليوم"), TextStyle::titleSmall, 0.85, QString(), this));
+    header->addWidget(
+        heroLabel(looked(u"مبيعات اليوم دون الضريبة"), TextStyle::titleSmall, 0.85, QString(), this));
     header->addStretch(1);
     auto* chip = new TappableFrame(this);
     chip->setObjectName(QStringLiteral("shiftChip"));
@@ -88,7 +91,7 @@ TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWid
     chipRow->addWidget(_chipText);
     chip->passClicksThroughChildren();
     connect(chip, &TappableFrame::tapped, this, [this] {
-        if (_actions.openShiftSheet)
+        if (_tills && _actions.openShiftSheet)
             _actions.openShiftSheet();
     });
     _chip = chip;
@@ -156,6 +159,7 @@ void TodayHeroCard::showEvent(QShowEvent* event) {
     _subscriptions.push_back(_container.listen(todaySummaryProvider, onChange));
     _subscriptions.push_back(_container.listen(openShiftProvider, onChange));
     _subscriptions.push_back(_container.listen(companyCurrencyProvider, onChange));
+    _subscriptions.push_back(_container.listen(activeRoleProvider, onChange));
     refresh();
 }
 
@@ -216,6 +220,11 @@ void TodayHeroCard::refresh() {
         chip += QStringLiteral(u" · ") + *shift->profileName;
     _chipText->setText(chip);
     _chip->setProperty("open", shift != nullptr);
+    // A till's shift is the counter's: a role the counter refuses reads the
+    // chip and cannot start or close a shift from it.
+    _tills = RolePermissions::canAccessRoute(_container.read(activeRoleProvider), QStringLiteral("/pos"));
+    _chip->setFocusPolicy(_tills ? Qt::StrongFocus : Qt::NoFocus);
+    _chip->setCursor(_tills ? Qt::PointingHandCursor : Qt::ArrowCursor);
     _chipDot->setStyleSheet(QStringLiteral("#shiftChipDot { background: %1; border-radius: 4px; }")
                                 .arg(cssColor(shift ? kOpenShiftDot : withOpacity(Qt::white, 0.7))));
 }

@@ -50,6 +50,7 @@ class TodayHeroCard final : public TappableFrame {
     Actions _actions;
     std::optional<double> _cash;
     bool _following = false;
+    bool _tills = false; // the active role may start and close the till's shift
     bool _restyling = false;
     std::vector<ProviderSubscription> _subscriptions;
     FitLabel* _sales = nullptr;

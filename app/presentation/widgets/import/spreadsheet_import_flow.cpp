@@ -212,6 +212,11 @@ QString spreadsheetImportRefusal(const SpreadsheetImportPreview& preview) {
     if (!preview.missingColumns.isEmpty())
         text += u'\n' + say(QStringLiteral("الأعمدة المطلوبة المفقودة: ")) +
                 preview.missingColumns.join(QStringLiteral(", "));
+    else if (preview.rowCount == 0)
+        text += u'\n' + say(QStringLiteral("لا توجد صفوف بيانات تحت صف العناوين."));
+    // A column the user meant may stand under a header the import does not know.
+    if (const QString unread = SpreadsheetImportPreviewDialog::unreadText(preview); !unread.isEmpty())
+        text += u'\n' + unread;
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "core/utils/bidi_text.h"
 #include "core/localization/app_text.h"
 #include "core/widgets/outside_press_dismissal.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/import/chip_flow_layout.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -45,8 +47,30 @@ QString labelFor(const SpreadsheetImportPreview& preview, const QString& column)
     return {};
 }
 
+// The cell's text on one line: the line breaks of a quoted CSV field or a
+// wrapped xlsx cell count as spaces, so a cell of thousands of lines is no
+// taller than any other.
+QString oneLine(const QString& value) {
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n\\x{2028}\\x{2029}]+\\s*"));
+    return QString(value).replace(breaks, QStringLiteral(" ")).trimmed();
+}
+
+// The tooltip shows the whole of a short cell; of a long one, as much as a
+// screen holds: its first lines, each cut short.
+QString toolTipOf(const QString& value) {
+    constexpr qsizetype kLines = 10, kLineChars = 120;
+    const QStringList lines = value.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min(kLines, lines.size()); ++i)
+        shown << (lines[i].size() > kLineChars ? lines[i].left(kLineChars) + QChar(0x2026) : lines[i]);
+    if (lines.size() > kLines)
+        shown << QString(QChar(0x2026));
+    return shown.join(u'\n');
+}
+
 // At most two lines of the cell's text in its width, the rest cut with an ellipsis.
-QString twoLines(const QFontMetrics& metrics, const QString& value, int width) {
+QString twoLines(const QFontMetrics& metrics, const QString& cell, int width) {
+    const QString value = oneLine(cell);
     if (metrics.horizontalAdvance(value) <= width)
         return value;
     // The longest start that fits, broken at its last space when it has one.
@@ -87,7 +111,7 @@ QWidget* sampleBox(QWidget* parent, const SpreadsheetImportPreview& preview) {
             const QString value =
                 preview.sampleRows[static_cast<size_t>(r)].value(preview.recognizedColumns[c]);
             auto* item = new QTableWidgetItem(twoLines(metrics, value, kMaxCellWidth - 12));
-            item->setToolTip(value);
+            item->setToolTip(toolTipOf(value));
             table->setItem(r, c, item);
         }
     table->resizeColumnsToContents();
@@ -104,6 +128,17 @@ QString SpreadsheetImportPreviewDialog::chipText(const SpreadsheetImportPreview&
                                                  const QString& column) {
     const QString label = import_preview_detail::labelFor(preview, column);
     return label.isEmpty() ? column : label + QStringLiteral(" (") + column + u')';
+}
+
+QString SpreadsheetImportPreviewDialog::unreadText(const SpreadsheetImportPreview& preview) {
+    if (preview.unreadHeaders.isEmpty())
+        return {};
+    QStringList headers;
+    for (const QString& header : preview.unreadHeaders)
+        headers << ownDirectionIsolated(header);
+    const bool english = languageCode(QLocale()) == QStringLiteral("en");
+    return import_preview_detail::say(QStringLiteral("أعمدة في الملف لن تُقرأ: ")) +
+           headers.join(english ? QStringLiteral(", ") : QStringLiteral("، "));
 }
 
 SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
@@ -159,6 +194,12 @@ SpreadsheetImportPreviewDialog::SpreadsheetImportPreviewDialog(QWidget* parent,
             flow->addWidget(chip);
         }
         column->addWidget(chips);
+    }
+
+    if (const QString unread = unreadText(preview); !unread.isEmpty()) {
+        auto* label = text(content, unread, "previewUnreadColumnsLabel");
+        setTextColor(label, errorColor());
+        column->addWidget(label);
     }
 
     auto* required = text(

@@ -1,6 +1,7 @@
 // The stock card view: period chips, the summary figures and the table model
 // over the card's rows (only the rows on screen are asked for).
 #include "presentation/widgets/inventory/stock_card_view.h"
+#include "date_format/date_pattern.h"
 #include "core/models/model_index.h"
 
 #include "core/localization/app_text.h"
@@ -46,7 +47,7 @@ QString moneyText(double value) {
     return formatGroupedNumber(value, 2, 2);
 }
 QString slashDate(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
+    return formatDisplayDate(date);
 }
 
 const char* periodKey(StockCardPeriod period) {
@@ -212,8 +213,8 @@ class StockCardTableModel final : public QAbstractTableModel {
             return slashDate(line.date.date());
         case 1:
             return AppText::of(_locale, stockCardRowLabel(line));
-        case 2:
-            return line.reference.value_or(QString());
+        case 2: // an invoice number or a code keeps its own order in an Arabic row
+            return isolatedLtrRuns(line.reference.value_or(QString()));
         case 3:
             return line.quantityIn > 0 ? quantityText(line.quantityIn) : QString();
         case 4:

@@ -1,5 +1,6 @@
 // The cash shift sheet's views, its reads and writes.
 #include "presentation/widgets/pos/shift_sheet.h"
+#include "date_format/date_pattern.h"
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
@@ -219,11 +220,14 @@ QWidget* ShiftSheet::buildClosedView() {
     result->addWidget(_resultLabel, 1);
     result->addWidget(_resultValue);
     column->addLayout(result);
-    auto* done = new QPushButton(looked(_locale, "تم"), view);
-    done->setObjectName(QStringLiteral("shiftDoneButton"));
-    done->setProperty("variant", QStringLiteral("filled"));
-    connect(done, &QPushButton::clicked, this, [this] { accept(); });
-    column->addWidget(done);
+    _doneButton = new QPushButton(looked(_locale, "تم"), view);
+    _doneButton->setObjectName(QStringLiteral("shiftDoneButton"));
+    _doneButton->setProperty("variant", QStringLiteral("filled"));
+    // Enter ends the summary wherever the keys were (the close button that
+    // led here is gone with its view).
+    _doneButton->setDefault(true);
+    connect(_doneButton, &QPushButton::clicked, this, [this] { accept(); });
+    column->addWidget(_doneButton);
     return view;
 }
 
@@ -373,6 +377,7 @@ void ShiftSheet::finishClose() {
                   self->_busy = false;
                   self->setHeldOpen(false);
                   self->refresh();
+                  self->_doneButton->setFocus(Qt::OtherFocusReason);
               })
         .onFailed(container, [self](const std::exception& e) {
             if (self)
@@ -397,7 +402,7 @@ void ShiftSheet::refresh() {
         const CashShift& shift = _summary->shift;
         _shiftLine->setText(shift.profileName.value_or(QString()) + QStringLiteral(" — ") +
                             looked(_locale, "بدأت") + u' ' +
-                            ltrIsolated(shift.openedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"))));
+                            ltrIsolated(formatDisplayDateTime(shift.openedAt)));
         _opening->setText(money(_summary->openingBalance));
         _cashIn->setText(ltrIsolated(QStringLiteral("+ ") + money(_summary->cashIn)));
         _cashOut->setText(ltrIsolated(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));

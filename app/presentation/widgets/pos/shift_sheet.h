@@ -92,6 +92,7 @@ class ShiftSheet final : public BottomSheet {
     QLabel* _closedCounted = nullptr;
     QLabel* _resultLabel = nullptr;
     QLabel* _resultValue = nullptr;
+    QPushButton* _doneButton = nullptr;
 };
 
 // Opens the sheet over the window of `over`; ends when the sheet is closed.

@@ -2,6 +2,7 @@
 // actions. The copies run on the database worker (they read the live file
 // through its handle), the inspection and the restore on a pool thread.
 #include "presentation/widgets/settings/backup_settings_card.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
@@ -163,7 +164,7 @@ BackupSettingsCard::~BackupSettingsCard() = default;
 QString BackupSettingsCard::formatDate(const std::optional<QDateTime>& at, const QLocale& locale) {
     if (!at)
         return AppText::of(locale, QStringLiteral("لم يتم بعد"));
-    return ltrIsolated(at->toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+    return ltrIsolated(formatDisplayDateTime(at->toLocalTime()));
 }
 
 QString BackupSettingsCard::text(const QString& arabic) const {

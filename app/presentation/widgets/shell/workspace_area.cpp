@@ -10,6 +10,7 @@
 #include "presentation/widgets/shell/adaptive_shell.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -79,7 +80,7 @@ void WorkspacePane::setFrame(bool framed, bool active) {
         _line->style()->unpolish(_line);
         _line->style()->polish(_line);
     }
-    setProperty("activePane", active);
+    setActivePlace(this, active);
 }
 
 // ---- WorkspaceArea ---------------------------------------------------------------
@@ -369,7 +370,43 @@ void WorkspaceArea::showTabList() {
     _tabListMenu = nullptr;
 }
 
+bool WorkspaceArea::inPartnerPane(const QWidget* w) const {
+    const WorkspaceState& state = _workspace.state();
+    if (_compact || !state.isSplit())
+        return false;
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* p = qobject_cast<const WorkspacePane*>(w); p && p->parentWidget() == _panesBox)
+            return p->tabId() == *state.splitWithId;
+    return false;
+}
+
+void WorkspaceArea::passOverPartner(QWidget* from, bool forward) {
+    QWidget* w = from;
+    for (int guard = 0; guard < 5000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return;
+        if (w->window() == from->window() && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !inPartnerPane(w)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 bool WorkspaceArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        // Whichever walk brought Tab here (the window's chain, a form's own
+        // order leaving the form), the partner pane is passed over.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* w = static_cast<QWidget*>(watched);
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && w->window() == window() &&
+            inPartnerPane(w)) {
+            passOverPartner(w, reason == Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    }
     if (watched == _scroll->viewport() && event->type() == QEvent::Wheel) {
         // The strip has no vertical room: the wheel moves it sideways.
         auto* wheel = static_cast<QWheelEvent*>(event);

@@ -6,7 +6,9 @@
 // pane for its whole life; a pane is moved between hidden, single and split
 // positions and never rebuilt, so its page keeps its scroll, fields and
 // state. Below the desktop width the area shows the main tab's pane alone,
-// without the tab bar, and the other panes wait hidden.
+// without the tab bar, and the other panes wait hidden. In a split view the
+// keyboard's Tab stays in the active pane and the window's own controls: the
+// partner pane is reached by a click, which brings it to the front.
 #pragma once
 
 #include <QLocale>
@@ -79,6 +81,11 @@ class WorkspaceArea final : public QWidget {
     void keepActiveTabInView();
     void scrollToShow(QWidget* chip);
     void showTabList();
+    // The partner pane of a split view holds `w` (a widget of this window).
+    bool inPartnerPane(const QWidget* w) const;
+    // Tab reached `from` in the partner pane: the keys go on, in the same
+    // direction, to the first control outside it.
+    void passOverPartner(QWidget* from, bool forward);
 
     WorkspaceNotifier& _workspace;
     AppRouter& _mainRouter;

@@ -1,6 +1,7 @@
 // The missing or broken company file page: its texts, the list of copies,
 // the restore and the confirmation before starting again.
 #include "presentation/widgets/startup/missing_company_file_page.h"
+#include "date_format/date_pattern.h"
 
 #include "core/localization/app_text.h"
 #include "core/utils/bidi_text.h"
@@ -187,7 +188,7 @@ std::optional<CompanyCopy> MissingCompanyFilePage::chosenCopy() const {
 }
 
 QString MissingCompanyFilePage::copyTitle(const CompanyCopy& copy) const {
-    return ltrIsolated(copy.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
+    return ltrIsolated(formatDisplayDateTime(copy.madeAt)) +
            QStringLiteral(" · ") + text(missing_file_page_detail::kindText(copy.kind));
 }
 
@@ -199,8 +200,7 @@ QString MissingCompanyFilePage::copyDetails(const CompanyCopy& copy) const {
     if (copy.lastEntryAt)
         details += QStringLiteral(" · ") +
                    text(QStringLiteral("آخر قيد: %1"))
-                       .arg(ltrIsolated(
-                           copy.lastEntryAt->toString(QStringLiteral("yyyy-MM-dd"))));
+                       .arg(ltrIsolated(formatDisplayDate(copy.lastEntryAt->date())));
     return details;
 }
 

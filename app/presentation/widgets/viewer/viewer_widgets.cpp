@@ -2,6 +2,7 @@
 // its coroutine abandoned at the next wait), and the banner, whose refresh is
 // a coroutine of the banner itself for the same reason.
 #include "presentation/widgets/viewer/viewer_widgets.h"
+#include "date_format/date_pattern.h"
 
 #include "core/clock.h"
 #include "core/localization/app_text.h"
@@ -166,7 +167,7 @@ QString viewerDataTimeText(const std::optional<QDateTime>& time, const QDateTime
     const QDateTime local = time->toLocalTime();
     if (local.date() == now.toLocalTime().date())
         return AppText::of(locale, QStringLiteral("اليوم ")) + local.toString(QStringLiteral("HH:mm"));
-    return QString::number(local.date().year()) + local.toString(QStringLiteral("-MM-dd HH:mm"));
+    return formatDisplayDateTime(local);
 }
 
 bool& ViewerBanner::automaticRefreshDone() {

@@ -24,7 +24,7 @@ class ProviderContainer;
 QFuture<void> startViewerPairing(QWidget* context, ProviderContainer& container);
 
 // "—" for none; "اليوم HH:mm" on the same calendar day as `now` (its English
-// form in English); else "yyyy-MM-dd HH:mm". Local time.
+// form in English); else "yyyy/MM/dd HH:mm". Local time.
 QString viewerDataTimeText(const std::optional<QDateTime>& time, const QDateTime& now,
                            const QLocale& locale = QLocale(QLocale::Arabic));
 

@@ -1,0 +1,191 @@
+// A day at the counter on a real X11 display, with nothing but a keyboard and
+// a USB scanner (xdotool): sales scanned back to back, the success dialog's
+// keys, and at a phone's width a shift and a customer by keyboard alone. The
+// wide window, the phone-wide one and a pane of a split window each have
+// their own layout of the counter; the keys are the same in all three.
+#include "pos_counter_x11_support.h"
+
+#include "core/router/app_router.h"
+
+namespace tamvoria::test {
+namespace pos_counter_sales_x11_tests {
+
+class CounterSalesX11Test : public CounterOnX11 {
+  protected:
+    void SetUp() override {
+        CounterOnX11::SetUp();
+        tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
+        sugar = stocked(QStringLiteral("Sugar"), 4, 50, 0, 0, {.barcode = QStringLiteral("7001")});
+    }
+
+    // The counter in front, the X server's keyboard on its window.
+    void openIn(Place place) {
+        openCounterIn(place);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(keysToTheWindow());
+    }
+
+    // F12 opens the payment of the cart and F12 there ends the sale; the
+    // success dialog takes the keys once the invoice is in the file.
+    void payCashByKeys(int invoicesAfter) {
+        ASSERT_TRUE(key(QStringLiteral("F12")));
+        ASSERT_TRUE(inFront("checkoutSheet"));
+        ASSERT_TRUE(key(QStringLiteral("F12")));
+        ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("invoices")) == invoicesAfter; }, 10000));
+        ASSERT_TRUE(inFront("saleSuccessDialog"));
+    }
+
+    // Lines of each invoice in the company file, oldest first.
+    std::vector<int> linesPerInvoice() {
+        AllowDatabaseOnUiThread checking;
+        std::vector<int> lines;
+        for (const auto& row : db().select(
+                 QStringLiteral("SELECT (SELECT COUNT(*) FROM invoice_lines l WHERE l.invoice_id = i.id)"
+                                " FROM invoices i ORDER BY i.rowid")))
+            lines.push_back(int(row.at(0).toInt()));
+        return lines;
+    }
+    int openShifts() {
+        AllowDatabaseOnUiThread checking;
+        return int(db().select(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL"))
+                       .at(0)
+                       .at(0)
+                       .toInt());
+    }
+
+    std::shared_ptr<const Product> tea, sugar;
+};
+
+// The next customer's scan arrives while the success dialog of the last sale
+// still shows: it starts the new sale with that item, and nothing of it
+// prints, shares or leaves the counter.
+TEST_F(CounterSalesX11Test, TwoCashSalesScannedBackToBackAreTwoInvoicesOfOneLine) {
+    SKIP_UNLESS_ON_X11();
+    for (const Place place : everyPlace) {
+        SCOPED_TRACE(nameOf(place));
+        const int before = count(QStringLiteral("invoices"));
+        openIn(place);
+        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); })) << "the first scan would go nowhere";
+        ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+        ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+        payCashByKeys(before + 1);
+
+        ASSERT_TRUE(typed(QStringLiteral("7001\n")));
+        ASSERT_TRUE(waitUntil([&] { return quantityOf(sugar->id + u'|') == 1.0; })) << "the scan was lost";
+        EXPECT_EQ(shown(QStringLiteral("saleSuccessDialog")), nullptr);
+        ASSERT_TRUE(backAtTheCounter());
+        EXPECT_EQ(cartState().items().size(), 1u);
+        payCashByKeys(before + 2);
+
+        // Escape closes the dialog into a new sale.
+        ASSERT_TRUE(key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
+        ASSERT_TRUE(backAtTheCounter());
+        EXPECT_TRUE(cartState().isEmpty());
+        EXPECT_EQ(window->router().location(), QStringLiteral("/pos"));
+        EXPECT_EQ(shown(QStringLiteral("pdfActionsSheet")), nullptr);
+        EXPECT_TRUE(pdfPlatform.printCalls.empty());
+        window.reset();
+        settle();
+    }
+    EXPECT_EQ(linesPerInvoice(), std::vector<int>(6, 1));
+}
+
+// Escape on the success dialog is a new sale: no receipt, and the next scan
+// reaches the counter; Ctrl+P, shown on the print button, offers the receipt,
+// whose actions a scan closes without running any.
+TEST_F(CounterSalesX11Test, TheSuccessDialogClosesOnEscapeAndPrintsOnItsOwnKey) {
+    SKIP_UNLESS_ON_X11();
+    openIn(Place::wide);
+    ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+    ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+    ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+    payCashByKeys(1);
+    auto* print = shown(QStringLiteral("saleSuccessDialog"))
+                      ->findChild<QPushButton*>(QStringLiteral("printReceiptButton"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->text().contains(QStringLiteral("(Ctrl+P)"))) << print->text().toStdString();
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
+    ASSERT_TRUE(backAtTheCounter());
+    EXPECT_EQ(shown(QStringLiteral("pdfActionsSheet")), nullptr);
+    ASSERT_TRUE(typed(QStringLiteral("7001\n")));
+    ASSERT_TRUE(waitUntil([&] { return quantityOf(sugar->id + u'|') == 1.0; }));
+
+    payCashByKeys(2);
+    ASSERT_TRUE(key(QStringLiteral("ctrl+p")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr; }, 10000));
+    ASSERT_TRUE(inFront("pdfActionsSheet"));
+    // The next customer's scan while the receipt's actions show: none of
+    // them runs, the item is the new sale's.
+    ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+    ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; })) << "the scan was lost";
+    EXPECT_EQ(shown(QStringLiteral("pdfActionsSheet")), nullptr);
+    ASSERT_TRUE(backAtTheCounter());
+    EXPECT_TRUE(pdfPlatform.printCalls.empty());
+    EXPECT_TRUE(pdfPlatform.shareCalls.empty());
+    EXPECT_EQ(shown(QStringLiteral("pdfPreviewPage")), nullptr);
+}
+
+// At a phone's width, by Tab and Enter alone: the shift is started from the
+// app bar, the customer chosen in the cart sheet (the list has the keys and
+// the arrows move in it), the sale paid by F12 from the sheet, and the shift
+// closed, its summary ended by Enter.
+TEST_F(CounterSalesX11Test, ThePhoneCounterOpensAShiftAndChoosesACustomerByKeyboard) {
+    SKIP_UNLESS_ON_X11();
+    contact(QStringLiteral("Amna"));
+    const QString badr = contact(QStringLiteral("Badr"));
+    openIn(Place::phone);
+    ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+
+    ASSERT_TRUE(tabTo("shiftButtonMobile"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(inFront("shiftSheet"));
+    ASSERT_TRUE(tabTo("startShiftButton"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return openShifts() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shiftSheet")) == nullptr; }));
+    ASSERT_TRUE(backAtTheCounter());
+
+    ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+    ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+    ASSERT_TRUE(tabTo("cartCountButton"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(inFront("cartSheet"));
+    ASSERT_TRUE(tabTo("customerRow"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(inFront("customerSheet"));
+    ASSERT_TRUE(keysOn("customerList"));
+    ASSERT_TRUE(key(QStringLiteral("Down")));
+    ASSERT_TRUE(key(QStringLiteral("Down")));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return cartState().customerId() == std::optional<QString>(badr); }));
+    ASSERT_TRUE(inFront("cartSheet"));
+
+    ASSERT_TRUE(key(QStringLiteral("F12")));
+    ASSERT_TRUE(inFront("checkoutSheet"));
+    ASSERT_TRUE(key(QStringLiteral("F12")));
+    ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("invoices")) == 1; }, 10000));
+    EXPECT_EQ(lastInvoice().contactId, std::optional<QString>(badr));
+    ASSERT_TRUE(inFront("saleSuccessDialog"));
+    ASSERT_TRUE(key(QStringLiteral("Return"))); // the default: a new sale
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
+    ASSERT_TRUE(backAtTheCounter());
+    EXPECT_EQ(shown(QStringLiteral("pdfActionsSheet")), nullptr);
+
+    ASSERT_TRUE(tabTo("shiftButtonMobile"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(inFront("shiftSheet"));
+    ASSERT_TRUE(keysOn("countedField"));
+    ASSERT_TRUE(typed(QStringLiteral("10")));
+    ASSERT_TRUE(tabTo("closeShiftButton"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return openShifts() == 0; }));
+    ASSERT_TRUE(keysOn("shiftDoneButton"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shiftSheet")) == nullptr; }));
+    ASSERT_TRUE(backAtTheCounter());
+}
+
+} // namespace pos_counter_sales_x11_tests
+} // namespace tamvoria::test

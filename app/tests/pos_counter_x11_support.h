@@ -1,0 +1,79 @@
+// Fixture of the counter's real-window tests: the window shown on an X server
+// (Xvfb, no window manager) and keys typed into it by xdotool, so that they
+// come from the X server as a keyboard's and a USB scanner's do, not from
+// QTest. The tests run only on the xcb platform with xdotool installed:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a ./app/tests/quorvane_tests --gtest_filter='*X11*'
+#pragma once
+
+#include "pos_counter_support.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#define SKIP_UNLESS_ON_X11()                                                                                 \
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())                   \
+    GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool"
+
+namespace tamvoria::test {
+
+class CounterOnX11 : public CounterTest {
+  protected:
+    bool xdotool(const QStringList& arguments) {
+        QProcess process;
+        process.start(xdotoolPath, arguments);
+        // The window must keep turning its event loop while the keys arrive.
+        const bool done = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
+        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    bool key(const QString& name) { return xdotool({QStringLiteral("key"), name}); }
+    // Typed as a USB scanner types: a few milliseconds between the keys.
+    bool typed(const QString& text) {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("8"), text});
+    }
+    // The X server's keyboard on the application's window, as a first click would put it.
+    bool keysToTheWindow() {
+        return xdotool(
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
+    }
+    // The window of that name is shown and has the keys (a person types after it shows).
+    bool inFront(const char* name) {
+        return waitUntil([&] {
+            QWidget* w = shown(QString::fromLatin1(name));
+            return w && QApplication::activeWindow() == w;
+        });
+    }
+    // The widget of that name has the keys.
+    bool keysOn(const char* name) {
+        return waitUntil([&] {
+            QWidget* w = QApplication::focusWidget();
+            return w && w->objectName() == QString::fromLatin1(name);
+        });
+    }
+    bool backAtTheCounter() {
+        return waitUntil(
+            [&] { return QApplication::activeWindow() == window.get() && scanner()->hasFocus(); });
+    }
+    // Tab pressed until the widget of that name has the focus; false when it
+    // never does (or a Tab moves the focus nowhere).
+    bool tabTo(const char* name, int most = 30) {
+        const auto there = [&] {
+            QWidget* w = QApplication::focusWidget();
+            return w && w->objectName() == QString::fromLatin1(name);
+        };
+        for (int i = 0; i < most && !there(); ++i) {
+            const QPointer<QWidget> before = QApplication::focusWidget();
+            if (!key(QStringLiteral("Tab")))
+                return false;
+            // The next Tab only once this one has moved the focus.
+            if (!waitUntil([&] { return QApplication::focusWidget() != before.data(); }))
+                return false;
+        }
+        return there();
+    }
+
+    QString xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+};
+
+} // namespace tamvoria::test

@@ -1,0 +1,222 @@
+// The forms on a real X11 display, typed into by xdotool (keyboard events from
+// the X server, not from QTest) as a person without a mouse would: the product
+// form's expiry date typed and its calendar opened and closed by the keys,
+// then saved by Ctrl+S; the invoice form's lines walked by Tab; and the
+// invoice list in either pane of a split view, also after the split is turned
+// off and on and after Ctrl+Tab. Runs only on the xcb platform with xdotool:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1440x900x24" ./app/tests/quorvane_tests --gtest_filter='FormsX11*'
+#include "../accounts/books_screen_fixture.h"
+#include "core/router/app_router.h"
+#include "core/workspace/workspace_state.h"
+#include "presentation/screens/invoices/invoice_form_screen.h"
+#include "presentation/screens/products/product_form_screen.h"
+#include "presentation/widgets/common/autocomplete_field.h"
+#include "presentation/widgets/shell/main_shell.h"
+#include "providers/business_profile_provider.h"
+#include "repositories/product_repository.h"
+#include "rows_shown.h"
+#include "stocked_product.h"
+#include "window_shots.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
+
+namespace tamvoria::test {
+namespace forms_x11_tests {
+
+class FormsX11Test : public BooksScreenFixture {
+  protected:
+    void SetUp() override {
+        BooksScreenFixture::SetUp();
+        if (QGuiApplication::platformName() != QStringLiteral("xcb") || xdotoolPath.isEmpty())
+            GTEST_SKIP() << "needs the xcb platform (Xvfb) and xdotool";
+        make(); // the calendar dialog of the product, not a recording one
+    }
+    bool xdotool(const QStringList& arguments) {
+        QProcess process;
+        process.start(xdotoolPath, arguments);
+        // The window keeps turning its event loop while the keys arrive.
+        const bool done = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
+        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    bool key(const QString& name) { return xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), name}); }
+    bool typed(const QString& text) {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+    // The window at 1440 x 900 in front, with the keyboard.
+    void openInFront() {
+        open(QLocale(QLocale::Arabic));
+        ASSERT_TRUE(waitForView(GuardView::routed));
+        for (int step = 0; step < 3; ++step) {
+            window->resize(1440, 900);
+            settle();
+        }
+        ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                             QString::number(window->winId())}));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    }
+    // Tab (or another key) pressed until `reached` holds, at most `presses` times.
+    bool pressUntil(const QString& name, const std::function<bool()>& reached, int presses = 60) {
+        for (int i = 0; i < presses && !reached(); ++i) {
+            if (!key(name))
+                return false;
+            settle();
+        }
+        return reached();
+    }
+    static QString focusName() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QString();
+    }
+    QWidget* shownDialog(const char* name) const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    WorkspaceNotifier& ws() { return window->shell().workspace(); }
+
+    QString xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+};
+
+TEST_F(FormsX11Test, AProductWithAnExpiryDateIsTypedAndSavedByCtrlS) {
+    setState(books(), businessTypeProvider, BusinessType::supermarket);
+    openInFront();
+    window->router().go(QStringLiteral("/products"));
+    window->router().push(QStringLiteral("/products/new"));
+    ProductFormScreen* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = qobject_cast<ProductFormScreen*>(window->router().currentPage());
+        return form && form->isLoaded() && qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }));
+    // The caret stands in the form's first field: the name.
+    ASSERT_TRUE(typed(QStringLiteral("Milk")));
+    ASSERT_TRUE(waitUntil([&] { return form->values().name == u"Milk" || form->values().nameAr == u"Milk"; }));
+
+    // Tab to the expiry date; Alt+Down opens its calendar and Escape closes it.
+    ASSERT_TRUE(pressUntil(QStringLiteral("Tab"), [] { return focusName() == u"expiryDate"; }));
+    ASSERT_TRUE(key(QStringLiteral("alt+Down")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == shownDialog("datePickerDialog"); }));
+    shootWindowWith(window.get(), shownDialog("datePickerDialog"), QStringLiteral("forms_x11_expiry_calendar"));
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return focusName() == u"expiryDate"; })) << focusName().toStdString();
+
+    // The date typed, then Ctrl+S without leaving the field.
+    ASSERT_TRUE(typed(QStringLiteral("2026/5/1")));
+    shoot(QStringLiteral("forms_x11_expiry_typed"));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+s")));
+    std::optional<Product> milk;
+    ASSERT_TRUE(waitUntil([&] {
+        AllowDatabaseOnUiThread reading;
+        milk = books().read(databaseProvider).products().selectOne(QStringLiteral("WHERE name = ? OR name_ar = ?"),
+                                                                    {QStringLiteral("Milk"), QStringLiteral("Milk")});
+        return milk.has_value();
+    }));
+    EXPECT_EQ(milk->expiryDate, QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
+    EXPECT_TRUE(waitUntil([&] { return !qobject_cast<ProductFormScreen*>(window->router().currentPage()); }));
+}
+
+TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
+    seedChart();
+    stockedProduct(books(), QStringLiteral("Tea"));
+    const Product water = stockedProduct(books(), QStringLiteral("Water"));
+    {
+        AllowDatabaseOnUiThread seeding;
+        books().read(productRepositoryProvider)
+            .saveUnitsAndBarcodes(water, {}, {{.unitName = QStringLiteral("carton"), .factor = 12}});
+    }
+    openInFront();
+    window->router().go(QStringLiteral("/invoices"));
+    window->router().push(QStringLiteral("/invoices/new"));
+    InvoiceFormScreen* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = window->findChild<InvoiceFormScreen*>(QStringLiteral("invoiceFormScreen"));
+        return form && form->isVisible() && form->controller().products().isLoaded() &&
+               form->findChild<QTableView*>(QStringLiteral("linesTable"));
+    }));
+    auto* table = form->findChild<QTableView*>(QStringLiteral("linesTable"));
+    InvoiceFormController& f = form->controller();
+    const auto where = [&]() -> QString {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == table || table->isAncestorOf(focus)))
+            return QString::number(table->currentIndex().row()) + u' ' +
+                   InvoiceLinesModel::fieldOf(table->currentIndex().column());
+        return focus ? focus->objectName() : QStringLiteral("nowhere");
+    };
+    const auto walk = [&](const QString& keyName, int presses) {
+        QStringList stops;
+        for (int i = 0; i < presses; ++i) {
+            EXPECT_TRUE(key(keyName));
+            settle();
+            stops << where();
+        }
+        return stops;
+    };
+
+    // "إضافة بند" by the keyboard: the new line takes the keys at its product.
+    ASSERT_TRUE(pressUntil(QStringLiteral("Tab"), [&] { return where() == u"addLineButton"; }));
+    ASSERT_TRUE(key(QStringLiteral("space")));
+    ASSERT_TRUE(waitUntil([&] { return f.lines()->size() == 2 && where() == u"1 product"; })) << where().toStdString();
+    // Back to the first line's product (its unit offers no choice yet and is passed by).
+    EXPECT_EQ(walk(QStringLiteral("shift+Tab"), 6).back(), QStringLiteral("0 product"));
+
+    // Enter takes the product; Tab goes on along the line and on to the next one.
+    ASSERT_TRUE(typed(QStringLiteral("Tea")));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return f.lines()->at(0).productId.has_value(); }));
+    EXPECT_EQ(walk(QStringLiteral("Tab"), 2), (QStringList{QStringLiteral("0 description"), QStringLiteral("0 quantity")}));
+    ASSERT_TRUE(typed(QStringLiteral("3")));
+    EXPECT_EQ(walk(QStringLiteral("Tab"), 4),
+              (QStringList{QStringLiteral("0 unitPrice"), QStringLiteral("0 discountAmount"),
+                           QStringLiteral("0 taxPercent"), QStringLiteral("1 product")}));
+    EXPECT_EQ(f.lines()->at(0).quantity, 3.0);
+    ASSERT_TRUE(typed(QStringLiteral("Water")));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return f.offersUnitChoice(f.lines()->at(1)); }));
+    EXPECT_EQ(walk(QStringLiteral("Tab"), 1), QStringList{QStringLiteral("1 unit")});
+    shoot(QStringLiteral("forms_x11_invoice_unit_cell"));
+    EXPECT_EQ(walk(QStringLiteral("Tab"), 1), QStringList{QStringLiteral("1 description")});
+
+    // Back into a cell that holds a product: its label, no empty options.
+    EXPECT_EQ(walk(QStringLiteral("shift+Tab"), 2).back(), QStringLiteral("1 product"));
+    auto* picker = qobject_cast<AutocompleteField*>(QApplication::focusWidget()->parentWidget());
+    ASSERT_NE(picker, nullptr);
+    settle();
+    EXPECT_FALSE(picker->panelShown());
+    EXPECT_EQ(picker->lineEdit()->text(), picker->chosenLabel());
+    shoot(QStringLiteral("forms_x11_invoice_product_cell"));
+}
+
+TEST_F(FormsX11Test, TheInvoiceListShowsItsInvoicesInEitherPaneOfASplitView) {
+    seedChart();
+    for (int i = 0; i < 6; ++i)
+        sellOnCredit(100 + i);
+    openInFront();
+    window->router().go(QStringLiteral("/invoices"));
+    ASSERT_EQ(rowsShown(window->router()), 6);
+    ASSERT_TRUE(key(QStringLiteral("ctrl+backslash")));
+    ASSERT_TRUE(waitUntil([&] { return ws().state().isSplit(); }));
+    EXPECT_EQ(rowsShown(window->router()), 6) << "split";
+    AppRouter* other = ws().state().active()->router();
+    ASSERT_NE(other, nullptr);
+    other->go(QStringLiteral("/invoices"));
+    EXPECT_EQ(rowsShown(*other), 6) << "the other pane";
+    ASSERT_TRUE(key(QStringLiteral("ctrl+backslash")));
+    ASSERT_TRUE(waitUntil([&] { return !ws().state().isSplit(); }));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+backslash")));
+    ASSERT_TRUE(waitUntil([&] { return ws().state().isSplit(); }));
+    EXPECT_EQ(rowsShown(window->router()), 6) << "split again";
+    ASSERT_TRUE(key(QStringLiteral("ctrl+Tab")));
+    ASSERT_TRUE(waitUntil([&] { return ws().state().activeId == u"main"; }));
+    EXPECT_EQ(rowsShown(window->router()), 6) << "after Ctrl+Tab";
+    EXPECT_EQ(rowsShown(*other), 6) << "the other pane after Ctrl+Tab";
+    shoot(QStringLiteral("forms_x11_split_invoices"));
+}
+
+} // namespace forms_x11_tests
+} // namespace tamvoria::test
