@@ -112,6 +112,9 @@ class BackupCardTest : public SettingsTest {
 
 TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
     BackupSettingsCard& card = openCard(dialogs);
+    // The reminder shows once the status is read, which waits for the day's
+    // automatic backup should the shell have started it.
+    finish(card);
     EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: لم يتم بعد"));
     EXPECT_TRUE(visible(card, "backupReminderRow"));
     EXPECT_FALSE(visible(card, "clearMirrorButton"));
