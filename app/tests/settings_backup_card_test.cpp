@@ -7,6 +7,7 @@
 #include "cloud_test_support.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/settings/backup_settings_card.h"
+#include "providers/cloud_providers.h"
 #include "providers/file_dialogs_provider.h"
 #include "settings_test_support.h"
 #include "tables/tenants.h"
@@ -161,6 +162,41 @@ TEST_F(BackupCardTest, AMirrorFolderGetsABackupAtOnceAndCanBeRemoved) {
     EXPECT_EQ(prefs.getString(QStringLiteral("backup_mirror_folder")), std::nullopt);
     EXPECT_EQ(subtitle(card, "mirrorFolderRow"), QStringLiteral("فلاش USB أو مجلد Google Drive / OneDrive (اختياري)"));
     EXPECT_FALSE(visible(card, "clearMirrorButton"));
+}
+
+// The day's automatic backup, which the shell starts after the card may
+// have shown, holds the status back until it ends: the card keeps what it
+// read meanwhile.
+TEST_F(BackupCardTest, TheStatusStaysWhileTheAutomaticBackupRuns) {
+    const QString mirror = folder("mirror");
+    prefs.setString(QStringLiteral("backup_mirror_folder"), mirror);
+    bool held = false;
+    QPromise<std::optional<QString>> running;
+    running.start();
+    make({fileDialogsProvider.overrideWithValue(static_cast<FileDialogs*>(&dialogs)),
+          autoBackupProvider.overrideWith([&](ProviderRef&) {
+              return held ? running.future() : readyFuture(std::optional<QString>());
+          })});
+    openSettings(kDesktopWidth, QStringLiteral("/settings"), QLocale(QLocale::Arabic));
+    select(SettingsSection::data);
+    auto* card = inPane<BackupSettingsCard>("backupSettingsCard");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return c().read(autoBackupStartedProvider); }));
+    finish(*card);
+    ASSERT_TRUE(visible(*card, "clearMirrorButton"));
+
+    held = true;
+    c().invalidate(autoBackupProvider);
+    settle();
+    ASSERT_TRUE(c().read(backupStatusProvider).isLoading());
+    EXPECT_EQ(subtitle(*card, "mirrorFolderRow"), ltrIsolated(mirror));
+    EXPECT_TRUE(visible(*card, "clearMirrorButton"));
+    EXPECT_TRUE(visible(*card, "backupReminderRow"));
+
+    running.addResult(std::nullopt);
+    running.finish();
+    finish(*card);
+    EXPECT_EQ(subtitle(*card, "mirrorFolderRow"), ltrIsolated(mirror));
 }
 
 TEST_F(BackupCardTest, OneActionAtATimeWithTheRowsDisabledMeanwhile) {
