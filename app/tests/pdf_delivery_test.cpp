@@ -211,6 +211,20 @@ TEST_F(PdfDeliveryTest, SheetOffersTheFourActionsAndClosesOnAChoice) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isFinished(); })) << "dismissed without a choice";
 }
 
+// An action chosen on the sheet starts on the next turn of the event loop;
+// a screen gone before that turn takes the action with it, instead of leaving
+// it to run through what went with the screen.
+TEST_F(PdfDeliveryTest, AnActionChosenAsTheScreenGoesIsDropped) {
+    screen->show();
+    PdfService::showPdfActions(context, QStringLiteral("x.pdf"), "pdf");
+    auto* sheet = shownWindow<PdfActionsSheet>(QStringLiteral("pdfActionsSheet"));
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("printPdfButton")), Qt::LeftButton);
+    screen.reset();
+    QTest::qWait(50);
+    EXPECT_TRUE(platform.printCalls.empty());
+}
+
 // Qt closes popups when the application is deactivated; a waiting spinner
 // closing just before the sheet opens can do that for a moment, and the sheet
 // must survive it. A press outside it still dismisses it, and is not passed on.

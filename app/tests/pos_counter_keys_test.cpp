@@ -269,11 +269,11 @@ TEST_F(CounterKeysTest, TheShiftTheExpenseAndTheCustomerAreReachedByTab) {
         auto* control = find<QWidget>(k.control);
         ASSERT_NE(control, nullptr);
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(2, 2));
-        settle();
-        if (QWidget* opened = shown(QString::fromLatin1(k.opens))) {
-            QTest::keyClick(opened, Qt::Key_Escape);
-            settle();
-        }
+        // The click opens what it names once that is read (the customers, the
+        // shift): closed again before the keys try, so only one is ever open.
+        ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(k.opens)) != nullptr; }));
+        QTest::keyClick(shown(QString::fromLatin1(k.opens)), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(k.opens)) == nullptr; }));
         EXPECT_FALSE(control->hasFocus()) << "a click took the focus from the scanner";
         scanner()->setFocus();
         settle();

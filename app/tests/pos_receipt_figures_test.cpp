@@ -20,11 +20,19 @@ class PosReceiptFigures : public PosTest {
         Invoice invoice;
         QString text;
     };
-    // The receipt of a sale as the till makes it, from the stored invoice.
+    // The receipt of a sale as the till makes it, from the stored invoice;
+    // nothing printed for a sale that failed (the test fails, the run goes on).
     Printed receiptOf(const PosSaleResult& sold) {
-        EXPECT_TRUE(sold.success) << sold.error.value_or(QString()).toStdString();
+        if (!sold.success || !sold.invoiceId || !sold.cart) {
+            ADD_FAILURE() << "the sale failed: " << sold.error.value_or(QString()).toStdString();
+            return {};
+        }
         AllowDatabaseOnUiThread reading;
         const auto sale = c().read(invoiceRepositoryProvider).getInvoiceWithLines(*sold.invoiceId);
+        if (!sale) {
+            ADD_FAILURE() << "the sale's invoice is not stored";
+            return {};
+        }
         const BusinessProfile profile = c().read(businessProfileProvider);
         Printed out;
         out.input = posReceiptInput(*sale, db().getCurrentTenant(), *sold.cart,

@@ -99,10 +99,14 @@ class PosTest : public WindowTest {
     }
 
     PosCartNotifier& cart() { return c().read(posCartProvider); }
+    // The sale's answer; a failure, never a wait that blocks, when it has none
+    // (its answer comes through the event loop a blocking wait would hold up).
     PosSaleResult sell() {
         QFuture<PosSaleResult> sale = c().read(posSaleProcessorProvider).processSale();
         EXPECT_TRUE(waitUntil([&] { return sale.isFinished(); }));
         settle();
+        if (!sale.isFinished() || sale.resultCount() == 0)
+            return PosSaleResult::failure(QStringLiteral("the sale gave no answer"));
         return sale.result();
     }
 

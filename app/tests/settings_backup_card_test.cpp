@@ -7,6 +7,7 @@
 #include "cloud_test_support.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/settings/backup_settings_card.h"
+#include "providers/cloud_providers.h"
 #include "providers/file_dialogs_provider.h"
 #include "settings_test_support.h"
 #include "tables/tenants.h"
@@ -72,9 +73,13 @@ class BackupCardTest : public SettingsTest {
     void tap(BackupSettingsCard& card, const char* row) {
         click(card.findChild<QWidget*>(QString::fromLatin1(row)));
     }
-    // Waits for the card's action to end (the status read again after it).
+    // Waits for the card's action to end and the status read again after it
+    // (which waits for the day's automatic backup, should the shell have
+    // started it meanwhile).
     void finish(BackupSettingsCard& card) {
-        EXPECT_TRUE(waitUntil([&] { return !card.isBusy(); }, 15000));
+        EXPECT_TRUE(waitUntil(
+            [&] { return !card.isBusy() && c().read(backupStatusProvider).status() == AsyncStatus::data; },
+            15000));
         settle();
     }
     QString folder(const char* name) const {
@@ -109,6 +114,9 @@ class BackupCardTest : public SettingsTest {
 
 TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
     BackupSettingsCard& card = openCard(dialogs);
+    // The reminder shows once the status is read, which waits for the day's
+    // automatic backup should the shell have started it.
+    finish(card);
     EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: لم يتم بعد"));
     EXPECT_TRUE(visible(card, "backupReminderRow"));
     EXPECT_FALSE(visible(card, "clearMirrorButton"));
@@ -180,6 +188,41 @@ TEST_F(BackupCardTest, AMirrorFolderGetsABackupAtOnceAndCanBeRemoved) {
     EXPECT_EQ(prefs.getString(QStringLiteral("backup_mirror_folder")), std::nullopt);
     EXPECT_EQ(subtitle(card, "mirrorFolderRow"), QStringLiteral("فلاش USB أو مجلد Google Drive / OneDrive (اختياري)"));
     EXPECT_FALSE(visible(card, "clearMirrorButton"));
+}
+
+// The day's automatic backup, which the shell starts after the card may
+// have shown, holds the status back until it ends: the card keeps what it
+// read meanwhile.
+TEST_F(BackupCardTest, TheStatusStaysWhileTheAutomaticBackupRuns) {
+    const QString mirror = folder("mirror");
+    prefs.setString(QStringLiteral("backup_mirror_folder"), mirror);
+    bool held = false;
+    QPromise<std::optional<QString>> running;
+    running.start();
+    make({fileDialogsProvider.overrideWithValue(static_cast<FileDialogs*>(&dialogs)),
+          autoBackupProvider.overrideWith([&](ProviderRef&) {
+              return held ? running.future() : readyFuture(std::optional<QString>());
+          })});
+    openSettings(kDesktopWidth, QStringLiteral("/settings"), QLocale(QLocale::Arabic));
+    select(SettingsSection::data);
+    auto* card = inPane<BackupSettingsCard>("backupSettingsCard");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return c().read(autoBackupStartedProvider); }));
+    finish(*card);
+    ASSERT_TRUE(visible(*card, "clearMirrorButton"));
+
+    held = true;
+    c().invalidate(autoBackupProvider);
+    settle();
+    ASSERT_TRUE(c().read(backupStatusProvider).isLoading());
+    EXPECT_EQ(subtitle(*card, "mirrorFolderRow"), ltrIsolated(mirror));
+    EXPECT_TRUE(visible(*card, "clearMirrorButton"));
+    EXPECT_TRUE(visible(*card, "backupReminderRow"));
+
+    running.addResult(std::nullopt);
+    running.finish();
+    finish(*card);
+    EXPECT_EQ(subtitle(*card, "mirrorFolderRow"), ltrIsolated(mirror));
 }
 
 TEST_F(BackupCardTest, OneActionAtATimeWithTheRowsDisabledMeanwhile) {

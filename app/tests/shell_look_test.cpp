@@ -12,6 +12,7 @@
 #include "presentation/widgets/shell/main_shell.h"
 #include "window_test_support.h"
 
+#include <QAbstractScrollArea>
 #include <QPointer>
 #include <QTest>
 
@@ -63,6 +64,15 @@ class ShellLookTest : public WindowTest {
         return window->shell();
     }
     QImage picture() const { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The part of the window where `w` can be seen: the window cut by the view
+    // of every scroll area it lies in, in the window's coordinates.
+    QRect inSight(QWidget* w) const {
+        QRect sight = window->rect();
+        for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+                sight &= QRect(p->mapTo(window.get(), QPoint()), p->size());
+        return sight;
+    }
     // The ink of the widget against its own background.
     double readability(const QImage& shot, const char* name) const {
         QWidget* w = find<QWidget>(name);
@@ -159,18 +169,25 @@ TEST_F(ShellLookTest, TabReachesTheSidebarAndEveryControlShowsTheRing) {
             ASSERT_NE(ring, nullptr) << focus->objectName().toStdString();
             EXPECT_EQ(ring->target(), focus.data());
             EXPECT_TRUE(placed()) << focus->objectName().toStdString();
-            // The ring is painted in its colour beside the control, on one side at least.
+            // The ring is painted in its colour beside the control, on one side
+            // at least of those in sight: it is cut where the control is
+            // scrolled out of sight (as a page that grew when its answers came
+            // in leaves a control it had shown).
             const QImage shot = picture();
             const QRect r(focus->mapTo(window.get(), QPoint()), focus->size());
+            const QRect sight = inSight(focus);
             const QColor ringColor = AppTheme::current().colors.focusRing;
-            bool painted = false;
+            bool seenSide = false, painted = false;
             for (const QPoint p :
                  {QPoint(r.left() - 2, r.center().y()), QPoint(r.right() + 2, r.center().y()),
                   QPoint(r.center().x(), r.top() - 2), QPoint(r.center().x(), r.bottom() + 2)}) {
+                if (!sight.contains(p))
+                    continue;
+                seenSide = true;
                 const QColor seen = QColor::fromRgb(shot.pixel(p));
                 painted = painted || contrastRatio(seen, ringColor) < 1.1;
             }
-            EXPECT_TRUE(painted) << focus->objectName().toStdString();
+            EXPECT_EQ(painted, seenSide) << focus->objectName().toStdString();
             if (focus->objectName() == QStringLiteral("shellNavItem1") && theme == AppThemePreference::dark)
                 shoot(QStringLiteral("shell_dark_focus_on_sidebar_ar"));
         }

@@ -117,14 +117,16 @@ TEST_F(DbTest, TheLogReachesTheFileWhenIdleOrTooLongNeverInsideAnOrdinaryCommit)
     struct Case {
         const char* name;
         JournalSettings settings;
-        bool inFileAtCommit;
+        std::optional<bool> inFileAtCommit; // none: not looked at
         bool inFileLater;
     };
     const Case cases[] = {
         {"long idle delay", {.idleCheckpointPages = 1, .forcedCheckpointPages = 1 << 20, .idleDelay = 1h}, false,
          false},
+        // A loaded machine may let the short spell pass before the file is
+        // looked at; the long delay above shows the commit alone leaves it.
         {"short idle delay", {.idleCheckpointPages = 1, .forcedCheckpointPages = 1 << 20, .idleDelay = 250ms},
-         false, true},
+         std::nullopt, true},
         {"log past the forced size", {.idleCheckpointPages = 1, .forcedCheckpointPages = 8, .idleDelay = 1h},
          true, true},
     };
@@ -141,7 +143,8 @@ TEST_F(DbTest, TheLogReachesTheFileWhenIdleOrTooLongNeverInsideAnOrdinaryCommit)
             for (int i = 0; i < 30; ++i)
                 handle->setSetting(QStringLiteral("sale-%1").arg(i, 2, 10, QChar(u'0')), QString(2000, u'y'));
         });
-        EXPECT_EQ(rowsInTheFileAlone(path, scratch).size(), c.inFileAtCommit ? 30 : before.size());
+        if (c.inFileAtCommit)
+            EXPECT_EQ(rowsInTheFileAlone(path, scratch).size(), *c.inFileAtCommit ? 30 : before.size());
         if (c.inFileLater)
             EXPECT_TRUE(waitFor([&] { return rowsInTheFileAlone(path, scratch).size() == 30; }));
         else

@@ -79,9 +79,13 @@ TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {
     auto& prefs = c().read(workspacePreferencesProvider);
     prefs.setPreset(WorkspacePreset::full).waitForFinished();
     settle();
-    for (const char* name :
-         {"todayHeroCard", "metricsSection", "quickActionsCard", "revenueExpenseChart", "expensePieChart",
-          "alertsWidget", "recentTransactionsList", "desktopStatusBar", "dashboardToolbar"})
+    // The backup reminder joins the alerts once the backup's state is known,
+    // after the day's automatic backup, which a loaded machine finishes late.
+    const std::array<const char*, 9> everySection = {
+        "todayHeroCard",  "metricsSection",         "quickActionsCard", "revenueExpenseChart", "expensePieChart",
+        "alertsWidget",   "recentTransactionsList", "desktopStatusBar", "dashboardToolbar"};
+    waitUntil([&] { return std::all_of(everySection.begin(), everySection.end(), shown); });
+    for (const char* name : everySection)
         EXPECT_TRUE(shown(name)) << name;
     EXPECT_FALSE(shown("quickAddFab"));
 
@@ -156,18 +160,29 @@ TEST_F(DashboardScreenTest, TheTodayCardReadsTheDayAgainForTheLedgerNotForTheSet
     openDashboard(QLocale(QLocale::Arabic));
     ASSERT_TRUE(waitUntil([&] { return c().read(todaySummaryProvider).status() == AsyncStatus::data; }));
     settle();
-    int reads = 0;
+    const int salesBefore = c().read(todaySummaryProvider).value().value_or(DaySales{}).sales;
+    // Each new value of the day, whether or not its loading state was seen:
+    // the container tells a listener only the latest value at each turn.
+    int values = 0;
+    std::optional<DaySales> latest;
     const auto following = c().listen(todaySummaryProvider, [&](const auto& value) {
-        if (value.status() == AsyncStatus::loading)
-            ++reads;
+        ++values;
+        if (value.status() == AsyncStatus::data)
+            latest = value.value();
     });
     AppDatabase& db = c().read(databaseProvider);
+    bool settingsNoticed = false;
+    QObject noticing;
+    QObject::connect(&db, &AppDatabase::tablesChanged, &noticing, [&](const QSet<QString>& tables) {
+        settingsNoticed = settingsNoticed || tables.contains(QStringLiteral("app_settings"));
+    });
     db.run([&db] { db.setSetting(QStringLiteral("app_locale"), QStringLiteral("ar")); })
         .waitForFinished();
+    ASSERT_TRUE(waitUntil([&] { return settingsNoticed; }));
     settle();
-    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(values, 0);
     sellToday(250);
-    EXPECT_TRUE(waitUntil([&] { return reads == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return latest && latest->sales == salesBefore + 1; }));
 }
 
 // Every figure follows each committed write, not only today's: a sale and a

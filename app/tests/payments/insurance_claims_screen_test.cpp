@@ -268,7 +268,9 @@ TEST_F(InsuranceClaimsScreenTest, TheFollowerReadsOnlyChangedClaimsAndStaysEqual
         }
         EXPECT_TRUE(waitUntil([&] { return updates > before && shown == fullRead(); }));
     };
-    ASSERT_TRUE(waitUntil([&] { return updates == 1; }));
+    // The first rows are read whole; the notices of the sales above may bring
+    // further reads of the same rows behind it.
+    ASSERT_TRUE(waitUntil([&] { return updates >= 1; }));
     EXPECT_EQ(shown, fullRead());
     // A new insured sale comes in; a settlement moves its claim after the open ones.
     Invoice c;

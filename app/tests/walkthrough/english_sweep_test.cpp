@@ -601,10 +601,12 @@ TEST_F(EnglishSweepTest, TheLockScreenShowsNoArabicInterfaceText) {
     ASSERT_TRUE(waitForView(GuardView::appLock));
     expectEnglish(QStringLiteral("lock screen"));
 
-    // Wrong PINs until the lock-out: its wait is told in English too.
+    // Wrong PINs until the lock-out: its wait is told in English too. Each
+    // one is typed once the last was answered (the panel takes none meanwhile).
     auto* field = window->findChild<QLineEdit*>(QStringLiteral("pinField"));
     ASSERT_NE(field, nullptr);
     for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_TRUE(waitUntil([&] { return field->isEnabled(); })) << attempt;
         field->setText(QStringLiteral("1357"));
         press(window.get(), "pinSubmitButton");
         settle();

@@ -154,7 +154,9 @@ BackupSettingsCard::BackupSettingsCard(ProviderContainer& container, QWidget* pa
     _status = std::make_unique<ProviderSubscription>(container.listen(
         backupStatusProvider,
         [this](const AsyncValue<BackupStatus>& status) {
-            showStatus(status.isLoading() || status.hasError() ? BackupStatus{} : status.value());
+            // While it is read again (behind the day's automatic backup) the
+            // last status read stays: the dates and the folder did not go away.
+            showStatus(status.hasValue() ? status.value() : BackupStatus{});
         },
         true));
 }
