@@ -179,6 +179,9 @@ bool closeLetGoDatabaseHandles(std::chrono::milliseconds limit) {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
+        // A value kept alive by a job is let go by a call queued to this
+        // thread, which then defers the handle's own delete.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (AppDatabase::liveHandles() == 0)
             return true;

@@ -63,6 +63,7 @@ class ContainerTest : public DbTest {
     void SetUp() override {
         DbTest::SetUp();
         db.reset(); // the container opens the file itself
+        handlesBefore = AppDatabase::liveHandles();
         signIn(QStringLiteral("t1"));
     }
     void TearDown() override {
@@ -73,6 +74,11 @@ class ContainerTest : public DbTest {
             EXPECT_EQ(rows.at(0).at(0).toText(), QStringLiteral("ok"));
         }
         container.reset();
+        // A job that was still running holds the handle; it is let go on this
+        // thread a moment later, and must close here, not inside the next test
+        // over a folder that is gone.
+        EXPECT_TRUE(waitUntil([&] { return AppDatabase::liveHandles() <= handlesBefore; }))
+            << "a database handle outlived its test";
         DbTest::TearDown();
     }
 
@@ -129,6 +135,7 @@ class ContainerTest : public DbTest {
     bool viewer = false;
     OfflineCloudServices offlineCloud;
     std::unique_ptr<ProviderContainer> container;
+    int handlesBefore = 0;
 };
 
 } // namespace tamvoria::test

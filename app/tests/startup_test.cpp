@@ -288,27 +288,38 @@ TEST_F(StartupTest, TheAlignFlagRealignsOnceAndIsRemoved) {
 TEST_F(StartupTest, AHandleLetGoByItsOwnJobAfterTheLoopClosesBeforeTheProgramEnds) {
     const int before = AppDatabase::liveHandles();
     ASSERT_EQ(before, 0); // the wait is for every handle of the process
-    std::shared_ptr<AppDatabase> db(AppDatabase::forPath(dbPath()).release(),
-                                    [](AppDatabase* d) { deleteQObjectLater(d); });
-    db->run([raw = db.get()] { raw->setSetting(QStringLiteral("k"), QStringLiteral("v")); }).waitForFinished();
-    ASSERT_EQ(db->journalMode(), JournalMode::writeAheadLog);
-    std::atomic<bool> holding{false};
-    // A long read (the search's read-ahead, say) holds the handle past the quit.
-    db->run([keep = db, &holding] {
-        holding = true;
-        QThread::msleep(300);
-    });
-    db->run([raw = db.get()] { raw->close(); });
-    while (!holding)
-        QThread::msleep(1);
-    db.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the loop's last look: nothing yet
-    EXPECT_EQ(AppDatabase::liveHandles(), before + 1);
+    // The job lets go on its worker (a delete deferred to this thread), or
+    // hands its last reference back to this thread in a queued call, as the
+    // values a provider keeps alive for a job do.
+    for (const bool queuedBack : {false, true}) {
+        SCOPED_TRACE(queuedBack ? "let go in a queued call" : "let go on the worker");
+        QFile::remove(dbPath());
+        std::shared_ptr<AppDatabase> db(AppDatabase::forPath(dbPath()).release(),
+                                        [](AppDatabase* d) { deleteQObjectLater(d); });
+        db->run([raw = db.get()] { raw->setSetting(QStringLiteral("k"), QStringLiteral("v")); })
+            .waitForFinished();
+        ASSERT_EQ(db->journalMode(), JournalMode::writeAheadLog);
+        std::atomic<bool> holding{false};
+        // A long read (the search's read-ahead, say) holds the handle past the quit.
+        db->run([keep = db, &holding, queuedBack]() mutable {
+            holding = true;
+            QThread::msleep(300);
+            if (queuedBack)
+                QMetaObject::invokeMethod(
+                    qApp, [kept = std::move(keep)] {}, Qt::QueuedConnection);
+        });
+        db->run([raw = db.get()] { raw->close(); });
+        while (!holding)
+            QThread::msleep(1);
+        db.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the loop's last look: nothing yet
+        EXPECT_EQ(AppDatabase::liveHandles(), before + 1);
 
-    EXPECT_TRUE(closeLetGoDatabaseHandles(std::chrono::seconds(10)));
-    EXPECT_EQ(AppDatabase::liveHandles(), before);
-    for (const char* side : {"-wal", "-shm", "-journal"})
-        EXPECT_FALSE(QFileInfo::exists(dbPath() + QString::fromLatin1(side))) << side;
+        EXPECT_TRUE(closeLetGoDatabaseHandles(std::chrono::seconds(10)));
+        EXPECT_EQ(AppDatabase::liveHandles(), before);
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(dbPath() + QString::fromLatin1(side))) << side;
+    }
 }
 
 TEST(AppConfigTest, TheConfigurationIsWrittenOnce) {
