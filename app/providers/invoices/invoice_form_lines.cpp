@@ -94,7 +94,7 @@ void InvoiceFormController::editQuantity(int row, const QString& text) {
 
 void InvoiceFormController::editUnitPrice(int row, const QString& text) {
     _lines->setTyped(row, QStringLiteral("unitPrice"), text, [&](InvoiceLineItem& line) {
-        line.unitPrice = tryParsePlainAmount(text).value_or(0.0);
+        line.unitPrice = tryParseAmount(text).value_or(0.0);
         line.manualPrice = true;
     });
     emitChanged();
@@ -102,7 +102,7 @@ void InvoiceFormController::editUnitPrice(int row, const QString& text) {
 
 void InvoiceFormController::editDiscount(int row, const QString& text) {
     _lines->setTyped(row, QStringLiteral("discountAmount"), text, [&](InvoiceLineItem& line) {
-        line.discountAmount = tryParsePlainAmount(text).value_or(0.0);
+        line.discountAmount = tryParseAmount(text).value_or(0.0);
         line.discountEdited = true;
     });
     emitChanged();

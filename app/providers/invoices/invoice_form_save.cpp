@@ -62,7 +62,7 @@ std::vector<InvoiceLineInput> InvoiceFormController::linesToSend() const {
 
 std::optional<QString> InvoiceFormController::firstRefusal(bool rateFieldShown, bool& silent) const {
     silent = false;
-    bool fieldsPass = true;
+    bool fieldsPass = !_lines->anyUnreadableAmount();
     for (const InvoiceLineItem& line : _lines->lines())
         fieldsPass = fieldsPass && !line.discountExceedsGross();
     if (rateFieldShown && isForeign() && !(rate() > 0.0))

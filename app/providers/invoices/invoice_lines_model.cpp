@@ -3,6 +3,9 @@
 #include "core/models/model_index.h"
 
 #include "core/config/currencies.h"
+#include "decimal_utils/amount_parse.h"
+
+#include <algorithm>
 
 namespace tamvoria {
 
@@ -69,6 +72,31 @@ bool InvoiceLinesModel::showsDiscountError(const InvoiceLineItem& line) const {
     return (line.discountEdited || _showAllErrors) && line.discountExceedsGross();
 }
 
+bool InvoiceLinesModel::holdsUnreadableAmount(const InvoiceLineItem& line, const QString& field) const {
+    const auto typed = _typed.constFind(line.id);
+    if (typed == _typed.cend() || typed->revision != line.revision)
+        return false;
+    const auto text = typed->texts.constFind(field);
+    return text != typed->texts.cend() && !text->trimmed().isEmpty() && !tryParseAmount(*text);
+}
+
+bool InvoiceLinesModel::anyUnreadableAmount() const {
+    return std::any_of(_lines.begin(), _lines.end(), [this](const InvoiceLineItem& line) {
+        return holdsUnreadableAmount(line, QStringLiteral("unitPrice")) ||
+               holdsUnreadableAmount(line, QStringLiteral("discountAmount"));
+    });
+}
+
+QString InvoiceLinesModel::errorOf(const InvoiceLineItem& line, int column) const {
+    if (column != unitPriceColumn && column != discountColumn)
+        return {};
+    if (holdsUnreadableAmount(line, fieldOf(column)))
+        return QStringLiteral("أدخل مبلغاً صحيحاً");
+    if (column == discountColumn && showsDiscountError(line))
+        return QStringLiteral("أكبر من قيمة البند");
+    return {};
+}
+
 void InvoiceLinesModel::setShowAllErrors(bool show) {
     if (_showAllErrors == show)
         return;
@@ -89,7 +117,7 @@ QVariant InvoiceLinesModel::data(const QModelIndex& index, int role) const {
         return field.isEmpty() ? QString() : line.fieldKey(field);
     }
     case ErrorRole:
-        return column == discountColumn && showsDiscountError(line);
+        return errorOf(line, column);
     case Qt::TextAlignmentRole:
         if (column >= quantityColumn && column <= totalColumn)
             return int(Qt::AlignTrailing | Qt::AlignVCenter);

@@ -50,7 +50,7 @@ class InvoiceLinesModel final : public QAbstractTableModel {
     enum Role {
         LineIdRole = Qt::UserRole + 1,
         FieldKeyRole, // the cell's field identity (quantity-12-3); empty for cells without a field
-        ErrorRole,    // the field's error text, empty without one
+        ErrorRole,    // the field's error text (its Arabic key), empty without one
     };
 
     InvoiceLinesModel(const InvoiceLineContext& context, QObject* parent = nullptr);
@@ -76,6 +76,12 @@ class InvoiceLinesModel final : public QAbstractTableModel {
     // Whether the discount field shows its error (from its first edit, or
     // after a failed save for every line).
     bool showsDiscountError(const InvoiceLineItem& line) const;
+    // A money field ("unitPrice", "discountAmount") holding typed text that
+    // reads as no amount; the line counts it as 0 until it does.
+    bool holdsUnreadableAmount(const InvoiceLineItem& line, const QString& field) const;
+    bool anyUnreadableAmount() const;
+    // The error a field shows (its Arabic key), empty without one.
+    QString errorOf(const InvoiceLineItem& line, int column) const;
     void setShowAllErrors(bool show);
 
     // ---- changes (the controller's) ----

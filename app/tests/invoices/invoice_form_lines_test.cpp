@@ -102,19 +102,31 @@ TEST_F(InvoiceFormLinesTest, TypedTextsStayUntilTheProgramChangesTheLine) {
     f.editQuantity(0, QString());
     EXPECT_EQ(m.at(0).quantity, 1.0); // empty reads as 1, and stays empty on screen
     EXPECT_EQ(m.fieldText(m.at(0), QStringLiteral("quantity")), QString());
+    // Arabic-Indic digits read as the same amount, as at the counter.
     f.editUnitPrice(0, QStringLiteral("١٢"));
-    EXPECT_EQ(m.at(0).unitPrice, 0.0);
+    EXPECT_EQ(m.at(0).unitPrice, 12.0);
     EXPECT_TRUE(m.at(0).manualPrice);
     EXPECT_EQ(m.fieldText(m.at(0), QStringLiteral("unitPrice")), QStringLiteral("١٢"));
-    // Money takes no exponent and nothing beyond a trillion; a quantity still reads one.
-    for (const char* typed : {"1e308", "2E3", "1000000000001"}) {
+    const auto errorOf = [&](int column) {
+        return m.index(0, column).data(InvoiceLinesModel::ErrorRole).toString();
+    };
+    EXPECT_EQ(errorOf(InvoiceLinesModel::unitPriceColumn), QString());
+    // Money takes no exponent and nothing beyond a trillion; what it cannot
+    // read counts as 0 and stays marked until it reads.
+    for (const char* typed : {"1e308", "2E3", "1000000000001", "abc"}) {
         f.editUnitPrice(0, QString::fromLatin1(typed));
         EXPECT_EQ(m.at(0).unitPrice, 0.0) << typed;
+        EXPECT_EQ(errorOf(InvoiceLinesModel::unitPriceColumn), QStringLiteral("أدخل مبلغاً صحيحاً")) << typed;
         f.editDiscount(0, QString::fromLatin1(typed));
         EXPECT_EQ(m.at(0).discountAmount, 0.0) << typed;
+        EXPECT_EQ(errorOf(InvoiceLinesModel::discountColumn), QStringLiteral("أدخل مبلغاً صحيحاً")) << typed;
     }
+    EXPECT_TRUE(m.anyUnreadableAmount());
+    f.editDiscount(0, QString());
+    EXPECT_EQ(errorOf(InvoiceLinesModel::discountColumn), QString());
     f.editUnitPrice(0, QStringLiteral("1000000000000"));
     EXPECT_EQ(m.at(0).unitPrice, 1e12);
+    EXPECT_FALSE(m.anyUnreadableAmount());
     f.editQuantity(0, QStringLiteral("1e1"));
     EXPECT_EQ(m.at(0).quantity, 10.0);
     f.editQuantity(0, QString());

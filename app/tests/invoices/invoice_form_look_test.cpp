@@ -119,5 +119,47 @@ TEST_F(InvoiceFormLookTest, DesktopSaleNarrowLayoutAndLockedPageInBothLanguages)
     shootDeleteStop(QStringLiteral("invoice_form_delete_stop_ar_dark"));
 }
 
+// A price or discount the form cannot read is marked under its own field, in
+// the table and on the narrow layout's cards, and the save stops there.
+TEST_F(InvoiceFormLookTest, AnAmountThatReadsAsNoneIsMarkedUnderItsField) {
+    seed();
+    for (const bool arabic : {true, false}) {
+        const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        look(arabic);
+        openAt(QStringLiteral("/invoices/new?type=sales"), {1360, 1200});
+        fillSale();
+        InvoiceFormController& f = formOf();
+        f.editUnitPrice(0, QStringLiteral("20x"));
+        f.editDiscount(1, QStringLiteral("1e308"));
+        settle();
+        tap(part<QPushButton>("savePostButton"));
+        settle();
+        EXPECT_EQ(count(QStringLiteral("invoices")), 0);
+        shoot(QStringLiteral("invoice_form_unreadable_desktop_") + lang);
+
+        host->resize(420, 2000);
+        settle();
+        ASSERT_FALSE(screen()->isDesktopLayout().value_or(true));
+        const auto shown = [&](const char* name) {
+            int visible = 0;
+            for (QLabel* label : host->findChildren<QLabel*>(QString::fromLatin1(name)))
+                if (label->isVisibleTo(host.get())) {
+                    ++visible;
+                    EXPECT_EQ(label->text(), arabic ? QStringLiteral("أدخل مبلغاً صحيحاً")
+                                                    : AppText::of(QLocale(QLocale::English),
+                                                                  QStringLiteral("أدخل مبلغاً صحيحاً")));
+                }
+            return visible;
+        };
+        EXPECT_EQ(shown("unitPriceError"), 1) << lang.toStdString();
+        EXPECT_EQ(shown("discountError"), 1) << lang.toStdString();
+        expectWhole(host.get(), QStringLiteral("narrow ") + lang, {QStringLiteral("appBarTitle")});
+        shoot(QStringLiteral("invoice_form_unreadable_narrow_") + lang);
+        everythingChecked.reset();
+        host.reset();
+        settle();
+    }
+}
+
 } // namespace
 } // namespace tamvoria::test

@@ -50,6 +50,21 @@ TEST_F(InvoiceFormSaveTest, ChecksRunInOrderAndARefusalChangesNothing) {
              f.editDiscount(0, QStringLiteral("10.01"));
          },
          true, nullptr, true},
+        {"a price that reads as no amount stops at the fields", std::nullopt,
+         [&](InvoiceFormController& f) {
+             f.onContactChanged(customer);
+             f.editDescription(0, QStringLiteral("x"));
+             f.editUnitPrice(0, QStringLiteral("1e308"));
+         },
+         true, nullptr, true},
+        {"a discount that reads as no amount stops at the fields", std::nullopt,
+         [&](InvoiceFormController& f) {
+             f.onContactChanged(customer);
+             f.editDescription(0, QStringLiteral("x"));
+             f.editUnitPrice(0, QStringLiteral("50"));
+             f.editDiscount(0, QStringLiteral("5 off"));
+         },
+         true, nullptr, true},
         {"a missing rate stops at its field when it shows", std::nullopt,
          [&](InvoiceFormController& f) {
              f.onContactChanged(customer);

@@ -1,5 +1,6 @@
 // The narrow layout's line cards.
 #include "presentation/screens/invoices/invoice_line_cards.h"
+#include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 
 #include "core/config/currencies.h"
@@ -105,6 +106,10 @@ InvoiceLineCard::InvoiceLineCard(const QLocale& locale, InvoiceFormController& f
     numbers->addLayout(captioned(formText(locale, "الكمية"), _quantity, this), 1);
     numbers->addLayout(captioned(formText(locale, "السعر"), _price, this), 1);
     layout->addLayout(numbers);
+    _priceError = styledLabel(formText(locale, "أدخل مبلغاً صحيحاً"), TextStyle::bodySmall, this, errorColor(),
+                              QStringLiteral("unitPriceError"));
+    _priceError->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    layout->addWidget(_priceError);
     _discount = numberField(QStringLiteral("discountAmountField"), this);
     _discount->setPlaceholderText(QStringLiteral("0"));
     _discountCurrency = new QLabel(this);
@@ -212,7 +217,11 @@ void InvoiceLineCard::refresh() {
     showField(_price, line, QStringLiteral("unitPrice"));
     showField(_discount, line, QStringLiteral("discountAmount"));
     _discountCurrency->setText(_form.currency());
-    _discountError->setVisible(_form.lines()->showsDiscountError(line));
+    const InvoiceLinesModel& lines = *_form.lines();
+    const QString discountError = lines.errorOf(line, InvoiceLinesModel::discountColumn);
+    _discountError->setText(AppText::of(_locale, discountError));
+    _discountError->setVisible(!discountError.isEmpty());
+    _priceError->setVisible(!lines.errorOf(line, InvoiceLinesModel::unitPriceColumn).isEmpty());
     _total->setText(formatMoney(_form.currency(), line.lineTotal()));
 }
 

@@ -51,6 +51,7 @@ class InvoiceLineCard final : public QFrame {
     QLineEdit* _discount = nullptr;
     QLabel* _discountCurrency = nullptr;
     QLabel* _discountError = nullptr;
+    QLabel* _priceError = nullptr;
     QLabel* _total = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // The lines table: how its cells are painted and edited, and its card.
 #include "presentation/screens/invoices/invoice_lines_table.h"
+#include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 
 #include "presentation/screens/invoices/invoice_form_parts.h"
@@ -257,7 +258,8 @@ void InvoiceLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         text = formText(_locale, "ابحث عن صنف");
         pen = c.mutedText;
     }
-    const bool error = index.data(InvoiceLinesModel::ErrorRole).toBool();
+    const QString errorKey = index.data(InvoiceLinesModel::ErrorRole).toString();
+    const bool error = !errorKey.isEmpty();
     const bool editable = index.flags().testFlag(Qt::ItemIsEditable);
     if (editable) {
         // A field's underline, red while it holds an error.
@@ -279,7 +281,7 @@ void InvoiceLineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         QFont small = AppFonts::font(TextStyle::labelSmall);
         p->setFont(small);
         p->setPen(c.errorText);
-        const QString message = formText(_locale, "أكبر من قيمة البند");
+        const QString message = AppText::of(_locale, errorKey);
         p->drawText(QRect(r.left(), r.bottom() - 20, r.width(), 14),
                     int(QStyle::visualAlignment(dir, Qt::AlignLeft)) | Qt::AlignVCenter,
                     QFontMetrics(small).elidedText(message, Qt::ElideRight, r.width()));
