@@ -13,5 +13,6 @@ set(QUORVANE_CORE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/preference_store_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_packaging_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quick_cash_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/in_order_turns_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/role_permissions_test.cpp
 )

@@ -31,6 +31,7 @@
 // while it is still there.
 #pragma once
 
+#include "core/utils/in_order_turns.h"
 #include "presentation/router/route_pages.h"
 #include "presentation/screens/pos/cart_dialogs.h"
 #include "providers/pos/pos_cart_state.h"
@@ -52,6 +53,7 @@ namespace tamvoria {
 
 class BottomSheet;
 class PosCartNotifier;
+struct ProductBarcodeMatch;
 
 namespace pos {
 class CartPanel;
@@ -81,6 +83,7 @@ class PosScreen final : public QWidget {
                    std::optional<double> unitRetailPrice = std::nullopt);
     // Looks the code up and adds its product; a miss shows an orange message.
     QFuture<void> handleBarcodeSearch(const QString& code);
+    void applyScannedCode(const QString& code, const std::optional<ProductBarcodeMatch>& match);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,6 +144,8 @@ class PosScreen final : public QWidget {
     std::optional<bool> _desktop;
     bool _wasInFront = false;
     int _lookups = 0;
+    // Scanned codes reach the cart in the order scanned, however their lookups return.
+    InOrderTurns _scanTurns;
     QString _currency = QStringLiteral("SDG");
     bool _shiftOpen = false;
 

@@ -413,6 +413,7 @@ QFuture<void> PosScreen::handleBarcodeSearch(const QString& code) {
     if (!tenant)
         return QtFuture::makeReadyFuture();
     ++_lookups;
+    const quint64 turn = _scanTurns.take();
     const std::shared_ptr<ProductRepository> products =
         holdValue(_context.container, productRepositoryProvider);
     QFuture<std::optional<ProductBarcodeMatch>> found =
@@ -421,29 +422,32 @@ QFuture<void> PosScreen::handleBarcodeSearch(const QString& code) {
         });
     return found
         .then(this,
-              [this, code](const std::optional<ProductBarcodeMatch>& match) {
-                  if (!match) {
-                      forgetMissedCode(code);
-                      if (isVisible())
-                          dialogs().notice(AppText::of(_context.locale,
-                                                       QStringLiteral("لم يتم العثور على صنف بالباركود: ")) +
-                                               code,
-                                           true, 3000);
-                      return;
-                  }
-                  const std::optional<QString> unitName =
-                      match->unit ? std::optional<QString>(match->unit->unitName) : std::nullopt;
-                  addToCart(std::make_shared<const Product>(match->product),
-                            match->unit ? match->unit->factor : 1.0, unitName,
-                            match->unit ? match->unit->salePrice : std::nullopt);
-                  _products->clearSearchQuietly();
+              [this, code, turn](const std::optional<ProductBarcodeMatch>& match) {
+                  _scanTurns.answer(turn, [this, code, match] { applyScannedCode(code, match); });
               })
-        .onFailed(this, [] {
+        .onFailed(this, [this, turn] {
+            _scanTurns.giveUp(turn);
             // The scan ends silently (and the focus stays where it is); the
             // error goes where every uncaught one goes.
             reportUncaughtError(QStringLiteral("pos barcode lookup"), std::current_exception());
             throw;
         });
+}
+
+void PosScreen::applyScannedCode(const QString& code, const std::optional<ProductBarcodeMatch>& match) {
+    if (!match) {
+        forgetMissedCode(code);
+        if (isVisible())
+            dialogs().notice(AppText::of(_context.locale, QStringLiteral("لم يتم العثور على صنف بالباركود: ")) +
+                                 code,
+                             true, 3000);
+        return;
+    }
+    const std::optional<QString> unitName =
+        match->unit ? std::optional<QString>(match->unit->unitName) : std::nullopt;
+    addToCart(std::make_shared<const Product>(match->product), match->unit ? match->unit->factor : 1.0, unitName,
+              match->unit ? match->unit->salePrice : std::nullopt);
+    _products->clearSearchQuietly();
 }
 
 } // namespace tamvoria
