@@ -48,13 +48,17 @@ int InvoiceLinesModel::rowOfId(int lineId) const {
     return -1;
 }
 
-QString InvoiceLinesModel::fieldText(const InvoiceLineItem& line, const QString& field) const {
+const QString* InvoiceLinesModel::typedText(const InvoiceLineItem& line, const QString& field) const {
     const auto typed = _typed.constFind(line.id);
-    if (typed != _typed.cend() && typed->revision == line.revision) {
-        const auto text = typed->texts.constFind(field);
-        if (text != typed->texts.cend())
-            return *text;
-    }
+    if (typed == _typed.cend() || typed->revision != line.revision)
+        return nullptr;
+    const auto text = typed->texts.constFind(field);
+    return text != typed->texts.cend() ? &*text : nullptr;
+}
+
+QString InvoiceLinesModel::fieldText(const InvoiceLineItem& line, const QString& field) const {
+    if (const QString* typed = typedText(line, field))
+        return *typed;
     if (field == QStringLiteral("description"))
         return line.description;
     if (field == QStringLiteral("quantity"))
@@ -73,11 +77,8 @@ bool InvoiceLinesModel::showsDiscountError(const InvoiceLineItem& line) const {
 }
 
 bool InvoiceLinesModel::holdsUnreadableAmount(const InvoiceLineItem& line, const QString& field) const {
-    const auto typed = _typed.constFind(line.id);
-    if (typed == _typed.cend() || typed->revision != line.revision)
-        return false;
-    const auto text = typed->texts.constFind(field);
-    return text != typed->texts.cend() && !text->trimmed().isEmpty() && !tryParseAmount(*text);
+    const QString* typed = typedText(line, field);
+    return typed && !typed->trimmed().isEmpty() && !tryParseAmount(*typed);
 }
 
 bool InvoiceLinesModel::anyUnreadableAmount() const {

@@ -102,6 +102,9 @@ class InvoiceLinesModel final : public QAbstractTableModel {
     static void bumpRevision(InvoiceLineItem& line);
 
   private:
+    // What the user typed into the field while the line's revision stands.
+    const QString* typedText(const InvoiceLineItem& line, const QString& field) const;
+
     const InvoiceLineContext& _context;
     std::vector<InvoiceLineItem> _lines;
     // line id -> (field -> typed text), for the revision noted alongside
