@@ -4,4 +4,5 @@ set(TAMVORIA_LEDGER_ACCOUNTS_TESTS
   audit_service_test.cpp
   currency_rates_test.cpp
   local_accounting_engine_test.cpp
+  whole_ledger_test.cpp
 )

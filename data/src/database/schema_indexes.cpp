@@ -32,6 +32,19 @@ const std::vector<QString>& schemaIndexStatements() {
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_account\" ON \"transaction_lines\" "
             "(\"account_id\");"),
+        // An account's whole statement (the workbook, the ledger report): each
+        // line with all its row shows, in the order of its entry's key, so the
+        // lines are read without their table (one page of it in two or three
+        // holds a line of the cash box)...
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_transaction_lines_account_statement\" ON \"transaction_lines\" "
+            "(\"account_id\", \"transaction_id\", \"line_order\", \"debit\", \"credit\", \"description\");"),
+        // ...and each line's entry as the row shows it, looked up by its key in
+        // that same order: one walk along this index, none through the table.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"idx_transactions_statement\" ON \"transactions\" "
+            "(\"id\", \"tenant_id\", \"status\", \"transaction_date\", \"created_at\", "
+            "\"transaction_number\", \"description\", \"reference\");"),
         // The company's journal of a kind, found on every system posting.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_journals_tenant_code\" ON \"journals\" "
                        "(\"tenant_id\", \"code\");"),

@@ -35,6 +35,7 @@
 #include "tables/accounts.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace tamvoria {
@@ -52,11 +53,16 @@ constexpr qint64 kLatestSecond = 253402300799;   // 9999-12-31 23:59:59
 constexpr qint64 kHour = 3600;
 
 // From the schema the connection holds, without reading the file's catalogue.
-bool hasIndex(AppDatabase& db, const QString& name) {
-    return !db.select(QStringLiteral("SELECT 1 FROM pragma_index_list('transaction_lines') WHERE name = ?"),
-                      {name})
-                .empty();
+bool hasIndex(AppDatabase& db, const QString& table, const QString& name) {
+    return !db.select(QStringLiteral("SELECT 1 FROM pragma_index_list(?) WHERE name = ?"), {table, name}).empty();
 }
+
+bool hasIndex(AppDatabase& db, const QString& name) {
+    return hasIndex(db, QStringLiteral("transaction_lines"), name);
+}
+
+const QString kLinesStatementIndex = QStringLiteral("idx_transaction_lines_account_statement");
+const QString kEntriesStatementIndex = QStringLiteral("idx_transactions_statement");
 
 bool hasEntryAccountIndex(AppDatabase& db) {
     return hasIndex(db, QStringLiteral("idx_transaction_lines_transaction_account"));
@@ -157,6 +163,29 @@ std::vector<StatementRow> statementLines(const ResultRows& found) {
     for (const auto& r : found)
         rows.push_back(statementLine(r));
     return rows;
+}
+
+// The whole statement's lines of an account (?1) of a company (?2), as
+// ledger() reads them. The account's lines come off the index that holds all
+// a row shows of a line, in the order of their entries' keys, and each entry
+// off the index that holds all a row shows of an entry, looked up in that same
+// order: neither table is read, and the lookups walk the entries' index from
+// one end to the other. A file that lacks the two indexes (a read-only handle
+// on an older file) reads the tables.
+QString ledgerLinesSql(AppDatabase& db) {
+    static const QString columns = QStringLiteral(
+        "SELECT t.transaction_date, t.created_at, t.rowid, l.line_order, l.debit, l.credit, "
+        "t.transaction_number, t.description, l.description, t.reference, l.rowid ");
+    static const QString where =
+        QStringLiteral(" ON t.id = l.transaction_id WHERE l.account_id = ?1 AND t.tenant_id = ?2 AND "
+                       "t.status = 'posted'");
+    if (hasIndex(db, QStringLiteral("transaction_lines"), kLinesStatementIndex) &&
+        hasIndex(db, QStringLiteral("transactions"), kEntriesStatementIndex))
+        return columns + QStringLiteral("FROM transaction_lines l INDEXED BY %1 CROSS JOIN transactions t "
+                                        "INDEXED BY %2")
+                             .arg(kLinesStatementIndex, kEntriesStatementIndex) +
+               where;
+    return columns + QStringLiteral("FROM transaction_lines l CROSS JOIN transactions t") + where;
 }
 
 // No statement reaches this far; it stands for an open end.
@@ -469,17 +498,14 @@ std::vector<StatementRow> AccountStatementPages::window(const StatementHead& hea
 AccountLedger AccountStatementPages::ledger(const StatementHead& head,
                                             const std::function<void(qint64, qint64)>& progress) const {
     return _db.readTransaction([&] {
-        // One pass over the account's lines in the order they were written
-        // (its index), each joined to its entry: a page at a time, each walk
-        // of the entries in date order probing every entry for the account's
-        // lines, cost the whole ledger again per page. A shop writes its
-        // entries in date order, so the lines come nearly sorted; the sort
-        // puts the entries dated back in place.
-        QString sql =
-            lineColumns() + QStringLiteral("FROM transaction_lines l CROSS JOIN transactions t ON t.id = "
-                                           "l.transaction_id WHERE l.account_id = ? AND t.tenant_id = ? AND "
-                                           "t.status = 'posted'");
+        // One pass over the account's lines in the order they were written,
+        // each with its entry: a page at a time, each walk of the entries in
+        // date order probing every entry for the account's lines, cost the
+        // whole ledger again per page. A shop writes its entries in date
+        // order, so the lines come nearly sorted; the sort puts the entries
+        // dated back in place.
         SqlArgs args{head.accountId, head.tenantId};
+        QString sql = ledgerLinesSql(_db);
         if (head.from) {
             sql += QStringLiteral(" AND t.transaction_date >= ?");
             args.push_back(*head.from);
@@ -488,36 +514,51 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head,
             sql += QStringLiteral(" AND t.transaction_date <= ?");
             args.push_back(*head.to);
         }
-        std::vector<StatementRow> rows;
-        rows.reserve(size_t(std::max<qint64>(head.lines, 0)));
-        _db.withConnection([&](SqliteConnection& c) {
-            c.selectEach(sql, args, [&](ResultRow& r) {
-                rows.push_back(statementLine(r));
-                if (progress && rows.size() % kLedgerChunk == 0)
-                    progress(qint64(rows.size()), head.lines);
-                return true;
-            });
+        // Each row is read where the statement stands: no row of values is
+        // made, and a line's texts are the only memory it takes. The lines
+        // come in the order of their entries' keys; a small key per line is
+        // sorted and the lines taken in its order.
+        struct Place {
+            std::array<qint64, 5> order; // entry date, creation, row; line order, row
+            quint32 line;
+            bool operator<(const Place& other) const { return order < other.order; }
+        };
+        const size_t expected = size_t(std::max<qint64>(head.lines, 0));
+        std::vector<LedgerLineInput> read;
+        std::vector<Place> places;
+        read.reserve(expected);
+        places.reserve(expected);
+        _db.readEach(sql, args, [&](const SteppedRow& r) {
+            places.push_back({{r.toInt(0), r.toInt(1), r.toInt(2), r.toInt(3), r.toInt(10)}, quint32(read.size())});
+            LedgerLineInput& line = read.emplace_back();
+            line.date = r.toDateTime(0);
+            line.debit = r.toReal(4);
+            line.credit = r.toReal(5);
+            if (QString number = r.toText(6); !number.isEmpty())
+                line.transactionNumber = std::move(number);
+            if (!r.isNull(7))
+                line.entryDescription = r.toText(7);
+            // The line's own note shows only under an entry that says nothing.
+            if (!r.isNull(8) && (!line.entryDescription || line.entryDescription->trimmed().isEmpty()))
+                line.lineDescription = r.toText(8);
+            if (!r.isNull(9))
+                line.reference = r.toText(9);
+            if (progress && read.size() % kLedgerChunk == 0)
+                progress(qint64(read.size()), head.lines);
         });
         if (progress)
-            progress(qint64(rows.size()), head.lines);
-        const auto order = [](const StatementRow& a, const StatementRow& b) {
-            return std::tuple(a.entrySecond, a.entryCreated, a.entryRowid, a.lineOrder) <
-                   std::tuple(b.entrySecond, b.entryCreated, b.entryRowid, b.lineOrder);
-        };
-        if (!std::is_sorted(rows.begin(), rows.end(), order))
-            std::stable_sort(rows.begin(), rows.end(), order);
+            progress(qint64(read.size()), head.lines);
         std::vector<LedgerLineInput> inputs;
-        inputs.reserve(rows.size());
-        for (StatementRow& row : rows)
-            inputs.push_back({.transactionNumber = row.entryNumber.isEmpty()
-                                                       ? std::nullopt
-                                                       : std::optional(std::move(row.entryNumber)),
-                              .date = row.date,
-                              .entryDescription = std::move(row.description),
-                              .debit = row.debit,
-                              .credit = row.credit,
-                              .reference = std::move(row.reference)});
-        rows = {};
+        if (std::is_sorted(places.begin(), places.end())) {
+            inputs = std::move(read);
+        } else {
+            std::sort(places.begin(), places.end());
+            inputs.reserve(read.size());
+            for (const Place& place : places)
+                inputs.push_back(std::move(read[place.line]));
+            read = {};
+        }
+        places = {};
         return buildAccountLedger(head.accountCode, head.accountNameEn, head.accountNameAr, head.debitNormal,
                                   head.opening, inputs, head.from);
     });
