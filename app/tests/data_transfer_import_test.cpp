@@ -3,6 +3,7 @@
 // crafted packages and files refused with nothing written, and the inspection
 // and validation texts.
 #include "backup_test_support.h"
+#include "core/utils/app_errors.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -173,9 +173,9 @@ TEST_F(BackupCardTest, AFolderThatCannotBeWrittenIsSaidAndAnotherIsOffered) {
             shown = shown || label->text() == said;
         EXPECT_TRUE(shown) << said.toStdString();
         expectWhole(refused, QStringLiteral("folder not writable"));
-        shoot(QStringLiteral(english ? "settings_backup_folder_refused_en" : "settings_backup_folder_refused_ar"));
-        saveScreenshot(refused, QStringLiteral(english ? "backup_folder_refused_dialog_en"
-                                                       : "backup_folder_refused_dialog_ar"));
+        const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
+        shoot(QStringLiteral("settings_backup_folder_refused_") + language);
+        saveScreenshot(refused, QStringLiteral("backup_folder_refused_dialog_") + language);
         pressButton(refused, "chooseAnotherFolderButton");
         finish(card);
         ASSERT_EQ(dialogs.folderStarts.size(), 2u);
