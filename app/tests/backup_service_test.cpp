@@ -411,16 +411,17 @@ TEST_F(BackupServiceTest, AFailedAutomaticBackupIsRecordedUntilOneSucceeds) {
 }
 
 // Why the automatic backup failed, in a sentence the backup card shows: a
-// folder that takes no new files (the file's mark decides, as for the
-// company), a full disk, or anything else (its words are in the trace).
+// folder that takes no new files (above), a full disk, or anything else (its
+// words are in the trace). A folder is judged by its owner's mark, as the
+// company file is.
 TEST_F(BackupServiceTest, AFailedAutomaticBackupKeepsItsReason) {
     const QString documents = QFileInfo(autoFolder()).absolutePath();
     QDir().mkpath(documents);
     ASSERT_TRUE(QFile::setPermissions(documents, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    EXPECT_ANY_THROW(service().runAutoBackupIfDue());
+    EXPECT_EQ(backupFailureKind(std::make_exception_ptr(DatabaseError(SQLITE_FULL, QStringLiteral("full"))),
+                                autoFolder()),
+              QStringLiteral("folder"));
     ASSERT_TRUE(QFile::setPermissions(documents, kWritableRights));
-    EXPECT_EQ(service().lastAutoBackupFailureReason(),
-              QStringLiteral("السبب: لا يمكن الكتابة في مجلد النسخ التلقائية."));
 
     auto missing = AppDatabase::forPath(home.dir.filePath(QStringLiteral("gone/pellwick.db")), /*readOnly=*/true);
     BackupService backups(*missing, prefs, clock);

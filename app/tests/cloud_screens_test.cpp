@@ -197,6 +197,10 @@ TEST_F(CloudScreensTest, TheRestoreOverAReadOnlyCompanyIsRefusedBeforeTheDownloa
     await(cloud.initialize());
     const QString company = c().read(databaseProvider).path();
     ASSERT_FALSE(company.isEmpty());
+    {
+        AllowDatabaseOnUiThread opening; // the handle makes its file on its first statement
+        c().read(databaseProvider).select(QStringLiteral("SELECT 1"));
+    }
     ASSERT_TRUE(QFile::setPermissions(company, QFileDevice::ReadOwner));
     const size_t asked = requestsTo(QStringLiteral("/api/v1/backups"));
     QFuture<void> flow = restoreFromCloud(host.get(), c(), {});

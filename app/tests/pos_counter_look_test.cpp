@@ -184,6 +184,10 @@ TEST_F(CounterLookTest, AFullDiskIsSaidInTheCountersLanguage) {
         settle();
         {
             AllowDatabaseOnUiThread filling;
+            // The sale needs room of its own: its invoice brings a page-sized note.
+            db().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS room (b BLOB)"));
+            db().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS needs_room AFTER INSERT ON invoices "
+                                        "BEGIN INSERT INTO room VALUES (zeroblob(65536)); END"));
             const int pages = db().select(QStringLiteral("PRAGMA page_count")).at(0).at(0).toInt();
             db().select(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
         }

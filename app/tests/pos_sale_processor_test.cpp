@@ -209,6 +209,10 @@ TEST_F(PosSaleProcessorTest, AFullDiskIsSaidInTheInterfacesLanguageAndTheSaleWai
     } restore;
     const auto tea = stocked(QStringLiteral("Tea"), 50, 10);
     const auto pages = [&] { return db().select(QStringLiteral("PRAGMA page_count")).at(0).at(0).toInt(); };
+    // Every sale needs room of its own: its invoice brings a page-sized note.
+    db().execute(QStringLiteral("CREATE TABLE room (b BLOB)"));
+    db().execute(QStringLiteral("CREATE TRIGGER needs_room AFTER INSERT ON invoices "
+                                "BEGIN INSERT INTO room VALUES (zeroblob(65536)); END"));
     const std::vector<int> rowsBefore = writtenRows();
     const struct {
         QLocale locale;

@@ -208,7 +208,7 @@ TEST_F(SettingsDataTest, AnImportRefusedAfterTheWizardIsToldInTheInterfacesLangu
                         R"({"type":"tamvoria-data-package","tables":{"contacts":[{"id":"c1","zzz":1}]}})");
          },
          u"الحزمة تحتوي في «العملاء والموردون» على بيانات لا يعرفها هذا الإصدار.",
-         "The package's “Customers and suppliers” data holds fields this version does not know."},
+         "The package's “Customers & suppliers” data holds fields this version does not know."},
         {"a company file that lost its journals", "company.db",
          [](const QString& path) {
              SqliteConnection spoiling(path, SqliteConnection::Mode::ReadWriteCreate);

@@ -411,6 +411,7 @@ TEST_F(ImportTest, AProductCodeInUseEndsTheImportWithTheRowsBeforeKept) {
 // write, so the import asks the file's mark first and writes nothing.
 TEST_F(ImportTest, ACompanyMarkedReadOnlyWhileOpenRefusesTheImport) {
     const QString path = csvFile(QStringLiteral("p.csv"), {{"name", "code"}, {"Pens", "P1"}});
+    db->select(QStringLiteral("SELECT 1")); // the handle opens, and makes its file, on its first statement
     for (const ReadOnlyMark& c : readOnlyMarks(dbPath())) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(QFile::setPermissions(c.path, c.marked));
