@@ -254,6 +254,16 @@ TEST_F(ImportFlowTest, ThePreviewShowsTheFileAndCancellingWritesNothing) {
     EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("0912"));
     EXPECT_FALSE(in<QLabel>(dialog, "previewOpeningNoteLabel"));
 
+    // Tab leaves the sample table: the import button is reached by the keys.
+    QApplication::setActiveWindow(dialog);
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(table->hasFocus());
+    auto* import = in<QPushButton>(dialog, "previewImportButton");
+    ASSERT_TRUE(import);
+    for (int i = 0; i < 4 && QApplication::focusWidget() && !import->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(import->hasFocus()) << "Tab stayed in the table";
+
     click(dialog, "previewCancelButton");
     ASSERT_TRUE(ends(run));
     EXPECT_TRUE(messages.empty());
