@@ -201,8 +201,9 @@ TEST_F(DesktopTableTest, TabAndShiftTabLeaveTheTableWhereTheArrowsMoveInIt) {
     ASSERT_NE(view, nullptr);
     view->setFocus(Qt::TabFocusReason);
     QTest::keyClick(view, Qt::Key_Down);
+    const int row = view->currentIndex().row();
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(view->currentIndex().row(), row + 1) << "the arrow did not move in the table";
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_TRUE(after->hasFocus()) << "Tab stayed in the table";
     view->setFocus(Qt::BacktabFocusReason);

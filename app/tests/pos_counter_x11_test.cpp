@@ -166,8 +166,9 @@ QStringList bottomBarButtons(QWidget* window) {
     QStringList names;
     if (auto* bar = window->findChild<QWidget*>(QStringLiteral("shellBottomBar")))
         for (QWidget* w : bar->findChildren<QWidget*>())
-            if (w->isVisible() && (w->objectName().startsWith(QStringLiteral("shellBottomItem")) ||
-                                   w->objectName() == QStringLiteral("shellBottomMore")))
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) &&
+                (w->objectName().startsWith(QStringLiteral("shellBottomItem")) ||
+                 w->objectName() == QStringLiteral("shellBottomMore")))
                 names << w->objectName();
     return names;
 }
@@ -210,15 +211,17 @@ TEST_F(CounterX11Test, AtAPhonesWidthAScanWhereverTheKeysStandReachesTheCart) {
         ASSERT_TRUE(inFront("quantityDialog"));
         ASSERT_TRUE(key(QStringLiteral("Escape")));
         ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("quantityDialog")) == nullptr; }));
+        ASSERT_TRUE(backAtTheCounter());
         window->findChild<QWidget*>(name)->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(key(QStringLiteral("F12")));
         ASSERT_TRUE(inFront("checkoutSheet"));
         ASSERT_TRUE(key(QStringLiteral("Escape")));
         ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("checkoutSheet")) == nullptr; }));
-        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+        ASSERT_TRUE(backAtTheCounter());
     }
 
     // The More sheet opened by Enter on its button and closed by Escape.
+    ASSERT_TRUE(backAtTheCounter());
     QWidget* more = window->findChild<QWidget*>(QStringLiteral("shellBottomMore"));
     ASSERT_NE(more, nullptr);
     more->setFocus(Qt::TabFocusReason);
@@ -233,7 +236,7 @@ TEST_F(CounterX11Test, AtAPhonesWidthAScanWhereverTheKeysStandReachesTheCart) {
     // The cart sheet: a scan in it reaches the cart; closed by Escape, the next too.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+        ASSERT_TRUE(backAtTheCounter());
         window->findChild<QWidget*>(QStringLiteral("cartCountButton"))->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(keysOn("cartCountButton"));
         ASSERT_TRUE(key(QStringLiteral("Return")));

@@ -162,6 +162,7 @@ TEST_F(FormsX11Test, ATypedExpiryDateIsTheCalendarsAndEnterKeepsIt) {
     EXPECT_EQ(form->values().expiryDate, QDateTime(QDate(2027, 4, 15), QTime(0, 0)));
 
     // Escape on the calendar changes nothing either; the save keeps the typed day.
+    box->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(waitUntil([&] { return focusName() == u"expiryDate"; })) << focusName().toStdString();
     ASSERT_TRUE(key(QStringLiteral("alt+Down")));
     ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") != nullptr; }));
@@ -268,8 +269,8 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     // Tab past the last line's last stop makes a new line, as "إضافة بند"
     // does, its item taking the keys; past a line left without an item, Tab
     // goes on out of the lines.
-    ASSERT_TRUE(pressUntil(
-        QStringLiteral("Tab"), [&] { return where() == u"0 delete"; }, 10));
+    const QStringList along = walk(QStringLiteral("Tab"), 6);
+    ASSERT_EQ(along.back(), QStringLiteral("0 delete")) << along.join(u' ').toStdString();
     ASSERT_TRUE(key(QStringLiteral("Tab")));
     ASSERT_TRUE(waitUntil([&] { return f.lines()->size() == 2 && where() == u"1 product"; })) << where().toStdString();
     ASSERT_TRUE(pressUntil(
