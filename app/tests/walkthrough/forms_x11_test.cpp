@@ -269,9 +269,9 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     // Tab past the last line's last stop makes a new line, as "إضافة بند"
     // does, its item taking the keys; past a line left without an item, Tab
     // goes on out of the lines.
-    const QStringList along = walk(QStringLiteral("Tab"), 6);
-    ASSERT_EQ(along.back(), QStringLiteral("0 delete")) << along.join(u' ').toStdString();
-    ASSERT_TRUE(key(QStringLiteral("Tab")));
+    // (The only line has no delete control to stop at.)
+    const QStringList along = walk(QStringLiteral("Tab"), 5);
+    ASSERT_EQ(along.back(), QStringLiteral("1 product")) << along.join(u' ').toStdString();
     ASSERT_TRUE(waitUntil([&] { return f.lines()->size() == 2 && where() == u"1 product"; })) << where().toStdString();
     ASSERT_TRUE(pressUntil(
         QStringLiteral("Tab"), [&] { return where() == u"1 delete"; }, 10));
