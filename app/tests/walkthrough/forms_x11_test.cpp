@@ -270,7 +270,7 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     // does, its item taking the keys; past a line left without an item, Tab
     // goes on out of the lines.
     // (The only line has no delete control to stop at.)
-    const QStringList along = walk(QStringLiteral("Tab"), 5);
+    const QStringList along = walk(QStringLiteral("Tab"), 6);
     ASSERT_EQ(along.back(), QStringLiteral("1 product")) << along.join(u' ').toStdString();
     ASSERT_TRUE(waitUntil([&] { return f.lines()->size() == 2 && where() == u"1 product"; })) << where().toStdString();
     ASSERT_TRUE(pressUntil(
