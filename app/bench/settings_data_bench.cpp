@@ -151,7 +151,8 @@ class AnsweringDialogs final : public FileDialogs {
     QFuture<std::optional<QString>> saveFile(const QString&, const std::vector<FileTypeGroup>&) override {
         return QtFuture::makeReadyFuture(std::optional(_path));
     }
-    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>&) override {
+    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>&,
+                                                 const std::optional<QString>&) override {
         return QtFuture::makeReadyFuture(std::optional<QString>());
     }
     QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>&) override {

@@ -111,6 +111,7 @@ const FutureProvider<BackupStatus> backupStatusProvider{
             .mirrorFolder = backups.mirrorFolder(),
             .needsExternalBackupReminder = backups.needsExternalBackupReminder(),
             .autoBackupFailedAt = backups.lastAutoBackupFailedAt(),
+            .autoBackupFailureReason = backups.lastAutoBackupFailureReason(),
         });
     },
     Lifetime::autoDispose};

@@ -47,6 +47,7 @@ struct BackupStatus {
     std::optional<QString> mirrorFolder;
     bool needsExternalBackupReminder = false;
     std::optional<QDateTime> autoBackupFailedAt; // the last automatic backup failed then
+    std::optional<QString> autoBackupFailureReason; // and why, in a sentence (Arabic)
     bool operator==(const BackupStatus&) const = default;
 };
 

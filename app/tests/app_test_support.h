@@ -28,6 +28,7 @@ class RecordingFileDialogs final : public FileDialogs {
     std::deque<std::optional<QString>> answers;
     std::vector<SaveCall> saveCalls;
     std::vector<std::optional<QString>> folderCalls; // the confirm texts
+    std::vector<std::optional<QString>> folderStarts; // where each folder question opened
     std::vector<std::vector<FileTypeGroup>> openCalls;
 
     QFuture<std::optional<QString>> saveFile(const QString& suggestedName,
@@ -35,8 +36,10 @@ class RecordingFileDialogs final : public FileDialogs {
         saveCalls.push_back({suggestedName, typeGroups});
         return QtFuture::makeReadyFuture(next());
     }
-    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText) override {
+    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText,
+                                                 const std::optional<QString>& startFolder) override {
         folderCalls.push_back(confirmButtonText);
+        folderStarts.push_back(startFolder);
         return QtFuture::makeReadyFuture(next());
     }
     QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>& typeGroups) override {

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
 namespace tamvoria::test {
 namespace backup_service_tests {
 
@@ -393,6 +395,8 @@ TEST_F(BackupServiceTest, AFailedAutomaticBackupIsRecordedUntilOneSucceeds) {
     writeBytes(autoFolder(), "not a folder");
     EXPECT_ANY_THROW(service().runAutoBackupIfDue());
     EXPECT_EQ(service().lastAutoBackupFailedAt(), clock.now());
+    EXPECT_EQ(service().lastAutoBackupFailureReason(),
+              QStringLiteral("السبب: لا يمكن الكتابة في مجلد النسخ التلقائية."));
     EXPECT_FALSE(service().lastAutoBackupAt().has_value());
     EXPECT_TRUE(traceLogText().contains(QStringLiteral("[ERROR] [backup.auto] Automatic backup failed")))
         << traceLogText().toStdString();
@@ -403,6 +407,33 @@ TEST_F(BackupServiceTest, AFailedAutomaticBackupIsRecordedUntilOneSucceeds) {
     EXPECT_EQ(service().lastAutoBackupFailedAt(), clock.now().addSecs(-60)) << "a stop is no failure";
     ASSERT_TRUE(service().runAutoBackupIfDue().has_value());
     EXPECT_FALSE(service().lastAutoBackupFailedAt().has_value());
+    EXPECT_FALSE(service().lastAutoBackupFailureReason().has_value());
+}
+
+// Why the automatic backup failed, in a sentence the backup card shows: a
+// folder that takes no new files (above), a full disk, or anything else (its
+// words are in the trace). A folder is judged by its owner's mark, as the
+// company file is.
+TEST_F(BackupServiceTest, AFailedAutomaticBackupKeepsItsReason) {
+    const QString documents = QFileInfo(autoFolder()).absolutePath();
+    QDir().mkpath(documents);
+    ASSERT_TRUE(QFile::setPermissions(documents, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(backupFailureKind(std::make_exception_ptr(DatabaseError(SQLITE_FULL, QStringLiteral("full"))),
+                                autoFolder()),
+              QStringLiteral("folder"));
+    ASSERT_TRUE(QFile::setPermissions(documents, kWritableRights));
+
+    auto missing = AppDatabase::forPath(home.dir.filePath(QStringLiteral("gone/pellwick.db")), /*readOnly=*/true);
+    BackupService backups(*missing, prefs, clock);
+    EXPECT_ANY_THROW(backups.runAutoBackupIfDue(AutoBackupOptions{.force = true}));
+    EXPECT_EQ(service().lastAutoBackupFailureReason(),
+              QStringLiteral("السبب: خطأ غير متوقع أثناء النسخ، والتفاصيل في سجل التطبيق."));
+
+    EXPECT_EQ(backupFailureKind(std::make_exception_ptr(DatabaseError(SQLITE_FULL, QStringLiteral("full"))),
+                                documents),
+              QStringLiteral("full"));
+    prefs.setString(QString::fromLatin1(backup_keys::lastAutoFailedReason), QStringLiteral("full"));
+    EXPECT_EQ(service().lastAutoBackupFailureReason(), QStringLiteral("السبب: القرص ممتلئ."));
 }
 
 TEST_F(BackupServiceTest, AFailedBackupLeavesNoEmptyFolderBehind) {

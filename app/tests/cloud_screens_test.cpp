@@ -189,6 +189,29 @@ TEST_F(CloudScreensTest, TheRestoreStopsWithoutChanges) {
     EXPECT_EQ(snack(), TamvoriaCloudService::downloadFailedMessage());
 }
 
+// A company file marked read-only while the program is open: the restore is
+// refused before anything is fetched, asked or written, and the application
+// goes on.
+TEST_F(CloudScreensTest, TheRestoreOverAReadOnlyCompanyIsRefusedBeforeTheDownload) {
+    server.addBackup(QStringLiteral("b1"), shopBackup(server.accountKey));
+    await(cloud.initialize());
+    const QString company = c().read(databaseProvider).path();
+    ASSERT_FALSE(company.isEmpty());
+    {
+        AllowDatabaseOnUiThread opening; // the handle makes its file on its first statement
+        c().read(databaseProvider).select(QStringLiteral("SELECT 1"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(company, QFileDevice::ReadOwner));
+    const size_t asked = requestsTo(QStringLiteral("/api/v1/backups"));
+    QFuture<void> flow = restoreFromCloud(host.get(), c(), {});
+    waitUntil([&] { return flow.isFinished(); });
+    ASSERT_TRUE(QFile::setPermissions(company, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(snack(), QStringLiteral("لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط."));
+    EXPECT_FALSE(anyDialog("cloudRestoreConfirmDialog"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/api/v1/backups")), asked) << "nothing listed or fetched";
+    EXPECT_TRUE(exitCodes.empty());
+}
+
 TEST_F(CloudScreensTest, AScreenThatGoesStopsTheFlowSilently) {
     server.addBackup(QStringLiteral("b1"), shopBackup(server.accountKey));
     await(cloud.initialize());

@@ -108,16 +108,16 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
         {"too deep after a break", R"({"tables":{"contacts":[{"id":1,}]}, "x":)" + deep + "}",
          prefix + QStringLiteral("تتداخل قيمه أعمق من 64 مستوى.")},
         {"a version that is a list", R"({"type":"tamvoria-data-package","schemaVersion":[1]})",
-         prefix + QStringLiteral("القيمة schemaVersion ليست رقماً.")},
+         prefix + QStringLiteral("رقم إصدار الحزمة غير صالح.")},
         {"a count that is an object",
          R"({"type":"tamvoria-data-package","counts":{"contacts":1,"debts":{"n":1}}})",
-         prefix + QStringLiteral("القيمة counts.debts ليست رقماً.")},
-        {"tables that are a list", R"({"tables":[]})", prefix + QStringLiteral("القيمة tables ليست كائناً."),
+         prefix + QStringLiteral("أعداد السجلات في الحزمة غير صالحة.")},
+        {"tables that are a list", R"({"tables":[]})", prefix + QStringLiteral("الحزمة ليست بالشكل الذي يكتبه التطبيق."),
          false},
         {"a row that is a number, even in a table nobody imports", R"({"tables":{"zzz":[{},3]}})",
-         prefix + QStringLiteral("أحد صفوف الجدول zzz ليس كائناً."), false},
+         prefix + QStringLiteral("الحزمة ليست بالشكل الذي يكتبه التطبيق."), false},
         {"rows that are text", R"({"tables":{"contacts":"many"}})",
-         prefix + QStringLiteral("صفوف الجدول contacts ليست قائمة."), false},
+         prefix + QStringLiteral("بيانات «العملاء والموردون» فيه ليست بالشكل الذي يكتبه التطبيق."), false},
     };
     for (const Case& c : cases) {
         const QString path = write(c.text, QStringLiteral("broken.json"));

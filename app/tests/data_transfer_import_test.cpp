@@ -3,6 +3,7 @@
 // crafted packages and files refused with nothing written, and the inspection
 // and validation texts.
 #include "backup_test_support.h"
+#include "core/utils/app_errors.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -143,7 +144,7 @@ TEST_F(DataImportTest, ARefusedDatabaseRowLeavesNothingWrittenAndNothingAttached
     const QString refused = databaseFile(QStringLiteral("extra-column.db"),
                                          QStringLiteral("ALTER TABLE contacts ADD COLUMN colour TEXT;"));
     EXPECT_EQ(importError(allSections(), refused, *target),
-              QStringLiteral("الحزمة تحتوي على عمود غير موجود في الجدول contacts: colour"));
+              QStringLiteral("الحزمة تحتوي في «العملاء والموردون» على بيانات لا يعرفها هذا الإصدار."));
     EXPECT_EQ(snapshot(*target), before);
     const auto attached = [&] { return target->select(QStringLiteral("PRAGMA database_list")).size(); };
     EXPECT_EQ(attached(), 1u) << "only the company's own file";
@@ -153,6 +154,35 @@ TEST_F(DataImportTest, ARefusedDatabaseRowLeavesNothingWrittenAndNothingAttached
     EXPECT_EQ(result.importedRows, 3 + 25 + 6 + 10 + 6);
     expectSameRowsAsSource(*target);
     EXPECT_EQ(attached(), 1u);
+}
+
+// A company file marked read-only while the program has it open: its handle
+// could still write, so the import asks the file's mark first and writes
+// nothing, in either language.
+TEST_F(DataImportTest, ACompanyMarkedReadOnlyWhileOpenRefusesTheImport) {
+    const QString package = exportPackage();
+    auto target = freshTarget(QStringLiteral("target/pellwick.db"), 1);
+    const auto before = snapshot(*target);
+    for (const ReadOnlyMark& c : readOnlyMarks(target->path())) {
+        SCOPED_TRACE(c.what);
+        const bool file = std::string_view(c.what) == "file";
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.marked));
+        try {
+            DTS::importFromSource(allSections(), package, *target);
+            ADD_FAILURE() << "imported into a read-only company";
+        } catch (const AppMessageError& e) {
+            EXPECT_EQ(e.appMessage().in(QStringLiteral("ar")),
+                      file ? QStringLiteral("لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط.")
+                           : QStringLiteral("لا يمكن حفظ أي تغيير: مجلد ملف الشركة للقراءة فقط."));
+            EXPECT_EQ(e.appMessage().in(QStringLiteral("en")),
+                      file ? QStringLiteral("No change can be saved: the company file is read-only.")
+                           : QStringLiteral("No change can be saved: the company file's folder is read-only."));
+        }
+        ASSERT_TRUE(QFile::setPermissions(c.path, kWritableRights));
+        EXPECT_EQ(snapshot(*target), before);
+    }
+    // Writable again, the same import goes through.
+    EXPECT_GT(DTS::importFromSource(allSections(), package, *target).importedRows, 0);
 }
 
 TEST_F(DataImportTest, ContactsOnlyLeavesEverythingElseAlone) {
@@ -182,18 +212,19 @@ TEST_F(DataImportTest, CraftedPackagesAreRefusedWithNothingWritten) {
     };
     const std::vector<Case> cases = {
         {"unknown column", [](Json& p) { p["tables"]["contacts"][1]["colour"] = "red"; },
-         QStringLiteral("الحزمة تحتوي على عمود غير موجود في الجدول contacts: colour")},
+         QStringLiteral("الحزمة تحتوي في «العملاء والموردون» على بيانات لا يعرفها هذا الإصدار.")},
         {"SQL in a column name",
          [](Json& p) { p["tables"]["contacts"][0]["name\") VALUES (1); DROP TABLE debts; --"] = 1; },
-         QStringLiteral(
-             "الحزمة تحتوي على عمود غير موجود في الجدول contacts: name\") VALUES (1); DROP TABLE debts; --")},
+         QStringLiteral("الحزمة تحتوي في «العملاء والموردون» على بيانات لا يعرفها هذا الإصدار.")},
         {"debt of a missing contact", [](Json& p) { p["tables"]["debts"][0]["contact_id"] = "nobody"; },
          QStringLiteral("فشل التحقق من العلاقات المرجعية بعد الاستيراد.")},
         {"a list as a value",
          [](Json& p) {
              p["tables"]["debts"][0]["description"] = Json::array({1, 2});
          },
-         QStringLiteral("قيمة غير صالحة في العمود description من الجدول debts")},
+         QStringLiteral("قيمة غير صالحة في بيانات «العملاء والموردون» في الحزمة.")},
+        {"a contact without its name", [](Json& p) { p["tables"]["contacts"][0]["name"] = nullptr; },
+         QStringLiteral("تعذر استيراد الحزمة: بيانات «العملاء والموردون» فيها ناقصة أو غير صالحة.")},
     };
     for (const Case& c : cases) {
         Json package = exported;
@@ -210,7 +241,7 @@ TEST_F(DataImportTest, CraftedPackagesAreRefusedWithNothingWritten) {
         log.contains(QStringLiteral("[ERROR] [data_transfer.import] Import from source failed\ndetails: ")));
     EXPECT_TRUE(log.contains(
         QStringLiteral("\"importedTableCounts\":{\"tenants\":2,\"app_settings\":1,\"contacts\":2}}\n"
-                       "error: الحزمة تحتوي على عمود غير موجود في الجدول contacts: colour\n")));
+                       "error: الحزمة تحتوي في «العملاء والموردون» على بيانات لا يعرفها هذا الإصدار.\n")));
 }
 
 TEST_F(DataImportTest, UnitsBarcodesAndCountLinesOfProductsThatAreGoneGoWithThem) {

@@ -11,9 +11,11 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace tamvoria::test {
 namespace desktop_table_tests {
@@ -177,6 +179,36 @@ TEST_F(DesktopTableTest, TheArrowsShowTheRowTheyReachAndEnterOpensIt) {
     QTest::keyClick(view(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(taps.size(), 2);
     EXPECT_TRUE(doubleTaps.isEmpty());
+}
+
+// The arrows move in the table; Tab and Shift+Tab leave it for what stands
+// after and before it at once, however many rows it has.
+TEST_F(DesktopTableTest, TabAndShiftTabLeaveTheTableWhereTheArrowsMoveInIt) {
+    make(rows(50), /*selectable=*/false);
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* before = new QPushButton(QStringLiteral("before"), &host);
+    column->addWidget(before);
+    table->setParent(&host);
+    column->addWidget(table.release()); // the host owns it now
+    auto* after = new QPushButton(QStringLiteral("after"), &host);
+    column->addWidget(after);
+    host.resize(600, 500);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QApplication::setActiveWindow(&host);
+    QTableView* view = host.findChild<QTableView*>(QStringLiteral("dataTableView"));
+    ASSERT_NE(view, nullptr);
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Down);
+    const int row = view->currentIndex().row();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), row + 1) << "the arrow did not move in the table";
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "Tab stayed in the table";
+    view->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(view, Qt::Key_Backtab);
+    EXPECT_TRUE(before->hasFocus()) << "Shift+Tab stayed in the table";
 }
 
 TEST_F(DesktopTableTest, NewRowsPruneTheSelectionToRowsStillShown) {

@@ -5,6 +5,8 @@
 #include "core/utils/friendly_error.h"
 #include "dao/transaction_dao.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 namespace tamvoria::test {
@@ -83,8 +85,8 @@ TEST(FriendlyErrorTest, InEnglishEveryKindReadsInEnglish) {
         ~Restore() { QLocale::setDefault(QLocale::c()); }
     } restore;
     const AppMessageError refused(
-        {QStringLiteral("قيمة غير صالحة في العمود %1 من الجدول %2"), {QStringLiteral("qty"), QStringLiteral("products")}});
-    EXPECT_EQ(errorText(refused), QStringLiteral("قيمة غير صالحة في العمود qty من الجدول products"));
+        {QStringLiteral("قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: %1"), {QStringLiteral("journals")}});
+    EXPECT_EQ(errorText(refused), QStringLiteral("قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: journals"));
     const struct {
         std::function<void()> raise;
         const char* english;
@@ -97,7 +99,7 @@ TEST(FriendlyErrorTest, InEnglishEveryKindReadsInEnglish) {
          "The file could not be reached (/tmp/a.json). Make sure it exists and is not open in another program."},
         {[] { throw std::runtime_error("disk full"); },
          "An unexpected error occurred. Try again; if it happens again, send a screenshot to support. (disk full)"},
-        {[&refused] { throw refused; }, "Invalid value in column qty of table products"},
+        {[&refused] { throw refused; }, "The database lacks the tables it must have: journals"},
     };
     QLocale::setDefault(QLocale(QLocale::English));
     for (const auto& c : cases) {
@@ -108,7 +110,43 @@ TEST(FriendlyErrorTest, InEnglishEveryKindReadsInEnglish) {
         }
     }
     QLocale::setDefault(QLocale(QLocale::Arabic));
-    EXPECT_EQ(friendlyError(refused), QStringLiteral("قيمة غير صالحة في العمود qty من الجدول products"));
+    EXPECT_EQ(friendlyError(refused), QStringLiteral("قاعدة البيانات لا تحتوي على الجداول الأساسية المطلوبة: journals"));
+}
+
+// A disk that is full or refuses a write is something the person can act on:
+// said in the interface's language, while SQLite's words and the statement
+// go to the log only. Any other database code keeps the support sentence.
+TEST(FriendlyErrorTest, AFullOrRefusingDiskIsSaidAndTheStatementLogged) {
+    struct Restore {
+        ~Restore() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    const struct {
+        int code;
+        const char* arabic;
+        const char* english;
+    } cases[] = {
+        {SQLITE_FULL, "القرص ممتلئ: لم تُحفظ العملية. أفرغ مساحة ثم أعد المحاولة.",
+         "The disk is full: nothing was saved. Free some space, then try again."},
+        {SQLITE_IOERR_WRITE, "رفض القرص الكتابة: لم تُحفظ العملية. تحقق من القرص ثم أعد المحاولة.",
+         "The disk refused the write: nothing was saved. Check the disk, then try again."},
+        {SQLITE_CONSTRAINT_NOTNULL,
+         "حدث خطأ في قاعدة البيانات. أعد المحاولة، وإن تكرر خذ صورة للشاشة وأرسلها للدعم.",
+         "A database error occurred. Try again; if it happens again, take a screenshot and send it to support."},
+    };
+    for (const auto& c : cases) {
+        const DatabaseError error(c.code, QStringLiteral("database or disk is full, SQL: COMMIT"));
+        LogCapture log;
+        QLocale::setDefault(QLocale(QLocale::Arabic));
+        EXPECT_EQ(friendlyError(error), QString::fromUtf8(c.arabic));
+        QLocale::setDefault(QLocale(QLocale::English));
+        EXPECT_EQ(friendlyError(error), QString::fromUtf8(c.english));
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_EQ(log.entries.back().error, QStringLiteral("database or disk is full, SQL: COMMIT"));
+    }
+    QLocale::setDefault(QLocale(QLocale::Arabic));
+    EXPECT_EQ(friendlyError(std::filesystem::filesystem_error(
+                  "copy", "/media/usb/a.tamvoria", std::make_error_code(std::errc::no_space_on_device))),
+              QStringLiteral("القرص ممتلئ: لم تُحفظ العملية. أفرغ مساحة ثم أعد المحاولة."));
 }
 
 TEST(FriendlyErrorTest, FileErrorsNameTheirPathWhenKnown) {

@@ -102,6 +102,47 @@ TEST_F(PosCheckoutTest, TheChangeDueShowsWithoutScrolling) {
     }
 }
 
+// A scanner's burst into the amount field (its keys and Enter within a few
+// milliseconds) is a code, not cash received: the field keeps what it held,
+// the sheet says that the item was not added, and nothing is sold; the same
+// field typed at a person's pace pays.
+TEST_F(PosCheckoutTest, AScanIntoTheAmountIsNoAmount) {
+    cartOf(432.5);
+    openCheckout();
+    auto* field = part<QLineEdit>("amountField");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("6001"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(field->text(), QStringLiteral("432.50"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("432.50"));
+    ASSERT_TRUE(visible("scanNotAdded"));
+    EXPECT_EQ(text("scanNotAdded"), QStringLiteral("لم يُضف الصنف الممسوح أثناء الدفع: 6001"));
+    EXPECT_EQ(invoices(), 0);
+    ASSERT_NE(sheet(), nullptr);
+    saveScreenshot(sheet(), QStringLiteral("checkout_scan_not_added"));
+
+    // The same with the focus on a payment chip: Enter there pays nothing.
+    tap(part<QPushButton>("cashChip"));
+    part<QPushButton>("cashChip")->setFocus();
+    QTest::keyClicks(part<QPushButton>("cashChip"), QStringLiteral("7001"));
+    QTest::keyClick(part<QPushButton>("cashChip"), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(text("scanNotAdded"), QStringLiteral("لم يُضف الصنف الممسوح أثناء الدفع: 7001"));
+    EXPECT_EQ(invoices(), 0);
+
+    // A person's 500 and Enter, a key at a time: the amount received.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("500"), Qt::NoModifier, 120);
+    QTest::qWait(120);
+    EXPECT_FALSE(visible("scanNotAdded"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitForSaleEnd());
+    EXPECT_EQ(invoices(), 1);
+}
+
 TEST_F(PosCheckoutTest, QuickAmountsAndWaysOfPaying) {
     cartOf(432.5);
     openCheckout();

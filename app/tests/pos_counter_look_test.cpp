@@ -162,6 +162,53 @@ TEST_F(CounterLookTest, TheShiftSheetClosingShortAndTheHistory) {
     }
 }
 
+// A disk with no room left at the till: the notice says so in the counter's
+// language, whole and without SQLite's words, and the cart waits.
+TEST_F(CounterLookTest, AFullDiskIsSaidInTheCountersLanguage) {
+    const struct {
+        QLocale locale;
+        const char* shown;
+        const char* scene;
+    } languages[] = {
+        {QLocale(QLocale::Arabic), "فشل إتمام البيع: القرص ممتلئ: لم تُحفظ العملية. أفرغ مساحة ثم أعد المحاولة.",
+         "pos_disk_full_ar"},
+        {QLocale(QLocale::English),
+         "The sale could not be completed: The disk is full: nothing was saved. Free some space, then try again.",
+         "pos_disk_full_en"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.scene);
+        cart().clearCart();
+        openCounter(l.locale);
+        cart().addProduct(shampoo);
+        settle();
+        {
+            AllowDatabaseOnUiThread filling;
+            // The sale needs room of its own: its invoice brings a page-sized note.
+            db().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS room (b BLOB)"));
+            db().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS needs_room AFTER INSERT ON invoices "
+                                        "BEGIN INSERT INTO room VALUES (zeroblob(65536)); END"));
+            const int pages = db().select(QStringLiteral("PRAGMA page_count")).at(0).at(0).toInt();
+            db().select(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        }
+        press(Qt::Key_F12);
+        QWidget* checkout = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (checkout = shown(QStringLiteral("checkoutSheet"))) != nullptr; }));
+        QTest::keyClick(checkout, Qt::Key_F12);
+        ASSERT_TRUE(waitUntil([&] { return snack() == QString::fromUtf8(l.shown); })) << snack().toStdString();
+        EXPECT_EQ(cartState().items().size(), 1u);
+        settle();
+        expectNothingClipped(QString::fromLatin1(l.scene));
+        shoot(QString::fromLatin1(l.scene));
+        {
+            AllowDatabaseOnUiThread freeing;
+            db().select(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        }
+        window.reset();
+        settle();
+    }
+}
+
 // The counter's dialogs as the keyboard leaves them, in each layout: the
 // success dialog of a sale on its default button with the print key on its
 // button, the customer choice on the current customer, the phone's cart

@@ -161,5 +161,146 @@ TEST_F(CounterX11Test, TheMenuKeyOpensOneSheetOfTheLastLinesOptions) {
     EXPECT_EQ(quantityOf(tea->id + u'|'), 1.0);
 }
 
+// The shell's bottom bar under the phone-wide counter, its buttons by name.
+QStringList bottomBarButtons(QWidget* window) {
+    QStringList names;
+    if (auto* bar = window->findChild<QWidget*>(QStringLiteral("shellBottomBar")))
+        for (QWidget* w : bar->findChildren<QWidget*>())
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) &&
+                (w->objectName().startsWith(QStringLiteral("shellBottomItem")) ||
+                 w->objectName() == QStringLiteral("shellBottomMore")))
+                names << w->objectName();
+    return names;
+}
+
+// At a phone's width the shell's bottom bar stands under the counter: a scan
+// with the keys on any of its buttons reaches the cart and presses none, and
+// the counter's F-keys work from there; so after the shell's More sheet and
+// the cart sheet are closed by Escape, and with the cart sheet open.
+TEST_F(CounterX11Test, AtAPhonesWidthAScanWhereverTheKeysStandReachesTheCart) {
+    SKIP_UNLESS_ON_X11();
+    auto tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
+    openCounterIn(Place::phone);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(keysToTheWindow());
+    ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+    const QStringList buttons = bottomBarButtons(window.get());
+    ASSERT_GE(buttons.size(), 2) << "no bottom bar";
+    const auto moreShown = [&] {
+        QWidget* more = window->findChild<QWidget*>(QStringLiteral("shellMoreSheet"));
+        return more && more->isVisible();
+    };
+    double expected = 0;
+    const auto scanned = [&] {
+        ++expected;
+        return typed(QStringLiteral("6001\n")) && waitUntil([&] { return quantityOf(tea->id + u'|') == expected; });
+    };
+    for (const QString& name : buttons) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* button = window->findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(keysOn(name.toLatin1().constData()));
+        ASSERT_TRUE(scanned()) << "the scan was lost";
+        EXPECT_FALSE(moreShown());
+        EXPECT_EQ(window->router().location(), QStringLiteral("/pos"));
+
+        // The counter's keys from the button: F7 on the last line, F12 to pay.
+        window->findChild<QWidget*>(name)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(key(QStringLiteral("F7")));
+        ASSERT_TRUE(inFront("quantityDialog"));
+        ASSERT_TRUE(key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("quantityDialog")) == nullptr; }));
+        ASSERT_TRUE(backAtTheCounter());
+        window->findChild<QWidget*>(name)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(key(QStringLiteral("F12")));
+        ASSERT_TRUE(inFront("checkoutSheet"));
+        ASSERT_TRUE(key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("checkoutSheet")) == nullptr; }));
+        ASSERT_TRUE(backAtTheCounter());
+    }
+
+    // The More sheet opened by Enter on its button and closed by Escape.
+    ASSERT_TRUE(backAtTheCounter());
+    QWidget* more = window->findChild<QWidget*>(QStringLiteral("shellBottomMore"));
+    ASSERT_NE(more, nullptr);
+    more->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(keysOn("shellBottomMore"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil(moreShown));
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return !moreShown(); }));
+    ASSERT_TRUE(scanned()) << "the scan after the More sheet was lost";
+    EXPECT_FALSE(moreShown());
+
+    // The cart sheet: a scan in it reaches the cart; closed by Escape, the next too.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(backAtTheCounter());
+        window->findChild<QWidget*>(QStringLiteral("cartCountButton"))->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(keysOn("cartCountButton"));
+        ASSERT_TRUE(key(QStringLiteral("Return")));
+        ASSERT_TRUE(inFront("cartSheet"));
+        if (round == 0) {
+            ASSERT_TRUE(scanned()) << "the scan in the cart sheet was lost";
+            EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("cartSheet")) == nullptr; }));
+        } else {
+            ASSERT_TRUE(key(QStringLiteral("Escape")));
+            ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("cartSheet")) == nullptr; }));
+            ASSERT_TRUE(scanned()) << "the scan after the cart sheet was lost";
+        }
+        EXPECT_EQ(shown(QStringLiteral("cartSheet")), nullptr);
+    }
+    EXPECT_EQ(cartState().items().size(), 1u);
+}
+
+// One Tab cycle at a phone's width reaches every button of the layout, the
+// app bar's and the search bar's scan button included, and nothing it cannot
+// show; Shift+Tab goes the same way back.
+TEST_F(CounterX11Test, AtAPhonesWidthOneTabCycleReachesEveryButton) {
+    SKIP_UNLESS_ON_X11();
+    stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.barcode = QStringLiteral("6001")});
+    openCounterIn(Place::phone);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(keysToTheWindow());
+    ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+    ASSERT_TRUE(typed(QStringLiteral("6001\n"))); // the summary bar's buttons show with a line
+    ASSERT_TRUE(waitUntil([&] { return !cartState().isEmpty(); }));
+    const auto cycle = [&](const QString& keyName) {
+        QStringList stops;
+        for (int i = 0; i < 60; ++i) {
+            const QPointer<QWidget> before = QApplication::focusWidget();
+            if (!key(keyName) || !waitUntil([&] { return QApplication::focusWidget() != before.data(); }, 3000)) {
+                stops << QStringLiteral("(stuck)");
+                break;
+            }
+            QWidget* focus = QApplication::focusWidget();
+            const QString name = !focus ? QStringLiteral("(nothing)")
+                                 : !focus->isVisible() || focus->width() < 4 || focus->height() < 4
+                                     ? QStringLiteral("(unseen ") + focus->objectName() + u')'
+                                     : focus->objectName();
+            if (!stops.isEmpty() && name == stops.front())
+                break;
+            stops << name;
+        }
+        return stops;
+    };
+    QStringList expected = {QStringLiteral("shiftButtonMobile"), QStringLiteral("expenseButtonMobile"),
+                            QStringLiteral("invoicesButtonMobile"), QStringLiteral("posSearchField"),
+                            QStringLiteral("posSearchScanButton"), QStringLiteral("cartCountButton"),
+                            QStringLiteral("summaryPayButton")};
+    expected << bottomBarButtons(window.get());
+    for (const char* way : {"Tab", "shift+Tab"}) {
+        SCOPED_TRACE(way);
+        scanner()->setFocus(Qt::OtherFocusReason);
+        const QStringList stops = cycle(QString::fromLatin1(way));
+        for (const QString& name : expected)
+            EXPECT_TRUE(stops.contains(name)) << name.toStdString() << " not in " << stops.join(u' ').toStdString();
+        for (const QString& name : stops)
+            EXPECT_FALSE(name.startsWith(u'(') || name.isEmpty() || name == u"mainShell")
+                << name.toStdString() << " in " << stops.join(u' ').toStdString();
+    }
+}
+
 } // namespace pos_counter_x11_tests
 } // namespace tamvoria::test

@@ -190,12 +190,50 @@ TEST_F(PosSaleProcessorTest, AFailedPaymentTakesTheInvoiceBackWithIt) {
     cart().addProduct(tea);
     const PosSaleResult result = sell();
     EXPECT_FALSE(result.success);
-    EXPECT_TRUE(result.error->startsWith(QStringLiteral("فشل إتمام البيع: "))) << result.error->toStdString();
-    EXPECT_TRUE(result.error->contains(QStringLiteral("receipt refused")));
+    // The database's own words and the statement are the log's, not the cashier's.
+    EXPECT_EQ(result.error, QStringLiteral("فشل إتمام البيع: حدث خطأ في قاعدة البيانات. أعد المحاولة، وإن "
+                                           "تكرر خذ صورة للشاشة وأرسلها للدعم."));
     EXPECT_EQ(writtenRows(), rowsBefore);
     EXPECT_EQ(c().read(productRepositoryProvider).getProduct(tea->id)->stockQuantity, 10);
     EXPECT_EQ(cart().state().items().size(), 1u);
     db().execute(QStringLiteral("DROP TRIGGER refuse_counter_receipts"));
+    EXPECT_TRUE(sell().success);
+}
+
+// A disk with no room left (the file may not grow by a page): the sale is
+// refused whole, told in the interface's language without SQLite's words,
+// and goes through once there is room again.
+TEST_F(PosSaleProcessorTest, AFullDiskIsSaidInTheInterfacesLanguageAndTheSaleWaits) {
+    struct Restore {
+        ~Restore() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    const auto tea = stocked(QStringLiteral("Tea"), 50, 10);
+    const auto pages = [&] { return db().select(QStringLiteral("PRAGMA page_count")).at(0).at(0).toInt(); };
+    // Every sale needs room of its own: its invoice brings a page-sized note.
+    db().execute(QStringLiteral("CREATE TABLE room (b BLOB)"));
+    db().execute(QStringLiteral("CREATE TRIGGER needs_room AFTER INSERT ON invoices "
+                                "BEGIN INSERT INTO room VALUES (zeroblob(65536)); END"));
+    const std::vector<int> rowsBefore = writtenRows();
+    const struct {
+        QLocale locale;
+        const char* shown;
+    } cases[] = {
+        {QLocale(QLocale::Arabic), "فشل إتمام البيع: القرص ممتلئ: لم تُحفظ العملية. أفرغ مساحة ثم أعد المحاولة."},
+        {QLocale(QLocale::English),
+         "The sale could not be completed: The disk is full: nothing was saved. Free some space, then try again."},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        cart().clearCart();
+        cart().addProduct(tea);
+        db().select(QStringLiteral("PRAGMA max_page_count = %1").arg(pages()));
+        const PosSaleResult result = sell();
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, QString::fromUtf8(c.shown));
+        EXPECT_EQ(writtenRows(), rowsBefore);
+        EXPECT_EQ(cart().state().items().size(), 1u) << "the cart waits for another try";
+    }
+    db().select(QStringLiteral("PRAGMA max_page_count = 1073741823"));
     EXPECT_TRUE(sell().success);
 }
 

@@ -94,8 +94,11 @@ TEST_F(ShiftSheetTest, TheOwnerStartsAShiftWhenNoneIsOpen) {
     ShiftSheet* sheet = openSheet();
     ASSERT_EQ(sheet->view(), ShiftSheet::View::start);
     EXPECT_EQ(text(sheet, "cashNowValue"), QStringLiteral("40.00 ج.س"));
+    // The keys are on the start button: Enter starts the shift.
+    auto* start = sheet->findChild<QPushButton*>(QStringLiteral("startShiftButton"));
+    ASSERT_TRUE(waitUntil([&] { return start->hasFocus(); })) << "no button has the keys";
     auto open = c().listen(openShiftProvider, [](const auto&) {});
-    press(sheet, "startShiftButton");
+    QTest::keyClick(start, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return closed.isFinished(); }));
     settle();
     EXPECT_EQ(SnackBar::current(host.get())->text(), QStringLiteral("بدأت الوردية ✓"));

@@ -26,7 +26,8 @@ class HeldFileDialogs final : public FileDialogs {
     QFuture<std::optional<QString>> saveFile(const QString&, const std::vector<FileTypeGroup>&) override {
         return QtFuture::makeReadyFuture(std::optional<QString>());
     }
-    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>&) override {
+    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>&,
+                                                 const std::optional<QString>&) override {
         ++asked;
         promise = std::make_shared<QPromise<std::optional<QString>>>();
         promise->start();
@@ -143,25 +144,102 @@ TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
     EXPECT_FALSE(visible(card, "backupReminderRow"));
 }
 
+// A chosen folder that cannot be written: nothing is written there, the log
+// says so, and the card offers another folder, whose question opens beside
+// the refused one rather than in it. In each language.
+TEST_F(BackupCardTest, AFolderThatCannotBeWrittenIsSaidAndAnotherIsOffered) {
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Arabic");
+        // The screens of the first pass go before their container does.
+        window.reset();
+        settle();
+        BackupSettingsCard& card = openCard(dialogs, english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+        finish(card);
+        const QString locked = folder(english ? "locked-en" : "locked-ar");
+        const QString usb = folder(english ? "usb-en" : "usb-ar");
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        dialogs.folderStarts.clear();
+        dialogs.answers = {locked, usb};
+        LogCapture log;
+        tap(card, "backupNowRow");
+        QDialog* refused = dialogNamed("folderNotWritableDialog");
+        ASSERT_NE(refused, nullptr);
+        const QString said = english ? QStringLiteral("The folder (") + ltrIsolated(locked) +
+                                           QStringLiteral(") cannot be written. Choose another folder.")
+                                     : QStringLiteral("لا يمكن الكتابة في المجلد (") + ltrIsolated(locked) +
+                                           QStringLiteral("). اختر مجلداً آخر.");
+        bool shown = false;
+        for (QLabel* label : refused->findChildren<QLabel*>())
+            shown = shown || label->text() == said;
+        EXPECT_TRUE(shown) << said.toStdString();
+        expectWhole(refused, QStringLiteral("folder not writable"));
+        const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
+        shoot(QStringLiteral("settings_backup_folder_refused_") + language);
+        saveScreenshot(refused, QStringLiteral("backup_folder_refused_dialog_") + language);
+        pressButton(refused, "chooseAnotherFolderButton");
+        finish(card);
+        ASSERT_EQ(dialogs.folderStarts.size(), 2u);
+        EXPECT_EQ(dialogs.folderStarts[0], std::nullopt);
+        EXPECT_EQ(dialogs.folderStarts[1], QFileInfo(locked).absolutePath());
+        ASSERT_TRUE(QFile::setPermissions(locked, kWritableRights));
+        EXPECT_TRUE(QDir(locked).isEmpty()) << "nothing written into the refused folder";
+        EXPECT_EQ(QDir(usb).entryList({QStringLiteral("*.tamvoria")}, QDir::Files).size(), 1);
+        bool logged = false;
+        for (const auto& entry : log.entries)
+            logged = logged || (entry.level == LogLevel::Warning && entry.message.contains(locked));
+        EXPECT_TRUE(logged);
+        // Cancelling the offer ends it with nothing written and nothing more said.
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        dialogs.answers = {locked};
+        tap(card, "backupNowRow");
+        pressButton(dialogNamed("folderNotWritableDialog"), "cancelButton");
+        finish(card);
+        ASSERT_TRUE(QFile::setPermissions(locked, kWritableRights));
+        EXPECT_TRUE(QDir(locked).isEmpty());
+        EXPECT_EQ(dialogs.folderStarts.size(), 3u) << "not asked again";
+    }
+}
+
 // A failed automatic backup shows under the automatic backup's row, in the
 // interface's language, until one succeeds (here the mirror's, written at once).
 TEST_F(BackupCardTest, AFailedAutomaticBackupShowsUnderItsRowUntilOneSucceeds) {
     prefs.setString(QStringLiteral("backup_last_auto_at"), clock.now().addSecs(-3600).toString(Qt::ISODate));
     prefs.setString(QString::fromLatin1(backup_keys::lastAutoFailedAt), clock.now().addSecs(-600).toString(Qt::ISODate));
-    BackupSettingsCard& card = openCard(dialogs, QLocale(QLocale::English));
-    EXPECT_TRUE(subtitle(card, "autoBackupRow")
-                    .endsWith(QStringLiteral("\nThe last automatic backup failed: ") +
-                              ltrIsolated(QStringLiteral("2025/03/01 08:50"))))
-        << subtitle(card, "autoBackupRow").toStdString();
-    window->resize(kDesktopWidth, 900);
-    for (QWidget* up = card.parentWidget(); up; up = up->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(up)) {
-            area->ensureWidgetVisible(&card, 0, 0);
-            break;
-        }
-    settle();
-    expectNothingClipped(QStringLiteral("failed automatic backup"));
-    shoot(QStringLiteral("settings_backup_failed_en"));
+    prefs.setString(QString::fromLatin1(backup_keys::lastAutoFailedReason), QStringLiteral("folder"));
+    const QString when = ltrIsolated(QStringLiteral("2025/03/01 08:50"));
+    const struct {
+        QLocale locale;
+        QString ending;
+        const char* picture;
+    } languages[] = {
+        {QLocale(QLocale::Arabic),
+         QStringLiteral("\nتعذر آخر نسخ تلقائي: ") + when +
+             QStringLiteral("\nالسبب: لا يمكن الكتابة في مجلد النسخ التلقائية."),
+         "settings_backup_failed_ar"},
+        {QLocale(QLocale::English),
+         QStringLiteral("\nThe last automatic backup failed: ") + when +
+             QStringLiteral("\nReason: the automatic backup folder cannot be written."),
+         "settings_backup_failed_en"},
+    };
+    BackupSettingsCard* shown = nullptr;
+    for (const auto& l : languages) {
+        window.reset();
+        settle();
+        BackupSettingsCard& card = openCard(dialogs, l.locale);
+        shown = &card;
+        EXPECT_TRUE(subtitle(card, "autoBackupRow").endsWith(l.ending))
+            << subtitle(card, "autoBackupRow").toStdString();
+        window->resize(kDesktopWidth, 900);
+        for (QWidget* up = card.parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->ensureWidgetVisible(&card, 0, 0);
+                break;
+            }
+        settle();
+        expectNothingClipped(QStringLiteral("failed automatic backup"));
+        shoot(QString::fromLatin1(l.picture));
+    }
+    BackupSettingsCard& card = *shown;
     dialogs.answers = {folder("mirror")};
     tap(card, "mirrorFolderRow");
     finish(card);

@@ -200,15 +200,15 @@ TEST_F(SettingsDataTest, AnImportRefusedAfterTheWizardIsToldInTheInterfacesLangu
     } cases[] = {
         {"tables that are a list", "tables.json",
          [](const QString& path) { writeBytes(path, R"({"type":"tamvoria-data-package","tables":[]})"); },
-         u"تعذر قراءة ملف التصدير: القيمة tables ليست كائناً.",
-         "The export file could not be read: tables is not an object."},
+         u"تعذر قراءة ملف التصدير: الحزمة ليست بالشكل الذي يكتبه التطبيق.",
+         "The export file could not be read: the package is not in the form the app writes."},
         {"a row with a column the table lacks", "column.json",
          [](const QString& path) {
              writeBytes(path,
                         R"({"type":"tamvoria-data-package","tables":{"contacts":[{"id":"c1","zzz":1}]}})");
          },
-         u"الحزمة تحتوي على عمود غير موجود في الجدول contacts: zzz",
-         "The package holds a column that table contacts does not have: zzz"},
+         u"الحزمة تحتوي في «العملاء والموردون» على بيانات لا يعرفها هذا الإصدار.",
+         "The package's “Customers & suppliers” data holds fields this version does not know."},
         {"a company file that lost its journals", "company.db",
          [](const QString& path) {
              SqliteConnection spoiling(path, SqliteConnection::Mode::ReadWriteCreate);

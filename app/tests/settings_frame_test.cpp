@@ -108,6 +108,17 @@ TEST_F(SettingsFrameTest, TheSidebarNamesTenSectionsAndKeepsTheAccountRed) {
     QWidget* pane = screen.currentPane();
     click(business);
     EXPECT_EQ(screen.currentPane(), pane);
+
+    // The keyboard opens an entry with Enter as with Space.
+    for (const auto& [section, key] : {std::pair{SettingsSection::fiscalPeriods, Qt::Key_Return},
+                                       std::pair{SettingsSection::about, Qt::Key_Enter},
+                                       std::pair{SettingsSection::business, Qt::Key_Space}}) {
+        SettingsSidebarItem* item = screen.sidebar()->item(section);
+        item->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(item, key);
+        settle();
+        EXPECT_TRUE(item->isSelected()) << item->text().toStdString();
+    }
 }
 
 TEST_F(SettingsFrameTest, ThePhoneListReachesEverySectionAsAPageOfItsOwn) {

@@ -192,8 +192,11 @@ TEST_F(ImportFlowTest, ARefusedRowIsNamedByItsNumberAndFieldAndALongCellStaysTwo
     const struct {
         QLocale locale;
         const char* shown;
-    } cases[] = {{QLocale(QLocale::Arabic), "الصف 3: الكود / SKU أطول من 50 حرفاً"},
-                 {QLocale(QLocale::English), "Row 3: Code / SKU is longer than 50 characters"}};
+    } cases[] = {{QLocale(QLocale::Arabic), "الصف 3: الكود / SKU أطول من 50 حرفاً\n"
+                                            "حُفظ من الصفوف قبل هذا الصف: صف واحد، ولم يُستورد ما بعده."},
+                 {QLocale(QLocale::English), "Row 3: Code / SKU is longer than 50 characters\n"
+                                             "Kept from the rows before this one: 1 row; the rows after it were "
+                                             "not imported."}};
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
         messages.clear();
@@ -215,6 +218,12 @@ TEST_F(ImportFlowTest, ARefusedRowIsNamedByItsNumberAndFieldAndALongCellStaysTwo
         EXPECT_EQ(messages[0].tone, MessageTone::error);
         EXPECT_EQ(importedCalls, 0);
         EXPECT_EQ(rowCount(QStringLiteral("products")), 1) << "the row before it stays";
+        // The message as the screen's bar shows it, in the interface's direction.
+        window->setLayoutDirection(c.locale.textDirection());
+        SnackBar* bar = SnackBar::show(window.get(), messages[0]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }));
+        shoot(window.get(), QStringLiteral("import_row_failed_%1").arg(languageCode(c.locale)));
+        window->setLayoutDirection(Qt::LeftToRight);
     }
 }
 
@@ -254,6 +263,16 @@ TEST_F(ImportFlowTest, ThePreviewShowsTheFileAndCancellingWritesNothing) {
     EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("0912"));
     EXPECT_FALSE(in<QLabel>(dialog, "previewOpeningNoteLabel"));
 
+    // Tab leaves the sample table: the import button is reached by the keys.
+    QApplication::setActiveWindow(dialog);
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(table->hasFocus());
+    auto* import = in<QPushButton>(dialog, "previewImportButton");
+    ASSERT_TRUE(import);
+    for (int i = 0; i < 4 && QApplication::focusWidget() && !import->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(import->hasFocus()) << "Tab stayed in the table";
+
     click(dialog, "previewCancelButton");
     ASSERT_TRUE(ends(run));
     EXPECT_TRUE(messages.empty());
@@ -281,6 +300,39 @@ TEST_F(ImportFlowTest, AnImportReportsItsCountsAndMessages) {
     EXPECT_EQ(messages[0].tone, MessageTone::success);
     EXPECT_EQ(messages[0].durationMs, 8000);
     EXPECT_EQ(rowCount(QStringLiteral("contacts")), 4);
+}
+
+// A failing row ends the import with the rows before it kept: the message
+// says how many, the noun agreeing with the number in each language.
+TEST_F(ImportFlowTest, AFailedImportSaysHowManyRowsBeforeItStay) {
+    const struct {
+        int kept;
+        const char* arabic;
+        const char* english;
+    } cases[] = {
+        {0, "لم يُستورد أي صف من الملف.", "No row of the file was imported."},
+        {1, "حُفظ من الصفوف قبل هذا الصف: صف واحد، ولم يُستورد ما بعده.",
+         "Kept from the rows before this one: 1 row; the rows after it were not imported."},
+        {2, "حُفظ من الصفوف قبل هذا الصف: صفان، ولم يُستورد ما بعده.",
+         "Kept from the rows before this one: 2 rows; the rows after it were not imported."},
+        {7, "حُفظ من الصفوف قبل هذا الصف: 7 صفوف، ولم يُستورد ما بعده.",
+         "Kept from the rows before this one: 7 rows; the rows after it were not imported."},
+        {11, "حُفظ من الصفوف قبل هذا الصف: 11 صفاً، ولم يُستورد ما بعده.",
+         "Kept from the rows before this one: 11 rows; the rows after it were not imported."},
+        {200, "حُفظ من الصفوف قبل هذا الصف: 200 صف، ولم يُستورد ما بعده.",
+         "Kept from the rows before this one: 200 rows; the rows after it were not imported."},
+    };
+    const auto row = std::make_exception_ptr(AppMessageError({QStringLiteral("الصف %1: يلزم إدخال %2"),
+                                                              {QStringLiteral("9"), QStringLiteral("الاسم")},
+                                                              {2}}));
+    for (const auto& c : cases) {
+        const auto stopped = std::make_exception_ptr(SpreadsheetImportStopped(row, c.kept));
+        QLocale::setDefault(QLocale(QLocale::Arabic));
+        EXPECT_EQ(spreadsheetImportFailure(stopped),
+                  QStringLiteral("الصف 9: يلزم إدخال الاسم\n") + QString::fromUtf8(c.arabic));
+        QLocale::setDefault(QLocale(QLocale::English));
+        EXPECT_EQ(spreadsheetImportFailure(stopped).section(u'\n', 1), QString::fromUtf8(c.english));
+    }
 }
 
 // In English the message under the counts tells of each row in English too,

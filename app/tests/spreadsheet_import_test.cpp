@@ -1,6 +1,7 @@
 // The spreadsheet import on a real company database: the inspection before
 // an import, and the contacts, products-with-stock and opening-balances
 // importers with the journal entries they leave, worked out by hand.
+#include "backup_test_support.h"
 #include "core/services/xlsx_sheet_reader.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/bidi_text.h"
@@ -395,9 +396,36 @@ TEST_F(ImportTest, AProductCodeInUseEndsTheImportWithTheRowsBeforeKept) {
                                        {"Third", "T1", ""}});
     });
     EXPECT_EQ(error, QStringLiteral("رمز الصنف مستخدم بالفعل: ") + *old.code);
+    try {
+        importCsv(Target::products(), {{"name", "code"}, {"Fourth", "F4"}, {"Fifth", "F5"}, {"Again", *old.code}});
+        ADD_FAILURE() << "the code in use was taken";
+    } catch (const SpreadsheetImportStopped& stopped) {
+        EXPECT_EQ(stopped.importedBefore(), 2) << "the two rows before it";
+    }
     ASSERT_TRUE(productByCode(QStringLiteral("F1")));
     EXPECT_EQ(productByCode(QStringLiteral("F1"))->stockQuantity, 4.0);
     EXPECT_FALSE(productByCode(QStringLiteral("T1")));
+}
+
+// A company file marked read-only while it is open: its handle could still
+// write, so the import asks the file's mark first and writes nothing.
+TEST_F(ImportTest, ACompanyMarkedReadOnlyWhileOpenRefusesTheImport) {
+    const QString path = csvFile(QStringLiteral("p.csv"), {{"name", "code"}, {"Pens", "P1"}});
+    db->select(QStringLiteral("SELECT 1")); // the handle opens, and makes its file, on its first statement
+    for (const ReadOnlyMark& c : readOnlyMarks(dbPath())) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.marked));
+        try {
+            service->importFile(path, Target::products(), tenant);
+            ADD_FAILURE() << "imported into a read-only company";
+        } catch (const AppMessageError& e) {
+            EXPECT_TRUE(e.appMessage().in(QStringLiteral("ar")).startsWith(QStringLiteral("لا يمكن حفظ أي تغيير:")));
+            EXPECT_TRUE(e.appMessage().in(QStringLiteral("en")).startsWith(QStringLiteral("No change can be saved:")));
+        }
+        ASSERT_TRUE(QFile::setPermissions(c.path, kWritableRights));
+        EXPECT_FALSE(productByCode(QStringLiteral("P1")));
+    }
+    EXPECT_EQ(service->importFile(path, Target::products(), tenant).created, 1);
 }
 
 TEST_F(ImportTest, StockWithoutAStockServiceIsAnInternalError) {

@@ -25,8 +25,10 @@ class FileDialogs {
     virtual QFuture<std::optional<QString>> saveFile(const QString& suggestedName,
                                                      const std::vector<FileTypeGroup>& typeGroups) = 0;
     // The chosen folder, or none when cancelled. Without a text the confirm
-    // button keeps the platform's own.
-    virtual QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText) = 0;
+    // button keeps the platform's own; without a start folder it opens on the
+    // documents folder.
+    virtual QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText,
+                                                         const std::optional<QString>& startFolder = std::nullopt) = 0;
     // The chosen existing file, or none when cancelled.
     virtual QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>& typeGroups) = 0;
 };

@@ -150,9 +150,10 @@ QFuture<std::optional<QString>> QtFileDialogs::saveFile(const QString& suggested
     return ask(dialog);
 }
 
-QFuture<std::optional<QString>> QtFileDialogs::chooseFolder(const std::optional<QString>& confirmButtonText) {
+QFuture<std::optional<QString>> QtFileDialogs::chooseFolder(const std::optional<QString>& confirmButtonText,
+                                                            const std::optional<QString>& startFolder) {
     using namespace qt_file_dialogs_detail;
-    auto* dialog = new QFileDialog(_parent, QString(), documentsFolder());
+    auto* dialog = new QFileDialog(_parent, QString(), startFolder.value_or(documentsFolder()));
     dialog->setObjectName(QStringLiteral("chooseFolderDialog"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);

@@ -16,7 +16,8 @@ class QtFileDialogs final : public FileDialogs {
 
     QFuture<std::optional<QString>> saveFile(const QString& suggestedName,
                                              const std::vector<FileTypeGroup>& typeGroups) override;
-    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText) override;
+    QFuture<std::optional<QString>> chooseFolder(const std::optional<QString>& confirmButtonText,
+                                                 const std::optional<QString>& startFolder) override;
     QFuture<std::optional<QString>> openFile(const std::vector<FileTypeGroup>& typeGroups) override;
 
   private:

@@ -22,7 +22,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
 #include <cmath>
+#include <filesystem>
 
 namespace tamvoria {
 
@@ -121,6 +124,22 @@ QString join(const QString& folder, const QString& name) {
 }
 
 } // namespace backup_service_detail
+
+QString backupFailureKind(const std::exception_ptr& failure, const QString& folder) {
+    if (!folderAcceptsWrites(folder))
+        return QStringLiteral("folder");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseError& e) {
+        if (e.primaryCode() == SQLITE_FULL)
+            return QStringLiteral("full");
+    } catch (const std::filesystem::filesystem_error& e) {
+        if (e.code() == std::errc::no_space_on_device)
+            return QStringLiteral("full");
+    } catch (...) {
+    }
+    return QStringLiteral("other");
+}
 
 using backup_service_detail::Json;
 
@@ -232,11 +251,14 @@ std::optional<QString> BackupService::runAutoBackupIfDue(const AutoBackupOptions
         // Nobody waits on the automatic backup: its failure is kept where the
         // backup's state is shown, and in the trace, until one succeeds.
         _prefs.setString(QString::fromLatin1(backup_keys::lastAutoFailedAt), accountDateTimeText(_clock.now()));
+        _prefs.setString(QString::fromLatin1(backup_keys::lastAutoFailedReason),
+                         backupFailureKind(std::current_exception(), autoBackupDirectoryPath()));
         BackupTraceService::recordError(trace_events::autoBackupFailed, std::current_exception(),
                                         Json{{"folder", autoBackupDirectoryPath().toStdString()}});
         throw;
     }
     _prefs.remove(QString::fromLatin1(backup_keys::lastAutoFailedAt));
+    _prefs.remove(QString::fromLatin1(backup_keys::lastAutoFailedReason));
 
     const QString timeText = accountDateTimeText(_clock.now());
     _prefs.setString(QString::fromLatin1(backup_keys::lastAutoAt), timeText);
@@ -284,6 +306,10 @@ void BackupService::mirror(const QString& backupPath, const QString& timeText) {
 }
 
 QString BackupService::backupToFolder(const QString& folder) {
+    if (!folderAcceptsWrites(folder)) {
+        AppLogger::w(QStringLiteral("Backup to a folder refused: the folder cannot be written: ") + folder);
+        throw FolderNotWritableError(folder);
+    }
     const QString path = backup_service_detail::join(folder, fileName(_clock.now()));
     write(path);
     const QString timeText = accountDateTimeText(_clock.now());
@@ -292,13 +318,19 @@ QString BackupService::backupToFolder(const QString& folder) {
     return path;
 }
 
-void BackupService::refuseWhenReadOnly() const {
+void refuseWritesToReadOnlyCompany(const QString& companyFile) {
     // The file's own mark decides, not what the system would allow: a folder
     // that takes writes, or an administrator's account, would let a read-only
     // company be replaced without a word.
-    const DatabaseFileAccess access = databaseFileAccess(_database.path());
-    if (refusesWrites(access))
+    const DatabaseFileAccess access = databaseFileAccess(companyFile);
+    if (refusesWrites(access)) {
+        AppLogger::w(QStringLiteral("Refused to change a read-only company file: ") + companyFile);
         throw AppMessageError({readOnlyCompanyReason(access)});
+    }
+}
+
+void BackupService::refuseWhenReadOnly() const {
+    refuseWritesToReadOnlyCompany(_database.path());
 }
 
 QString BackupService::writeSafetyCopy(const QString& tag) {
@@ -379,6 +411,19 @@ std::optional<QDateTime> BackupService::lastExternalBackupAt() const {
 
 std::optional<QDateTime> BackupService::lastAutoBackupFailedAt() const {
     return readDate(backup_keys::lastAutoFailedAt);
+}
+
+std::optional<QString> BackupService::lastAutoBackupFailureReason() const {
+    if (!lastAutoBackupFailedAt())
+        return std::nullopt;
+    const QString kind = _prefs.getString(QString::fromLatin1(backup_keys::lastAutoFailedReason)).value_or(QString());
+    if (kind == QStringLiteral("folder"))
+        return QStringLiteral("السبب: لا يمكن الكتابة في مجلد النسخ التلقائية.");
+    if (kind == QStringLiteral("full"))
+        return QStringLiteral("السبب: القرص ممتلئ.");
+    if (kind == QStringLiteral("other"))
+        return QStringLiteral("السبب: خطأ غير متوقع أثناء النسخ، والتفاصيل في سجل التطبيق.");
+    return std::nullopt; // a failure recorded before its reason was kept
 }
 
 bool BackupService::needsExternalBackupReminder() const {

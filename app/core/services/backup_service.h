@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 
 namespace tamvoria {
@@ -34,6 +35,8 @@ inline constexpr char mirrorFolder[] = "backup_mirror_folder";
 inline constexpr char alignTenantOnStart[] = "backup_align_tenant_on_start";
 // When the last automatic backup failed; removed by the next that succeeds.
 inline constexpr char lastAutoFailedAt[] = "backup_last_auto_failed_at";
+// Why it failed: "folder" (cannot be written), "full" (the disk) or "other".
+inline constexpr char lastAutoFailedReason[] = "backup_last_auto_failed_reason";
 // Written by the cloud upload: milliseconds since the epoch.
 inline constexpr char cloudLastBackupTime[] = "cloud_last_backup_time";
 } // namespace backup_keys
@@ -51,6 +54,16 @@ bool isDeviceBoundPreference(const QString& key);
 // Why no change can be saved into a company file that refuses writes, as the
 // person at the screen reads it (Arabic; the text table gives the English).
 QString readOnlyCompanyReason(DatabaseFileAccess access);
+
+// Why a backup into `folder` failed, as the last automatic backup's failure
+// keeps it: "folder" (no new files can be made there), "full" (the disk) or
+// "other".
+QString backupFailureKind(const std::exception_ptr& failure, const QString& folder);
+
+// Raises AppMessageError with that reason when the company file or its folder
+// is marked read-only: asked before anything replaces or rewrites the company,
+// since a handle opened before the mark was set would still write.
+void refuseWritesToReadOnlyCompany(const QString& companyFile);
 
 // The application's version for records that name it ("1.4.0+12"); none
 // when the application does not tell it.
@@ -108,12 +121,18 @@ class BackupService {
     // file that cannot be written is refused (AppMessageError) before anything
     // is written, the safety copy included.
     QString restore(const BackupInfo& info, const RestoreOptions& options = {});
+    // Refuses (AppMessageError) a company file that cannot be written, as a
+    // restore would, for a caller that asks before fetching what it restores.
+    void refuseWhenReadOnly() const;
 
     std::optional<QDateTime> lastBackupAt() const;
     std::optional<QDateTime> lastAutoBackupAt() const;
     std::optional<QDateTime> lastExternalBackupAt() const;
     // When the last automatic backup failed; none once one has succeeded since.
     std::optional<QDateTime> lastAutoBackupFailedAt() const;
+    // Why it failed, as a sentence for the person (Arabic; the text table
+    // gives the English); none once one has succeeded since.
+    std::optional<QString> lastAutoBackupFailureReason() const;
     // True when nothing has reached a place off this machine's automatic
     // folder (a chosen folder, the mirror or the cloud) for more than 7 days.
     bool needsExternalBackupReminder() const;
@@ -124,7 +143,6 @@ class BackupService {
 
   private:
     bool copiesBesideTheHandle();
-    void refuseWhenReadOnly() const;
     void rotateAutoBackups();
     void mirror(const QString& backupPath, const QString& timeText);
     void applyPreferences(const nlohmann::ordered_json& preferences);

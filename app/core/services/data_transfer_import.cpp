@@ -5,11 +5,13 @@
 #include "core/services/data_transfer_service.h"
 
 #include "connection/native/sqlite_connection.h"
+#include "core/services/backup_service.h"
 #include "core/services/backup_trace_service.h"
 #include "core/services/data_package_stream.h"
 #include "core/services/data_transfer_rows.h"
 #include "core/services/database_file_copy.h"
 #include "core/utils/app_errors.h"
+#include "core/utils/app_logger.h"
 #include "core/utils/private_temp_folder.h"
 #include "database/app_database.h"
 #include "database/kept_posted_sums.h"
@@ -19,6 +21,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
@@ -44,6 +48,8 @@ const QString kKeptSettingsCondition = QStringLiteral(
 // Why a package could not be read, said in the interface's language; the
 // reader's own words (a byte offset and a rule of the grammar) go to the trace.
 const QString kCutOrDamaged = QStringLiteral("تعذر قراءة ملف التصدير: الملف مقطوع أو تالف.");
+const QString kTableNotAsWritten =
+    QStringLiteral("تعذر قراءة ملف التصدير: بيانات «%1» فيه ليست بالشكل الذي يكتبه التطبيق.");
 const QString kUnreadableFile = QStringLiteral("تعذر قراءة ملف التصدير: تعذر فتح الملف أو قراءته من القرص.");
 
 // Where the reading of a package failed: its scan, or the reading of its
@@ -83,6 +89,16 @@ QString suffixOf(const QString& path) {
     return QFileInfo(path).suffix().toLower();
 }
 
+// A package member of the wrong kind, said by what it holds; its key goes to the log.
+AppMessageError memberFault(const QString& member, const QString& detail) {
+    AppLogger::w(QStringLiteral("Data package refused: ") + detail);
+    if (member == QStringLiteral("schemaVersion"))
+        return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: رقم إصدار الحزمة غير صالح.")});
+    if (member.startsWith(QStringLiteral("counts")))
+        return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: أعداد السجلات في الحزمة غير صالحة.")});
+    return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: الحزمة ليست بالشكل الذي يكتبه التطبيق.")});
+}
+
 // Counts stay below 2^53, so that their sums stay exact and in range.
 constexpr qint64 kMaxCount = qint64(1) << 53;
 
@@ -90,9 +106,7 @@ constexpr qint64 kMaxCount = qint64(1) << 53;
 // one past `max` is refused, never cast.
 qint64 wholeNumber(const Json& value, const QString& what, qint64 max) {
     const auto refuse = [&] {
-        return AppMessageError(
-            {QStringLiteral("تعذر قراءة ملف التصدير: القيمة %1 ليست عدداً صحيحاً من 0 إلى %2."),
-             {what, QString::number(max)}});
+        return memberFault(what, QStringLiteral("%1 is not a whole number from 0 to %2").arg(what).arg(max));
     };
     if (value.is_null())
         return 0;
@@ -114,7 +128,7 @@ qint64 wholeNumber(const Json& value, const QString& what, qint64 max) {
             throw refuse();
         return static_cast<qint64>(d);
     }
-    throw AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: القيمة %1 ليست رقماً."), {what}});
+    throw memberFault(what, what + QStringLiteral(" is not a number"));
 }
 
 qint64 asCount(const Json& value, const QString& what) {
@@ -151,7 +165,7 @@ int packageVersion(const data_transfer::PackageOutline& package) {
 }
 
 AppMessageError notAnObject(const QString& member) {
-    return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: القيمة %1 ليست كائناً."), {member}});
+    return memberFault(member, member + QStringLiteral(" is not an object"));
 }
 
 // "counts" as table -> count (absent or null: none).
@@ -278,11 +292,11 @@ void loadPackageFromJson(const QString& path, TransferPackage& package) {
             throw notAnObject(QStringLiteral("tables"));
         for (const PackageTable& table : package.outline.tables) {
             if (table.shape == PackageTable::Shape::notList)
-                throw AppMessageError(
-                    {QStringLiteral("تعذر قراءة ملف التصدير: صفوف الجدول %1 ليست قائمة."), {table.name}});
+                throw data_transfer::packageTableFault(
+                    kTableNotAsWritten, table.name, QStringLiteral("the rows of table %1 are not a list").arg(table.name));
             if (table.shape == PackageTable::Shape::rowNotObject)
-                throw AppMessageError(
-                    {QStringLiteral("تعذر قراءة ملف التصدير: أحد صفوف الجدول %1 ليس كائناً."), {table.name}});
+                throw data_transfer::packageTableFault(
+                    kTableNotAsWritten, table.name, QStringLiteral("a row of table %1 is not an object").arg(table.name));
         }
     } catch (const std::exception&) {
         refusePackage(std::current_exception(), path, PackageRead::scan);
@@ -408,7 +422,16 @@ qint64 replaceTables(AppDatabase& target, const RowSource& rowsOf, const QSet<QS
             if (!tables.contains(table))
                 continue;
             importedCounts[table.toStdString()] = rowsOf.count(conn, table);
-            rowsOf.visit(conn, table, [&](const Json& row) { inserter.insert(table, row); });
+            try {
+                rowsOf.visit(conn, table, [&](const Json& row) { inserter.insert(table, row); });
+            } catch (const DatabaseError& e) {
+                // A row the table's rules refuse (a missing value, a duplicate
+                // key) is the package's fault; a full disk is not.
+                if (e.primaryCode() != SQLITE_CONSTRAINT && e.primaryCode() != SQLITE_MISMATCH)
+                    throw;
+                throw data_transfer::packageTableFault(
+                    QStringLiteral("تعذر استيراد الحزمة: بيانات «%1» فيها ناقصة أو غير صالحة."), table, e.message());
+            }
         }
         if (tables.contains(QStringLiteral("products")))
             droppedSideRows = dropRowsOfMissingProducts(target, conn);
@@ -563,6 +586,7 @@ DataImportResult DataTransferService::importFromSource(const QSet<QString>& sect
     qint64 droppedSideRows = 0;
     QList<AppMessage> warnings;
     try {
+        refuseWritesToReadOnlyCompany(target.path());
         if (suffixOf(path) == QStringLiteral("json")) {
             TransferPackage package;
             loadPackageFromJson(path, package);

@@ -5,6 +5,7 @@
 #include "connection/native/sqlite_connection.h"
 #include "core/services/data_transfer_service.h"
 #include "core/utils/app_errors.h"
+#include "core/utils/app_logger.h"
 #include "database/database_errors.h"
 
 #include <sqlite3.h>
@@ -91,10 +92,20 @@ void bindDecoded(sqlite3_stmt* stmt, int index, const Json& value, const QString
     default:
         break;
     }
-    throw AppMessageError({QStringLiteral("قيمة غير صالحة في العمود %1 من الجدول %2"), {column, table}});
+    throw packageTableFault(QStringLiteral("قيمة غير صالحة في بيانات «%1» في الحزمة."), table,
+                            QStringLiteral("column %1 of table %2 holds a value of the wrong kind").arg(column, table));
 }
 
 } // namespace rows_detail
+
+AppMessageError packageTableFault(const QString& arabic, const QString& table, const QString& detail) {
+    AppLogger::w(QStringLiteral("Data package refused: ") + detail);
+    for (const DataSectionDefinition& section : DataTransferService::sections())
+        if (section.tables.contains(table))
+            return AppMessageError({arabic, {section.title}, {1}});
+    // A table no section holds is never imported: the package as a whole is at fault.
+    return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: الحزمة ليست بالشكل الذي يكتبه التطبيق.")});
+}
 
 QString quoteIdentifier(const QString& name) {
     QString quoted = name;
@@ -225,8 +236,8 @@ sqlite3_stmt* RowInserter::statementFor(const QString& table, const Json& row) {
     QStringList marks;
     for (const QString& name : names) {
         if (!known->contains(name))
-            throw AppMessageError(
-                {QStringLiteral("الحزمة تحتوي على عمود غير موجود في الجدول %1: %2"), {table, name}});
+            throw packageTableFault(QStringLiteral("الحزمة تحتوي في «%1» على بيانات لا يعرفها هذا الإصدار."), table,
+                                    QStringLiteral("table %1 has no column %2").arg(table, name));
         quoted << quoteIdentifier(name);
         marks << QStringLiteral("?");
     }

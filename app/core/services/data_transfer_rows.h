@@ -17,6 +17,7 @@ struct sqlite3_stmt;
 
 namespace tamvoria {
 
+class AppMessageError;
 class SqliteConnection;
 
 namespace data_transfer {
@@ -25,6 +26,12 @@ using Json = nlohmann::ordered_json;
 
 // "name" with inner quotes doubled.
 QString quoteIdentifier(const QString& name);
+
+// A fault of a package in one table, said for the person by the section that
+// holds the table ("%1" of `arabic` is the section's title, looked up in the
+// interface's language); `detail`, which names the table and the key, goes
+// to the log only.
+AppMessageError packageTableFault(const QString& arabic, const QString& table, const QString& detail);
 
 // Table names of the file, without SQLite's own.
 QSet<QString> existingTables(SqliteConnection& conn);

@@ -73,7 +73,7 @@ SpreadsheetImportResult SpreadsheetImportService::_importContacts(const std::vec
     }
 
     SpreadsheetImportResult result;
-    _eachRowCommitted(SpreadsheetImportTarget::contacts(), rows.size(), [&](size_t index) {
+    _eachRowCommitted(SpreadsheetImportTarget::contacts(), rows.size(), &result, [&](size_t index) {
         const SpreadsheetRow& row = rows[index];
         const int rowNumber = static_cast<int>(index) + 2;
         const auto name = text(row, "name");

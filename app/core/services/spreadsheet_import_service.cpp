@@ -4,6 +4,7 @@
 #include "core/services/spreadsheet_import_service.h"
 
 #include "core/platform/file_dialogs.h"
+#include "core/services/backup_service.h"
 #include "core/services/csv_sheet_reader.h"
 #include "core/services/xlsx_sheet_reader.h"
 #include "core/utils/app_errors.h"
@@ -83,6 +84,7 @@ SpreadsheetImportPreview SpreadsheetImportService::inspectFile(const QString& pa
 SpreadsheetImportResult SpreadsheetImportService::importFile(const QString& path,
                                                              const SpreadsheetImportTarget& target,
                                                              const QString& tenantId) {
+    refuseWritesToReadOnlyCompany(_services.database.path());
     if (target == SpreadsheetImportTarget::contacts())
         return _importContacts(readSheet(path).rows, tenantId);
     if (target == SpreadsheetImportTarget::products())
@@ -94,10 +96,12 @@ SpreadsheetImportResult SpreadsheetImportService::importFile(const QString& path
 
 SpreadsheetImportResult SpreadsheetImportService::importProductRows(const std::vector<SpreadsheetRow>& rows,
                                                                     const QString& tenantId) {
+    refuseWritesToReadOnlyCompany(_services.database.path());
     return _importProducts(rows, tenantId);
 }
 
 void SpreadsheetImportService::_eachRowCommitted(const SpreadsheetImportTarget& target, size_t rowCount,
+                                                 const SpreadsheetImportResult* kept,
                                                  const std::function<void(size_t)>& importRow) {
     using spreadsheet_import_detail::kRowsPerCommit;
     for (size_t start = 0; start < rowCount; start += kRowsPerCommit) {
@@ -126,6 +130,8 @@ void SpreadsheetImportService::_eachRowCommitted(const SpreadsheetImportTarget& 
             if (!failure)
                 throw;
         }
+        if (failure && kept)
+            throw SpreadsheetImportStopped(failure, kept->created + kept->updated);
         if (failure)
             std::rethrow_exception(failure);
     }

@@ -8,6 +8,7 @@
 
 #include "core/localization/app_message.h"
 #include "core/services/spreadsheet_import_targets.h"
+#include "core/utils/app_errors.h"
 
 #include <QFuture>
 #include <QHash>
@@ -50,6 +51,22 @@ struct SpreadsheetImportResult {
     int skipped = 0;
     // What became of single rows (skipped, left unchanged, stock moved), in row order.
     QList<AppMessage> messages;
+};
+
+// An import ended by the failure of one row: the rows imported before it
+// stay (`importedBefore` of them, created or updated); `failure` is what the
+// row raised, worded for the person as any error is.
+// Its own text is the failure's.
+class SpreadsheetImportStopped : public AppException {
+  public:
+    SpreadsheetImportStopped(std::exception_ptr failure, int importedBefore)
+        : AppException(errorText(failure)), _failure(std::move(failure)), _importedBefore(importedBefore) {}
+    const std::exception_ptr& failure() const { return _failure; }
+    int importedBefore() const { return _importedBefore; }
+
+  private:
+    std::exception_ptr _failure;
+    int _importedBefore;
 };
 
 // What an import writes through. The stock service and inventory repository
@@ -119,9 +136,11 @@ class SpreadsheetImportService {
     // Runs importRow on every row in order, a batch of rows per database
     // transaction; a failing row ends the import with the rows before it kept.
     // A row the tables refuse ends it with that row's refusal worded for a
-    // person (spreadsheetRowRefusal).
+    // person (spreadsheetRowRefusal). With `kept` (the rows' result so far),
+    // the failure is raised as SpreadsheetImportStopped, which says how many
+    // rows stay imported.
     void _eachRowCommitted(const SpreadsheetImportTarget& target, size_t rowCount,
-                           const std::function<void(size_t)>& importRow);
+                           const SpreadsheetImportResult* kept, const std::function<void(size_t)>& importRow);
 
     SpreadsheetImportServices _services;
 };

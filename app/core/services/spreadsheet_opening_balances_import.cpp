@@ -134,7 +134,8 @@ SpreadsheetImportResult SpreadsheetImportService::_importOpeningBalances(const Q
     SpreadsheetImportResult result;
     std::vector<TransactionLineInput> lines;
     std::optional<QDateTime> entryDate;
-    _eachRowCommitted(SpreadsheetImportTarget::openingBalances(), sheet.rows.size(), [&](size_t index) {
+    // One entry at the end: a failing row leaves no balance imported.
+    _eachRowCommitted(SpreadsheetImportTarget::openingBalances(), sheet.rows.size(), nullptr, [&](size_t index) {
         const SpreadsheetRow& row = sheet.rows[index];
         const int rowNumber = static_cast<int>(index) + 2;
         const auto balance = read.number(row, "balance");

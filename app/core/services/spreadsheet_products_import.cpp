@@ -69,7 +69,7 @@ SpreadsheetImportResult SpreadsheetImportService::_importProducts(const std::vec
         tables.add(p);
 
     SpreadsheetImportResult result;
-    _eachRowCommitted(SpreadsheetImportTarget::products(), rows.size(), [&](size_t index) {
+    _eachRowCommitted(SpreadsheetImportTarget::products(), rows.size(), &result, [&](size_t index) {
         const SpreadsheetRow& row = rows[index];
         const int rowNumber = static_cast<int>(index) + 2;
         const auto name = read.trimmed(row, "name");

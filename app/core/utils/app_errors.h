@@ -35,6 +35,14 @@ class FileAccessError : public AppException {
     std::optional<QString> _path;
 };
 
+// A chosen folder that does not take new files (its mark, its disk or the
+// account's rights): nothing was written there.
+class FolderNotWritableError : public FileAccessError {
+  public:
+    explicit FolderNotWritableError(const QString& folder)
+        : FileAccessError(QStringLiteral("The folder cannot be written: %1").arg(folder), folder) {}
+};
+
 // A refusal worded for the person at the screen, who reads it in the
 // interface's language; its own text, which the logs keep, is the Arabic.
 class AppMessageError : public AppException {

@@ -24,8 +24,9 @@ QFuture<std::optional<QString>> chooseSavePath(FileDialogs& dialogs, const QStri
 }
 
 QFuture<std::optional<QString>> chooseSaveFolder(FileDialogs& dialogs,
-                                                 const std::optional<QString>& confirmButtonText) {
-    return file_save_detail::cancelledAsNone(dialogs.chooseFolder(confirmButtonText));
+                                                 const std::optional<QString>& confirmButtonText,
+                                                 const std::optional<QString>& startFolder) {
+    return file_save_detail::cancelledAsNone(dialogs.chooseFolder(confirmButtonText, startFolder));
 }
 
 QFuture<std::optional<QString>> chooseOpenPath(FileDialogs& dialogs,

@@ -22,7 +22,8 @@ QFuture<std::optional<QString>> chooseSavePath(FileDialogs& dialogs, const QStri
 // confirmButtonText: the text of the chooser's confirm button; the backup card
 // passes "حفظ النسخة هنا".
 QFuture<std::optional<QString>>
-chooseSaveFolder(FileDialogs& dialogs, const std::optional<QString>& confirmButtonText = std::nullopt);
+chooseSaveFolder(FileDialogs& dialogs, const std::optional<QString>& confirmButtonText = std::nullopt,
+                 const std::optional<QString>& startFolder = std::nullopt);
 // The chosen existing file for an import, or none when the user cancels.
 QFuture<std::optional<QString>> chooseOpenPath(FileDialogs& dialogs,
                                                const std::vector<FileTypeGroup>& typeGroups);

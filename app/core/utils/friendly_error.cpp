@@ -5,10 +5,13 @@
 
 #include "core/localization/app_message.h"
 #include "core/utils/app_errors.h"
+#include "core/utils/app_logger.h"
 #include "dao/transaction_dao.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -21,6 +24,10 @@ const QString kDatabase =
     QStringLiteral("حدث خطأ في قاعدة البيانات. أعد المحاولة، وإن تكرر خذ صورة للشاشة وأرسلها للدعم.");
 const QString kServer = QStringLiteral("تعذر الاتصال بالسيرفر. تحقق من الإنترنت وحاول مرة أخرى.");
 const QString kUnexpected = QStringLiteral("حدث خطأ غير متوقع. حاول مرة أخرى.");
+const QString kFolderNotWritable = QStringLiteral("لا يمكن الكتابة في المجلد (%1). اختر مجلداً آخر.");
+const QString kDiskFull = QStringLiteral("القرص ممتلئ: لم تُحفظ العملية. أفرغ مساحة ثم أعد المحاولة.");
+const QString kDiskRefused =
+    QStringLiteral("رفض القرص الكتابة: لم تُحفظ العملية. تحقق من القرص ثم أعد المحاولة.");
 
 constexpr qsizetype kMaxShownChars = 120;
 
@@ -124,14 +131,28 @@ AppMessage sentenceOf(const std::exception& error) {
         return worded->appMessage();
     if (const auto* net = dynamic_cast<const NetworkError*>(&error))
         return {net->kind() == NetworkError::Kind::Client ? kServer : kNoConnection};
+    if (const auto* folder = dynamic_cast<const FolderNotWritableError*>(&error))
+        return {kFolderNotWritable, {folder->path().value_or(QString())}};
     if (const auto* file = dynamic_cast<const FileAccessError*>(&error))
         return fileSentence(file->path());
     if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        if (fs->code() == std::errc::no_space_on_device)
+            return {kDiskFull};
         const auto& p = fs->path1();
         return fileSentence(p.empty() ? std::nullopt : std::optional(QString::fromStdString(p.string())));
     }
-    if (dynamic_cast<const DatabaseError*>(&error))
-        return {kDatabase};
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&error)) {
+        // The person can act on a disk that is full or refuses writes; any
+        // other code is the program's, and only the support can read it.
+        switch (database->primaryCode()) {
+        case SQLITE_FULL:
+            return {kDiskFull};
+        case SQLITE_IOERR:
+            return {kDiskRefused};
+        default:
+            return {kDatabase};
+        }
+    }
     return fromText(errorText(error));
 }
 
@@ -139,6 +160,9 @@ AppMessage sentenceOf(const std::exception& error) {
 
 QString friendlyError(const std::exception& error) {
     using namespace friendly_error_detail;
+    // The screen gets a sentence; the statement and SQLite's own words stay in the log.
+    if (dynamic_cast<const DatabaseError*>(&error))
+        AppLogger::e(QStringLiteral("Database error shown as a sentence"), error);
     if (const auto* ledger = dynamic_cast<const TransactionException*>(&error))
         if (auto sentence = ledgerSentence(*ledger, englishInterface()))
             return *sentence;

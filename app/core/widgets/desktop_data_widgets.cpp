@@ -2,6 +2,7 @@
 // table for each visible cell only, so the cost of a paint does not grow with
 // the number of rows; the delegate paints stripes and a whole-row hover.
 #include "core/widgets/desktop_data_widgets.h"
+#include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/widgets/pill_painter.h"
 
@@ -321,6 +322,7 @@ DataTableView::DataTableView(const QStringList& labels, std::vector<int> flex, b
     _view->setItemDelegate(new Delegate(*this, _selectable, _view));
     _view->setSelectionMode(QAbstractItemView::NoSelection);
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabLeavesTable(_view);
     _view->setShowGrid(false);
     _view->setWordWrap(false);
     _view->setTextElideMode(Qt::ElideRight);

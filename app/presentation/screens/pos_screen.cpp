@@ -16,6 +16,7 @@
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/screens/pos/product_panel.h"
 #include "presentation/screens/pos/sale_completion.h"
+#include "presentation/screens/pos/sale_success_dialog.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -515,6 +516,14 @@ void PosScreen::showCartSheet() {
     _cartPanel->show();
     QPointer<PosScreen> self(this);
     QPointer<pos::CartPanel> panel(_cartPanel);
+    // A scan while the cart shows closes it and reaches the cart, never a button of it.
+    pos::catchScans(
+        sheet,
+        [self](const QString& code) {
+            if (self)
+                self->lookUpScannedCode(code);
+        },
+        [sheet] { sheet->reject(); });
     connect(sheet, &QDialog::finished, this, [this, panel] {
         if (!panel || panel->parentWidget() == _cartHomeDesktop)
             return;

@@ -110,6 +110,9 @@ class PosScreen final : public QWidget {
     // Shown, and not the pane beside the active one of a split window: the
     // page the keys are for.
     bool inFront() const;
+    // Outside the counter but in the frame around it while it is in front
+    // (the shell's navigation and sheets): the counter's keys work there too.
+    bool aroundCounter(const QWidget* widget) const;
     void requestScannerFocus();
     // After a dialog of the counter closed: the window active again and the
     // typing where it was (the search field or the scanner).

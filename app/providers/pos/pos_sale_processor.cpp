@@ -2,6 +2,7 @@
 #include "providers/pos/pos_sale_processor.h"
 
 #include "core/config/currencies.h"
+#include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -12,6 +13,7 @@
 #include "providers/startup_providers.h"
 #include "services/invoice_service.h"
 
+#include <QLocale>
 #include <QPointer>
 
 namespace tamvoria {
@@ -63,14 +65,17 @@ QString posSaleFailureText(const std::exception_ptr& error) {
     QString text;
     try {
         std::rethrow_exception(error);
+    } catch (const DatabaseError& e) {
+        // SQLite's words and the statement go to the log; the cashier reads what to do.
+        text = friendlyError(e);
     } catch (const AppException& e) {
-        text = e.message();
+        text = AppText::of(QLocale(), e.message());
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
         text = friendlyError(error);
     }
-    return QStringLiteral("فشل إتمام البيع: ") + text;
+    return AppText::of(QLocale(), QStringLiteral("فشل إتمام البيع: ")) + text;
 }
 
 QFuture<PosSaleResult> PosSaleProcessor::processSale() {

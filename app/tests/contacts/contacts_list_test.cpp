@@ -181,6 +181,18 @@ TEST_F(ContactsListTest, CtrlNOpensTheFormAsSoonAsTheListShows) {
     ASSERT_EQ(window->router().location(), QStringLiteral("/contacts"));
     ctrlN();
     EXPECT_EQ(window->router().location(), QStringLiteral("/contacts/new"));
+
+    // At a phone's width too, where the list has no toolbar to name the key.
+    window->router().pop();
+    window->resize(420, 800);
+    settle();
+    ASSERT_EQ(window->router().location(), QStringLiteral("/contacts"));
+    window->router().go(QStringLiteral("/"));
+    settle();
+    window->router().go(QStringLiteral("/contacts"));
+    settle();
+    ctrlN();
+    EXPECT_EQ(window->router().location(), QStringLiteral("/contacts/new")) << "at 420 pixels";
 }
 
 TEST_F(ContactsListTest, AViewerSeesNoAddControl) {

@@ -64,6 +64,31 @@ TEST_F(InvoiceDetailsTest, AnOwnerAndACashierSeeTheirActionsOnAPartlyPaidSale) {
     }
 }
 
+TEST_F(InvoiceDetailsTest, AViewerIsOfferedNoActionThatWrites) {
+    // A paired phone or a read-only company: the sheet reads, shares and prints, and changes nothing.
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
+    pay(sold, 40);
+    const Invoice draft = sell(customer(QStringLiteral("Badr")), {70}, false);
+    withRole(AppRole::viewer);
+    for (const Invoice& invoice : {sold, draft}) {
+        SCOPED_TRACE(invoice.status.toStdString());
+        InvoiceDetailsSheet* d = openInvoice(invoice);
+        ASSERT_TRUE(d);
+        for (const char* name : {"recordPaymentButton", "markPaidButton", "verifyBankakButton", "postDraftButton",
+                                 "editDraftButton", "salesReturnButton", "correctInvoiceButton"})
+            EXPECT_FALSE(showing(d, name)) << name;
+        EXPECT_TRUE(showing(d, "shareInvoiceButton"));
+        EXPECT_TRUE(showing(d, "invoicePdfButton"));
+        if (invoice.id == sold.id) {
+            ASSERT_TRUE(waitUntil([&] { return in<QWidget>(d, "reversePaymentButton") != nullptr; }));
+            EXPECT_FALSE(enabled(d, "reversePaymentButton"));
+            saveScreenshot(d, QStringLiteral("invoice_details_viewer"));
+        }
+        d->closeHost();
+        settle();
+    }
+}
+
 TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {

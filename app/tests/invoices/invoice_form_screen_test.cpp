@@ -192,7 +192,9 @@ TEST_F(InvoiceFormScreenTest, TheLinesAreWalkedByTabCellByCellAndANewLineTakesTh
     ASSERT_TRUE(waitUntil([&] { return formOf().unitsOf(water->id).size() == 1; }));
     EXPECT_EQ(walk({}, 8),
               (std::vector<std::string>{"1 unit", "1 description", "1 quantity", "1 unitPrice",
-                                        "1 discountAmount", "1 taxPercent", "1 delete", "notesField"}));
+                                        "1 discountAmount", "1 taxPercent", "1 delete", "2 product"}))
+        << "Tab past the last line with an item makes a new line";
+    ASSERT_EQ(formOf().lines()->size(), 3);
     EXPECT_EQ(walk(Qt::ShiftModifier, 8).back(), "1 product");
     auto* picker = qobject_cast<AutocompleteField*>(QApplication::focusWidget()->parentWidget());
     ASSERT_NE(picker, nullptr);
@@ -207,12 +209,12 @@ TEST_F(InvoiceFormScreenTest, TheLinesAreWalkedByTabCellByCellAndANewLineTakesTh
     resizeTo(1199);
     part<QPushButton>("addLineButton")->setFocus();
     press(Qt::Key_Space);
-    ASSERT_EQ(formOf().lines()->size(), 3);
+    ASSERT_EQ(formOf().lines()->size(), 4);
     InvoiceLineCard* card = nullptr;
     for (QWidget* w = QApplication::focusWidget(); w && !card; w = w->parentWidget())
         card = qobject_cast<InvoiceLineCard*>(w);
     ASSERT_NE(card, nullptr) << where();
-    EXPECT_EQ(card->lineId(), formOf().lines()->at(2).id);
+    EXPECT_EQ(card->lineId(), formOf().lines()->at(3).id);
     EXPECT_EQ(QApplication::focusWidget()->parentWidget()->objectName(), QStringLiteral("productPicker"));
 }
 

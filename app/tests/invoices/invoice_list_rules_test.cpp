@@ -31,7 +31,7 @@ TEST(InvoiceActionArea, FollowsStatusThenTypeThenRole) {
     const AppRole owner = AppRole::owner, cashier = AppRole::cashier, accountant = AppRole::accountant,
                   viewer = AppRole::viewer;
     const Case cases[] = {
-        // A draft: edit and post, whatever the role; no payments, no correction.
+        // A draft: edit and post, whatever role may write; no payments, no correction.
         {"sales", "draft", cashier, true, false, false, false, false, false},
         {"purchase", "draft", owner, true, false, false, false, false, true},
         // A return: its card only, whatever the role.
@@ -41,7 +41,10 @@ TEST(InvoiceActionArea, FollowsStatusThenTypeThenRole) {
         {"sales", "pending", cashier, false, false, false, false, true, false},
         {"sales", "partial", owner, false, false, true, true, true, true},
         {"sale", "pending", accountant, false, false, true, true, true, true},
-        {"sales", "pending", viewer, false, false, false, false, true, false},
+        // A viewer changes nothing: no payment, no posting, no reversal.
+        {"sales", "pending", viewer, false, false, false, false, false, false},
+        {"sales", "partial", viewer, false, false, false, false, false, false},
+        {"sales", "draft", viewer, false, false, false, false, false, false},
         // Paid: return and correction stay, payments go.
         {"sales", "paid", owner, false, false, true, true, false, true},
         {"purchase", "paid", owner, false, false, false, true, false, true},

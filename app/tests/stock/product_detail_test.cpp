@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace tamvoria::test {
 namespace product_detail_tests {
@@ -184,6 +185,16 @@ TEST_F(ProductDetailTest, TheStockCardTabSharesItsWorkbookWithTheCardsRowLabels)
     const QString reference = table->model()->index(1, 2).data().toString();
     EXPECT_TRUE(readsLeftToRightInArabic(reference, QStringLiteral("7"), QStringLiteral("R")))
         << reference.toStdString();
+    // The arrows move in the card's table; Tab and Shift+Tab leave it.
+    QApplication::setActiveWindow(window.get());
+    for (const bool forward : {true, false}) {
+        table->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        ASSERT_TRUE(table->hasFocus());
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        EXPECT_FALSE(QApplication::focusWidget() == table || table->isAncestorOf(QApplication::focusWidget()))
+            << (forward ? "Tab" : "Shift+Tab") << " stayed in the table";
+    }
     click(QStringLiteral("stockCardExcel"));
     ASSERT_TRUE(waitUntil([&] { return !pdfPlatform.shareCalls.empty(); }));
     const QString path = pdfPlatform.shareCalls[0].path;

@@ -20,6 +20,7 @@
 #include "window_shots.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -122,6 +123,61 @@ TEST_F(FormsX11Test, AProductWithAnExpiryDateIsTypedAndSavedByCtrlS) {
     EXPECT_TRUE(waitUntil([&] { return !qobject_cast<ProductFormScreen*>(window->router().currentPage()); }));
 }
 
+// A date typed over the one the product holds is the date: the calendar
+// opened right after it by the keys starts on it, Enter there keeps it, and
+// the save stores it; the calendar's other day only by the user's choice.
+TEST_F(FormsX11Test, ATypedExpiryDateIsTheCalendarsAndEnterKeepsIt) {
+    setState(books(), businessTypeProvider, BusinessType::supermarket);
+    const Product milk = stockedProduct(books(), QStringLiteral("Milk"));
+    {
+        AllowDatabaseOnUiThread seeding;
+        books().read(productRepositoryProvider)
+            .updateProduct(milk.id, {.expiryDate = QDateTime(QDate(2027, 3, 31), QTime(0, 0))});
+    }
+    openInFront();
+    window->router().go(QStringLiteral("/products"));
+    window->router().push(QStringLiteral("/products/") + milk.id + QStringLiteral("/edit"));
+    ProductFormScreen* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = qobject_cast<ProductFormScreen*>(window->router().currentPage());
+        return form && form->isLoaded() && qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }));
+    auto* box = form->findChild<QLineEdit*>(QStringLiteral("expiryDate"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->text(), QStringLiteral("2027/03/31"));
+    ASSERT_TRUE(pressUntil(QStringLiteral("Tab"), [] { return focusName() == u"expiryDate"; }));
+
+    // Typed over the date the box showed, then the calendar by Alt+Down at once.
+    ASSERT_TRUE(typed(QStringLiteral("2027-04-15")));
+    ASSERT_TRUE(key(QStringLiteral("alt+Down")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == shownDialog("datePickerDialog"); }));
+    auto* calendar = shownDialog("datePickerDialog")->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2027, 4, 15)) << "the calendar opened on another day";
+    shootWindowWith(window.get(), shownDialog("datePickerDialog"), QStringLiteral("forms_x11_expiry_typed_calendar"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") == nullptr; }));
+    EXPECT_EQ(box->text(), QStringLiteral("2027/04/15"));
+    EXPECT_EQ(form->values().expiryDate, QDateTime(QDate(2027, 4, 15), QTime(0, 0)));
+
+    // Escape on the calendar changes nothing either; the save keeps the typed day.
+    box->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return focusName() == u"expiryDate"; })) << focusName().toStdString();
+    ASSERT_TRUE(key(QStringLiteral("alt+Down")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") != nullptr; }));
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialog("datePickerDialog") == nullptr; }));
+    EXPECT_EQ(box->text(), QStringLiteral("2027/04/15"));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+s")));
+    std::optional<Product> saved;
+    ASSERT_TRUE(waitUntil([&] {
+        AllowDatabaseOnUiThread reading;
+        saved = books().read(productRepositoryProvider).getProduct(milk.id);
+        return saved && saved->expiryDate == QDateTime(QDate(2027, 4, 15), QTime(0, 0));
+    })) << (saved && saved->expiryDate ? saved->expiryDate->toString(Qt::ISODate).toStdString() : "none");
+}
+
 TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     seedChart();
     stockedProduct(books(), QStringLiteral("Tea"));
@@ -209,6 +265,20 @@ TEST_F(FormsX11Test, TheInvoiceLinesAreWalkedByTab) {
     ASSERT_TRUE(waitUntil([&] { return f.lines()->size() == 1; }));
     EXPECT_TRUE(f.lines()->at(0).productId.has_value()) << "the other line stays";
     EXPECT_EQ(where(), QStringLiteral("0 product"));
+
+    // Tab past the last line's last stop makes a new line, as "إضافة بند"
+    // does, its item taking the keys; past a line left without an item, Tab
+    // goes on out of the lines.
+    // (The only line has no delete control to stop at.)
+    const QStringList along = walk(QStringLiteral("Tab"), 6);
+    ASSERT_EQ(along.back(), QStringLiteral("1 product")) << along.join(u' ').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return f.lines()->size() == 2 && where() == u"1 product"; })) << where().toStdString();
+    ASSERT_TRUE(pressUntil(
+        QStringLiteral("Tab"), [&] { return where() == u"1 delete"; }, 10));
+    ASSERT_TRUE(key(QStringLiteral("Tab")));
+    settle();
+    EXPECT_EQ(f.lines()->size(), 2);
+    EXPECT_FALSE(where().front().isDigit()) << where().toStdString();
 }
 
 TEST_F(FormsX11Test, TheInvoiceListShowsItsInvoicesInEitherPaneOfASplitView) {

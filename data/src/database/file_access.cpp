@@ -27,6 +27,15 @@ bool acceptsWrites(const QFileInfo& info) {
 
 } // namespace
 
+bool folderAcceptsWrites(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    QFileInfo info(QFileInfo(folder).absoluteFilePath());
+    while (!info.exists() && !info.isRoot())
+        info = QFileInfo(info.absolutePath());
+    return info.isDir() && acceptsWrites(info);
+}
+
 bool logHoldsChanges(const QString& path) {
     // A log of its 32-byte header alone holds no commit.
     constexpr qint64 kLogHeaderBytes = 32;

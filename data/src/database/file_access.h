@@ -17,6 +17,11 @@ enum class DatabaseFileAccess {
 
 DatabaseFileAccess databaseFileAccess(const QString& path);
 
+// Whether new files can be made in `folder`, by the same rule (its owner's
+// mark decides for an administrator's account too). A folder not there yet
+// is judged by the nearest folder above it that is: it would be made there.
+bool folderAcceptsWrites(const QString& folder);
+
 // A write-ahead log beside the file holds commits that never reached it (the
 // writer was stopped before it could fold them back): the file alone is not
 // the company's last state.

@@ -326,6 +326,8 @@ QWidget* ContactsScreen::buildNarrow() {
     _fab = floatingButton(AppText::of(_context.locale, QStringLiteral("إضافة")), AppIcon::personAdd, QStringLiteral("contactsFab"), page);
     connect(_fab, &QPushButton::clicked, this, [this] { openForm(); });
     _writeControls.push_back(_fab);
+    // The wide toolbar's keys at a phone's width too.
+    listPageKeys(page, [this] { openForm(); }, [this] { refresh(); });
     return page;
 }
 
@@ -336,7 +338,7 @@ bool ContactsScreen::isDesktopLayout() const {
 void ContactsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     followLayout();
-    focusListWhenShown(this, [this] { return isDesktopLayout() ? _layouts->currentWidget() : nullptr; });
+    focusListWhenShown(this, [this] { return _layouts->currentWidget(); });
 }
 
 void ContactsScreen::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 // The payroll run sheet: its frame, the run it follows and how it shows it.
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
+#include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/config/currencies.h"
 #include "presentation/screens/employees/payroll_presentation.h"
@@ -134,7 +135,7 @@ void PayrollRunDetailScreen::buildBody() {
     _sheet->setSelectionBehavior(QAbstractItemView::SelectItems);
     _sheet->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
-    _sheet->setTabKeyNavigation(true);
+    tabLeavesTable(_sheet);
     _sheet->setWordWrap(false);
     _sheet->setShowGrid(false);
     _sheet->setFrameShape(QFrame::NoFrame);

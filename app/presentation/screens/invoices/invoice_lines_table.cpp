@@ -313,11 +313,7 @@ InvoiceLinesCard::InvoiceLinesCard(const ScreenContext& context, InvoiceFormCont
     head->addWidget(_bulk);
     head->addWidget(add);
     connect(_bulk, &QPushButton::clicked, this, &InvoiceLinesCard::bulkAddRequested);
-    connect(add, &QPushButton::clicked, this, [this] {
-        _form.addBlankLine();
-        // The new line takes the keyboard at its first field.
-        focusTableCell(_table, _table->model()->index(_form.lines()->size() - 1, InvoiceLinesModel::productColumn));
-    });
+    connect(add, &QPushButton::clicked, this, [this] { addLineByKeys(); });
 
     _body = new QStackedWidget(frame);
     _body->addWidget(new BusySpinner(28, QColor(), _body));
@@ -355,6 +351,15 @@ InvoiceLinesCard::InvoiceLinesCard(const ScreenContext& context, InvoiceFormCont
     }
     _table->viewport()->installEventFilter(this);
     _table->installEventFilter(this); // the keys that remove a line
+    // Tab past the last line's last cell goes on into a new line, as the
+    // add button does; past a last line with no item yet, Tab leaves the lines.
+    onTabPastLastCell(_table, [this] {
+        const InvoiceLinesModel* lines = _form.lines();
+        if (lines->size() == 0 || !lines->at(lines->size() - 1).productId)
+            return false;
+        addLineByKeys();
+        return true;
+    });
     _body->addWidget(_table);
     body->addWidget(_body);
 
@@ -388,6 +393,12 @@ bool InvoiceLinesCard::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void InvoiceLinesCard::addLineByKeys() {
+    _form.addBlankLine();
+    // The new line takes the keyboard at its first field.
+    focusTableCell(_table, _table->model()->index(_form.lines()->size() - 1, InvoiceLinesModel::productColumn));
 }
 
 void InvoiceLinesCard::removeLineByKeys(int row) {

@@ -62,6 +62,7 @@ class InvoiceLinesCard final : public QFrame {
     void fitHeight();
     void fitColumns();
     // Removes a line by its keys; the keys stay where the line stood.
+    void addLineByKeys();
     void removeLineByKeys(int row);
 
     ScreenContext _context;

@@ -76,9 +76,10 @@ InvoiceActions invoiceActions(const Invoice& invoice, AppRole role) {
     const bool isReturn = isReturnInvoiceType(invoice.invoiceType);
     const bool cancelled = invoice.status == u"cancelled";
     // A purchase moves stock and what a supplier is owed: the counter's role
-    // sees it, and neither posts it nor pays it.
-    const bool writes = isSalesInvoiceType(invoice.invoiceType) || isReturn ||
-                        RolePermissions::canWriteStockAndPayables(role);
+    // sees it, and neither posts it nor pays it. A viewer (a paired phone, a
+    // read-only company) reads every invoice and changes none.
+    const bool writes = role != AppRole::viewer && (isSalesInvoiceType(invoice.invoiceType) || isReturn ||
+                                                     RolePermissions::canWriteStockAndPayables(role));
     if (invoice.status == u"draft")
         a.draftActions = writes;
     else if (isReturn)

@@ -39,6 +39,10 @@ std::optional<QString> presentId(const std::optional<QString>& id) {
     return id && !id->isEmpty() ? id : std::nullopt;
 }
 
+// The longest pause between two keys of a scanner's burst, and the shortest code.
+constexpr qint64 kScanGapMs = 60;
+constexpr int kShortestScan = 3;
+
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -265,6 +269,8 @@ bool CheckoutSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isVisible() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (scanEnded(watched, *key))
+            return true;
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if (key->key() == Qt::Key_F12 && mods == Qt::NoModifier) {
             completeIfReady();
@@ -281,6 +287,44 @@ bool CheckoutSheet::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return BottomSheet::eventFilter(watched, event);
+}
+
+bool CheckoutSheet::scanEnded(const QObject* watched, const QKeyEvent& key) {
+    using namespace checkout_sheet_detail;
+    // Once per key, as the focused part gets it; other text fields (the claim
+    // reference may well be scanned) keep their keys.
+    if (watched != QApplication::focusWidget())
+        return false;
+    if (watched != _amountField && qobject_cast<const QLineEdit*>(watched))
+        return false;
+    // The window system's time of the key where it gives one, else its arrival.
+    if (!_keyClock.isValid())
+        _keyClock.start();
+    const qint64 now = key.timestamp() != 0 ? qint64(key.timestamp()) : _keyClock.elapsed();
+    const bool close = _burstLastMs >= 0 && now - _burstLastMs <= kScanGapMs && now >= _burstLastMs;
+    const bool plain = !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    const QString text = key.text();
+    if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
+        if (!close || _burst.isEmpty()) {
+            _burst.clear();
+            _burstHeld = _amountField->text();
+            _burstHeldSelected = _amountField->hasSelectedText() &&
+                                 _amountField->selectedText() == _amountField->text();
+        }
+        _burst += text;
+        _burstLastMs = now;
+        return false;
+    }
+    const QString code = std::exchange(_burst, QString());
+    _burstLastMs = -1;
+    if (!plain || !isEnter(key.key()) || !close || code.size() < kShortestScan)
+        return false;
+    _amountField->setText(_burstHeld);
+    if (_burstHeldSelected)
+        _amountField->selectAll();
+    _scanNotAdded->setText(looked("لم يُضف الصنف الممسوح أثناء الدفع: ") + code);
+    _scanNotAdded->show();
+    return true;
 }
 
 bool CheckoutSheet::enterCompletesFrom(const QObject* focus) const {

@@ -19,6 +19,7 @@
 #include "providers/pos/pos_sale_processor.h"
 #include "providers/provider_container.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 
 #include <functional>
@@ -70,6 +71,11 @@ class CheckoutSheet final : public BottomSheet {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // A scanner's burst (its keys and Enter each within kScanGapMs of the
+    // last) is a code, not an amount: the amount field gets back what it held
+    // before the burst and the sheet says the item was not added. Answers
+    // whether the key ended such a burst.
+    bool scanEnded(const QObject* watched, const QKeyEvent& key);
     void buildLayout();
     QWidget* buildInsurance();
     QWidget* buildMethods();
@@ -130,6 +136,14 @@ class CheckoutSheet final : public BottomSheet {
     // The amount behind each quick chip, by its key.
     std::vector<std::pair<QString, double>> _quickAmountValues;
 
+    // The burst being typed: its characters, the time of its last key, and
+    // the amount field as it was before its first key.
+    QString _burst;
+    qint64 _burstLastMs = -1;
+    QString _burstHeld;
+    bool _burstHeldSelected = false;
+    QElapsedTimer _keyClock;
+
     std::vector<ProviderSubscription> _subscriptions;
     CheckoutInsurerSelector* _insurers = nullptr;
     ToggleSwitch* _insuranceSwitch = nullptr;
@@ -150,6 +164,7 @@ class CheckoutSheet final : public BottomSheet {
     QFrame* _shortfallBox = nullptr;
     QLabel* _shortfallAmount = nullptr;
     QLabel* _amountUnreadable = nullptr;
+    QLabel* _scanNotAdded = nullptr;
     QPushButton* _completeButton = nullptr;
     QLabel* _completeText = nullptr;
     QLabel* _completeIcon = nullptr;

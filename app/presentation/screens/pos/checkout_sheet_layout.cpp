@@ -116,6 +116,13 @@ void CheckoutSheet::buildLayout() {
     body()->addWidget(buildInsurance());
     body()->addWidget(buildMethods());
     body()->addWidget(buildCash());
+    // A scan during the payment: said under the amount, whatever the method.
+    _scanNotAdded = styledLabel(QString(), TextStyle::bodyMedium, this, checkout_layout_detail::badColor(), QStringLiteral("scanNotAdded"));
+    _scanNotAdded->setWordWrap(true);
+    _scanNotAdded->hide();
+    body()->addWidget(_scanNotAdded);
+    // Said until the cashier types the amount again.
+    connect(_amountField, &QLineEdit::textEdited, _scanNotAdded, &QWidget::hide);
     body()->addStretch(1);
     buildCompleteButton();
 }

@@ -56,6 +56,14 @@ bool isCounterFunctionKey(int key) {
 
 namespace pos_screen_keys_detail {
 
+// The first key of a code a scanner types: a letter or a digit, no chord.
+bool startsACode(const QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = e->text();
+    return text.size() == 1 && text.at(0).isLetterOrNumber();
+}
+
 // A dialog or sheet over this window (not a message, a menu or a tip).
 bool isDialogOver(const QObject* watched, const QWidget* window) {
     const auto* dialog = qobject_cast<const QDialog*>(watched);
@@ -186,13 +194,17 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    // Once per key: the first delivery, to the focused widget inside the counter.
-    if (widget != focus || !isAncestorOf(widget))
+    // Once per key: the first delivery, to the focused widget inside the
+    // counter or in the shell around it (its navigation, a sheet of the shell).
+    if (widget != focus)
+        return false;
+    const bool inside = isAncestorOf(widget);
+    if (!inside && !aroundCounter(widget))
         return false;
     if (type == QEvent::ShortcutOverride) {
         // The counter's F-keys and Esc win over any shortcut of the window;
         // the key press that follows does the work.
-        const bool escape = key->key() == Qt::Key_Escape &&
+        const bool escape = inside && key->key() == Qt::Key_Escape &&
                             (_products->searchField()->hasFocus() || _products->selectedIndex() >= 0);
         if (isCounterFunctionKey(key->key()) || escape) {
             key->accept();
@@ -200,7 +212,24 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (widget != _scanner && !typesText(widget) && startsACode(key)) {
+        // A code typed while a button, a list or the shell's navigation has
+        // the keys: the scanner takes it from its first character, so that
+        // its Enter ends the code instead of pressing what had the focus.
+        _scanner->setFocus(Qt::OtherFocusReason);
+        QApplication::sendEvent(_scanner, key);
+        return true;
+    }
+    if (!inside)
+        return isCounterFunctionKey(key->key()) && handleKey(key, widget);
     return handleKey(key, widget);
+}
+
+bool PosScreen::aroundCounter(const QWidget* widget) const {
+    // The window's frame around the counter in front: not another page (a
+    // page over the counter hides it, the pane beside it is not the active
+    // place), and not a window of its own.
+    return inFront() && widget->window() == window() && inActivePlace(widget);
 }
 
 bool PosScreen::cartSheetKey(QKeyEvent* key) {

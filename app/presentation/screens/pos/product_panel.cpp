@@ -117,7 +117,8 @@ QWidget* ProductPanel::buildSearchBar() {
 
     auto* scan = new QToolButton(bar);
     scan->setObjectName(QStringLiteral("posSearchScanButton"));
-    scan->setFocusPolicy(Qt::NoFocus);
+    // A stop of Tab like every button; a click leaves the typing where it was.
+    scan->setFocusPolicy(Qt::TabFocus);
     scan->setIcon(AppIcons::icon(AppIcon::qrCodeScanner, 22, palette().color(QPalette::ButtonText)));
     scan->setIconSize(QSize(22, 22));
     scan->setFixedSize(44, 44);

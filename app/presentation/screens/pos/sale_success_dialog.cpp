@@ -61,8 +61,11 @@ class ScanCatcher final : public QObject {
         const QString text = key->text();
         const bool printable = chord == Qt::NoModifier && !text.isEmpty() &&
                                std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
-        // A space alone is a press of the focused button; inside a code it is part of it.
-        if (printable && !(text.trimmed().isEmpty() && _code.isEmpty())) {
+        // A code starts with a letter or a digit (a space alone is a press of
+        // the focused button, + and - the cart's own keys); inside a code any
+        // printable key is part of it.
+        const bool starts = text.size() == 1 && text.at(0).isLetterOrNumber();
+        if (printable && (starts || !_code.isEmpty())) {
             _code += text;
             _pause.start();
             return true;

@@ -1,5 +1,6 @@
 // The multi-row product entry: its grid, its checks and the one creation job.
 #include "presentation/screens/products/product_bulk_entry_dialog.h"
+#include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
@@ -106,6 +107,7 @@ ProductBulkEntryDialog::ProductBulkEntryDialog(Setup setup, QWidget* parent)
     headers << QString();
     _table = new QTableWidget(0, int(headers.size()), this);
     _table->setObjectName(QStringLiteral("bulkEntryTable"));
+    tabLeavesTable(_table);
     _table->setHorizontalHeaderLabels(headers);
     _table->verticalHeader()->hide();
     _table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -200,7 +200,7 @@ void ProductFormScreen::showEvent(QShowEvent* event) {
 bool ProductFormScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _expiry->lineEdit() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        chooseExpiryDate();
+        _expiry->openDateCalendar();
         return true;
     }
     return QWidget::eventFilter(watched, event);

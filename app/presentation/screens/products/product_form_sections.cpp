@@ -359,7 +359,7 @@ QWidget* ProductFormScreen::buildExtraFields() {
     pick->setObjectName(QStringLiteral("expiryDateButton"));
     pick->setIcon(AppIcons::icon(AppIcon::calendarToday, 20, primaryColor(this)));
     pick->setToolTip(tr(QStringLiteral("تاريخ الانتهاء")));
-    connect(pick, &QToolButton::clicked, this, &ProductFormScreen::chooseExpiryDate);
+    connect(pick, &QToolButton::clicked, _expiry, &FormField::openDateCalendar);
     _expiry->addTrailingButton(pick);
     _batch = new FormField(QString(), QStringLiteral("batchNumber"), _extraFields);
     _extra1 = new FormField(QString(), QStringLiteral("extraField1"), _extraFields);

@@ -8,6 +8,7 @@
 #include "presentation/screens/settings/settings_parts.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -92,6 +93,16 @@ bool SettingsSidebarItem::event(QEvent* event) {
         _hovered = false;
         update();
         break;
+    case QEvent::KeyPress: {
+        // Enter opens the section as Space and a click do, as every row of the shell does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            click();
+            return true;
+        }
+        break;
+    }
     default:
         break;
     }

@@ -213,9 +213,16 @@ bool FormField::dateKey(const QKeyEvent& key) {
                        (mods == Qt::NoModifier && (key.key() == Qt::Key_F4 || enter));
     if (!opens)
         return false;
+    openDateCalendar();
+    return true;
+}
+
+void FormField::openDateCalendar() {
+    if (!_date)
+        return;
+    takeTypedDate();
     if (_date->openCalendar)
         _date->openCalendar();
-    return true;
 }
 
 void FormField::takeTypedDate() {

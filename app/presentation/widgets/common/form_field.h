@@ -63,6 +63,10 @@ class FormField final : public QWidget {
         QString invalidText;
     };
     void setDateInput(DateInput input);
+    // Opens the date's calendar on the date the box holds: a date typed and
+    // not yet read is taken first, so the calendar starts on it and its Enter
+    // keeps it.
+    void openDateCalendar();
 
     void setValidator(Validator validator) { _validator = std::move(validator); }
     // Runs the validator and shows its error (or clears it); true when valid.

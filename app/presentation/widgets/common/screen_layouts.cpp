@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,7 +151,7 @@ void bringIntoView(QWidget* w) {
 // order; invalid when there is none.
 QModelIndex nextEditableCell(QTableView* table, const QModelIndex& from, bool forward) {
     QAbstractItemModel* model = table->model();
-    if (!model)
+    if (!model || table->editTriggers() == QAbstractItemView::NoEditTriggers)
         return {};
     const QHeaderView* columns = table->horizontalHeader();
     std::vector<int> visible;
@@ -252,6 +253,19 @@ class TabWalker final : public QObject {
         }
         return *walker;
     }
+    void setPastLastCell(QTableView* table, std::function<bool()> handler) {
+        _pastLast.insert(table, std::move(handler));
+        QObject::connect(table, &QObject::destroyed, this, [this, table] { _pastLast.remove(table); });
+    }
+    bool pastLastCell(QTableView* table) const {
+        const auto it = _pastLast.constFind(table);
+        return it != _pastLast.cend() && (*it)();
+    }
+    void addTable(QAbstractItemView* table) {
+        std::erase_if(_tables, [](const QPointer<QAbstractItemView>& t) { return t.isNull(); });
+        table->setTabKeyNavigation(false);
+        _tables.emplace_back(table);
+    }
     void add(QWidget* root, bool caretInFirstField) {
         std::erase_if(_roots, [](const QPointer<QWidget>& r) { return r.isNull(); });
         if (std::find(_roots.begin(), _roots.end(), root) == _roots.end())
@@ -292,11 +306,12 @@ class TabWalker final : public QObject {
             focus = _lastFocus;
         else if (!focus || watched != focus)
             return false;
-        QWidget* root = nullptr;
-        for (const QPointer<QWidget>& r : _roots)
-            if (r && r->isAncestorOf(focus) && (!root || root->isAncestorOf(r)))
-                root = r;
-        return root && step(root, focus, !backtab);
+        if (QWidget* root = rootOf(focus))
+            return step(root, focus, !backtab);
+        for (const QPointer<QAbstractItemView>& table : _tables)
+            if (table && (table == focus || table->isAncestorOf(focus)))
+                return stepInTable(table, !backtab);
+        return enterFromOutside(focus, !backtab);
     }
 
   private:
@@ -334,6 +349,64 @@ class TabWalker final : public QObject {
             }
     }
 
+    // The innermost form holding `w`, or none.
+    QWidget* rootOf(const QWidget* w) const {
+        QWidget* root = nullptr;
+        for (const QPointer<QWidget>& r : _roots)
+            if (r && r->isAncestorOf(w) && (!root || root->isAncestorOf(r)))
+                root = r;
+        return root;
+    }
+
+    // Tab from outside every form (the shell's navigation) into one: the form
+    // is entered at its first stop, Shift+Tab at its last, not wherever the
+    // window's own chain happens to meet it.
+    bool enterFromOutside(QWidget* focus, bool forward) {
+        QWidget* w = focus;
+        for (int guard = 0; guard < 2000; ++guard) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == focus)
+                return false;
+            if (w->window() == focus->window() && takesTab(w) && !w->focusProxy())
+                break;
+        }
+        QWidget* root = w ? rootOf(w) : nullptr;
+        if (!root || root->isAncestorOf(focus))
+            return false;
+        std::vector<QWidget*> stops;
+        for (QWidget* s : tabStopsInLayoutOrder(root))
+            if (takesTab(s))
+                stops.push_back(s);
+        if (stops.empty())
+            return false;
+        enter(forward ? stops.front() : stops.back(), forward);
+        return true;
+    }
+
+    // A table outside the forms: its cells to edit one by one, then out of it.
+    static bool stepInTable(QAbstractItemView* view, bool forward) {
+        if (auto* table = qobject_cast<QTableView*>(view))
+            if (editCell(table, nextEditableCell(table, table->currentIndex(), forward)))
+                return true;
+        return leave(view, forward);
+    }
+
+    // The focus to the first stop after (or before) everything under `from`.
+    static bool leave(QWidget* from, bool forward) {
+        QWidget* w = from;
+        for (int guard = 0; guard < 2000; ++guard) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == from)
+                break;
+            if (!from->isAncestorOf(w) && w->window() == from->window() && takesTab(w) && !w->focusProxy()) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                bringIntoView(w);
+                return true;
+            }
+        }
+        return false;
+    }
+
     static bool step(QWidget* root, QWidget* focus, bool forward) {
         std::vector<QWidget*> stops;
         for (QWidget* w : tabStopsInLayoutOrder(root))
@@ -343,9 +416,12 @@ class TabWalker final : public QObject {
                                      [&](QWidget* s) { return s == focus || s->isAncestorOf(focus); });
         if (at == stops.end())
             return false;
-        if (auto* table = qobject_cast<QTableView*>(*at))
+        if (auto* table = qobject_cast<QTableView*>(*at)) {
             if (editCell(table, nextEditableCell(table, table->currentIndex(), forward)))
                 return true;
+            if (forward && instance().pastLastCell(table))
+                return true;
+        }
         const long i = long(at - stops.begin()) + (forward ? 1 : -1);
         if (i >= 0 && i < long(stops.size())) {
             enter(stops[size_t(i)], forward);
@@ -369,6 +445,8 @@ class TabWalker final : public QObject {
     }
 
     std::vector<QPointer<QWidget>> _roots;
+    std::vector<QPointer<QAbstractItemView>> _tables;
+    QHash<const QTableView*, std::function<bool()>> _pastLast;
     QPointer<QWidget> _lastFocus;
     QSet<const QWidget*> _shownOnce;
     quint64 _inputs = 0; // key and mouse presses seen
@@ -381,6 +459,18 @@ void tabInLayoutOrder(QWidget* root, bool caretInFirstField) {
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     screen_layouts_detail::TabWalker::instance().add(root, caretInFirstField);
+}
+
+void onTabPastLastCell(QTableView* table, std::function<bool()> handler) {
+    screen_layouts_detail::TabWalker::instance().setPastLastCell(table, std::move(handler));
+}
+
+void tabLeavesTable(QAbstractItemView* table) {
+    screen_layouts_detail::TabWalker::instance().addTable(table);
+}
+
+bool typesText(const QWidget* widget) {
+    return screen_layouts_detail::typedInto(widget);
 }
 
 void focusTableCell(QTableView* table, const QModelIndex& cell) {

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QAbstractItemView;
 class QLabel;
 class QModelIndex;
 class QObject;
@@ -45,6 +46,17 @@ void tabInLayoutOrder(QWidget* root, bool caretInFirstField = true);
 // Puts the keyboard in a table's cell and opens its field, the cell scrolled
 // into view as Tab would bring it (a line just added takes the focus).
 void focusTableCell(QTableView* table, const QModelIndex& cell);
+// Tab and Shift+Tab leave a table made outside the forms above, where the
+// arrows move: a table whose cells are edited is walked cell by cell first
+// (its editable cells), one only read is a single stop. Never round again
+// from its last cell to its first.
+void tabLeavesTable(QAbstractItemView* table);
+// A field the keyboard types text into (an editable line, box or number).
+bool typesText(const QWidget* widget);
+// Tab past the last cell of a table walked by tabInLayoutOrder runs
+// `handler` first; when it answers true (it placed the focus itself) Tab
+// does not leave the table.
+void onTabPastLastCell(QTableView* table, std::function<bool()> handler);
 // The stops tabInLayoutOrder gives, in order (hidden ones included).
 std::vector<QWidget*> tabStopsInLayoutOrder(QWidget* root);
 // A list's keys (Ctrl+N, F5) work while the focus is in it. Called when

@@ -180,7 +180,7 @@ class ImportRun final : public QObject {
                 try {
                     done(finished.result());
                 } catch (...) {
-                    const QString error = say(friendlyError(std::current_exception()));
+                    const QString error = spreadsheetImportFailure(std::current_exception());
                     if (window)
                         showMessage({error, MessageTone::error, kErrorMessageMs});
                     done(std::nullopt);
@@ -218,6 +218,42 @@ QString spreadsheetImportRefusal(const SpreadsheetImportPreview& preview) {
     if (const QString unread = SpreadsheetImportPreviewDialog::unreadText(preview); !unread.isEmpty())
         text += u'\n' + unread;
     return text;
+}
+
+QString spreadsheetImportFailure(const std::exception_ptr& error) {
+    using import_flow_detail::say;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SpreadsheetImportStopped& stopped) {
+        const int kept = stopped.importedBefore();
+        QString told;
+        if (kept == 0)
+            told = say(QStringLiteral("لم يُستورد أي صف من الملف."));
+        else if (languageCode(QLocale()) == QStringLiteral("en"))
+            told = AppMessage{QStringLiteral("حُفظ من الصفوف قبل هذا الصف: %1، ولم يُستورد ما بعده."),
+                              {QString::number(kept)}}
+                       .in(QStringLiteral("en"));
+        else
+            told = QStringLiteral("حُفظ من الصفوف قبل هذا الصف: %1، ولم يُستورد ما بعده.")
+                       .arg(arabicRowCount(kept));
+        return say(friendlyError(stopped.failure())) + u'\n' + told;
+    } catch (...) {
+        return say(friendlyError(std::current_exception()));
+    }
+}
+
+QString arabicRowCount(int count) {
+    if (count == 1)
+        return QStringLiteral("صف واحد");
+    if (count == 2)
+        return QStringLiteral("صفان");
+    // The noun after a number goes by its last two digits.
+    const int tail = count % 100;
+    if (tail >= 3 && tail <= 10)
+        return QString::number(count) + QStringLiteral(" صفوف");
+    if (tail >= 11)
+        return QString::number(count) + QStringLiteral(" صفاً");
+    return QString::number(count) + QStringLiteral(" صف");
 }
 
 QString spreadsheetImportSuccess(const SpreadsheetImportResult& result) {

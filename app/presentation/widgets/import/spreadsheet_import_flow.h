@@ -50,5 +50,10 @@ QFuture<void> runSpreadsheetImport(const SpreadsheetImportHost& host,
 // The texts of the run's messages, for the screens and their tests.
 QString spreadsheetImportRefusal(const SpreadsheetImportPreview& preview);
 QString spreadsheetImportSuccess(const SpreadsheetImportResult& result);
+// An import that failed: the error, and for a failing row how many rows
+// before it stay imported.
+QString spreadsheetImportFailure(const std::exception_ptr& error);
+// "صف واحد", "صفان", "3 صفوف", "11 صفاً", "100 صف".
+QString arabicRowCount(int count);
 
 } // namespace tamvoria

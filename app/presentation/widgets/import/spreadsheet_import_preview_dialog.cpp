@@ -1,6 +1,7 @@
 // The preview dialog's widgets: a scrolling column of texts, the chips, the
 // sample table in a framed box and the two actions.
 #include "presentation/widgets/import/spreadsheet_import_preview_dialog.h"
+#include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/utils/bidi_text.h"
 #include "core/localization/app_text.h"
@@ -94,6 +95,7 @@ QWidget* sampleBox(QWidget* parent, const SpreadsheetImportPreview& preview) {
                                    static_cast<int>(preview.recognizedColumns.size()), frame);
     table->setObjectName(QStringLiteral("previewSampleTable"));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabLeavesTable(table);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFrameShape(QFrame::NoFrame);
     table->verticalHeader()->hide();

@@ -1,6 +1,7 @@
 // The stock card view: period chips, the summary figures and the table model
 // over the card's rows (only the rows on screen are asked for).
 #include "presentation/widgets/inventory/stock_card_view.h"
+#include "presentation/widgets/common/screen_layouts.h"
 #include "date_format/date_pattern.h"
 #include "core/models/model_index.h"
 
@@ -307,6 +308,7 @@ StockCardView::StockCardView(ProviderContainer& container, const QLocale& locale
     _table->setModel(_model);
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabLeavesTable(_table);
     _table->setShowGrid(false);
     _table->setWordWrap(false);
     _table->setAlternatingRowColors(true);

@@ -270,8 +270,17 @@ double ShiftSheet::countedDifference(double counted) const {
 
 void ShiftSheet::showEvent(QShowEvent* event) {
     BottomSheet::showEvent(event);
-    if (!std::exchange(_shownOnce, true) && view() == View::close)
+    if (!std::exchange(_shownOnce, true))
+        focusItsAction();
+}
+
+void ShiftSheet::focusItsAction() {
+    // The keyboard where the sheet's work is: the count to close, or the
+    // start button (Enter starts the shift).
+    if (view() == View::close)
         _counted->setFocus();
+    else if (view() == View::start && _startButton->isEnabled())
+        _startButton->setFocus(Qt::OtherFocusReason);
 }
 
 void ShiftSheet::load() {
@@ -294,8 +303,8 @@ void ShiftSheet::load() {
                   _cashBalance = loaded.cashBalance;
                   _loading = false;
                   refresh();
-                  if (view() == View::close && isVisible())
-                      _counted->setFocus();
+                  if (isVisible())
+                      focusItsAction();
               })
         .onFailed(this, [this](const std::exception& e) {
             _error = friendlyError(e);

@@ -57,6 +57,7 @@ class ShiftSheet final : public BottomSheet {
     QWidget* buildStartView();
     QWidget* buildCloseView();
     QWidget* buildClosedView();
+    void focusItsAction();
     void load();
     void finishClose();
     // A write's start holds the sheet open with its buttons off; a failure lets go and shows why.

@@ -183,6 +183,8 @@ void BackupSettingsCard::showStatus(const BackupStatus& status) {
     if (status.autoBackupFailedAt)
         automatic += u'\n' + text(QStringLiteral("تعذر آخر نسخ تلقائي:")) + u' ' +
                      dateText(status.autoBackupFailedAt, _locale);
+    if (status.autoBackupFailedAt && status.autoBackupFailureReason)
+        automatic += u'\n' + text(*status.autoBackupFailureReason);
     _automatic->setSubtitle(automatic);
     _automatic->setIcon(status.autoBackupFailedAt ? AppIcon::warning : AppIcon::schedule,
                         status.autoBackupFailedAt ? dashboard_colors::orange : QColor());
@@ -226,7 +228,7 @@ QFuture<void> BackupSettingsCard::restore() {
 }
 
 QFuture<void> BackupSettingsCard::doBackupNow() {
-    QFuture<std::optional<QString>> writing = writeBackupToChosenFolder(_container, _locale);
+    QFuture<std::optional<QString>> writing = writeBackupToChosenFolder(_container, _locale, this);
     if (const std::optional<QString> path = co_await writing)
         message(backupSavedText(*path, _locale));
 }

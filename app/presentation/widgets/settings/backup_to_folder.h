@@ -19,8 +19,11 @@ namespace tamvoria {
 class ProviderContainer;
 
 // Asks for a folder and writes the backup there on the database's worker:
-// the path written, or none when no folder was chosen. Raises what the copy raises.
-QFuture<std::optional<QString>> writeBackupToChosenFolder(ProviderContainer& container, const QLocale& locale);
+// the path written, or none when no folder was chosen. A folder that cannot
+// be written is said over `parent`, which offers to choose another (the
+// question then opens beside it). Raises what the copy raises otherwise.
+QFuture<std::optional<QString>> writeBackupToChosenFolder(ProviderContainer& container, const QLocale& locale,
+                                                          QWidget* parent);
 
 // "Backup saved to", a line break and the path, in the language of `locale`.
 QString backupSavedText(const QString& path, const QLocale& locale);

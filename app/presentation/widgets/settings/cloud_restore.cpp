@@ -8,6 +8,7 @@
 #include "core/providers/locale_provider.h"
 #include "core/services/backup_service.h"
 #include "core/services/tamvoria_cloud_service.h"
+#include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -114,6 +115,14 @@ void CloudRestoreRun::endApplication(const QString& title, const QString& messag
 }
 
 QFuture<void> CloudRestoreRun::run(CloudRestoreRequest request) {
+    // Refused before anything is fetched: a restore that cannot be put in
+    // place would end the application for nothing.
+    try {
+        _container.read(backupServiceProvider).refuseWhenReadOnly();
+    } catch (const AppMessageError& e) {
+        showError(e.appMessage().in(_locale));
+        co_return;
+    }
     TamvoriaCloudService& cloud = _container.read(cloudServiceProvider);
     std::optional<CloudBackupInfo> backup = request.backup;
     if (!backup) {

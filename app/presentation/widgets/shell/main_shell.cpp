@@ -50,7 +50,9 @@ MainShell::MainShell(ProviderContainer& container, AppRouter& mainRouter, const 
     : QWidget(parent), _container(container), _mainRouter(mainRouter), _locale(locale),
       _workspace(container.read(workspaceProvider)) {
     setObjectName(QStringLiteral("mainShell"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the keys when nothing else does (its shortcuts work at once),
+    // but is never a Tab stop: nothing shows where it stands.
+    setFocusPolicy(Qt::ClickFocus);
     // Tabs build their pages in this shell's language; tabs kept from before are built again.
     _workspace.setPageFactories(makeRoutePageFactory(locale, &container), makeRouteErrorPageFactory(locale));
     _workspace.rebuildRouters();

@@ -7,6 +7,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -125,6 +126,7 @@ void MoreSheet::open() {
         return;
     _search->setVisible(bool(onSearch));
     _actionsDivider->setVisible(_destinations->count() > 0 && (onSearch || _trailing));
+    _opener = QApplication::focusWidget();
     _scrim->show();
     _sheet->show();
     place();
@@ -137,8 +139,13 @@ void MoreSheet::open() {
 }
 
 void MoreSheet::close() {
+    const bool hadKeys = _sheet->isAncestorOf(QApplication::focusWidget());
     _scrim->hide();
     _sheet->hide();
+    // The keys go back where they were before it opened (its button), not
+    // to whatever the window's chain finds next.
+    if (hadKeys && _opener && _opener->isVisible())
+        _opener->setFocus(Qt::OtherFocusReason);
 }
 
 void MoreSheet::place() {

@@ -55,6 +55,7 @@ class MoreSheet final : public QObject {
     QFrame* _actionsDivider = nullptr;
     QVBoxLayout* _trailingHost = nullptr;
     QPointer<QWidget> _trailing;
+    QPointer<QWidget> _opener; // had the keys when the sheet opened
 };
 
 } // namespace tamvoria
