@@ -350,7 +350,8 @@ TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) 
 }
 
 // A code inside Arabic ("117-B2026" after "الكود:" or an Arabic name) reads
-// in its own order in the offered products and in the cell that took one.
+// in its own order in the offered products and in the cell that took one,
+// edited or not.
 TEST_F(InvoiceFormScreenTest, ACodeReadsInItsOwnOrderInTheOptionsAndTheChosenCell) {
     NewProduct coded;
     coded.code = QStringLiteral("117-B2026");
@@ -373,6 +374,11 @@ TEST_F(InvoiceFormScreenTest, ACodeReadsInItsOwnOrderInTheOptionsAndTheChosenCel
     const QString cell = chosen->lineEdit()->text();
     EXPECT_TRUE(cell.contains(QStringLiteral("أرز"))) << cell.toStdString();
     EXPECT_TRUE(readsLeftToRightInArabic(cell, QStringLiteral("117"), QStringLiteral("B2026"))) << cell.toStdString();
+    // Not being edited, the cell paints the table's own text: the same order.
+    const QString painted =
+        formOf().lines()->index(0, InvoiceLinesModel::productColumn).data(Qt::DisplayRole).toString();
+    EXPECT_TRUE(readsLeftToRightInArabic(painted, QStringLiteral("117"), QStringLiteral("B2026")))
+        << painted.toStdString();
 }
 
 TEST_F(InvoiceFormScreenTest, BulkAddKeepsTheTicksAQueryHidesAndAddsInCatalogueOrder) {
