@@ -124,7 +124,9 @@ TEST_F(InvoiceDetailsTest, TheLinesSubtotalDiscountsTaxAndTotalAddUpAsShown) {
     }
     InvoiceDetailsSheet* d = openInvoice(sold);
     ASSERT_TRUE(d);
-    const auto amount = [](const QString& shown) { return plain(shown).section(u' ', 0, 0).toDouble(); };
+    const auto amount = [](const QString& shown) {
+        return plain(shown).section(u' ', 0, 0).remove(u',').toDouble();
+    };
     std::vector<double> lines;
     for (QLabel* l : d->findChildren<QLabel*>(QStringLiteral("invoiceDetailsLineAmount")))
         lines.push_back(amount(l->text()));

@@ -310,7 +310,7 @@ TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCa
     EXPECT_EQ(quantity->text(), QStringLiteral("12"));
     EXPECT_EQ(quantity->cursorPosition(), 2);
     EXPECT_EQ(f.lines()->at(0).quantity, 12.0);
-    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("0.00 SDG"));
+    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("0.00 ج.س"));
 
     // A product chosen by the program refreshes the open fields at once.
     auto* price = editCell<QLineEdit>(0, InvoiceLinesModel::unitPriceColumn);
@@ -319,7 +319,7 @@ TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCa
     f.chooseProduct(0, f.products().productById(tabs->id));
     settle();
     EXPECT_EQ(price->text(), QStringLiteral("10.00"));
-    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("120.00 SDG"));
+    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("120.00 ج.س"));
 }
 
 TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) {
