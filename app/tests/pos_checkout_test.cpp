@@ -67,10 +67,10 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
             EXPECT_EQ(text("amountUnreadable"), QStringLiteral("أدخل مبلغاً صحيحاً"));
         EXPECT_EQ(completeButton()->isEnabled(), k.enabled);
         if (k.change) {
-            EXPECT_EQ(text("changeAmount"), QString::fromLatin1(k.amount));
+            EXPECT_EQ(text("changeAmount"), QString::fromUtf8(k.amount));
         }
         if (k.shortfall) {
-            EXPECT_EQ(text("shortfallAmount"), QString::fromLatin1(k.amount));
+            EXPECT_EQ(text("shortfallAmount"), QString::fromUtf8(k.amount));
         }
     }
 }
