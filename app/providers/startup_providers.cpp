@@ -22,6 +22,11 @@ const FutureProvider<QString> companyCurrencyProvider{
         return runOnDatabase(ref, db, [&db] { return readCompanyCurrency(db); });
     }};
 
+QString shownCompanyCurrency(ProviderContainer& container) {
+    const auto& value = container.read(companyCurrencyProvider);
+    return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+}
+
 QString readCompanyCurrency(AppDatabase& db) {
     const std::optional<Tenant> tenant = db.getCurrentTenant();
     return tenant && !tenant->currency.isEmpty() ? tenant->currency : QStringLiteral("SDG");

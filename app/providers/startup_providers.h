@@ -33,6 +33,8 @@ extern const ValueProvider<AsyncValue<SyncStatus>> syncStatusProvider;
 // The currency code of the database's current company ("current_tenant_id",
 // else the first company), "SDG" without one; follows every write.
 extern const FutureProvider<QString> companyCurrencyProvider;
+// Its value as the screens show money in: "SDG" while it is read or failed.
+QString shownCompanyCurrency(ProviderContainer& container);
 // Its value read on the handle's worker (inside a job of AppDatabase::run).
 QString readCompanyCurrency(AppDatabase& db);
 

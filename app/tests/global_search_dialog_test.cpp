@@ -4,6 +4,7 @@
 // a failed search, one real search through the service off the UI thread, and
 // the worker running only the newest of quick questions.
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/search/global_search_dialog.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "provider_test_support.h"
@@ -121,6 +122,42 @@ TEST(GlobalSearchRoutesTest, EachKindOpensItsOwnRoute) {
               QStringLiteral("/accounts/x"));
     EXPECT_EQ(routeForSearchResult(hit(SearchResultType::transaction, QStringLiteral("x"))),
               QStringLiteral("/transactions/x"));
+}
+
+// A hit's second line in each language: the code whole and in its own order,
+// money in the screens' form with the language's currency label, the words and
+// the stock's caption in the language.
+TEST(GlobalSearchSubtitleTest, EachDetailReadsAsItIsInTheLanguage) {
+    SearchResult product = hit(SearchResultType::product, QStringLiteral("p1"));
+    product.details = {{SearchDetail::Kind::text, QStringLiteral("117-B2026")},
+                       {SearchDetail::Kind::money, QStringLiteral("SDG"), 1330.25},
+                       {SearchDetail::Kind::available, QString(), 83}};
+    SearchResult contact = hit(SearchResultType::contact, QStringLiteral("c1"));
+    contact.details = {{SearchDetail::Kind::word, QStringLiteral(u"عميل ومورد")},
+                       {SearchDetail::Kind::text, QStringLiteral("+249 912")}};
+    const QLocale ar(QLocale::Arabic, QLocale::Sudan);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    struct Case {
+        const SearchResult& result;
+        QLocale locale;
+        QString expected;
+    } cases[] = {
+        {product, ar,
+         ltrIsolated(QStringLiteral("117-B2026")) + QStringLiteral(" · ") +
+             rtlIsolated(QStringLiteral(u"1,330.25 ج.س")) + QStringLiteral(u" · المتاح: ") +
+             ltrIsolated(QStringLiteral("83"))},
+        {product, en,
+         ltrIsolated(QStringLiteral("117-B2026")) + QStringLiteral(" · ") +
+             ltrIsolated(QStringLiteral("1,330.25 SDG")) + QStringLiteral(" · Available: ") +
+             ltrIsolated(QStringLiteral("83"))},
+        {contact, en, QStringLiteral("Customer and Supplier · ") + ltrIsolated(QStringLiteral("+249 912"))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(searchResultSubtitle(c.locale, c.result), c.expected) << c.locale.name().toStdString();
+    // Without details (an older answer) the service's line shows as it came.
+    SearchResult plain = hit(SearchResultType::account, QStringLiteral("a1"));
+    plain.subtitle = QStringLiteral("1100");
+    EXPECT_EQ(searchResultSubtitle(en, plain), QStringLiteral("1100"));
 }
 
 TEST_F(GlobalSearchDialogTest, TwoQuickLettersRunOneSearchAfterThePause) {

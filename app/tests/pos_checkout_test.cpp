@@ -33,7 +33,7 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
     auto* field = part<QLineEdit>("amountField");
     EXPECT_EQ(field->text(), QStringLiteral("432.50"));
     EXPECT_EQ(field->selectedText(), QStringLiteral("432.50"));
-    EXPECT_EQ(text("amountDueLabel"), QStringLiteral("432.50 SDG"));
+    EXPECT_EQ(text("amountDueLabel"), QStringLiteral(u"432.50 ج.س"));
     EXPECT_TRUE(completeButton()->isEnabled());
     EXPECT_FALSE(visible("changeBox"));
 
@@ -43,18 +43,18 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
         const char* amount;
         bool unreadable = false;
     } cases[] = {
-        {"500", true, false, true, "67.50 SDG"},   {"400", false, true, false, "32.50 SDG"},
+        {"500", true, false, true, "67.50 ج.س"},   {"400", false, true, false, "32.50 ج.س"},
         {"", false, false, false, nullptr},        {"abc", false, false, false, nullptr, true},
         // Arabic-Indic digits and separators read as the same number.
-        {"٥٠٠", true, false, true, "67.50 SDG"},   {"١٢٣", false, true, false, "309.50 SDG"},
-        {"١٬٠٠٠٫٥", true, false, true, "568.00 SDG"},
+        {"٥٠٠", true, false, true, "67.50 ج.س"},   {"١٢٣", false, true, false, "309.50 ج.س"},
+        {"١٬٠٠٠٫٥", true, false, true, "568.00 ج.س"},
         // No exponent and nothing beyond a trillion: the sheet says the amount
         // cannot be taken, not that it is short.
         {"1e308", false, false, false, nullptr, true},
         {"5e2", false, false, false, nullptr, true},
         {"1000000000001", false, false, false, nullptr, true},
         {"999999999999999999", false, false, false, nullptr, true},
-        {"1000000000000", true, false, true, "999,999,999,567.50 SDG"},
+        {"1000000000000", true, false, true, "999,999,999,567.50 ج.س"},
         {"432.5", false, false, true, nullptr},
     };
     for (const auto& k : cases) {
@@ -67,10 +67,10 @@ TEST_F(PosCheckoutTest, CashShowsTheChangeOrTheShortfall) {
             EXPECT_EQ(text("amountUnreadable"), QStringLiteral("أدخل مبلغاً صحيحاً"));
         EXPECT_EQ(completeButton()->isEnabled(), k.enabled);
         if (k.change) {
-            EXPECT_EQ(text("changeAmount"), QString::fromLatin1(k.amount));
+            EXPECT_EQ(text("changeAmount"), QString::fromUtf8(k.amount));
         }
         if (k.shortfall) {
-            EXPECT_EQ(text("shortfallAmount"), QString::fromLatin1(k.amount));
+            EXPECT_EQ(text("shortfallAmount"), QString::fromUtf8(k.amount));
         }
     }
 }
@@ -155,7 +155,7 @@ TEST_F(PosCheckoutTest, QuickAmountsAndWaysOfPaying) {
     tap(sheet()->findChildren<QPushButton*>(QStringLiteral("quickAmountButton")).value(2));
     settle();
     EXPECT_EQ(part<QLineEdit>("amountField")->text(), QStringLiteral("440.00"));
-    EXPECT_EQ(text("changeAmount"), QStringLiteral("7.50 SDG"));
+    EXPECT_EQ(text("changeAmount"), QStringLiteral("7.50 ج.س"));
 
     const struct {
         const char* chip;
@@ -178,7 +178,7 @@ TEST_F(PosCheckoutTest, QuickAmountsAndWaysOfPaying) {
         EXPECT_TRUE(completeButton()->isEnabled());
         EXPECT_TRUE(part<QPushButton>(w.chip)->isChecked());
         // The amount due stays the grand total, and the choice is in the cart at once.
-        EXPECT_EQ(text("amountDueLabel"), QStringLiteral("432.50 SDG"));
+        EXPECT_EQ(text("amountDueLabel"), QStringLiteral(u"432.50 ج.س"));
         EXPECT_EQ(cart().state().paymentMethod(), w.method);
     }
     // Closed without a sale: the lines and the chosen way of paying stay.
@@ -205,9 +205,9 @@ TEST_F(PosCheckoutTest, InsuranceSplitsWhatIsCollectedNow) {
     settle();
     EXPECT_EQ(part<QLineEdit>("coverageField")->text(), QStringLiteral("80"));
     EXPECT_EQ(part<QLineEdit>("amountField")->text(), QStringLiteral("200"));
-    EXPECT_EQ(text("amountDueLabel"), QStringLiteral("1,000.00 SDG"));
-    EXPECT_EQ(text("coverageAmountLabel"), QStringLiteral("800 SDG"));
-    EXPECT_EQ(text("patientCopayLabel"), QStringLiteral("200 SDG"));
+    EXPECT_EQ(text("amountDueLabel"), QStringLiteral("1,000.00 ج.س"));
+    EXPECT_EQ(text("coverageAmountLabel"), QStringLiteral("800.00 ج.س"));
+    EXPECT_EQ(text("patientCopayLabel"), QStringLiteral("200.00 ج.س"));
     EXPECT_NE(part<QLabel>("insurerCheck"), nullptr);
 
     // Tapping the chosen insurer again lets it go; the coverage stays typed.
@@ -358,7 +358,7 @@ TEST_F(PosCheckoutTest, AnInsuredShareWithAThirdDecimalCompletes) {
     settle();
     EXPECT_EQ(part<QLineEdit>("amountField")->text(), QStringLiteral("10.124"));
     // The split shows in the company's currency.
-    EXPECT_EQ(text("patientCopayLabel"), QStringLiteral("10.12 KWD"));
+    EXPECT_EQ(text("patientCopayLabel"), QStringLiteral(u"10.124 د.ك"));
     ASSERT_TRUE(completeButton()->isEnabled());
     tap(completeButton());
     ASSERT_TRUE(waitForSaleEnd());

@@ -90,7 +90,7 @@ TEST_F(CounterCartTest, ThePanelShowsWhatTheCartHolds) {
     cart().setGlobalDiscount(5);
     settle();
     EXPECT_TRUE(visible("itemDiscountsValue"));
-    EXPECT_TRUE(label("cartDiscountValue").contains(QStringLiteral("-5.00 SDG")));
+    EXPECT_TRUE(label("cartDiscountValue").contains(QStringLiteral("-5.00 ج.س")));
     cart().setProcessing(true);
     settle();
     EXPECT_EQ(counter()->cartPanel()->payText(), QStringLiteral("جاري المعالجة..."));

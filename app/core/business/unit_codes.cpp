@@ -7,19 +7,16 @@ namespace tamvoria {
 
 namespace unit_codes_detail {
 
-// Each unit's word, held once. The product detail names a piece and a
-// kilogram at more length, and it and the other screens each know a few
-// units the other does not.
+// Each unit's word, held once: every screen names a unit by the same word.
+// The product detail also names a few units the other screens show as stored.
 struct UnitWord {
     const char* code;
     const char* word;
-    const char* detailWord = nullptr; // none: the word
-    bool labelled = true;             // in the labels of the product form, lists and documents
-    bool onDetail = true;
+    bool labelled = true; // in the labels of the product form, lists and documents
 };
 
 constexpr UnitWord kUnitWords[] = {
-    {.code = "piece", .word = "حبة", .detailWord = "قطعة"},
+    {.code = "piece", .word = "حبة"},
     {.code = "tablet", .word = "حبة"},
     {.code = "strip", .word = "شريط"},
     {.code = "box", .word = "علبة"},
@@ -27,18 +24,18 @@ constexpr UnitWord kUnitWords[] = {
     {.code = "tube", .word = "أنبوبة"},
     {.code = "sachet", .word = "كيس"},
     {.code = "ampoule", .word = "أمبول"},
-    {.code = "kg", .word = "كيلو", .detailWord = "كيلوجرام"},
-    {.code = "gram", .word = "جرام", .onDetail = false},
+    {.code = "kg", .word = "كيلو"},
+    {.code = "gram", .word = "جرام"},
     {.code = "g", .word = "جرام", .labelled = false},
     {.code = "liter", .word = "لتر"},
     {.code = "ml", .word = "مليلتر", .labelled = false},
-    {.code = "carton", .word = "كرتون", .onDetail = false},
-    {.code = "bag", .word = "كيس", .onDetail = false},
-    {.code = "meal", .word = "وجبة", .onDetail = false},
-    {.code = "portion", .word = "حصة", .onDetail = false},
-    {.code = "cup", .word = "كوب", .onDetail = false},
-    {.code = "pair", .word = "زوج", .onDetail = false},
-    {.code = "set", .word = "طقم", .onDetail = false},
+    {.code = "carton", .word = "كرتون"},
+    {.code = "bag", .word = "كيس"},
+    {.code = "meal", .word = "وجبة"},
+    {.code = "portion", .word = "حصة"},
+    {.code = "cup", .word = "كوب"},
+    {.code = "pair", .word = "زوج"},
+    {.code = "set", .word = "طقم"},
     {.code = "meter", .word = "متر"},
     {.code = "cm", .word = "سنتيمتر", .labelled = false},
     {.code = "hour", .word = "ساعة"},
@@ -47,12 +44,11 @@ constexpr UnitWord kUnitWords[] = {
     {.code = "year", .word = "سنة", .labelled = false},
 };
 
-QHash<QString, QString> wordsOf(bool onDetail) {
+QHash<QString, QString> wordsOf(bool everyUnit) {
     QHash<QString, QString> out;
     for (const UnitWord& u : kUnitWords)
-        if (onDetail ? u.onDetail : u.labelled)
-            out.insert(QString::fromLatin1(u.code),
-                       QString::fromUtf8(onDetail && u.detailWord ? u.detailWord : u.word));
+        if (everyUnit || u.labelled)
+            out.insert(QString::fromLatin1(u.code), QString::fromUtf8(u.word));
     return out;
 }
 

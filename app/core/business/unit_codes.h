@@ -9,8 +9,9 @@ namespace tamvoria {
 
 // The Arabic label of a unit code; an unknown code comes back unchanged.
 QString unitLabelAr(const QString& code);
-// The product detail's label of a unit code, its own for a few units ("قطعة"
-// for a piece, "كيلوجرام", "مليلتر"); any other text as stored.
+// The product detail's label of a unit code: the word every screen gives it
+// ("حبة" for a piece), and also one for a few codes the others show as stored
+// ("مليلتر" for ml); any other text as stored.
 QString detailUnitLabel(const QString& code);
 // The unit code of a free text: a known code in any letter case, else an
 // Arabic or English alias after folding alef and yeh forms, a final teh

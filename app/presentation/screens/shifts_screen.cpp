@@ -140,8 +140,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
     }
     QString money(double amount) const {
         const QString currency = _currency();
-        return ltrIsolated(formatMoney(currency, amount) + u' ' +
-                           symbolInLanguage(_locale, currencyFor(currency).symbol));
+        return ltrIsolated(formatMoneyWithSymbol(_locale, currency, amount));
     }
     // The room the difference takes at the end of the card; none without one.
     int trailingWidth(const CashShift& shift, ShiftOutcome outcome) const {

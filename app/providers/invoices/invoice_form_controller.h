@@ -78,6 +78,7 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     const QString& notesText() const { return _notesText; }
     const QString& rateText() const { return _rateText; }
     QString currency() const override { return _currency; }
+    const QLocale& locale() const { return _locale; }
     const QString& companyCurrency() const { return _companyCurrency; }
     InvoiceLinesModel* lines() const { return _lines; }
     bool isSaving() const { return _isSaving; }

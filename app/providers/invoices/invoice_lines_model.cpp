@@ -3,6 +3,7 @@
 #include "core/models/model_index.h"
 
 #include "core/config/currencies.h"
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/amount_parse.h"
 
 #include <algorithm>
@@ -133,7 +134,9 @@ QVariant InvoiceLinesModel::data(const QModelIndex& index, int role) const {
     case numberColumn:
         return QString::number(index.row() + 1);
     case productColumn:
-        return _context.productLabel(line);
+        // "أرز (117-B2026)" keeps its code in the code's own order, as the
+        // field shows it while the cell is edited.
+        return isolatedLtrRuns(_context.productLabel(line));
     case unitColumn:
         return _context.unitText(line);
     case totalColumn:

@@ -60,7 +60,7 @@ TEST_F(AccountStatement, ACreditNormalAccountAndAOneDayRange) {
     openAt(QStringLiteral("/accounts/") + capital, "accountDetailScreen");
     ASSERT_TRUE(loaded());
     EXPECT_EQ(statement()->period(), AccountDetailScreen::Period::thisYear);
-    EXPECT_EQ(text(statement(), "currentBalance"), QStringLiteral("-1500.00"));
+    EXPECT_EQ(text(statement(), "currentBalance"), QStringLiteral("-1,500.00"));
     EXPECT_EQ(text(statement(), "detailNameAr"), QStringLiteral(u"رأس المال"));
     ASSERT_EQ(rows(), 5);
     const QStringList expected[] = {

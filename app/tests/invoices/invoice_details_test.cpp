@@ -43,8 +43,8 @@ TEST_F(InvoiceDetailsTest, AnOwnerAndACashierSeeTheirActionsOnAPartlyPaidSale) {
         ASSERT_TRUE(d);
         const bool owner = role == AppRole::owner;
         EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsStatus")->text()), QStringLiteral("جزئي"));
-        EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsTotal")->text()), QStringLiteral("150 ج.س"));
-        EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsRemaining")->text()), QStringLiteral("110 ج.س"));
+        EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsTotal")->text()), QStringLiteral("150.00 ج.س"));
+        EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsRemaining")->text()), QStringLiteral("110.00 ج.س"));
         EXPECT_FALSE(showing(d, "invoiceDetailsDiscount"));
         EXPECT_FALSE(showing(d, "invoiceDetailsDueDate"));
         // The transfer verifier is not a cashier's screen.
@@ -89,6 +89,21 @@ TEST_F(InvoiceDetailsTest, AViewerIsOfferedNoActionThatWrites) {
     }
 }
 
+// The sheet writes every amount in the one money form of the screens: the
+// currency's two decimals and thousands grouped, on the lines as in the totals.
+TEST_F(InvoiceDetailsTest, EveryAmountReadsInTheOneMoneyForm) {
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {3643.4, 25.5});
+    InvoiceDetailsSheet* d = openInvoice(sold);
+    ASSERT_TRUE(d);
+    QStringList lines;
+    for (QLabel* l : d->findChildren<QLabel*>(QStringLiteral("invoiceDetailsLineAmount")))
+        lines << plain(l->text());
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("25.50"), QStringLiteral("3,643.40")}));
+    EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsTotal")->text()), QStringLiteral("3,668.90 ج.س"));
+    EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsRemaining")->text()), QStringLiteral("3,668.90 ج.س"));
+}
+
 TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
@@ -100,8 +115,8 @@ TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
         for (const char* name : {"invoiceDetailsSubtotal", "invoiceDetailsTotal", "invoiceDetailsRemaining"}) {
             const QString text = in<QLabel>(d, name)->text();
             // English names the currency by its code.
-            EXPECT_EQ(plain(text), locale.language() == QLocale::English ? QStringLiteral("150 SDG")
-                                                                         : QStringLiteral("150 ج.س"))
+            EXPECT_EQ(plain(text), locale.language() == QLocale::English ? QStringLiteral("150.00 SDG")
+                                                                         : QStringLiteral("150.00 ج.س"))
                 << name;
             EXPECT_EQ(text.isRightToLeft(), locale.textDirection() == Qt::RightToLeft) << name;
         }
@@ -134,7 +149,9 @@ TEST_F(InvoiceDetailsTest, TheLinesSubtotalDiscountsTaxAndTotalAddUpAsShown) {
     }
     InvoiceDetailsSheet* d = openInvoice(sold);
     ASSERT_TRUE(d);
-    const auto amount = [](const QString& shown) { return plain(shown).section(u' ', 0, 0).toDouble(); };
+    const auto amount = [](const QString& shown) {
+        return plain(shown).section(u' ', 0, 0).remove(u',').toDouble();
+    };
     std::vector<double> lines;
     for (QLabel* l : d->findChildren<QLabel*>(QStringLiteral("invoiceDetailsLineAmount")))
         lines.push_back(amount(l->text()));

@@ -312,7 +312,7 @@ TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCa
     EXPECT_EQ(quantity->text(), QStringLiteral("12"));
     EXPECT_EQ(quantity->cursorPosition(), 2);
     EXPECT_EQ(f.lines()->at(0).quantity, 12.0);
-    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("0.00 SDG"));
+    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("0.00 ج.س"));
 
     // A product chosen by the program refreshes the open fields at once.
     auto* price = editCell<QLineEdit>(0, InvoiceLinesModel::unitPriceColumn);
@@ -321,7 +321,7 @@ TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCa
     f.chooseProduct(0, f.products().productById(tabs->id));
     settle();
     EXPECT_EQ(price->text(), QStringLiteral("10.00"));
-    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("120.00 SDG"));
+    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("120.00 ج.س"));
 }
 
 TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) {
@@ -352,7 +352,8 @@ TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) 
 }
 
 // A code inside Arabic ("117-B2026" after "الكود:" or an Arabic name) reads
-// in its own order in the offered products and in the cell that took one.
+// in its own order in the offered products and in the cell that took one,
+// edited or not.
 TEST_F(InvoiceFormScreenTest, ACodeReadsInItsOwnOrderInTheOptionsAndTheChosenCell) {
     NewProduct coded;
     coded.code = QStringLiteral("117-B2026");
@@ -375,6 +376,11 @@ TEST_F(InvoiceFormScreenTest, ACodeReadsInItsOwnOrderInTheOptionsAndTheChosenCel
     const QString cell = chosen->lineEdit()->text();
     EXPECT_TRUE(cell.contains(QStringLiteral("أرز"))) << cell.toStdString();
     EXPECT_TRUE(readsLeftToRightInArabic(cell, QStringLiteral("117"), QStringLiteral("B2026"))) << cell.toStdString();
+    // Not being edited, the cell paints the table's own text: the same order.
+    const QString painted =
+        formOf().lines()->index(0, InvoiceLinesModel::productColumn).data(Qt::DisplayRole).toString();
+    EXPECT_TRUE(readsLeftToRightInArabic(painted, QStringLiteral("117"), QStringLiteral("B2026")))
+        << painted.toStdString();
 }
 
 TEST_F(InvoiceFormScreenTest, BulkAddKeepsTheTicksAQueryHidesAndAddsInCatalogueOrder) {

@@ -157,7 +157,7 @@ TEST_F(InvoicesScreenTest, AWriteElsewhereChangesItsRowInPlaceAndMoreRowsComeOnS
     ASSERT_TRUE(waitUntil([&] { return statusCount(s) == QStringLiteral("131 فاتورة"); }));
 }
 
-TEST_F(InvoicesScreenTest, FiguresLeaveOutDraftsAndCancelledAndReadInTheFixedCurrency) {
+TEST_F(InvoicesScreenTest, FiguresLeaveOutDraftsAndCancelledAndReadInTheCompanysCurrency) {
     withRole(AppRole::owner);
     const Contact amna = customer(QStringLiteral("Amna"));
     const Invoice paid = sell(amna, {300});
@@ -166,9 +166,9 @@ TEST_F(InvoicesScreenTest, FiguresLeaveOutDraftsAndCancelledAndReadInTheFixedCur
     InvoicesScreen* s = openAt();
     ASSERT_TRUE(s);
     ASSERT_TRUE(waitUntil([&] { return showing(s, "figureSales"); }));
-    EXPECT_EQ(plain(in<QLabel>(s, "figureSalesValue")->text()), QStringLiteral("300 ج.س"));
-    EXPECT_EQ(plain(in<QLabel>(s, "figureUnpaidValue")->text()), QStringLiteral("200 ج.س"));
-    EXPECT_EQ(plain(in<QLabel>(s, "figurePurchasesValue")->text()), QStringLiteral("0 ج.س"));
+    EXPECT_EQ(plain(in<QLabel>(s, "figureSalesValue")->text()), QStringLiteral("300.00 ج.س"));
+    EXPECT_EQ(plain(in<QLabel>(s, "figureUnpaidValue")->text()), QStringLiteral("200.00 ج.س"));
+    EXPECT_EQ(plain(in<QLabel>(s, "figurePurchasesValue")->text()), QStringLiteral("0.00 ج.س"));
 }
 
 // The same list in its two layouts writes an invoice's figures alike, in the
@@ -182,8 +182,8 @@ TEST_F(InvoicesScreenTest, TheTableAndTheCardsWriteTheFiguresAlike) {
         QLocale locale;
         const char* amount;
         const char* paid;
-    } cases[] = {{QLocale(QLocale::Arabic), "1234.5 ج.س", "200 ج.س"},
-                 {QLocale(QLocale::English), "1234.5 SDG", "200 SDG"}};
+    } cases[] = {{QLocale(QLocale::Arabic), "1,234.50 ج.س", "200.00 ج.س"},
+                 {QLocale(QLocale::English), "1,234.50 SDG", "200.00 SDG"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         InvoicesScreen* wide = openAt(QStringLiteral("/invoices"), 1280, c.locale);

@@ -302,9 +302,9 @@ TEST_F(InsuranceClaimsScreenTest, WithoutClaimsTheCardsShowZerosAndTheEmptyText)
     InsuranceClaimsScreen* s = openClaims();
     ASSERT_TRUE(s);
     EXPECT_EQ(value(s, QStringLiteral("claimsCountCard")), QStringLiteral("0"));
-    EXPECT_EQ(value(s, QStringLiteral("claimsOwedCard")), QStringLiteral("0 ج.س"));
-    EXPECT_EQ(value(s, QStringLiteral("claimsCoverageCard")), QStringLiteral("0 ج.س"));
-    EXPECT_EQ(value(s, QStringLiteral("claimsPatientsCard")), QStringLiteral("0 ج.س"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsOwedCard")), QStringLiteral("0.00 ج.س"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsCoverageCard")), QStringLiteral("0.00 ج.س"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsPatientsCard")), QStringLiteral("0.00 ج.س"));
     EXPECT_FALSE(s->findChild<QWidget*>(QStringLiteral("claimsByInsurer"))->isVisible());
     EXPECT_EQ(plain(s->findChild<QLabel*>(QStringLiteral("claimsEmptyText"))->text()),
               QStringLiteral("لا توجد مطالبات تأمين مسجلة"));
@@ -325,7 +325,7 @@ TEST_F(InsuranceClaimsScreenTest, FiltersNarrowTheListWhileTheSummaryCountsEvery
     EXPECT_EQ(value(s, QStringLiteral("claimsCountCard")), QStringLiteral("3"));
     EXPECT_EQ(plain(s->findChild<QLabel*>(QStringLiteral("claimsCountCardSubtitle"))->text()),
               QStringLiteral("2 مفتوحة"));
-    EXPECT_EQ(value(s, QStringLiteral("claimsOwedCard")), QStringLiteral("800 ج.س"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsOwedCard")), QStringLiteral("800.00 ج.س"));
     // Open only by default: the collected claim is left out.
     EXPECT_EQ(shownNumbers(s).size(), 2);
     EXPECT_FALSE(shownNumbers(s).contains(collected.invoiceNumber));
@@ -446,7 +446,7 @@ TEST_F(InsuranceClaimsScreenTest, SettlementsBookToTheirAccountsAndKeepTheStored
     EXPECT_TRUE(paymentsOf(byBank.insurerDebtId).isEmpty());
 
     settleWith(s, claimOf(s, byBank), QStringLiteral("bank"), QStringLiteral("250"));
-    EXPECT_EQ(snack(), QStringLiteral("تم تسجيل سداد 250 ج.س من Nile Insurance"));
+    EXPECT_EQ(snack(), QStringLiteral("تم تسجيل سداد 250.00 ج.س من Nile Insurance"));
     EXPECT_EQ(paymentsOf(byBank.insurerDebtId), QStringList{QStringLiteral("bank 250")});
     EXPECT_EQ(debitedAccount(byBank.insurerDebtId), QStringLiteral("1110"));
     settleWith(s, claimOf(s, byCash), QStringLiteral("cash"));

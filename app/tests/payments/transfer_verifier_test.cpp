@@ -78,7 +78,7 @@ TEST_F(TransferVerifierTest, ChecksTheNumberAndAmountRefusesADuplicateAndAnswers
     QWidget* done = dialogNamed("transferVerifiedDialog");
     ASSERT_TRUE(done);
     EXPECT_EQ(plain(done->findChild<QLabel*>(QStringLiteral("verifiedAmount"))->text()),
-              QStringLiteral("1500 ج.س"));
+              QStringLiteral("1,500.00 ج.س"));
     // Escape does not end it: only "تم" answers the route.
     QTest::keyClick(done, Qt::Key_Escape);
     settle();
@@ -124,10 +124,10 @@ TEST_F(TransferVerifierTest, PendingTransfersShowInTheirBandAndPrefillsKeepTheSt
     const struct {
         double expected;
         QString field, band;
-    } prefills[] = {{1250, QStringLiteral("1250"), QStringLiteral("1250")},
-                    {12500.5, QStringLiteral("12500.5"), QStringLiteral("12500.5")},
+    } prefills[] = {{1250, QStringLiteral("1250"), QStringLiteral("1,250.00")},
+                    {12500.5, QStringLiteral("12500.5"), QStringLiteral("12,500.50")},
                     {33.007, QStringLiteral("33.007"), QStringLiteral("33.01")},
-                    {33.0033, QStringLiteral("33.0033"), QStringLiteral("33")}};
+                    {33.0033, QStringLiteral("33.0033"), QStringLiteral("33.00")}};
     for (const auto& p : prefills) {
         TransferVerifierScreen screen(ScreenContext{c(), *router, locale},
                                       {.invoiceId = QStringLiteral("inv"), .expectedAmount = p.expected});
@@ -192,7 +192,7 @@ TEST_F(TransferVerifierTest, TheBankAppFlowStoresTheTransferOnlyWithItsPaymentAn
     runVerify(v);
     EXPECT_EQ(shown(QStringLiteral("duplicateTransferDialog")), nullptr);
     answer("transferVerifiedDialog", "doneButton");
-    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تم تسجيل دفعة 300 ج.س من تحويل بنكك"); }));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تم تسجيل دفعة 300.00 ج.س من تحويل بنكك"); }));
     EXPECT_EQ(host->findChild<TransferVerifierScreen*>(), nullptr);
     EXPECT_TRUE(host->findChild<InvoicesScreen*>()->isVisible());
     EXPECT_EQ(paymentsOf(sale.debtId),

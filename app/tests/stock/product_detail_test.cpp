@@ -113,13 +113,14 @@ TEST_F(ProductDetailTest, MarginsUnitLabelsAndAccountLinksFollowEachLayout) {
     products().updateProduct(thirty.id, {.unitPrice = 65.0});
     const Product free = good(QStringLiteral("Sample"), 0.0, 1);
 
-    // Desktop: a zero margin is green; units by their names, never their codes.
+    // Desktop: a zero margin is green; units by the names every screen gives
+    // them ("حبة" as in the product form and the counter), never their codes.
     openDetail(atCost, AppRole::owner, 1280);
     EXPECT_EQ(textOf(QStringLiteral("panelMarginFigure")), QStringLiteral("0.0%"));
     EXPECT_EQ(toneOf(QStringLiteral("panelMarginFigure")), QStringLiteral("green"));
-    EXPECT_EQ(textOf(QStringLiteral("tileUnitValue")), QStringLiteral("قطعة"));
-    EXPECT_EQ(textOf(QStringLiteral("tileDispensingValue")), QStringLiteral("1 شريط = 10 قطعة"));
-    EXPECT_EQ(textOf(QStringLiteral("panelPackaging")), QStringLiteral("1 شريط = 10 قطعة"));
+    EXPECT_EQ(textOf(QStringLiteral("tileUnitValue")), QStringLiteral("حبة"));
+    EXPECT_EQ(textOf(QStringLiteral("tileDispensingValue")), QStringLiteral("1 شريط = 10 حبة"));
+    EXPECT_EQ(textOf(QStringLiteral("panelPackaging")), QStringLiteral("1 شريط = 10 حبة"));
     // The account links: a name, an unknown id shown as itself, and none.
     const auto linkText = [&](const char* name) {
         auto* row = named<AccountLinkRow>(QString::fromLatin1(name));
@@ -140,9 +141,9 @@ TEST_F(ProductDetailTest, MarginsUnitLabelsAndAccountLinksFollowEachLayout) {
     openDetail(atCost, AppRole::owner, 420);
     EXPECT_EQ(textOf(QStringLiteral("phoneMarginValue")), QStringLiteral("0.0%"));
     EXPECT_EQ(toneOf(QStringLiteral("phoneMarginValue")), QStringLiteral("red"));
-    EXPECT_EQ(textOf(QStringLiteral("phoneUnitValue")), QStringLiteral("قطعة"));
-    EXPECT_EQ(textOf(QStringLiteral("phoneQuantityValue")), ltrIsolated(QStringLiteral("2")) + QStringLiteral(" قطعة"));
-    EXPECT_EQ(textOf(QStringLiteral("phoneDispensingValue")), QStringLiteral("1 شريط = 10 قطعة"));
+    EXPECT_EQ(textOf(QStringLiteral("phoneUnitValue")), QStringLiteral("حبة"));
+    EXPECT_EQ(textOf(QStringLiteral("phoneQuantityValue")), ltrIsolated(QStringLiteral("2")) + QStringLiteral(" حبة"));
+    EXPECT_EQ(textOf(QStringLiteral("phoneDispensingValue")), QStringLiteral("1 شريط = 10 حبة"));
     window.reset();
     settle();
 

@@ -66,6 +66,44 @@ QString searchQuantityText(double quantity) {
     return QString::number(quantity, 'f', std::floor(quantity) == quantity ? 0 : 2);
 }
 
+SearchDetail searchText(const QString& text) {
+    return {SearchDetail::Kind::text, text, 0};
+}
+
+SearchDetail searchWord(const QString& arabic) {
+    return {SearchDetail::Kind::word, arabic, 0};
+}
+
+SearchDetail searchMoney(double amount, const QString& currency) {
+    return {SearchDetail::Kind::money, currency, amount};
+}
+
+// The second line in Arabic, as the details read without a screen's language.
+QString searchSubtitle(const std::vector<SearchDetail>& details) {
+    QStringList parts;
+    for (const SearchDetail& d : details) {
+        switch (d.kind) {
+        case SearchDetail::Kind::text:
+        case SearchDetail::Kind::word:
+            parts << d.text;
+            break;
+        case SearchDetail::Kind::money:
+            parts << GlobalSearchService::_amount(d.amount) + u' ' + d.text;
+            break;
+        case SearchDetail::Kind::available:
+            parts << QStringLiteral(u"المتاح: ") + searchQuantityText(d.amount);
+            break;
+        }
+    }
+    return parts.join(kSearchSeparator);
+}
+
+SearchResult searchHit(SearchResultType type, const QString& id, const QString& title,
+                       std::vector<SearchDetail> details) {
+    QString subtitle = searchSubtitle(details);
+    return SearchResult{type, id, title, std::move(subtitle), std::move(details)};
+}
+
 // One kind of hit: its rows (shown and matched columns, id first), the column
 // its display order follows, and how a row becomes fields and a hit. Ties in
 // the order go by rowid in the same direction, which is also how the company
@@ -117,12 +155,12 @@ const std::array<SearchKind, 5>& searchKinds() {
                    QStringLiteral("FROM contacts WHERE tenant_id = ? AND deleted_at IS NULL"),
                    QStringLiteral("rowid"), QStringLiteral("name"), false, searchLeadingColumns(7),
                    [](const ResultRow& r) {
-                       QString subtitle = searchContactKind(r.at(8).toText());
+                       std::vector<SearchDetail> details = {searchWord(searchContactKind(r.at(8).toText()))};
                        if (const auto number = searchOptionalText(r.at(5)) ? searchOptionalText(r.at(5))
                                                                            : searchOptionalText(r.at(4)))
-                           subtitle += kSearchSeparator + *number;
-                       return SearchResult{SearchResultType::contact, r.at(0).toText(),
-                                           searchOptionalText(r.at(2)).value_or(r.at(1).toText()), subtitle};
+                           details.push_back(searchText(*number));
+                       return searchHit(SearchResultType::contact, r.at(0).toText(),
+                                        searchOptionalText(r.at(2)).value_or(r.at(1).toText()), std::move(details));
                    }},
         // The extra barcodes of each product come joined by spaces, which is
         // how the matcher joins fields anyway.
@@ -134,15 +172,14 @@ const std::array<SearchKind, 5>& searchKinds() {
                    QStringLiteral("FROM products p WHERE p.tenant_id = ? AND p.deleted_at IS NULL"),
                    QStringLiteral("p.rowid"), QStringLiteral("p.name"), false, searchLeadingColumns(6),
                    [](const ResultRow& r) {
-                       QStringList parts;
+                       std::vector<SearchDetail> details;
                        if (const auto code = searchOptionalText(r.at(3)))
-                           parts << *code;
-                       parts << GlobalSearchService::_amount(r.at(7).toReal()) + u' ' + r.at(8).toText();
+                           details.push_back(searchText(*code));
+                       details.push_back(searchMoney(r.at(7).toReal(), r.at(8).toText()));
                        if (r.at(9).toText() == u"product" && r.at(10).toBool())
-                           parts << QStringLiteral(u"المتاح: ") + searchQuantityText(r.at(11).toReal());
-                       return SearchResult{SearchResultType::product, r.at(0).toText(),
-                                           searchOptionalText(r.at(2)).value_or(r.at(1).toText()),
-                                           parts.join(kSearchSeparator)};
+                           details.push_back({SearchDetail::Kind::available, QString(), r.at(11).toReal()});
+                       return searchHit(SearchResultType::product, r.at(0).toText(),
+                                        searchOptionalText(r.at(2)).value_or(r.at(1).toText()), std::move(details));
                    }},
         SearchKind{QStringLiteral("i.id, i.invoice_number, c.name, c.name_ar, i.total_amount, i.notes, "
                                   "i.currency, i.invoice_date, c.id"),
@@ -156,21 +193,21 @@ const std::array<SearchKind, 5>& searchKinds() {
                            GlobalSearchService::_amount(r.at(4).toReal()), searchOptionalText(r.at(5))};
                    },
                    [](const ResultRow& r) {
-                       QStringList parts;
+                       std::vector<SearchDetail> details;
                        if (!r.at(8).isNull())
-                           parts << searchOptionalText(r.at(3)).value_or(r.at(2).toText());
-                       parts << GlobalSearchService::_amount(r.at(4).toReal()) + u' ' + r.at(6).toText()
-                             << searchDayText(r.at(7));
-                       return SearchResult{SearchResultType::invoice, r.at(0).toText(), r.at(1).toText(),
-                                           parts.join(kSearchSeparator)};
+                           details.push_back(searchText(searchOptionalText(r.at(3)).value_or(r.at(2).toText())));
+                       details.push_back(searchMoney(r.at(4).toReal(), r.at(6).toText()));
+                       details.push_back(searchText(searchDayText(r.at(7))));
+                       return searchHit(SearchResultType::invoice, r.at(0).toText(), r.at(1).toText(),
+                                        std::move(details));
                    }},
         SearchKind{QStringLiteral("id, code, name_ar, name_en"),
                    QStringLiteral("FROM accounts WHERE tenant_id = ? AND deleted_at IS NULL"),
                    QStringLiteral("rowid"), QStringLiteral("code"), false, searchLeadingColumns(3),
                    [](const ResultRow& r) {
-                       return SearchResult{SearchResultType::account, r.at(0).toText(),
-                                           searchOptionalText(r.at(2)).value_or(r.at(3).toText()),
-                                           r.at(1).toText()};
+                       return searchHit(SearchResultType::account, r.at(0).toText(),
+                                        searchOptionalText(r.at(2)).value_or(r.at(3).toText()),
+                                        {searchText(r.at(1).toText())});
                    }},
         SearchKind{QStringLiteral("id, transaction_number, reference, description, transaction_date"),
                    QStringLiteral("FROM transactions WHERE tenant_id = ? AND deleted_at IS NULL"),
@@ -178,16 +215,16 @@ const std::array<SearchKind, 5>& searchKinds() {
                    [](const ResultRow& r) {
                        const auto number = searchOptionalText(r.at(1));
                        const auto reference = searchOptionalText(r.at(2));
-                       QStringList parts;
+                       std::vector<SearchDetail> details;
                        if (number)
-                           parts << *number;
+                           details.push_back(searchText(*number));
                        if (reference)
-                           parts << *reference;
-                       parts << searchDayText(r.at(4));
-                       return SearchResult{SearchResultType::transaction, r.at(0).toText(),
-                                           searchOptionalText(r.at(3)).value_or(
-                                               number.value_or(reference.value_or(QString()))),
-                                           parts.join(kSearchSeparator)};
+                           details.push_back(searchText(*reference));
+                       details.push_back(searchText(searchDayText(r.at(4))));
+                       return searchHit(SearchResultType::transaction, r.at(0).toText(),
+                                        searchOptionalText(r.at(3)).value_or(
+                                            number.value_or(reference.value_or(QString()))),
+                                        std::move(details));
                    }},
     };
     return kinds;

@@ -20,11 +20,27 @@ enum class SearchResultType { contact, product, invoice, account, transaction };
 // "SearchResultType.contact", ...
 QString toString(SearchResultType type);
 
+// One part of a hit's second line, kept apart so that a screen writes it in
+// its own language and money form.
+struct SearchDetail {
+    enum class Kind {
+        text,     // as stored: a code, a phone, a name, a day
+        word,     // an Arabic word of the interface ("عميل")
+        money,    // `amount` in the currency `text`
+        available // the stock on hand, `amount`
+    };
+    Kind kind = Kind::text;
+    QString text;
+    double amount = 0;
+    bool operator==(const SearchDetail&) const = default;
+};
+
 struct SearchResult {
     SearchResultType type;
     QString id;
     QString title;
-    QString subtitle; // parts joined by " · "
+    QString subtitle; // details joined by " · ", in Arabic
+    std::vector<SearchDetail> details;
 };
 
 class GlobalSearchService {

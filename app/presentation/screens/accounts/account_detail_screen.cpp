@@ -151,9 +151,9 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
                 _balance->setText(friendlyError(balance.error()));
                 setTextColor(_balance, errorColor());
             } else if (balance.hasValue()) {
-                _balance->setText(fixed2(balance.value()));
+                _balance->setText(grouped2(balance.value()));
                 const bool negative =
-                    balance.value() < 0 && fixed2(balance.value()) != QStringLiteral("0.00");
+                    balance.value() < 0 && grouped2(balance.value()) != QStringLiteral("0.00");
                 setTextColor(_balance, readableColor(negative ? books_colors::red : books_colors::green));
             } else {
                 _balance->setText(QStringLiteral("..."));

@@ -256,7 +256,7 @@ std::optional<QString> AccountsScreen::balanceText(const QString& accountId) con
         return QStringLiteral("--");
     if (!_balances.hasValue())
         return std::nullopt;
-    return fixed2(_balances.value().value(accountId, 0.0));
+    return grouped2(_balances.value().value(accountId, 0.0));
 }
 
 void AccountsScreen::setSearchText(const QString& text) {

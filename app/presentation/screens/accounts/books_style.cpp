@@ -120,10 +120,6 @@ void retireWidget(QWidget* widget) {
     widget->deleteLater();
 }
 
-QString fixed2(double value) {
-    return formatFixedNumber(value, 2);
-}
-
 QString grouped2(double value) {
     const QString plain = formatFixedNumber(value, 2);
     const bool negative = plain.startsWith(u'-');

@@ -87,9 +87,8 @@ QFrame* booksTableCard(const QString& cardName, QWidget* table);
 // The label in bold.
 QLabel* withWeightBold(QLabel* label);
 
-// 1250.5 -> "1250.50"; -0.001 -> "0.00".
-QString fixed2(double value);
-// 1250.5 -> "1,250.50" (the statement's "#,##0.00"), Western digits.
+// 1250.5 -> "1,250.50", Western digits; -0.001 -> "0.00": every amount of the
+// books in one form.
 QString grouped2(double value);
 
 QString lookedUp(const QLocale& locale, const QString& text);

@@ -38,7 +38,7 @@ namespace {
 constexpr int kFactLabelWidth = 110;
 
 QString amountText(double amount) {
-    return amount == 0 ? QStringLiteral("-") : fixed2(amount);
+    return amount == 0 ? QStringLiteral("-") : grouped2(amount);
 }
 
 QLabel* selectable(QLabel* label) {
@@ -192,7 +192,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     fact(lookedUp(_context.locale, QStringLiteral(u"عدد السطور")),
          QString::number(data.transaction.lines.size()), QStringLiteral("factLines"));
     fact(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
-         fixed2(totalDebit) + QStringLiteral(" / ") + fixed2(totalCredit), QStringLiteral("factTotal"));
+         grouped2(totalDebit) + QStringLiteral(" / ") + grouped2(totalCredit), QStringLiteral("factTotal"));
     if (entry.description && !entry.description->isEmpty())
         fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), isolatedLtrRuns(*entry.description),
              QStringLiteral("factDescription"));
@@ -257,10 +257,10 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     grid->addWidget(withWeightBold(styledLabel(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
                                                TextStyle::bodyMedium, table)),
                     row, 0);
-    grid->addWidget((withWeightBold(styledLabel(fixed2(totalDebit), TextStyle::bodyMedium, table, QColor(),
+    grid->addWidget((withWeightBold(styledLabel(grouped2(totalDebit), TextStyle::bodyMedium, table, QColor(),
                                                 QStringLiteral("linesTotalDebit")))),
                     row, 1);
-    grid->addWidget((withWeightBold(styledLabel(fixed2(totalCredit), TextStyle::bodyMedium, table, QColor(),
+    grid->addWidget((withWeightBold(styledLabel(grouped2(totalCredit), TextStyle::bodyMedium, table, QColor(),
                                                 QStringLiteral("linesTotalCredit")))),
                     row, 2);
     const bool balanced = std::fabs(totalDebit - totalCredit) <= 0.001;

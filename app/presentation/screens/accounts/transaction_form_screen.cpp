@@ -309,8 +309,8 @@ void TransactionFormScreen::refreshTotals() {
     const double debit = formTotalDebit(_lines);
     const double credit = formTotalCredit(_lines);
     const bool balanced = formIsBalanced(_lines);
-    _totalDebit->setText(fixed2(debit));
-    _totalCredit->setText(fixed2(credit));
+    _totalDebit->setText(grouped2(debit));
+    _totalCredit->setText(grouped2(credit));
     const QColor tone = readableColor(balanced ? books_colors::green : books_colors::red);
     setTint(_totals, tintOf(balanced ? books_colors::green : books_colors::red, 0.12));
     _balanceIcon->setPixmap(
@@ -320,7 +320,7 @@ void TransactionFormScreen::refreshTotals() {
     setTextColor(_balance, tone);
     _difference->setVisible(!balanced);
     _difference->setText(lookedUp(_context.locale, QStringLiteral(u"الفرق: ")) +
-                         fixed2(std::fabs(debit - credit)));
+                         grouped2(std::fabs(debit - credit)));
     setTextColor(_difference, tone);
     refreshSaveControls();
 }

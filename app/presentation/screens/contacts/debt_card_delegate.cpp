@@ -1,9 +1,11 @@
 // Painting of the debt cards.
 #include "presentation/screens/contacts/debt_card_delegate.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/contacts/contact_visuals.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -146,7 +148,7 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     QFont amountFont = AppFonts::font(TextStyle::titleMedium);
     amountFont.setWeight(QFont::Bold);
     amountFont.setStrikeOut(paid);
-    const QString amount = ltrIsolated(formatDisplayCurrency(d.currency, d.remainingAmount));
+    const QString amount = ownDirectionIsolated(formatMoneyWithSymbol(_locale, d.currency, d.remainingAmount));
     const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount) + 4;
     p->setFont(amountFont);
     p->setPen(paid ? colors.mutedText : side);

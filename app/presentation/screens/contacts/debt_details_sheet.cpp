@@ -1,6 +1,7 @@
 // The debt details sheet.
 #include "presentation/screens/contacts/debt_details_sheet.h"
 
+#include "core/config/currencies.h"
 #include "core/services/sharing_service.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/contacts/contact_visuals.h"
@@ -39,8 +40,8 @@ BottomSheet* showDebtDetailsSheet(QWidget* over, const DebtListRow& row) {
         body->addLayout(row);
     };
     line(QStringLiteral("جهة الاتصال"), row.contact ? row.contact->name : QStringLiteral("غير معروف"), QStringLiteral("sheetContact"));
-    line(QStringLiteral("المبلغ الأصلي"), formatDisplayCurrency(d.currency, d.originalAmount), QStringLiteral("sheetOriginal"));
-    line(QStringLiteral("المبلغ المتبقي"), formatDisplayCurrency(d.currency, d.remainingAmount), QStringLiteral("sheetRemaining"),
+    line(QStringLiteral("المبلغ الأصلي"), formatMoneyWithSymbol(QLocale(), d.currency, d.originalAmount), QStringLiteral("sheetOriginal"));
+    line(QStringLiteral("المبلغ المتبقي"), formatMoneyWithSymbol(QLocale(), d.currency, d.remainingAmount), QStringLiteral("sheetRemaining"),
          d.status == u"paid" ? contact_colors::green() : contact_colors::red(), true);
     if (d.description)
         line(QStringLiteral("الوصف"), *d.description, QStringLiteral("sheetDescription"));

@@ -5,6 +5,7 @@
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
 #include "core/platform/date_picker.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -394,7 +395,7 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
     const Debt& d = _row.debt;
     QVBoxLayout* col = formColumn();
     QWidget* body = col->parentWidget();
-    const QString remaining = ltrIsolated(formatDisplayCurrency(d.currency, d.remainingAmount));
+    const QString remaining = ownDirectionIsolated(formatMoneyWithSymbol(_context.locale, d.currency, d.remainingAmount));
     col->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("المبلغ المتبقي: ")) + remaining,
                                TextStyle::titleSmall, body, QColor(), QStringLiteral("remainingLine")));
     _amount =

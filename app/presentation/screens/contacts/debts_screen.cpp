@@ -1,7 +1,7 @@
 // The debts screen: tabs, totals, paged lists and what the controls open.
 #include "presentation/screens/contacts/debts_screen.h"
 
-#include "core/config/display_money.h"
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
 #include "core/theme/app_theme.h"
@@ -239,7 +239,7 @@ void DebtsScreen::onTotals() {
                                    : AppText::of(_context.locale, QStringLiteral("إجمالي ما عليك")),
                         TextStyle::bodyMedium, card, mutedTextColor(card), QStringLiteral("summaryLabel")));
         QLabel* amount = styledLabel(
-            formatDisplayMoney(_context.locale, _currency, total),
+            formatMoneyWithSymbol(_context.locale, _currency, total),
             TextStyle::headlineSmall, card, color, QStringLiteral("summaryAmount"));
         QFont f = amount->font();
         f.setWeight(QFont::Bold);

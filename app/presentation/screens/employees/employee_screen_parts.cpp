@@ -25,8 +25,7 @@ QString employeesText(const QLocale& locale, const QString& arabic) {
 }
 
 QString employeesCurrency(ProviderContainer& container) {
-    const auto& value = container.read(companyCurrencyProvider);
-    return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+    return shownCompanyCurrency(container);
 }
 
 QString employeeDateText(const QDateTime& date) {

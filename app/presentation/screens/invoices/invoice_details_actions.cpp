@@ -1,6 +1,7 @@
 // The invoice details' recorded payments and action area, editing a draft
 // and posting it.
 #include "core/localization/app_text.h"
+#include "core/config/currencies.h"
 #include "date_format/date_pattern.h"
 #include "core/models/role_permissions.h"
 #include "core/theme/app_theme.h"
@@ -87,7 +88,7 @@ void InvoiceDetailsSheet::buildPayments(QVBoxLayout* column, const InvoiceWithLi
         row->setContentsMargins(12, 8, 12, 8);
         auto* texts = new QVBoxLayout();
         auto* amount =
-            styledLabel(formatDisplayCurrency(w.invoice.currency, p.amount), TextStyle::bodyMedium, card);
+            styledLabel(formatMoneyWithSymbol(_context.locale, w.invoice.currency, p.amount), TextStyle::bodyMedium, card);
         QFont bold = amount->font();
         bold.setWeight(QFont::Bold);
         amount->setFont(bold);

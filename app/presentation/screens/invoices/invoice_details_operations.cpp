@@ -4,9 +4,11 @@
 // or an accountant may, whatever the buttons showed; any other role writes
 // nothing and leaves a warning in the log.
 #include "core/localization/app_text.h"
+#include "core/config/currencies.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/services/sharing_service.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/database_errors.h"
@@ -225,7 +227,7 @@ QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
     QFuture<std::optional<QString>> asking =
         askReason(front(), QStringLiteral("reversePaymentDialog"), tr(QStringLiteral("عكس الدفعة")),
                   tr(QStringLiteral("سيتم إنشاء قيد عكس للدفعة بمبلغ ")) +
-                      formatDisplayCurrency(invoice.currency, payment.amount) +
+                      ownDirectionIsolated(formatMoneyWithSymbol(_context.locale, invoice.currency, payment.amount)) +
                       tr(QStringLiteral(" ثم إعادة فتح الرصيد على الفاتورة.")),
                   tr(QStringLiteral("سبب عكس الدفعة")), tr(QStringLiteral("تأكيد")), tr(QStringLiteral("إلغاء")));
     const std::optional<QString> reason = co_await asking;

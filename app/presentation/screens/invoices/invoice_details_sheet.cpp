@@ -1,6 +1,7 @@
 // The invoice details: hosting (dialog or sheet), the reads behind it (the
 // invoice, its payments, its insurer) and its contents from top to bottom.
 #include "presentation/screens/invoices/invoice_details_sheet.h"
+#include "core/utils/bidi_text.h"
 #include "date_format/date_pattern.h"
 
 #include "core/config/currencies.h"
@@ -62,18 +63,12 @@ void addDetailRow(QVBoxLayout* column, QWidget* parent, const QString& label, co
     column->addLayout(row);
 }
 
-void addTotalRow(QVBoxLayout* column, QWidget* parent, const QString& label, double amount,
+void addTotalRow(QVBoxLayout* column, QWidget* parent, const QString& label, const QString& money,
                  const QColor& color, bool emphasised, const QString& name) {
     auto* row = new QHBoxLayout();
     const TextStyle style = emphasised ? TextStyle::titleMedium : TextStyle::bodyMedium;
     auto* key = plainLabel(label, style, parent);
-    // Alone in its label, the Arabic symbol would turn an English sheet's
-    // "150 ج.س" around; isolated, it keeps the sheet's own order.
-    const QString money = formatDisplayCurrency(
-        symbolInLanguage(
-            QLocale(parent->layoutDirection() == Qt::LeftToRight ? QLocale::English : QLocale::Arabic),
-            QStringLiteral("ج.س")),
-        amount);
+    // Isolated, an amount keeps the sheet's own order in either direction.
     auto* value = plainLabel(parent->layoutDirection() == Qt::LeftToRight ? ltrIsolated(money) : money, style,
                              parent, color, name);
     value->setWordWrap(false);
@@ -253,6 +248,7 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
     using namespace invoice_details_detail;
     QWidget* parent = column->parentWidget();
     const Invoice& i = w.invoice;
+    const auto money = [&](double amount) { return formatMoneyWithSymbol(_context.locale, i.currency, amount); };
     const bool sale = isSalesInvoiceType(i.invoiceType), isReturn = isReturnInvoiceType(i.invoiceType);
 
     // Header: number, kind line, status chip.
@@ -317,11 +313,11 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
                          QStringLiteral("invoiceDetailsCoveragePercent"));
         if (i.insuranceCoverageAmount)
             addDetailRow(column, parent, tr(QStringLiteral("تغطية التأمين")),
-                         formatDisplayCurrency(i.currency, *i.insuranceCoverageAmount),
+                         money(*i.insuranceCoverageAmount),
                          QStringLiteral("invoiceDetailsCoverage"));
         if (i.patientCopayAmount)
             addDetailRow(column, parent, tr(QStringLiteral("مساهمة المريض")),
-                         formatDisplayCurrency(i.currency, *i.patientCopayAmount),
+                         money(*i.patientCopayAmount),
                          QStringLiteral("invoiceDetailsCopay"));
         if (i.claimReference && !i.claimReference->trimmed().isEmpty())
             addDetailRow(column, parent, tr(QStringLiteral("مرجع المطالبة")), *i.claimReference,
@@ -350,10 +346,10 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
         description->setFont(medium);
         texts->addWidget(description);
         texts->addWidget(plainLabel(formatDisplayNumber(line.quantity, 4) + QStringLiteral(" × ") +
-                                        formatDisplayNumber(line.unitPrice, 2),
+                                        formatMoney(i.currency, line.unitPrice),
                                     TextStyle::bodySmall, card, mutedTextColor(card)));
         row->addLayout(texts, 1);
-        auto* total = plainLabel(formatDisplayNumber(line.lineTotal, 2), TextStyle::bodyMedium, card, QColor(),
+        auto* total = plainLabel(formatMoney(i.currency, line.lineTotal), TextStyle::bodyMedium, card, QColor(),
                                  QStringLiteral("invoiceDetailsLineAmount"));
         total->setWordWrap(false);
         QFont strong = total->font();
@@ -364,20 +360,20 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
     }
 
     column->addWidget(divider(parent));
-    addTotalRow(column, parent, tr(QStringLiteral("المجموع الفرعي")), printed.subtotal, QColor(), false,
+    addTotalRow(column, parent, tr(QStringLiteral("المجموع الفرعي")), money(printed.subtotal), QColor(), false,
                 QStringLiteral("invoiceDetailsSubtotal"));
     if (printed.discount > 0)
-        addTotalRow(column, parent, tr(QStringLiteral("الخصم")), -printed.discount, kDetailsGreen, false,
+        addTotalRow(column, parent, tr(QStringLiteral("الخصم")), money(-printed.discount), kDetailsGreen, false,
                     QStringLiteral("invoiceDetailsDiscount"));
     if (printed.tax > 0)
-        addTotalRow(column, parent, tr(QStringLiteral("الضريبة")), printed.tax, QColor(), false,
+        addTotalRow(column, parent, tr(QStringLiteral("الضريبة")), money(printed.tax), QColor(), false,
                     QStringLiteral("invoiceDetailsTax"));
     column->addWidget(divider(parent));
-    addTotalRow(column, parent, tr(QStringLiteral("الإجمالي")), printed.total, QColor(), true,
+    addTotalRow(column, parent, tr(QStringLiteral("الإجمالي")), money(printed.total), QColor(), true,
                 QStringLiteral("invoiceDetailsTotal"));
-    addTotalRow(column, parent, tr(QStringLiteral("المتبقي")), i.totalAmount - i.paidAmount, kDetailsOrange,
+    addTotalRow(column, parent, tr(QStringLiteral("المتبقي")), money(i.totalAmount - i.paidAmount), kDetailsOrange,
                 true, QStringLiteral("invoiceDetailsRemaining"));
-    addTotalRow(column, parent, tr(QStringLiteral("المدفوع")), i.paidAmount, kDetailsGreen, false,
+    addTotalRow(column, parent, tr(QStringLiteral("المدفوع")), money(i.paidAmount), kDetailsGreen, false,
                 QStringLiteral("invoiceDetailsPaid"));
 
     buildPayments(column, w);

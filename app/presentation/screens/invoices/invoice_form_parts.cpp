@@ -62,7 +62,7 @@ QFrame* card(AppIcon icon, const QString& title, const QString& objectName, QVBo
 }
 
 QString money(const InvoiceFormController& form, double amount) {
-    return formatMoney(form.currency(), amount) + u' ' + form.currency();
+    return formatMoneyWithSymbol(form.locale(), form.currency(), amount);
 }
 
 bool offersTypeChoice(const InvoiceFormController& form, const ScreenContext& context) {

@@ -1,6 +1,7 @@
 // The counterparty and insurance cards.
 #include "presentation/screens/invoices/invoice_party_cards.h"
 
+#include "core/config/currencies.h"
 #include "core/utils/bidi_text.h"
 #include "core/theme/app_theme.h"
 
@@ -310,8 +311,8 @@ void InvoiceInsuranceCard::refresh() {
     _field->setChosenLabel(insurer ? isolatedLtrRuns(InvoiceContactChoices::labelOf(*insurer)) : QString());
     invoice_form::showText(_coverage, _form.coverageText());
     invoice_form::showText(_claim, _form.claimReferenceText());
-    _coverageAmount->setText(formatDisplayCurrency(_form.currency(), _form.coverageAmount()));
-    _patientAmount->setText(formatDisplayCurrency(_form.currency(), _form.patientShare()));
+    _coverageAmount->setText(formatMoneyWithSymbol(_locale, _form.currency(), _form.coverageAmount()));
+    _patientAmount->setText(formatMoneyWithSymbol(_locale, _form.currency(), _form.patientShare()));
     showState(_state, _form.contacts());
 }
 

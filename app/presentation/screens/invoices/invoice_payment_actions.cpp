@@ -6,6 +6,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/database_errors.h"
@@ -235,8 +236,7 @@ QFuture<void> SheetInvoicePaymentActions::verifyBankakTransfer(InvoiceDetailsShe
     paymentRecorded(c);
     if (over)
         SnackBar::show(over, {AppText::of(locale, QStringLiteral("تم تسجيل دفعة ")) +
-                                  formatDisplayCurrency(symbolInLanguage(locale, QStringLiteral("ج.س")),
-                                                        transfer.amount) +
+                                  ownDirectionIsolated(formatMoneyWithSymbol(locale, transfer.currency, transfer.amount)) +
                                   AppText::of(locale, QStringLiteral(" من تحويل بنكك")),
                               MessageTone::success, 2000});
 }

@@ -7,7 +7,7 @@
 #include "core/models/paged_list.h"
 #include "core/models/role_permissions.h"
 #include "core/widgets/adaptive_layout.h"
-#include "core/config/display_money.h"
+#include "core/config/currencies.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
 #include "presentation/screens/invoices/invoice_list_rules.h"
@@ -135,10 +135,10 @@ PagedList<InvoiceListRow>* InvoicesScreen::makeList() {
                   return invoiceKindColor(i.invoiceType);
               // The figures read as the wide table reads them.
               case card_roles::trailing:
-                  return formatDisplayMoney(locale, i.currency, i.totalAmount);
+                  return formatMoneyWithSymbol(locale, i.currency, i.totalAmount);
               case card_roles::trailingNote:
                   return i.paidAmount > 0 && i.paidAmount < i.totalAmount
-                             ? QVariant(paidWord + u' ' + formatDisplayMoney(locale, i.currency, i.paidAmount))
+                             ? QVariant(paidWord + u' ' + formatMoneyWithSymbol(locale, i.currency, i.paidAmount))
                              : QVariant();
               case card_roles::trailingNoteColor:
                   return kPaidOrange;

@@ -1,7 +1,7 @@
 // The invoice list from 1200 px: toolbar with search, status and insurance
 // filters, the company's figures with the kind chips, the paged table and the
 // status bar with the count of every invoice.
-#include "core/config/display_money.h"
+#include "core/config/currencies.h"
 #include "date_format/date_pattern.h"
 #include "core/config/currencies.h"
 #include "core/localization/app_message.h"
@@ -19,6 +19,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/invoice_providers.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -75,10 +76,10 @@ QWidget* statCard(const QString& objectName, AppIcon icon, const QColor& color, 
     return card;
 }
 
-void setStat(QWidget* card, const QString& label, double amount, const QLocale& locale) {
+void setStat(QWidget* card, const QString& label, double amount, const QLocale& locale, const QString& currency) {
     card->findChild<QLabel*>(card->objectName() + QStringLiteral("Label"))->setText(label);
     card->findChild<QLabel*>(card->objectName() + QStringLiteral("Value"))
-        ->setText(formatDisplayCurrency(symbolInLanguage(locale, QStringLiteral("ج.س")), amount));
+        ->setText(formatMoneyWithSymbol(locale, currency, amount));
 }
 
 // A strip that scrolls sideways when its pane is narrower than it (a split
@@ -209,13 +210,13 @@ QWidget* InvoicesScreen::buildDesktop() {
     // The figures read as the narrow cards read them.
     columns.push_back({tr(QStringLiteral("المبلغ")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatDisplayMoney(locale, r.invoice.currency, r.invoice.totalAmount),
+                               .text = formatMoneyWithSymbol(locale, r.invoice.currency, r.invoice.totalAmount),
                                .color = isSalesInvoiceType(r.invoice.invoiceType) ? kFigureGreen : kFigureRed,
                                .bold = true};
                        }});
     columns.push_back({tr(QStringLiteral("المدفوع")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatDisplayMoney(locale, r.invoice.currency, r.invoice.paidAmount)};
+                               .text = formatMoneyWithSymbol(locale, r.invoice.currency, r.invoice.paidAmount)};
                        }});
     columns.push_back({tr(QStringLiteral("الحالة")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{.text = invoiceStatusChipText(r.invoice.status, locale),
@@ -305,12 +306,13 @@ void InvoicesScreen::showFigures() {
     if (!shown)
         return;
     const InvoiceStats& s = stats.value();
+    const QString currency = shownCompanyCurrency(_context.container);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureSales")),
-            tr(QStringLiteral("إجمالي المبيعات شاملة الضريبة")), s.salesTotal, _context.locale);
+            tr(QStringLiteral("إجمالي المبيعات شاملة الضريبة")), s.salesTotal, _context.locale, currency);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figurePurchases")),
-            tr(QStringLiteral("إجمالي المشتريات شاملة الضريبة")), s.purchasesTotal, _context.locale);
+            tr(QStringLiteral("إجمالي المشتريات شاملة الضريبة")), s.purchasesTotal, _context.locale, currency);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureUnpaid")),
-            tr(QStringLiteral("غير مدفوع")), s.salesOutstanding + s.purchasesOutstanding, _context.locale);
+            tr(QStringLiteral("غير مدفوع")), s.salesOutstanding + s.purchasesOutstanding, _context.locale, currency);
 }
 
 void InvoicesScreen::refreshDesktop() {

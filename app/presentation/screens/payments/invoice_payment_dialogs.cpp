@@ -3,6 +3,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "decimal_utils/amount_parse.h"
@@ -36,11 +37,7 @@ const QString kAboveChosenPart = QStringLiteral("المبلغ أكبر من ال
 // direction: a Latin code ("4000 SDG") is isolated left to right, an Arabic
 // symbol ("4000 ج.س") reads right to left as it stands.
 QString moneyInText(const QString& currency, double amount) {
-    const QString money = formatDisplayCurrency(currency, amount);
-    const bool rightToLeft = std::any_of(currency.begin(), currency.end(), [](QChar ch) {
-        return ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
-    });
-    return rightToLeft ? money : ltrIsolated(money);
+    return ownDirectionIsolated(formatMoneyWithSymbol(QLocale(), currency, amount));
 }
 
 // A drop-down of the payers with nothing chosen; the payer's name stays plain text.

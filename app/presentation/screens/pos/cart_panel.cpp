@@ -247,7 +247,7 @@ QWidget* CartPanel::buildFooter() {
 }
 
 QString CartPanel::money(double amount) const {
-    return formatMoney(_currency, amount) + u' ' + _currency;
+    return formatMoneyWithSymbol(_locale, _currency, amount);
 }
 
 QString CartPanel::payText() const {

@@ -1,6 +1,7 @@
 // The products list from 1200 px: toolbar, figures, tab bar, the table over
 // the filtered list (with the business type's columns), and the status bar.
 #include "core/business/business_profile.h"
+#include "core/config/currencies.h"
 #include "date_format/date_pattern.h"
 #include "core/clock.h"
 #include "core/localization/app_message.h"
@@ -262,7 +263,7 @@ void ProductsScreen::showFigures() {
     if (showValue)
         products_desktop_detail::setFigure(
             chip("figureStockValue"), tr(QStringLiteral("قيمة المخزون")),
-            formatDisplayCurrency(currency.hasValue() ? currency.value() : QString(), value.value()));
+            formatMoneyWithSymbol(_context.locale, shownCompanyCurrency(c), value.value()));
 }
 
 void ProductsScreen::buildTable() {
@@ -293,11 +294,11 @@ void ProductsScreen::buildTable() {
         return AdaptiveCell{.color = good ? kBlue : kPurple,
                             .icon = good ? AppIcon::inventory2 : AppIcon::handyman};
     });
-    add(tr(QStringLiteral("السعر")), [](const Product& p) {
-        return AdaptiveCell{.text = formatDisplayCurrency(p.currency, p.unitPrice), .bold = true};
+    add(tr(QStringLiteral("السعر")), [locale = _context.locale](const Product& p) {
+        return AdaptiveCell{.text = formatMoneyWithSymbol(locale, p.currency, p.unitPrice), .bold = true};
     });
-    add(tr(QStringLiteral("التكلفة")), [](const Product& p) {
-        return AdaptiveCell{.text = p.costPrice > 0 ? formatDisplayCurrency(p.currency, p.costPrice)
+    add(tr(QStringLiteral("التكلفة")), [locale = _context.locale](const Product& p) {
+        return AdaptiveCell{.text = p.costPrice > 0 ? formatMoneyWithSymbol(locale, p.currency, p.costPrice)
                                                     : QStringLiteral("-")};
     });
     // The stock badge, then the row's own stock in and out (the roles that may change a product).

@@ -2,11 +2,13 @@
 // field, the tab bar, the editors' hint line, one card a product painted by a
 // delegate over the same filtered list, and the floating add button.
 #include "core/localization/app_text.h"
+#include "core/config/currencies.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "database/database_errors.h"
@@ -45,8 +47,8 @@ constexpr int kFabRoom = 80;
 // and a warning for low stock. The last card leaves room for the add button.
 class ProductCardDelegate final : public QStyledItemDelegate {
   public:
-    ProductCardDelegate(std::function<const Product&(int)> productAt, QObject* parent)
-        : QStyledItemDelegate(parent), _productAt(std::move(productAt)) {}
+    ProductCardDelegate(std::function<const Product&(int)> productAt, const QLocale& locale, QObject* parent)
+        : QStyledItemDelegate(parent), _productAt(std::move(productAt)), _locale(locale) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         // As wide as the list shows: a card never runs past its edge.
@@ -125,7 +127,7 @@ class ProductCardDelegate final : public QStyledItemDelegate {
             QRect(text.left(), text.top(), text.width(), text.height() / 2), int(lead | Qt::AlignVCenter),
             QFontMetrics(title).elidedText(productDisplayName(p), Qt::ElideRight, text.width()));
         // Price and code each keep their own left-to-right order in a right-to-left line.
-        QStringList details = {ltrIsolated(formatDisplayCurrency(p.currency, p.unitPrice))};
+        QStringList details = {ownDirectionIsolated(formatMoneyWithSymbol(_locale, p.currency, p.unitPrice))};
         if (p.code && !p.code->isEmpty())
             details << ltrIsolated(*p.code);
         painter->setFont(small);
@@ -156,6 +158,7 @@ class ProductCardDelegate final : public QStyledItemDelegate {
 
   private:
     std::function<const Product&(int)> _productAt;
+    QLocale _locale;
 };
 
 // The cards in one column of equal rows (laid out without measuring 50,000
@@ -252,7 +255,8 @@ QWidget* ProductsScreen::buildNarrow() {
     _cards->setStyleSheet(
         QStringLiteral("QListView { background: transparent; } QListView::item { padding: 0; }"));
     auto* delegate =
-        new ProductCardDelegate([this](int row) -> const Product& { return *shownRow(row).product; }, _cards);
+        new ProductCardDelegate([this](int row) -> const Product& { return *shownRow(row).product; },
+                                _context.locale, _cards);
     delegate->_inactiveText = tr(QStringLiteral("غير نشط"));
     delegate->_isSelected = [this](int row) { return _selected.contains(shownRow(row).product->id); };
     _cards->setItemDelegate(delegate);

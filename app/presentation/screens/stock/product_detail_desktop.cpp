@@ -1,6 +1,7 @@
 // The product detail from 1200 px: the toolbar, the information panel, the
 // additional-information tab beside the stock card tab, and the status bar.
 #include "core/localization/app_text.h"
+#include "core/config/currencies.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/bidi_text.h"
 #include "core/widgets/desktop_widgets.h"
@@ -242,12 +243,12 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
 
     // 2. The sale price, 3. cost and margin.
     layout->addWidget(figureBox(tr(QStringLiteral("سعر البيع")),
-                                formatDisplayCurrency(p.currency, p.unitPrice), kGreen,
+                                formatMoneyWithSymbol(_context.locale, p.currency, p.unitPrice), kGreen,
                                 QStringLiteral("panelPrice"), TextStyle::headlineSmall, panel));
     if (const auto margin = desktopMargin(p)) {
         auto* pair = new QHBoxLayout();
         pair->addWidget(figureBox(tr(QStringLiteral("التكلفة")),
-                                  formatDisplayCurrency(p.currency, p.costPrice), QColor(),
+                                  formatMoneyWithSymbol(_context.locale, p.currency, p.costPrice), QColor(),
                                   QStringLiteral("panelCost"), TextStyle::titleMedium, panel),
                         1);
         pair->addWidget(figureBox(tr(QStringLiteral("الهامش")), margin->text,
@@ -271,11 +272,11 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
         tile(AppIcon::straighten, "وحدة الصرف", *line, "tileDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
         tile(AppIcon::attachMoney, "سعر وحدة الصرف",
-             formatDisplayCurrency(p.currency, *p.dispensingUnitPrice), "tileDispensingPrice");
+             formatMoneyWithSymbol(_context.locale, p.currency, *p.dispensingUnitPrice), "tileDispensingPrice");
     if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         tile(AppIcon::straighten, "وحدة العبوة", *line, "tilePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
-        tile(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),
+        tile(AppIcon::attachMoney, "سعر العبوة", formatMoneyWithSymbol(_context.locale, p.currency, *p.packUnitPrice),
              "tilePackPrice");
     if (presentText(p.category))
         tile(AppIcon::label, "الفئة", *p.category, "tileCategory");

@@ -2,6 +2,7 @@
 // the menu of (de)activate and delete, then the header, prices, stock and
 // details cards. The linked accounts and the system data stay on the desktop.
 #include "core/localization/app_text.h"
+#include "core/config/currencies.h"
 #include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/stock/product_detail_parts.h"
@@ -121,11 +122,11 @@ void ProductDetailScreen::fillPhone(const Product& p) {
     // 2. Prices.
     layout->addWidget(detailCard(tr(QStringLiteral("الأسعار")), &rows, body));
     rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("سعر البيع")),
-                                  formatDisplayCurrency(p.currency, p.unitPrice),
+                                  formatMoneyWithSymbol(_context.locale, p.currency, p.unitPrice),
                                   QStringLiteral("phonePrice")));
     if (const auto margin = phoneMargin(p)) {
         rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("سعر التكلفة")),
-                                      formatDisplayCurrency(p.currency, p.costPrice),
+                                      formatMoneyWithSymbol(_context.locale, p.currency, p.costPrice),
                                       QStringLiteral("phoneCost")));
         rows->addWidget(detailInfoRow(AppIcon::trendingUp, tr(QStringLiteral("هامش الربح")), margin->text,
                                       QStringLiteral("phoneMargin"),
@@ -174,12 +175,12 @@ void ProductDetailScreen::fillPhone(const Product& p) {
     if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة الصرف", *line, "phoneDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
-        row(AppIcon::attachMoney, "سعر وحدة الصرف", formatDisplayCurrency(p.currency, *p.dispensingUnitPrice),
+        row(AppIcon::attachMoney, "سعر وحدة الصرف", formatMoneyWithSymbol(_context.locale, p.currency, *p.dispensingUnitPrice),
             "phoneDispensingPrice");
     if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة العبوة", *line, "phonePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
-        row(AppIcon::attachMoney, "سعر العبوة", formatDisplayCurrency(p.currency, *p.packUnitPrice),
+        row(AppIcon::attachMoney, "سعر العبوة", formatMoneyWithSymbol(_context.locale, p.currency, *p.packUnitPrice),
             "phonePackPrice");
     if (presentText(p.category))
         row(AppIcon::label, "الفئة", *p.category, "phoneCategory");

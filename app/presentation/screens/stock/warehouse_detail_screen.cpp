@@ -3,6 +3,7 @@
 // followed row by row on the database worker. Its texts read as written in
 // both languages.
 #include "core/localization/app_text.h"
+#include "core/config/currencies.h"
 #include "core/utils/bidi_text.h"
 #include "core/models/followed_list.h"
 #include "core/router/app_router.h"
@@ -17,6 +18,7 @@
 #include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 #include "repositories/inventory_repository.h"
 
 #include <QFormLayout>
@@ -78,7 +80,7 @@ class WarehouseItemDelegate final : public QStyledItemDelegate {
         painter->setFont(bold);
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(price.adjusted(0, 0, 0, -price.height() / 2), trail,
-                          ltrIsolated(formatFixedNumber(item.sellingPrice, 2) + u' ' + item.currency));
+                          ownDirectionIsolated(formatMoneyWithSymbol(_locale, item.currency, item.sellingPrice)));
         QFont small = AppFonts::font(TextStyle::bodySmall);
         painter->setFont(small);
         painter->setPen(s.muted);
@@ -228,7 +230,7 @@ void WarehouseDetailScreen::refreshFigures() {
     const AsyncValue<double>& value =
         _context.container.read(inventoryValueForWarehouseProvider(std::optional<QString>(_id)));
     // Loading or failed: the warehouse reads as holding nothing.
-    _totalValue->setText(formatFixedNumber(value.hasValue() ? value.value() : 0.0, 2));
+    _totalValue->setText(formatMoney(shownCompanyCurrency(_context.container), value.hasValue() ? value.value() : 0.0));
     emit figuresChanged();
 }
 

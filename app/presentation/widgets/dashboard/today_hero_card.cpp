@@ -195,9 +195,8 @@ void TodayHeroCard::changeEvent(QEvent* event) {
 void TodayHeroCard::refresh() {
     if (!_following)
         return;
-    const auto& currencyValue = _container.read(companyCurrencyProvider);
-    const QString currency =
-        currencyValue.status() == AsyncStatus::data ? currencyValue.value() : QStringLiteral("SDG");
+    const QString currency = shownCompanyCurrency(_container);
+    const QLocale locale = _container.read(localeProvider).state();
     const auto& summaryValue = _container.read(todaySummaryProvider);
     const DaySales* summary =
         summaryValue.status() == AsyncStatus::data && summaryValue.value() ? &*summaryValue.value() : nullptr;
@@ -207,13 +206,12 @@ void TodayHeroCard::refresh() {
 
     const double revenue = summary ? summary->totalRevenue : 0.0;
     _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
-    _currency->setText(currency);
+    _currency->setText(symbolInLanguage(locale, currencyFor(currency).symbol));
     _count->setText(QString::number(summary ? summary->sales : 0));
     _profit->setText(ltrIsolated(
         formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
     _cashLabel->setText(_cash ? ltrIsolated(formatMoney(currency, *_cash)) : QStringLiteral("—"));
 
-    const QLocale locale = _container.read(localeProvider).state();
     QString chip =
         AppText::of(locale, shift ? QStringLiteral(u"وردية مفتوحة") : QStringLiteral(u"لا توجد وردية"));
     if (shift && shift->profileName && !shift->profileName->isEmpty())

@@ -117,14 +117,12 @@ ShiftSheet::ShiftSheet(ProviderContainer& container, QWidget* over, const QLocal
 }
 
 QString ShiftSheet::currency() const {
-    const auto& value = _container.read(companyCurrencyProvider);
-    return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+    return shownCompanyCurrency(_container);
 }
 
 QString ShiftSheet::money(double amount) const {
     const QString code = currency();
-    return ltrIsolated(formatMoney(code, amount) + u' ' +
-                        symbolInLanguage(_locale, currencyFor(code).symbol));
+    return ltrIsolated(formatMoneyWithSymbol(_locale, code, amount));
 }
 
 QWidget* ShiftSheet::buildStartView() {

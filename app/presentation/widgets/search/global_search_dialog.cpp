@@ -3,12 +3,15 @@
 // plain widgets rebuilt with each answer.
 #include "presentation/widgets/search/global_search_dialog.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
+#include "decimal_utils/display_number.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "database/app_database.h"
@@ -74,7 +77,7 @@ class SearchResultRow final : public QWidget {
         texts->addWidget(_title);
         if (!result.subtitle.isEmpty()) {
             _subtitle =
-                oneLineLabel(result.subtitle, TextStyle::bodySmall, QStringLiteral("searchResultSubtitle"));
+                oneLineLabel(searchResultSubtitle(QLocale(), result), TextStyle::bodySmall, QStringLiteral("searchResultSubtitle"));
             setTextColor(_subtitle, s.muted);
             texts->addWidget(_subtitle);
         }
@@ -131,6 +134,29 @@ class SearchResultRow final : public QWidget {
 };
 
 } // namespace
+
+QString searchResultSubtitle(const QLocale& locale, const SearchResult& result) {
+    if (result.details.empty())
+        return result.subtitle;
+    QStringList parts;
+    for (const SearchDetail& d : result.details) {
+        switch (d.kind) {
+        case SearchDetail::Kind::text:
+            parts << ownDirectionIsolated(d.text);
+            break;
+        case SearchDetail::Kind::word:
+            parts << AppText::of(locale, d.text);
+            break;
+        case SearchDetail::Kind::money:
+            parts << ownDirectionIsolated(formatMoneyWithSymbol(locale, d.text, d.amount));
+            break;
+        case SearchDetail::Kind::available:
+            parts << AppText::of(locale, QStringLiteral(u"المتاح: ")) + ltrIsolated(formatDisplayNumber(d.amount, 4));
+            break;
+        }
+    }
+    return parts.join(QStringLiteral(" · "));
+}
 
 QString routeForSearchResult(const SearchResult& result) {
     switch (result.type) {

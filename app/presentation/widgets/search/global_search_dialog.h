@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QFuture>
+#include <QLocale>
 #include <QTimer>
 
 #include <functional>
@@ -35,6 +36,11 @@ class ProviderContainer;
 
 // "/contacts/<id>", "/products/<id>", "/invoices?open=<id>", "/accounts/<id>", "/transactions/<id>".
 QString routeForSearchResult(const SearchResult& result);
+// A hit's second line in the language of `locale`: each detail keeps its own
+// order ("117-B2026" whole inside Arabic), money in the screens' money form,
+// words and the stock's caption looked up. The service's subtitle when the hit
+// has no details.
+QString searchResultSubtitle(const QLocale& locale, const SearchResult& result);
 // The group heading of a kind, Arabic (the text lookup gives the English one).
 QString searchGroupHeading(SearchResultType type);
 
