@@ -169,7 +169,7 @@ PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {
     flow.body = {headerBand(in), customerBox(in), itemsTable(in.items), totalsSection(in)};
     if (in.notes && !in.notes->isEmpty())
         flow.body.push_back(notesSection(*in.notes));
-    const BlockPtr footer = sharedFooter();
+    const BlockPtr footer = sharedFooter(FooterFor::invoice);
     flow.footer = [footer](int, int) { return footer; };
     return {layoutFlow(flow)};
 }
