@@ -155,6 +155,7 @@ TEST_F(DailySummaryTest, StockPutOnTheShelvesIsNeitherMoneyInNorOut) {
     EXPECT_TRUE(pdf.hasText(QStringLiteral("400")));
     EXPECT_FALSE(pdf.hasText(QStringLiteral("-400"))) << pdf.text().toStdString();
     EXPECT_FALSE(pdf.hasText(QStringLiteral("+400"))) << pdf.text().toStdString();
+    pdf.renderPng(QStringLiteral(QUORVANE_SCREENSHOT_DIR), QStringLiteral("daily_summary_opening_stock_pdf"));
 }
 
 // A sale cancelled with its payment, and a return paid back in cash: each row
