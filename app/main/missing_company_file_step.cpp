@@ -36,7 +36,7 @@ MissingCompanyFileAnswer askAboutMissingCompanyFile(const QString& companyFile, 
     const QString folder = BackupService::autoBackupDirectoryPath();
     MissingCompanyFileActions actions{
         .copies = QtConcurrent::run(
-            [companyFile, folder, tenantId] { return listCompanyCopies(companyFile, folder, tenantId); }),
+            [companyFile, folder, tenantId] { return findCompanyCopies(companyFile, folder, tenantId); }),
         .restore =
             [companyFile, &prefs, &clock](const QString& backupPath) {
                 return QtConcurrent::run([companyFile, backupPath, &prefs, &clock] {

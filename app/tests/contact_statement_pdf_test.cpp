@@ -79,8 +79,12 @@ TEST(ContactStatementPdfTest, LongStatementContinuesWithTheFooterOnEveryPage) {
               (QStringList{QStringLiteral("Cairo-Bold"), QStringLiteral("Cairo-Regular")}));
     EXPECT_TRUE(pdf.hasText(QStringLiteral("صيدلية النور"), 1));
     EXPECT_TRUE(pdf.hasText(pdfDate(QDate(2025, 3, 5)), 1)) << "printed today";
-    for (int p = 1; p <= pdf.pageCount(); ++p)
+    for (int p = 1; p <= pdf.pageCount(); ++p) {
         EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p)) << "page " << p;
+        // A statement, not an invoice: its footer says so.
+        EXPECT_TRUE(pdf.hasText(QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA"), p)) << "page " << p;
+        EXPECT_FALSE(pdf.hasText(QStringLiteral("الفاتورة"), p)) << "page " << p;
+    }
 }
 
 DebtsReportPdfInput debtsOf(int count, const QString& type) {
@@ -139,11 +143,11 @@ TEST(DebtsReportPdfTest, TwoHundredDebtsFlowOntoFurtherPages) {
     for (int i = 1; i <= 200; ++i)
         ASSERT_EQ(countText(layout, QStringLiteral("عميل %1").arg(i)), 1) << "no row is cut";
     expectHeaderOverEverySlice(layout, QStringLiteral("جهة الاتصال"), QStringLiteral("عميل "));
-    EXPECT_EQ(countText(layout, QStringLiteral("شكراً لتعاملكم معنا")), 1)
-        << "the footer closes the last page";
+    const QString generated = QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA");
+    EXPECT_EQ(countText(layout, generated), 1) << "the footer closes the last page";
+    EXPECT_EQ(countText(layout, QStringLiteral("شكراً لتعاملكم معنا")), 0) << "the owner's own list";
     const PdfPage& last = layout.pages.back();
-    const double footerBottom =
-        findText(last, QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA"))->rect.bottom();
+    const double footerBottom = findText(last, generated)->rect.bottom();
     EXPECT_NEAR(footerBottom, last.size.height() - pdf_pages::a4().margins.bottom(), 0.001);
 
     FixedClock clock(at(2025, 3, 5, 12));
@@ -154,7 +158,8 @@ TEST(DebtsReportPdfTest, TwoHundredDebtsFlowOntoFurtherPages) {
               (QStringList{QStringLiteral("Cairo-Bold"), QStringLiteral("Cairo-Regular")}));
     EXPECT_TRUE(pdf.hasText(QStringLiteral("تقرير الديون المستحقة لك"), 1));
     EXPECT_TRUE(pdf.hasText(QStringLiteral("عميل 200"), pdf.pageCount()));
-    EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), pdf.pageCount()));
+    EXPECT_TRUE(pdf.hasText(generated, pdf.pageCount()));
+    EXPECT_FALSE(pdf.hasText(QStringLiteral("الفاتورة")));
 }
 
 } // namespace contact_statement_pdf_tests

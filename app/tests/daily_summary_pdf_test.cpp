@@ -74,13 +74,17 @@ TEST(DailySummaryPdfTest, TransactionsWithSignedAmounts) {
     in.transactions = {
         {QStringLiteral("فاتورة بيع"), 150, true, QStringLiteral("بيع")},
         {QStringLiteral("إيجار"), 20.5, false, QStringLiteral("مصروف")},
-        {QStringLiteral("عكس القيد JV-000003: خطأ"), 99, false, QStringLiteral("قيد عكسي"), true}};
+        {QStringLiteral("عكس القيد JV-000003: خطأ"), 99, false, QStringLiteral("قيد عكسي"), true},
+        {QStringLiteral("مخزون افتتاحي"), 540, false, QStringLiteral("مخزون أو مشتريات"), false, false}};
     in.companyName = QStringLiteral("Corner Shop");
     page = layoutDailySummaryPdf(in).pages.at(0);
-    EXPECT_TRUE(findText(page, QStringLiteral("المعاملات (3)")));
+    EXPECT_TRUE(findText(page, QStringLiteral("المعاملات (4)")));
     EXPECT_TRUE(findText(page, QStringLiteral("Corner Shop"))) << "the company heads its document";
     // A reversal takes nothing in nor out of its own: grey, without a sign.
     EXPECT_EQ(findText(page, QStringLiteral("99"))->style,
+              (PdfTextStyle{11, true, pdf_colours::kSecondaryGrey}));
+    // Nor does stock put on the shelves: no money moved.
+    EXPECT_EQ(findText(page, QStringLiteral("540"))->style,
               (PdfTextStyle{11, true, pdf_colours::kSecondaryGrey}));
     EXPECT_EQ(findText(page, QStringLiteral("+150"))->style,
               (PdfTextStyle{11, true, pdf_colours::kMoneyInGreen}));
@@ -96,8 +100,12 @@ TEST(DailySummaryPdfTest, TransactionsWithSignedAmounts) {
     for (const QString& expected :
          {QStringLiteral("الكشف اليومي"), pdfDate(QDate(2025, 3, 1)), QStringLiteral("الإيرادات"),
           QStringLiteral("صافي الربح"), QStringLiteral("130"), QStringLiteral("فاتورة بيع"),
-          QStringLiteral("+150"), QStringLiteral("-20.5"), QStringLiteral("شكراً لتعاملكم معنا")})
+          QStringLiteral("+150"), QStringLiteral("-20.5"),
+          QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA")})
         EXPECT_TRUE(pdf.hasText(expected)) << expected.toStdString();
+    // The owner's own document: neither an invoice's line nor thanks to a customer.
+    EXPECT_FALSE(pdf.hasText(QStringLiteral("الفاتورة")));
+    EXPECT_FALSE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا")));
 }
 
 TEST(DailySummaryPdfTest, LongDayFlowsOntoFurtherPages) {
@@ -109,8 +117,8 @@ TEST(DailySummaryPdfTest, LongDayFlowsOntoFurtherPages) {
     ASSERT_GT(layout.pages.size(), 3u);
     for (int i = 1; i <= 200; ++i)
         ASSERT_EQ(countText(layout, QStringLiteral("معاملة %1").arg(i)), 1);
-    EXPECT_EQ(countText(layout, QStringLiteral("شكراً لتعاملكم معنا")), 1);
-    EXPECT_TRUE(findText(layout.pages.back(), QStringLiteral("شكراً لتعاملكم معنا")));
+    EXPECT_EQ(countText(layout, QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA")), 1);
+    EXPECT_TRUE(findText(layout.pages.back(), QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA")));
 }
 
 } // namespace daily_summary_pdf_tests

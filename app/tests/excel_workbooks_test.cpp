@@ -410,15 +410,16 @@ TEST(ExcelWorkbooksTest, StockCardOpeningClosingAndLines) {
     EXPECT_TRUE(cellOf(view, "I8")["bold"].get<bool>());
 }
 
-TEST(ExcelWorkbooksTest, SavingReplacesTheFileAndKeepsNamesInsideTheFolder) {
+TEST(ExcelWorkbooksTest, SavingNeverReplacesAFileAndKeepsNamesInsideTheFolder) {
     QTemporaryDir root;
     const QString docs = root.filePath(QStringLiteral("Documents"));
     const QString first = ExcelService::saveExcel("first", QStringLiteral("account_statement_1100"), docs);
     EXPECT_EQ(first, docs + QStringLiteral("/account_statement_1100.xlsx"));
-    ExcelService::saveExcel("second", QStringLiteral("account_statement_1100"), docs);
+    const QString second = ExcelService::saveExcel("second", QStringLiteral("account_statement_1100"), docs);
+    EXPECT_EQ(second, docs + QStringLiteral("/account_statement_1100_2.xlsx"));
     QFile saved(first);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("second"));
+    EXPECT_EQ(saved.readAll(), QByteArray("first")) << "the first workbook is kept";
 
     const std::pair<const char*, const char*> names[] = {
         {"stock_card_../../x", "stock_card_.._.._x"},

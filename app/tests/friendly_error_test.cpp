@@ -2,6 +2,7 @@
 // interface's language, and AppLogger's filter.
 #include "app_test_support.h"
 #include "core/utils/app_errors.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "dao/transaction_dao.h"
 
@@ -96,7 +97,8 @@ TEST(FriendlyErrorTest, InEnglishEveryKindReadsInEnglish) {
         {[] { throw DatabaseError(5, QStringLiteral("database is locked")); },
          "A database error occurred. Try again; if it happens again, take a screenshot and send it to support."},
         {[] { throw FileAccessError(QStringLiteral("denied"), QStringLiteral("/tmp/a.json")); },
-         "The file could not be reached (/tmp/a.json). Make sure it exists and is not open in another program."},
+         "The file could not be reached (\u2066/tmp/a.json\u2069). Make sure it exists and is not open in another "
+         "program."},
         {[] { throw std::runtime_error("disk full"); },
          "An unexpected error occurred. Try again; if it happens again, send a screenshot to support. (disk full)"},
         {[&refused] { throw refused; }, "The database lacks the tables it must have: journals"},
@@ -153,11 +155,13 @@ TEST(FriendlyErrorTest, FileErrorsNameTheirPathWhenKnown) {
     const QString head = QStringLiteral("تعذر الوصول إلى الملف");
     const QString tail = QStringLiteral(". تأكد أن الملف موجود وغير مفتوح في برنامج آخر.");
     EXPECT_EQ(friendlyError(FileAccessError(QStringLiteral("denied"), QStringLiteral("/tmp/a.json"))),
-              head + QStringLiteral(" (/tmp/a.json)") + tail);
+              head + QStringLiteral(" (") + ltrIsolated(QStringLiteral("/tmp/a.json")) + QStringLiteral(")") + tail)
+        << "the path keeps its order inside the Arabic sentence";
     EXPECT_EQ(friendlyError(FileAccessError(QStringLiteral("denied"))), head + tail);
     const std::filesystem::filesystem_error withPath("copy", "/tmp/نسخة.db",
                                                      std::make_error_code(std::errc::permission_denied));
-    EXPECT_EQ(friendlyError(withPath), head + QStringLiteral(" (/tmp/نسخة.db)") + tail);
+    EXPECT_EQ(friendlyError(withPath),
+              head + QStringLiteral(" (") + ltrIsolated(QStringLiteral("/tmp/نسخة.db")) + QStringLiteral(")") + tail);
     const std::filesystem::filesystem_error noPath("copy", std::make_error_code(std::errc::io_error));
     EXPECT_EQ(friendlyError(noPath), head + tail);
 }

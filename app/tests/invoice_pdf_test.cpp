@@ -47,6 +47,8 @@ TEST(InvoicePdfTest, FileReadsBackWithItsTexts) {
                                     QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق"),
                                     QStringLiteral("TAMVORIA")})
         EXPECT_TRUE(pdf.hasText(expected)) << expected.toStdString() << "\n" << pdf.text().toStdString();
+    EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA"))), 1);
+    pdf.renderPng(QStringLiteral(QUORVANE_SCREENSHOT_DIR), QStringLiteral("invoice_pdf"));
 }
 
 TEST(InvoicePdfTest, CompanyBlockFollowsTheNamesGiven) {
@@ -140,8 +142,14 @@ TEST(InvoicePdfTest, LongInvoicesContinueWithTheFooterOnEveryPage) {
 
     const PdfReadBack pdf(PdfService::generateInvoicePdf(in));
     ASSERT_EQ(pdf.pageCount(), int(layout.pages.size()));
+    // The footer closes the invoice once, at the foot of its last page.
+    EXPECT_EQ(countText(layout, QStringLiteral("شكراً لتعاملكم معنا")), 1);
+    EXPECT_EQ(countText(layout, QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA")), 1);
     for (int p = 1; p <= pdf.pageCount(); ++p)
-        EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p)) << "page " << p;
+        EXPECT_EQ(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p), p == pdf.pageCount()) << "page " << p;
+    const PdfPage& last = layout.pages.back();
+    EXPECT_NEAR(findText(last, QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA"))->rect.bottom(),
+                last.size.height() - pdf_pages::a4().margins.bottom(), 0.001);
 }
 
 TEST(InvoicePdfTest, ItemsComeFromTheStoredLinesBeforeTheirDiscounts) {

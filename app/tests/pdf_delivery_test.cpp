@@ -75,12 +75,15 @@ TEST_F(PdfDeliveryTest, SaveWritesIntoTheDownloadsFolderAndOffersToOpen) {
     EXPECT_FALSE(QDir(savedFolder()).exists());
     PdfService::savePdf(context, "first", QStringLiteral("إيصال_INV-1.pdf"));
     PdfService::savePdf(context, "second", QStringLiteral("إيصال_INV-1.pdf"));
-    const QString path = QDir(savedFolder()).filePath(QStringLiteral("receipt_INV-1.pdf"));
-    EXPECT_EQ(QDir(savedFolder()).entryList(QDir::Files), QStringList{QStringLiteral("receipt_INV-1.pdf")});
-    EXPECT_EQ(fileBytes(path), QByteArray("second")) << "the second save replaces the first";
+    const QString first = QDir(savedFolder()).filePath(QStringLiteral("receipt_INV-1.pdf"));
+    const QString path = QDir(savedFolder()).filePath(QStringLiteral("receipt_INV-1_2.pdf"));
+    EXPECT_EQ(QDir(savedFolder()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("receipt_INV-1.pdf"), QStringLiteral("receipt_INV-1_2.pdf")}));
+    EXPECT_EQ(fileBytes(first), QByteArray("first")) << "a save never replaces another document";
+    EXPECT_EQ(fileBytes(path), QByteArray("second"));
 
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[1].text, QStringLiteral("تم حفظ الملف في ") + ltrIsolated(QDir::toNativeSeparators(savedFolder())));
+    EXPECT_EQ(notices[1].text, QStringLiteral("تم حفظ الملف في ") + ltrIsolated(QDir::toNativeSeparators(path)));
     EXPECT_FALSE(notices[1].isError);
     EXPECT_FALSE(notices[1].staysOpen) << "the saved-file message closes by itself";
     EXPECT_EQ(notices[1].actionLabel, QStringLiteral("فتح"));
@@ -91,7 +94,9 @@ TEST_F(PdfDeliveryTest, SaveWritesIntoTheDownloadsFolderAndOffersToOpen) {
     platform.foldersOpen = false;
     PdfService::savePdf(context, "third", QStringLiteral("إيصال_INV-1.pdf"));
     ASSERT_EQ(notices.size(), 3u);
-    EXPECT_EQ(notices[2].text, notices[1].text);
+    EXPECT_EQ(notices[2].text,
+              QStringLiteral("تم حفظ الملف في ") +
+                  ltrIsolated(QDir::toNativeSeparators(QDir(savedFolder()).filePath(QStringLiteral("receipt_INV-1_3.pdf")))));
     EXPECT_TRUE(notices[2].actionLabel.isEmpty());
     EXPECT_FALSE(notices[2].action);
 }

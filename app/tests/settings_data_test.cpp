@@ -11,12 +11,16 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "providers/file_dialogs_provider.h"
 #include "repositories/contact_repository.h"
+#include "repositories/product_repository.h"
+#include "services/stock_service.h"
 #include "settings_test_support.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+
+#include <nlohmann/json.hpp>
 
 namespace tamvoria::test {
 namespace settings_data_tests {
@@ -368,6 +372,40 @@ TEST_F(SettingsDataTest, WithoutASafetyCopyNothingIsDeleted) {
     EXPECT_EQ(count(QStringLiteral("contacts")), 1);
     EXPECT_EQ(count(QStringLiteral("invoices")), 1);
     EXPECT_TRUE(accounts.isSetupComplete());
+}
+
+// Seven products with their opening stock: the message gives, section by
+// section, the rows the package holds.
+TEST_F(SettingsDataTest, TheExportMessageCountsTheRowsThePackageHolds) {
+    openData();
+    {
+        AllowDatabaseOnUiThread seeding;
+        for (int i = 1; i <= 7; ++i) {
+            const Product product = c().read(productRepositoryProvider)
+                                        .createProduct({.name = QStringLiteral(u"صنف %1").arg(i),
+                                                        .tenantId = QStringLiteral("t1"),
+                                                        .costPrice = 4,
+                                                        .unitPrice = 10});
+            c().read(stockServiceProvider).recordOpeningStock(product, 10, 4);
+        }
+    }
+    dialogs.answers = {file("count.json")};
+    press("exportDataButton");
+    ASSERT_TRUE(waitUntil([&] { return snackText().startsWith(QStringLiteral("تم تصدير البيانات إلى: ")); }, 10000))
+        << snackText().toStdString();
+    QFile written(file("count.json"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const auto package = nlohmann::ordered_json::parse(written.readAll().toStdString());
+    EXPECT_EQ(package["tables"]["products"].size(), 7u);
+    const QString counts = snackText().split(u'\n').value(1);
+    for (const DataSectionDefinition& section : DataTransferService::sections()) {
+        size_t rows = 0;
+        for (const QString& table : section.tables)
+            if (package["tables"].contains(table.toStdString()))
+                rows += package["tables"][table.toStdString()].size();
+        EXPECT_TRUE(counts.contains(section.title + QStringLiteral(": ") + QString::number(rows)))
+            << section.title.toStdString() << " " << rows << "\n" << counts.toStdString();
+    }
 }
 
 TEST_F(SettingsDataTest, TheExportMessageInEnglishHasNoArabicText) {

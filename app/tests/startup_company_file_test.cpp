@@ -563,7 +563,8 @@ TEST_F(StartupCompanyFileTest, TheRescueListsEveryCopyOfTheCompanyNewestFirst) {
         if (withMeta) {
             MemoryPreferenceStore devicePrefs;
             devicePrefs.setString(QString::fromLatin1(account_keys::tenantData),
-                                  QStringLiteral(R"({"id":"%1","name":"Noor"})").arg(tenant));
+                                  QStringLiteral(R"({"id":"%1","name":"%2"})")
+                                      .arg(tenant, tenant == id ? QStringLiteral("Noor") : QStringLiteral("Blue Nile")));
             const FixedClock madeAt{when};
             BackupService(*db, devicePrefs, madeAt).write(path);
         } else {
@@ -586,6 +587,9 @@ TEST_F(StartupCompanyFileTest, TheRescueListsEveryCopyOfTheCompanyNewestFirst) {
            QStringLiteral("another-company"));
     writeBytes(inAuto("tamvoria_2025-05-03_18-30-00_auto.tamvoria"), "not a backup");
 
+    const FoundCompanyCopies found = findCompanyCopies(dbPath(), autoFolder, id);
+    // Another company's copy lies beside them: not listed, but named.
+    EXPECT_EQ(found.otherCompanies, QStringList{QStringLiteral("Blue Nile")});
     const auto copies = listCompanyCopies(dbPath(), autoFolder, id);
     QStringList names;
     for (const CompanyCopy& copy : copies)
@@ -617,10 +621,9 @@ TEST_F(StartupCompanyFileTest, TheRescueListsEveryCopyOfTheCompanyNewestFirst) {
 }
 
 // The copy offered first is the newest that holds data; a copy taken before a
-// restore holds the state the owner chose to replace, so it gives way to a
-// copy of another kind that holds more and is as new, by when it was made or
-// by how far its books reach. Read from real copies: what each holds,
-// employees and shifts included.
+// restore holds the state the owner chose to replace, so it is never offered
+// while another copy holds more, however old. Read from real copies: what
+// each holds, employees and shifts included.
 TEST_F(StartupCompanyFileTest, ACopyTakenBeforeARestoreGivesWayToOneThatHoldsMore) {
     const QString id = setUpAccount();
     const QString autoFolder = BackupService::autoBackupDirectory();
@@ -691,11 +694,17 @@ TEST_F(StartupCompanyFileTest, ACopyTakenBeforeARestoreGivesWayToOneThatHoldsMor
          {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::automatic, t0, 3, 1, t1)}, 1},
         {"an older automatic copy that holds less", {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::automatic, t0, 2, 0, t1)}, 0},
         {"an older automatic copy that holds more of older books",
-         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::automatic, t0, 9, 0, t0)}, 0},
+         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::automatic, t0, 9, 0, t0)}, 1},
+        {"two restores in a row: the copy before the second holds what the first put back",
+         {copy(K::beforeRestore, t2, 1, 0, std::nullopt), copy(K::beforeRestore, t1, 10, 2, t0),
+          copy(K::automatic, t0, 10, 2, t0)},
+         2},
         {"a copy before deleting all made at the same time that holds more",
          {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::beforeDeleteAll, t2, 5, 0, t0)}, 1},
-        {"two copies before restores: the newest stands",
-         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::beforeRestore, t0, 9, 0, t1)}, 0},
+        {"two copies before restores: the one that holds more",
+         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::beforeRestore, t0, 9, 0, t1)}, 1},
+        {"two copies before restores that hold the same: the newest",
+         {copy(K::beforeRestore, t2, 3, 0, t1), copy(K::beforeRestore, t0, 3, 0, t1)}, 0},
         {"the newest that holds data, past an empty newer copy",
          {copy(K::automatic, t2, 0, 0, std::nullopt), copy(K::beforeRestore, t1, 3, 0, t1),
           copy(K::automatic, t0, 4, 0, t1)},

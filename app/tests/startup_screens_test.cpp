@@ -193,7 +193,7 @@ TEST_F(MissingCompanyFilePageTest, AFailedRestoreSaysWhyAndOffersTheOtherAnswers
         dbPath(), CompanyFileProblem::missing, QStringLiteral("بقالة النيل"),
         BackupService::autoBackupDirectoryPath(), QLocale(QLocale::Arabic),
         MissingCompanyFileActions{
-            .copies = QtFuture::makeReadyFuture(std::vector<CompanyCopy>{found}),
+            .copies = QtFuture::makeReadyFuture(FoundCompanyCopies{{found}, {}}),
             .restore = [](const QString&) -> QFuture<void> {
                 return QtFuture::makeExceptionalFuture(
                     std::make_exception_ptr(AppException(QStringLiteral("ملف النسخة الاحتياطية غير موجود"))));
@@ -226,7 +226,9 @@ TEST_F(MissingCompanyFilePageTest, TheCopiesNarrowWithTheListWhenItsScrollBarCom
                                 QStringLiteral("بقالة النيل"), QStringLiteral("/home/shop/Documents/tamvoria_backups"),
                                 QLocale(QLocale::Arabic),
                                 MissingCompanyFileActions{
-                                    .copies = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
+                                    .copies = QtFuture::makeReadyFuture(FoundCompanyCopies{found, {}}),
+                                    .restore = {},
+                                    .clearAccount = {}});
     page.resize(1280, 1400);
     page.show();
     ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
@@ -288,7 +290,12 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                     phone ? CompanyFileProblem::missing : CompanyFileProblem::damaged, QStringLiteral("بقالة النيل"),
                     QStringLiteral("/home/shop/Documents/tamvoria_backups"), locale,
                     MissingCompanyFileActions{
-                        .copies = QtFuture::makeReadyFuture(found), .restore = {}, .clearAccount = {}});
+                        .copies = QtFuture::makeReadyFuture(FoundCompanyCopies{
+                            found, phone ? QStringList{}
+                                         : QStringList{QStringLiteral("Blue Nile Pharmacy"),
+                                                       QStringLiteral("مخبز الأمل")}}),
+                        .restore = {},
+                        .clearAccount = {}});
                 page.resize(size);
                 page.show();
                 ASSERT_TRUE(waitUntil([&] { return searchedPage() == &page; }));
@@ -319,6 +326,17 @@ TEST_F(MissingCompanyFilePageTest, Screenshots) {
                             rows.push_back(row);
                     return rows;
                 };
+                // Copies of other companies beside them are named, not offered.
+                auto* others = page.findChild<QLabel*>(QStringLiteral("otherCompaniesLine"));
+                EXPECT_EQ(others->isVisible(), !found.empty());
+                if (!found.empty()) {
+                    EXPECT_TRUE(others->text().contains(ownDirectionIsolated(QStringLiteral("Blue Nile Pharmacy"))))
+                        << others->text().toStdString();
+                    EXPECT_TRUE(others->text().contains(ownDirectionIsolated(QStringLiteral("مخبز الأمل"))));
+                    EXPECT_TRUE(others->text().startsWith(
+                        AppText::of(locale, QStringLiteral("في المجلد نفسه نسخ لشركات أخرى لا تُعرض هنا: %1"))
+                            .section(u'%', 0, 0)));
+                }
                 if (!found.empty()) {
                     // The automatic copy holds the employee and the shifts the
                     // copy taken before the restore lacks: it is chosen.

@@ -80,7 +80,7 @@ DailySummaryData dailySummaryDataFrom(const DailySummary& day, const std::vector
     data.transactions.reserve(day.entries.size());
     for (const DailyEntry& entry : day.entries)
         data.transactions.push_back({entry.description, entry.amount, entry.moneyIn,
-                                     dailyEntryRoleText(entry), dailyEntryVoided(entry.role)});
+                                     dailyEntryRoleText(entry), dailyEntryVoided(entry.role), entry.movesMoney});
     data.rates.reserve(rates.size());
     for (const ExchangeRate& rate : rates)
         data.rates.push_back({rate.fromCurrency, rate.toCurrency, rate.rate});

@@ -20,6 +20,9 @@ struct TransactionSummary {
     // A cancelled or reversed entry, or the reversal itself: shown grey and
     // without a sign, as neither a sale nor money out.
     bool voided = false;
+    // False for an entry that moved no money (opening stock, a stock count):
+    // shown grey and without a sign, as neither money in nor out.
+    bool movesMoney = true;
 
     bool operator==(const TransactionSummary&) const = default;
 };

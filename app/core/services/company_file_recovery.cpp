@@ -53,12 +53,35 @@ bool holdsCompany(const QString& path, const QString& tenantId) {
     }
 }
 
-std::optional<CompanyCopy> copyOf(const QFileInfo& file, const QString& tenantId) {
+// The company a copy holds, by the name its meta record gives, else by the
+// names its own tenants table holds (the Arabic first).
+QString companyNameIn(const BackupInfo& info) {
+    if (const QString named = metaText(info, "companyName"); !named.isEmpty())
+        return named;
+    try {
+        SqliteConnection conn(info.path, SqliteConnection::Mode::ReadOnly);
+        const auto rows = conn.select(QStringLiteral(
+            "SELECT COALESCE(NULLIF(company_name_ar, ''), company_name) FROM tenants ORDER BY created_at LIMIT 1"));
+        return rows.empty() || rows.at(0).at(0).isNull() ? QString() : rows.at(0).at(0).toText();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The copy when it holds company `tenantId`; otherwise none, and the other
+// company's name joins `others` (once).
+std::optional<CompanyCopy> copyOf(const QFileInfo& file, const QString& tenantId, QStringList* others) {
     const BackupInfo info = BackupService::inspect(file.absoluteFilePath());
     if (!tenantId.isEmpty()) {
         const QString named = metaText(info, "tenantId");
-        if (named.isEmpty() ? !holdsCompany(info.path, tenantId) : named != tenantId)
+        if (named.isEmpty() ? !holdsCompany(info.path, tenantId) : named != tenantId) {
+            if (others) {
+                const QString name = companyNameIn(info);
+                if (!name.isEmpty() && !others->contains(name))
+                    others->push_back(name);
+            }
             return std::nullopt;
+        }
     }
     return CompanyCopy{.path = info.path,
                        .kind = kindOf(file.fileName()),
@@ -264,6 +287,11 @@ std::optional<FoundCompanyBackup> findNewestCompanyBackup(const QString& folder,
 
 std::vector<CompanyCopy> listCompanyCopies(const QString& companyFile, const QString& autoFolder,
                                            const QString& tenantId) {
+    return findCompanyCopies(companyFile, autoFolder, tenantId).copies;
+}
+
+FoundCompanyCopies findCompanyCopies(const QString& companyFile, const QString& autoFolder,
+                                     const QString& tenantId) {
     using namespace company_file_recovery_detail;
     QFileInfoList files;
     const QStringList patterns{QStringLiteral("*.tamvoria"), QStringLiteral("*.db")};
@@ -272,10 +300,11 @@ std::vector<CompanyCopy> listCompanyCopies(const QString& companyFile, const QSt
     if (!companyFile.isEmpty())
         files << QDir(QFileInfo(companyFile).absoluteDir().filePath(QStringLiteral("backups")))
                      .entryInfoList(patterns, QDir::Files);
+    FoundCompanyCopies out;
     std::vector<std::pair<CompanyCopy, QDateTime>> found; // with the file's own time, for ties
     for (const QFileInfo& file : std::as_const(files)) {
         try {
-            if (auto copy = copyOf(file, tenantId))
+            if (auto copy = copyOf(file, tenantId, &out.otherCompanies))
                 found.emplace_back(std::move(*copy), file.lastModified());
         } catch (const std::exception& e) {
             AppLogger::w(QStringLiteral("A backup was passed over: ") + file.absoluteFilePath(), e);
@@ -284,11 +313,10 @@ std::vector<CompanyCopy> listCompanyCopies(const QString& companyFile, const QSt
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first.madeAt != b.first.madeAt ? a.first.madeAt > b.first.madeAt : a.second > b.second;
     });
-    std::vector<CompanyCopy> copies;
-    copies.reserve(found.size());
+    out.copies.reserve(found.size());
     for (auto& [copy, modified] : found)
-        copies.push_back(std::move(copy));
-    return copies;
+        out.copies.push_back(std::move(copy));
+    return out;
 }
 
 std::optional<size_t> offeredCompanyCopy(const std::vector<CompanyCopy>& copies) {
@@ -297,18 +325,24 @@ std::optional<size_t> offeredCompanyCopy(const std::vector<CompanyCopy>& copies)
     const auto withData = std::find_if(copies.begin(), copies.end(), [](const CompanyCopy& c) { return c.holdsData(); });
     if (withData == copies.end())
         return 0;
-    const CompanyCopy& newest = *withData;
-    if (newest.kind == CompanyCopyKind::beforeRestore) {
-        // No entries count as the oldest books.
-        const QDateTime booksOf = newest.lastEntryAt.value_or(QDateTime());
-        const auto asNewAndFuller = [&](const CompanyCopy& c) {
-            const bool asNew = c.madeAt >= newest.madeAt || c.lastEntryAt.value_or(QDateTime()) >= booksOf;
-            return c.kind != CompanyCopyKind::beforeRestore && asNew && c.heldRows() > newest.heldRows();
+    // A copy taken before a restore is the state the owner chose to replace:
+    // any copy that holds more goes first, the newest of another kind before
+    // the newest taken before a restore too.
+    auto offered = withData;
+    while (offered->kind == CompanyCopyKind::beforeRestore) {
+        const auto fuller = [&](bool anyKind) {
+            return std::find_if(copies.begin(), copies.end(), [&](const CompanyCopy& c) {
+                return (anyKind || c.kind != CompanyCopyKind::beforeRestore) && c.heldRows() > offered->heldRows();
+            });
         };
-        if (const auto fuller = std::find_if(copies.begin(), copies.end(), asNewAndFuller); fuller != copies.end())
-            return size_t(fuller - copies.begin());
+        auto next = fuller(false);
+        if (next == copies.end())
+            next = fuller(true);
+        if (next == copies.end())
+            break;
+        offered = next;
     }
-    return size_t(withData - copies.begin());
+    return size_t(offered - copies.begin());
 }
 
 QString setAsideCompanyFile(const QString& companyFile, const Clock& clock) {

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QStringList>
 #include <QString>
 
 #include <mutex>
@@ -135,10 +136,19 @@ struct CompanyCopy {
 std::vector<CompanyCopy> listCompanyCopies(const QString& companyFile, const QString& autoFolder,
                                            const QString& tenantId);
 
+struct FoundCompanyCopies {
+    std::vector<CompanyCopy> copies; // as listCompanyCopies gives them
+    // The names of the other companies whose copies lie in the same folders,
+    // each once, as their copies name them.
+    QStringList otherCompanies;
+};
+FoundCompanyCopies findCompanyCopies(const QString& companyFile, const QString& autoFolder,
+                                     const QString& tenantId);
+
 // The copy offered first: the newest that holds any data, else the newest.
 // A copy taken before a restore holds the state the owner chose to replace:
-// it gives way to the newest copy of another kind that holds more and is as
-// new, made no earlier or with books that reach at least as far.
+// it is never offered while another copy holds more; the newest fuller copy
+// of another kind comes first.
 std::optional<size_t> offeredCompanyCopy(const std::vector<CompanyCopy>& copies);
 
 // Moves the file at `companyFile` and its journal side files aside, in the

@@ -4,6 +4,7 @@
 
 #include "core/services/xlsx_workbook_writer.h"
 #include "core/utils/app_errors.h"
+#include "core/utils/file_save.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ QString ExcelService::saveExcel(const QByteArray& bytes, const QString& name, co
     const QDir dir(folder.isEmpty() ? documentsFolder() : folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw FileAccessError(QStringLiteral("The documents folder could not be created"), dir.path());
-    const QString path = dir.filePath(safeWorkbookName(name) + QStringLiteral(".xlsx"));
+    const QString path = untakenPath(dir.path(), safeWorkbookName(name) + QStringLiteral(".xlsx"));
     if (QFileInfo(path).absoluteDir() != QDir(dir.absolutePath()))
         throw FileAccessError(QStringLiteral("The workbook name leaves the documents folder"), path);
     QSaveFile file(path);

@@ -4,6 +4,9 @@
 
 #include "core/platform/file_dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tamvoria {
 
 namespace file_save_detail {
@@ -35,6 +38,17 @@ QFuture<std::optional<QString>> chooseOpenPath(FileDialogs& dialogs,
 }
 
 QString finishSavedFile(const QString& path) {
+    return path;
+}
+
+QString untakenPath(const QString& folder, const QString& fileName) {
+    const QDir dir(folder);
+    QString path = dir.filePath(fileName);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString base = dot > 0 ? fileName.left(dot) : fileName;
+    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(base + u'_' + QString::number(n) + extension);
     return path;
 }
 

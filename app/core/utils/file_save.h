@@ -30,5 +30,9 @@ QFuture<std::optional<QString>> chooseOpenPath(FileDialogs& dialogs,
 // Called after writing a file at a chosen path; gives the path back. The one
 // place for any platform step a saved file needs; on the desktop there is none.
 QString finishSavedFile(const QString& path);
+// Where a document saved into `folder` without a dialog goes: `fileName`
+// there, or when that is taken the first free "name_2.ext", "name_3.ext"...
+// so that a save never replaces another document unasked.
+QString untakenPath(const QString& folder, const QString& fileName);
 
 } // namespace tamvoria

@@ -6,8 +6,10 @@
 #include "core/localization/app_message.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/bidi_text.h"
 #include "dao/transaction_dao.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -32,9 +34,10 @@ const QString kDiskRefused =
 constexpr qsizetype kMaxShownChars = 120;
 
 AppMessage fileSentence(const std::optional<QString>& path) {
+    // Isolated: inside an Arabic sentence a path's leading "/" would move to its end.
     if (path && !path->isEmpty())
         return {QStringLiteral("تعذر الوصول إلى الملف (%1). تأكد أن الملف موجود وغير مفتوح في برنامج آخر."),
-                {*path}};
+                {ltrIsolated(QDir::toNativeSeparators(*path))}};
     return {QStringLiteral("تعذر الوصول إلى الملف. تأكد أن الملف موجود وغير مفتوح في برنامج آخر.")};
 }
 

@@ -126,6 +126,11 @@ SnackBar::SnackBar(QWidget* window, const ScreenMessage& message)
         layout->addWidget(_closeButton, 0, Qt::AlignVCenter);
     }
     window->installEventFilter(this);
+    if (message.closesWith) {
+        _closesWith = message.closesWith;
+        _closesWith->installEventFilter(this);
+        connect(_closesWith, &QObject::destroyed, this, &QWidget::close);
+    }
     place();
     raise();
     QFrame::show();
@@ -183,6 +188,9 @@ void SnackBar::place() {
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    // A window put away hides its screens too; only a screen left goes.
+    if (watched == _closesWith && event->type() == QEvent::Hide && !event->spontaneous())
+        close();
     return QFrame::eventFilter(watched, event);
 }
 

@@ -35,6 +35,9 @@ struct ScreenMessage {
     std::optional<ScreenMessageAction> action = std::nullopt;
     // 0: as many lines as the text needs.
     int maxLines = 0;
+    // The screen the message speaks of: the message goes when that screen is
+    // left (hidden or gone), so that its action never acts from another one.
+    QPointer<QWidget> closesWith = nullptr;
 };
 
 class SnackBar final : public QFrame {
@@ -70,6 +73,7 @@ class SnackBar final : public QFrame {
     int _durationMs;
     int _maxLines;
     std::function<void()> _action;
+    QPointer<QWidget> _closesWith;
     QTimer* _closeTimer = nullptr;
 };
 

@@ -121,7 +121,10 @@ TEST_F(AccountStatement, TheWorkbookOfThePeriodIsSharedAndReadsBack) {
     click(statement(), "exportExcelButton");
     ASSERT_TRUE(waitUntil([&] { return delivery.shareCalls.size() == 2; }));
     settle();
-    EXPECT_TRUE(snackText().contains(QDir::toNativeSeparators(path)));
+    // The first workbook is kept: the second takes a number.
+    const QString second = delivery.shareCalls.back().path;
+    EXPECT_TRUE(second.endsWith(QStringLiteral("account_statement_1100_2.xlsx"))) << second.toStdString();
+    EXPECT_TRUE(snackText().contains(QDir::toNativeSeparators(second)));
     EXPECT_EQ(SnackBar::current(window.get())->actionButton(), nullptr);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -72,9 +72,10 @@ TEST_F(QuickExpense, AnAmountAndEnterRecordTheExpenseWhichTheUndoReversesOnce) {
     }
     EXPECT_DOUBLE_EQ(balanceOf(cash), 10000 - 1250.5);
 
-    // The message stays until its action is taken; the action works once.
+    // The message closes by itself after the usual few seconds; until then
+    // its action works, once.
     SnackBar* bar = SnackBar::current(window.get());
-    EXPECT_EQ(bar->durationMs(), 0);
+    EXPECT_EQ(bar->durationMs(), 4000);
     bar->actionButton()->click();
     ASSERT_TRUE(waitUntil([&] { return balanceOf(cash) == 10000; }));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE original_transaction_id = '%1' AND "
@@ -82,6 +83,22 @@ TEST_F(QuickExpense, AnAmountAndEnterRecordTheExpenseWhichTheUndoReversesOnce) {
                         .arg(expenseEntries()[0])),
               1);
     EXPECT_EQ(SnackBar::current(window.get()), nullptr);
+}
+
+// The undo speaks of the screen it was recorded on: another screen never
+// shows it, nor can reverse the expense from there.
+TEST_F(QuickExpense, TheUndoGoesWithTheScreenThatShowedIt) {
+    seedChart();
+    ExpenseDialog* dialog = openDialog();
+    QTest::keyClicks(amount(dialog), QStringLiteral("40"));
+    enter(dialog);
+    ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral(u"تم تسجيل المصروف ✓"); }));
+    QPointer<SnackBar> bar = SnackBar::current(window.get());
+    window->router().go(QStringLiteral("/contacts"));
+    ASSERT_TRUE(waitUntil([&] { return !bar || !bar->isVisible(); }));
+    EXPECT_EQ(SnackBar::current(window.get()), nullptr);
+    settle();
+    EXPECT_DOUBLE_EQ(balanceOf(cash), 10000 - 40) << "the expense stands";
 }
 
 TEST_F(QuickExpense, AnUndoOfAnEntryReversedMeanwhileIsShownAsRefused) {

@@ -3,6 +3,7 @@
 // day band (today's title, steps across a change to summer time, the calendar's range), the PDF and the
 // message.
 #include "core/providers/daily_summary_provider.h"
+#include "core/services/pdf_service/pdf_service.h"
 #include "core/services/pdf_service/pdf_theme.h"
 #include "core/services/sharing_service.h"
 #include "core/utils/bidi_text.h"
@@ -111,6 +112,11 @@ TEST_F(DailySummaryTest, TheViewRecordsOfADayWithEachKindOfEntry) {
     // The sale and the money collected on it come in; the purchase, its
     // payment, the rent and the stock moves do not.
     EXPECT_EQ(incoming, (QList<bool>{true, true, false, false, false, false, false}));
+    // The tea found and the tea thrown away moved no money: neither in nor out.
+    QList<bool> moving;
+    for (const TransactionSummary& t : data.transactions)
+        moving << t.movesMoney;
+    EXPECT_EQ(moving, (QList<bool>{true, true, true, true, true, false, false}));
     EXPECT_EQ(kinds,
               (QStringList{QStringLiteral("بيع"), QStringLiteral("تحصيل أو سداد"), QStringLiteral("شراء"),
                            QStringLiteral("تحصيل أو سداد"), QStringLiteral("مصروف"),
@@ -129,6 +135,27 @@ TEST_F(DailySummaryTest, TheViewRecordsOfADayWithEachKindOfEntry) {
     // The day is the calendar date: the next day's sale is its own.
     EXPECT_EQ(dayData(kDay.addDays(1)).transactions.size(), 1u);
     EXPECT_TRUE(dayData(kDay.addDays(-5)).transactions.empty());
+}
+
+// The opening stock of the 9th is stock put on the shelves, listed as such
+// under the stock lines: its entry took no money in or out of anything.
+TEST_F(DailySummaryTest, StockPutOnTheShelvesIsNeitherMoneyInNorOut) {
+    seedDay();
+    const QDate day = kDay.addDays(-1);
+    const DailySummaryData data = dayData(day);
+    ASSERT_EQ(data.transactions.size(), 1u);
+    EXPECT_FALSE(data.transactions[0].movesMoney);
+    EXPECT_DOUBLE_EQ(data.transactions[0].amount, 400);
+    EXPECT_DOUBLE_EQ(data.debtsCollected, 0);
+    EXPECT_DOUBLE_EQ(data.debtsPaid, 0);
+    ASSERT_EQ(data.stockLines.size(), 1u);
+    EXPECT_TRUE(data.stockLines[0].isIn);
+
+    const PdfReadBack pdf(PdfService::generateDailySummaryPdf(dailySummaryPdfInput(data, day)));
+    EXPECT_TRUE(pdf.hasText(QStringLiteral("400")));
+    EXPECT_FALSE(pdf.hasText(QStringLiteral("-400"))) << pdf.text().toStdString();
+    EXPECT_FALSE(pdf.hasText(QStringLiteral("+400"))) << pdf.text().toStdString();
+    pdf.renderPng(QStringLiteral(QUORVANE_SCREENSHOT_DIR), QStringLiteral("daily_summary_opening_stock_pdf"));
 }
 
 // A sale cancelled with its payment, and a return paid back in cash: each row

@@ -451,7 +451,9 @@ TEST_F(ReportsScreenTest, TheWorkbookOfTheVisibleReportWithoutACompanyRow) {
     const QString written = QDir::toNativeSeparators(pdfPlatform.shareCalls[0].path);
     EXPECT_TRUE(snackText().startsWith(QStringLiteral("✅ تم تصدير التقرير بنجاح\nحُفظ الملف في: ")))
         << snackText().toStdString();
-    EXPECT_TRUE(snackText().contains(written)) << snackText().toStdString();
+    // Isolated left to right: its leading "/" stays at its start in the Arabic sentence.
+    EXPECT_TRUE(snackText().contains(ltrIsolated(written))) << snackText().toStdString();
+    shoot(QStringLiteral("reports_excel_exported_ar"));
     EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::success);
     EXPECT_EQ(SnackBar::current(window.get())->durationMs(), 8000);
     QPushButton* open = SnackBar::current(window.get())->actionButton();

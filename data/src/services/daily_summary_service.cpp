@@ -29,6 +29,7 @@ struct DailyEntryFlags {
     bool cashOut = false;
     double receivableCredit = 0.0;
     double payableDebit = 0.0;
+    bool owedMoved = false; // a line on what customers owe (1200) or suppliers are owed (2000)
     double cashNet = 0.0;   // debits less credits on 1100 and 1110
     double claimsNet = 0.0; // what customers owe us more, or we owe suppliers less
     double amount = 0.0;
@@ -54,6 +55,12 @@ struct DailyEntryFlags {
         if (cashNet != 0.0)
             return cashNet > 0.0;
         return claimsNet > 0.0;
+    }
+    // Opening stock, a stock count's difference or goods written off touch
+    // neither the till, the bank, nor what customers or suppliers owe: no
+    // money came in or went out, whatever the entry's kind.
+    bool movesMoney() const {
+        return revenueSeen || cashIn || cashOut || owedMoved;
     }
 };
 
@@ -164,6 +171,7 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
             f.cashOut |= isCash && credit > 0.0;
             if (isCash)
                 f.cashNet += debit - credit;
+            f.owedMoved |= (code == u"1200" || code == u"2000") && (debit > 0.0 || credit > 0.0);
             if (code == u"1200") {
                 f.receivableCredit += credit;
                 f.claimsNet += debit - credit;
@@ -180,7 +188,8 @@ DailySummary DailySummaryService::getDay(const QString& tenantId, const QDateTim
                 : bookedBaseAmount(invoiceTotal.toReal(), invoiceRate.isNull() ? 1.0 : invoiceRate.toReal());
         summary.entries.push_back(
             {id, description.isNull() ? QStringLiteral(u"قيد يومي") : description.toText(), amount, f.type(),
-             f.moneyIn(), reversed, dailyEntryRole(f.type(), invoiceType, !original.isEmpty(), reversed)});
+             f.moneyIn(), reversed, dailyEntryRole(f.type(), invoiceType, !original.isEmpty(), reversed),
+             f.movesMoney()});
         cashMoved.push_back(f.cashNet);
         takesBack.push_back(original);
     }

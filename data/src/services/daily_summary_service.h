@@ -47,6 +47,9 @@ struct DailyEntry {
     // A later entry reverses this one: it counts in no sales count.
     bool reversed = false;
     DailyEntryRole role = DailyEntryRole::other;
+    // False when the entry touches neither the till, the bank nor what is
+    // owed (opening stock, a stock count): it is neither money in nor out.
+    bool movesMoney = true;
 };
 
 struct StockAdjustmentLine {

@@ -70,7 +70,7 @@ PdfDisplayList layoutContactStatementPdf(const ContactStatementPdfInput& in, con
         flow.body.push_back(entriesTable(in.entries));
     else
         flow.body.push_back(emptyListNote(QStringLiteral("لا توجد حركات في كشف الحساب")));
-    const BlockPtr footer = sharedFooter();
+    const BlockPtr footer = sharedFooter(FooterFor::customer);
     flow.footer = [footer](int, int) { return footer; };
     return {layoutFlow(flow)};
 }

@@ -65,9 +65,10 @@ BlockPtr transactionsTable(const std::vector<TransactionPdfData>& transactions) 
     grid.rows.reserve(transactions.size());
     for (const TransactionPdfData& t : transactions) {
         const QString number = pdfDisplayNumber(t.amount, 2);
-        const QString amount = t.voided ? number : (t.isIncome ? u'+' : u'-') + number;
+        const bool signless = t.voided || !t.movesMoney;
+        const QString amount = signless ? number : (t.isIncome ? u'+' : u'-') + number;
         const PdfTextStyle style{11, true,
-                                 t.voided     ? pdf_colours::kSecondaryGrey
+                                 signless     ? pdf_colours::kSecondaryGrey
                                  : t.isIncome ? pdf_colours::kMoneyInGreen
                                               : pdf_colours::kMoneyOutRed};
         grid.rows.push_back({{tableCell(t.description), tableCell(t.kindLabel), tableCell(amount, style)}});
@@ -95,7 +96,7 @@ PdfDisplayList layoutDailySummaryPdf(const DailySummaryPdfInput& in) {
         flow.body.push_back(
             emptyListNote(QStringLiteral("لا توجد معاملات في هذا اليوم"), pdf_colours::kSecondaryGrey));
     }
-    flow.tail = padded(sharedFooter(), 12, 0);
+    flow.tail = padded(sharedFooter(FooterFor::owner), 12, 0);
     return {layoutFlow(flow)};
 }
 

@@ -87,7 +87,7 @@ PdfDisplayList layoutDebtsReportPdf(const DebtsReportPdfInput& in, const QDate& 
         flow.body.push_back(debtsTable(in.debts, tones));
     else
         flow.body.push_back(emptyListNote(QStringLiteral("لا توجد ديون"), pdf_colours::kSecondaryGrey));
-    flow.tail = padded(sharedFooter(), 12, 0);
+    flow.tail = padded(sharedFooter(FooterFor::owner), 12, 0);
     return {layoutFlow(flow)};
 }
 

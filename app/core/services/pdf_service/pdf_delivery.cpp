@@ -10,6 +10,7 @@
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/bidi_text.h"
+#include "core/utils/file_save.h"
 
 #include <QDir>
 #include <QPromise>
@@ -40,8 +41,9 @@ PdfNotice errorNotice(const QString& text) {
 } // namespace pdf_delivery_detail
 
 QString PdfService::writePdfFile(const QByteArray& bytes, const QString& fileName, const QString& folder,
-                                 const Clock& clock) {
-    const QString path = QDir(folder).filePath(normalizeFileName(fileName, clock));
+                                 const Clock& clock, bool replace) {
+    const QString name = normalizeFileName(fileName, clock);
+    const QString path = replace ? QDir(folder).filePath(name) : untakenPath(folder, name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileAccessError(file.errorString(), path);
@@ -65,8 +67,9 @@ void PdfService::savePdf(const PdfActionsContext& context, const QByteArray& byt
         const QString folder = getPreferredSaveDirectory(*context.platform);
         const QString path = writePdfFile(bytes, fileName, folder, clockOf(context));
         PdfDeliveryPlatform* platform = context.platform;
+        // The file itself: it may have taken a number beside a document of its name.
         PdfNotice notice{.text = AppText::of(context.locale, QStringLiteral("تم حفظ الملف في ")) +
-                                 ltrIsolated(QDir::toNativeSeparators(folder))};
+                                 ltrIsolated(QDir::toNativeSeparators(path))};
         // Opening goes through the system's launcher: offered only where there is one.
         if (platform->canOpenFolders()) {
             notice.actionLabel = AppText::of(context.locale, QStringLiteral("فتح"));
@@ -82,7 +85,7 @@ void PdfService::savePdf(const PdfActionsContext& context, const QByteArray& byt
 void PdfService::sharePdf(const PdfActionsContext& context, const QByteArray& bytes,
                           const QString& fileName) {
     const Clock& clock = pdf_delivery_detail::clockOf(context);
-    const QString path = writePdfFile(bytes, fileName, context.platform->temporaryFolder(), clock);
+    const QString path = writePdfFile(bytes, fileName, context.platform->temporaryFolder(), clock, true);
     context.platform->shareFile(path, normalizeFileName(fileName, clock));
 }
 

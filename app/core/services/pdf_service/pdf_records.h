@@ -134,6 +134,7 @@ struct TransactionPdfData {
     bool isIncome = false;
     QString kindLabel;
     bool voided = false; // cancelled, reversed or a reversal: grey and without a sign
+    bool movesMoney = true; // false: neither money in nor out, grey and without a sign
 };
 
 struct DailySummaryPdfInput {

@@ -53,10 +53,12 @@ class PdfService {
     static void sharePdf(const PdfActionsContext& context, const QByteArray& bytes, const QString& fileName);
     static void savePdf(const PdfActionsContext& context, const QByteArray& bytes, const QString& fileName);
 
-    // Writes (replacing, flushed to disk) the file of the normalised name in
-    // `folder`; returns its path. Throws FileAccessError.
+    // Writes (flushed to disk) the file of the normalised name in `folder`;
+    // returns its path. A file of that name is replaced only when `replace`
+    // (the temporary hand-over of a share); otherwise the name takes a
+    // number. Throws FileAccessError.
     static QString writePdfFile(const QByteArray& bytes, const QString& fileName, const QString& folder,
-                                const Clock& clock = systemClock());
+                                const Clock& clock = systemClock(), bool replace = false);
     // "TAMVORIA PDFs" in Downloads, else in the documents folder; created
     // when missing. Throws FileAccessError.
     static QString getPreferredSaveDirectory(const PdfDeliveryPlatform& platform);

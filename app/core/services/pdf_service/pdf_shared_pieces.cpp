@@ -7,15 +7,18 @@
 
 namespace tamvoria::pdf {
 
-BlockPtr sharedFooter() {
-    return column({
-        {rule(pdf_colours::kLightRule, 1.0, 1.0)},
-        {gap(16)},
-        {text(QStringLiteral("شكراً لتعاملكم معنا"), {14, true, pdf_colours::kBrandBlue}, Align::Center)},
-        {gap(4)},
-        {text(QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA"),
-              {10, false, pdf_colours::kSecondaryGrey}, Align::Center)},
-    });
+BlockPtr sharedFooter(FooterFor document) {
+    std::vector<ColumnChild> lines{{rule(pdf_colours::kLightRule, 1.0, 1.0)}, {gap(16)}};
+    if (document != FooterFor::owner) {
+        lines.push_back({text(QStringLiteral("شكراً لتعاملكم معنا"), {14, true, pdf_colours::kBrandBlue},
+                              Align::Center)});
+        lines.push_back({gap(4)});
+    }
+    lines.push_back({text(document == FooterFor::invoice
+                              ? QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA")
+                              : QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA"),
+                          {10, false, pdf_colours::kSecondaryGrey}, Align::Center)});
+    return column(std::move(lines));
 }
 
 BlockPtr tableCell(const QString& content, bool isHeader) {

@@ -6,8 +6,14 @@
 
 namespace tamvoria::pdf {
 
-// A light rule, then the thanks line and the generated-by line, centred.
-BlockPtr sharedFooter();
+// Who a document is made for, which its closing lines follow: an invoice
+// says it is one, any other document says "document"; only what goes to a
+// customer thanks them.
+enum class FooterFor { invoice, customer, owner };
+
+// A light rule, then the thanks line (not on the owner's own documents) and
+// the generated-by line, centred.
+BlockPtr sharedFooter(FooterFor document);
 
 // Centred text with 8 points around it: bold 12 for headers, regular 11 otherwise.
 BlockPtr tableCell(const QString& text, bool isHeader = false);

@@ -125,10 +125,13 @@ QWidget* debtRow(const QString& label, const QString& amount, bool positive, con
 
 QWidget* transactionTile(const TransactionSummary& t, const QString& currency, QWidget* parent,
                          const QLocale& locale) {
-    const QColor color = t.voided    ? report_colors::neutral()
-                         : t.moneyIn ? report_colors::gain()
-                                     : report_colors::loss();
-    const AppIcon icon = t.voided ? AppIcon::undo : t.moneyIn ? AppIcon::arrowDownward : AppIcon::arrowUpward;
+    const QColor color = t.voided || !t.movesMoney ? report_colors::neutral()
+                         : t.moneyIn               ? report_colors::gain()
+                                                   : report_colors::loss();
+    const AppIcon icon = t.voided        ? AppIcon::undo
+                         : !t.movesMoney ? AppIcon::inventory
+                         : t.moneyIn     ? AppIcon::arrowDownward
+                                         : AppIcon::arrowUpward;
     return tile(badge(icon, color, 40, nullptr), storedText(locale, t.label), dailyRowKindLabel(t, locale),
                 reportLabel(moneyWithSymbol(currency, t.amount, locale), 15, QFont::Bold, color, {}, nullptr),
                 QStringLiteral("transactionTile"), parent);

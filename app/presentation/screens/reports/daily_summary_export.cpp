@@ -40,7 +40,7 @@ DailySummaryPdfInput dailySummaryPdfInput(const DailySummaryData& data, const QD
     for (const TransactionSummary& t : data.transactions)
         // The document is Arabic: a description the program stored in English reads in Arabic.
         input.transactions.push_back(
-            {storedText(QLocale(QLocale::Arabic), t.label), t.amount, t.moneyIn, t.kindText, t.voided});
+            {storedText(QLocale(QLocale::Arabic), t.label), t.amount, t.moneyIn, t.kindText, t.voided, t.movesMoney});
     return input;
 }
 

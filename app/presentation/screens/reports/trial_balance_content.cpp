@@ -72,7 +72,9 @@ class TrialRowDelegate final : public QStyledItemDelegate {
         font.setPixelSize(12);
         font.setWeight(QFont::Medium);
         painter->setFont(font);
-        painter->setPen(colors.primaryText);
+        // Grey, not the primary colour: a row opens nothing, and a code in
+        // the colour of links would promise that it does.
+        painter->setPen(colors.mutedText);
         const QRect codeRect = account.adjusted(0, 8, 0, -account.height() / 2);
         painter->drawText(codeRect, start | Qt::AlignAbsolute, entry.accountCode);
         font.setPixelSize(14);

@@ -58,8 +58,8 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 } // namespace
 
-ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent)
-    : QDialog(parent), _container(container), _category(SystemAccount::otherExpenses) {
+ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent, QWidget* screen)
+    : QDialog(parent), _container(container), _screen(screen), _category(SystemAccount::otherExpenses) {
     setObjectName(QStringLiteral("expenseDialog"));
     // The table's English for "مصروف" is "Paid" (an invoice's state); the title means the expense.
     const QString title =
@@ -241,29 +241,31 @@ void ExpenseDialog::save() {
 }
 
 void ExpenseDialog::recorded(const QString& entryId) {
-    // The message belongs to the window beneath: it stays after the dialog.
+    // The message is shown on the window beneath: it stays after the dialog,
+    // for the usual few seconds and while the screen that opened it stays.
     QPointer<QWidget> beneath = parentWidget() ? parentWidget()->window() : nullptr;
     auto service = holdValue(_container, expenseServiceProvider);
     auto db = holdValue(_container, databaseProvider);
     accept();
     if (!beneath)
         return;
-    SnackBar::show(beneath, {looked(QStringLiteral(u"تم تسجيل المصروف ✓")), MessageTone::success, 0,
-                             ScreenMessageAction{looked(QStringLiteral(u"تراجع")), [beneath, service, db, entryId] {
-                                                     whenSettled(
-                                                         beneath.data(),
-                                                         db->run([service, entryId] { service->undoExpense(entryId); }),
-                                                         [] {},
-                                                         [beneath](std::exception_ptr error) {
-                                                             if (beneath)
-                                                                 SnackBar::show(beneath, {friendlyError(error),
-                                                                                          MessageTone::error, 4000});
-                                                         });
-                                                 }}});
+    const auto undo = [beneath, service, db, entryId] {
+        whenSettled(
+            beneath.data(), db->run([service, entryId] { service->undoExpense(entryId); }), [] {},
+            [beneath](std::exception_ptr error) {
+                if (beneath)
+                    SnackBar::show(beneath, {friendlyError(error), MessageTone::error, 4000});
+            });
+    };
+    SnackBar::show(beneath, {.text = looked(QStringLiteral(u"تم تسجيل المصروف ✓")),
+                             .tone = MessageTone::success,
+                             .durationMs = 4000,
+                             .action = ScreenMessageAction{looked(QStringLiteral(u"تراجع")), undo},
+                             .closesWith = _screen});
 }
 
 QFuture<void> showExpenseDialog(QWidget* parent, ProviderContainer& container) {
-    auto* dialog = new ExpenseDialog(container, parent ? parent->window() : nullptr);
+    auto* dialog = new ExpenseDialog(container, parent ? parent->window() : nullptr, parent);
     attachDialogBackdrop(dialog);
     return dialogAnswer(dialog).then([](int) {});
 }

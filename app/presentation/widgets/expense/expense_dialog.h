@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QFuture>
+#include <QPointer>
 
 class QLabel;
 
@@ -27,7 +28,9 @@ class FormField;
 class ExpenseDialog final : public QDialog {
     Q_OBJECT
   public:
-    ExpenseDialog(ProviderContainer& container, QWidget* parent);
+    // `screen`: the screen that opened it, which the message after a save
+    // leaves with.
+    ExpenseDialog(ProviderContainer& container, QWidget* parent, QWidget* screen = nullptr);
 
     bool isSaving() const { return _saving; }
     // The chip chosen: a category's code, or "account:" and an account id.
@@ -42,6 +45,7 @@ class ExpenseDialog final : public QDialog {
     void recorded(const QString& entryId);
 
     ProviderContainer& _container;
+    QPointer<QWidget> _screen;
     SystemAccount _category;
     std::optional<Account> _custom;
     std::vector<Account> _customAccounts;

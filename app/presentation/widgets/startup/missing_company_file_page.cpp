@@ -37,10 +37,9 @@ QPushButton* pageButton(const QString& label, const char* name, const char* vari
     return button;
 }
 
-// A path on a line of its own: left-to-right marks around it keep its
-// leading and trailing separators where they belong in a right-to-left line.
+// A path on a line of its own, kept left to right in a right-to-left line.
 QString pathLine(const QString& path) {
-    return QChar(0x200E) + QDir::toNativeSeparators(path) + QChar(0x200E);
+    return ltrIsolated(QDir::toNativeSeparators(path));
 }
 
 struct ProblemTexts {
@@ -153,6 +152,10 @@ MissingCompanyFilePage::MissingCompanyFilePage(const QString& companyFile, Compa
                               QStringLiteral("chosenCopyLine"));
     _chosenLine->setVisible(false);
     layout->addWidget(_chosenLine);
+    _otherCompanies = styledLabel(QString(), TextStyle::bodyMedium, column, mutedTextColor(this),
+                                  QStringLiteral("otherCompaniesLine"));
+    _otherCompanies->setVisible(false);
+    layout->addWidget(_otherCompanies);
     _restore = pageButton(text(QStringLiteral("استعادة النسخة المختارة")), "restoreCopyButton", "filled",
                           column);
     _startOver = pageButton(text(QStringLiteral("البدء من جديد بمعالج الإعداد")), "startOverButton",
@@ -262,13 +265,16 @@ QFuture<void> MissingCompanyFilePage::watchSearch() {
     // The other answers need no copy: they stay open while the search runs.
     setBusy(false, text(QStringLiteral("جاري البحث عن نسخك الاحتياطية...")));
     _spinner->setVisible(true);
-    QFuture<std::vector<CompanyCopy>> searching = _actions.copies;
+    QFuture<FoundCompanyCopies> searching = _actions.copies;
+    FoundCompanyCopies found;
     try {
-        _copies = co_await searching;
+        found = co_await searching;
     } catch (const std::exception&) {
-        _copies.clear(); // an unreadable folder offers no copy; the other answers stay
+        found = {}; // an unreadable folder offers no copy; the other answers stay
     }
+    _copies = std::move(found.copies);
     showCopies();
+    showOtherCompanies(found.otherCompanies);
     const auto newestWithData =
         std::find_if(_copies.begin(), _copies.end(), [](const CompanyCopy& c) { return c.holdsData(); });
     const std::optional<size_t> offered = offeredCompanyCopy(_copies);
@@ -282,6 +288,20 @@ QFuture<void> MissingCompanyFilePage::watchSearch() {
     else
         setBusy(false, text(QStringLiteral("لا توجد نسخة احتياطية لهذه الشركة في:")) + u'\n' +
                            missing_file_page_detail::pathLine(_backupFolder));
+}
+
+void MissingCompanyFilePage::showOtherCompanies(const QStringList& names) {
+    // Copies of another company are no answer here, yet the owner who moved
+    // the files should know they are there, and whose they are.
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << u'«' + ownDirectionIsolated(name) + u'»';
+    const bool english = _locale.language() == QLocale::English;
+    _otherCompanies->setText(
+        quoted.isEmpty() ? QString()
+                         : text(QStringLiteral("في المجلد نفسه نسخ لشركات أخرى لا تُعرض هنا: %1"))
+                               .arg(quoted.join(english ? QStringLiteral(", ") : QStringLiteral("، "))));
+    _otherCompanies->setVisible(!quoted.isEmpty());
 }
 
 QFuture<void> MissingCompanyFilePage::restore() {

@@ -31,8 +31,9 @@ namespace tamvoria {
 class BusySpinner;
 
 struct MissingCompanyFileActions {
-    // The company's copies, newest first, looked for off the UI thread.
-    QFuture<std::vector<CompanyCopy>> copies;
+    // The company's copies, newest first, and the other companies whose
+    // copies lie beside them, looked for off the UI thread.
+    QFuture<FoundCompanyCopies> copies;
     // Puts the chosen copy in place; its error's text is shown when it fails.
     std::function<QFuture<void>(const QString& backupPath)> restore;
     // Clears the stale local account (a broken file is set aside first); its
@@ -67,6 +68,7 @@ class MissingCompanyFilePage final : public QWidget {
     QString copyTitle(const CompanyCopy& copy) const;
     QString copyDetails(const CompanyCopy& copy) const;
     void showCopies();
+    void showOtherCompanies(const QStringList& names);
     void markChosenCopy();
     QFuture<void> watchSearch();
     QFuture<void> restore();
@@ -82,6 +84,7 @@ class MissingCompanyFilePage final : public QWidget {
     QStandardItemModel* _copyRows = nullptr;
     QListView* _copyList = nullptr;
     QLabel* _chosenLine = nullptr;
+    QLabel* _otherCompanies = nullptr;
     QPushButton* _restore = nullptr;
     QPushButton* _startOver = nullptr;
     QPushButton* _quit = nullptr;
