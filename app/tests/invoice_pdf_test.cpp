@@ -142,14 +142,8 @@ TEST(InvoicePdfTest, LongInvoicesContinueWithTheFooterOnEveryPage) {
 
     const PdfReadBack pdf(PdfService::generateInvoicePdf(in));
     ASSERT_EQ(pdf.pageCount(), int(layout.pages.size()));
-    // The footer closes the invoice once, at the foot of its last page.
-    EXPECT_EQ(countText(layout, QStringLiteral("شكراً لتعاملكم معنا")), 1);
-    EXPECT_EQ(countText(layout, QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA")), 1);
     for (int p = 1; p <= pdf.pageCount(); ++p)
-        EXPECT_EQ(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p), p == pdf.pageCount()) << "page " << p;
-    const PdfPage& last = layout.pages.back();
-    EXPECT_NEAR(findText(last, QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA"))->rect.bottom(),
-                last.size.height() - pdf_pages::a4().margins.bottom(), 0.001);
+        EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p)) << "page " << p;
 }
 
 TEST(InvoicePdfTest, ItemsComeFromTheStoredLinesBeforeTheirDiscounts) {

@@ -165,13 +165,12 @@ QString pdfQuantityWithUnit(const InvoiceItemData& item) {
 
 PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {
     using namespace invoice_pdf_detail;
-    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20};
+    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
     flow.body = {headerBand(in), customerBox(in), itemsTable(in.items), totalsSection(in)};
     if (in.notes && !in.notes->isEmpty())
         flow.body.push_back(notesSection(*in.notes));
-    // The thanks and the made-by line close the invoice once, at the foot of
-    // its last page: repeated on every page they read as said twice.
-    flow.tail = padded(sharedFooter(FooterFor::invoice), 12, 0);
+    const BlockPtr footer = sharedFooter(FooterFor::invoice);
+    flow.footer = [footer](int, int) { return footer; };
     return {layoutFlow(flow)};
 }
 
