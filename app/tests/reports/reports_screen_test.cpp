@@ -5,6 +5,7 @@
 // PDF read back with pdftotext, the workbook read back, the tab read before
 // the waits, no company row, no company at all).
 #include "core/services/xlsx_sheet_reader.h"
+#include "core/utils/bidi_text.h"
 #include "ledger_fixture.h"
 #include "presentation/screens/reports/report_date_sheet.h"
 #include "presentation/screens/reports/reports_screen.h"
