@@ -149,7 +149,7 @@ TEST_F(ProductListTest, TheFiguresCountEveryProductAndTheStockValueIsInTheCompan
     EXPECT_EQ(figure("figureServices"), QStringLiteral("الخدمات: <b>1</b>"));
     EXPECT_EQ(figure("figureActive"), QStringLiteral("نشط: <b>3</b>"));
     EXPECT_EQ(figure("figureLowStock"), QStringLiteral("مخزون منخفض: <b>1</b>"));
-    EXPECT_EQ(figure("figureStockValue"), QStringLiteral("قيمة المخزون: <b>10 KWD</b>"));
+    EXPECT_EQ(figure("figureStockValue"), QStringLiteral("قيمة المخزون: <b>10.000 د.ك</b>"));
 }
 
 TEST_F(ProductListTest, ExpiryColoursCountWholeDaysFromTheCompanysClock) {

@@ -36,12 +36,12 @@ TEST_F(InvoicePaymentsTest, ThePaymentDialogChecksAmountThenPayerThenThePayersPa
     auto* payer = dialog->findChild<QComboBox*>(QStringLiteral("payerChoice"));
     ASSERT_TRUE(payer);
     EXPECT_EQ(payer->currentIndex(), -1);
-    EXPECT_EQ(plain(payer->itemText(0)), QStringLiteral("Amna (400 SDG)"));
-    EXPECT_EQ(plain(payer->itemText(1)), QStringLiteral("Nile Insurance (600 SDG)"));
+    EXPECT_EQ(plain(payer->itemText(0)), QStringLiteral("Amna (400.00 ج.س)"));
+    EXPECT_EQ(plain(payer->itemText(1)), QStringLiteral("Nile Insurance (600.00 ج.س)"));
     const auto remainingLine = [&] {
         return plain(dialog->findChild<QLabel*>(QStringLiteral("paymentRemaining"))->text());
     };
-    EXPECT_EQ(remainingLine(), QStringLiteral("المتبقي: 1000 SDG"));
+    EXPECT_EQ(remainingLine(), QStringLiteral("المتبقي: 1,000.00 ج.س"));
 
     // Unreadable amounts are refused before anything else is looked at.
     for (const QString& typed : {QString(), QStringLiteral("1,500"), QStringLiteral("٥٠"),
@@ -56,7 +56,7 @@ TEST_F(InvoicePaymentsTest, ThePaymentDialogChecksAmountThenPayerThenThePayersPa
     payer->setCurrentIndex(0);
     confirm(dialog);
     EXPECT_EQ(snack(), QStringLiteral("المبلغ أكبر من المتبقي على الجهة المحددة"));
-    EXPECT_EQ(remainingLine(), QStringLiteral("المتبقي: 1000 SDG")); // always the whole invoice
+    EXPECT_EQ(remainingLine(), QStringLiteral("المتبقي: 1,000.00 ج.س")); // always the whole invoice
     EXPECT_TRUE(paymentsOf(sale.debtId).isEmpty());
 
     // Spaces around the amount read; the payment goes to the chosen part only.

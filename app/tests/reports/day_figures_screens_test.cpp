@@ -100,9 +100,9 @@ TEST_F(DayFiguresScreens, TheScreensShowTheDayAsTheLedgerHasIt) {
         openAt(QStringLiteral("/invoices"), s.locale, s.width, s.theme);
         ASSERT_TRUE(waitUntil([&] { return !labelText("figureSalesValue").isEmpty(); }));
         // 3,300 + 500 + 1,100 less the 1,100 returned; nothing bought; 300 + 1,050 owed.
-        EXPECT_EQ(digits(labelText("figureSalesValue")), QStringLiteral("3800"));
-        EXPECT_EQ(digits(labelText("figurePurchasesValue")), QStringLiteral("0"));
-        EXPECT_EQ(digits(labelText("figureUnpaidValue")), QStringLiteral("1350"));
+        EXPECT_EQ(digits(labelText("figureSalesValue")), QStringLiteral("3800.00"));
+        EXPECT_EQ(digits(labelText("figurePurchasesValue")), QStringLiteral("0.00"));
+        EXPECT_EQ(digits(labelText("figureUnpaidValue")), QStringLiteral("1350.00"));
         shoot(QStringLiteral("day_figures_invoices_") + look);
         window.reset();
         settle();

@@ -10,6 +10,7 @@
 #include "core/widgets/desktop_data_widgets.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/page_stack_sizing.h"
+#include "decimal_utils/display_number.h"
 #include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/account_search_page.h"
 #include "presentation/screens/accounts/books_style.h"
@@ -256,7 +257,8 @@ std::optional<QString> AccountsScreen::balanceText(const QString& accountId) con
         return QStringLiteral("--");
     if (!_balances.hasValue())
         return std::nullopt;
-    return grouped2(_balances.value().value(accountId, 0.0));
+    // The chart lists its balances with two decimals and no grouping, as the books print them.
+    return formatFixedNumber(_balances.value().value(accountId, 0.0), 2);
 }
 
 void AccountsScreen::setSearchText(const QString& text) {

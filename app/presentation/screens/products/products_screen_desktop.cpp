@@ -294,11 +294,11 @@ void ProductsScreen::buildTable() {
         return AdaptiveCell{.color = good ? kBlue : kPurple,
                             .icon = good ? AppIcon::inventory2 : AppIcon::handyman};
     });
-    add(tr(QStringLiteral("السعر")), [locale = _context.locale](const Product& p) {
-        return AdaptiveCell{.text = formatMoneyWithSymbol(locale, p.currency, p.unitPrice), .bold = true};
+    add(tr(QStringLiteral("السعر")), [](const Product& p) {
+        return AdaptiveCell{.text = formatDisplayCurrency(p.currency, p.unitPrice), .bold = true};
     });
-    add(tr(QStringLiteral("التكلفة")), [locale = _context.locale](const Product& p) {
-        return AdaptiveCell{.text = p.costPrice > 0 ? formatMoneyWithSymbol(locale, p.currency, p.costPrice)
+    add(tr(QStringLiteral("التكلفة")), [](const Product& p) {
+        return AdaptiveCell{.text = p.costPrice > 0 ? formatDisplayCurrency(p.currency, p.costPrice)
                                                     : QStringLiteral("-")};
     });
     // The stock badge, then the row's own stock in and out (the roles that may change a product).
