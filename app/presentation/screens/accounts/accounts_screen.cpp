@@ -231,6 +231,9 @@ QWidget* AccountsScreen::buildNarrow() {
     // The wide toolbar's keys on the grouped list, not on the search page
     // over it, whose field keeps its own typing.
     listPageKeys(_narrowList, [this] { openNew(); }, [this] { refresh(); });
+    // The floating button stands over the list, not in it: the keys work while it holds the focus too
+    // (the focus comes back to it when the form it opened closes).
+    listPageKeys(_fab, [this] { openNew(); }, [this] { refresh(); });
     return _narrow;
 }
 
