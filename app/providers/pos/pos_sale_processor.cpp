@@ -2,6 +2,7 @@
 #include "providers/pos/pos_sale_processor.h"
 
 #include "core/config/currencies.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -97,7 +98,7 @@ QFuture<PosSaleResult> PosSaleProcessor::processSale() {
             });
         });
     QPointer<PosCartNotifier> live(&cartNotifier);
-    return written.then(&cartNotifier, [live, cart](QFuture<Invoice> done) {
+    return onUiThread(written).then(&cartNotifier, [live, cart](QFuture<Invoice> done) {
         try {
             const Invoice invoice = future_coro::resultOf(done);
             live->resetForNewSale();

@@ -8,6 +8,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/outside_press_dismissal.h"
@@ -353,7 +354,7 @@ void GlobalSearchDialog::run(const QString& query) {
     _error.reset();
     refresh();
     const AppRole role = _container.read(activeRoleProvider);
-    _runner(*tenantId, query)
+    onUiThread(_runner(*tenantId, query))
         .then(this,
               [this, request, role](std::vector<SearchResult> found) {
                   if (_closing || request != _requestCounter)
