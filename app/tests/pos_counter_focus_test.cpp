@@ -450,7 +450,8 @@ TEST_F(CounterFocusTest, AMissedCodeTypedIntoTheNarrowSearchLeavesIt) {
     QTest::keyClicks(search(), QStringLiteral("1234562"));
     QTest::keyClick(search(), Qt::Key_Return);
     drain();
-    EXPECT_EQ(snack(), QStringLiteral("لم يتم العثور على صنف بالباركود: 1234562"));
+    EXPECT_TRUE(
+        waitForText([&] { return snack(); }, QStringLiteral("لم يتم العثور على صنف بالباركود: 1234562")));
     EXPECT_TRUE(search()->text().isEmpty());
     QTest::keyClicks(search(), QStringLiteral("6001"));
     QTest::keyClick(search(), Qt::Key_Return);

@@ -51,7 +51,7 @@ TEST_F(CounterKeysTest, AScannerBurstIsLookedUpOnceAfterItsPauseOrAtOnceOnEnter)
     // A code nobody has: an orange message, nothing added.
     scan(QStringLiteral("999"));
     drain();
-    EXPECT_EQ(snack(), QStringLiteral("لم يتم العثور على صنف بالباركود: 999"));
+    EXPECT_TRUE(waitForText([&] { return snack(); }, QStringLiteral("لم يتم العثور على صنف بالباركود: 999")));
     EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::warning);
     EXPECT_EQ(cartState().items().size(), 2u);
 }

@@ -256,8 +256,9 @@ TEST_F(CounterProductsTest, APackagingBarcodeAddsItsUnitAndTheGuardCountsItsFact
     scan(QStringLiteral("7012"));
     drain();
     EXPECT_EQ(quantityOf(water->id + QStringLiteral("|carton")), 2.0);
-    EXPECT_EQ(snack(), QStringLiteral("لا يمكن إضافة Water. الكمية المتاحة ") + ltrIsolated(QStringLiteral("30")) +
-                           QStringLiteral(" فقط"));
+    EXPECT_TRUE(waitForText([&] { return snack(); }, QStringLiteral("لا يمكن إضافة Water. الكمية المتاحة ") +
+                                                         ltrIsolated(QStringLiteral("30")) +
+                                                         QStringLiteral(" فقط")));
     // Single bottles still fit: 24 + 6.
     for (int i = 0; i < 6; ++i)
         scan(QStringLiteral("7001"));

@@ -148,7 +148,7 @@ TEST_F(ProductBulkEntryTest, FilledRowsBecomeProductsWithTheirOpeningStockAndThe
     settle();
     EXPECT_TRUE(ended.first().first().toBool());
     EXPECT_TRUE(waitUntil([&] { return !alive; }));
-    EXPECT_EQ(snackText(), QStringLiteral("تم إنشاء 2 صنف/خدمة بنجاح"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral("تم إنشاء 2 صنف/خدمة بنجاح")));
 
     const auto tea = productNamed(QStringLiteral("Tea"));
     const auto coffee = productNamed(QStringLiteral("Coffee"));

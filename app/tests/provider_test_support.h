@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace tamvoria::test {
 
 // Delivers what is queued now (flushes, finished futures, change notices).
@@ -31,6 +33,18 @@ inline void pump(int turns = 3) {
 // Turns the event loop until pred() holds (database jobs run on their worker).
 template <class Pred> bool waitUntil(Pred pred, int timeoutMs = 5000) {
     return QTest::qWaitFor(pred, timeoutMs);
+}
+
+// Waits until read() gives `expected`. A transient message (the snack bar)
+// appears when the answer reaches the screen, a turn of the event loop after
+// the write it reports is stored: a test that saw the stored state waits for
+// the message too. Fails with the text read last.
+template <class Read>::testing::AssertionResult waitForText(Read read, const QString& expected) {
+    QString last;
+    if (waitUntil([&] { return (last = read()) == expected; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "read \"" << last.toStdString() << "\", waited for \"" << expected.toStdString() << '"';
 }
 
 // The provider's first settled state (data or error), waited for while listening;

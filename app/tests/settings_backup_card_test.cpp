@@ -135,8 +135,8 @@ TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
     finish(card);
     const QStringList written = QDir(usb).entryList({QStringLiteral("*.tamvoria")}, QDir::Files);
     ASSERT_EQ(written.size(), 1);
-    EXPECT_EQ(snackText(),
-              QStringLiteral("تم حفظ النسخة الاحتياطية في\n") + ltrIsolated(QDir(usb).filePath(written.at(0))));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral("تم حفظ النسخة الاحتياطية في\n") +
+                                                             ltrIsolated(QDir(usb).filePath(written.at(0)))));
     const QString now = ltrIsolated(QStringLiteral("2025/03/01 09:00"));
     EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: ") + now);
     EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(QStringLiteral("آخر نسخة: ") + now + u'\n'));
@@ -179,7 +179,8 @@ TEST_F(BackupCardTest, AMirrorFolderGetsABackupAtOnceAndCanBeRemoved) {
     EXPECT_EQ(dialogs.folderCalls.back(), QStringLiteral("اختيار المجلد"));
     EXPECT_EQ(QDir(mirror).entryList({QStringLiteral("*.tamvoria")}, QDir::Files).size(), 1)
         << "written even though one was written an hour ago";
-    EXPECT_EQ(snackText(), QStringLiteral("سيتم حفظ نسخة تلقائية يومية في هذا المجلد أيضاً"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); },
+                            QStringLiteral("سيتم حفظ نسخة تلقائية يومية في هذا المجلد أيضاً")));
     EXPECT_EQ(subtitle(card, "mirrorFolderRow"), ltrIsolated(mirror));
     ASSERT_TRUE(visible(card, "clearMirrorButton"));
 

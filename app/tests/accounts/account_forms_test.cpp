@@ -80,7 +80,7 @@ TEST_F(AccountForms, TheCodeFollowsTypeAndClassificationUntilTypedByHand) {
     typeInto(newForm(), "accountNameAr", QStringLiteral(u"  ضيافة  "));
     click(newForm(), "saveAccountButton");
     ASSERT_TRUE(waitUntil([&] { return current("accountsScreen") != nullptr && newForm() == nullptr; }));
-    EXPECT_EQ(snackText(), QStringLiteral(u"تم إنشاء الحساب بنجاح"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral(u"تم إنشاء الحساب بنجاح")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE code = '4444' AND name_ar = 'ضيافة' "
                                    "AND name_en = 'ضيافة' AND classification IS NULL")),
               1);

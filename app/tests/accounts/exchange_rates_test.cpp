@@ -50,7 +50,7 @@ TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
     click(rates(), "addRateButton");
     record(QStringLiteral("600"));
     ASSERT_TRUE(waitUntil([&] { return rateText() == u"1 USD  →  600.00 SDG"; }));
-    EXPECT_EQ(snackText(), QStringLiteral(u"تم تسجيل سعر الصرف"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral(u"تم تسجيل سعر الصرف")));
     ASSERT_NE(rates()->converter(), nullptr);
     EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("600.00 SDG"));
     auto* amount = in<QLineEdit>(rates(), "converterAmount");

@@ -124,7 +124,7 @@ TEST_F(JournalEntryForm, BalanceCasesShowTheirTotalsAndStoreTheirLines) {
         click(form(), "savePostButton");
         ASSERT_TRUE(waitUntil([&] { return current("transactionDetailScreen") != nullptr; }));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transactions")), before + 1);
-        EXPECT_EQ(snackText(), QStringLiteral(u"تم حفظ وترحيل القيد"));
+        EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral(u"تم حفظ وترحيل القيد")));
         const QString id = window->router().location().section(u'/', 2);
         AllowDatabaseOnUiThread reading;
         const auto entry = books().read(transactionRepositoryProvider).getTransactionById(id);

@@ -80,7 +80,8 @@ TEST_F(CollectDialogTest, CollectsInTheCompanyCurrencyThenInDollarsOverInvoiceDe
     dialog->confirm();
     ASSERT_TRUE(waitUntil([&] { return openDialog("collectDialog") == nullptr; }));
     settle();
-    EXPECT_EQ(snackText(), QStringLiteral("تم التحصيل ✓ — 2 دين (منها 2 فاتورة)"));
+    EXPECT_TRUE(
+        waitForText([&] { return snackText(); }, QStringLiteral("تم التحصيل ✓ — 2 دين (منها 2 فاتورة)")));
     EXPECT_EQ(paidOn(older.id), 1000);
     EXPECT_EQ(paidOn(newer.id), 250);
 
@@ -105,7 +106,7 @@ TEST_F(CollectDialogTest, CollectsInTheCompanyCurrencyThenInDollarsOverInvoiceDe
     dialog->confirm();
     ASSERT_TRUE(waitUntil([&] { return openDialog("collectDialog") == nullptr; }));
     settle();
-    EXPECT_EQ(snackText(), QStringLiteral("تم التحصيل ✓ — 1 دين"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral("تم التحصيل ✓ — 1 دين")));
     const auto payment = query([](AppDatabase& db) {
         return db.select(QStringLiteral("SELECT p.payment_method, p.amount FROM debt_payments p JOIN debts d ON d.id = "
                                         "p.debt_id WHERE d.currency = 'USD'"));
@@ -138,7 +139,7 @@ TEST_F(CollectDialogTest, ADollarOnlySupplierIsPaidInDollarsAtOnce) {
     QTest::keyClick(dialog->amountField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return openDialog("collectDialog") == nullptr; }));
     settle();
-    EXPECT_EQ(snackText(), QStringLiteral("تم السداد ✓ — 1 دين"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral("تم السداد ✓ — 1 دين")));
     EXPECT_EQ(query([](AppDatabase& db) { return db.select(QStringLiteral("SELECT COUNT(*) FROM debt_payments")).at(0).at(0).toInt(); }), 1);
 }
 

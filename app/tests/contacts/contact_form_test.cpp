@@ -261,7 +261,7 @@ TEST_F(ContactFormTest, TheNewIdIsHandedBackAndAnExistingInsurerKeepsItsTile) {
     ASSERT_TRUE(closed.isFinished());
     const auto stored = contactNamed(QStringLiteral("Blue Nile"));
     EXPECT_EQ(closed.result().toString(), stored->id);
-    EXPECT_EQ(snackText(), QStringLiteral("تم إضافة جهة الاتصال"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral("تم إضافة جهة الاتصال")));
 
     openForm(QStringLiteral("/contacts/") + stored->id + QStringLiteral("/edit"));
     ASSERT_TRUE(waitUntil([&] { return form()->chosenType() == QStringLiteral("insurer"); }));

@@ -158,7 +158,7 @@ TEST_F(DebtsScreenTest, AKuwaitiDebtIsPaidInFullAndMoreIsRefused) {
     dialog->save();
     ASSERT_TRUE(waitUntil([&] { return openDialog("recordPaymentDialog") == nullptr; }));
     settle();
-    EXPECT_EQ(snackText(), QStringLiteral("تم تسجيل السداد"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral("تم تسجيل السداد")));
     ASSERT_TRUE(waitUntil([&] { return rowsOf(0) == QStringList{"0:paid"}; }));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM debt_payments WHERE payment_method = 'mobile'")), 1);
 }

@@ -142,7 +142,7 @@ TEST_F(InvoiceDetailsTest, PostingADraftAsksFirstAndKeepsTheSheetOpen) {
     in<QAbstractButton>(d, "postDraftButton")->click();
     answer("postDraftDialog", "confirmButton");
     ASSERT_TRUE(waitUntil([&] { return stored(draft.id).status == QStringLiteral("pending"); }));
-    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تم ترحيل الفاتورة"); }));
+    ASSERT_TRUE(waitForText([&] { return snack(); }, QStringLiteral("تم ترحيل الفاتورة")));
     EXPECT_TRUE(d->isShown());
     // Redrawn as posted: the payment actions, without the verifier a cashier may not open.
     ASSERT_TRUE(waitUntil([&] { return showing(d, "recordPaymentButton"); }));
@@ -215,7 +215,7 @@ TEST_F(InvoiceDetailsTest, ACounterSaleIsOfferedACorrectionASaleWithAReturnSaysW
     in<QAbstractButton>(d, "postDraftButton")->click();
     answer("postDraftDialog", "confirmButton");
     ASSERT_TRUE(waitUntil([&] { return stored(draft.id).status == QStringLiteral("paid"); }));
-    EXPECT_EQ(snack(), QStringLiteral("تم ترحيل الفاتورة"));
+    EXPECT_TRUE(waitForText([&] { return snack(); }, QStringLiteral("تم ترحيل الفاتورة")));
     EXPECT_EQ(stored(draft.id).contactId, std::nullopt);
     EXPECT_EQ(stored(draft.id).paidAmount, 80.0);
     d->closeHost();

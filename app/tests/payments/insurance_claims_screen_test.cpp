@@ -446,7 +446,8 @@ TEST_F(InsuranceClaimsScreenTest, SettlementsBookToTheirAccountsAndKeepTheStored
     EXPECT_TRUE(paymentsOf(byBank.insurerDebtId).isEmpty());
 
     settleWith(s, claimOf(s, byBank), QStringLiteral("bank"), QStringLiteral("250"));
-    EXPECT_EQ(snack(), QStringLiteral("تم تسجيل سداد 250 ج.س من Nile Insurance"));
+    EXPECT_TRUE(
+        waitForText([&] { return snack(); }, QStringLiteral("تم تسجيل سداد 250 ج.س من Nile Insurance")));
     EXPECT_EQ(paymentsOf(byBank.insurerDebtId), QStringList{QStringLiteral("bank 250")});
     EXPECT_EQ(debitedAccount(byBank.insurerDebtId), QStringLiteral("1110"));
     settleWith(s, claimOf(s, byCash), QStringLiteral("cash"));

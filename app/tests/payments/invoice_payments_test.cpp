@@ -128,7 +128,8 @@ TEST_F(InvoicePaymentsTest, MarkAsPaidPaysThePatientOnlyThenPointsToTheClaims) {
     ASSERT_TRUE(d);
     in<QAbstractButton>(d, "markPaidButton")->click();
     ASSERT_TRUE(waitUntil([&] { return closed(d); }));
-    EXPECT_EQ(snack(), QStringLiteral("تم تسجيل مساهمة المريض. المتبقي على شركة التأمين."));
+    EXPECT_TRUE(waitForText([&] { return snack(); },
+                            QStringLiteral("تم تسجيل مساهمة المريض. المتبقي على شركة التأمين.")));
     EXPECT_EQ(paymentsOf(sale.debtId), QStringList{QStringLiteral("cash 400")});
     EXPECT_TRUE(paymentsOf(sale.insurerDebtId).isEmpty());
     EXPECT_EQ(stored(sale.id).status, QStringLiteral("partial"));
@@ -148,7 +149,7 @@ TEST_F(InvoicePaymentsTest, MarkAsPaidPaysAPurchaseInFullAndClosesSilentlyWhenNo
     ASSERT_TRUE(d);
     in<QAbstractButton>(d, "markPaidButton")->click();
     ASSERT_TRUE(waitUntil([&] { return closed(d); }));
-    EXPECT_EQ(snack(), QStringLiteral("تم تحديث حالة الفاتورة"));
+    EXPECT_TRUE(waitForText([&] { return snack(); }, QStringLiteral("تم تحديث حالة الفاتورة")));
     EXPECT_EQ(paymentsOf(bought.debtId), QStringList{QStringLiteral("cash 250")});
     EXPECT_EQ(stored(bought.id).status, QStringLiteral("paid"));
 

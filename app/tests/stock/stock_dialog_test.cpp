@@ -67,7 +67,7 @@ TEST_F(StockDialogTest, AStockInLandsAsItemMovementAndEntryOnceForTwoPresses) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::make_tuple(QStringLiteral("1400"), 10.0, 0.0));
     EXPECT_EQ(lines[1], std::make_tuple(QStringLiteral("3900"), 0.0, 10.0));
-    EXPECT_EQ(snackText(), QStringLiteral("تمت إضافة المخزون بنجاح"));
+    EXPECT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral("تمت إضافة المخزون بنجاح")));
 }
 
 TEST_F(StockDialogTest, AnOverWithdrawalShowsTheServiceReasonAndKeepsWhatWasTyped) {
