@@ -1,6 +1,7 @@
 // PagedList: a list too long to hold whole (200,000 invoices, the audit log, a
-// long account statement), read a page at a time on the database worker as
-// the view scrolls (the model's canFetchMore/fetchMore). The screen gives:
+// long account statement), read a page at a time as the view scrolls (the
+// model's canFetchMore/fetchMore), on the handle's reading connection beside
+// its worker (AppDatabase::runRead). The screen gives:
 //   - count(): the rows of the whole list (for a status bar);
 //   - page(after, offset, limit): `limit` rows in display order after the
 //     last row loaded (`after`, none for the first page; keyset paging through
@@ -147,7 +148,7 @@ template <class Row> class PagedList final : public PagedListBase {
         // The window keeps what was loaded, and the rows it may have gained on top.
         const int limit =
             kind == Read::window ? std::max(_model->size() + extra, _queries->pageSize) : _queries->pageSize;
-        QFuture<std::shared_ptr<Result>> future = _db->run(
+        QFuture<std::shared_ptr<Result>> future = _db->runRead(
             [q = _queries, kind, rowids = std::move(rowids), after = std::move(after), offset, limit] {
                 auto result = std::make_shared<Result>();
                 result->total = q->count();
