@@ -13,9 +13,6 @@
 #include "core/models/paged_list.h"
 #include "pos_bench_support.h"
 #include "presentation/screens/invoices/invoices_screen.h"
-#include "presentation/screens/pos/checkout_sheet.h"
-#include "presentation/screens/pos/sale_completion.h"
-#include "providers/pos_provider.h"
 #include "providers/providers.h"
 #include "providers/startup_providers.h"
 
@@ -48,12 +45,7 @@ double loadAverage() {
     return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : -1.0;
 }
 
-QWidget* visibleTopLevel(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
+using pos_bench_support::visibleTopLevel;
 
 QString copyPath() {
     const QString scratch = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
@@ -125,16 +117,8 @@ struct CounterAndInvoices : pos_bench_support::CounterWindow {
         return view->model()->rowCount();
     }
 
-    // A fresh cart of kLines products and the open checkout.
     pos::CheckoutSheet* openCheckout(size_t round) {
-        clock.advanceSecs(60);
-        PosCartNotifier& cart = container->read(posCartProvider);
-        cart.clearCart();
-        for (int i = 0; i < kLines; ++i)
-            cart.addProduct(products[(round * kLines + size_t(i)) % products.size()]);
-        pos::showCheckout(ScreenContext{*container, *router, QLocale(QLocale::Arabic)}, window.get());
-        turnUntil([] { return visibleTopLevel(QStringLiteral("checkoutSheet")) != nullptr; });
-        return qobject_cast<pos::CheckoutSheet*>(visibleTopLevel(QStringLiteral("checkoutSheet")));
+        return pos_bench_support::openCheckout(*this, products, round, kLines);
     }
 };
 

@@ -26,18 +26,20 @@ class PosSaleBesideListTest : public PosTest {
             open.set_value();
     }
     // The company's invoices, newest first; each page waits at `gate` while it is closed.
+    // (The handle is taken here: the container is the UI thread's alone.)
     PagedQueries<InvoiceLine> invoices() {
+        AppDatabase* handle = &db();
         PagedQueries<InvoiceLine> q;
         q.table = QStringLiteral("invoices");
-        q.count = [this] {
-            return int(db().select(QStringLiteral("SELECT COUNT(*) FROM invoices")).at(0).at(0).toInt());
+        q.count = [handle] {
+            return int(handle->select(QStringLiteral("SELECT COUNT(*) FROM invoices")).at(0).at(0).toInt());
         };
-        q.page = [this](const std::optional<InvoiceLine>&, int, int limit) {
+        q.page = [this, handle](const std::optional<InvoiceLine>&, int, int limit) {
             if (!readStarted.exchange(true))
                 started.set_value();
             opened.wait();
             std::vector<InvoiceLine> out;
-            for (const auto& r : db().select(
+            for (const auto& r : handle->select(
                      QStringLiteral("SELECT rowid, invoice_number FROM invoices ORDER BY rowid DESC LIMIT ?"),
                      {limit}))
                 out.push_back({r.at(0).toInt(), r.at(1).toText()});
