@@ -2,9 +2,11 @@
 // root view signed in to the shop, as the application builds it, on a new
 // handle of a copy of the set; the resident size once the dashboard shows its
 // figures, then with the counter opened in a tab of its own (its catalogue
-// read, and the search's records read ahead whole), then with the products and the invoices
-// lists opened in two more tabs, each list read; and the peak of the whole
-// run. Sizes in MB (2^20 bytes) from the kernel's own count (/proc/self/status);
+// read, and the search's records read ahead whole), then with the products,
+// invoices, contacts and audit log lists opened in more tabs, each list
+// scrolled to its end as a user does (Ctrl+End until the last row shows, the
+// audit log's "more" until it is gone), then after ten sales at the counter
+// with those lists open; and the peak of the whole run. Sizes in MB (2^20 bytes) from the kernel's own count (/proc/self/status);
 // the peak is reset when the run starts, so one run is one sitting of the
 // program. Run one iteration a process: memory the allocator kept from an
 // earlier run would stand in for the next one's.
@@ -12,7 +14,9 @@
 #include "core/providers/dashboard_providers.h"
 #include "core/workspace/workspace_state.h"
 #include "main/quorvane_app.h"
+#include "presentation/screens/contacts/contacts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
+#include "presentation/screens/reports/audit_log_screen.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/screens/pos_screen.h"
 #include "presentation/screens/products/products_screen.h"
@@ -24,6 +28,12 @@
 #include "services/global_search_records.h"
 #include "resident_memory.h"
 #include "screen_bench_support.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +58,86 @@ template <class W> W* shown(QWidget& root) {
         if (w->isVisible())
             return w;
     return nullptr;
+}
+
+// The table or list of rows the screen shows (the largest one shown).
+QAbstractItemView* rowsView(QWidget* screen) {
+    QAbstractItemView* best = nullptr;
+    for (QAbstractItemView* v : screen->findChildren<QAbstractItemView*>())
+        if (v->isVisible() && v->model() && (!best || v->model()->rowCount() > best->model()->rowCount()))
+            best = v;
+    return best;
+}
+
+// Ctrl+End on the view, again each time more rows came, until its last row
+// shows its text and no more rows come; false if it never got there.
+bool scrollToEnd(QAbstractItemView* view, const std::function<bool()>& reading) {
+    if (!view)
+        return false;
+    QAbstractItemModel* m = view->model();
+    const auto lastShown = [&] {
+        const int last = m->rowCount() - 1;
+        if (last < 0)
+            return true;
+        for (int column = 0; column < m->columnCount(); ++column)
+            if (!m->index(last, column).data().toString().isEmpty())
+                return true;
+        return false;
+    };
+    for (int presses = 0; presses < 20000; ++presses) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(view, &press);
+        turnUntil([&] { return !reading() && !m->canFetchMore({}) && lastShown(); }, 200);
+        turnUntil([&] { return !reading(); }, 60000);
+        if (!m->canFetchMore({}) && view->currentIndex().row() == m->rowCount() - 1 &&
+            turnUntil([&] { return !reading() && lastShown(); }, 10000))
+            return true;
+    }
+    return false;
+}
+
+QWidget* topShown(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// A sale at the counter as the cashier makes it: five products in the cart,
+// the pay button, the completion, and "new sale" in the success dialog.
+bool sellAtTheCounter(ProviderContainer& c, QWidget& root, int round) {
+    auto* pos = shown<PosScreen>(root);
+    if (!pos)
+        return false;
+    ProductCatalogue& catalogue = c.read(productCatalogueProvider);
+    const auto* model = catalogue.model();
+    int added = 0;
+    for (int row = round * 7; row < model->size() && added < 5; ++row) {
+        const auto& product = model->rowAt(row).product;
+        if (product && product->stockQuantity > 10) {
+            pos->addToCart(product);
+            ++added;
+        }
+    }
+    auto* pay = pos->findChild<QPushButton*>(QStringLiteral("summaryPayButton"));
+    if (!added || !pay)
+        return false;
+    pay->click();
+    QPushButton* complete = nullptr;
+    turnUntil(
+        [&] {
+            QWidget* sheet = topShown(QStringLiteral("checkoutSheet"));
+            complete = sheet ? sheet->findChild<QPushButton*>(QStringLiteral("completeSaleButton")) : nullptr;
+            return complete && complete->isEnabled();
+        },
+        30000);
+    if (!complete)
+        return false;
+    complete->click();
+    if (!turnUntil([] { return topShown(QStringLiteral("saleSuccessDialog")) != nullptr; }, 120000))
+        return false;
+    topShown(QStringLiteral("saleSuccessDialog"))->findChild<QPushButton*>(QStringLiteral("newSaleButton"))->click();
+    return true;
 }
 
 } // namespace
@@ -91,6 +181,7 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
                 return screen && screen->isLoaded();
             },
             180000);
+        const double productsMb = residentMb("VmRSS:");
         workspace.openTab(QStringLiteral("/invoices"));
         const bool invoices = turnUntil(
             [&] {
@@ -98,15 +189,78 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
                 return screen && screen->list() && screen->list()->isLoaded() && !screen->list()->isReading();
             },
             180000);
+        const double invoicesMb = residentMb("VmRSS:");
+        workspace.openTab(QStringLiteral("/contacts"));
+        const bool contacts = turnUntil(
+            [&] {
+                auto* screen = shown<ContactsScreen>(*app);
+                return screen && !screen->statusCountText().startsWith(u'.');
+            },
+            180000);
+        workspace.openTab(QStringLiteral("/settings/audit-log"));
+        const bool audit = turnUntil(
+            [&] {
+                auto* screen = shown<AuditLogScreen>(*app);
+                return screen && !screen->isLoading() && screen->loadedCount() > 0;
+            },
+            180000);
+        // Each list scrolled to its end, in its own tab, as a user does.
+        const auto idle = [] { return false; };
+        bool scrolled = true;
+        workspace.openTab(QStringLiteral("/products"));
+        turnUntil([&] { return shown<ProductsScreen>(*app) != nullptr; }, 10000);
+        scrolled &= scrollToEnd(rowsView(shown<ProductsScreen>(*app)), idle);
+        const double productsEndMb = residentMb("VmRSS:");
+        workspace.openTab(QStringLiteral("/invoices"));
+        turnUntil([&] { return shown<InvoicesScreen>(*app) != nullptr; }, 10000);
+        if (auto* screen = shown<InvoicesScreen>(*app))
+            scrolled &= scrollToEnd(rowsView(screen), [screen] { return screen->list()->isReading(); });
+        const double invoicesEndMb = residentMb("VmRSS:");
+        workspace.openTab(QStringLiteral("/contacts"));
+        turnUntil([&] { return shown<ContactsScreen>(*app) != nullptr; }, 10000);
+        scrolled &= scrollToEnd(rowsView(shown<ContactsScreen>(*app)), idle);
+        workspace.openTab(QStringLiteral("/settings/audit-log"));
+        turnUntil([&] { return shown<AuditLogScreen>(*app) != nullptr; }, 10000);
+        if (auto* screen = shown<AuditLogScreen>(*app)) {
+            // "More" until there is none, each after the page before came.
+            for (int presses = 0; presses < 100000; ++presses) {
+                turnUntil([&] { return !screen->isLoading(); }, 60000);
+                auto* more = screen->findChild<QPushButton*>(QStringLiteral("loadMoreButton"));
+                if (!more || !more->isVisible())
+                    break;
+                more->click();
+            }
+            scrolled &= scrollToEnd(rowsView(screen), [screen] { return screen->isLoading(); });
+        }
+        turnUntil(idle, 1000);
+        const double scrolledMb = residentMb("VmRSS:");
+        const double scrolledPeakMb = residentMb("VmHWM:");
+        // Ten sales with every list open and scrolled to its end.
+        workspace.openTab(QStringLiteral("/pos"));
+        turnUntil([&] { return shown<PosScreen>(*app) != nullptr; }, 10000);
+        int sold = 0;
+        for (int round = 0; round < 10; ++round)
+            sold += sellAtTheCounter(c, *app, round) ? 1 : 0;
         // Whatever the screens still had queued.
-        turnUntil([] { return false; }, 1000);
+        turnUntil(idle, 3000);
         state.counters["start_MB"] = start;
         state.counters["dashboard_MB"] = dashboardMb;
         state.counters["counter_MB"] = counterMb;
-        state.counters["lists_MB"] = residentMb("VmRSS:");
+        state.counters["products_MB"] = productsMb;
+        state.counters["invoices_MB"] = invoicesMb;
+        state.counters["products_end_MB"] = productsEndMb;
+        state.counters["invoices_end_MB"] = invoicesEndMb;
+        state.counters["scrolled_MB"] = scrolledMb;
+        state.counters["scrolled_peak_MB"] = scrolledPeakMb;
+        state.counters["sales_MB"] = residentMb("VmRSS:");
         state.counters["peak_MB"] = residentMb("VmHWM:");
-        if (!dashboard || !counter || !products || !invoices)
+        state.counters["sales"] = sold;
+        if (!dashboard || !counter || !products || !invoices || !contacts || !audit)
             state.SkipWithError("a screen never finished reading");
+        else if (!scrolled)
+            state.SkipWithError("a list never showed its last row");
+        else if (sold != 10)
+            state.SkipWithError("a sale did not complete");
         state.PauseTiming();
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
