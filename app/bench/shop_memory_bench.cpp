@@ -255,16 +255,17 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         state.counters["sales_MB"] = residentMb("VmRSS:");
         state.counters["peak_MB"] = residentMb("VmHWM:");
         state.counters["sales"] = sold;
+        state.PauseTiming();
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        // After the pause: a run skipped may not pause again.
         if (!dashboard || !counter || !products || !invoices || !contacts || !audit)
             state.SkipWithError("a screen never finished reading");
         else if (!scrolled)
             state.SkipWithError("a list never showed its last row");
         else if (sold != 10)
             state.SkipWithError("a sale did not complete");
-        state.PauseTiming();
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ShopScreensMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

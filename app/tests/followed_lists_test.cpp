@@ -455,11 +455,13 @@ class WindowedListTest : public PagedListTest {
         };
         return q;
     }
-    // Every row the view shows is held and reads as its name.
-    static bool showsItsRows(QTableView& view, const PagedList<Goods>::Model& model) {
+    // Every row the view shows is held and reads as its name (and `row` is among them).
+    static bool showsItsRows(QTableView& view, const PagedList<Goods>::Model& model, int row = -1) {
         QCoreApplication::processEvents();
         const int top = view.rowAt(0);
         const int bottom = view.rowAt(view.viewport()->height() - 1);
+        if (row >= 0 && (row < top || (bottom >= 0 && row > bottom)))
+            return false;
         for (int row = top; row >= 0 && row <= (bottom < 0 ? model.size() - 1 : bottom); ++row)
             if (view.model()->index(row, 0).data().toString() != model.rowAt(row).name ||
                 !model.isHeld(row))
@@ -500,11 +502,11 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
     // Ctrl+Home and Ctrl+End jump to either end; the rows shown there are right.
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); }));
+    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 0); }));
     EXPECT_EQ(view.currentIndex().row(), 0);
     EXPECT_EQ(shown(view, 0), QStringLiteral("g2000"));
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); }));
+    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 1999); }));
     EXPECT_EQ(view.currentIndex().row(), 1999);
     EXPECT_EQ(shown(view, 1999), QStringLiteral("g0001"));
     EXPECT_LE(model->heldCount(), kept);
@@ -542,7 +544,7 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
 
     // Back at the top, the rows there read again, the new one first.
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); }));
+    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 0); }));
     EXPECT_EQ(shown(view, 0), QStringLiteral("g2001"));
     EXPECT_EQ(shown(view, 1), QStringLiteral("g2000"));
     QTest::keyClick(&view, Qt::Key_Down);

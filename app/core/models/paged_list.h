@@ -79,7 +79,8 @@ class PagedListBase : public QObject {
     // Rows of the whole list as last counted (-1 before the first count).
     int totalCount() const { return _total; }
     bool isLoaded() const { return _loaded; }
-    bool isReading() const { return _reading; }
+    // A read runs, or rows the view asked for are about to be read.
+    bool isReading() const { return _reading || _aroundScheduled; }
     // Fewer rows loaded than counted (the count may hold rows no page gives).
     bool canLoadMore() const { return canFetch(); }
     // The next page, as scrolling to the end asks for it.
