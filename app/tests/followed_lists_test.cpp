@@ -499,12 +499,8 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
     EXPECT_LE(mostHeld, kept);
     EXPECT_EQ(model->size(), 2000);
 
-    // Ctrl+Home and Ctrl+End jump to either end; the rows shown there are right.
+    // Ctrl+End jumps to the end (Ctrl+Home back, below); the rows shown there are right.
     view.setFocus();
-    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 0); }));
-    EXPECT_EQ(view.currentIndex().row(), 0);
-    EXPECT_EQ(shown(view, 0), QStringLiteral("g2000"));
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 1999); }));
     EXPECT_EQ(view.currentIndex().row(), 1999);
@@ -545,6 +541,7 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
     // Back at the top, the rows there read again, the new one first.
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 0); }));
+    EXPECT_EQ(view.currentIndex().row(), 0);
     EXPECT_EQ(shown(view, 0), QStringLiteral("g2001"));
     EXPECT_EQ(shown(view, 1), QStringLiteral("g2000"));
     QTest::keyClick(&view, Qt::Key_Down);
