@@ -481,7 +481,13 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
     view.verticalHeader()->setDefaultSectionSize(30);
     view.resize(400, 600); // about 20 rows
     view.show();
+    // The keys below go to the view only once its window is active, and the
+    // scroll bar takes the list's length only once the view has laid it out.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     ASSERT_TRUE(settlePaged(list));
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
     // The scroll bar is the whole list at once; one page is held.
     EXPECT_EQ(model->size(), 2000);
     EXPECT_EQ(model->heldCount(), 100);
@@ -490,7 +496,6 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
     // Scrolled to the end a screen at a time, as the wheel does: never more than the pages kept.
     const int kept = list.keptRows();
     int mostHeld = 0;
-    QScrollBar* bar = view.verticalScrollBar();
     for (int value = 0; value < bar->maximum(); value += 20) {
         bar->setValue(value);
         ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); })) << value;
@@ -500,7 +505,9 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
     EXPECT_EQ(model->size(), 2000);
 
     // Ctrl+End jumps to the end (Ctrl+Home back, below); the rows shown there are right.
+    // The keys move from the current row, which a view focused before its rows came lacks.
     view.setFocus();
+    view.setCurrentIndex(model->index(0, 0));
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 1999); }));
     EXPECT_EQ(view.currentIndex().row(), 1999);
