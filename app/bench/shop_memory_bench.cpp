@@ -69,6 +69,19 @@ QAbstractItemView* rowsView(QWidget* screen) {
     return best;
 }
 
+// The rows of the screen `S` in front, once its tab has laid them out.
+template <class S> QAbstractItemView* rowsShown(QWidget& root) {
+    QAbstractItemView* view = nullptr;
+    turnUntil(
+        [&] {
+            S* screen = shown<S>(root);
+            view = screen ? rowsView(screen) : nullptr;
+            return view != nullptr;
+        },
+        10000);
+    return view;
+}
+
 // Ctrl+End on the view, again each time more rows came, until its last row
 // shows its text and no more rows come; false if it never got there.
 bool scrollToEnd(QAbstractItemView* view, const std::function<bool()>& reading) {
@@ -84,6 +97,9 @@ bool scrollToEnd(QAbstractItemView* view, const std::function<bool()>& reading) 
                 return true;
         return false;
     };
+    // The keys move from the current row: the first one, as a user who tabs into the table has it.
+    if (!view->currentIndex().isValid())
+        view->setCurrentIndex(m->index(0, 0));
     for (int presses = 0; presses < 20000; ++presses) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         QCoreApplication::sendEvent(view, &press);
@@ -139,6 +155,8 @@ bool sellAtTheCounter(ProviderContainer& c, QWidget& root, int round) {
     topShown(QStringLiteral("saleSuccessDialog"))->findChild<QPushButton*>(QStringLiteral("newSaleButton"))->click();
     return true;
 }
+
+constexpr int kAuditPagesLoaded = 200;
 
 } // namespace
 
@@ -208,32 +226,40 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         const auto idle = [] { return false; };
         bool scrolled = true;
         workspace.openTab(QStringLiteral("/products"));
-        turnUntil([&] { return shown<ProductsScreen>(*app) != nullptr; }, 10000);
-        const bool productsEnd = scrollToEnd(rowsView(shown<ProductsScreen>(*app)), idle);
+        const bool productsEnd = scrollToEnd(rowsShown<ProductsScreen>(*app), idle);
         scrolled &= productsEnd;
         state.counters["products_scrolled"] = productsEnd;
         const double productsEndMb = residentMb("VmRSS:");
         workspace.openTab(QStringLiteral("/invoices"));
-        turnUntil([&] { return shown<InvoicesScreen>(*app) != nullptr; }, 10000);
-        if (auto* screen = shown<InvoicesScreen>(*app))
+        if (QAbstractItemView* view = rowsShown<InvoicesScreen>(*app)) {
+            auto* screen = shown<InvoicesScreen>(*app);
             state.counters["invoices_scrolled"] =
-                scrollToEnd(rowsView(screen), [screen] { return screen->list()->isReading(); });
+                scrollToEnd(view, [screen] { return screen->list()->isReading(); });
+        }
         const double invoicesEndMb = residentMb("VmRSS:");
         workspace.openTab(QStringLiteral("/contacts"));
-        turnUntil([&] { return shown<ContactsScreen>(*app) != nullptr; }, 10000);
-        state.counters["contacts_scrolled"] = scrollToEnd(rowsView(shown<ContactsScreen>(*app)), idle);
+        state.counters["contacts_scrolled"] = scrollToEnd(rowsShown<ContactsScreen>(*app), idle);
         workspace.openTab(QStringLiteral("/settings/audit-log"));
-        turnUntil([&] { return shown<AuditLogScreen>(*app) != nullptr; }, 10000);
-        if (auto* screen = shown<AuditLogScreen>(*app)) {
-            // "More" until there is none, each after the page before came.
-            for (int presses = 0; presses < 100000; ++presses) {
+        if (QAbstractItemView* view = rowsShown<AuditLogScreen>(*app)) {
+            auto* screen = shown<AuditLogScreen>(*app);
+            // "More" a page at a time, each after the page before came, as far
+            // back as a user looks (the whole log is a million rows and more).
+            const auto more = [screen] {
+                auto* button = screen->findChild<QPushButton*>(QStringLiteral("loadMoreButton"));
+                return button && button->isVisible() ? button : nullptr;
+            };
+            for (int presses = 0; presses < kAuditPagesLoaded; ++presses) {
                 turnUntil([&] { return !screen->isLoading(); }, 60000);
-                auto* more = screen->findChild<QPushButton*>(QStringLiteral("loadMoreButton"));
-                if (!more || !more->isVisible())
+                view->scrollToBottom();
+                turnUntil([&] { return more() != nullptr; }, 1000);
+                if (!more())
                     break;
-                more->click();
+                more()->click();
             }
-            state.counters["audit_scrolled"] = scrollToEnd(rowsView(screen), [screen] { return screen->isLoading(); });
+            turnUntil([&] { return !screen->isLoading(); }, 60000);
+            view->scrollToBottom();
+            state.counters["audit_rows"] = screen->loadedCount();
+            state.counters["audit_scrolled"] = more() == nullptr;
         }
         turnUntil(idle, 1000);
         const double scrolledMb = residentMb("VmRSS:");
