@@ -98,10 +98,14 @@ struct CounterAndInvoices : pos_bench_support::CounterWindow {
     // the page it asked for is in, until the list has no more to give.
     int scrollToTheEnd() {
         turnUntil([&] { return listSettled(); });
+        // Once the tab has laid its table out.
         QAbstractItemView* view = nullptr;
-        for (QAbstractItemView* v : invoices->findChildren<QAbstractItemView*>())
-            if (v->isVisible() && v->model() && v->model()->rowCount() > 0)
-                view = v;
+        turnUntil([&] {
+            for (QAbstractItemView* v : invoices->findChildren<QAbstractItemView*>())
+                if (v->isVisible() && v->model() && v->model()->rowCount() > 0)
+                    view = v;
+            return view != nullptr;
+        });
         if (!view)
             return 0;
         for (;;) {
