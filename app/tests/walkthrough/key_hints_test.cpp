@@ -104,9 +104,17 @@ TEST_F(KeyHintsTest, EveryKeyAMainScreenNamesPressesItsControl) {
                                QStringLiteral("/invoices/new"), QStringLiteral("/transactions/new"),
                                QStringLiteral("/accounts/new"), QStringLiteral("/employees/new"),
                                QStringLiteral("/warehouses/new"), QStringLiteral("/settings/company")};
+    // The dashboard's quick actions, some naming keys, come with its figures.
+    const auto quickActionsShown = [&] {
+        const auto widgets = window->router().currentPage()->findChildren<QWidget*>();
+        return std::ranges::any_of(
+            widgets, [](QWidget* w) { return w->isVisible() && w->objectName().startsWith(u"quickAction_"); });
+    };
     int named = 0;
     for (const QString& route : routes) {
         go(route);
+        if (route == u"/")
+            ASSERT_TRUE(waitUntil(quickActionsShown));
         const bool form = forms.contains(route);
         const size_t count = shownHints(form).size();
         if (form)
@@ -115,6 +123,8 @@ TEST_F(KeyHintsTest, EveryKeyAMainScreenNamesPressesItsControl) {
         for (size_t i = 0; i < count; ++i) {
             // Afresh each time: the control may have left the screen.
             go(route);
+            if (route == u"/")
+                ASSERT_TRUE(waitUntil(quickActionsShown));
             const std::vector<Hint> hints = shownHints(form);
             ASSERT_EQ(hints.size(), count) << route.toStdString();
             const Hint& hint = hints[i];
