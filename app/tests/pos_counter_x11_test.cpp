@@ -240,10 +240,10 @@ TEST_F(CounterX11Test, AtAPhonesWidthAScanWhereverTheKeysStandReachesTheCart) {
         window->findChild<QWidget*>(QStringLiteral("cartCountButton"))->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(keysOn("cartCountButton"));
         ASSERT_TRUE(key(QStringLiteral("Return")));
-        ASSERT_TRUE(inFront("cartSheet")) << "the keys on "
-                                          << (QApplication::focusWidget()
-                                                  ? QApplication::focusWidget()->objectName().toStdString()
-                                                  : std::string("nothing"));
+        ASSERT_TRUE(inFront("cartSheet"))
+            << "the keys on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("nothing"));
         if (round == 0) {
             ASSERT_TRUE(scanned()) << "the scan in the cart sheet was lost";
             EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("cartSheet")) == nullptr; }));

@@ -6,10 +6,10 @@
 #include "core/widgets/desktop_data_widgets.h"
 #include "invoice_screens_fixture.h"
 #include "painted_texts.h"
-#include "screenshot_support.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/swipe_pages.h"
+#include "screenshot_support.h"
 #include "swipe_test_support.h"
 
 #include <QComboBox>

@@ -194,8 +194,8 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     int pillsWidth = 0;
     for (const Pill& p : pills)
         pillsWidth += pillSize(p).width() + kPillGap;
-    const int titleRoom = pills.isEmpty() || wholeTitle ? area.width()
-                                                        : std::max(area.width() / 3, area.width() - pillsWidth);
+    const int titleRoom =
+        pills.isEmpty() || wholeTitle ? area.width() : std::max(area.width() / 3, area.width() - pillsWidth);
     const QString shownTitle = QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRoom);
     painter->setFont(titleFont);
     painter->setPen(text);
@@ -225,8 +225,8 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (!pillsUnder) {
         paintPills(besideTitle);
     } else {
-        const int used = paintPills(QRect(subtitleArea.left(), subtitleArea.center().y() - h1 / 2,
-                                          subtitleArea.width(), h1));
+        const int used = paintPills(
+            QRect(subtitleArea.left(), subtitleArea.center().y() - h1 / 2, subtitleArea.width(), h1));
         if (dir == Qt::LeftToRight)
             subtitleArea.setLeft(subtitleArea.left() + used);
         else
