@@ -53,6 +53,10 @@ TEST_F(PosCheckoutScreensTest, CashWithChange) {
         openCheckout();
         type("amountField", QStringLiteral("500"));
         ASSERT_TRUE(visible("changeBox"));
+        // The amount typed carries the language's currency label, as every figure of the sheet does.
+        const QString label = l.arabic ? QStringLiteral(u"ج.س") : QStringLiteral("SDG");
+        EXPECT_EQ(text("amountCurrency"), label);
+        EXPECT_TRUE(text("amountDueLabel").endsWith(u' ' + label)) << text("amountDueLabel").toStdString();
         expectWhole(sheet(), scene("checkout_cash"));
         shootWith(sheet(), scene("checkout_cash"));
         sheet()->reject();

@@ -234,14 +234,16 @@ TEST_F(CounterX11Test, AtAPhonesWidthAScanWhereverTheKeysStandReachesTheCart) {
     EXPECT_FALSE(moreShown());
 
     // The cart sheet: a scan in it reaches the cart; closed by Escape, the next too.
-    // One round: a second opening of the sheet right after a scan closed it is not yet reliable on a loaded machine.
-    for (int round = 0; round < 1; ++round) {
+    for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(backAtTheCounter());
         window->findChild<QWidget*>(QStringLiteral("cartCountButton"))->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(keysOn("cartCountButton"));
         ASSERT_TRUE(key(QStringLiteral("Return")));
-        ASSERT_TRUE(inFront("cartSheet"));
+        ASSERT_TRUE(inFront("cartSheet"))
+            << "the keys on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("nothing"));
         if (round == 0) {
             ASSERT_TRUE(scanned()) << "the scan in the cart sheet was lost";
             EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("cartSheet")) == nullptr; }));

@@ -152,6 +152,31 @@ TEST_F(ProductListTest, TheFiguresCountEveryProductAndTheStockValueIsInTheCompan
     EXPECT_EQ(figure("figureStockValue"), QStringLiteral("قيمة المخزون: <b>10.000 د.ك</b>"));
 }
 
+// The price and the cost read in the one money form of the language shown:
+// thousands grouped, the currency's decimals, its label.
+TEST_F(ProductListTest, PricesAndCostsReadInTheLanguagesMoneyForm) {
+    products().createProduct({.name = QStringLiteral("Syrup"),
+                              .tenantId = QStringLiteral("t1"),
+                              .costPrice = 1250,
+                              .unitPrice = 18750.5});
+    const struct {
+        QLocale locale;
+        const char* price;
+        const char* cost;
+    } cases[] = {{QLocale(QLocale::Arabic), "18,750.50 ج.س", "1,250.00 ج.س"},
+                 {QLocale(QLocale::English), "18,750.50 SDG", "1,250.00 SDG"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.locale.name().toStdString());
+        auto* s = qobject_cast<ProductsScreen*>(
+            openAt(QStringLiteral("/products"), BusinessType::general, k.locale, 1280));
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(waitUntil([&] { return s->isLoaded(); }));
+        settle();
+        EXPECT_EQ(cell(0, 3), QString::fromUtf8(k.price));
+        EXPECT_EQ(cell(0, 4), QString::fromUtf8(k.cost));
+    }
+}
+
 TEST_F(ProductListTest, ExpiryColoursCountWholeDaysFromTheCompanysClock) {
     const QDateTime now = clock.now(); // 2025-03-01 09:00
     const struct {

@@ -68,8 +68,12 @@ QString symbolInLanguage(const QLocale& locale, const QString& symbol) {
     return symbol;
 }
 
+QString currencySymbolIn(const QLocale& locale, const QString& code) {
+    return symbolInLanguage(locale, currencyFor(code).symbol);
+}
+
 QString formatMoneyWithSymbol(const QLocale& locale, const QString& code, double amount) {
-    return formatMoney(code, amount) + u' ' + symbolInLanguage(locale, currencyFor(code).symbol);
+    return formatMoney(code, amount) + u' ' + currencySymbolIn(locale, code);
 }
 
 } // namespace tamvoria

@@ -39,6 +39,9 @@ QString formatMoneyWithSymbol(const QString& code, double amount);
 // code there ("ج.س" -> "SDG"); any other symbol, and every symbol in Arabic,
 // stays as it is.
 QString symbolInLanguage(const QLocale& locale, const QString& symbol);
+// The symbol of the currency of that code as the language shows it: the one
+// label a figure in that currency carries ("ج.س" in Arabic, "SDG" in English).
+QString currencySymbolIn(const QLocale& locale, const QString& code);
 // formatMoneyWithSymbol with the symbol as the language shows it.
 QString formatMoneyWithSymbol(const QLocale& locale, const QString& code, double amount);
 

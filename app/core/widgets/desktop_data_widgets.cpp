@@ -544,6 +544,11 @@ void DataTableView::setColumnShown(int column, bool shown) {
     layoutColumns();
 }
 
+void DataTableView::setColumnGivesWay(int column) {
+    _givingWay.insert(column);
+    layoutColumns();
+}
+
 void DataTableView::releaseItems() {
     if (_followed) {
         disconnect(_followed, nullptr, _model, nullptr);
@@ -595,11 +600,15 @@ void DataTableView::selectionChanged() {
     _selectAll->setChecked(n > 0 && _selected.size() == n);
 }
 
-int DataTableView::neededWidth(int column) const {
+int DataTableView::headingWidth(int column) const {
     // The heading, in the header's weight, and its padding.
     QFont headerFont = _view->horizontalHeader()->font();
     headerFont.setWeight(QFont::DemiBold);
-    int width = QFontMetrics(headerFont).horizontalAdvance(_labels.at(column)) + 16 + 2;
+    return QFontMetrics(headerFont).horizontalAdvance(_labels.at(column)) + 16 + 2;
+}
+
+int DataTableView::neededWidth(int column) const {
+    int width = headingWidth(column);
     if (!_hasItems || !_view->isVisible())
         return width;
     // The rows on screen and a screenful after them: a long list is never read through.
@@ -635,8 +644,22 @@ void DataTableView::layoutColumns() {
     // heading and the widest of its cells on screen: a column whose share is
     // too small keeps what it needs and the others share the rest.
     std::vector<int> need(_flex.size(), 0);
+    int needed = 0;
     for (const int i : shown)
-        need[size_t(i)] = neededWidth(i);
+        needed += need[size_t(i)] = neededWidth(i);
+    // Short of room, the columns that give way give up the difference, each
+    // down to its heading at most.
+    for (const int i : shown) {
+        if (needed <= available)
+            break;
+        if (!_givingWay.contains(i))
+            continue;
+        const int given = std::min(needed - available, need[size_t(i)] - headingWidth(i));
+        if (given > 0) {
+            need[size_t(i)] -= given;
+            needed -= given;
+        }
+    }
     std::vector<int> width(_flex.size(), 0);
     std::vector<int> open = shown;
     int room = available;

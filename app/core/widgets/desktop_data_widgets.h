@@ -84,6 +84,11 @@ class DataTableView : public QWidget {
     // A hidden column gives its share of the width to the others.
     void setColumnShown(int column, bool shown);
     bool isColumnShown(int column) const { return !_hiddenColumns.contains(column); }
+    // A column whose cells may be cut short (a name, with its whole text in the
+    // tooltip): when the columns need more than the width, it gives up the
+    // difference, down to its heading, so that the others (the figures) read whole.
+    void setColumnGivesWay(int column);
+    bool columnGivesWay(int column) const { return _givingWay.contains(column); }
     // Clears every check box (and reports the empty selection).
     void clearSelection();
     // Where button `button` of a data cell stands in the view's viewport
@@ -146,6 +151,7 @@ class DataTableView : public QWidget {
     void layoutColumns();
     // The width column `column` needs to show its heading and its cells on screen whole.
     int neededWidth(int column) const;
+    int headingWidth(int column) const;
     void setHoverRow(int row);
     // The background a row goes to, and the one it shows now (mid-fade or there).
     QColor targetBackground(int row) const;
@@ -162,6 +168,7 @@ class DataTableView : public QWidget {
     bool _hasItems = false; // the typed table is there to answer
     QSet<QString> _selected;
     QSet<int> _hiddenColumns;
+    QSet<int> _givingWay;
     QPointer<QAbstractItemModel> _followed;
     QTableView* _view = nullptr;
     Model* _model = nullptr;

@@ -114,6 +114,9 @@ class PosScreen final : public QWidget {
     // (the shell's navigation and sheets): the counter's keys work there too.
     bool aroundCounter(const QWidget* widget) const;
     void requestScannerFocus();
+    // requestScannerFocus, made later for a request taken when the user's
+    // hand had moved the keys `handMoves` times: a move since wins over it.
+    void requestScannerFocusSince(quint64 handMoves);
     // After a dialog of the counter closed: the window active again and the
     // typing where it was (the search field or the scanner).
     void takeTypingBack();
@@ -177,6 +180,8 @@ class PosScreen final : public QWidget {
     // A key handed on to the typing field while nothing had the focus: one the
     // field leaves climbs back to the window and must not be handed on again.
     bool _handingKeyOn = false;
+    // The keys moved by the user's hand in the counter's window (Tab, a click, a key's shortcut).
+    quint64 _handMoves = 0;
 };
 
 } // namespace tamvoria

@@ -51,14 +51,14 @@ TEST_F(EmployeeDetailTest, TheRowsShowADashForMissingTextsAndThePaymentMethod) {
         {"info_civilId", u"-"},
         {"info_phone", u"-"},
         {"info_hireDate", u"2024/03/01"},
-        {"info_basicSalary", u"1,000.00 SDG"},
-        {"info_allowances", u"250.50 SDG"},
+        {"info_basicSalary", u"1,000.00 ج.س"},
+        {"info_allowances", u"250.50 ج.س"},
         {"info_paymentMethod", u"تحويل بنكي"},
     };
     for (const auto& [name, value] : rows)
         EXPECT_EQ(labelText(name), QString::fromUtf16(value)) << name;
     EXPECT_FALSE(visible("info_terminationDate"));
-    EXPECT_EQ(labelText("advancesHeading"), QStringLiteral(u"السلف — الرصيد المتبقي: 0.00 SDG"));
+    EXPECT_EQ(labelText("advancesHeading"), QStringLiteral(u"السلف — الرصيد المتبقي: 0.00 ج.س"));
     EXPECT_EQ(labelText("noAdvancesText"), QStringLiteral(u"لا توجد سلف"));
     EXPECT_TRUE(visible("newAdvanceButton"));
     EXPECT_FALSE(visible("settleEndOfServiceButton"));
@@ -75,17 +75,17 @@ TEST_F(EmployeeDetailTest, TheGratuityDueGrowsWithTheYearsOfService) {
         double due;
         const char* shown;
     } cases[] = {
-        {1095, 1000, 1730.769, "1,730.77 SDG"}, // 3 years x 15/26
-        {364, 1000, 575.342, "575.34 SDG"},
-        {4380, 1000, 9884.615, "9,884.61 SDG"}, // 5 x 15/26 + 7; the double lies just under .615
-        {10950, 1000, 18000, "18,000.00 SDG"},  // capped at 18 months
-        {1095, 0, 0, "0.00 SDG"},
+        {1095, 1000, 1730.769, "1,730.77 ج.س"}, // 3 years x 15/26
+        {364, 1000, 575.342, "575.34 ج.س"},
+        {4380, 1000, 9884.615, "9,884.61 ج.س"}, // 5 x 15/26 + 7; the double lies just under .615
+        {10950, 1000, 18000, "18,000.00 ج.س"},  // capped at 18 months
+        {1095, 0, 0, "0.00 ج.س"},
     };
     for (const auto& c : cases) {
         const Employee e = hire(QStringLiteral("E"), clock.now().addDays(-c.days), c.salary);
         EmployeeDetailScreen* s = open(e.id);
         EXPECT_DOUBLE_EQ(s->entitlement(), c.due) << c.days;
-        EXPECT_EQ(labelText("info_eosDue"), QString::fromLatin1(c.shown)) << c.days;
+        EXPECT_EQ(labelText("info_eosDue"), QString::fromUtf8(c.shown)) << c.days;
     }
 }
 
@@ -114,8 +114,8 @@ TEST_F(EmployeeDetailTest, ANewAdvanceIsPostedAndTheNextRunRecoversItsInstalment
     ASSERT_TRUE(waitUntil(
         [&] { return !screen->findChildren<QLabel*>(QStringLiteral("advanceSubtitle")).isEmpty(); }));
     EXPECT_EQ(advanceSubtitles(),
-              QStringList{QStringLiteral(u"2025/03/01 · المسترد: 0.00 SDG · القسط: 250.00 SDG")});
-    EXPECT_EQ(labelText("advancesHeading"), QStringLiteral(u"السلف — الرصيد المتبقي: 1,000.00 SDG"));
+              QStringList{QStringLiteral(u"2025/03/01 · المسترد: 0.00 ج.س · القسط: 250.00 ج.س")});
+    EXPECT_EQ(labelText("advancesHeading"), QStringLiteral(u"السلف — الرصيد المتبقي: 1,000.00 ج.س"));
     EXPECT_TRUE(find<QWidget>("advancePendingIcon"));
     {
         AllowDatabaseOnUiThread reading;
@@ -129,10 +129,10 @@ TEST_F(EmployeeDetailTest, ANewAdvanceIsPostedAndTheNextRunRecoversItsInstalment
         payroll().approveRun(run.id);
     }
     ASSERT_TRUE(waitUntil([&] {
-        return labelText("advancesHeading") == QStringLiteral(u"السلف — الرصيد المتبقي: 750.00 SDG");
+        return labelText("advancesHeading") == QStringLiteral(u"السلف — الرصيد المتبقي: 750.00 ج.س");
     }));
     EXPECT_EQ(advanceSubtitles(),
-              QStringList{QStringLiteral(u"2025/03/01 · المسترد: 250.00 SDG · القسط: 250.00 SDG")});
+              QStringList{QStringLiteral(u"2025/03/01 · المسترد: 250.00 ج.س · القسط: 250.00 ج.س")});
 }
 
 TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAndPaidOnce) {
@@ -159,7 +159,7 @@ TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAn
     auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"));
     EXPECT_EQ(amount->text(), QStringLiteral("1730.769"));
     EXPECT_EQ(plain(dialog->findChild<QLabel*>(QStringLiteral("settlementAdvances"))->text()),
-              QStringLiteral(u"تُخصم السلف المتبقية: 300.00 SDG"));
+              QStringLiteral(u"تُخصم السلف المتبقية: 300.00 ج.س"));
     auto* field = dialog->findChild<FormField*>(QStringLiteral("settlementAmountField"));
     for (const auto& [typed, refusal] :
          {std::pair{QString(), QStringLiteral(u"مطلوب")},
@@ -181,7 +181,7 @@ TEST_F(EmployeeDetailTest, TheSettlementIsAskedAgainOnABlankOrUnreadableAmountAn
                                                            {QStringLiteral("1250"), 0, 300},
                                                            {QStringLiteral("1100"), 0, 1200}}));
     ASSERT_TRUE(waitUntil([&] { return visible("info_eosPaid"); }));
-    EXPECT_EQ(labelText("info_eosPaid"), QStringLiteral(u"1,500.00 SDG — 2025/03/01"));
+    EXPECT_EQ(labelText("info_eosPaid"), QStringLiteral(u"1,500.00 ج.س — 2025/03/01"));
     EXPECT_FALSE(visible("info_eosDue"));
     EXPECT_FALSE(visible("settleEndOfServiceButton"));
 
@@ -249,8 +249,8 @@ TEST_F(EmployeeDetailTest, AdvanceCardsMarkWhatIsRecoveredNewestFirst) {
     }
     open(e.id);
     EXPECT_EQ(advanceSubtitles(),
-              (QStringList{QStringLiteral(u"2025/02/10 · المسترد: 299.99 SDG · القسط: 100.00 SDG"),
-                           QStringLiteral(u"2025/01/10 · المسترد: 300.00 SDG")}));
+              (QStringList{QStringLiteral(u"2025/02/10 · المسترد: 299.99 ج.س · القسط: 100.00 ج.س"),
+                           QStringLiteral(u"2025/01/10 · المسترد: 300.00 ج.س")}));
     const auto recovered = screen->findChildren<QLabel*>(QStringLiteral("advanceRecoveredIcon"));
     const auto pending = screen->findChildren<QLabel*>(QStringLiteral("advancePendingIcon"));
     ASSERT_EQ(recovered.size(), 1);

@@ -114,7 +114,7 @@ TEST_F(EmployeesScreenTest, CardsShowThePayTheFormerMarkAndLeadOn) {
     EXPECT_EQ(cardAt(1, card_roles::avatarText).toString(), QStringLiteral(u"أ"));
     EXPECT_EQ(plain(cardAt(1, card_roles::subtitle).toString()), QStringLiteral(u"EMP-0001 · محاسب"));
     EXPECT_EQ(cardAt(1, card_roles::trailing).toString(),
-              QChar(0x2066) + QStringLiteral("1,200.00 SDG") + QChar(0x2069))
+              QChar(0x2066) + QStringLiteral("1,200.00 ج.س") + QChar(0x2069))
         << "read left to right inside Arabic";
     EXPECT_FALSE(cardAt(1, card_roles::trailingNote).isValid());
 

@@ -5,10 +5,12 @@
 #include "core/models/paged_list.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "invoice_screens_fixture.h"
+#include "painted_texts.h"
 #include "screenshot_support.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/swipe_pages.h"
+#include "screenshot_support.h"
 #include "swipe_test_support.h"
 
 #include <QComboBox>
@@ -282,6 +284,50 @@ TEST_F(InvoicesScreenTest, TheTableAndTheCardsWriteTheFiguresAlike) {
         EXPECT_EQ(plain(card.data(card_roles::trailing).toString()), QString::fromUtf8(c.amount));
         EXPECT_TRUE(plain(card.data(card_roles::trailingNote).toString()).endsWith(QString::fromUtf8(c.paid)))
             << card.data(card_roles::trailingNote).toString().toStdString();
+    }
+}
+
+// At a phone's width a card names its invoice by the whole number, beside
+// its tags and a large total with the part paid: the tags and the paid note
+// give way, never the number or the total.
+TEST_F(InvoicesScreenTest, AtAPhonesWidthACardReadsItsWholeNumber) {
+    withRole(AppRole::owner);
+    const Contact insurer = customer(QStringLiteral("Shiekan Insurance"), QStringLiteral("insurer"));
+    Invoice insured;
+    {
+        AllowDatabaseOnUiThread seeding;
+        insured = invoices().createSalesInvoice(
+            {.customerId = customer(QStringLiteral(u"آمنة عبد الرحمن محمد")).id,
+             .currency = QStringLiteral("SDG"),
+             .insurance = InsuranceSaleInput{insurer.id, 80, QStringLiteral("CLM-1")},
+             .invoiceDate = at(2025, 2, 2, 9),
+             .lines = {{.description = QStringLiteral("syrup"), .quantity = 1, .unitPrice = 1234567.5}},
+             .tenantId = QStringLiteral("t1")});
+        // The patient pays part of the share that is theirs.
+        const auto targets = invoices().getInvoiceReceivableTargets(insured.id);
+        ASSERT_FALSE(targets.empty());
+        invoices().recordPayment(insured.id, QStringLiteral("cash"), QStringLiteral("t1"), 1000.25,
+                                 {.targetDebtId = targets.front().debtId});
+    }
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        InvoicesScreen* s = openAt(QStringLiteral("/invoices"), 420, locale);
+        ASSERT_TRUE(s && !s->isDesktop());
+        auto* cards = in<QListView>(s, "invoicesCards0");
+        ASSERT_TRUE(cards);
+        ASSERT_EQ(cards->model()->rowCount(), 1);
+        const QModelIndex card = cards->model()->index(0, 0);
+        const auto tags = card.data(card_roles::tags).value<QList<Pill>>();
+        ASSERT_EQ(tags.size(), 2); // the status and the insurer's tag
+        ASSERT_FALSE(card.data(card_roles::trailingNote).toString().isEmpty());
+        const PaintedTexts painted(cards->viewport());
+        EXPECT_TRUE(painted.contains(insured.invoiceNumber)) << painted.texts().join(u'|').toStdString();
+        for (const Pill& tag : tags)
+            EXPECT_TRUE(painted.contains(tag.text)) << tag.text.toStdString();
+        EXPECT_TRUE(painted.texts().join(QString()).contains(QStringLiteral("1,234,567.50")))
+            << painted.texts().join(u'|').toStdString();
+        saveScreenshot(host->grab().toImage(),
+                       QStringLiteral("invoices_card_whole_number_420_") + locale.name());
     }
 }
 

@@ -6,6 +6,7 @@
 // width and a desktop's, and no part of them is cut by the part holding it;
 // every table shows its headings and the cells on screen whole.
 #include "../accounts/books_screen_fixture.h"
+#include "core/widgets/desktop_data_widgets.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -460,6 +461,11 @@ TEST_F(NarrowWindowTest, EveryTableShowsItsHeadingsAndCellsWhole) {
                     ++tables;
                     const std::string at = route.toStdString() + " " + std::to_string(width) + " " +
                                            locale.name().toStdString() + " " + view->objectName().toStdString();
+                    // A column that gives way (a name) may be cut short of the room the others need.
+                    const auto* table = qobject_cast<const DataTableView*>(view->parentWidget());
+                    const auto givesWay = [&](int c) {
+                        return table && table->columnGivesWay(c - (table->isSelectable() ? 1 : 0));
+                    };
                     QHeaderView* header = view->horizontalHeader();
                     QFont heading = header->font();
                     heading.setWeight(QFont::DemiBold);
@@ -472,8 +478,9 @@ TEST_F(NarrowWindowTest, EveryTableShowsItsHeadingsAndCellsWhole) {
                         const QString label = view->model()->headerData(c, Qt::Horizontal).toString();
                         EXPECT_GE(size, QFontMetrics(heading).horizontalAdvance(label) + 16)
                             << at << ": heading \"" << label.toStdString() << "\" cut";
-                        EXPECT_GE(size, widestCellOnScreen(view, c))
-                            << at << ": a cell of \"" << label.toStdString() << "\" cut";
+                        if (!givesWay(c))
+                            EXPECT_GE(size, widestCellOnScreen(view, c))
+                                << at << ": a cell of \"" << label.toStdString() << "\" cut";
                     }
                     // A desktop window with its side menu open shows every column without scrolling.
                     if (width >= 1280)

@@ -123,7 +123,7 @@ QString EmployeeDetailScreen::text(const QString& arabic) const {
 }
 
 QString EmployeeDetailScreen::money(double amount) const {
-    return employeeMoneyText(_currency, amount);
+    return employeeMoneyText(_locale, _currency, amount);
 }
 
 double EmployeeDetailScreen::entitlement() const {

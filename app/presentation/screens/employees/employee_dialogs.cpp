@@ -101,7 +101,7 @@ QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& l
 QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, const QLocale& locale,
                                                                  const SettlementFigures& figures) {
     const auto t = [&](const char16_t* s) { return employeesText(locale, QString::fromUtf16(s)); };
-    const auto money = [&](double x) { return employeeMoneyText(figures.currency, x); };
+    const auto money = [&](double x) { return employeeMoneyText(locale, figures.currency, x); };
     AppDialog* dialog =
         moneyDialog(over, QStringLiteral("endOfServiceDialog"), t(u"صرف مكافأة نهاية الخدمة"));
     dialog->body()->addWidget(styledLabel(t(u"الاستحقاق الكامل:") + u' ' + money(figures.entitlement),

@@ -90,7 +90,7 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
               case card_roles::avatarText:
                   return e.name.isEmpty() ? QStringLiteral("?") : e.name.left(1);
               case card_roles::trailing:
-                  return employeeMoneyText(_currency, e.basicSalary + e.allowances);
+                  return employeeMoneyText(_locale, _currency, e.basicSalary + e.allowances);
               case card_roles::trailingNote:
                   return e.status == u"active" ? QVariant() : QVariant(text(QStringLiteral(u"منتهية خدمته")));
               case card_roles::trailingNoteColor:

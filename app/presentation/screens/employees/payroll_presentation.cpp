@@ -34,9 +34,9 @@ PayrollStatusInfo payrollStatusInfo(const QString& status) {
     return {QStringLiteral(u"مسودة"), kStatusOrange};
 }
 
-QString employeeMoneyText(const QString& currency, double amount) {
-    // One left-to-right run, so the code stays after the number inside Arabic text.
-    return ltrIsolated(formatMoney(currency, amount) + u' ' + currency);
+QString employeeMoneyText(const QLocale& locale, const QString& currency, double amount) {
+    // One left-to-right run, so the label stays after the number inside Arabic text.
+    return ltrIsolated(formatMoneyWithSymbol(locale, currency, amount));
 }
 
 QString paymentMethodLongLabel(const QString& method) {

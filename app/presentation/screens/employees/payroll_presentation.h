@@ -10,6 +10,7 @@
 #include "services/payroll_service.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QString>
 
 #include <vector>
@@ -28,9 +29,9 @@ struct PayrollStatusInfo {
 // "approved" blue, "paid" green, anything else a draft in orange.
 PayrollStatusInfo payrollStatusInfo(const QString& status);
 
-// "1,234.50 SDG": the amount in the currency's decimals, a space and the code,
-// isolated left to right so that it reads so inside Arabic text too.
-QString employeeMoneyText(const QString& currency, double amount);
+// "1,234.50 ج.س" ("1,234.50 SDG" in English): the one money form of the
+// language, isolated left to right so that it reads so inside Arabic text too.
+QString employeeMoneyText(const QLocale& locale, const QString& currency, double amount);
 
 // Labels of a payment method, fixed Arabic: the payslip and the employee's
 // card say "تحويل بنكي", the sheet and the workbook say "بنك"; both "نقداً" else.

@@ -120,6 +120,8 @@ PagedList<InvoiceListRow>* InvoicesScreen::makeList() {
               switch (role) {
               case card_roles::title:
                   return i.invoiceNumber;
+              case card_roles::wholeTitle:
+                  return true;
               case card_roles::tags: {
                   // The status, and a blue tag on an insured invoice.
                   QList<Pill> tags{

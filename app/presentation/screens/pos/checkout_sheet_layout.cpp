@@ -326,7 +326,7 @@ void CheckoutSheet::refresh() {
     }
 
     _cashSection->setVisible(_paymentMethod == pos_payment::cash);
-    _amountCurrency->setText(_currency);
+    _amountCurrency->setText(currencySymbolIn(_locale, _currency));
     if (requiredImmediateAmount() != _quickAmountsFor || _quickAmountsIn != _currency)
         rebuildQuickAmounts();
     const double change = calculateChange();

@@ -91,7 +91,8 @@ void PosScreen::consumeScannerValue() {
 
 void PosScreen::lookUpScannedCode(const QString& code) {
     QFuture<void> lookup = handleBarcodeSearch(code);
-    lookup.then(this, [this] { requestScannerFocus(); }).onFailed(this, [] {});
+    const quint64 moves = _handMoves;
+    lookup.then(this, [this, moves] { requestScannerFocusSince(moves); }).onFailed(this, [] {});
 }
 
 bool PosScreen::inFront() const {
@@ -108,6 +109,13 @@ void PosScreen::requestScannerFocus() {
     if (last == _products->searchField() || last == _scanner)
         return;
     _scanner->setFocus(Qt::OtherFocusReason);
+}
+
+void PosScreen::requestScannerFocusSince(quint64 handMoves) {
+    // A button the user went to while the request waited keeps the keys: the
+    // scanner's bursts reach the cart from it all the same.
+    if (_handMoves == handMoves)
+        requestScannerFocus();
 }
 
 void PosScreen::takeTypingBack() {
@@ -131,9 +139,19 @@ void PosScreen::takeTypingBack() {
 bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
     using namespace pos_screen_keys_detail;
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+             reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window())
+            ++_handMoves;
+        return false;
+    }
     if (type == QEvent::WindowActivate && watched == window()) {
-        // Back from a dialog or another window: the scanner listens again.
-        QTimer::singleShot(0, this, [this] { requestScannerFocus(); });
+        // Back from a dialog or another window: the scanner listens again, once
+        // the window has given the keys back to its own last field, unless the
+        // user has moved them already (the activation may come late).
+        QTimer::singleShot(0, this, [this, moves = _handMoves] { requestScannerFocusSince(moves); });
         return false;
     }
     if (type == QEvent::DynamicPropertyChange && watched->isWidgetType() &&

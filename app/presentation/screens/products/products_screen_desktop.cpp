@@ -294,11 +294,12 @@ void ProductsScreen::buildTable() {
         return AdaptiveCell{.color = good ? kBlue : kPurple,
                             .icon = good ? AppIcon::inventory2 : AppIcon::handyman};
     });
-    add(tr(QStringLiteral("السعر")), [](const Product& p) {
-        return AdaptiveCell{.text = formatDisplayCurrency(p.currency, p.unitPrice), .bold = true};
+    const QLocale locale = _context.locale;
+    add(tr(QStringLiteral("السعر")), [locale](const Product& p) {
+        return AdaptiveCell{.text = formatMoneyWithSymbol(locale, p.currency, p.unitPrice), .bold = true};
     });
-    add(tr(QStringLiteral("التكلفة")), [](const Product& p) {
-        return AdaptiveCell{.text = p.costPrice > 0 ? formatDisplayCurrency(p.currency, p.costPrice)
+    add(tr(QStringLiteral("التكلفة")), [locale](const Product& p) {
+        return AdaptiveCell{.text = p.costPrice > 0 ? formatMoneyWithSymbol(locale, p.currency, p.costPrice)
                                                     : QStringLiteral("-")};
     });
     // The stock badge, then the row's own stock in and out (the roles that may change a product).
@@ -374,6 +375,8 @@ void ProductsScreen::buildTable() {
     _table =
         new ModelDataTable<ProductListRow, qint64>(std::move(config), _list->model(), _filtered, _tableHost);
     _table->setObjectName(QStringLiteral("productsTable"));
+    // A long name is cut (its tooltip holds it whole) before a price is.
+    _table->setColumnGivesWay(1);
     _tableHost->layout()->addWidget(_table);
     _selected.clear();
     ++_generation;

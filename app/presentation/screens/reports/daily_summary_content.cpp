@@ -282,7 +282,7 @@ QWidget* dailySummaryContent(const DailySummaryData& data, const QLocale& locale
         const double net = data.debtsCollected - data.debtsPaid;
         rows->addWidget(debtRow(QStringLiteral("صافي حركة النقدية"),
                                 ltrIsolated(formatMoney(data.currency, net)) + u' ' +
-                                    symbolInLanguage(locale, currencyFor(data.currency).symbol),
+                                    currencySymbolIn(locale, data.currency),
                                 net >= 0, QStringLiteral("cashNetRow"), card, locale));
         column->addWidget(card);
     }

@@ -120,8 +120,7 @@ void SetupWizardScreen::applyLanguage() {
         const SetupCountry& country = setupCountries()[size_t(row)];
         // Isolated, so the symbol stays inside the brackets in either direction.
         chip->setText(QChar(0x2068) + (english ? country.nameEn : country.nameAr) + QStringLiteral(" (") +
-                      symbolInLanguage(locale, currencyFor(country.currency).symbol) + QStringLiteral(")") +
-                      QChar(0x2069));
+                      currencySymbolIn(locale, country.currency) + QStringLiteral(")") + QChar(0x2069));
     }
     _languages->setChips({{QStringLiteral("ar"), say(QStringLiteral("العربية"))},
                           {QStringLiteral("en"), say(QStringLiteral("English"))}});

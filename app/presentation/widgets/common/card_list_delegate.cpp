@@ -127,6 +127,12 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                       : area.adjusted(0, 0, -kAvatar - 16, 0);
     }
 
+    QFont titleFont = AppFonts::font(TextStyle::titleSmall);
+    titleFont.setBold(true);
+    const QString title = index.data(card_roles::title).toString();
+    const bool wholeTitle = index.data(card_roles::wholeTitle).toBool();
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+
     // Trailing: a chip, or a bold text with a note under it.
     const QString chip = index.data(card_roles::chip).toString();
     const QString trailing = index.data(card_roles::trailing).toString();
@@ -149,9 +155,11 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QFont bold = AppFonts::font(TextStyle::titleSmall);
         bold.setBold(true);
         const QFont small = AppFonts::font(TextStyle::labelSmall);
-        const int w = std::max(QFontMetrics(bold).horizontalAdvance(trailing),
-                               note.isEmpty() ? 0 : QFontMetrics(small).horizontalAdvance(note)) +
-                      2;
+        const int boldWidth = QFontMetrics(bold).horizontalAdvance(trailing) + 2;
+        int w = std::max(boldWidth, note.isEmpty() ? 0 : QFontMetrics(small).horizontalAdvance(note) + 2);
+        // A title that must read whole takes the note's room, never the bold figure's.
+        if (wholeTitle)
+            w = std::max(boldWidth, std::min(w, area.width() - 12 - titleWidth));
         const QRect slot = edge(area, w, false, dir);
         const int h1 = QFontMetrics(bold).height();
         const int h2 = note.isEmpty() ? 0 : QFontMetrics(small).height() + 2;
@@ -164,7 +172,8 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             const QColor noteColor = index.data(card_roles::trailingNoteColor).value<QColor>();
             painter->setFont(small);
             painter->setPen(noteColor.isValid() ? noteColor : text);
-            painter->drawText(QRect(slot.left(), top + h1 + 2, w, h2 - 2), int(align), note);
+            painter->drawText(QRect(slot.left(), top + h1 + 2, w, h2 - 2), int(align),
+                              QFontMetrics(small).elidedText(note, Qt::ElideRight, w));
         }
         trailingWidth = w;
     }
@@ -173,48 +182,61 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                       : area.adjusted(trailingWidth + 12, 0, 0, 0);
 
     // Title and subtitle.
-    QFont titleFont = AppFonts::font(TextStyle::titleSmall);
-    titleFont.setBold(true);
     const QFont subFont = AppFonts::font(TextStyle::bodySmall);
-    const QString title = index.data(card_roles::title).toString();
     const QString subtitle = index.data(card_roles::subtitle).toString();
     const int h1 = QFontMetrics(titleFont).height();
     const int h2 = subtitle.isEmpty() ? 0 : QFontMetrics(subFont).height() + 2;
     const int top = area.center().y() - (h1 + h2) / 2;
     const Qt::Alignment align = QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::AlignVCenter;
-    // Pills after the title: the title gives way first, down to a third of the room.
+    // Pills after the title: the title gives way first, down to a third of the
+    // room, unless it reads whole; the pills then take what is left.
     const QList<Pill> pills = index.data(card_roles::tags).value<QList<Pill>>();
     int pillsWidth = 0;
     for (const Pill& p : pills)
         pillsWidth += pillSize(p).width() + kPillGap;
     const int titleRoom =
-        pills.isEmpty() ? area.width() : std::max(area.width() / 3, area.width() - pillsWidth);
+        pills.isEmpty() || wholeTitle ? area.width() : std::max(area.width() / 3, area.width() - pillsWidth);
     const QString shownTitle = QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRoom);
     painter->setFont(titleFont);
     painter->setPen(text);
     painter->drawText(QRect(area.left(), top, area.width(), h1), int(align), shownTitle);
-    QRect pillArea =
-        dir == Qt::LeftToRight
-            ? QRect(area.left() + QFontMetrics(titleFont).horizontalAdvance(shownTitle) + kPillGap, top, 0,
-                    h1)
-            : QRect(area.left(), top,
-                    area.width() - QFontMetrics(titleFont).horizontalAdvance(shownTitle) - kPillGap, h1);
-    if (dir == Qt::LeftToRight)
-        pillArea.setRight(area.right());
-    for (const Pill& p : pills) {
-        if (pillArea.width() <= 16)
-            break;
-        const QRect drawn = paintPill(painter, pillArea, p, dir);
+    // The pills from the leading end of `line`; answers the width they took.
+    const auto paintPills = [&](QRect line) {
+        const int from = line.width();
+        for (const Pill& p : pills) {
+            if (line.width() <= 16)
+                break;
+            const QRect drawn = paintPill(painter, line, p, dir);
+            if (dir == Qt::LeftToRight)
+                line.setLeft(drawn.right() + 1 + kPillGap);
+            else
+                line.setRight(drawn.left() - 1 - kPillGap);
+        }
+        return from - line.width();
+    };
+    const int shownTitleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle);
+    const QRect besideTitle = dir == Qt::LeftToRight
+                                  ? QRect(area.left() + shownTitleWidth + kPillGap, top,
+                                          area.width() - shownTitleWidth - kPillGap, h1)
+                                  : QRect(area.left(), top, area.width() - shownTitleWidth - kPillGap, h1);
+    // A whole title with no room for its pills beside it: they lead the second line instead.
+    const bool pillsUnder = wholeTitle && !subtitle.isEmpty() && besideTitle.width() < pillsWidth;
+    QRect subtitleArea(area.left(), top + h1 + 2, area.width(), h2 - 2);
+    if (!pillsUnder) {
+        paintPills(besideTitle);
+    } else {
+        const int used = paintPills(
+            QRect(subtitleArea.left(), subtitleArea.center().y() - h1 / 2, subtitleArea.width(), h1));
         if (dir == Qt::LeftToRight)
-            pillArea.setLeft(drawn.right() + 1 + kPillGap);
+            subtitleArea.setLeft(subtitleArea.left() + used);
         else
-            pillArea.setRight(drawn.left() - 1 - kPillGap);
+            subtitleArea.setRight(subtitleArea.right() - used);
     }
     if (!subtitle.isEmpty()) {
         painter->setFont(subFont);
         painter->setPen(withOpacity(text, 0.6));
-        painter->drawText(QRect(area.left(), top + h1 + 2, area.width(), h2 - 2), int(align),
-                          QFontMetrics(subFont).elidedText(subtitle, Qt::ElideRight, area.width()));
+        painter->drawText(subtitleArea, int(align),
+                          QFontMetrics(subFont).elidedText(subtitle, Qt::ElideRight, subtitleArea.width()));
     }
     painter->restore();
 }

@@ -29,6 +29,9 @@ inline constexpr int trailingNoteColor = Qt::UserRole + 206; // QColor
 inline constexpr int chip = Qt::UserRole + 207;              // QString, outlined in chipColor
 inline constexpr int chipColor = Qt::UserRole + 208;
 inline constexpr int tags = Qt::UserRole + 209; // QList<Pill>: pills after the title (a status, a tag)
+// bool: the title is what names the row (an invoice's number) and reads whole;
+// the pills, then the trailing note, give way to it.
+inline constexpr int wholeTitle = Qt::UserRole + 210;
 } // namespace card_roles
 
 class CardListDelegate final : public QStyledItemDelegate {

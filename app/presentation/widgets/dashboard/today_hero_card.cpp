@@ -206,7 +206,7 @@ void TodayHeroCard::refresh() {
 
     const double revenue = summary ? summary->totalRevenue : 0.0;
     _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
-    _currency->setText(symbolInLanguage(locale, currencyFor(currency).symbol));
+    _currency->setText(currencySymbolIn(locale, currency));
     _count->setText(QString::number(summary ? summary->sales : 0));
     _profit->setText(ltrIsolated(
         formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));

@@ -413,7 +413,7 @@ void ShiftSheet::refresh() {
     _errorLabel->setText(_error.value_or(QString()));
     _startButton->setEnabled(!_busy);
     _closeButton->setEnabled(!_busy);
-    _countedSuffix->setText(symbolInLanguage(_locale, currencyFor(currency()).symbol));
+    _countedSuffix->setText(currencySymbolIn(_locale, currency()));
     const ThemeColors& c = AppTheme::current().colors;
     if (v == View::start)
         _cashNow->setText(money(_cashBalance.value_or(0.0)));
