@@ -2,20 +2,26 @@
 // built without it), read through a read-only handle so the set is never
 // written: the first screen of rows of the cash account's statement for each
 // period, in the running application and from a new handle; the chart's
-// balances after a commit; the journal lists, an entry's detail and the rates.
+// balances after a commit; the whole statement exported as a workbook; the
+// journal lists, an entry's detail and the rates.
 #include "core/models/windowed_list.h"
+#include "core/services/excel_service.h"
+#include "core/utils/freed_memory.h"
 #include "database/app_database.h"
 #include "database/shared_queries.h"
 #include "engine/accounting_engine/account_statement_pages.h"
 #include "presentation/screens/accounts/account_statement_list.h"
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
+#include "resident_memory.h"
 #include "shop_generator.h"
 #include "tables/accounts.h"
+#include "tables/tenants.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -241,6 +247,43 @@ static void BM_StatementWholeYearForTheWorkbook(benchmark::State& state) {
     state.counters["entries"] = double(entries);
 }
 BENCHMARK(BM_StatementWholeYearForTheWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The cash account's whole statement exported as the statement screen does
+// it: read from a new handle, written as a workbook and saved as a file.
+// rows: the statement's lines; file_mb: the workbook; peak_mb: the process's
+// resident peak during the export; kept_mb: resident after it, once the
+// program has let what it read and wrote go.
+static void BM_StatementWorkbookExport(benchmark::State& state) {
+    QTemporaryDir documents;
+    double rows = 0, fileMb = 0, peakMb = 0, keptMb = 0;
+    for (auto _ : state) {
+        resetPeakResident();
+        {
+            auto db = AppDatabase::forPath(shopFile(), true);
+            AccountStatementPages pages(*db);
+            auto ledger = std::make_unique<AccountLedger>(
+                pages.ledger(pages.head(kTenant, cashId(*db), std::nullopt, std::nullopt)));
+            const auto company = db->getCurrentTenant();
+            QByteArray sheet = ExcelService::generateAccountStatementExcel(
+                company ? company->companyName : QStringLiteral("TAMVORIA"),
+                company ? company->companyNameAr : std::nullopt, *ledger);
+            rows = double(ledger->entries.size());
+            ledger.reset();
+            fileMb = double(sheet.size()) / 1e6;
+            ExcelService::saveExcel(sheet, QStringLiteral("account_statement_1100"), documents.path());
+        }
+        state.PauseTiming();
+        peakMb = residentMb("VmHWM:");
+        returnFreedMemory();
+        keptMb = residentMb("VmRSS:");
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.counters["file_mb"] = fileMb;
+    state.counters["peak_mb"] = peakMb;
+    state.counters["kept_mb"] = keptMb;
+}
+BENCHMARK(BM_StatementWorkbookExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Every balance of the chart: one read of the kept totals.
 static void BM_ChartBalances(benchmark::State& state) {

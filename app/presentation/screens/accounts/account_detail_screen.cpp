@@ -6,6 +6,7 @@
 #include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_progress.h"
 #include "core/utils/bidi_text.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/windowed_data_table.h"
 #include "presentation/screens/accounts/account_display.h"
@@ -26,6 +27,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -413,20 +415,24 @@ void AccountDetailScreen::exportExcel() {
               // Reading the lines is most of the work; the workbook the rest.
               const pdf_progress::Part reading(0.0, 0.8);
               AccountStatementPages pages(*db);
-              const AccountLedger ledger =
+              // Handed on as a pointer that cannot be copied: the reading future
+              // gives its result up to the writing, so the rows live only until written.
+              auto read = std::make_unique<std::pair<AccountLedger, std::optional<Tenant>>>(
                   pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)),
-                               [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); });
-              const auto company = db->getCurrentTenant();
-              return std::make_pair(ledger, company);
-          }).then(QtFuture::Launch::Async, [job](std::pair<AccountLedger, std::optional<Tenant>> read) {
+                               [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); }),
+                  db->getCurrentTenant());
+              return read;
+          }).then(QtFuture::Launch::Async,
+                  [job](std::unique_ptr<std::pair<AccountLedger, std::optional<Tenant>>> read) {
             pdf_progress::JobScope following(job.get());
             const pdf_progress::Part writing(0.8, 1.0);
             pdf_progress::step(0, 1);
-            const auto& [ledger, company] = read;
+            const auto& [ledger, company] = *read;
             Sheet sheet{ExcelService::generateAccountStatementExcel(
                             company ? company->companyName : QStringLiteral("TAMVORIA"),
                             company ? company->companyNameAr : std::nullopt, ledger),
                         ledger.accountCode};
+            read.reset();
             pdf_progress::step(1, 1);
             return sheet;
         });
@@ -439,6 +445,11 @@ void AccountDetailScreen::exportExcel() {
         [this, delivery, job, close](Sheet sheet) {
             _exporting = false;
             close();
+            // What the reading and the writing freed on their threads goes back to the system.
+            const auto released = qScopeGuard([&sheet] {
+                sheet.bytes = {};
+                returnFreedMemory();
+            });
             if (job->isCancelled())
                 return;
             try {
@@ -460,6 +471,7 @@ void AccountDetailScreen::exportExcel() {
         [this, job, close](std::exception_ptr error) {
             _exporting = false;
             close();
+            returnFreedMemory();
             if (job->isCancelled())
                 return;
             SnackBar::show(window(), {lookedUp(_context.locale, QStringLiteral(u"خطأ في التصدير: ")) +
