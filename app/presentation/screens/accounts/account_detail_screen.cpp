@@ -25,9 +25,9 @@
 #include "providers/providers.h"
 #include "tables/tenants.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -397,44 +397,56 @@ void AccountDetailScreen::exportExcel() {
     auto db = holdValue(_context.container, databaseProvider);
     auto delivery = holdValue(_context.container, pdfDeliveryPlatformProvider);
     const DateBounds period = bounds();
-    struct Sheet {
-        QByteArray bytes;
-        QString code;
+    const QString folder = delivery->documentsFolder();
+    // What the worker read, for the writing on the pool. Handed over by a
+    // pointer that copies nothing, and not by a move-only one: a continuation
+    // takes a move-only result out of its finished future, which marks that
+    // future unfinished while the worker still holds its promise, and the
+    // promise's end then runs the continuation a second time.
+    struct Read {
+        AccountLedger ledger;
+        std::optional<Tenant> company;
     };
-    // The whole period is read on the worker and the workbook written on the
-    // pool, behind a card that follows the lines read and can call it off:
-    // a statement of years of a till is thousands of pages of rows.
+    struct Written {
+        QString path;
+        QString name;
+    };
+    // The whole period is read on the worker and the workbook written and
+    // saved on the pool, behind a card that follows the lines read and can
+    // call it off: a statement of years of a till is thousands of pages of
+    // rows. The writing alone holds the rows, and lets them go before the
+    // screen hears of the file.
     auto job = std::make_shared<PdfJob>();
     QPointer<DocumentProgressDialog> progress =
         new DocumentProgressDialog(this, QStringLiteral("statementExportProgress"), job, _context.locale,
                                    QStringLiteral("جاري إنشاء ملف Excel..."));
     progress->open();
-    QFuture<Sheet> built =
+    QFuture<Written> built =
         db->run([db, tenant = *_tenant, id = _id, period, job] {
               pdf_progress::JobScope following(job.get());
               // Reading the lines is most of the work; the workbook the rest.
               const pdf_progress::Part reading(0.0, 0.8);
               AccountStatementPages pages(*db);
-              // Handed on as a pointer that cannot be copied: the reading future
-              // gives its result up to the writing, so the rows live only until written.
-              auto read = std::make_unique<std::pair<AccountLedger, std::optional<Tenant>>>(
-                  pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)),
-                               [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); }),
-                  db->getCurrentTenant());
-              return read;
-          }).then(QtFuture::Launch::Async,
-                  [job](std::unique_ptr<std::pair<AccountLedger, std::optional<Tenant>>> read) {
+              return std::make_shared<Read>(
+                  Read{pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)),
+                                    [](qint64 read, qint64 total) {
+                                        pdf_progress::step(size_t(read), size_t(total));
+                                    }),
+                       db->getCurrentTenant()});
+          }).then(QtFuture::Launch::Async, [job, folder](std::shared_ptr<Read> handed) {
             pdf_progress::JobScope following(job.get());
             const pdf_progress::Part writing(0.8, 1.0);
             pdf_progress::step(0, 1);
-            const auto& [ledger, company] = *read;
-            Sheet sheet{ExcelService::generateAccountStatementExcel(
-                            company ? company->companyName : QStringLiteral("TAMVORIA"),
-                            company ? company->companyNameAr : std::nullopt, ledger),
-                        ledger.accountCode};
-            read.reset();
+            Read read = std::move(*handed);
+            handed.reset();
+            const QString name = QStringLiteral("account_statement_") + read.ledger.accountCode;
+            QByteArray bytes = ExcelService::generateAccountStatementExcel(
+                read.company ? read.company->companyName : QStringLiteral("TAMVORIA"),
+                read.company ? read.company->companyNameAr : std::nullopt, read.ledger);
+            read = {};
+            // Called off while it was written: no file is left.
             pdf_progress::step(1, 1);
-            return sheet;
+            return Written{ExcelService::saveExcel(bytes, name, folder), name};
         });
     const auto close = [progress] {
         if (progress)
@@ -442,26 +454,19 @@ void AccountDetailScreen::exportExcel() {
     };
     whenSettled(
         this, built,
-        [this, delivery, job, close](Sheet sheet) {
+        [this, delivery, job, close](const Written& written) {
             _exporting = false;
             close();
             // What the reading and the writing freed on their threads goes back to the system.
-            const auto released = qScopeGuard([&sheet] {
-                sheet.bytes = {};
-                returnFreedMemory();
-            });
-            if (job->isCancelled())
+            returnFreedMemory();
+            if (job->isCancelled()) {
+                // Called off once the file was saved: it is not left behind.
+                QFile::remove(written.path);
                 return;
+            }
             try {
-                QString written;
-                ExcelService::shareExcel(
-                    sheet.bytes, QStringLiteral("account_statement_") + sheet.code,
-                    [delivery, &written](const QString& path, const QString& subject) {
-                        written = path;
-                        delivery->shareFile(path, subject);
-                    },
-                    delivery->documentsFolder());
-                announceSavedFile(window(), *delivery, written, QStringLiteral(u"تم تصدير كشف الحساب"));
+                delivery->shareFile(written.path, written.name);
+                announceSavedFile(window(), *delivery, written.path, QStringLiteral(u"تم تصدير كشف الحساب"));
             } catch (...) {
                 SnackBar::show(window(), {lookedUp(_context.locale, QStringLiteral(u"خطأ في التصدير: ")) +
                                               friendlyError(std::current_exception()),
