@@ -5,22 +5,23 @@
 // balances after a commit; the whole statement exported as a workbook; the
 // journal lists, an entry's detail and the rates.
 #include "core/models/windowed_list.h"
-#include "core/services/excel_service.h"
+#include "core/services/pdf_service/pdf_progress.h"
 #include "core/utils/freed_memory.h"
 #include "database/app_database.h"
 #include "database/shared_queries.h"
 #include "engine/accounting_engine/account_statement_pages.h"
+#include "presentation/screens/accounts/account_statement_export.h"
 #include "presentation/screens/accounts/account_statement_list.h"
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
 #include "resident_memory.h"
 #include "shop_generator.h"
 #include "tables/accounts.h"
-#include "tables/tenants.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -248,29 +249,27 @@ static void BM_StatementWholeYearForTheWorkbook(benchmark::State& state) {
 }
 BENCHMARK(BM_StatementWholeYearForTheWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The cash account's whole statement exported as the statement screen does
-// it: read from a new handle, written as a workbook and saved as a file.
-// rows: the statement's lines; file_mb: the workbook; peak_mb: the process's
-// resident peak during the export; kept_mb: resident after it, once the
-// program has let what it read and wrote go.
+// The cash account's whole statement exported by the statement screen's own
+// job: read from a new handle on its worker, written and saved on the pool.
+// file_mb: the workbook; before_mb: resident before the first export; peak_mb:
+// the process's resident peak during the last export; kept_mb: resident after
+// the last, once the program has handed back what it freed, as the screen does.
 static void BM_StatementWorkbookExport(benchmark::State& state) {
     QTemporaryDir documents;
-    double rows = 0, fileMb = 0, peakMb = 0, keptMb = 0;
+    const double beforeMb = residentMb("VmRSS:");
+    double fileMb = 0, peakMb = 0, keptMb = 0;
     for (auto _ : state) {
         resetPeakResident();
         {
-            auto db = AppDatabase::forPath(shopFile(), true);
-            AccountStatementPages pages(*db);
-            auto ledger = std::make_unique<AccountLedger>(
-                pages.ledger(pages.head(kTenant, cashId(*db), std::nullopt, std::nullopt)));
-            const auto company = db->getCurrentTenant();
-            QByteArray sheet = ExcelService::generateAccountStatementExcel(
-                company ? company->companyName : QStringLiteral("TAMVORIA"),
-                company ? company->companyNameAr : std::nullopt, *ledger);
-            rows = double(ledger->entries.size());
-            ledger.reset();
-            fileMb = double(sheet.size()) / 1e6;
-            ExcelService::saveExcel(sheet, QStringLiteral("account_statement_1100"), documents.path());
+            std::shared_ptr<AppDatabase> db = AppDatabase::forPath(shopFile(), true);
+            QFuture<SavedStatementWorkbook> saved =
+                saveStatementWorkbook(db, kTenant, cashId(*db), DateBounds{}, documents.path(),
+                                      std::make_shared<PdfJob>());
+            const QString path = saved.result().path;
+            state.PauseTiming();
+            fileMb = double(QFileInfo(path).size()) / 1e6;
+            QFile::remove(path);
+            state.ResumeTiming();
         }
         state.PauseTiming();
         peakMb = residentMb("VmHWM:");
@@ -278,8 +277,8 @@ static void BM_StatementWorkbookExport(benchmark::State& state) {
         keptMb = residentMb("VmRSS:");
         state.ResumeTiming();
     }
-    state.counters["rows"] = rows;
     state.counters["file_mb"] = fileMb;
+    state.counters["before_mb"] = beforeMb;
     state.counters["peak_mb"] = peakMb;
     state.counters["kept_mb"] = keptMb;
 }

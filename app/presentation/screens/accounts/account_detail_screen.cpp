@@ -3,13 +3,13 @@
 #include "presentation/screens/accounts/account_detail_screen.h"
 #include "date_format/date_pattern.h"
 
-#include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_progress.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/freed_memory.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/windowed_data_table.h"
 #include "presentation/screens/accounts/account_display.h"
+#include "presentation/screens/accounts/account_statement_export.h"
 #include "presentation/screens/accounts/books_async.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -23,7 +23,6 @@
 #include "providers/pdf_delivery_provider.h"
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
-#include "tables/tenants.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -396,65 +395,23 @@ void AccountDetailScreen::exportExcel() {
     _exporting = true;
     auto db = holdValue(_context.container, databaseProvider);
     auto delivery = holdValue(_context.container, pdfDeliveryPlatformProvider);
-    const DateBounds period = bounds();
-    const QString folder = delivery->documentsFolder();
-    // What the worker read, for the writing on the pool. Handed over by a
-    // pointer that copies nothing, and not by a move-only one: a continuation
-    // takes a move-only result out of its finished future, which marks that
-    // future unfinished while the worker still holds its promise, and the
-    // promise's end then runs the continuation a second time.
-    struct Read {
-        AccountLedger ledger;
-        std::optional<Tenant> company;
-    };
-    struct Written {
-        QString path;
-        QString name;
-    };
     // The whole period is read on the worker and the workbook written and
     // saved on the pool, behind a card that follows the lines read and can
-    // call it off: a statement of years of a till is thousands of pages of
-    // rows. The writing alone holds the rows, and lets them go before the
-    // screen hears of the file.
+    // call it off: a statement of years of a till is thousands of pages of rows.
     auto job = std::make_shared<PdfJob>();
     QPointer<DocumentProgressDialog> progress =
         new DocumentProgressDialog(this, QStringLiteral("statementExportProgress"), job, _context.locale,
                                    QStringLiteral("جاري إنشاء ملف Excel..."));
     progress->open();
-    QFuture<Written> built =
-        db->run([db, tenant = *_tenant, id = _id, period, job] {
-              pdf_progress::JobScope following(job.get());
-              // Reading the lines is most of the work; the workbook the rest.
-              const pdf_progress::Part reading(0.0, 0.8);
-              AccountStatementPages pages(*db);
-              return std::make_shared<Read>(
-                  Read{pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)),
-                                    [](qint64 read, qint64 total) {
-                                        pdf_progress::step(size_t(read), size_t(total));
-                                    }),
-                       db->getCurrentTenant()});
-          }).then(QtFuture::Launch::Async, [job, folder](std::shared_ptr<Read> handed) {
-            pdf_progress::JobScope following(job.get());
-            const pdf_progress::Part writing(0.8, 1.0);
-            pdf_progress::step(0, 1);
-            Read read = std::move(*handed);
-            handed.reset();
-            const QString name = QStringLiteral("account_statement_") + read.ledger.accountCode;
-            QByteArray bytes = ExcelService::generateAccountStatementExcel(
-                read.company ? read.company->companyName : QStringLiteral("TAMVORIA"),
-                read.company ? read.company->companyNameAr : std::nullopt, read.ledger);
-            read = {};
-            // Called off while it was written: no file is left.
-            pdf_progress::step(1, 1);
-            return Written{ExcelService::saveExcel(bytes, name, folder), name};
-        });
+    QFuture<SavedStatementWorkbook> built =
+        saveStatementWorkbook(db, *_tenant, _id, bounds(), delivery->documentsFolder(), job);
     const auto close = [progress] {
         if (progress)
             progress->finish();
     };
     whenSettled(
         this, built,
-        [this, delivery, job, close](const Written& written) {
+        [this, delivery, job, close](const SavedStatementWorkbook& written) {
             _exporting = false;
             close();
             // What the reading and the writing freed on their threads goes back to the system.
