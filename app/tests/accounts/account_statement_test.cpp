@@ -195,7 +195,8 @@ TEST_F(AccountStatement, AWorkbookCalledOffOnceSavedIsTakenAway) {
     seedChart();
     openAt(QStringLiteral("/accounts/") + cash, "accountDetailScreen");
     ASSERT_TRUE(loaded());
-    click(statement(), "exportExcelButton");
+    // Pressed without a turn of the event loop after it, which could hand the answer over.
+    in<QAbstractButton>(statement(), "exportExcelButton")->click();
     const QString saved = QDir(delivery.documents).filePath(QStringLiteral("account_statement_1100.xlsx"));
     QDeadlineTimer deadline(5000 * slowRunFactor());
     while (!QFile::exists(saved) && !deadline.hasExpired())
