@@ -4,7 +4,6 @@
 // debts, each read once.
 #include "providers/insurance_claims_query.h"
 
-#include "core/ui_thread_future.h"
 #include "database/app_database.h"
 #include "database/json_array.h"
 #include "database/row_changes.h"
@@ -443,7 +442,7 @@ void InsuranceClaimsFollower::readNext() {
     QFuture<FollowedClaims> reading = db->runRead([db, tenant = _tenant, before = std::move(before), asked] {
         return readFollowedClaims(*db, tenant, before ? &*before : nullptr, asked);
     });
-    onUiThread(reading).then(this, [this, alive = _alive](QFuture<FollowedClaims> done) {
+    reading.then(this, [this, alive = _alive](QFuture<FollowedClaims> done) {
         if (!alive->load())
             return;
         _running = false;

@@ -5,7 +5,6 @@
 #include "core/platform/preference_store.h"
 #include "core/providers/locale_provider.h"
 #include "core/theme/theme_colors.h"
-#include "core/ui_thread_future.h"
 #include "database/app_database.h"
 #include "presentation/widgets/auth/pin_entry_panel.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -190,9 +189,9 @@ void ProfilePickerScreen::load() {
     auto db = holdValue(_container, databaseProvider);
     auto profiles = holdValue(_container, profileServiceProvider);
     // A failed read leaves the progress indicator: there is nobody to choose from.
-    onUiThread(db->run([db, profiles, id = *tenantId] {
-        return profiles->getProfiles(id);
-    })).then(this, [this](std::vector<LocalProfile> list) { showProfiles(std::move(list)); });
+    db->run([db, profiles, id = *tenantId] {
+          return profiles->getProfiles(id);
+      }).then(this, [this](std::vector<LocalProfile> list) { showProfiles(std::move(list)); });
 }
 
 void ProfilePickerScreen::showProfiles(std::vector<LocalProfile> profiles) {

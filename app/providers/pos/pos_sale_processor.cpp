@@ -3,7 +3,6 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
-#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -103,7 +102,7 @@ QFuture<PosSaleResult> PosSaleProcessor::processSale() {
             });
         });
     QPointer<PosCartNotifier> live(&cartNotifier);
-    return onUiThread(written).then(&cartNotifier, [live, cart](QFuture<Invoice> done) {
+    return written.then(&cartNotifier, [live, cart](QFuture<Invoice> done) {
         try {
             const Invoice invoice = future_coro::resultOf(done);
             live->resetForNewSale();

@@ -5,7 +5,6 @@
 // reports hold one per visible query.
 #pragma once
 
-#include "core/ui_thread_future.h"
 #include "database/app_database.h"
 
 #include <QFutureWatcher>
@@ -78,9 +77,7 @@ template <class T> class QueryWatch final : public QueryWatchBase {
                 throw handleShutDownError();
             return std::make_shared<T>(query());
         });
-        // Taken on the UI thread: the watch may be deleted there while the run
-        // ends on the worker.
-        onUiThread(future)
+        future
             .then(this,
                   [this](std::shared_ptr<T> result) {
                       _latest = std::move(*result);

@@ -3,7 +3,6 @@
 #include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/localization/app_text.h"
-#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/screens/products/product_units_state.h"
@@ -269,9 +268,9 @@ void ProductBulkEntryDialog::proceedWithSave() {
     setBusy(true);
     auto db = holdValue(_setup.container, databaseProvider);
     auto products = holdValue(_setup.container, productRepositoryProvider);
-    onUiThread(db->run([db, products, rows, tenant = *tenantId] {
-        return findDraftDuplicateInCatalogue(rows, products->getProducts(tenant, true));
-    })).then(this, [this, rows, tenant = *tenantId](QFuture<std::optional<QString>> done) {
+    db->run([db, products, rows, tenant = *tenantId] {
+          return findDraftDuplicateInCatalogue(rows, products->getProducts(tenant, true));
+      }).then(this, [this, rows, tenant = *tenantId](QFuture<std::optional<QString>> done) {
         std::optional<QString> duplicate;
         try {
             duplicate = done.result();
@@ -303,9 +302,9 @@ void ProductBulkEntryDialog::create(const std::vector<NumberedDraft>& rows, cons
     progress->open();
     // One turn first, so the progress card is on screen before the work starts.
     QTimer::singleShot(0, this, [=, this] {
-        onUiThread(db->run([db, products, inventory, stock, drafts, warehouse] {
-            return ProductSaving(*db, *products, *inventory, *stock).createAll(drafts, warehouse);
-        })).then(this, [this, progress](QFuture<int> done) {
+        db->run([db, products, inventory, stock, drafts, warehouse] {
+              return ProductSaving(*db, *products, *inventory, *stock).createAll(drafts, warehouse);
+          }).then(this, [this, progress](QFuture<int> done) {
             if (progress)
                 progress->finish();
             int created = 0;

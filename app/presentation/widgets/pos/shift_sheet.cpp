@@ -5,7 +5,6 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
-#include "core/ui_thread_future.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "decimal_utils/amount_parse.h"
@@ -296,8 +295,7 @@ void ShiftSheet::load() {
             loaded.cashBalance = shifts->currentCashBalance(tenant);
         return loaded;
     });
-    onUiThread(read)
-        .then(this,
+    read.then(this,
               [this](const Loaded& loaded) {
                   _summary = loaded.summary;
                   _cashBalance = loaded.cashBalance;
@@ -328,7 +326,7 @@ void ShiftSheet::startShift() {
     ProviderContainer* container = &_container;
     QFuture<CashShift> started =
         _container.read(databaseProvider).run([shifts, shift] { return shifts->startShift(shift); });
-    onUiThread(started)
+    started
         .then(container,
               [self, container](const CashShift&) {
                   container->invalidate(openShiftProvider);
@@ -388,7 +386,7 @@ void ShiftSheet::finishClose() {
     ProviderContainer* container = &_container;
     QFuture<CashShift> closed =
         _container.read(databaseProvider).run([shifts, closing] { return shifts->closeShift(closing); });
-    onUiThread(closed)
+    closed
         .then(container,
               [self, container](const CashShift& row) {
                   container->invalidate(openShiftProvider);
