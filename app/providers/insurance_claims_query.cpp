@@ -439,7 +439,7 @@ void InsuranceClaimsFollower::readNext() {
     _reloadAll = false;
     _running = true;
     AppDatabase* db = _db;
-    QFuture<FollowedClaims> reading = db->runRead([db, tenant = _tenant, before = std::move(before), asked] {
+    QFuture<FollowedClaims> reading = db->run([db, tenant = _tenant, before = std::move(before), asked] {
         return readFollowedClaims(*db, tenant, before ? &*before : nullptr, asked);
     });
     reading.then(this, [this, alive = _alive](QFuture<FollowedClaims> done) {

@@ -49,11 +49,9 @@ template <class Row, class Key = QString> class ModelDataTable final : public Da
             return 0;
         return _filter ? _filter->rowCount() : _rows->size();
     }
-    // A row of a window not held yet shows empty; asking for it reads it.
     AdaptiveCell cellAt(int row, int column) const override {
         const auto& builder = _config.columns[size_t(column)].cellBuilder;
-        const Row* r = _rows->heldRow(_filter ? _filter->sourceRowAt(row) : row);
-        return builder && r ? builder(*r) : AdaptiveCell{};
+        return builder ? builder(rowAt(row)) : AdaptiveCell{};
     }
     std::optional<QString> keyAt(int row) const override {
         if (_config.itemKey)
@@ -65,14 +63,13 @@ template <class Row, class Key = QString> class ModelDataTable final : public Da
             return QString(key);
     }
     void rowTapped(int row) override {
-        if (_config.onRowTap && isHeld(row))
+        if (_config.onRowTap)
             _config.onRowTap(rowAt(row));
     }
     void rowDoubleTapped(int row) override {
-        if (_config.onRowDoubleTap && isHeld(row))
+        if (_config.onRowDoubleTap)
             _config.onRowDoubleTap(rowAt(row));
     }
-    bool isHeld(int row) const { return _rows->isHeld(_filter ? _filter->sourceRowAt(row) : row); }
     void selectionReported() override {
         if (_config.onSelectionChanged)
             _config.onSelectionChanged(selectedItems());

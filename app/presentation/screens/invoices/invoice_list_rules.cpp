@@ -58,11 +58,11 @@ QColor invoiceKindColor(const QString& invoiceType) {
     return isSalesInvoiceType(invoiceType) ? kInvoiceGreen : kInvoiceRed;
 }
 
-QString invoicePartyText(const QString& invoiceType, const std::optional<QString>& contactName) {
-    if (contactName)
-        return *contactName;
+QString invoicePartyText(const Invoice& invoice, const std::optional<Contact>& contact) {
+    if (contact)
+        return contact->name;
     // A return takes back a sale: its party is a customer too.
-    return isSalesInvoiceType(invoiceType) || isReturnInvoiceType(invoiceType)
+    return isSalesInvoiceType(invoice.invoiceType) || isReturnInvoiceType(invoice.invoiceType)
                ? QStringLiteral("بدون عميل")
                : QStringLiteral("بدون مورد");
 }

@@ -65,7 +65,7 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
     // the rest is read, and the whole list then comes in as a change by rowid.
     if (tenant) {
         auto products = holdValue(c, productRepositoryProvider);
-        db->runRead([products, tenantId = *tenant] {
+        db->run([products, tenantId = *tenant] {
               return products->getProductListRows(tenantId, nullptr, kFirstScreenRows);
           }).then(this, [this](std::vector<ProductListRow> rows) { showFirstScreen(std::move(rows)); });
     }
