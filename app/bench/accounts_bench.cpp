@@ -2,20 +2,27 @@
 // built without it), read through a read-only handle so the set is never
 // written: the first screen of rows of the cash account's statement for each
 // period, in the running application and from a new handle; the chart's
-// balances after a commit; the journal lists, an entry's detail and the rates.
+// balances after a commit; the whole statement exported as a workbook; the
+// journal lists, an entry's detail and the rates.
 #include "core/models/windowed_list.h"
+#include "core/services/pdf_service/pdf_progress.h"
+#include "core/utils/freed_memory.h"
 #include "database/app_database.h"
 #include "database/shared_queries.h"
 #include "engine/accounting_engine/account_statement_pages.h"
+#include "presentation/screens/accounts/account_statement_export.h"
 #include "presentation/screens/accounts/account_statement_list.h"
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
+#include "resident_memory.h"
 #include "shop_generator.h"
 #include "tables/accounts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -241,6 +248,41 @@ static void BM_StatementWholeYearForTheWorkbook(benchmark::State& state) {
     state.counters["entries"] = double(entries);
 }
 BENCHMARK(BM_StatementWholeYearForTheWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The cash account's whole statement exported by the statement screen's own
+// job: read from a new handle on its worker, written and saved on the pool.
+// file_mb: the workbook; before_mb: resident before the first export; peak_mb:
+// the process's resident peak during the last export; kept_mb: resident after
+// the last, once the program has handed back what it freed, as the screen does.
+static void BM_StatementWorkbookExport(benchmark::State& state) {
+    QTemporaryDir documents;
+    const double beforeMb = residentMb("VmRSS:");
+    double fileMb = 0, peakMb = 0, keptMb = 0;
+    for (auto _ : state) {
+        resetPeakResident();
+        {
+            std::shared_ptr<AppDatabase> db = AppDatabase::forPath(shopFile(), true);
+            QFuture<SavedStatementWorkbook> saved =
+                saveStatementWorkbook(db, kTenant, cashId(*db), DateBounds{}, documents.path(),
+                                      std::make_shared<PdfJob>());
+            const QString path = saved.result().path;
+            state.PauseTiming();
+            fileMb = double(QFileInfo(path).size()) / 1e6;
+            QFile::remove(path);
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        peakMb = residentMb("VmHWM:");
+        returnFreedMemory();
+        keptMb = residentMb("VmRSS:");
+        state.ResumeTiming();
+    }
+    state.counters["file_mb"] = fileMb;
+    state.counters["before_mb"] = beforeMb;
+    state.counters["peak_mb"] = peakMb;
+    state.counters["kept_mb"] = keptMb;
+}
+BENCHMARK(BM_StatementWorkbookExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Every balance of the chart: one read of the kept totals.
 static void BM_ChartBalances(benchmark::State& state) {

@@ -14,3 +14,10 @@ add_executable(quorvane_counter_bench ${CMAKE_CURRENT_LIST_DIR}/pos_counter_benc
 target_include_directories(quorvane_counter_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 target_link_libraries(quorvane_counter_bench PRIVATE quorvane tamvoria_bench_shop Qt6::Test benchmark::benchmark)
 target_compile_definitions(quorvane_counter_bench PRIVATE TAMVORIA_POS_BENCH_DIR="${PROJECT_BINARY_DIR}/bench-data")
+# The counter's sale while the invoices list in another tab is scrolled to its end:
+# ./app/bench/quorvane_counter_list_bench
+add_executable(quorvane_counter_list_bench ${CMAKE_CURRENT_LIST_DIR}/pos_sale_beside_list_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets_bench_main.cpp)
+target_include_directories(quorvane_counter_list_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+target_link_libraries(quorvane_counter_list_bench PRIVATE quorvane tamvoria_bench_shop benchmark::benchmark)
+target_compile_definitions(quorvane_counter_list_bench PRIVATE TAMVORIA_POS_BENCH_DIR="${PROJECT_BINARY_DIR}/bench-data")

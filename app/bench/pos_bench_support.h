@@ -12,8 +12,12 @@
 #include "core/router/app_routes.h"
 #include "core/services/offline_auth_service.h"
 #include "core/services/pin_hashing.h"
+#include "presentation/screens/pos/checkout_sheet.h"
+#include "presentation/screens/pos/sale_completion.h"
+#include "providers/pos_provider.h"
 #include "providers/providers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -111,16 +115,41 @@ struct CounterWindow {
     }
 };
 
-// Until every job queued on the worker by now, and by what their results
-// start, has run; the longest turn of the UI thread meanwhile.
+// Until every job and read queued on the handle by now, and by what their
+// results start, has run; the longest turn of the UI thread meanwhile.
 inline double settle(AppDatabase& db) {
     double longest = 0.0;
     for (int round = 0; round < 3; ++round) {
         longest = std::max(longest, turnUntil([] { return false; }, 20));
         QFuture<int> idle = db.run([] { return 0; });
-        longest = std::max(longest, turnUntil([&] { return idle.isFinished(); }));
+        QFuture<int> read = db.runRead([] { return 0; });
+        longest = std::max(longest, turnUntil([&] { return idle.isFinished() && read.isFinished(); }));
     }
     return longest;
+}
+
+// The top-level widget named `name` that is shown; none when there is none.
+inline QWidget* visibleTopLevel(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// A fresh cart of `lines` of `products` (the round's, a minute after the last
+// sale) and the checkout opened over the window.
+inline pos::CheckoutSheet* openCheckout(CounterWindow& counter,
+                                        const std::vector<std::shared_ptr<const Product>>& products, size_t round,
+                                        int lines) {
+    counter.clock.advanceSecs(60);
+    PosCartNotifier& cart = counter.container->read(posCartProvider);
+    cart.clearCart();
+    for (int i = 0; i < lines; ++i)
+        cart.addProduct(products[(round * size_t(lines) + size_t(i)) % products.size()]);
+    pos::showCheckout(ScreenContext{*counter.container, *counter.router, QLocale(QLocale::Arabic)},
+                      counter.window.get());
+    turnUntil([] { return visibleTopLevel(QStringLiteral("checkoutSheet")) != nullptr; });
+    return qobject_cast<pos::CheckoutSheet*>(visibleTopLevel(QStringLiteral("checkoutSheet")));
 }
 
 class Latencies {

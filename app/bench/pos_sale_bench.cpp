@@ -55,12 +55,7 @@ constexpr int kLines = 20;
 using pos_bench_support::Latencies;
 using pos_bench_support::turnUntil;
 
-QWidget* visibleTopLevel(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
+using pos_bench_support::visibleTopLevel;
 
 // The counter: a container over a copy of the shop, signed in to its company,
 // and a window with a router whose pages are plain labels.
@@ -137,14 +132,7 @@ struct Counter : pos_bench_support::CounterWindow {
 
     // A fresh cart of kLines different products, and the open checkout.
     pos::CheckoutSheet* openCheckout(size_t round) {
-        clock.advanceSecs(60);
-        PosCartNotifier& cart = container->read(posCartProvider);
-        cart.clearCart();
-        for (int i = 0; i < kLines; ++i)
-            cart.addProduct(products[(round * kLines + size_t(i)) % products.size()]);
-        pos::showCheckout(ScreenContext{*container, *router, QLocale(QLocale::Arabic)}, window.get());
-        turnUntil([] { return visibleTopLevel(QStringLiteral("checkoutSheet")) != nullptr; });
-        return qobject_cast<pos::CheckoutSheet*>(visibleTopLevel(QStringLiteral("checkoutSheet")));
+        return pos_bench_support::openCheckout(*this, products, round, kLines);
     }
 };
 

@@ -155,7 +155,7 @@ const FutureFamily<StockCard, StockCardArgs> stockCardProvider{
         StockService& stock = ref.watch(stockServiceProvider);
         InventoryRepository& inventory = ref.watch(inventoryRepositoryProvider);
         AppDatabase& db = ref.watch(databaseProvider);
-        return runOnDatabase(ref, db, [&db, &stock, &inventory, empty, productId, tenantId = *tenant] {
+        return readOnDatabase(ref, db, [&db, &stock, &inventory, empty, productId, tenantId = *tenant] {
             return db.readTransaction([&] {
                 // The product's item carries its company.
                 if (!inventory.getItem(productId, tenantId))

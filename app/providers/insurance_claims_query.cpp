@@ -4,6 +4,7 @@
 // debts, each read once.
 #include "providers/insurance_claims_query.h"
 
+#include "core/ui_thread_future.h"
 #include "database/app_database.h"
 #include "database/json_array.h"
 #include "database/row_changes.h"
@@ -439,10 +440,10 @@ void InsuranceClaimsFollower::readNext() {
     _reloadAll = false;
     _running = true;
     AppDatabase* db = _db;
-    QFuture<FollowedClaims> reading = db->run([db, tenant = _tenant, before = std::move(before), asked] {
+    QFuture<FollowedClaims> reading = db->runRead([db, tenant = _tenant, before = std::move(before), asked] {
         return readFollowedClaims(*db, tenant, before ? &*before : nullptr, asked);
     });
-    reading.then(this, [this, alive = _alive](QFuture<FollowedClaims> done) {
+    onUiThread(reading).then(this, [this, alive = _alive](QFuture<FollowedClaims> done) {
         if (!alive->load())
             return;
         _running = false;

@@ -17,7 +17,7 @@ namespace tamvoria {
 std::optional<QString> watchRevisionAndTenant(ProviderRef& ref);
 
 // A value that follows every write of its company: `empty` at once without a
-// company (nothing is built or asked), else query(source, tenantId) on the
+// company (nothing is built or asked), else query(source, tenantId) beside the
 // handle's worker as one consistent read.
 template <class T, class Source, class Query>
 QFuture<T> queryForTenant(ProviderRef& ref, const ValueProvider<Source>& source, T empty, Query query) {
@@ -26,7 +26,7 @@ QFuture<T> queryForTenant(ProviderRef& ref, const ValueProvider<Source>& source,
         return readyFuture(std::move(empty));
     Source& from = ref.watch(source);
     AppDatabase& db = ref.watch(databaseProvider);
-    return runOnDatabase(ref, db, [&db, &from, tenantId = *tenant, query = std::move(query)]() -> T {
+    return readOnDatabase(ref, db, [&db, &from, tenantId = *tenant, query = std::move(query)]() -> T {
         return db.readTransaction([&]() -> T { return query(from, tenantId); });
     });
 }

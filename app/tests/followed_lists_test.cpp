@@ -10,7 +10,11 @@
 #include "ui_thread_check.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 
 #include <atomic>
 #include <future>
@@ -406,6 +410,150 @@ TEST_F(PagedListTest, PagesOnScrollFollowsWritesInPlaceAndRestartsOnANewFilter) 
     EXPECT_EQ(list.totalCount(), 11); // g241..g250 and g240 at 999
     EXPECT_EQ(model->size(), 11);
     EXPECT_FALSE(model->canFetchMore({}));
+    EXPECT_TRUE(uiCheck.calls().empty());
+}
+
+// ---- windowed ------------------------------------------------------------------
+
+// 2,000 goods newest first in a table view, as a user scrolls them: the model
+// has every row, holds a few pages, and a write reads no more than those.
+class WindowedListTest : public PagedListTest {
+  protected:
+    void SetUp() override {
+        PagedListTest::SetUp();
+        db->execute("DELETE FROM goods", {}, {QStringLiteral("goods")});
+        db->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                    "INSERT INTO goods (name, qty) SELECT printf('g%04d', i), i FROM n");
+        QCoreApplication::processEvents();
+    }
+    PagedQueries<Goods> windowed() {
+        PagedQueries<Goods> q = paged();
+        q.windowed = true;
+        q.pagesKept = 3;
+        const QString select = QStringLiteral("SELECT rowid, name, qty FROM goods WHERE active = 1");
+        const auto read = [this](const QString& sql, const SqlArgs& args) {
+            std::vector<Goods> out;
+            for (const auto& r : db->select(sql, args))
+                out.push_back(goodsOf(r));
+            rowsRead += int(out.size());
+            return out;
+        };
+        q.page = [=](const std::optional<Goods>& after, int offset, int limit) {
+            if (after)
+                return read(select + QStringLiteral(" AND rowid < ? ORDER BY rowid DESC LIMIT ?"),
+                            {after->rowid, limit});
+            return read(select + QStringLiteral(" ORDER BY rowid DESC LIMIT ? OFFSET ?"), {limit, offset});
+        };
+        q.pageBefore = [=](const std::optional<Goods>& before, int limit) {
+            auto rows = read(select + QStringLiteral(" AND rowid > ? ORDER BY rowid LIMIT ?"),
+                             {before ? before->rowid : 0, limit});
+            std::reverse(rows.begin(), rows.end());
+            return rows;
+        };
+        q.readRows = [=](const std::vector<qint64>& ids) {
+            return read(select + QStringLiteral(" AND rowid IN (") + rowidList(ids) + u')', {});
+        };
+        return q;
+    }
+    // Every row the view shows is held and reads as its name (and `row` is among them).
+    static bool showsItsRows(QTableView& view, const PagedList<Goods>::Model& model, int row = -1) {
+        QCoreApplication::processEvents();
+        const int top = view.rowAt(0);
+        const int bottom = view.rowAt(view.viewport()->height() - 1);
+        if (row >= 0 && (row < top || (bottom >= 0 && row > bottom)))
+            return false;
+        for (int row = top; row >= 0 && row <= (bottom < 0 ? model.size() - 1 : bottom); ++row)
+            if (view.model()->index(row, 0).data().toString() != model.rowAt(row).name ||
+                !model.isHeld(row))
+                return false;
+        return top >= 0;
+    }
+    QString shown(QTableView& view, int row) { return view.model()->index(row, 0).data().toString(); }
+    std::atomic<int> rowsRead{0};
+};
+
+TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThose) {
+    PagedList<Goods> list(*db, windowed(), columns());
+    auto* model = list.model();
+    QTableView view;
+    view.setModel(model);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(30);
+    view.resize(400, 600); // about 20 rows
+    view.show();
+    // The keys below go to the view only once its window is active, and the
+    // scroll bar takes the list's length only once the view has laid it out.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(settlePaged(list));
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    // The scroll bar is the whole list at once; one page is held.
+    EXPECT_EQ(model->size(), 2000);
+    EXPECT_EQ(model->heldCount(), 100);
+    EXPECT_EQ(shown(view, 0), QStringLiteral("g2000"));
+
+    // Scrolled to the end a screen at a time, as the wheel does: never more than the pages kept.
+    const int kept = list.keptRows();
+    int mostHeld = 0;
+    for (int value = 0; value < bar->maximum(); value += 20) {
+        bar->setValue(value);
+        ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); })) << value;
+        mostHeld = std::max(mostHeld, model->heldCount());
+    }
+    EXPECT_LE(mostHeld, kept);
+    EXPECT_EQ(model->size(), 2000);
+
+    // Ctrl+End jumps to the end (Ctrl+Home back, below); the rows shown there are right.
+    // The keys move from the current row, which a view focused before its rows came lacks.
+    view.setFocus();
+    view.setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 1999); }));
+    EXPECT_EQ(view.currentIndex().row(), 1999);
+    EXPECT_EQ(shown(view, 1999), QStringLiteral("g0001"));
+    EXPECT_LE(model->heldCount(), kept);
+    // The keyboard walks on from there, the current row following.
+    QTest::keyClick(&view, Qt::Key_Up);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.currentIndex().row(), 1997);
+    EXPECT_EQ(model->keyAt(1997), rowidOf(QStringLiteral("g0003")));
+
+    // At the end, a write it cannot name by a held row: the rows held again, and the count.
+    ModelSignalLog seen(*model);
+    const struct {
+        const char* what;
+        const char* sql;
+        int mostRead;
+        int total;
+    } writes[] = {
+        {"a held row changed", "UPDATE goods SET qty = 7 WHERE name = 'g0002'", 1, 2000},
+        {"a row far off changed", "UPDATE goods SET qty = 7 WHERE name = 'g1990'", kept, 2000},
+        {"a new row on top", "INSERT INTO goods (name, qty) VALUES ('g2001', 1)", kept, 2001},
+        {"a row gone", "DELETE FROM goods WHERE name = 'g1500'", kept, 2000},
+    };
+    for (const auto& w : writes) {
+        rowsRead = 0;
+        db->execute(QString::fromLatin1(w.sql));
+        ASSERT_TRUE(settlePaged(list)) << w.what;
+        EXPECT_LE(rowsRead, w.mostRead) << w.what;
+        EXPECT_GE(rowsRead, 1) << w.what;
+        EXPECT_EQ(model->size(), w.total) << w.what;
+        EXPECT_EQ(list.totalCount(), w.total) << w.what;
+        ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); })) << w.what;
+    }
+    EXPECT_EQ(shown(view, model->size() - 1), QStringLiteral("g0001"));
+    EXPECT_FALSE(seen.take().contains(QStringLiteral("reset")));
+
+    // Back at the top, the rows there read again, the new one first.
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 0); }));
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    EXPECT_EQ(shown(view, 0), QStringLiteral("g2001"));
+    EXPECT_EQ(shown(view, 1), QStringLiteral("g2000"));
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(model->keyAt(view.currentIndex().row()), rowidOf(QStringLiteral("g2000")));
+    EXPECT_LE(model->heldCount(), kept);
     EXPECT_TRUE(uiCheck.calls().empty());
 }
 

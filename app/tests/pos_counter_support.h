@@ -107,11 +107,12 @@ class CounterTest : public PosTest {
         QTest::keyClick(target, ch);
         settle();
     }
-    // Waits for the database's queued jobs and their answers.
+    // Waits for the database's queued jobs and reads, and their answers.
     void drain() {
         for (int i = 0; i < 3; ++i) {
             QFuture<int> idle = db().run([] { return 0; });
-            waitUntil([&] { return idle.isFinished(); });
+            QFuture<int> read = db().runRead([] { return 0; });
+            waitUntil([&] { return idle.isFinished() && read.isFinished(); });
             settle();
         }
     }

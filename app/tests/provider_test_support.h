@@ -122,10 +122,13 @@ class ContainerTest : public DbTest {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    // Until the database worker has run what was queued and the answers are in.
+    // Until the database worker and its reading connection have run what was
+    // queued and the answers are in.
     void drain() {
         for (int i = 0; i < 3; ++i) {
-            c().read(databaseProvider).run([] {}).waitForFinished();
+            AppDatabase& db = c().read(databaseProvider);
+            db.run([] {}).waitForFinished();
+            db.runRead([] {}).waitForFinished();
             settle();
         }
     }

@@ -297,7 +297,9 @@ TEST_F(SettingsDeleteAccountTest, DeletionLeavesNoDataNoAccountNoCloudSecretAndN
     asking->findChild<QLineEdit*>(QStringLiteral("deleteConfirmField"))->setText(QStringLiteral("حذف"));
     pressButton(asking, "confirmButton");
     ASSERT_TRUE(waitForView(GuardView::setup, 15000));
-    EXPECT_EQ(snackText(), QStringLiteral("تم حذف الحساب المحلي"));
+    // The setup view follows the signed-out state; the message comes with the
+    // deletion's answer, in a turn of its own.
+    ASSERT_TRUE(waitForText([&] { return snackText(); }, QStringLiteral("تم حذف الحساب المحلي")));
     EXPECT_EQ(snack()->tone(), MessageTone::success);
     EXPECT_EQ(openDialog("deleteAccountProgress"), nullptr);
 

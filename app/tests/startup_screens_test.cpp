@@ -569,7 +569,9 @@ TEST_F(StartUpReadsTest, NothingReadsTheHistoryBeforeTheProfileLookUp) {
         std::mutex lock;
         QStringList statements;
         explicit Recording(AppDatabase& on) : db(on) {
-            db.withConnection([this](SqliteConnection& conn) {
+            // The worker's connection and the reading one beside it: the look-up
+            // may run on either, and each runs its statements one at a time.
+            const auto traced = [this](SqliteConnection& conn) {
                 sqlite3_trace_v2(
                     conn.handle(), SQLITE_TRACE_STMT,
                     [](unsigned, void* into, void* statement, void*) {
@@ -579,10 +581,16 @@ TEST_F(StartUpReadsTest, NothingReadsTheHistoryBeforeTheProfileLookUp) {
                         return 0;
                     },
                     this);
-            });
+            };
+            db.withConnection(traced);
+            db.runRead([&] { db.withConnection(traced); }).waitForFinished();
+            const std::lock_guard<std::mutex> hold(lock);
+            statements.clear();
         }
         ~Recording() {
-            db.withConnection([](SqliteConnection& conn) { sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr); });
+            const auto untraced = [](SqliteConnection& conn) { sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr); };
+            db.withConnection(untraced);
+            db.runRead([&] { db.withConnection(untraced); }).waitForFinished();
         }
         QStringList taken() {
             const std::lock_guard<std::mutex> hold(lock);

@@ -1,6 +1,6 @@
 // FollowedList: a list read from the database once and then kept current row
-// by row. The screen gives the queries; the list runs them on the database
-// worker and feeds the results to its KeyedListModel (keyed by rowid) on the
+// by row. The screen gives the queries; the list runs them on the handle's
+// reading connection (AppDatabase::runRead) and feeds the results to its KeyedListModel (keyed by rowid) on the
 // UI thread:
 //   1. loading: readAll() gives every row in display order; with readFirst()
 //      the first screenful comes ahead of it, so a long list shows at once;
@@ -134,7 +134,7 @@ template <class Row> class FollowedList final : public FollowedListBase {
         if (full && !isLoaded() && _queries->readFirst)
             readFirstRows(generation);
         QFuture<std::shared_ptr<Result>> future =
-            _db->run([queries = _queries, state = _state, changes = std::move(changes), full] {
+            _db->runRead([queries = _queries, state = _state, changes = std::move(changes), full] {
                 return std::make_shared<Result>(read(*queries, *state, changes, full));
             });
         receiveRead(
@@ -150,7 +150,7 @@ template <class Row> class FollowedList final : public FollowedListBase {
 
     // Queued ahead of the whole read; a failure is the whole read's to report.
     void readFirstRows(quint64 generation) {
-        QFuture<std::shared_ptr<std::vector<Entry>>> future = _db->run([queries = _queries] {
+        QFuture<std::shared_ptr<std::vector<Entry>>> future = _db->runRead([queries = _queries] {
             auto entries = std::make_shared<std::vector<Entry>>();
             for (Row& r : queries->readFirst())
                 entries->push_back(entryOf(*queries, std::move(r)));
@@ -175,7 +175,7 @@ template <class Row> class FollowedList final : public FollowedListBase {
         return Model::makeEntry(q.rowidOf, q.searchFields, std::move(row));
     }
 
-    // On the worker: the rows to add, change and remove, and the order when it may have changed.
+    // On the reading thread: the rows to add, change and remove, and the order when it may have changed.
     static Result read(const FollowedQueries<Row>& q, WorkerState& state, const DatabaseChanges& changes,
                        bool full) {
         std::optional<QSet<qint64>> ids;

@@ -85,6 +85,9 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     const KeyOf& keyOf() const { return _keyOf; }
 
     // ---- reading ----
+    // Rows are the view's rows. A list held as a window of a longer one (see
+    // setWindow) has rows it does not hold: they read as empty, a default row
+    // and key, and asking for their data asks for them (the wanted hook).
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : size(); }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(_columns.size());
@@ -92,8 +95,9 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= size() || index.column() >= int(_columns.size()))
             return {};
+        const Row* row = heldRow(index.row());
         const auto& column = _columns[size_t(index.column())];
-        return column.data ? column.data(_entries[size_t(index.row())].row, role) : QVariant();
+        return row && column.data ? column.data(*row, role) : QVariant();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
@@ -101,20 +105,101 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
             return _columns[size_t(section)].title;
         return {};
     }
-    const QString& searchTextAt(int row) const override { return _entries[size_t(row)].folded; }
+    const QString& searchTextAt(int row) const override {
+        static const QString none;
+        return isHeld(row) ? _entries[size_t(row - _before)].folded : none;
+    }
 
-    int size() const { return int(_entries.size()); }
-    const Row& rowAt(int row) const { return _entries[size_t(row)].row; }
-    const Key& keyAt(int row) const { return _entries[size_t(row)].key; }
+    int size() const { return _before + held() + _after; }
+    const Row& rowAt(int row) const {
+        static const Row none{};
+        return isHeld(row) ? _entries[size_t(row - _before)].row : none;
+    }
+    const Key& keyAt(int row) const {
+        static const Key none{};
+        return isHeld(row) ? _entries[size_t(row - _before)].key : none;
+    }
     std::optional<int> rowOf(const Key& key) const {
         const auto it = _index.constFind(key);
-        return it == _index.cend() ? std::nullopt : std::optional<int>(*it);
+        return it == _index.cend() ? std::nullopt : std::optional<int>(*it + _before);
     }
     const Row* find(const Key& key) const {
-        const auto row = rowOf(key);
-        return row ? &_entries[size_t(*row)].row : nullptr;
+        const auto it = _index.constFind(key);
+        return it == _index.cend() ? nullptr : &_entries[size_t(*it)].row;
     }
+    // The rows held, in order (all of them unless the list is a window).
     const std::vector<Entry>& entries() const { return _entries; }
+
+    // ---- a window of a longer list ----
+    bool isHeld(int row) const { return row >= _before && row < _before + held(); }
+    // The row when it is held; none, and it is asked for, when it is not.
+    const Row* heldRow(int row) const {
+        if (isHeld(row))
+            return &_entries[size_t(row - _before)].row;
+        if (_wanted && row >= 0 && row < size())
+            _wanted(row);
+        return nullptr;
+    }
+    int heldFirst() const { return _before; }
+    int heldCount() const { return held(); }
+    // Called with a row the view asked for that is not held.
+    void setWanted(std::function<void(int row)> wanted) { _wanted = std::move(wanted); }
+    // The list is `total` rows, of which `rows` are held from `first` on. Rows
+    // come or go at the end as the total changes; held rows that changed, by
+    // key or content, and rows that came in or left the window, repaint. With
+    // `reset`: a new list, the view starts over.
+    void setWindow(int total, int first, std::vector<Entry> rows, bool reset = false) {
+        total = std::max(total, 0);
+        first = std::clamp(first, 0, total);
+        if (first + int(rows.size()) > total)
+            rows.resize(size_t(total - first));
+        if (reset) {
+            beginResetModel();
+            placeWindow(total, first, std::move(rows));
+            endResetModel();
+            return;
+        }
+        const int oldTotal = size();
+        const int oldFirst = _before;
+        std::vector<Entry> old = std::move(_entries);
+        if (total > oldTotal)
+            beginInsertRows({}, oldTotal, total - 1);
+        else if (total < oldTotal)
+            beginRemoveRows({}, total, oldTotal - 1);
+        placeWindow(total, first, std::move(rows));
+        if (total > oldTotal)
+            endInsertRows();
+        else if (total < oldTotal)
+            endRemoveRows();
+        // Repaint what differs among the rows both lists have.
+        const int from = std::min(oldFirst, first);
+        const int to = std::min(std::min(oldTotal, total), std::max(oldFirst + int(old.size()), first + held()));
+        const auto differs = [&](int row) {
+            const bool wasHeld = row >= oldFirst && row < oldFirst + int(old.size());
+            if (wasHeld != isHeld(row))
+                return true;
+            if (!wasHeld)
+                return false;
+            const Entry& a = old[size_t(row - oldFirst)];
+            const Entry& b = _entries[size_t(row - first)];
+            if (a.key != b.key || a.folded != b.folded)
+                return true;
+            if constexpr (std::equality_comparable<Row>)
+                return !(a.row == b.row);
+            return true;
+        };
+        for (int row = from; row < to;) {
+            if (!differs(row)) {
+                ++row;
+                continue;
+            }
+            int last = row;
+            while (last + 1 < to && differs(last + 1))
+                ++last;
+            emit dataChanged(index(row, 0), index(last, columnCount() - 1));
+            row = last + 1;
+        }
+    }
 
     // ---- writing ----
     // The list is `rows` from now on, with a reset: for a first load or a new filter only.
@@ -128,9 +213,8 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     // The same with the rows' keys and search texts already made (on a worker).
     void resetEntries(std::vector<Entry> entries) {
         beginResetModel();
-        _entries = std::move(entries);
-        _index.clear();
-        reindexFrom(0);
+        const int total = int(entries.size());
+        placeWindow(total, 0, std::move(entries));
         endResetModel();
     }
     // The list becomes `rows` in their order, by key, without a reset.
@@ -148,7 +232,7 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     // Changed in place when its key is there, else added at `position` (the end by default).
     void upsertRow(Row row, std::optional<int> position = std::nullopt) {
         Entry entry = entryOf(std::move(row));
-        if (rowOf(entry.key) || !position || *position >= size()) {
+        if (rowOf(entry.key) || !position || *position >= held()) {
             std::vector<Entry> one;
             one.push_back(std::move(entry));
             applyChanges(nullptr, std::move(one));
@@ -174,6 +258,7 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     // them (dataChanged, skipped when equal).
     void applyChanges(const std::vector<Key>* order, std::vector<Entry> rows,
                       const std::vector<Key>& removed = {}) {
+        Q_ASSERT(_before == 0 && _after == 0); // a window changes through setWindow
         QHash<Key, qsizetype> incoming;
         incoming.reserve(qsizetype(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i)
@@ -192,14 +277,22 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     }
 
   private:
+    int held() const { return int(_entries.size()); }
+    void placeWindow(int total, int first, std::vector<Entry> rows) {
+        _entries = std::move(rows);
+        _before = first;
+        _after = total - first - held();
+        _index.clear();
+        reindexFrom(0);
+    }
     void reindexFrom(int first) {
-        for (int i = std::max(0, first); i < size(); ++i)
+        for (int i = std::max(0, first); i < held(); ++i)
             _index.insert(_entries[size_t(i)].key, i);
     }
 
     template <class Pred> void removeWhere(Pred gone) {
-        int lowest = size();
-        for (int end = size() - 1; end >= 0;) {
+        int lowest = held();
+        for (int end = held() - 1; end >= 0;) {
             if (!gone(_entries[size_t(end)])) {
                 --end;
                 continue;
@@ -245,7 +338,7 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
             if (moving[i])
                 movers.insert(_entries[i].key);
         const auto rowOfKey = [&](const Key& k) {
-            for (int i = 0; i < size(); ++i)
+            for (int i = 0; i < held(); ++i)
                 if (_entries[size_t(i)].key == k)
                     return i;
             return -1;
@@ -295,15 +388,15 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     void insertMissing(const std::vector<Key>& order, std::vector<Entry>& rows,
                        const QHash<Key, qsizetype>& incoming, std::vector<char>& used) {
         int row = 0;
-        int lowest = size();
+        int lowest = held();
         for (size_t i = 0; i < order.size();) {
-            if (row < size() && _entries[size_t(row)].key == order[i]) {
+            if (row < held() && _entries[size_t(row)].key == order[i]) {
                 ++row;
                 ++i;
                 continue;
             }
             std::vector<Entry> run;
-            while (i < order.size() && !(row < size() && _entries[size_t(row)].key == order[i])) {
+            while (i < order.size() && !(row < held() && _entries[size_t(row)].key == order[i])) {
                 const auto it = incoming.constFind(order[i]);
                 if (it != incoming.cend() && !used[size_t(*it)]) {
                     used[size_t(*it)] = 1;
@@ -355,7 +448,7 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
         }
         if (added.empty())
             return;
-        const int first = size();
+        const int first = held();
         beginInsertRows({}, first, first + int(added.size()) - 1);
         for (Entry& e : added)
             _entries.push_back(std::move(e));
@@ -367,7 +460,11 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     std::vector<Column> _columns;
     SearchFields _searchFields;
     std::vector<Entry> _entries;
-    QHash<Key, int> _index;
+    QHash<Key, int> _index; // key -> place in _entries
+    // Rows of a window not held, before and after those held.
+    int _before = 0;
+    int _after = 0;
+    std::function<void(int row)> _wanted;
 };
 
 } // namespace tamvoria

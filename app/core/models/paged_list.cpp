@@ -21,6 +21,7 @@ void PagedListBase::request(Read kind) {
         _windowWanted = _moreWanted = false;
         _windowExtra = 0;
         _rowsWanted.clear();
+        _aroundWanted = {-1, -1};
         break;
     case Read::more:
         // The view asks again while the page it asked for is on its way.
@@ -32,9 +33,33 @@ void PagedListBase::request(Read kind) {
         _windowWanted = true;
         break;
     case Read::rows:
+    case Read::around:
         break;
     }
     next();
+}
+
+void PagedListBase::want(int row, int span) {
+    if (!_loaded)
+        return;
+    auto& [low, high] = _aroundWanted;
+    if (low < 0 || std::max(high, row) - std::min(low, row) >= span) {
+        low = high = row;
+    } else {
+        low = std::min(low, row);
+        high = std::max(high, row);
+    }
+    // Every row a paint asks for, then one read.
+    if (_aroundScheduled)
+        return;
+    _aroundScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _aroundScheduled = false;
+            next();
+        },
+        Qt::QueuedConnection);
 }
 
 void PagedListBase::onRowsChanged(const DatabaseChanges& changes) {
@@ -91,6 +116,11 @@ void PagedListBase::next() {
         kind = Read::rows;
         rowids.assign(_rowsWanted.cbegin(), _rowsWanted.cend());
         _rowsWanted.clear();
+    } else if (_aroundWanted.first >= 0 && !_aroundScheduled) {
+        kind = Read::around;
+        _around = std::exchange(_aroundWanted, {-1, -1});
+        if (holds(_around.first, _around.second))
+            return next();
     } else if (_moreWanted) {
         _moreWanted = false;
         if (!canFetch())

@@ -1,6 +1,7 @@
 // PagedList: a list too long to hold whole (200,000 invoices, the audit log, a
-// long account statement), read a page at a time on the database worker as
-// the view scrolls (the model's canFetchMore/fetchMore). The screen gives:
+// long account statement), read a page at a time as the view scrolls (the
+// model's canFetchMore/fetchMore), on the handle's reading connection beside
+// its worker (AppDatabase::runRead). The screen gives:
 //   - count(): the rows of the whole list (for a status bar);
 //   - page(after, offset, limit): `limit` rows in display order after the
 //     last row loaded (`after`, none for the first page; keyset paging through
@@ -17,6 +18,14 @@
 //    by rowid (the view keeps its place); the count is read again each time.
 // With fetchOnScroll off, the view never asks for pages itself: the screen
 // offers more rows (a button) and calls loadMore().
+// Windowed (a list the user may scroll through all of), the model has a row
+// for every row of the list, so the scroll bar and Ctrl+End reach the real
+// end, but holds only a few pages around the rows the view asked for last:
+// the rows asked that are not held are read (the next page by key after the
+// rows held, the page before by key, else from their offset), and pages far
+// from them are let go. A write naming held rows re-reads those; any other
+// re-reads the rows held, from the same place, and counts again: never more
+// than the window, however far the list was scrolled.
 //
 //   PagedQueries<InvoiceRow> q;
 //   q.table = "invoices";
@@ -50,6 +59,18 @@ template <class Row> struct PagedQueries {
     QStringList relatedTables = {}; // a change there re-reads the window
     int pageSize = 100;
     bool fetchOnScroll = true;
+    // Held as a window: the model has every row of the list (count() must be
+    // the list's own count) and holds at most `pagesKept` pages around where
+    // the view looks; page(none, offset, limit) reads from any place.
+    bool windowed = false;
+    int pagesKept = 4;
+    // A windowed list's own count when count() counts something else (the
+    // invoices before any filter, for the status bar); none: count().
+    std::function<int()> listCount = {};
+    // The `limit` rows just before `before` in display order (none: the last
+    // rows of the list), in display order: scrolling back up and a jump to
+    // the end read them off the index instead of counting past the rows before.
+    std::function<std::vector<Row>(const std::optional<Row>& before, int limit)> pageBefore = {};
 };
 
 class PagedListBase : public QObject {
@@ -58,7 +79,8 @@ class PagedListBase : public QObject {
     // Rows of the whole list as last counted (-1 before the first count).
     int totalCount() const { return _total; }
     bool isLoaded() const { return _loaded; }
-    bool isReading() const { return _reading; }
+    // A read runs, or rows the view asked for are about to be read.
+    bool isReading() const { return _reading || _aroundScheduled; }
     // Fewer rows loaded than counted (the count may hold rows no page gives).
     bool canLoadMore() const { return canFetch(); }
     // The next page, as scrolling to the end asks for it.
@@ -73,7 +95,7 @@ class PagedListBase : public QObject {
     void failed(const QString& message);
 
   protected:
-    enum class Read { start, more, rows, window };
+    enum class Read { start, more, rows, window, around };
     PagedListBase(AppDatabase& db, QObject* parent);
     void follow(const QString& table, const QStringList& related);
     // Runs the read; calls finished() once its result is applied.
@@ -84,9 +106,15 @@ class PagedListBase : public QObject {
     void finished(Read kind, bool ok, int total, const QString& error = {}, std::exception_ptr cause = {});
     void request(Read kind);
     bool canFetch() const { return _loaded && _total > loadedCount(); }
+    // A windowed list: the view asked for `row`, not held; rows asked together
+    // are read together, rows asked far from those are asked instead of them.
+    void want(int row, int span);
+    virtual bool holds(int low, int high) const = 0;
 
     QPointer<AppDatabase> _db;
     quint64 _generation = 0;
+    // The rows a windowed read reads around (first, last).
+    std::pair<int, int> _around{-1, -1};
 
   private:
     void onRowsChanged(const DatabaseChanges& changes);
@@ -98,6 +126,8 @@ class PagedListBase : public QObject {
     bool _windowWanted = false;
     int _windowExtra = 0;
     QSet<qint64> _rowsWanted;
+    std::pair<int, int> _aroundWanted{-1, -1};
+    bool _aroundScheduled = false;
     bool _reading = false;
     Read _readingKind = Read::start;
     bool _loaded = false;
@@ -114,8 +144,10 @@ template <class Row> class PagedList final : public PagedListBase {
               QObject* parent = nullptr)
         : PagedListBase(db, parent), _model(new Model(queries.rowidOf, std::move(columns), this)) {
         _model->setSearchFields(queries.searchFields);
-        if (queries.fetchOnScroll)
+        if (queries.fetchOnScroll && !queries.windowed)
             _model->setFetchMore([this] { return canFetch(); }, [this] { request(Read::more); });
+        if (queries.windowed)
+            _model->setWanted([this](int row) { want(row, keptRows() - _queries->pageSize); });
         setQueries(std::move(queries));
     }
 
@@ -127,35 +159,113 @@ template <class Row> class PagedList final : public PagedListBase {
         follow(_queries->table, _queries->relatedTables);
         request(Read::start);
     }
+    // The rows a windowed list holds at most.
+    int keptRows() const { return std::max(1, _queries->pagesKept) * _queries->pageSize; }
 
   private:
+    // Where a read's rows go in a window.
+    enum class At { offset, after, before, last, rows };
+    struct Ask {
+        At at = At::offset;
+        std::optional<Row> key; // the row the rows come after or before
+        int offset = 0;         // the first row read (offset, after) or the row they end before
+        int limit = 0;
+        bool counted = true;
+    };
     struct Result {
         int total = 0;
+        int listTotal = 0; // the rows of a windowed list
         std::vector<Entry> rows;
         std::vector<qint64> absent; // rows asked again that left the list
     };
 
     int loadedCount() const override { return _model->size(); }
     bool isLoadedRow(qint64 rowid) const override { return _model->rowOf(rowid).has_value(); }
+    bool holds(int low, int high) const override {
+        const int first = _model->heldFirst();
+        const int end = std::min(first + _model->heldCount(), _model->size());
+        return std::max(low, 0) >= first && std::min(high, _model->size() - 1) < end;
+    }
+
+    Ask askFor(Read kind, int extra) const {
+        const int page = _queries->pageSize;
+        if (!_queries->windowed) {
+            Ask ask{.at = At::offset, .limit = page};
+            if (kind == Read::rows)
+                ask.at = At::rows;
+            if (kind == Read::more) {
+                ask.offset = _model->size();
+                if (_model->size() > 0) {
+                    ask.at = At::after;
+                    ask.key = _model->rowAt(_model->size() - 1);
+                }
+            }
+            // The window keeps what was loaded, and the rows it may have gained on top.
+            if (kind == Read::window)
+                ask.limit = std::max(_model->size() + extra, page);
+            return ask;
+        }
+        const int total = _model->size();
+        const int first = _model->heldFirst();
+        const int held = _model->heldCount();
+        switch (kind) {
+        case Read::start:
+        case Read::more:
+            return {.at = At::offset, .limit = page};
+        case Read::rows:
+            return {.at = At::rows};
+        case Read::window:
+            // The rows held again, from the same place (rows new to the list take their places).
+            return {.at = At::offset, .offset = first, .limit = std::clamp(held + extra, page, keptRows())};
+        case Read::around:
+            break;
+        }
+        const auto [low, high] = _around;
+        const int end = first + held;
+        if (held > 0 && low >= end && low < end + page)
+            return {.at = At::after,
+                    .key = _model->rowAt(end - 1),
+                    .offset = end,
+                    .limit = std::max(page, high - end + 1),
+                    .counted = false};
+        if (held > 0 && high < first && high >= first - page && _queries->pageBefore)
+            return {.at = At::before,
+                    .key = _model->rowAt(first),
+                    .offset = first,
+                    .limit = std::max(page, first - low),
+                    .counted = false};
+        // Far from the rows held: the rows asked with a page around them.
+        const int span = high - low + 1;
+        const int limit = std::min(keptRows(), span + page);
+        const int offset = std::clamp(low - (limit - span) / 2, 0, std::max(0, total - limit));
+        if (_queries->pageBefore && offset + limit >= total)
+            return {.at = At::last, .offset = total, .limit = limit, .counted = false};
+        return {.at = At::offset, .offset = offset, .limit = limit, .counted = false};
+    }
 
     void startRead(Read kind, std::vector<qint64> rowids, int extra) override {
         const quint64 generation = _generation;
-        std::optional<Row> after;
-        if (kind == Read::more && _model->size() > 0)
-            after = _model->rowAt(_model->size() - 1);
-        const int offset = kind == Read::more ? _model->size() : 0;
-        // The window keeps what was loaded, and the rows it may have gained on top.
-        const int limit =
-            kind == Read::window ? std::max(_model->size() + extra, _queries->pageSize) : _queries->pageSize;
-        QFuture<std::shared_ptr<Result>> future = _db->run(
-            [q = _queries, kind, rowids = std::move(rowids), after = std::move(after), offset, limit] {
+        Ask ask = askFor(kind, extra);
+        const std::pair<int, int> around = _around;
+        QFuture<std::shared_ptr<Result>> future = _db->runRead(
+            [q = _queries, ask, rowids = std::move(rowids)] {
                 auto result = std::make_shared<Result>();
-                result->total = q->count();
+                result->total = ask.counted ? q->count() : -1;
+                result->listTotal = !ask.counted ? -1 : q->listCount ? q->listCount() : result->total;
                 std::vector<Row> rows;
-                if (kind == Read::rows)
+                switch (ask.at) {
+                case At::rows:
                     rows = q->readRows(rowids);
-                else
-                    rows = q->page(after, offset, limit);
+                    break;
+                case At::offset:
+                case At::after:
+                    rows = q->page(ask.key, ask.offset, ask.limit);
+                    break;
+                case At::before:
+                case At::last:
+                    rows = q->pageBefore(ask.key, ask.limit);
+                    break;
+                }
                 QSet<qint64> present;
                 for (Row& r : rows) {
                     result->rows.push_back(Model::makeEntry(q->rowidOf, q->searchFields, std::move(r)));
@@ -168,13 +278,20 @@ template <class Row> class PagedList final : public PagedListBase {
             });
         receiveRead(
             this, future,
-            [this, generation, kind](std::shared_ptr<Result> r) {
+            [this, generation, kind, ask, around](std::shared_ptr<Result> r) {
                 if (generation != _generation) {
                     finished(kind, true, totalCount());
                     return;
                 }
+                if (r->total < 0) {
+                    r->total = totalCount();
+                    r->listTotal = _model->size();
+                }
                 const int total = r->total;
-                apply(kind, std::move(*r));
+                if (_queries->windowed)
+                    applyWindow(kind, ask, around, std::move(*r));
+                else
+                    apply(kind, std::move(*r));
                 finished(kind, true, total);
             },
             [this, generation, kind](const QString& error, std::exception_ptr cause) {
@@ -193,6 +310,7 @@ template <class Row> class PagedList final : public PagedListBase {
             break;
         case Read::more:
         case Read::rows:
+        case Read::around:
             _model->applyChanges(nullptr, std::move(r.rows), r.absent);
             break;
         case Read::window: {
@@ -204,6 +322,64 @@ template <class Row> class PagedList final : public PagedListBase {
             break;
         }
         }
+    }
+
+    void applyWindow(Read kind, const Ask& ask, std::pair<int, int> around, Result r) {
+        int total = r.listTotal;
+        if (kind == Read::start) {
+            _model->setWindow(total, 0, std::move(r.rows), true);
+            return;
+        }
+        const int first = _model->heldFirst();
+        std::vector<Entry> held = _model->entries();
+        int from = first;
+        switch (ask.at) {
+        case At::rows: {
+            // In place; a row that left the list moves every row after it: the window reads again.
+            QHash<qint64, size_t> place;
+            for (size_t i = 0; i < held.size(); ++i)
+                place.insert(held[i].key, i);
+            for (Entry& e : r.rows)
+                if (const auto it = place.constFind(e.key); it != place.cend())
+                    held[*it] = std::move(e);
+            if (!r.absent.empty())
+                request(Read::window);
+            break;
+        }
+        case At::offset:
+            held = std::move(r.rows);
+            from = ask.offset;
+            // Fewer rows than asked: the list ends there.
+            if (int(held.size()) < ask.limit)
+                total = ask.offset + int(held.size());
+            break;
+        case At::after:
+            if (int(r.rows.size()) < ask.limit)
+                total = ask.offset + int(r.rows.size());
+            held.insert(held.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
+            break;
+        case At::before: {
+            const size_t n = std::min(r.rows.size(), size_t(first));
+            held.insert(held.begin(), std::make_move_iterator(r.rows.end() - qsizetype(n)),
+                        std::make_move_iterator(r.rows.end()));
+            from = first - int(n);
+            break;
+        }
+        case At::last:
+            held = std::move(r.rows);
+            from = std::max(0, total - int(held.size()));
+            break;
+        }
+        // Past the rows kept: those farthest from the rows asked for go.
+        const int kept = keptRows();
+        if (int(held.size()) > kept) {
+            const int centre = around.first >= 0 ? (around.first + around.second) / 2 : from;
+            const int keepFrom = std::clamp(centre - kept / 2, from, from + int(held.size()) - kept);
+            held.erase(held.begin() + (keepFrom - from + kept), held.end());
+            held.erase(held.begin(), held.begin() + (keepFrom - from));
+            from = keepFrom;
+        }
+        _model->setWindow(std::max(total, from + int(held.size())), from, std::move(held));
     }
 
     Model* _model;

@@ -9,14 +9,14 @@ namespace tamvoria {
 
 namespace {
 
-// The service's four reads as one job on the handle's worker.
+// The service's four reads as one read beside the handle's worker.
 class DatabaseDashboardSource final : public DashboardSource {
   public:
     DatabaseDashboardSource(AppDatabase& db, DashboardService& service, std::shared_ptr<const void> keep)
         : _db(db), _service(service), _keep(std::move(keep)) {}
 
     QFuture<DashboardFigures> load(const QString& tenantId) override {
-        return _db.run([&db = _db, &service = _service, keep = _keep, tenantId] {
+        return _db.runRead([&db = _db, &service = _service, keep = _keep, tenantId] {
             return db.readTransaction([&] {
                 DashboardFigures figures;
                 figures.stats = service.getDashboardStats(tenantId);

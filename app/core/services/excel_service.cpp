@@ -95,7 +95,8 @@ void ExcelService::shareExcel(const QByteArray& bytes, const QString& name, cons
 QByteArray ExcelService::generateAccountStatementExcel(const QString& companyName,
                                                        const std::optional<QString>& companyNameAr,
                                                        const AccountLedger& ledger) {
-    XlsxWorkbookWriter book;
+    // A statement of a year of a till is 150,000 rows: each goes to disk as it is written.
+    XlsxWorkbookWriter book(XlsxRows::topToBottom);
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("كشف حساب"));
     const XlsxCellStyle title = titleStyle();
     const XlsxCellStyle centred = centredStyle();

@@ -35,13 +35,14 @@ struct XlsxWorkbookWriter::Files {
     QString path() const { return folder.filePath(QStringLiteral("workbook.xlsx")); }
 };
 
-XlsxWorkbookWriter::XlsxWorkbookWriter() : _files(std::make_unique<Files>()) {
+XlsxWorkbookWriter::XlsxWorkbookWriter(XlsxRows rows) : _files(std::make_unique<Files>()) {
     if (!_files->folder.isValid())
         throw AppException(QStringLiteral("Workbook folder failed: ") + _files->folder.errorString());
     const QByteArray path = QFile::encodeName(_files->path());
     const QByteArray tmp = QFile::encodeName(_files->folder.path());
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(tmp.constData());
+    options.constant_memory = rows == XlsxRows::topToBottom ? LXW_TRUE : LXW_FALSE;
     _workbook = workbook_new_opt(path.constData(), &options);
     if (!_workbook)
         throw AppException(QStringLiteral("Workbook could not be created"));

@@ -49,9 +49,16 @@ class XlsxSheetWriter {
     lxw_worksheet* _sheet;
 };
 
+// How a workbook's cells are written. topToBottom: row after row, each row
+// finished before the next begins (a merged range inside its row), so a row
+// goes to disk as the next begins and a sheet of 150,000 rows holds no more
+// memory than one; its texts are kept in their cells rather than in a table
+// shared by the workbook. A cell written above the current row is lost.
+enum class XlsxRows { anyOrder, topToBottom };
+
 class XlsxWorkbookWriter {
   public:
-    XlsxWorkbookWriter();
+    explicit XlsxWorkbookWriter(XlsxRows rows = XlsxRows::anyOrder);
     ~XlsxWorkbookWriter();
     XlsxWorkbookWriter(const XlsxWorkbookWriter&) = delete;
     XlsxWorkbookWriter& operator=(const XlsxWorkbookWriter&) = delete;

@@ -49,9 +49,11 @@ template <class Row, class Key = QString> class ModelDataTable final : public Da
             return 0;
         return _filter ? _filter->rowCount() : _rows->size();
     }
+    // A row of a window not held yet shows empty; asking for it reads it.
     AdaptiveCell cellAt(int row, int column) const override {
         const auto& builder = _config.columns[size_t(column)].cellBuilder;
-        return builder ? builder(rowAt(row)) : AdaptiveCell{};
+        const Row* r = _rows->heldRow(_filter ? _filter->sourceRowAt(row) : row);
+        return builder && r ? builder(*r) : AdaptiveCell{};
     }
     std::optional<QString> keyAt(int row) const override {
         if (_config.itemKey)
@@ -63,13 +65,14 @@ template <class Row, class Key = QString> class ModelDataTable final : public Da
             return QString(key);
     }
     void rowTapped(int row) override {
-        if (_config.onRowTap)
+        if (_config.onRowTap && isHeld(row))
             _config.onRowTap(rowAt(row));
     }
     void rowDoubleTapped(int row) override {
-        if (_config.onRowDoubleTap)
+        if (_config.onRowDoubleTap && isHeld(row))
             _config.onRowDoubleTap(rowAt(row));
     }
+    bool isHeld(int row) const { return _rows->isHeld(_filter ? _filter->sourceRowAt(row) : row); }
     void selectionReported() override {
         if (_config.onSelectionChanged)
             _config.onSelectionChanged(selectedItems());

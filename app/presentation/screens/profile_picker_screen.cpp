@@ -5,6 +5,7 @@
 #include "core/platform/preference_store.h"
 #include "core/providers/locale_provider.h"
 #include "core/theme/theme_colors.h"
+#include "core/ui_thread_future.h"
 #include "database/app_database.h"
 #include "presentation/widgets/auth/pin_entry_panel.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -189,9 +190,9 @@ void ProfilePickerScreen::load() {
     auto db = holdValue(_container, databaseProvider);
     auto profiles = holdValue(_container, profileServiceProvider);
     // A failed read leaves the progress indicator: there is nobody to choose from.
-    db->run([db, profiles, id = *tenantId] {
-          return profiles->getProfiles(id);
-      }).then(this, [this](std::vector<LocalProfile> list) { showProfiles(std::move(list)); });
+    onUiThread(db->run([db, profiles, id = *tenantId] {
+        return profiles->getProfiles(id);
+    })).then(this, [this](std::vector<LocalProfile> list) { showProfiles(std::move(list)); });
 }
 
 void ProfilePickerScreen::showProfiles(std::vector<LocalProfile> profiles) {

@@ -3,6 +3,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -102,7 +103,7 @@ QFuture<PosSaleResult> PosSaleProcessor::processSale() {
             });
         });
     QPointer<PosCartNotifier> live(&cartNotifier);
-    return written.then(&cartNotifier, [live, cart](QFuture<Invoice> done) {
+    return onUiThread(written).then(&cartNotifier, [live, cart](QFuture<Invoice> done) {
         try {
             const Invoice invoice = future_coro::resultOf(done);
             live->resetForNewSale();

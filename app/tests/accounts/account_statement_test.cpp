@@ -1,8 +1,9 @@
 // The account statement over a real company: a credit-normal account whose
 // balance turns to a debit (red), the period chips and a one-day range picked
 // in the calendar, the rows and the totals of the paged table, an unknown
-// account, the workbook of the period written, shared and read back, and a
-// long statement shown wherever it is scrolled without the rows before.
+// account, the workbook of the period written, shared and read back (and
+// taken away when called off once saved), and a long statement shown wherever
+// it is scrolled without the rows before.
 #include "books_screen_fixture.h"
 
 #include "core/models/windowed_list.h"
@@ -15,6 +16,7 @@
 #include "providers/pdf_delivery_provider.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -45,6 +47,13 @@ class AccountStatement : public BooksScreenFixture {
         });
     }
     int rows() const { return statement()->statement()->rowCount(); }
+    // The card the workbook is made behind, while it shows.
+    static QWidget* exportCard() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("statementExportProgress") && w->isVisible())
+                return w;
+        return nullptr;
+    }
 
     RecordingPdfPlatform delivery;
 };
@@ -151,12 +160,7 @@ TEST_F(AccountStatement, AWorkbookCalledOffIsNeitherSharedNorToldAndTheNextIsMad
     post({{rent, 300, 0, std::nullopt}, {cash, 0, 300, std::nullopt}}, QStringLiteral(u"إيجار"));
     openAt(QStringLiteral("/accounts/") + cash, "accountDetailScreen");
     ASSERT_TRUE(loaded());
-    const auto card = [] () -> QWidget* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("statementExportProgress") && w->isVisible())
-                return w;
-        return nullptr;
-    };
+    const auto card = [this] { return exportCard(); };
 
     // The worker is held, so the workbook cannot be made before it is called off.
     std::atomic<bool> release = false;
@@ -181,6 +185,30 @@ TEST_F(AccountStatement, AWorkbookCalledOffIsNeitherSharedNorToldAndTheNextIsMad
     ASSERT_TRUE(waitUntil([&] { return delivery.shareCalls.size() == 1; }));
     EXPECT_TRUE(delivery.shareCalls.back().path.endsWith(QStringLiteral("account_statement_1100.xlsx")));
     EXPECT_TRUE(waitUntil([&] { return card() == nullptr; }));
+}
+
+// Called off between the file's saving and the screen hearing of it (the event
+// loop stands still meanwhile): the file is taken away, nothing is shared and
+// nothing is told.
+TEST_F(AccountStatement, AWorkbookCalledOffOnceSavedIsTakenAway) {
+    books();
+    seedChart();
+    openAt(QStringLiteral("/accounts/") + cash, "accountDetailScreen");
+    ASSERT_TRUE(loaded());
+    // Pressed without a turn of the event loop after it, which could hand the answer over.
+    in<QAbstractButton>(statement(), "exportExcelButton")->click();
+    const QString saved = QDir(delivery.documents).filePath(QStringLiteral("account_statement_1100.xlsx"));
+    QDeadlineTimer deadline(5000 * slowRunFactor());
+    while (!QFile::exists(saved) && !deadline.hasExpired())
+        QThread::msleep(2);
+    ASSERT_TRUE(QFile::exists(saved)) << "saved off the UI thread";
+    QWidget* shown = exportCard();
+    ASSERT_NE(shown, nullptr);
+    shown->findChild<QPushButton*>(QStringLiteral("documentProgressCancel"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(saved); }));
+    EXPECT_TRUE(delivery.shareCalls.empty());
+    EXPECT_TRUE(snackText().isEmpty()) << snackText().toStdString();
+    EXPECT_EQ(exportCard(), nullptr);
 }
 
 // 230 lines of the cash box over four days, several in an hour: the view

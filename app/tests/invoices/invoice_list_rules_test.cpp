@@ -100,9 +100,9 @@ TEST(InvoiceListWords, StatusChipPartyAndPaymentMethod) {
     EXPECT_EQ(invoiceStatusChip(QStringLiteral("partial")).label, QStringLiteral("جزئي"));
     EXPECT_EQ(invoiceStatusChip(QStringLiteral("odd")).label, QStringLiteral("odd"));
     EXPECT_FALSE(invoiceStatusChip(QStringLiteral("odd")).lookUp);
-    EXPECT_EQ(invoicePartyText(invoiceOf("sales", "paid"), std::nullopt), QStringLiteral("بدون عميل"));
-    EXPECT_EQ(invoicePartyText(invoiceOf("sales_return", "paid"), std::nullopt), QStringLiteral("بدون عميل"));
-    EXPECT_EQ(invoicePartyText(invoiceOf("purchase", "paid"), std::nullopt), QStringLiteral("بدون مورد"));
+    EXPECT_EQ(invoicePartyText(invoiceOf("sales", "paid").invoiceType, std::nullopt), QStringLiteral("بدون عميل"));
+    EXPECT_EQ(invoicePartyText(invoiceOf("sales_return", "paid").invoiceType, std::nullopt), QStringLiteral("بدون عميل"));
+    EXPECT_EQ(invoicePartyText(invoiceOf("purchase", "paid").invoiceType, std::nullopt), QStringLiteral("بدون مورد"));
     EXPECT_EQ(paymentMethodLabel(QStringLiteral("mobile")), QStringLiteral("موبايل"));
     bool lookUp = true;
     EXPECT_EQ(paymentMethodLabel(QStringLiteral("bankak"), &lookUp), QStringLiteral("bankak"));

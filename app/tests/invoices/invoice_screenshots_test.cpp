@@ -137,7 +137,7 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         InvoicesScreen* screen = invoicesIn(locale);
         ASSERT_TRUE(screen);
-        const QString soldId = screen->list()->model()->rowAt(screen->list()->model()->size() - 1).invoice.id;
+        const QString soldId = screen->list()->model()->rowAt(screen->list()->model()->size() - 1).id;
         InvoiceDetailsSheet* details = screen->openDetails(soldId, true);
         waitUntil([&] {
             return details->findChild<QAbstractButton*>(QStringLiteral("salesReturnButton")) != nullptr;

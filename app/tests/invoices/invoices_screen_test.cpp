@@ -6,6 +6,7 @@
 #include "core/widgets/desktop_data_widgets.h"
 #include "invoice_screens_fixture.h"
 #include "painted_texts.h"
+#include "screenshot_support.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/swipe_pages.h"
@@ -28,7 +29,7 @@ class InvoicesScreenTest : public InvoiceScreensTest {
         QStringList out;
         auto* m = s->list()->model();
         for (int i = 0; i < m->size(); ++i)
-            out << m->rowAt(i).invoice.invoiceNumber;
+            out << m->rowAt(i).invoiceNumber;
         return out;
     }
     bool settled(InvoicesScreen* s) {
@@ -132,12 +133,13 @@ TEST_F(InvoicesScreenTest, AWriteElsewhereChangesItsRowInPlaceAndMoreRowsComeOnS
         sold.push_back(sell(amna, {10.0 + i}, true, at(2025, 1, 1, 8).addSecs(i * 60)));
     InvoicesScreen* s = openAt();
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->list()->model()->size(), 60); // one page
+    EXPECT_EQ(s->list()->model()->size(), 130); // every row, one page of them held
+    EXPECT_EQ(s->list()->model()->heldCount(), 60);
     EXPECT_TRUE(waitUntil([&] { return statusCount(s) == QStringLiteral("130 فاتورة"); }));
     QTableView* table = s->findChild<DataTableView*>()->view();
     ASSERT_TRUE(table);
     table->scrollToBottom();
-    ASSERT_TRUE(waitUntil([&] { return s->list()->model()->size() == 120; }));
+    ASSERT_TRUE(waitUntil([&] { return s->list()->model()->isHeld(129); }));
     ASSERT_TRUE(settled(s));
     table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
     const int scrolled = table->verticalScrollBar()->value();
@@ -147,16 +149,91 @@ TEST_F(InvoicesScreenTest, AWriteElsewhereChangesItsRowInPlaceAndMoreRowsComeOnS
     pay(target, 5);
     ASSERT_TRUE(waitUntil([&] {
         const auto row = s->list()->model()->rowOf(s->list()->model()->rowAt(29).rowid);
-        return row && s->list()->model()->rowAt(29).invoice.status == QStringLiteral("partial");
+        return row && s->list()->model()->rowAt(29).status == QStringLiteral("partial");
     }));
-    EXPECT_EQ(s->list()->model()->rowAt(29).invoice.id, target.id);
-    EXPECT_EQ(s->list()->model()->size(), 120);
+    EXPECT_EQ(s->list()->model()->rowAt(29).id, target.id);
+    EXPECT_EQ(s->list()->model()->size(), 130);
     EXPECT_EQ(table->verticalScrollBar()->value(), scrolled);
 
     // A new sale elsewhere: on top, the count one more, the place kept.
     const Invoice newest = sell(amna, {999}, true, at(2025, 3, 1, 8));
-    ASSERT_TRUE(waitUntil([&] { return s->list()->model()->rowAt(0).invoice.id == newest.id; }));
+    ASSERT_TRUE(waitUntil([&] { return s->list()->model()->rowAt(0).id == newest.id; }));
     ASSERT_TRUE(waitUntil([&] { return statusCount(s) == QStringLiteral("131 فاتورة"); }));
+}
+
+// A year of invoices scrolled to its end and back, as a user does with
+// Ctrl+End and Ctrl+Home: the rows on screen are the right ones, none left
+// blank once read, and the list holds a few pages whatever it scrolled past.
+TEST_F(InvoicesScreenTest, AListScrolledToItsEndAndBackShowsItsRowsAndHoldsAFewPages) {
+    withRole(AppRole::owner);
+    const Invoice first = sell(customer(QStringLiteral("Amna")), {10}, true, at(2025, 6, 1, 8));
+    constexpr int kCopies = 700;
+    {
+        // Copies of the sale, an hour apart before it: a long list without a long test.
+        AllowDatabaseOnUiThread seeding;
+        QStringList columns, values;
+        for (const auto& c : Invoice::schema().columns) {
+            columns << c.sqlName;
+            if (c.sqlName == u"id")
+                values << QStringLiteral("printf('copy-%d', k)");
+            else if (c.sqlName == u"invoice_number")
+                values << QStringLiteral("printf('OLD-%04d', k)");
+            else if (c.sqlName == u"invoice_date")
+                values << QStringLiteral("invoice_date - k * 3600");
+            else
+                values << c.sqlName;
+        }
+        database().execute(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n "
+                                          "WHERE k < %1) INSERT INTO invoices (%2) SELECT %3 FROM n, invoices "
+                                          "WHERE invoices.id = ?")
+                               .arg(kCopies)
+                               .arg(columns.join(u','), values.join(u',')),
+                           {first.id});
+    }
+    InvoicesScreen* s = openAt();
+    ASSERT_TRUE(s);
+    auto* model = s->list()->model();
+    const int total = kCopies + 1;
+    EXPECT_EQ(model->size(), total);
+    QTableView* table = s->findChild<DataTableView*>()->view();
+    // Every row on screen shows its invoice's number.
+    const auto numbersShown = [&] {
+        settle();
+        QStringList out;
+        const int top = table->rowAt(0);
+        const int bottom = table->rowAt(table->viewport()->height() - 1);
+        for (int row = top; row >= 0 && row <= (bottom < 0 ? total - 1 : bottom); ++row)
+            out << table->model()->index(row, 0).data().toString();
+        return out;
+    };
+    const auto noneBlank = [&] {
+        const QStringList shown = numbersShown();
+        return !shown.isEmpty() && !shown.contains(QString());
+    };
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil(noneBlank));
+    EXPECT_EQ(table->currentIndex().row(), total - 1);
+    EXPECT_EQ(numbersShown().constLast(), QStringLiteral("OLD-%1").arg(kCopies, 4, 10, QChar(u'0')));
+    EXPECT_LE(model->heldCount(), s->list()->keptRows());
+    saveScreenshot(s, QStringLiteral("invoices_list_scrolled_to_end"));
+
+    // The page before, up from there with the keyboard: rows in order, none blank.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(table, Qt::Key_PageUp);
+    ASSERT_TRUE(waitUntil(noneBlank));
+    const QStringList up = numbersShown();
+    for (qsizetype i = 1; i < up.size(); ++i)
+        EXPECT_LT(up[i - 1], up[i]);
+
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil(noneBlank));
+    EXPECT_EQ(table->currentIndex().row(), 0);
+    const QStringList top = numbersShown();
+    EXPECT_EQ(top.value(0), first.invoiceNumber);
+    EXPECT_EQ(top.value(1), QStringLiteral("OLD-0001"));
+    EXPECT_LE(model->heldCount(), s->list()->keptRows());
+    saveScreenshot(s, QStringLiteral("invoices_list_back_at_top"));
 }
 
 TEST_F(InvoicesScreenTest, FiguresLeaveOutDraftsAndCancelledAndReadInTheCompanysCurrency) {
@@ -379,7 +456,7 @@ TEST_F(InvoicesScreenTest, TheNarrowPagesSwipeWithTheTabsEachWithItsKindAndStatu
         auto* m = s->pageList(1)->model();
         QStringList out;
         for (int row = 0; row < m->size(); ++row)
-            if (m->rowAt(row).invoice.id == invoice.id)
+            if (m->rowAt(row).id == invoice.id)
                 for (const Pill& p : m->index(row, 0).data(card_roles::tags).value<QList<Pill>>())
                     out << p.text;
         return out;

@@ -30,6 +30,9 @@ QString getDefaultDatabasePath() {
 namespace {
 std::atomic<int> liveHandleCount{0};
 
+// The read running on this thread, of whichever handle (runRead).
+thread_local void* currentRead = nullptr;
+
 // The log's checkpoint waits until the handle's worker has had no job for the
 // idle delay (the lists that follow a sale read for a while after it), then
 // starts on its own thread: a sale that comes meanwhile does not wait for it.
@@ -91,7 +94,65 @@ QString AppDatabase::path() const {
     return _explicitPath.isEmpty() ? getDefaultDatabasePath() : _explicitPath;
 }
 
+AppDatabase::ReadScope* AppDatabase::readScope() const {
+    auto* scope = static_cast<ReadScope*>(currentRead);
+    return scope && scope->db == this ? scope : nullptr;
+}
+
+void AppDatabase::refuseInRead(const char* what) const {
+    if (reading())
+        throw DatabaseError(0, QStringLiteral("A read beside the worker cannot use its %1").arg(QLatin1String(what)));
+}
+
+void AppDatabase::workerOnly(const char* what) const {
+    if (reading())
+        throw WorkerOnlyError(QLatin1String(what));
+}
+
+bool AppDatabase::readsBeside() {
+    std::lock_guard lock(_readingMutex);
+    return _readBeside;
+}
+
+bool AppDatabase::postRead(std::function<void()> job, std::function<void()> abandon) {
+    std::lock_guard lock(_readingMutex);
+    if (!_readBeside)
+        return false;
+    if (!_reading)
+        _reading = std::make_unique<ReadingBeside>(path());
+    ReadingBeside* reader = _reading.get();
+    // The reader outlives each of its jobs: closeReading() joins its thread.
+    return reader->post(
+        [this, reader, job = std::move(job)] {
+            ReadScope scope{this, reader};
+            currentRead = &scope;
+            job(); // settles its own future, its error included
+            currentRead = nullptr;
+            if (scope.begun) {
+                try {
+                    if (!reader->connection().inAutocommit())
+                        reader->connection().executeScript(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                    // The connection ends the transaction when it closes.
+                }
+            }
+        },
+        std::move(abandon));
+}
+
+void AppDatabase::closeReading() {
+    std::unique_ptr<ReadingBeside> reader;
+    {
+        std::lock_guard lock(_readingMutex);
+        _readBeside = false;
+        reader = std::move(_reading);
+    }
+    // Joined here, outside the lock: a read still queued may ask whether reads go beside.
+    reader.reset();
+}
+
 void AppDatabase::close() {
+    refuseInRead("connection");
     onWorker([this] {
         if (_txDepth > 0)
             throw DatabaseError(0, QStringLiteral("The database cannot be closed inside a transaction"));
@@ -100,6 +161,7 @@ void AppDatabase::close() {
 }
 
 void AppDatabase::setJournalSettings(const JournalSettings& settings) {
+    refuseInRead("journal");
     onWorker([&] {
         _journal = settings;
         startCheckpointsWhenQuiet(*_worker, _journal, _checkpointer);
@@ -107,6 +169,9 @@ void AppDatabase::setJournalSettings(const JournalSettings& settings) {
 }
 
 void AppDatabase::dropConnection() {
+    // First: the reading connection keeps the file on the log while it is
+    // open, and a restore must find no reader left on the file it replaces.
+    closeReading();
     if (_conn && !_conn->inAutocommit()) {
         try {
             _conn->executeScript(QStringLiteral("ROLLBACK"));
@@ -139,6 +204,15 @@ void AppDatabase::dropConnection() {
 }
 
 SqliteConnection& AppDatabase::connection() {
+    if (ReadScope* read = readScope()) {
+        SqliteConnection& conn = read->reader->connection();
+        // Begun at the read's first statement: it sees what was committed before it was issued.
+        if (!read->begun) {
+            conn.executeScript(QStringLiteral("BEGIN"));
+            read->begun = true;
+        }
+        return conn;
+    }
     if (!_conn)
         open();
     return *_conn;
@@ -187,6 +261,13 @@ void AppDatabase::open() {
     // A file opened again may hold anything (a restore replaced it, another program wrote it).
     if (std::exchange(_openedBefore, true))
         noteEverythingChanged();
+    // A reader beside the worker shares the file only on the log; a read-only
+    // handle may read a private copy or a file taken as unchanging, so its
+    // reads stay on the worker.
+    if (!_readOnly && _journalMode == JournalMode::writeAheadLog) {
+        std::lock_guard lock(_readingMutex);
+        _readBeside = true;
+    }
 }
 
 void AppDatabase::lookForOtherWriters() {
@@ -263,10 +344,14 @@ bool AppDatabase::openUnchanged(const QString& file) {
 }
 
 bool AppDatabase::readsLogCopy() {
+    refuseInRead("connection");
     return onWorker([this] { return _logCopy != nullptr; });
 }
 
 int AppDatabase::execute(const QString& sql, const SqlArgs& args, const QStringList& updates) {
+    // Inside a read the reading connection refuses any write itself.
+    if (reading())
+        return connection().execute(sql, args);
     return onWorker([&] {
         const int changed = connection().execute(sql, args);
         for (const auto& t : updates)
@@ -286,6 +371,7 @@ void AppDatabase::readEach(const QString& sql, const SqlArgs& args,
 }
 
 qint64 AppDatabase::insertReturningId(const QString& sql, const SqlArgs& args) {
+    refuseInRead("writes");
     return onWorker([&] {
         auto& conn = connection();
         conn.execute(sql, args);
@@ -296,6 +382,7 @@ qint64 AppDatabase::insertReturningId(const QString& sql, const SqlArgs& args) {
 }
 
 void AppDatabase::markChanged(const QString& table) {
+    refuseInRead("writes");
     onWorker([&] { noteWrite(table); });
 }
 
@@ -317,6 +404,7 @@ void AppDatabase::noteCommit(int logPages) {
 }
 
 CheckpointResult AppDatabase::checkpoint() {
+    refuseInRead("checkpoint");
     return onWorker([this] {
         auto& conn = connection();
         if (_journalMode != JournalMode::writeAheadLog || !conn.inAutocommit())
@@ -382,10 +470,21 @@ const QString& savepointStatement(int kind, int depth) {
 
 } // namespace
 
-TransactionScope::TransactionScope(AppDatabase& db, Kind kind)
-    : _db(db), _depth(db._txDepth + 1), _withoutSavepoint(db._wholeDepth > 0),
-      _outerWholeDepth(db._wholeDepth) {
+TransactionScope::TransactionScope(AppDatabase& db, Kind kind) : _db(db), _read(db.readScope()) {
     auto& conn = db.connection();
+    if (_read) {
+        // The read is one transaction already; what it nests are savepoints
+        // of it, and a write inside fails on the read-only connection.
+        _depth = _read->depth + 1;
+        _withoutSavepoint = false;
+        _outerWholeDepth = 0;
+        conn.execute(savepointStatement(0, _depth));
+        _read->depth = _depth;
+        return;
+    }
+    _depth = db._txDepth + 1;
+    _withoutSavepoint = db._wholeDepth > 0;
+    _outerWholeDepth = db._wholeDepth;
     // A write takes the write lock at once, so two writers wait for each other
     // instead of failing half-way with "database is locked".
     // Prepared once and kept: a sale opens dozens of savepoints.
@@ -408,6 +507,12 @@ TransactionScope::TransactionScope(AppDatabase& db, Kind kind)
 }
 
 void TransactionScope::commit() {
+    if (_read) {
+        _db.connection().execute(savepointStatement(1, _depth));
+        _done = true;
+        _read->depth = _depth - 1;
+        return;
+    }
     auto& conn = *_db._conn;
     const bool whole = !_withoutSavepoint && _db._wholeDepth == _depth;
     if (whole && _db._wholeFailed)
@@ -429,6 +534,15 @@ void TransactionScope::commit() {
 TransactionScope::~TransactionScope() {
     if (_done)
         return;
+    if (_read) {
+        _read->depth = _depth - 1;
+        try {
+            _db.connection().executeScript(QStringLiteral("ROLLBACK TO tx_%1; RELEASE tx_%1").arg(_depth));
+        } catch (...) {
+            // The read's transaction ends with the read.
+        }
+        return;
+    }
     _db._txDepth = _depth - 1;
     _db._postedTotals->closeLevel(_depth, false);
     _db.noteAnythingMayHaveChanged();

@@ -13,12 +13,21 @@
 // tablesChanged the tables written, and the data revision advances; nothing is
 // announced after a rollback. A commit by another connection on the same file
 // is noticed before the next job runs and announced as a change of everything.
+//
+// Reads that can wait (lists, dashboards) go through runRead(): on the
+// write-ahead log they run on a reading connection and thread of their own
+// (reading_beside.h), so they never hold up the worker's writes. Inside such
+// a read the synchronous API runs on the reading connection, where it is
+// issued; a write there fails (the connection is read-only), and what only
+// the worker may touch (the kept sums, the write stamps) refuses.
 #pragma once
 
 #include "connection/native/sqlite_connection.h"
 #include "database/database_errors.h"
 #include "database/db_worker.h"
+#include "database/job_promise.h"
 #include "database/log_checkpointer.h"
+#include "database/reading_beside.h"
 #include "database/row_changes.h"
 #include "database/sync_call_check.h"
 #include "database/table_list.h"
@@ -28,7 +37,6 @@
 #include <QFuture>
 #include <QHash>
 #include <QObject>
-#include <QPromise>
 #include <QSet>
 
 #include <algorithm>
@@ -38,6 +46,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 class QTemporaryDir;
 
@@ -114,6 +123,16 @@ class AppDatabase : public QObject {
     // Runs f on the worker and hands back its result (or its exception) as a future.
     template <class F> auto run(F f) -> QFuture<std::invoke_result_t<F&>>;
 
+    // Runs f, which only reads, beside the worker on the reading connection,
+    // as one read transaction begun after every write committed before this
+    // call; on the worker when there is none (the file is not on the
+    // write-ahead log, a read-only handle, the connection is not open yet),
+    // and again on the worker when f reaches what only the worker keeps.
+    // The future's result is taken on the caller's side as run()'s is.
+    template <class F> auto runRead(F f) -> QFuture<std::invoke_result_t<F&>>;
+    // Whether runRead() now reads beside the worker.
+    bool readsBeside();
+
     // Runs f on the worker with the open connection, waiting for it.
     template <class F> auto withConnection(F&& f) -> std::invoke_result_t<F&, SqliteConnection&>;
 
@@ -169,15 +188,22 @@ class AppDatabase : public QObject {
     // A read kept between statements stays good while the stamp taken before
     // the read is still the one given here. Worker thread only.
     quint64 writeStamp(const QString& table) const {
+        workerOnly("write stamps");
         return std::max(_writeStamps.value(table), _everythingStamp);
     }
 
     // The posted totals this handle keeps for reports and balances
     // (database/posted_totals.h). Worker thread only.
-    PostedTotals& postedTotals() { return *_postedTotals; }
+    PostedTotals& postedTotals() {
+        workerOnly("kept sums");
+        return *_postedTotals;
+    }
     // The folded records the global search keeps between searches
     // (services/global_search_records.h). Worker thread only.
-    GlobalSearchRecords& searchRecords() { return *_searchRecords; }
+    GlobalSearchRecords& searchRecords() {
+        workerOnly("search records");
+        return *_searchRecords;
+    }
 
     // ---- table members ----
 #define TAMVORIA_TABLE_MEMBER(Row, member) Table<Row>& member();
@@ -195,6 +221,27 @@ class AppDatabase : public QObject {
   private:
     friend class TransactionScope;
     AppDatabase(const QString& path, bool createParent, bool readOnly);
+
+    // A read running on the reading connection (runRead), on its thread.
+    struct ReadScope {
+        const AppDatabase* db;
+        ReadingBeside* reader;
+        int depth = 0;      // savepoints open inside the read
+        bool begun = false; // the read's transaction
+    };
+    // The read of this handle running on this thread; none elsewhere.
+    ReadScope* readScope() const;
+    bool reading() const { return readScope() != nullptr; }
+    // Inside a read: DatabaseError for what a read may not do (write, close),
+    // WorkerOnlyError for what only the worker keeps (the read runs there).
+    void refuseInRead(const char* what) const;
+    void workerOnly(const char* what) const;
+    // Queues `job` on the reading connection; false, nothing queued, when
+    // reads do not go beside the worker now.
+    bool postRead(std::function<void()> job, std::function<void()> abandon);
+    // Ends the reading connection and joins its thread (queued reads run first).
+    void closeReading();
+    template <class F> static auto promisedJob(F f);
 
     template <class F> auto onWorker(F&& f) -> std::invoke_result_t<F&>;
     template <class F> auto inTransaction(int kind, F&& f) -> std::invoke_result_t<F&>;
@@ -245,6 +292,12 @@ class AppDatabase : public QObject {
     std::map<const TableSchema*, std::unique_ptr<TableBase>> _tables;
     std::unique_ptr<PostedTotals> _postedTotals;
     std::unique_ptr<GlobalSearchRecords> _searchRecords;
+    // The reading connection (runRead): made at the first read once the
+    // worker's connection is open on the log; gone whenever that connection
+    // closes, before the file may be replaced.
+    std::mutex _readingMutex;
+    bool _readBeside = false;
+    std::unique_ptr<ReadingBeside> _reading;
     std::unique_ptr<DbWorker> _worker; // last member: destroyed (joined) first
 };
 
@@ -261,6 +314,7 @@ class TransactionScope {
 
   private:
     AppDatabase& _db;
+    AppDatabase::ReadScope* _read; // inside a read: a savepoint of it
     int _depth;
     // Inside a transaction that holds or fails whole: no savepoint of its own.
     bool _withoutSavepoint;
@@ -272,7 +326,7 @@ class TransactionScope {
 
 template <class F> auto AppDatabase::onWorker(F&& f) -> std::invoke_result_t<F&> {
     using R = std::invoke_result_t<F&>;
-    if (_worker->isCurrentThread())
+    if (_worker->isCurrentThread() || reading())
         return f();
     SyncCallCheck::noteSyncCall();
     std::exception_ptr error;
@@ -339,12 +393,13 @@ template <class F> auto AppDatabase::withConnection(F&& f) -> std::invoke_result
     return onWorker([&]() -> std::invoke_result_t<F&, SqliteConnection&> { return f(connection()); });
 }
 
-template <class F> auto AppDatabase::run(F f) -> QFuture<std::invoke_result_t<F&>> {
+// The job that runs f and settles the future; the refusal that settles it
+// when the job never runs.
+template <class F> auto AppDatabase::promisedJob(F f) {
     using R = std::invoke_result_t<F&>;
-    auto promise = std::make_shared<QPromise<R>>();
+    auto promise = std::make_shared<JobPromise<R>>();
     QFuture<R> future = promise->future();
-    promise->start();
-    auto job = [promise, f = std::move(f)]() mutable {
+    std::function<void()> job = [promise, f = std::move(f)]() mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 f();
@@ -355,16 +410,62 @@ template <class F> auto AppDatabase::run(F f) -> QFuture<std::invoke_result_t<F&
         }
         promise->finish();
     };
+    std::function<void()> refuse = [promise] {
+        promise->setException(std::make_exception_ptr(handleShutDownError()));
+        promise->finish();
+    };
+    return std::tuple(std::move(future), std::move(job), std::move(refuse));
+}
+
+template <class F> auto AppDatabase::run(F f) -> QFuture<std::invoke_result_t<F&>> {
+    auto [future, job, refuse] = promisedJob(std::move(f));
     // A job that waits on run() would wait for itself behind its own turn.
     if (_worker->isCurrentThread()) {
         job();
         return future;
     }
-    const auto refuse = [promise] {
+    if (!_worker->post(std::move(job), refuse))
+        refuse();
+    return future;
+}
+
+template <class F> auto AppDatabase::runRead(F f) -> QFuture<std::invoke_result_t<F&>> {
+    using R = std::invoke_result_t<F&>;
+    // Already on the worker or inside a read: read there and then, as run() does.
+    if (_worker->isCurrentThread() || reading())
+        return run(std::move(f));
+    auto promise = std::make_shared<JobPromise<R>>();
+    QFuture<R> future = promise->future();
+    // Settles the future; false, settling nothing, when a read beside the
+    // worker reached the worker's own state and must be read there instead.
+    auto settle = [promise, read = std::make_shared<F>(std::move(f))](bool beside) {
+        try {
+            if constexpr (std::is_void_v<R>)
+                (*read)();
+            else
+                promise->addResult((*read)());
+        } catch (const WorkerOnlyError&) {
+            if (beside)
+                return false;
+            promise->setException(std::current_exception());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+        return true;
+    };
+    std::function<void()> refuse = [promise] {
         promise->setException(std::make_exception_ptr(handleShutDownError()));
         promise->finish();
     };
-    if (!_worker->post(std::move(job), refuse))
+    std::function<void()> onWorker = [settle] { settle(false); };
+    std::function<void()> beside = [this, settle, onWorker, refuse] {
+        if (!settle(true) && !_worker->post(onWorker, refuse))
+            refuse();
+    };
+    if (postRead(std::move(beside), refuse))
+        return future;
+    if (!_worker->post(std::move(onWorker), refuse))
         refuse();
     return future;
 }

@@ -35,6 +35,14 @@ inline DatabaseError handleShutDownError() {
     return DatabaseError(0, QStringLiteral("The database handle has been shut down"));
 }
 
+// A read beside the worker reached what only the worker keeps (the kept sums,
+// the write stamps); the read runs again on the worker (AppDatabase::runRead).
+class WorkerOnlyError : public DatabaseError {
+  public:
+    explicit WorkerOnlyError(const QString& what)
+        : DatabaseError(0, QStringLiteral("Only the database worker reads %1").arg(what)) {}
+};
+
 // One column of a refused write and what is wrong with its value, for a
 // caller that words the refusal for a person (an import names the row and
 // the field); the error's message is the full technical text for the log.

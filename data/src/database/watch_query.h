@@ -1,9 +1,11 @@
 // A select that follows the database: it runs once at creation and again after
 // every committed write to one of the tables it reads. Results arrive on the
-// thread that owns the watch (the UI thread), the query itself runs on the
-// handle's worker. Lists and reports hold one per visible query.
+// thread that owns the watch (the UI thread), the query itself runs beside the
+// handle's worker (AppDatabase::runRead), so no write waits for it. Lists and
+// reports hold one per visible query.
 #pragma once
 
+#include "core/ui_thread_future.h"
 #include "database/app_database.h"
 
 #include <QFutureWatcher>
@@ -71,12 +73,14 @@ template <class T> class QueryWatch final : public QueryWatchBase {
         // A run still queued when the watch goes away must not touch what the query captured.
         // The result travels in a shared box and is moved out of it here: a list of
         // many rows is never copied on this thread.
-        QFuture<std::shared_ptr<T>> future = _db->run([query, alive = _alive] {
+        QFuture<std::shared_ptr<T>> future = _db->runRead([query, alive = _alive] {
             if (!alive->load())
                 throw handleShutDownError();
             return std::make_shared<T>(query());
         });
-        future
+        // Taken on the UI thread: the watch may be deleted there while the run
+        // ends on the worker.
+        onUiThread(future)
             .then(this,
                   [this](std::shared_ptr<T> result) {
                       _latest = std::move(*result);

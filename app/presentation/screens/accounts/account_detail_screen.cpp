@@ -3,12 +3,13 @@
 #include "presentation/screens/accounts/account_detail_screen.h"
 #include "date_format/date_pattern.h"
 
-#include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_progress.h"
 #include "core/utils/bidi_text.h"
+#include "core/utils/freed_memory.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/windowed_data_table.h"
 #include "presentation/screens/accounts/account_display.h"
+#include "presentation/screens/accounts/account_statement_export.h"
 #include "presentation/screens/accounts/books_async.h"
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -22,8 +23,8 @@
 #include "providers/pdf_delivery_provider.h"
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
-#include "tables/tenants.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -394,63 +395,35 @@ void AccountDetailScreen::exportExcel() {
     _exporting = true;
     auto db = holdValue(_context.container, databaseProvider);
     auto delivery = holdValue(_context.container, pdfDeliveryPlatformProvider);
-    const DateBounds period = bounds();
-    struct Sheet {
-        QByteArray bytes;
-        QString code;
-    };
-    // The whole period is read on the worker and the workbook written on the
-    // pool, behind a card that follows the lines read and can call it off:
-    // a statement of years of a till is thousands of pages of rows.
+    // The whole period is read on the worker and the workbook written and
+    // saved on the pool, behind a card that follows the lines read and can
+    // call it off: a statement of years of a till is thousands of pages of rows.
     auto job = std::make_shared<PdfJob>();
     QPointer<DocumentProgressDialog> progress =
         new DocumentProgressDialog(this, QStringLiteral("statementExportProgress"), job, _context.locale,
                                    QStringLiteral("جاري إنشاء ملف Excel..."));
     progress->open();
-    QFuture<Sheet> built =
-        db->run([db, tenant = *_tenant, id = _id, period, job] {
-              pdf_progress::JobScope following(job.get());
-              // Reading the lines is most of the work; the workbook the rest.
-              const pdf_progress::Part reading(0.0, 0.8);
-              AccountStatementPages pages(*db);
-              const AccountLedger ledger =
-                  pages.ledger(pages.head(tenant, id, boundsFrom(period), boundsTo(period)),
-                               [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); });
-              const auto company = db->getCurrentTenant();
-              return std::make_pair(ledger, company);
-          }).then(QtFuture::Launch::Async, [job](std::pair<AccountLedger, std::optional<Tenant>> read) {
-            pdf_progress::JobScope following(job.get());
-            const pdf_progress::Part writing(0.8, 1.0);
-            pdf_progress::step(0, 1);
-            const auto& [ledger, company] = read;
-            Sheet sheet{ExcelService::generateAccountStatementExcel(
-                            company ? company->companyName : QStringLiteral("TAMVORIA"),
-                            company ? company->companyNameAr : std::nullopt, ledger),
-                        ledger.accountCode};
-            pdf_progress::step(1, 1);
-            return sheet;
-        });
+    QFuture<SavedStatementWorkbook> built =
+        saveStatementWorkbook(db, *_tenant, _id, bounds(), delivery->documentsFolder(), job);
     const auto close = [progress] {
         if (progress)
             progress->finish();
     };
     whenSettled(
         this, built,
-        [this, delivery, job, close](Sheet sheet) {
+        [this, delivery, job, close](const SavedStatementWorkbook& written) {
             _exporting = false;
             close();
-            if (job->isCancelled())
+            // What the reading and the writing freed on their threads goes back to the system.
+            returnFreedMemory();
+            if (job->isCancelled()) {
+                // Called off once the file was saved: it is not left behind.
+                QFile::remove(written.path);
                 return;
+            }
             try {
-                QString written;
-                ExcelService::shareExcel(
-                    sheet.bytes, QStringLiteral("account_statement_") + sheet.code,
-                    [delivery, &written](const QString& path, const QString& subject) {
-                        written = path;
-                        delivery->shareFile(path, subject);
-                    },
-                    delivery->documentsFolder());
-                announceSavedFile(window(), *delivery, written, QStringLiteral(u"تم تصدير كشف الحساب"));
+                delivery->shareFile(written.path, written.name);
+                announceSavedFile(window(), *delivery, written.path, QStringLiteral(u"تم تصدير كشف الحساب"));
             } catch (...) {
                 SnackBar::show(window(), {lookedUp(_context.locale, QStringLiteral(u"خطأ في التصدير: ")) +
                                               friendlyError(std::current_exception()),
@@ -460,6 +433,7 @@ void AccountDetailScreen::exportExcel() {
         [this, job, close](std::exception_ptr error) {
             _exporting = false;
             close();
+            returnFreedMemory();
             if (job->isCancelled())
                 return;
             SnackBar::show(window(), {lookedUp(_context.locale, QStringLiteral(u"خطأ في التصدير: ")) +

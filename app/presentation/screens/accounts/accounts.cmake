@@ -6,6 +6,7 @@ set(QUORVANE_ACCOUNTS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/account_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/account_forms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/account_search_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/account_statement_export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/account_statement_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/accounts_routes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/accounts_screen.cpp

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/localization/app_text.h"
 #include "core/services/offline_auth_service.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -305,16 +306,17 @@ void CompanySettingsScreen::showLogo() {
     if (!set)
         return;
     QPointer<CompanySettingsScreen> self(this);
-    QtConcurrent::run([path = _logoPath] { return readLogoPicture(path); })
-        .then(this, [self, read](const std::optional<QImage>& image) {
-            if (!self || read != self->_logoReads || !image)
-                return;
-            self->_logoBox->setPixmap(roundedLogo(*image, kLogoSide - 4));
-            self->_logoBox->setProperty("hasPicture", true);
-            if (QWidget* placeholder =
-                    self->_logoBox->parentWidget()->findChild<QWidget*>(QStringLiteral("logoPlaceholder")))
-                placeholder->setVisible(false);
-        });
+    onUiThread(QtConcurrent::run([path = _logoPath] {
+        return readLogoPicture(path);
+    })).then(this, [self, read](const std::optional<QImage>& image) {
+        if (!self || read != self->_logoReads || !image)
+            return;
+        self->_logoBox->setPixmap(roundedLogo(*image, kLogoSide - 4));
+        self->_logoBox->setProperty("hasPicture", true);
+        if (QWidget* placeholder =
+                self->_logoBox->parentWidget()->findChild<QWidget*>(QStringLiteral("logoPlaceholder")))
+            placeholder->setVisible(false);
+    });
 }
 
 void CompanySettingsScreen::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 // settlement, the end of service and the reactivation, each on the database
 // worker. The employee and the advances come back through their providers.
 #include "core/logger.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -33,9 +34,9 @@ void EmployeeDetailScreen::newAdvance() {
             return;
         auto db = holdValue(_container, databaseProvider);
         auto payroll = holdValue(_container, payrollServiceProvider);
-        db->run([payroll, employee = *_employee, advance = *advance] {
-              payroll->giveAdvance(employee, advance);
-          }).then(this, [this](QFuture<void> done) { showFailure(this, done); });
+        onUiThread(db->run([payroll, employee = *_employee, advance = *advance] {
+            payroll->giveAdvance(employee, advance);
+        })).then(this, [this](QFuture<void> done) { showFailure(this, done); });
     });
 }
 
@@ -44,9 +45,9 @@ void EmployeeDetailScreen::settleEndOfService() {
         return;
     auto db = holdValue(_container, databaseProvider);
     auto payroll = holdValue(_container, payrollServiceProvider);
-    db->run([payroll, id = _employeeId] {
-          return std::pair(payroll->accruedEndOfService(id), payroll->employees().outstandingAdvances(id));
-      }).then(this, [this](QFuture<std::pair<double, double>> read) {
+    onUiThread(db->run([payroll, id = _employeeId] {
+        return std::pair(payroll->accruedEndOfService(id), payroll->employees().outstandingAdvances(id));
+    })).then(this, [this](QFuture<std::pair<double, double>> read) {
         std::pair<double, double> figures;
         try {
             figures = future_coro::resultOf(read);
@@ -66,9 +67,9 @@ void EmployeeDetailScreen::settleEndOfService() {
                     return;
                 auto db = holdValue(_container, databaseProvider);
                 auto payroll = holdValue(_container, payrollServiceProvider);
-                db->run([payroll, employee = *_employee, payout = *payout] {
-                      payroll->settleEndOfService(employee, payout);
-                  }).then(this, [this](QFuture<void> done) { showFailure(this, done); });
+                onUiThread(db->run([payroll, employee = *_employee, payout = *payout] {
+                    payroll->settleEndOfService(employee, payout);
+                })).then(this, [this](QFuture<void> done) { showFailure(this, done); });
             });
     });
 }
@@ -88,7 +89,9 @@ void EmployeeDetailScreen::toggleStatus() {
         }
     };
     if (_employee->status != u"active") {
-        db->run([repository, id = _employeeId] { repository->reactivate(id); }).then(this, unreported);
+        onUiThread(db->run([repository, id = _employeeId] {
+            repository->reactivate(id);
+        })).then(this, unreported);
         return;
     }
     const QDate today = _container.read(clockProvider).now().date();
@@ -98,9 +101,9 @@ void EmployeeDetailScreen::toggleStatus() {
         .then(this, [this, db, repository, unreported](std::optional<QDate> day) {
             if (!day)
                 return;
-            db->run([repository, id = _employeeId, end = QDateTime(*day, QTime(0, 0))] {
-                  repository->terminate(id, end);
-              }).then(this, unreported);
+            onUiThread(db->run([repository, id = _employeeId, end = QDateTime(*day, QTime(0, 0))] {
+                repository->terminate(id, end);
+            })).then(this, unreported);
         });
 }
 

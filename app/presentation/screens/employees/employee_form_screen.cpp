@@ -5,6 +5,7 @@
 #include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/theme/app_theme.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
 #include "decimal_utils/amount_parse.h"
@@ -267,12 +268,12 @@ void EmployeeFormScreen::save() {
     setSaving(true);
     auto db = holdValue(_container, databaseProvider);
     auto repository = holdValue(_container, employeeRepositoryProvider);
-    db->run([repository, id = _employeeId, tenant = *tenant, fields = fields()] {
-          if (id)
-              repository->updateEmployee(*id, fields);
-          else
-              repository->createEmployee(tenant, fields);
-      }).then(this, [this](QFuture<void> done) {
+    onUiThread(db->run([repository, id = _employeeId, tenant = *tenant, fields = fields()] {
+        if (id)
+            repository->updateEmployee(*id, fields);
+        else
+            repository->createEmployee(tenant, fields);
+    })).then(this, [this](QFuture<void> done) {
         setSaving(false);
         try {
             future_coro::resultOf(done);

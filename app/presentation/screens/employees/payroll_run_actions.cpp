@@ -4,6 +4,7 @@
 #include "core/config/currencies.h"
 #include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_service.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -32,7 +33,7 @@ void PayrollRunDetailScreen::runWrite(std::function<QFuture<void>()> start, std:
         showEmployeesError(this, friendlyError(std::current_exception()));
         return;
     }
-    write.then(this, [this, onSuccess = std::move(onSuccess)](QFuture<void> done) {
+    onUiThread(write).then(this, [this, onSuccess = std::move(onSuccess)](QFuture<void> done) {
         --_busy;
         refreshBusy();
         try {
@@ -170,11 +171,11 @@ void PayrollRunDetailScreen::exportSheet() {
     const PayrollWorkbookInput input = payrollWorkbookInput(*_view);
     const QString name = payrollWorkbookName(input.runNumber);
     // Building and writing the workbook happen off the UI thread; only the hand-over is here.
-    QtConcurrent::run([input, name] {
+    onUiThread(QtConcurrent::run([input, name] {
         const QByteArray bytes =
             ExcelService::generatePayrollExcel(input.period, input.rows, input.runNumber, input.totals);
         return ExcelService::saveExcel(bytes, name);
-    }).then(this, [this, name](QFuture<QString> saved) {
+    })).then(this, [this, name](QFuture<QString> saved) {
         try {
             const QString path = future_coro::resultOf(saved);
             PdfDeliveryPlatform& platform = _container.read(pdfDeliveryPlatformProvider);

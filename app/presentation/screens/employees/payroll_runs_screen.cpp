@@ -13,6 +13,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 
+#include "core/ui_thread_future.h"
 #include "providers/people_providers.h"
 #include "providers/providers.h"
 #include <QLabel>
@@ -191,9 +192,9 @@ void PayrollRunsScreen::createRun(int month, int year) {
         return;
     auto db = holdValue(_container, databaseProvider);
     auto payroll = holdValue(_container, payrollServiceProvider);
-    db->run([payroll, id = *tenant, month, year] {
-          return payroll->createRun(id, month, year);
-      }).then(this, [this](QFuture<PayrollRun> made) {
+    onUiThread(db->run([payroll, id = *tenant, month, year] {
+        return payroll->createRun(id, month, year);
+    })).then(this, [this](QFuture<PayrollRun> made) {
         try {
             const PayrollRun run = future_coro::resultOf(made);
             if (_navigation.push)

@@ -8,6 +8,7 @@
 #include "core/localization/app_text.h"
 #include "core/services/pdf_service/pdf_records.h"
 #include "core/theme/app_fonts.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "decimal_utils/display_number.h"
@@ -181,31 +182,28 @@ void InvoiceDetailsSheet::readPayments() {
         std::optional<QString> correctionRefusal;
     };
     const std::optional<QString> insurerId = invoice.insurerContactId;
-    c.read(databaseProvider)
-        .run([service, contacts, invoice, insurerId] {
-            Read r;
-            try {
-                r.payments = service->getInvoicePayments(invoice.id);
-                r.correctionRefusal = service->correctionRefusal(invoice);
-            } catch (...) {
-                r.paymentsFailed = true;
-            }
-            if (insurerId)
-                if (const auto insurer = contacts->getContact(*insurerId))
-                    r.insurer =
-                        insurer->nameAr && !insurer->nameAr->isEmpty() ? *insurer->nameAr : insurer->name;
-            return r;
-        })
-        .then(this, [this, generation, insurerId](const Read& r) {
-            if (generation != _paymentsGeneration)
-                return;
-            _paymentsReading = false;
-            _payments = r.paymentsFailed ? std::nullopt : std::optional(r.payments);
-            _insurerName = r.insurer;
-            _correctionRefusal = r.correctionRefusal;
-            _insurerRead = insurerId.value_or(QString());
-            redraw();
-        });
+    onUiThread(c.read(databaseProvider).run([service, contacts, invoice, insurerId] {
+        Read r;
+        try {
+            r.payments = service->getInvoicePayments(invoice.id);
+            r.correctionRefusal = service->correctionRefusal(invoice);
+        } catch (...) {
+            r.paymentsFailed = true;
+        }
+        if (insurerId)
+            if (const auto insurer = contacts->getContact(*insurerId))
+                r.insurer = insurer->nameAr && !insurer->nameAr->isEmpty() ? *insurer->nameAr : insurer->name;
+        return r;
+    })).then(this, [this, generation, insurerId](const Read& r) {
+        if (generation != _paymentsGeneration)
+            return;
+        _paymentsReading = false;
+        _payments = r.paymentsFailed ? std::nullopt : std::optional(r.payments);
+        _insurerName = r.insurer;
+        _correctionRefusal = r.correctionRefusal;
+        _insurerRead = insurerId.value_or(QString());
+        redraw();
+    });
 }
 
 void InvoiceDetailsSheet::redraw() {

@@ -58,11 +58,11 @@ QColor invoiceKindColor(const QString& invoiceType) {
     return isSalesInvoiceType(invoiceType) ? kInvoiceGreen : kInvoiceRed;
 }
 
-QString invoicePartyText(const Invoice& invoice, const std::optional<Contact>& contact) {
-    if (contact)
-        return contact->name;
+QString invoicePartyText(const QString& invoiceType, const std::optional<QString>& contactName) {
+    if (contactName)
+        return *contactName;
     // A return takes back a sale: its party is a customer too.
-    return isSalesInvoiceType(invoice.invoiceType) || isReturnInvoiceType(invoice.invoiceType)
+    return isSalesInvoiceType(invoiceType) || isReturnInvoiceType(invoiceType)
                ? QStringLiteral("بدون عميل")
                : QStringLiteral("بدون مورد");
 }

@@ -31,7 +31,7 @@ QString invoiceStatusChipText(const QString& status, const QLocale& locale);
 QColor invoiceKindColor(const QString& invoiceType);
 
 // The contact's name, else "بدون عميل" for a sale or a sales return and "بدون مورد" otherwise.
-QString invoicePartyText(const Invoice& invoice, const std::optional<Contact>& contact);
+QString invoicePartyText(const QString& invoiceType, const std::optional<QString>& contactName);
 
 // What the details sheet offers, decided from the status, then the type, then the role.
 struct InvoiceActions {

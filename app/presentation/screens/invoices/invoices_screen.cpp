@@ -38,13 +38,20 @@ PagedQueries<InvoiceListRow> invoiceListQueries(std::shared_ptr<AppDatabase> db,
     q.table = QStringLiteral("invoices");
     q.relatedTables = {QStringLiteral("contacts")};
     q.count = [db, page, company] { return company ? page->countAll() : 0; };
-    q.page = [db, page, company](const std::optional<InvoiceListRow>& after, int, int limit) {
-        return company ? page->page(after, limit) : std::vector<InvoiceListRow>();
+    q.listCount = [db, page, company] { return company ? page->count() : 0; };
+    q.page = [db, page, company](const std::optional<InvoiceListRow>& after, int offset, int limit) {
+        if (!company)
+            return std::vector<InvoiceListRow>();
+        return after ? page->page(after, limit) : page->pageAt(offset, limit);
+    };
+    q.pageBefore = [db, page, company](const std::optional<InvoiceListRow>& before, int limit) {
+        return company ? page->pageBefore(before, limit) : std::vector<InvoiceListRow>();
     };
     q.readRows = [db, page, company](const std::vector<qint64>& rowids) {
         return company ? page->rows(rowids) : std::vector<InvoiceListRow>();
     };
     q.rowidOf = [](const InvoiceListRow& r) { return r.rowid; };
+    q.windowed = true;
     q.pageSize = 60;
     return q;
 }
@@ -109,7 +116,7 @@ PagedList<InvoiceListRow>* InvoicesScreen::makeList() {
         c.read(databaseProvider), invoiceListQueries(holdValue(c, databaseProvider), std::nullopt, _filter),
         {{tr(QStringLiteral("رقم الفاتورة")),
           [=](const InvoiceListRow& r, int role) -> QVariant {
-              const Invoice& i = r.invoice;
+              const InvoiceListRow& i = r;
               switch (role) {
               case card_roles::title:
                   return i.invoiceNumber;
@@ -119,14 +126,14 @@ PagedList<InvoiceListRow>* InvoicesScreen::makeList() {
                   // The status, and a blue tag on an insured invoice.
                   QList<Pill> tags{
                       {invoiceStatusChipText(i.status, locale), invoiceStatusChip(i.status).color}};
-                  if (i.insurerContactId)
+                  if (i.insured)
                       tags.push_back({insuredWord, kInsuredBlue, AppIcon::healthAndSafety});
                   return QVariant::fromValue(tags);
               }
               case card_roles::subtitle: {
                   // A contact's name as stored; the words for none in the language shown.
-                  const QString party = invoicePartyText(i, r.contact);
-                  return (r.contact ? party : AppText::of(locale, party)) + QStringLiteral("  ·  ") +
+                  const QString party = invoicePartyText(i.invoiceType, r.contactName);
+                  return (r.contactName ? party : AppText::of(locale, party)) + QStringLiteral("  ·  ") +
                          invoiceDateText(i.invoiceDate);
               }
               case card_roles::icon:

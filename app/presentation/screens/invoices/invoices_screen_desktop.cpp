@@ -180,12 +180,12 @@ QWidget* InvoicesScreen::buildDesktop() {
     tableRow->addWidget(host, 1);
     std::vector<AdaptiveColumn<InvoiceListRow>> columns;
     columns.push_back({tr(QStringLiteral("رقم الفاتورة")),
-                       [](const InvoiceListRow& r) { return AdaptiveCell{.text = r.invoice.invoiceNumber}; },
+                       [](const InvoiceListRow& r) { return AdaptiveCell{.text = r.invoiceNumber}; },
                        2});
     const QString returnWord = tr(QStringLiteral("مرتجع")), salesWord = tr(QStringLiteral("مبيعات")),
                   purchasesWord = tr(QStringLiteral("مشتريات"));
     columns.push_back({tr(QStringLiteral("النوع")), [=](const InvoiceListRow& r) {
-                           const QString& type = r.invoice.invoiceType;
+                           const QString& type = r.invoiceType;
                            const bool isReturn = isReturnInvoiceType(type), sale = isSalesInvoiceType(type);
                            return AdaptiveCell{.text = isReturn ? returnWord
                                                        : sale   ? salesWord
@@ -198,35 +198,35 @@ QWidget* InvoicesScreen::buildDesktop() {
     columns.push_back({tr(QStringLiteral("العميل")),
                        [locale = _context.locale](const InvoiceListRow& r) {
                            // A contact's name as stored; the words for none in the language shown.
-                           const QString party = invoicePartyText(r.invoice, r.contact);
-                           return AdaptiveCell{.text = r.contact ? party : AppText::of(locale, party)};
+                           const QString party = invoicePartyText(r.invoiceType, r.contactName);
+                           return AdaptiveCell{.text = r.contactName ? party : AppText::of(locale, party)};
                        },
                        2});
     columns.push_back({tr(QStringLiteral("التاريخ")), [](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatDisplayDate(r.invoice.invoiceDate.date())};
+                               .text = formatDisplayDate(r.invoiceDate.date())};
                        }});
     const QLocale locale = _context.locale;
     // The figures read as the narrow cards read them.
     columns.push_back({tr(QStringLiteral("المبلغ")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatMoneyWithSymbol(locale, r.invoice.currency, r.invoice.totalAmount),
-                               .color = isSalesInvoiceType(r.invoice.invoiceType) ? kFigureGreen : kFigureRed,
+                               .text = formatMoneyWithSymbol(locale, r.currency, r.totalAmount),
+                               .color = isSalesInvoiceType(r.invoiceType) ? kFigureGreen : kFigureRed,
                                .bold = true};
                        }});
     columns.push_back({tr(QStringLiteral("المدفوع")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatMoneyWithSymbol(locale, r.invoice.currency, r.invoice.paidAmount)};
+                               .text = formatMoneyWithSymbol(locale, r.currency, r.paidAmount)};
                        }});
     columns.push_back({tr(QStringLiteral("الحالة")), [locale](const InvoiceListRow& r) {
-                           return AdaptiveCell{.text = invoiceStatusChipText(r.invoice.status, locale),
-                                               .color = invoiceStatusChip(r.invoice.status).color,
+                           return AdaptiveCell{.text = invoiceStatusChipText(r.status, locale),
+                                               .color = invoiceStatusChip(r.status).color,
                                                .bold = true,
                                                .pill = true};
                        }});
     AdaptiveDataTableConfig<InvoiceListRow> config{
         .columns = std::move(columns),
-        .onRowTap = [this](const InvoiceListRow& r) { openDetails(r.invoice.id, true); },
+        .onRowTap = [this](const InvoiceListRow& r) { openDetails(r.id, true); },
         .selectable = false};
     _table = new ModelDataTable<InvoiceListRow, qint64>(std::move(config), _list->model(), nullptr, host);
     _table->setObjectName(QStringLiteral("invoicesTable"));

@@ -84,7 +84,10 @@ QWidget* InvoicesScreen::buildNarrowPage(int index) {
     PagedList<InvoiceListRow>* list = _pageLists[size_t(index)];
     body->addWidget(cardListView(
         list->model(), QStringLiteral("invoicesCards%1").arg(index),
-        [this, list](int row) { openDetails(list->model()->rowAt(row).invoice.id, false); }, nullptr,
+        [this, list](int row) {
+            if (const InvoiceListRow* r = list->model()->heldRow(row))
+                openDetails(r->id, false);
+        }, nullptr,
         kFabRoom));
     body->addWidget(buildEmptyPage(QStringLiteral("invoicesNarrowEmptyText%1").arg(index), nullptr));
     _narrowPages[size_t(index)] = {body, error};

@@ -5,6 +5,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -140,15 +141,15 @@ QString SalesReturnDialog::money(double amount) const {
 void SalesReturnDialog::load() {
     auto service = holdValue(_context.container, invoiceServiceProvider);
     // A failed read leaves the loading state; cancel stays.
-    _context.container.read(databaseProvider)
-        .run([service, id = _invoice.id] { return service->getReturnableLines(id); })
-        .then(this, [this](const std::vector<ReturnableLine>& lines) {
-            if (_ended)
-                return;
-            _choice.setLines(lines);
-            redraw();
-            focusFirstLine();
-        });
+    onUiThread(_context.container.read(databaseProvider).run([service, id = _invoice.id] {
+        return service->getReturnableLines(id);
+    })).then(this, [this](const std::vector<ReturnableLine>& lines) {
+        if (_ended)
+            return;
+        _choice.setLines(lines);
+        redraw();
+        focusFirstLine();
+    });
 }
 
 void SalesReturnDialog::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "presentation/screens/pos_screen.h"
 
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/bidi_text.h"
 #include "core/widgets/adaptive_layout.h"
 #include "decimal_utils/display_number.h"
@@ -467,7 +468,7 @@ QFuture<void> PosScreen::handleBarcodeSearch(const QString& code) {
         _context.container.read(databaseProvider).run([products, tenant = *tenant, code] {
             return products->findByBarcode(tenant, code);
         });
-    return found
+    return onUiThread(found)
         .then(this,
               [this, code, turn](const std::optional<ProductBarcodeMatch>& match) {
                   _scanTurns.answer(turn, [this, code, match] { applyScannedCode(code, match); });

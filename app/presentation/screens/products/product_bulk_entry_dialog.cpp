@@ -3,6 +3,7 @@
 #include "presentation/widgets/common/screen_layouts.h"
 
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/screens/products/product_units_state.h"
@@ -268,9 +269,9 @@ void ProductBulkEntryDialog::proceedWithSave() {
     setBusy(true);
     auto db = holdValue(_setup.container, databaseProvider);
     auto products = holdValue(_setup.container, productRepositoryProvider);
-    db->run([db, products, rows, tenant = *tenantId] {
-          return findDraftDuplicateInCatalogue(rows, products->getProducts(tenant, true));
-      }).then(this, [this, rows, tenant = *tenantId](QFuture<std::optional<QString>> done) {
+    onUiThread(db->run([db, products, rows, tenant = *tenantId] {
+        return findDraftDuplicateInCatalogue(rows, products->getProducts(tenant, true));
+    })).then(this, [this, rows, tenant = *tenantId](QFuture<std::optional<QString>> done) {
         std::optional<QString> duplicate;
         try {
             duplicate = done.result();
@@ -302,9 +303,9 @@ void ProductBulkEntryDialog::create(const std::vector<NumberedDraft>& rows, cons
     progress->open();
     // One turn first, so the progress card is on screen before the work starts.
     QTimer::singleShot(0, this, [=, this] {
-        db->run([db, products, inventory, stock, drafts, warehouse] {
-              return ProductSaving(*db, *products, *inventory, *stock).createAll(drafts, warehouse);
-          }).then(this, [this, progress](QFuture<int> done) {
+        onUiThread(db->run([db, products, inventory, stock, drafts, warehouse] {
+            return ProductSaving(*db, *products, *inventory, *stock).createAll(drafts, warehouse);
+        })).then(this, [this, progress](QFuture<int> done) {
             if (progress)
                 progress->finish();
             int created = 0;

@@ -2,6 +2,7 @@
 // units and barcodes, barcodes held by other items), then one write job on the
 // database worker, then the screen closes or shows why it could not save.
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/products/product_form_screen.h"
@@ -96,10 +97,10 @@ void ProductFormScreen::save() {
     _checking = true;
     auto db = holdValue(_context.container, databaseProvider);
     auto products = holdValue(_context.container, productRepositoryProvider);
-    db->run([db, products, tenant = *tenantId, barcodes, id = _productId] {
-          return db->readTransaction(
-              [&] { return firstBarcodeHeldElsewhere(*products, tenant, barcodes, id); });
-      }).then(this, [this, v, units, tenant = *tenantId](QFuture<std::optional<BarcodeConflict>> done) {
+    onUiThread(db->run([db, products, tenant = *tenantId, barcodes, id = _productId] {
+        return db->readTransaction(
+            [&] { return firstBarcodeHeldElsewhere(*products, tenant, barcodes, id); });
+    })).then(this, [this, v, units, tenant = *tenantId](QFuture<std::optional<BarcodeConflict>> done) {
         _checking = false;
         std::optional<BarcodeConflict> conflict;
         try {
@@ -139,9 +140,9 @@ void ProductFormScreen::write(const ProductFormValues& v, const CollectedUnits& 
     auto stock = holdValue(container, stockServiceProvider);
     // Lists and figures follow the write by themselves (watches and the data
     // revision), so nothing is invalidated here.
-    db->run([db, products, inventory, stock, request] {
-          return ProductSaving(*db, *products, *inventory, *stock).save(request);
-      }).then(this, [this](QFuture<Product> done) {
+    onUiThread(db->run([db, products, inventory, stock, request] {
+        return ProductSaving(*db, *products, *inventory, *stock).save(request);
+    })).then(this, [this](QFuture<Product> done) {
         try {
             done.result();
         } catch (const std::exception& e) {

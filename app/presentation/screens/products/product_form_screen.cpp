@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_usb_scanner_dialog.h"
 #include "presentation/screens/products/product_form_parts.h"
@@ -286,19 +287,19 @@ void ProductFormScreen::load() {
     auto db = holdValue(container, databaseProvider);
     auto products = holdValue(container, productRepositoryProvider);
     auto inventory = holdValue(container, inventoryRepositoryProvider);
-    db->run([db, products, inventory, id = *_productId, tenant] {
-          return db->readTransaction([&] {
-              StoredProduct stored;
-              // A route may name another company's item: it is not this company's to edit.
-              stored.product = tenant ? ownRow(products->getProduct(id), *tenant) : std::nullopt;
-              if (!stored.product)
-                  return stored;
-              stored.item = inventory->getItem(id);
-              stored.units = products->getUnits(id);
-              stored.barcodes = products->getBarcodes(id);
-              return stored;
-          });
-      }).then(this, [this](const StoredProduct& stored) {
+    onUiThread(db->run([db, products, inventory, id = *_productId, tenant] {
+        return db->readTransaction([&] {
+            StoredProduct stored;
+            // A route may name another company's item: it is not this company's to edit.
+            stored.product = tenant ? ownRow(products->getProduct(id), *tenant) : std::nullopt;
+            if (!stored.product)
+                return stored;
+            stored.item = inventory->getItem(id);
+            stored.units = products->getUnits(id);
+            stored.barcodes = products->getBarcodes(id);
+            return stored;
+        });
+    })).then(this, [this](const StoredProduct& stored) {
         if (!stored.product)
             return;
         _loadedValues = productFormValuesFrom(*stored.product, stored.item);

@@ -3,9 +3,10 @@
 #include "presentation/screens/products/products_screen.h"
 
 #include "core/localization/app_text.h"
-#include "core/utils/app_logger.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
+#include "core/ui_thread_future.h"
+#include "core/utils/app_logger.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -65,9 +66,9 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
     // the rest is read, and the whole list then comes in as a change by rowid.
     if (tenant) {
         auto products = holdValue(c, productRepositoryProvider);
-        db->run([products, tenantId = *tenant] {
-              return products->getProductListRows(tenantId, nullptr, kFirstScreenRows);
-          }).then(this, [this](std::vector<ProductListRow> rows) { showFirstScreen(std::move(rows)); });
+        onUiThread(db->runRead([products, tenantId = *tenant] {
+            return products->getProductListRows(tenantId, nullptr, kFirstScreenRows);
+        })).then(this, [this](std::vector<ProductListRow> rows) { showFirstScreen(std::move(rows)); });
     }
     _list = new FollowedList<ProductListRow>(
         *db, productListQueries(holdValue(c, productRepositoryProvider), tenant),
@@ -205,11 +206,10 @@ void ProductsScreen::lookUpBarcode(const QString& text) {
     if (code.isEmpty() || code.contains(u' ') || !tenant)
         return;
     const auto products = holdValue(_context.container, productRepositoryProvider);
-    _context.container.read(databaseProvider)
-        .run([products, tenant = *tenant, code] {
-            const std::optional<ProductBarcodeMatch> match = products->findByBarcode(tenant, code);
-            return match ? match->product.id : QString();
-        })
+    onUiThread(_context.container.read(databaseProvider).run([products, tenant = *tenant, code] {
+        const std::optional<ProductBarcodeMatch> match = products->findByBarcode(tenant, code);
+        return match ? match->product.id : QString();
+    }))
         .then(this,
               [this, text](const QString& id) {
                   if (id.isEmpty() || text != _search)

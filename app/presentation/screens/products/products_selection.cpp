@@ -8,6 +8,7 @@
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/theme/theme_colors.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "presentation/screens/products/products_screen.h"
@@ -236,9 +237,9 @@ void ProductsScreen::editQuantities() {
                                 .notes = tr(QStringLiteral("تعديل كميات")) + QStringLiteral(" (") +
                                          QString::number(kept.size()) + u')',
                                 .productIds = kept};
-    db->run([counts, request] {
-          return counts->createCount(request);
-      }).then(this, [this](QFuture<StockCount> done) {
+    onUiThread(db->run([counts, request] {
+        return counts->createCount(request);
+    })).then(this, [this](QFuture<StockCount> done) {
         _editingQuantities = false;
         StockCount count;
         try {

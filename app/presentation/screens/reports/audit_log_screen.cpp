@@ -6,6 +6,7 @@
 #include "core/localization/app_text.h"
 #include "core/platform/date_picker.h"
 #include "core/theme/app_theme.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
 #include "presentation/screens/reports/audit_log_texts.h"
@@ -415,9 +416,9 @@ void AuditLogScreen::loadUserNames(const QString& tenantId) {
     auto db = std::static_pointer_cast<AppDatabase>(_context.container.readKey(databaseProvider.key()));
     auto profiles = holdValue(_context.container, profileServiceProvider);
     QPointer<AuditLogScreen> self(this);
-    db->run([profiles, tenantId] {
-          return profiles->getProfiles(tenantId);
-      }).then(this, [self](const std::vector<LocalProfile>& list) {
+    onUiThread(db->run([profiles, tenantId] {
+        return profiles->getProfiles(tenantId);
+    })).then(this, [self](const std::vector<LocalProfile>& list) {
         if (!self)
             return;
         self->_userNames.clear();

@@ -1,6 +1,7 @@
 // The audit-log pane (desktop only): the way to the audit log screen and the
 // number of audit records of the company, 0 while it loads or when it
 // cannot be read. Every text is fixed Arabic.
+#include "core/ui_thread_future.h"
 #include "database/app_database.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/settings/settings_parts.h"
@@ -48,9 +49,9 @@ QWidget* buildAuditLogPane(SettingsScreen& screen) {
     auto db = holdValue(screen.container(), databaseProvider);
     auto audit = holdValue(screen.container(), auditServiceProvider);
     QPointer<QLabel> label(count);
-    db->run([db, audit, tenantId] {
-          return audit->getLogCount(tenantId);
-      }).then(count, [label, prefix = screen.lookedUp(QStringLiteral("إجمالي السجلات: "))](qint64 n) {
+    onUiThread(db->run([db, audit, tenantId] {
+        return audit->getLogCount(tenantId);
+    })).then(count, [label, prefix = screen.lookedUp(QStringLiteral("إجمالي السجلات: "))](qint64 n) {
         if (label)
             label->setText(prefix + QString::number(n));
     });

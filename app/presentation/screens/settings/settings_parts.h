@@ -8,6 +8,7 @@
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
+#include "core/ui_thread_future.h"
 #include "database/app_database.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
@@ -45,7 +46,7 @@ void showListSpinner(QVBoxLayout* list, const QString& name);
 template <class T, class Show>
 void followListRead(QObject* context, QFuture<std::vector<T>> reading, std::function<bool()> current,
                     Show show) {
-    reading
+    onUiThread(reading)
         .then(context,
               [current, show](const std::vector<T>& rows) {
                   if (current())

@@ -2,13 +2,14 @@
 // the version and the rebuild after a theme change.
 #include "presentation/screens/settings/settings_screen.h"
 
-#include "core/widgets/page_stack_sizing.h"
 #include "core/localization/app_text.h"
 #include "core/providers/app_appearance_provider.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_widgets.h"
+#include "core/widgets/page_stack_sizing.h"
 #include "l10n/generated/app_localizations.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/settings/settings_section.h"
@@ -287,7 +288,7 @@ std::optional<SettingsSection> SettingsScreen::openPageSection() const {
 
 void SettingsScreen::loadPackageInfo() {
     QFuture<PackageInfo> loading = container().read(packageInfoSourceProvider).load();
-    loading
+    onUiThread(loading)
         .then(this,
               [this](const PackageInfo& info) {
                   _packageInfo = info;

@@ -4,6 +4,7 @@
 #include "core/business/business_profile.h"
 #include "core/clock.h"
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -77,7 +78,7 @@ void finishCompanySetup(ProviderContainer& container, const QString& shopName, c
         return;
     }
     // The container outlives the wizard, so it carries the rest.
-    records
+    onUiThread(records)
         .then(&container,
               [&container, preset, logFailure] {
                   container.read(workspacePreferencesProvider)

@@ -6,6 +6,7 @@
 #include "core/providers/locale_provider.h"
 #include "core/services/cloud_api_client.h"
 #include "core/services/offline_auth_service.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/widgets/auth/app_lock_screen.h"
 #include "presentation/widgets/common/busy_spinner.h"
@@ -177,7 +178,7 @@ void SetupWizardScreen::checkCloudBackup(bool asked) {
         onCloudResult(generation, std::nullopt, asked, friendlyError(std::current_exception()));
         return;
     }
-    listing
+    onUiThread(listing)
         .then(this,
               [this, generation, asked](std::optional<FoundCloudBackup> found) {
                   onCloudResult(generation, std::move(found), asked, std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "core/business/unit_codes.h"
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/page_stack_sizing.h"
@@ -223,10 +224,10 @@ void ProductDetailScreen::runSaving(std::function<void(ProductSaving&)> write, s
     auto products = holdValue(_context.container, productRepositoryProvider);
     auto inventory = holdValue(_context.container, inventoryRepositoryProvider);
     auto stock = holdValue(_context.container, stockServiceProvider);
-    db->run([db, products, inventory, stock, write = std::move(write)] {
-          ProductSaving saving(*db, *products, *inventory, *stock);
-          write(saving);
-      }).then(this, [this, done = std::move(done)](QFuture<void> ended) {
+    onUiThread(db->run([db, products, inventory, stock, write = std::move(write)] {
+        ProductSaving saving(*db, *products, *inventory, *stock);
+        write(saving);
+    })).then(this, [this, done = std::move(done)](QFuture<void> ended) {
         _busy = false;
         try {
             ended.waitForFinished();

@@ -8,6 +8,7 @@
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/services/excel_service.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_usb_scanner_dialog.h"
 #include "decimal_utils/display_number.h"
@@ -178,9 +179,9 @@ void StockCountDetailScreen::readHeader() {
     }
     auto db = holdValue(_context.container, databaseProvider);
     auto counts = holdValue(_context.container, stockCountRepositoryProvider);
-    db->run([counts, id = _id, tenant = *_tenant] {
-          return counts->getCount(id, tenant);
-      }).then(this, [this](QFuture<std::optional<StockCount>> done) {
+    onUiThread(db->run([counts, id = _id, tenant = *_tenant] {
+        return counts->getCount(id, tenant);
+    })).then(this, [this](QFuture<std::optional<StockCount>> done) {
         try {
             showHeader(done.result());
         } catch (const std::exception& e) {
@@ -302,9 +303,9 @@ void StockCountDetailScreen::setCounted(qint64 lineRowid, const QString& text) {
         std::holds_alternative<double>(read) ? std::optional<double>(std::get<double>(read)) : std::nullopt;
     auto db = holdValue(_context.container, databaseProvider);
     auto counts = holdValue(_context.container, stockCountRepositoryProvider);
-    db->run([counts, lineId = row->line.id, value] {
-          counts->setCounted(lineId, value);
-      }).then(this, [this](QFuture<void> done) {
+    onUiThread(db->run([counts, lineId = row->line.id, value] {
+        counts->setCounted(lineId, value);
+    })).then(this, [this](QFuture<void> done) {
         try {
             done.waitForFinished();
         } catch (const std::exception& e) {
@@ -321,14 +322,14 @@ void StockCountDetailScreen::submitSearch(const QString& text) {
     auto db = holdValue(_context.container, databaseProvider);
     auto products = holdValue(_context.container, productRepositoryProvider);
     auto counts = holdValue(_context.container, stockCountRepositoryProvider);
-    db->run([products, counts, id = _id, tenant = *_tenant, code]() -> std::optional<Product> {
-          const auto match = products->findByBarcode(tenant, code);
-          if (!match)
-              return std::nullopt;
-          // A product already on the count keeps its line.
-          counts->addProduct(id, match->product);
-          return match->product;
-      }).then(this, [this](QFuture<std::optional<Product>> done) {
+    onUiThread(db->run([products, counts, id = _id, tenant = *_tenant, code]() -> std::optional<Product> {
+        const auto match = products->findByBarcode(tenant, code);
+        if (!match)
+            return std::nullopt;
+        // A product already on the count keeps its line.
+        counts->addProduct(id, match->product);
+        return match->product;
+    })).then(this, [this](QFuture<std::optional<Product>> done) {
         try {
             if (const std::optional<Product> found = done.result())
                 setSearchText(found->nameAr && !found->nameAr->isEmpty() ? *found->nameAr : found->name);
@@ -377,9 +378,9 @@ void StockCountDetailScreen::post() {
         refreshChrome();
         auto db = holdValue(_context.container, databaseProvider);
         auto stock = holdValue(_context.container, stockServiceProvider);
-        db->run([stock, id = _id] {
-              return stock->postStockCount(id);
-          }).then(this, [this](QFuture<StockCountResult> done) {
+        onUiThread(db->run([stock, id = _id] {
+            return stock->postStockCount(id);
+        })).then(this, [this](QFuture<StockCountResult> done) {
             try {
                 const StockCountResult result = done.result();
                 message(tr(QStringLiteral("تم ترحيل الجرد")) + QStringLiteral(" — ") +
@@ -413,7 +414,9 @@ void StockCountDetailScreen::deleteDraft() {
         }
         auto db = holdValue(_context.container, databaseProvider);
         auto counts = holdValue(_context.container, stockCountRepositoryProvider);
-        db->run([counts, id = _id] { counts->deleteDraft(id); }).then(this, [this](QFuture<void> done) {
+        onUiThread(db->run([counts, id = _id] {
+            counts->deleteDraft(id);
+        })).then(this, [this](QFuture<void> done) {
             try {
                 done.waitForFinished();
             } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "core/localization/app_text.h"
 #include "core/models/keyed_list_model.h"
 #include "core/theme/theme_colors.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/stock/stock_screen_parts.h"
@@ -205,9 +206,9 @@ void StockCountsScreen::createCount(const std::optional<QString>& category, cons
                                 .category = category};
     auto db = holdValue(_context.container, databaseProvider);
     auto counts = holdValue(_context.container, stockCountRepositoryProvider);
-    db->run([counts, request] {
-          return counts->createCount(request);
-      }).then(this, [this](QFuture<StockCount> done) {
+    onUiThread(db->run([counts, request] {
+        return counts->createCount(request);
+    })).then(this, [this](QFuture<StockCount> done) {
         _starting = false;
         _fab->setEnabled(true);
         StockCount count;

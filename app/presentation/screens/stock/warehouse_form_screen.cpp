@@ -1,9 +1,10 @@
 // The new and the edit warehouse form: its rules checked on saving, the one
 // write on the database worker, and the edit form filled once.
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
+#include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/key_hint.h"
-#include "core/utils/friendly_error.h"
 #include "database/database_errors.h"
 #include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/screens/stock/warehouse_screens.h"
@@ -214,7 +215,7 @@ void WarehouseFormScreen::save() {
                              .nameAr = trimmedOrNone(_nameAr->text()),
                              .phone = trimmedOrNone(_phone->text()),
                              .tenantId = *tenant};
-        db->run([inventory, w] { inventory->createWarehouse(w); }).then(this, done);
+        onUiThread(db->run([inventory, w] { inventory->createWarehouse(w); })).then(this, done);
         return;
     }
     // A field emptied by the user is stored empty, not left as it was.
@@ -227,7 +228,7 @@ void WarehouseFormScreen::save() {
                             .nameAr = _nameAr->text().trimmed(),
                             .phone = _phone->text().trimmed(),
                             .tenantId = tenant};
-    db->run([inventory, w] { inventory->updateWarehouse(w); }).then(this, done);
+    onUiThread(db->run([inventory, w] { inventory->updateWarehouse(w); })).then(this, done);
 }
 
 } // namespace tamvoria

@@ -4,6 +4,7 @@
 #include "core/localization/app_text.h"
 #include "core/services/pin_attempt_guard.h"
 #include "core/theme/theme_colors.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/widgets/common/pin_field.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -137,7 +138,7 @@ void PinEntryPanel::submit() {
         return;
     }
     // Continuations run on this panel's thread and not at all once it is gone.
-    check
+    onUiThread(check)
         .then(this,
               [this](const PinCheckResult& result) {
                   setChecking(false);

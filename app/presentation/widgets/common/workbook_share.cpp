@@ -1,9 +1,10 @@
 // The background build and save of a workbook, and the hand-over after it.
 #include "presentation/widgets/common/workbook_share.h"
 
+#include "core/localization/app_text.h"
 #include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_delivery_platform.h"
-#include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "database/database_errors.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/snack_bar.h"
@@ -23,9 +24,9 @@ void shareWorkbook(QObject* context, PdfDeliveryPlatform& platform, WorkbookShar
     const QString folder = platform.documentsFolder();
     QPointer<QObject> alive(context);
     PdfDeliveryPlatform* to = &platform;
-    QtConcurrent::run([build = share.build, name = share.name, folder] {
+    onUiThread(QtConcurrent::run([build = share.build, name = share.name, folder] {
         return ExcelService::saveExcel(build(), name, folder);
-    }).then(context, [alive, to, share](QFuture<QString> saved) {
+    })).then(context, [alive, to, share](QFuture<QString> saved) {
         if (!alive)
             return;
         QString path;

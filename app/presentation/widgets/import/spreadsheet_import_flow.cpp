@@ -9,6 +9,7 @@
 #include "presentation/widgets/import/spreadsheet_import_flow.h"
 
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
 #include "presentation/widgets/import/import_progress_dialog.h"
@@ -174,7 +175,7 @@ class ImportRun final : public QObject {
         QPointer<ImportProgressDialog> dialog = new ImportProgressDialog(window, text);
         dialog->open();
         QTimer::singleShot(0, this, [=, this] {
-            action().then(this, [=](QFuture<T> finished) {
+            onUiThread(action()).then(this, [=](QFuture<T> finished) {
                 if (dialog)
                     dialog->finish();
                 try {

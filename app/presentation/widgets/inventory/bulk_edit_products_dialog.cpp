@@ -4,6 +4,7 @@
 
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "decimal_utils/amount_parse.h"
@@ -370,9 +371,9 @@ void BulkEditProductsDialog::write() {
     setBusy(true);
     auto db = holdValue(_container, databaseProvider);
     auto products = holdValue(_container, productRepositoryProvider);
-    db->run([db, products, update = update()] {
-          return products->bulkUpdateProducts(update);
-      }).then(this, [this](QFuture<int> done) {
+    onUiThread(db->run([db, products, update = update()] {
+        return products->bulkUpdateProducts(update);
+    })).then(this, [this](QFuture<int> done) {
         int changed = 0;
         try {
             changed = done.result();

@@ -3,6 +3,7 @@
 
 #include "core/localization/app_text.h"
 #include "core/models/role_permissions.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/outside_press_dismissal.h"
@@ -187,7 +188,9 @@ void StockMovementDialog::record(double quantity, const QString& reason) {
                                .quantity = quantity};
     auto db = holdValue(_container, databaseProvider);
     auto stock = holdValue(_container, stockServiceProvider);
-    db->run([stock, adjustment] { stock->adjustStock(adjustment); }).then(this, [this](QFuture<void> done) {
+    onUiThread(db->run([stock, adjustment] {
+        stock->adjustStock(adjustment);
+    })).then(this, [this](QFuture<void> done) {
         try {
             done.waitForFinished(); // raises the service's refusal
         } catch (const std::exception& e) {

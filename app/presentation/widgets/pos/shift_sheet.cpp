@@ -5,6 +5,7 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "decimal_utils/amount_parse.h"
@@ -295,7 +296,8 @@ void ShiftSheet::load() {
             loaded.cashBalance = shifts->currentCashBalance(tenant);
         return loaded;
     });
-    read.then(this,
+    onUiThread(read)
+        .then(this,
               [this](const Loaded& loaded) {
                   _summary = loaded.summary;
                   _cashBalance = loaded.cashBalance;
@@ -326,7 +328,7 @@ void ShiftSheet::startShift() {
     ProviderContainer* container = &_container;
     QFuture<CashShift> started =
         _container.read(databaseProvider).run([shifts, shift] { return shifts->startShift(shift); });
-    started
+    onUiThread(started)
         .then(container,
               [self, container](const CashShift&) {
                   container->invalidate(openShiftProvider);
@@ -386,7 +388,7 @@ void ShiftSheet::finishClose() {
     ProviderContainer* container = &_container;
     QFuture<CashShift> closed =
         _container.read(databaseProvider).run([shifts, closing] { return shifts->closeShift(closing); });
-    closed
+    onUiThread(closed)
         .then(container,
               [self, container](const CashShift& row) {
                   container->invalidate(openShiftProvider);

@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/bidi_text.h"
+#include "core/ui_thread_future.h"
 #include "core/utils/friendly_error.h"
 #include "decimal_utils/display_number.h"
 #include "core/widgets/desktop_widgets.h"
@@ -379,7 +380,7 @@ void GlobalSearchDialog::run(const QString& query) {
     _error.reset();
     refresh();
     const AppRole role = _container.read(activeRoleProvider);
-    _runner(*tenantId, query)
+    onUiThread(_runner(*tenantId, query))
         .then(this,
               [this, request, role](std::vector<SearchResult> found) {
                   if (_closing || request != _requestCounter)

@@ -1,0 +1,78 @@
+// A sale rung up while a long list is still reading: the list reads beside the
+// handle's worker, so the sale's posting is not held behind it, and the list
+// then reads the sale in.
+#include "core/models/paged_list.h"
+#include "pos_test_support.h"
+
+#include <future>
+
+namespace tamvoria::test {
+namespace pos_sale_beside_list_tests {
+
+struct InvoiceLine {
+    qint64 rowid = 0;
+    QString number;
+};
+
+class PosSaleBesideListTest : public PosTest {
+  protected:
+    // A read still held is let go before the handle closes.
+    void TearDown() override {
+        openGate();
+        PosTest::TearDown();
+    }
+    void openGate() {
+        if (!gateOpen.exchange(true))
+            open.set_value();
+    }
+    // The company's invoices, newest first; each page waits at `gate` while it is closed.
+    // (The handle is taken here: the container is the UI thread's alone.)
+    PagedQueries<InvoiceLine> invoices() {
+        AppDatabase* handle = &db();
+        PagedQueries<InvoiceLine> q;
+        q.table = QStringLiteral("invoices");
+        q.count = [handle] {
+            return int(handle->select(QStringLiteral("SELECT COUNT(*) FROM invoices")).at(0).at(0).toInt());
+        };
+        q.page = [this, handle](const std::optional<InvoiceLine>&, int, int limit) {
+            if (!readStarted.exchange(true))
+                started.set_value();
+            opened.wait();
+            std::vector<InvoiceLine> out;
+            for (const auto& r : handle->select(
+                     QStringLiteral("SELECT rowid, invoice_number FROM invoices ORDER BY rowid DESC LIMIT ?"),
+                     {limit}))
+                out.push_back({r.at(0).toInt(), r.at(1).toText()});
+            return out;
+        };
+        q.readRows = [](const std::vector<qint64>&) { return std::vector<InvoiceLine>(); };
+        q.rowidOf = [](const InvoiceLine& r) { return r.rowid; };
+        return q;
+    }
+
+    std::atomic<bool> readStarted{false};
+    std::atomic<bool> gateOpen{false};
+    std::promise<void> started;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+};
+
+TEST_F(PosSaleBesideListTest, ASaleIsNotHeldBehindAListStillReading) {
+    const auto tea = stocked(QStringLiteral("Tea"), 250);
+    PagedList<InvoiceLine> list(db(), invoices(), {{QStringLiteral("Number"), [](const InvoiceLine& r, int) {
+                                                         return QVariant(r.number);
+                                                     }}});
+    started.get_future().wait(); // the list's first read now holds its place
+
+    cart().addProduct(tea);
+    const PosSaleResult result = sell();
+    EXPECT_TRUE(result.success) << result.error.value_or(QString()).toStdString();
+    EXPECT_FALSE(list.isLoaded()) << "the list was still reading when the sale was done";
+
+    openGate();
+    ASSERT_TRUE(waitUntil([&] { return list.isLoaded() && !list.isReading() && list.model()->size() == 1; }));
+    EXPECT_EQ(list.model()->rowAt(0).number, result.invoiceNumber);
+}
+
+} // namespace pos_sale_beside_list_tests
+} // namespace tamvoria::test
