@@ -533,6 +533,8 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
         {"a row gone", "DELETE FROM goods WHERE name = 'g1500'", kept, 2000},
     };
     for (const auto& w : writes) {
+        // The reads the keys above started are not the write's.
+        ASSERT_TRUE(settlePaged(list)) << w.what;
         rowsRead = 0;
         db->execute(QString::fromLatin1(w.sql));
         ASSERT_TRUE(settlePaged(list)) << w.what;
