@@ -82,6 +82,10 @@ class FocusRingTracker final : public QObject {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             _tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            // The Tab moves the focus while it is handled; a window that opens
+            // later on its own (a job's answer) hands its focus by no key.
+            if (_tabPressed)
+                QTimer::singleShot(0, this, [this] { _tabPressed = false; });
             break;
         }
         case QEvent::MouseButtonPress:
