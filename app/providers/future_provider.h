@@ -14,6 +14,8 @@
 #include <QFuture>
 #include <QFutureWatcher>
 
+#include <type_traits>
+
 namespace tamvoria {
 
 // A future that is finished already, holding value.
@@ -22,12 +24,17 @@ template <class T> QFuture<T> readyFuture(T value) {
 }
 
 // The future's result, or its error raised; a future cancelled without a result
-// raises ProviderError. Only for a finished future.
+// raises ProviderError. Only for a finished future. The result is copied where
+// it can be: taking it empties the future and resets its state for every other
+// holder (the job's own promise, another watcher of a shared future).
 template <class T> T takeFutureResult(QFuture<T>& future) {
     future.waitForFinished(); // raises the computation's error, if any
     if (future.resultCount() == 0)
         throw ProviderError(QStringLiteral("The computation was cancelled"));
-    return future.takeResult();
+    if constexpr (std::is_copy_constructible_v<T>)
+        return future.result();
+    else
+        return future.takeResult();
 }
 
 // Calls onDone(future) on context's thread once the future finishes, unless

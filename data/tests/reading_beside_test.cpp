@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <chrono>
 #include <future>
@@ -105,6 +106,15 @@ TEST_F(ReadingBesideTest, AReadCannotWriteAndWhatOnlyTheWorkerKeepsIsReadThere) 
     EXPECT_EQ(stamp.result(), db->withConnection([this](SqliteConnection&) {
         return db->writeStamp(QStringLiteral("app_settings"));
     }));
+
+    // So are the ledger's kept sums behind the dashboard's totals and balances:
+    // the worker changes them with every posting.
+    const QThread* worker = db->run([] { return QThread::currentThread(); }).result();
+    const auto totalsRead = db->runRead([this] {
+        db->getPostedAccountTotals(QStringLiteral("tenant"), std::nullopt, QDateTime::currentDateTime());
+        return QThread::currentThread();
+    });
+    EXPECT_EQ(totalsRead.result(), worker);
 }
 
 TEST_F(ReadingBesideTest, TheReadingConnectionClosesWithTheHandlesConnection) {

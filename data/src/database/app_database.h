@@ -25,6 +25,7 @@
 #include "connection/native/sqlite_connection.h"
 #include "database/database_errors.h"
 #include "database/db_worker.h"
+#include "database/job_promise.h"
 #include "database/log_checkpointer.h"
 #include "database/reading_beside.h"
 #include "database/row_changes.h"
@@ -36,7 +37,6 @@
 #include <QFuture>
 #include <QHash>
 #include <QObject>
-#include <QPromise>
 #include <QSet>
 
 #include <algorithm>
@@ -397,9 +397,8 @@ template <class F> auto AppDatabase::withConnection(F&& f) -> std::invoke_result
 // when the job never runs.
 template <class F> auto AppDatabase::promisedJob(F f) {
     using R = std::invoke_result_t<F&>;
-    auto promise = std::make_shared<QPromise<R>>();
+    auto promise = std::make_shared<JobPromise<R>>();
     QFuture<R> future = promise->future();
-    promise->start();
     std::function<void()> job = [promise, f = std::move(f)]() mutable {
         try {
             if constexpr (std::is_void_v<R>)
@@ -435,9 +434,8 @@ template <class F> auto AppDatabase::runRead(F f) -> QFuture<std::invoke_result_
     // Already on the worker or inside a read: read there and then, as run() does.
     if (_worker->isCurrentThread() || reading())
         return run(std::move(f));
-    auto promise = std::make_shared<QPromise<R>>();
+    auto promise = std::make_shared<JobPromise<R>>();
     QFuture<R> future = promise->future();
-    promise->start();
     // Settles the future; false, settling nothing, when a read beside the
     // worker reached the worker's own state and must be read there instead.
     auto settle = [promise, read = std::make_shared<F>(std::move(f))](bool beside) {

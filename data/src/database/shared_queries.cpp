@@ -111,7 +111,7 @@ double AppDatabase::calculateAccountBalance(const QString& accountId, const Bala
         std::optional<AccountTotals> kept;
         if (boundSeconds(bounds.startDate, from) &&
             boundSeconds(earlierBound(bounds.asOf, bounds.endDate), to))
-            kept = _postedTotals->accountTotals(accountId, from, to);
+            kept = postedTotals().accountTotals(accountId, from, to);
         if (kept) {
             debit = kept->debit;
             credit = kept->credit;
@@ -202,7 +202,7 @@ QHash<QString, AccountTotals> AppDatabase::getPostedAccountTotals(const QString&
     return onWorker([&] {
         std::optional<qint64> fromSeconds, toSeconds;
         if (boundSeconds(from, fromSeconds) && boundSeconds(to, toSeconds)) {
-            if (auto kept = _postedTotals->companyTotals(tenantId, fromSeconds, toSeconds))
+            if (auto kept = postedTotals().companyTotals(tenantId, fromSeconds, toSeconds))
                 return std::move(*kept);
         }
         return postedAccountTotalsBySql(tenantId, from, to);
