@@ -41,13 +41,17 @@ QLabel* heroLabel(const QString& text, TextStyle style, double opacity, const QS
     return label;
 }
 
-// One of the three figures: a label above its value.
-QLabel* heroFigure(const QString& caption, const QString& name, QHBoxLayout* row, QWidget* parent) {
+// One of the three figures: a label above its value, which shrinks rather
+// than be cut where three amounts with their currency share a phone's width.
+FitLabel* heroFigure(const QString& caption, const QString& name, QHBoxLayout* row, QWidget* parent) {
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
     column->addWidget(heroLabel(caption, TextStyle::labelMedium, 0.85, QString(), parent));
-    auto* value = heroLabel(QStringLiteral("0"), TextStyle::titleMedium, 1.0, name, parent);
-    withWeight(value, QFont::Bold);
+    QFont font = AppFonts::font(TextStyle::titleMedium);
+    font.setBold(true);
+    auto* value = new FitLabel(QStringLiteral("0"), font, parent);
+    value->setObjectName(name);
+    setTextColor(value, Qt::white);
     column->addWidget(value);
     row->addLayout(column, 1);
     return value;
@@ -207,10 +211,11 @@ void TodayHeroCard::refresh() {
     const double revenue = summary ? summary->totalRevenue : 0.0;
     _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
     _currency->setText(currencySymbolIn(locale, currency));
-    _count->setText(QString::number(summary ? summary->sales : 0));
-    _profit->setText(ltrIsolated(
-        formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
-    _cashLabel->setText(_cash ? ltrIsolated(formatMoney(currency, *_cash)) : QStringLiteral("—"));
+    _count->setFitText(QString::number(summary ? summary->sales : 0));
+    _profit->setFitText(ltrIsolated(formatMoneyWithSymbol(
+        locale, currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
+    _cashLabel->setFitText(_cash ? ltrIsolated(formatMoneyWithSymbol(locale, currency, *_cash))
+                                 : QStringLiteral("—"));
 
     QString chip =
         AppText::of(locale, shift ? QStringLiteral(u"وردية مفتوحة") : QStringLiteral(u"لا توجد وردية"));
