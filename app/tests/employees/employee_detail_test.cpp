@@ -4,20 +4,23 @@
 // once (also after a reactivation), the life cycle through the menu, and the
 // advance cards' marks.
 #include "employee_screens_fixture.h"
+#include "money_look_support.h"
 #include "presentation/screens/employees/employee_detail_screen.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/form_field.h"
 #include "tables/employee_advances.h"
 
 #include <QAction>
+#include <QRegularExpression>
 
 namespace tamvoria::test {
 namespace employee_detail_tests {
 
 class EmployeeDetailTest : public EmployeeScreensTest {
   protected:
-    EmployeeDetailScreen* open(const QString& id) {
-        auto* s = show<EmployeeDetailScreen>(QLocale(QLocale::Arabic), 1280, id);
+    EmployeeDetailScreen* open(const QString& id, const QLocale& locale = QLocale(QLocale::Arabic),
+                               int width = 1280) {
+        auto* s = show<EmployeeDetailScreen>(locale, width, id);
         EXPECT_TRUE(waitUntil([&] { return !visible("loadingView"); }));
         settle();
         return s;
@@ -39,6 +42,46 @@ class EmployeeDetailTest : public EmployeeScreensTest {
         return out;
     }
 };
+
+// Every amount of the detail reads as the counter's total does: the figure
+// with its label to its right, ج.س in Arabic and SDG in English, whole at a
+// desktop's and at a phone's width.
+TEST_F(EmployeeDetailTest, EveryAmountReadsInTheMoneyFormOfTheLanguage) {
+    const Employee e = hire(QStringLiteral(u"عمر خالد"), at(2022, 1, 15), 120000, 15000);
+    {
+        AllowDatabaseOnUiThread seeding;
+        payroll().giveAdvance(e, {.amount = 30000, .monthlyInstallment = 10000});
+    }
+    const struct {
+        QLocale locale;
+        int width;
+        const char* symbol;
+        const char* scene;
+    } looks[] = {
+        {QLocale(QLocale::Arabic), 1440, "ج.س", "employee_money_1440_ar"},
+        {QLocale(QLocale::English), 1440, "SDG", "employee_money_1440_en"},
+        {QLocale(QLocale::Arabic), 420, "ج.س", "employee_money_420_ar"},
+        {QLocale(QLocale::English), 420, "SDG", "employee_money_420_en"},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.scene);
+        open(e.id, look.locale, look.width);
+        const QString symbol = QString::fromUtf8(look.symbol);
+        const QRegularExpression figure(QStringLiteral("\\d{1,3}(,\\d{3})*\\.\\d{2} ") + symbol + u'$');
+        for (const char* name :
+             {"info_basicSalary", "info_allowances", "info_eosDue", "advancesHeading", "advanceAmountText"}) {
+            auto* label = find<QLabel>(name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_TRUE(figure.match(plain(label->text())).hasMatch()) << label->text().toStdString();
+            EXPECT_TRUE(currencyDrawnRightOfFigure(label, symbol)) << name;
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+            else
+                EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+        }
+        saveScreenshot(screen.get(), QString::fromLatin1(look.scene));
+    }
+}
 
 TEST_F(EmployeeDetailTest, TheRowsShowADashForMissingTextsAndThePaymentMethod) {
     const Employee e = hire(QStringLiteral(u"علي"), at(2024, 3, 1), 1000, 250.5, QStringLiteral("bank"));
