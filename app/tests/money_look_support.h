@@ -7,7 +7,11 @@
 #pragma once
 
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTextLayout>
+
+#include <vector>
 
 namespace tamvoria::test {
 
@@ -50,6 +54,28 @@ inline bool currencyDrawnRightOfFigure(const QString& text, const QString& symbo
 
 inline bool currencyDrawnRightOfFigure(const QLabel* label, const QString& symbol) {
     return currencyDrawnRightOfFigure(label->text(), symbol, label->font(), label->layoutDirection());
+}
+
+// The looks a screen's money is checked in: each language at a desktop's
+// 1440 pixels and a phone's 420, with the label a figure carries there.
+struct MoneyLook {
+    QLocale locale;
+    int width = 0;
+    QString symbol;
+    QString suffix; // names the screenshot: "1440_ar"
+};
+inline std::vector<MoneyLook> moneyLooks() {
+    return {{QLocale(QLocale::Arabic), 1440, QStringLiteral(u"ج.س"), QStringLiteral("1440_ar")},
+            {QLocale(QLocale::English), 1440, QStringLiteral("SDG"), QStringLiteral("1440_en")},
+            {QLocale(QLocale::Arabic), 420, QStringLiteral(u"ج.س"), QStringLiteral("420_ar")},
+            {QLocale(QLocale::English), 420, QStringLiteral("SDG"), QStringLiteral("420_en")}};
+}
+
+// A text ending in one amount of the money form: the currency's two decimals,
+// thousands grouped by ",", a blank and the label ("-1,200.00 ج.س").
+inline QRegularExpression endsInMoney(const QString& symbol) {
+    return QRegularExpression(QStringLiteral("-?\\d{1,3}(,\\d{3})*\\.\\d{2} ") +
+                              QRegularExpression::escape(symbol) + u'$');
 }
 
 } // namespace tamvoria::test

@@ -10,7 +10,6 @@
 #include "presentation/widgets/common/charts/grouped_bar_chart.h"
 #include "presentation/widgets/common/pull_to_refresh.h"
 
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -27,17 +26,6 @@ QString plain(QString text) {
 TEST_F(DashboardMoneyLookTest, EveryFigureReadsInTheMoneyFormOfTheLanguage) {
     seedCompany();
     c().read(workspacePreferencesProvider).setPreset(WorkspacePreset::full).waitForFinished();
-    const struct {
-        QLocale locale;
-        QSize size;
-        const char* symbol;
-        const char* scene;
-    } looks[] = {
-        {QLocale(QLocale::Arabic), {1440, 1750}, "ج.س", "dashboard_money_1440_ar"},
-        {QLocale(QLocale::English), {1440, 1750}, "SDG", "dashboard_money_1440_en"},
-        {QLocale(QLocale::Arabic), {420, 1800}, "ج.س", "dashboard_money_420_ar"},
-        {QLocale(QLocale::English), {420, 1800}, "SDG", "dashboard_money_420_en"},
-    };
     // Each label holds one amount (found by its name inside the card named).
     const std::pair<const char*, const char*> figures[] = {
         {"statValue", "statCard_revenue"},        {"statValue", "statCard_expenses"},
@@ -46,15 +34,17 @@ TEST_F(DashboardMoneyLookTest, EveryFigureReadsInTheMoneyFormOfTheLanguage) {
         {"miniStatValue", "miniStat_receivables"}, {"miniStatValue", "miniStat_payables"},
         {"todayProfit", "todayHeroCard"},         {"todayCash", "todayHeroCard"},
     };
-    for (const auto& look : looks) {
-        SCOPED_TRACE(look.scene);
+    for (const MoneyLook& look : moneyLooks()) {
+        const QString scene = QStringLiteral("dashboard_money_") + look.suffix;
+        SCOPED_TRACE(scene.toStdString());
         window.reset();
         openDashboard(look.locale);
-        window->resize(look.size);
+        // Tall enough for the latest entries below the cards and charts.
+        window->resize(look.width, look.width > 1000 ? 1750 : 1800);
         settle();
         QTest::qWait(GroupedBarChart::kAnimationMs + 50);
-        const QString symbol = QString::fromUtf8(look.symbol);
-        const QRegularExpression form(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})*\\.\\d{2} ") + symbol + u'$');
+        const QString& symbol = look.symbol;
+        const QRegularExpression form(QStringLiteral("^[+-]?") + endsInMoney(symbol).pattern());
         const auto expectMoney = [&](QLabel* label, const QString& what) {
             ASSERT_NE(label, nullptr) << what.toStdString();
             EXPECT_TRUE(form.match(plain(label->text())).hasMatch())
@@ -78,8 +68,8 @@ TEST_F(DashboardMoneyLookTest, EveryFigureReadsInTheMoneyFormOfTheLanguage) {
         EXPECT_GT(entries, 0);
 
         EXPECT_EQ(screen()->scrollArea()->horizontalScrollBar()->maximum(), 0);
-        expectNothingClipped(QString::fromLatin1(look.scene));
-        shoot(QString::fromLatin1(look.scene));
+        expectNothingClipped(scene);
+        shoot(scene);
     }
 }
 

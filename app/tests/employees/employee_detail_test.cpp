@@ -11,7 +11,6 @@
 #include "tables/employee_advances.h"
 
 #include <QAction>
-#include <QRegularExpression>
 
 namespace tamvoria::test {
 namespace employee_detail_tests {
@@ -52,22 +51,11 @@ TEST_F(EmployeeDetailTest, EveryAmountReadsInTheMoneyFormOfTheLanguage) {
         AllowDatabaseOnUiThread seeding;
         payroll().giveAdvance(e, {.amount = 30000, .monthlyInstallment = 10000});
     }
-    const struct {
-        QLocale locale;
-        int width;
-        const char* symbol;
-        const char* scene;
-    } looks[] = {
-        {QLocale(QLocale::Arabic), 1440, "ج.س", "employee_money_1440_ar"},
-        {QLocale(QLocale::English), 1440, "SDG", "employee_money_1440_en"},
-        {QLocale(QLocale::Arabic), 420, "ج.س", "employee_money_420_ar"},
-        {QLocale(QLocale::English), 420, "SDG", "employee_money_420_en"},
-    };
-    for (const auto& look : looks) {
-        SCOPED_TRACE(look.scene);
+    for (const MoneyLook& look : moneyLooks()) {
+        SCOPED_TRACE(look.suffix.toStdString());
         open(e.id, look.locale, look.width);
-        const QString symbol = QString::fromUtf8(look.symbol);
-        const QRegularExpression figure(QStringLiteral("\\d{1,3}(,\\d{3})*\\.\\d{2} ") + symbol + u'$');
+        const QString& symbol = look.symbol;
+        const QRegularExpression figure = endsInMoney(symbol);
         for (const char* name :
              {"info_basicSalary", "info_allowances", "info_eosDue", "advancesHeading", "advanceAmountText"}) {
             auto* label = find<QLabel>(name);
@@ -79,7 +67,7 @@ TEST_F(EmployeeDetailTest, EveryAmountReadsInTheMoneyFormOfTheLanguage) {
             else
                 EXPECT_GE(label->width(), label->sizeHint().width()) << name;
         }
-        saveScreenshot(screen.get(), QString::fromLatin1(look.scene));
+        saveScreenshot(screen.get(), QStringLiteral("employee_money_") + look.suffix);
     }
 }
 

@@ -17,7 +17,6 @@
 
 #include <QDirIterator>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTableView>
 
@@ -134,24 +133,13 @@ TEST_F(PayrollRunSheetTest, TheSheetAndItsTotalsReadInTheMoneyFormOfTheLanguage)
         payroll().giveAdvance(omar, {.amount = 30000, .monthlyInstallment = 10000});
     }
     const PayrollRun run = createRun(3, 2025);
-    const struct {
-        QLocale locale;
-        int width;
-        const char* symbol;
-        const char* scene;
-    } looks[] = {
-        {QLocale(QLocale::Arabic), 1440, "ج.س", "payroll_money_1440_ar"},
-        {QLocale(QLocale::English), 1440, "SDG", "payroll_money_1440_en"},
-        {QLocale(QLocale::Arabic), 420, "ج.س", "payroll_money_420_ar"},
-        {QLocale(QLocale::English), 420, "SDG", "payroll_money_420_en"},
-    };
     QFont bold = AppFonts::font(TextStyle::bodyMedium);
     bold.setBold(true);
-    for (const auto& look : looks) {
-        SCOPED_TRACE(look.scene);
+    for (const MoneyLook& look : moneyLooks()) {
+        SCOPED_TRACE(look.suffix.toStdString());
         PayrollRunDetailScreen* s = open(run.id, look.locale, look.width);
-        const QString symbol = QString::fromUtf8(look.symbol);
-        const QRegularExpression figure(QStringLiteral("\\d{1,3}(,\\d{3})*\\.\\d{2} ") + symbol + u'$');
+        const QString& symbol = look.symbol;
+        const QRegularExpression figure = endsInMoney(symbol);
         for (int row = 0; row < 2; ++row) {
             for (const int column : {PayrollSheetModel::basic, PayrollSheetModel::allowances,
                                      PayrollSheetModel::gross, PayrollSheetModel::net}) {
@@ -172,7 +160,7 @@ TEST_F(PayrollRunSheetTest, TheSheetAndItsTotalsReadInTheMoneyFormOfTheLanguage)
             EXPECT_TRUE(currencyDrawnRightOfFigure(label, symbol)) << total;
             EXPECT_GE(label->width(), label->sizeHint().width()) << total;
         }
-        saveScreenshot(screen.get(), QString::fromLatin1(look.scene));
+        saveScreenshot(screen.get(), QStringLiteral("payroll_money_") + look.suffix);
     }
 }
 
