@@ -146,7 +146,8 @@ TEST_F(BulkEditProductsTest, TheEnglishPreviewReadsLeftToRightInEnglishMoney) {
     const QString lrm(QChar(0x200E)), fsi(QChar(0x2068)), pdi(QChar(0x2069));
     ASSERT_EQ(d->previewLines().size(), 1);
     EXPECT_EQ(d->previewLines()[0], lrm + fsi + QStringLiteral("شاي") + pdi + QStringLiteral(":  ") +
-                                        ltrIsolated(QStringLiteral("1,234.50 SDG")) + QStringLiteral("  →  ") +
+                                        ltrIsolated(QStringLiteral("1,234.50 SDG")) +
+                                        QStringLiteral("  →  ") +
                                         ltrIsolated(QStringLiteral("1,357.95 SDG")));
     EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("bulkPricePreview"))->layoutDirection(), Qt::LeftToRight);
 }

@@ -17,8 +17,8 @@ namespace tamvoria::test {
 
 // The middle, in pixels from the left, of the characters [from, to) of
 // `text` drawn on one line in `direction`.
-inline double drawnMiddle(const QString& text, const QFont& font, Qt::LayoutDirection direction, qsizetype from,
-                          qsizetype to) {
+inline double drawnMiddle(const QString& text, const QFont& font, Qt::LayoutDirection direction,
+                          qsizetype from, qsizetype to) {
     QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(direction);

@@ -141,7 +141,8 @@ TEST(ChartWidgetsTest, HoveringABarShowsItsTooltip) {
     // On a real window system each move of the pointer arrives as an event of its own.
     QTest::mouseMove(chart, onRevenue);
     ASSERT_TRUE(waitUntil([&] { return chart->hoveredBar().has_value(); }, 2000));
-    EXPECT_EQ(chart->tooltipText(), QStringLiteral(u"إيرادات\n") + ltrIsolated(QStringLiteral(u"1,234.50 ج.س")));
+    EXPECT_EQ(chart->tooltipText(),
+              QStringLiteral(u"إيرادات\n") + ltrIsolated(QStringLiteral(u"1,234.50 ج.س")));
     QTest::mouseMove(chart, QPoint(2, 2));
     EXPECT_TRUE(waitUntil([&] { return !chart->hoveredBar(); }, 2000));
     EXPECT_TRUE(chart->tooltipText().isEmpty());

@@ -28,11 +28,11 @@ TEST_F(DashboardMoneyLookTest, EveryFigureReadsInTheMoneyFormOfTheLanguage) {
     c().read(workspacePreferencesProvider).setPreset(WorkspacePreset::full).waitForFinished();
     // Each label holds one amount (found by its name inside the card named).
     const std::pair<const char*, const char*> figures[] = {
-        {"statValue", "statCard_revenue"},        {"statValue", "statCard_expenses"},
-        {"statValue", "statCard_netProfit"},      {"miniStatValue", "miniStat_costOfGoods"},
+        {"statValue", "statCard_revenue"},         {"statValue", "statCard_expenses"},
+        {"statValue", "statCard_netProfit"},       {"miniStatValue", "miniStat_costOfGoods"},
         {"miniStatValue", "miniStat_grossProfit"}, {"miniStatValue", "miniStat_cash"},
         {"miniStatValue", "miniStat_receivables"}, {"miniStatValue", "miniStat_payables"},
-        {"todayProfit", "todayHeroCard"},         {"todayCash", "todayHeroCard"},
+        {"todayProfit", "todayHeroCard"},          {"todayCash", "todayHeroCard"},
     };
     for (const MoneyLook& look : moneyLooks()) {
         const QString scene = QStringLiteral("dashboard_money_") + look.suffix;
@@ -57,8 +57,12 @@ TEST_F(DashboardMoneyLookTest, EveryFigureReadsInTheMoneyFormOfTheLanguage) {
             expectMoney(holder->findChild<QLabel*>(QString::fromLatin1(name)),
                         QString::fromLatin1(card) + u'/' + QString::fromLatin1(name));
         }
-        // The big figure keeps its label beside it.
+        // The big figure carries its label to its right, as every amount does.
         EXPECT_EQ(text("todayCurrency"), symbol);
+        auto* big = screen()->findChild<QLabel*>(QStringLiteral("todaySalesValue"));
+        auto* label = screen()->findChild<QLabel*>(QStringLiteral("todayCurrency"));
+        ASSERT_TRUE(big && label);
+        EXPECT_GT(label->mapTo(window.get(), QPoint()).x(), big->mapTo(window.get(), QPoint()).x());
         int entries = 0;
         for (QWidget* row = nullptr;
              (row = screen()->findChild<QWidget*>(QStringLiteral("recentEntry_%1").arg(entries))) != nullptr;

@@ -8,8 +8,8 @@
 #include "core/theme/app_fonts.h"
 #include "employee_screens_fixture.h"
 #include "money_look_support.h"
-#include "presentation/screens/employees/payroll_sheet_delegate.h"
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
+#include "presentation/screens/employees/payroll_sheet_delegate.h"
 #include "presentation/screens/employees/payroll_sheet_model.h"
 #include "presentation/widgets/common/commit_number_field.h"
 #include "presentation/widgets/snack_bar.h"
@@ -94,8 +94,8 @@ TEST_F(PayrollRunSheetTest, CellsGoIntoTheStoredLineAndTwoQuickEditsOfOneLineBot
     EXPECT_EQ(line.overtime, 1500.0) << "commas dropped";
     EXPECT_EQ(line.absenceDeduction, 25.0) << "Arabic-Indic digits read";
     EXPECT_EQ(line.notes, QStringLiteral(u"ملاحظة الشهر")) << "the notes stay";
-    ASSERT_TRUE(
-        waitUntil([&] { return cellText(s, 0, PayrollSheetModel::gross) == QStringLiteral(u"2,675.00 ج.س"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return cellText(s, 0, PayrollSheetModel::gross) == QStringLiteral(u"2,675.00 ج.س"); }));
     EXPECT_EQ(cellText(s, 0, PayrollSheetModel::net), QStringLiteral(u"2,675.00 ج.س"));
     EXPECT_EQ(labelText("payrollTotalGross"), QStringLiteral(u"الإجمالي: 2,675.00 ج.س"));
 

@@ -307,7 +307,8 @@ void DashboardScreen::rebuildBody() {
     else if (!items.empty())
         s.quickActions = new QuickActionsRow(items, primaryColor(this), run);
     if (!state.chartData.empty())
-        s.revenueChart = new RevenueExpenseChart(monthlyDataFrom(state.chartData), _currency, nullptr, _locale);
+        s.revenueChart =
+            new RevenueExpenseChart(monthlyDataFrom(state.chartData), _currency, nullptr, _locale);
     if (!state.expenses.empty())
         s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses, _locale), nullptr, _locale);
     s.alerts = _alertsHolder;

@@ -241,9 +241,10 @@ void PayrollRunDetailScreen::fitColumns() {
     int widest = kAmountColumnMin;
     for (int row = 0; row < _model->rowCount(); ++row)
         for (int c = 1; c < PayrollSheetModel::columnCount_; ++c)
-            widest = std::max(widest, PayrollSheetDelegate::wholeWidth(_model->index(row, c).data().toString()));
-    const int amount =
-        std::clamp((available - kEmployeeColumnWidth) / amountColumns, widest, std::max(widest, kAmountColumnMax));
+            widest =
+                std::max(widest, PayrollSheetDelegate::wholeWidth(_model->index(row, c).data().toString()));
+    const int amount = std::clamp((available - kEmployeeColumnWidth) / amountColumns, widest,
+                                  std::max(widest, kAmountColumnMax));
     header->resizeSection(PayrollSheetModel::employee,
                           std::max(kEmployeeColumnWidth, available - amountColumns * amount));
     for (int c = 1; c < PayrollSheetModel::columnCount_; ++c)

@@ -19,8 +19,8 @@ namespace tamvoria {
 
 namespace {
 
-QWidget* transactionRow(const RecentTransaction& entry, const QString& currency, const QDateTime& now, int index,
-                        QWidget* parent, const QLocale& locale) {
+QWidget* transactionRow(const RecentTransaction& entry, const QString& currency, const QDateTime& now,
+                        int index, QWidget* parent, const QLocale& locale) {
     const bool income = entry.type == TransactionType::income;
     const QColor color = income ? dashboard_colors::green : dashboard_colors::red;
     auto* row = new QWidget(parent);
@@ -46,8 +46,8 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& currency,
                                  mutedTextColor(row), QStringLiteral("recentEntryDate")));
     layout->addLayout(texts, 1);
     auto* amount =
-        withWeight(styledLabel(ltrIsolated(recentAmountText(entry, currency, locale)), TextStyle::bodyLarge, row,
-                               color, QStringLiteral("recentEntryAmount")),
+        withWeight(styledLabel(ltrIsolated(recentAmountText(entry, currency, locale)), TextStyle::bodyLarge,
+                               row, color, QStringLiteral("recentEntryAmount")),
                    QFont::Bold);
     amount->setWordWrap(false);
     layout->addWidget(amount);

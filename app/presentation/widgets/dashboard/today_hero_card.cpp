@@ -102,18 +102,24 @@ TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWid
     header->addWidget(chip);
     layout->addLayout(header);
 
-    auto* salesRow = new QHBoxLayout();
+    // The figure and its currency label read as every amount does, the label
+    // to the right of the figure in Arabic too (there at the card's edge).
+    auto* sales = new QWidget(this);
+    sales->setLayoutDirection(Qt::LeftToRight);
+    auto* salesRow = new QHBoxLayout(sales);
+    salesRow->setContentsMargins(0, 0, 0, 0);
     salesRow->setSpacing(8);
     QFont big = AppFonts::font(TextStyle::displaySmall);
     big.setBold(true);
-    _sales = new FitLabel(QStringLiteral("0"), big, this);
+    _sales = new FitLabel(QStringLiteral("0"), big, sales);
     _sales->setObjectName(QStringLiteral("todaySalesValue"));
-    _sales->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    const bool rtl = locale.textDirection() == Qt::RightToLeft;
+    _sales->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     setTextColor(_sales, Qt::white);
     salesRow->addWidget(_sales, 1);
-    _currency = heroLabel(QString(), TextStyle::titleMedium, 0.85, QStringLiteral("todayCurrency"), this);
+    _currency = heroLabel(QString(), TextStyle::titleMedium, 0.85, QStringLiteral("todayCurrency"), sales);
     salesRow->addWidget(_currency, 0, Qt::AlignBottom);
-    layout->addLayout(salesRow);
+    layout->addWidget(sales);
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("todayDivider"));
