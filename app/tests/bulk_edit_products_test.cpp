@@ -1,5 +1,6 @@
 // The bulk edit dialog over a scratch company: when Apply may be pressed, the
-// price preview (three lines, right to left whatever the name's script),
+// price preview (three lines in the interface's direction whatever the name's
+// script, the prices in the language's money form),
 // sections keeping their text when unticked, the confirmed write with one
 // audit row per product in one commit, a cancelled confirmation, a dismissal
 // that lets the write go on, and the refusal for a cashier.
@@ -40,9 +41,10 @@ class BulkEditProductsTest : public ProductScreensTest {
         }
         return out;
     }
-    BulkEditProductsDialog* openDialog(std::vector<Product> products) {
+    BulkEditProductsDialog* openDialog(std::vector<Product> products,
+                                       const QLocale& locale = QLocale(QLocale::Arabic)) {
         UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
-        result = showBulkEditProductsDialog(host.get(), c(), QLocale(QLocale::Arabic), std::move(products));
+        result = showBulkEditProductsDialog(host.get(), c(), locale, std::move(products));
         settle();
         return host->findChild<BulkEditProductsDialog*>();
     }
@@ -90,13 +92,14 @@ TEST_F(BulkEditProductsTest, ApplyNeedsAChangeAndThePreviewShowsThreeProducts) {
     const QStringList lines = d->previewLines();
     ASSERT_EQ(lines.size(), 4);
     const QString rlm(QChar(0x200F)), fsi(QChar(0x2068)), pdi(QChar(0x2069));
-    const QString prices = QStringLiteral(":  ") + ltrIsolated(QStringLiteral("12.34 SDG")) +
-                           QStringLiteral("  ←  ") + ltrIsolated(QStringLiteral("13.57 SDG"));
+    const QString prices = QStringLiteral(":  ") + ltrIsolated(QStringLiteral(u"12.34 ج.س")) +
+                           QStringLiteral("  ←  ") + ltrIsolated(QStringLiteral(u"13.57 ج.س"));
     EXPECT_EQ(lines[0], rlm + fsi + QStringLiteral("شاي") + pdi + prices);
     EXPECT_EQ(lines[1], rlm + fsi + QStringLiteral("Item 2") + pdi + prices);
     EXPECT_EQ(lines[3], QStringLiteral("..."));
     d->findChild<QComboBox*>(QStringLiteral("bulkPriceRounding"))->setCurrentIndex(1); // to the nearest 1
-    EXPECT_TRUE(d->previewLines()[0].endsWith(QStringLiteral("←  ") + ltrIsolated(QStringLiteral("14 SDG"))));
+    EXPECT_TRUE(
+        d->previewLines()[0].endsWith(QStringLiteral("←  ") + ltrIsolated(QStringLiteral(u"14.00 ج.س"))));
     EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("bulkPricePreview"))->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("bulkPricePreviewLine1"))->text(), d->previewLines()[0]);
 
@@ -128,6 +131,25 @@ TEST_F(BulkEditProductsTest, ApplyNeedsAChangeAndThePreviewShowsThreeProducts) {
     tick(small, "bulkTickPrice");
     typeIn(small, "bulkPriceValue", QStringLiteral("3"));
     EXPECT_EQ(small->previewLines().size(), 2);
+}
+
+// In English the preview reads left to right, from the old price to the new,
+// with the currency's code: no Arabic letter but a name stored in Arabic.
+TEST_F(BulkEditProductsTest, TheEnglishPreviewReadsLeftToRightInEnglishMoney) {
+    auto products = make(1, 1234.5);
+    products[0] =
+        c().read(productRepositoryProvider).updateProduct(products[0].id, {.nameAr = QStringLiteral("شاي")});
+    BulkEditProductsDialog* d = openDialog(products, QLocale(QLocale::English));
+    ASSERT_TRUE(d);
+    tick(d, "bulkTickPrice");
+    typeIn(d, "bulkPriceValue", QStringLiteral("10"));
+    const QString lrm(QChar(0x200E)), fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    ASSERT_EQ(d->previewLines().size(), 1);
+    EXPECT_EQ(d->previewLines()[0], lrm + fsi + QStringLiteral("شاي") + pdi + QStringLiteral(":  ") +
+                                        ltrIsolated(QStringLiteral("1,234.50 SDG")) +
+                                        QStringLiteral("  →  ") +
+                                        ltrIsolated(QStringLiteral("1,357.95 SDG")));
+    EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("bulkPricePreview"))->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(BulkEditProductsTest, AConfirmedEditWritesEveryProductWithAnAuditRowInOneCommit) {

@@ -4,6 +4,7 @@
 // tooltip and a slice widened under the pointer; stored names shown as text.
 #include "provider_test_support.h"
 
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/common/charts/donut_chart.h"
 #include "presentation/widgets/common/charts/grouped_bar_chart.h"
 #include "presentation/widgets/common/elided_label.h"
@@ -64,8 +65,24 @@ TEST(BarChartGeometryTest, BarsRunFromTheStartOfTheAxis) {
 }
 
 TEST(RevenueChartTest, TooltipAndMonths) {
-    EXPECT_EQ(revenueChartTooltip(0, 1234.5, QStringLiteral("$")), QStringLiteral(u"إيرادات\n$1234.5"));
-    EXPECT_EQ(revenueChartTooltip(1, 2000, QStringLiteral("$")), QStringLiteral(u"مصروفات\n$2000"));
+    // The amount in the one money form of the language, as the cards show it.
+    const struct {
+        QLocale locale;
+        int series;
+        double value;
+        const char16_t* currency;
+        const char16_t* expected;
+    } tips[] = {
+        {QLocale(QLocale::Arabic), 0, 1234.5, u"SDG", u"إيرادات\n1,234.50 ج.س"},
+        {QLocale(QLocale::Arabic), 1, 2000, u"KWD", u"مصروفات\n2,000.000 د.ك"},
+        {QLocale(QLocale::English), 0, 1234.5, u"SDG", u"Revenue\n1,234.50 SDG"},
+        {QLocale(QLocale::English), 1, 2000, u"USD", u"Expenses\n2,000.00 $"},
+    };
+    for (const auto& t : tips)
+        EXPECT_EQ(revenueChartTooltip(t.series, t.value, QString::fromUtf16(t.currency), t.locale),
+                  QString::fromUtf16(t.expected).section(u'\n', 0, 0) + u'\n' +
+                      ltrIsolated(QString::fromUtf16(t.expected).section(u'\n', 1)))
+            << t.locale.name().toStdString() << " " << t.series;
     MonthlyChartData march;
     march.month = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
     march.revenue = 10;
@@ -113,7 +130,7 @@ TEST(DonutGeometryTest, SliceUnderAPoint) {
 
 TEST(ChartWidgetsTest, HoveringABarShowsItsTooltip) {
     RevenueExpenseChart card({{QStringLiteral(u"يناير"), 1234.5, 300}, {QStringLiteral(u"فبراير"), 0, 0}},
-                             QStringLiteral("$"));
+                             QStringLiteral("SDG"));
     card.resize(600, 280);
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
@@ -124,7 +141,8 @@ TEST(ChartWidgetsTest, HoveringABarShowsItsTooltip) {
     // On a real window system each move of the pointer arrives as an event of its own.
     QTest::mouseMove(chart, onRevenue);
     ASSERT_TRUE(waitUntil([&] { return chart->hoveredBar().has_value(); }, 2000));
-    EXPECT_EQ(chart->tooltipText(), QStringLiteral(u"إيرادات\n$1234.5"));
+    EXPECT_EQ(chart->tooltipText(),
+              QStringLiteral(u"إيرادات\n") + ltrIsolated(QStringLiteral(u"1,234.50 ج.س")));
     QTest::mouseMove(chart, QPoint(2, 2));
     EXPECT_TRUE(waitUntil([&] { return !chart->hoveredBar(); }, 2000));
     EXPECT_TRUE(chart->tooltipText().isEmpty());
@@ -158,13 +176,13 @@ TEST(ChartWidgetsTest, StoredTextsAreShownAsTheyAre) {
     EXPECT_EQ(name->fullText(), markup);
     std::unique_ptr<QWidget> list(
         recentTransactionsSection({{markup, 5, at(2025, 3, 10, 9), TransactionType::journal}},
-                                  QStringLiteral("$"), at(2025, 3, 10, 12), [](const QString&) {}));
+                                  QStringLiteral("SDG"), at(2025, 3, 10, 12), [](const QString&) {}));
     auto* description = list->findChild<ElidedLabel*>(QStringLiteral("recentEntryDescription"));
     ASSERT_NE(description, nullptr);
     EXPECT_EQ(description->textFormat(), Qt::PlainText);
     EXPECT_EQ(description->fullText(), markup);
     EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("recentEntryAmount"))->text(),
-              QChar(0x2066) + QStringLiteral("-$5") + QChar(0x2069));
+              ltrIsolated(QStringLiteral(u"-5.00 ج.س")));
 }
 
 } // namespace

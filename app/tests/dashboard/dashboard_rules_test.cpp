@@ -286,7 +286,7 @@ TEST(DashboardMetricCardsTest, ChangesMarginsAndCostTiles) {
     EXPECT_EQ(cards.netProfit.change, QStringLiteral("0.0%"));
     EXPECT_FALSE(cards.netProfit.positive);
     EXPECT_EQ(cards.netProfit.icon, AppIcon::warning);
-    EXPECT_EQ(cards.netProfit.value, QStringLiteral("-300.00"));
+    EXPECT_EQ(cards.netProfit.value, QStringLiteral(u"-300.00 ج.س"));
 
     s.costOfSales = -0.002;
     s.revenue = 1500;
@@ -294,7 +294,7 @@ TEST(DashboardMetricCardsTest, ChangesMarginsAndCostTiles) {
     s.netProfit = 0;
     cards = metricCards(s, QStringLiteral("KWD"), arabic, Qt::blue);
     ASSERT_EQ(cards.cost.size(), 2u);
-    EXPECT_EQ(cards.cost[1].value, QStringLiteral("1,500.002")); // gross profit above revenue
+    EXPECT_EQ(cards.cost[1].value, QStringLiteral(u"1,500.002 د.ك")); // gross profit above revenue
     // Expenses falling: the minus sign in a green badge.
     EXPECT_EQ(cards.top[1].change, QStringLiteral("-4.3%"));
     EXPECT_TRUE(cards.top[1].positive);

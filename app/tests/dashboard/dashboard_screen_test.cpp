@@ -255,8 +255,9 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
     // On a real window system the pointer's move arrives as its own event.
     ASSERT_TRUE(waitUntil([&] { return chart->hoveredBar().has_value(); }, 2000));
     settle();
-    // In English the series is named in English, the amount after the currency's code.
-    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral(u"Revenue\nSDG")))
+    // In English the series is named in English, the amount in the money form with the currency's code.
+    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral(u"Revenue\n")) &&
+                chart->tooltipText().endsWith(QStringLiteral(" SDG") + QChar(0x2069)))
         << chart->tooltipText().toStdString();
     EXPECT_GT(bars.paints, 0);
     EXPECT_EQ(today.paints, 0);

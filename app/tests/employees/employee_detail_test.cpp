@@ -4,6 +4,7 @@
 // once (also after a reactivation), the life cycle through the menu, and the
 // advance cards' marks.
 #include "employee_screens_fixture.h"
+#include "money_look_support.h"
 #include "presentation/screens/employees/employee_detail_screen.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/form_field.h"
@@ -16,8 +17,9 @@ namespace employee_detail_tests {
 
 class EmployeeDetailTest : public EmployeeScreensTest {
   protected:
-    EmployeeDetailScreen* open(const QString& id) {
-        auto* s = show<EmployeeDetailScreen>(QLocale(QLocale::Arabic), 1280, id);
+    EmployeeDetailScreen* open(const QString& id, const QLocale& locale = QLocale(QLocale::Arabic),
+                               int width = 1280) {
+        auto* s = show<EmployeeDetailScreen>(locale, width, id);
         EXPECT_TRUE(waitUntil([&] { return !visible("loadingView"); }));
         settle();
         return s;
@@ -39,6 +41,35 @@ class EmployeeDetailTest : public EmployeeScreensTest {
         return out;
     }
 };
+
+// Every amount of the detail reads as the counter's total does: the figure
+// with its label to its right, ج.س in Arabic and SDG in English, whole at a
+// desktop's and at a phone's width.
+TEST_F(EmployeeDetailTest, EveryAmountReadsInTheMoneyFormOfTheLanguage) {
+    const Employee e = hire(QStringLiteral(u"عمر خالد"), at(2022, 1, 15), 120000, 15000);
+    {
+        AllowDatabaseOnUiThread seeding;
+        payroll().giveAdvance(e, {.amount = 30000, .monthlyInstallment = 10000});
+    }
+    for (const MoneyLook& look : moneyLooks()) {
+        SCOPED_TRACE(look.suffix.toStdString());
+        open(e.id, look.locale, look.width);
+        const QString& symbol = look.symbol;
+        const QRegularExpression figure = endsInMoney(symbol);
+        for (const char* name :
+             {"info_basicSalary", "info_allowances", "info_eosDue", "advancesHeading", "advanceAmountText"}) {
+            auto* label = find<QLabel>(name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_TRUE(figure.match(plain(label->text())).hasMatch()) << label->text().toStdString();
+            EXPECT_TRUE(currencyDrawnRightOfFigure(label, symbol)) << name;
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+            else
+                EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+        }
+        saveScreenshot(screen.get(), QStringLiteral("employee_money_") + look.suffix);
+    }
+}
 
 TEST_F(EmployeeDetailTest, TheRowsShowADashForMissingTextsAndThePaymentMethod) {
     const Employee e = hire(QStringLiteral(u"علي"), at(2024, 3, 1), 1000, 250.5, QStringLiteral("bank"));

@@ -5,14 +5,18 @@
 // the workbook read back from the files delivered.
 #include "core/services/pdf_service/pdf_actions_sheet.h"
 #include "core/services/xlsx_sheet_reader.h"
+#include "core/theme/app_fonts.h"
 #include "employee_screens_fixture.h"
+#include "money_look_support.h"
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
+#include "presentation/screens/employees/payroll_sheet_delegate.h"
 #include "presentation/screens/employees/payroll_sheet_model.h"
 #include "presentation/widgets/common/commit_number_field.h"
 #include "presentation/widgets/snack_bar.h"
 #include "tables/tenants.h"
 
 #include <QDirIterator>
+#include <QHeaderView>
 #include <QSemaphore>
 #include <QTableView>
 
@@ -59,7 +63,7 @@ class PayrollRunSheetTest : public EmployeeScreensTest {
         return nullptr;
     }
     QString cellText(PayrollRunDetailScreen* s, int row, int column) {
-        return s->sheet()->model()->index(row, column).data().toString();
+        return plain(s->sheet()->model()->index(row, column).data().toString());
     }
 };
 
@@ -90,10 +94,10 @@ TEST_F(PayrollRunSheetTest, CellsGoIntoTheStoredLineAndTwoQuickEditsOfOneLineBot
     EXPECT_EQ(line.overtime, 1500.0) << "commas dropped";
     EXPECT_EQ(line.absenceDeduction, 25.0) << "Arabic-Indic digits read";
     EXPECT_EQ(line.notes, QStringLiteral(u"ملاحظة الشهر")) << "the notes stay";
-    ASSERT_TRUE(
-        waitUntil([&] { return cellText(s, 0, PayrollSheetModel::gross) == QStringLiteral("2,675.00"); }));
-    EXPECT_EQ(cellText(s, 0, PayrollSheetModel::net), QStringLiteral("2,675.00"));
-    EXPECT_EQ(labelText("payrollTotalGross"), QStringLiteral(u"الإجمالي: 2,675.00"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return cellText(s, 0, PayrollSheetModel::gross) == QStringLiteral(u"2,675.00 ج.س"); }));
+    EXPECT_EQ(cellText(s, 0, PayrollSheetModel::net), QStringLiteral(u"2,675.00 ج.س"));
+    EXPECT_EQ(labelText("payrollTotalGross"), QStringLiteral(u"الإجمالي: 2,675.00 ج.س"));
 
     // Tab goes from one typed amount to the next, over the fixed figures.
     s->sheet()->setCurrentIndex(s->sheet()->model()->index(0, PayrollSheetModel::advance));
@@ -116,6 +120,48 @@ TEST_F(PayrollRunSheetTest, CellsGoIntoTheStoredLineAndTwoQuickEditsOfOneLineBot
     drain();
     EXPECT_EQ(stored(run.id).lines.at(0).line.absenceDeduction, 0.0);
     EXPECT_EQ(jobsBefore, 1);
+}
+
+// The sheet's fixed figures and its totals read in the one money form of the
+// language, the label drawn to the right of its figure; every figure whole in
+// its column, in both languages at 1440 and 420 pixels.
+TEST_F(PayrollRunSheetTest, TheSheetAndItsTotalsReadInTheMoneyFormOfTheLanguage) {
+    const Employee omar = hire(QStringLiteral(u"عمر"), at(2022, 1, 15), 1250000, 15000);
+    hire(QStringLiteral("Basma"), at(2023, 3, 1), 150000, 20000, QStringLiteral("bank"));
+    {
+        AllowDatabaseOnUiThread seeding;
+        payroll().giveAdvance(omar, {.amount = 30000, .monthlyInstallment = 10000});
+    }
+    const PayrollRun run = createRun(3, 2025);
+    QFont bold = AppFonts::font(TextStyle::bodyMedium);
+    bold.setBold(true);
+    for (const MoneyLook& look : moneyLooks()) {
+        SCOPED_TRACE(look.suffix.toStdString());
+        PayrollRunDetailScreen* s = open(run.id, look.locale, look.width);
+        const QString& symbol = look.symbol;
+        const QRegularExpression figure = endsInMoney(symbol);
+        for (int row = 0; row < 2; ++row) {
+            for (const int column : {PayrollSheetModel::basic, PayrollSheetModel::allowances,
+                                     PayrollSheetModel::gross, PayrollSheetModel::net}) {
+                const QString shown = s->sheet()->model()->index(row, column).data().toString();
+                EXPECT_TRUE(QRegularExpression(u'^' + figure.pattern()).match(plain(shown)).hasMatch())
+                    << shown.toStdString();
+                EXPECT_TRUE(currencyDrawnRightOfFigure(shown, symbol, bold, s->sheet()->layoutDirection()))
+                    << shown.toStdString();
+                EXPECT_GE(s->sheet()->horizontalHeader()->sectionSize(column),
+                          PayrollSheetDelegate::wholeWidth(shown))
+                    << "cut: " << shown.toStdString();
+            }
+        }
+        for (const char* total : {"payrollTotalGross", "payrollTotalAdvances", "payrollTotalNet"}) {
+            auto* label = find<QLabel>(total);
+            ASSERT_NE(label, nullptr) << total;
+            EXPECT_TRUE(figure.match(plain(label->text())).hasMatch()) << label->text().toStdString();
+            EXPECT_TRUE(currencyDrawnRightOfFigure(label, symbol)) << total;
+            EXPECT_GE(label->width(), label->sizeHint().width()) << total;
+        }
+        saveScreenshot(screen.get(), QStringLiteral("payroll_money_") + look.suffix);
+    }
 }
 
 TEST_F(PayrollRunSheetTest, ANegativeAmountIsRefusedInRedAndTheLineKeepsItsValue) {
@@ -149,9 +195,8 @@ TEST_F(PayrollRunSheetTest, ApprovalAndPaymentPostTheRunFromCashAndBank) {
 
     click("payrollApproveButton");
     QDialog* confirm = dialogNamed("payrollApproveDialog");
-    EXPECT_TRUE(confirm->findChild<QLabel*>(QStringLiteral("dialogMessage"))
-                    ->text()
-                    .startsWith(QStringLiteral(u"الإجمالي: 3,220.00 · الصافي: 2,970.00\n")));
+    EXPECT_TRUE(plain(confirm->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text())
+                    .startsWith(QStringLiteral(u"الإجمالي: 3,220.00 ج.س · الصافي: 2,970.00 ج.س\n")));
     press(confirm, "confirmButton");
     drain();
     const PayrollRunView approved = stored(run.id);
@@ -164,10 +209,10 @@ TEST_F(PayrollRunSheetTest, ApprovalAndPaymentPostTheRunFromCashAndBank) {
                           {QStringLiteral("2600"), 0, 3030.031}}));
     ASSERT_TRUE(waitUntil([&] { return labelText("payrollStatusChip") == QStringLiteral(u"معتمد"); }));
     EXPECT_TRUE(find<QWidget>("payrollTotalEos")->isVisible());
-    EXPECT_EQ(labelText("payrollTotalEos"), QStringLiteral(u"مخصص نهاية الخدمة: 3,030.03"));
+    EXPECT_EQ(labelText("payrollTotalEos"), QStringLiteral(u"مخصص نهاية الخدمة: 3,030.03 ج.س"));
     EXPECT_EQ(cellText(s, 1, PayrollSheetModel::overtime), QStringLiteral("-"))
         << "zero amounts once approved";
-    EXPECT_EQ(cellText(s, 1, PayrollSheetModel::allowances), QStringLiteral("0.00"))
+    EXPECT_EQ(cellText(s, 1, PayrollSheetModel::allowances), QStringLiteral(u"0.00 ج.س"))
         << "the fixed pay keeps 0";
     EXPECT_FALSE(s->sheet()->model()->flags(s->sheet()->model()->index(0, PayrollSheetModel::overtime)) &
                  Qt::ItemIsEditable);
@@ -181,9 +226,8 @@ TEST_F(PayrollRunSheetTest, ApprovalAndPaymentPostTheRunFromCashAndBank) {
     EXPECT_EQ(picker.dateRequests[0].last, QDate(2025, 4, 30)) << "to 60 days from today";
     EXPECT_EQ(picker.dateRequests[0].initial, QDate(2025, 3, 1));
     confirm = dialogNamed("payrollPayDialog");
-    EXPECT_TRUE(confirm->findChild<QLabel*>(QStringLiteral("dialogMessage"))
-                    ->text()
-                    .startsWith(QStringLiteral(u"المبلغ: 2,970.00\n")));
+    EXPECT_TRUE(plain(confirm->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text())
+                    .startsWith(QStringLiteral(u"المبلغ: 2,970.00 ج.س\n")));
     press(confirm, "confirmButton");
     drain();
     const PayrollRunView paid = stored(run.id);
@@ -357,7 +401,7 @@ TEST_F(PayrollRunSheetTest, PayslipsOneA5PagePerLineWithTheirDeductionRows) {
     const PayrollRun run = createRun(3, 2025);
     PayrollRunDetailScreen* s = open(run.id);
     ASSERT_TRUE(waitUntil([&] {
-        return cellText(s, 0, PayrollSheetModel::net) == QStringLiteral("950.000");
+        return cellText(s, 0, PayrollSheetModel::net) == QStringLiteral(u"950.000 د.ك");
     })) << "the company's currency decides the decimals";
     click("payrollPayslipsButton");
     PdfActionsSheet* sheet = nullptr;

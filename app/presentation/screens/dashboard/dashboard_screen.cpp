@@ -1,7 +1,6 @@
 // The dashboard screen: its frame, what it follows and how it builds its body.
 #include "presentation/screens/dashboard/dashboard_screen.h"
 
-#include "core/config/currencies.h"
 #include "core/providers/dashboard_providers.h"
 #include "core/providers/workspace_preferences_provider.h"
 #include "core/widgets/adaptive_layout.h"
@@ -297,7 +296,6 @@ void DashboardScreen::rebuildBody() {
     _alertsHolder->setParent(_parking);
 
     const bool desktop = *_desktop;
-    const QString mark = symbolInLanguage(_locale, currencyMark(_currency));
     const auto navigate = [this](const QString& location) { _push(location); };
     const auto run = [this](const DashboardQuickActionItem& item) { runQuickAction(item); };
     const auto items = dashboardQuickActions(prefs, role, _container.read(businessProfileProvider), _locale);
@@ -309,11 +307,12 @@ void DashboardScreen::rebuildBody() {
     else if (!items.empty())
         s.quickActions = new QuickActionsRow(items, primaryColor(this), run);
     if (!state.chartData.empty())
-        s.revenueChart = new RevenueExpenseChart(monthlyDataFrom(state.chartData), mark, nullptr, _locale);
+        s.revenueChart =
+            new RevenueExpenseChart(monthlyDataFrom(state.chartData), _currency, nullptr, _locale);
     if (!state.expenses.empty())
         s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses, _locale), nullptr, _locale);
     s.alerts = _alertsHolder;
-    s.recent = recentTransactionsSection(recentTransactionsFrom(state.transactions), mark,
+    s.recent = recentTransactionsSection(recentTransactionsFrom(state.transactions), _currency,
                                          _container.read(clockProvider).now(), navigate, nullptr, _locale);
     QWidget* content = desktop ? desktopDashboardContent(s, prefs) : narrowDashboardContent(s, prefs);
     for (QWidget* section : {s.metrics, s.quickActions, s.revenueChart, s.expensePie, s.recent})

@@ -2,7 +2,6 @@
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
 #include "presentation/widgets/common/screen_layouts.h"
 
-#include "core/config/currencies.h"
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/screens/employees/payroll_sheet_delegate.h"
 #include "presentation/screens/employees/payroll_sheet_model.h"
@@ -59,13 +58,14 @@ PayrollRunDetailScreen::PayrollRunDetailScreen(ProviderContainer& container, Scr
 
     _subscriptions.push_back(container.listen(companyCurrencyProvider, [this](const auto&) {
         _currency = employeesCurrency(_container);
-        _model->setCurrency(_currency);
+        _model->setCurrency(_locale, _currency);
         refreshTotals();
+        fitColumns();
     }));
     _subscriptions.push_back(container.listen(
         payrollRunProvider(runId), [this](const auto&) { followRun(); }, true));
     _currency = employeesCurrency(container);
-    _model->setCurrency(_currency);
+    _model->setCurrency(_locale, _currency);
     followRun();
 }
 
@@ -76,7 +76,7 @@ QString PayrollRunDetailScreen::text(const QString& arabic) const {
 }
 
 QString PayrollRunDetailScreen::money(double amount) const {
-    return formatMoney(_currency, amount);
+    return employeeMoneyText(_locale, _currency, amount);
 }
 
 void PayrollRunDetailScreen::buildBody() {
@@ -232,13 +232,19 @@ bool PayrollRunDetailScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PayrollRunDetailScreen::fitColumns() {
-    // The amounts share the width the employee column leaves, within bounds;
-    // below that the sheet scrolls sideways.
+    // The amounts share the width the employee column leaves, within bounds,
+    // and never narrower than the widest figure they show whole; below that
+    // the sheet scrolls sideways.
     QHeaderView* header = _sheet->horizontalHeader();
     const int amountColumns = PayrollSheetModel::columnCount_ - 1;
     const int available = _sheet->viewport()->width();
-    const int amount =
-        std::clamp((available - kEmployeeColumnWidth) / amountColumns, kAmountColumnMin, kAmountColumnMax);
+    int widest = kAmountColumnMin;
+    for (int row = 0; row < _model->rowCount(); ++row)
+        for (int c = 1; c < PayrollSheetModel::columnCount_; ++c)
+            widest =
+                std::max(widest, PayrollSheetDelegate::wholeWidth(_model->index(row, c).data().toString()));
+    const int amount = std::clamp((available - kEmployeeColumnWidth) / amountColumns, widest,
+                                  std::max(widest, kAmountColumnMax));
     header->resizeSection(PayrollSheetModel::employee,
                           std::max(kEmployeeColumnWidth, available - amountColumns * amount));
     for (int c = 1; c < PayrollSheetModel::columnCount_; ++c)
@@ -270,6 +276,7 @@ void PayrollRunDetailScreen::showRun(const PayrollRunView& view) {
     _payslipsButton->setEnabled(!view.lines.empty());
     _deleteButton->setVisible(draft);
     _model->setRun(view);
+    fitColumns();
     _content->setCurrentIndex(view.lines.empty() ? 1 : 0);
 
     const PayrollStatusInfo status = payrollStatusInfo(run.status);

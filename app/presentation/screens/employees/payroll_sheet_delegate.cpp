@@ -27,6 +27,12 @@ QRect amountBox(const QRect& cell) {
 
 } // namespace
 
+int PayrollSheetDelegate::wholeWidth(const QString& text) {
+    QFont font = AppFonts::font(TextStyle::bodyMedium);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(text) + 2 * kCellPadding;
+}
+
 PayrollSheetDelegate::PayrollSheetDelegate(Commit commit, QObject* parent)
     : QStyledItemDelegate(parent), _commit(std::move(commit)) {}
 

@@ -31,6 +31,8 @@ class PayrollSheetDelegate final : public QStyledItemDelegate {
                               const QModelIndex& index) const override;
 
     static constexpr int kRowHeight = 52;
+    // The width a figure cell needs to show `text` whole, in the bold of the net column.
+    static int wholeWidth(const QString& text);
 
   private:
     Commit _commit;

@@ -2,8 +2,8 @@
 #include "presentation/screens/employees/payroll_sheet_model.h"
 #include "core/models/model_index.h"
 
-#include "core/config/currencies.h"
 #include "core/utils/bidi_text.h"
+#include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/widgets/common/commit_number_field.h"
 
 #include <QFont>
@@ -30,9 +30,10 @@ void PayrollSheetModel::setPaymentLabels(const QString& bank, const QString& cas
     _cash = cash;
 }
 
-void PayrollSheetModel::setCurrency(const QString& currency) {
-    if (currency == _currency)
+void PayrollSheetModel::setCurrency(const QLocale& locale, const QString& currency) {
+    if (currency == _currency && locale == _locale)
         return;
+    _locale = locale;
     _currency = currency;
     if (!_lines.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount_ - 1));
@@ -118,7 +119,7 @@ QString PayrollSheetModel::cellText(const PayrollLineView& v, int column) const 
         if (amount == 0)
             return QStringLiteral("-");
     }
-    return formatMoney(_currency, amount);
+    return employeeMoneyText(_locale, _currency, amount);
 }
 
 QVariant PayrollSheetModel::data(const QModelIndex& index, int role) const {

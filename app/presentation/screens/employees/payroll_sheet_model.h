@@ -8,6 +8,7 @@
 #include "services/payroll_service.h"
 
 #include <QAbstractTableModel>
+#include <QLocale>
 
 #include <optional>
 
@@ -41,7 +42,8 @@ class PayrollSheetModel final : public QAbstractTableModel {
     void setHeaders(const QStringList& headers);
     // methodLabels: the sheet's "بنك" and "نقداً", already looked up.
     void setPaymentLabels(const QString& bank, const QString& cash);
-    void setCurrency(const QString& currency);
+    // The figures read in the money form of the locale's language.
+    void setCurrency(const QLocale& locale, const QString& currency);
     void setRun(const PayrollRunView& view);
 
     bool isDraft() const { return _draft; }
@@ -62,6 +64,7 @@ class PayrollSheetModel final : public QAbstractTableModel {
 
     std::vector<PayrollLineView> _lines;
     QStringList _headers;
+    QLocale _locale = QLocale(QLocale::Arabic);
     QString _currency = QStringLiteral("SDG");
     QString _bank = QStringLiteral(u"بنك");
     QString _cash = QStringLiteral(u"نقداً");

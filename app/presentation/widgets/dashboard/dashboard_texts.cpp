@@ -2,7 +2,6 @@
 #include "presentation/widgets/dashboard/dashboard_texts.h"
 #include "date_format/date_pattern.h"
 
-#include "core/config/currencies.h"
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "decimal_utils/display_number.h"
@@ -62,10 +61,6 @@ double profitMargin(double netProfit, double revenue) {
 
 QString marginText(double margin) {
     return QString::number(margin, 'f', 1) + u'%';
-}
-
-QString currencyMark(const QString& currencyCode) {
-    return currencyFor(currencyCode).symbol;
 }
 
 } // namespace tamvoria

@@ -1,6 +1,6 @@
 // The texts the dashboard works out from its figures and the time: how long
 // ago the figures were loaded, when a recent entry was made, the chart's
-// short amounts, a card's change and margin, and the mark put before amounts.
+// short amounts, a card's change and margin.
 // Pure functions; numbers always in Western digits.
 #pragma once
 
@@ -30,8 +30,5 @@ QString changeText(double change);
 // Net profit over revenue in percent with one decimal; 0 when revenue is not above 0.
 double profitMargin(double netProfit, double revenue);
 QString marginText(double margin);
-
-// The mark written right before amounts in the chart's tooltip and the entry rows.
-QString currencyMark(const QString& currencyCode);
 
 } // namespace tamvoria

@@ -1,10 +1,10 @@
 // The recent entries section.
 #include "presentation/widgets/dashboard/recent_transactions.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/bidi_text.h"
-#include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/dashboard/dashboard_style.h"
@@ -19,8 +19,8 @@ namespace tamvoria {
 
 namespace {
 
-QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, const QDateTime& now, int index,
-                        QWidget* parent, const QLocale& locale) {
+QWidget* transactionRow(const RecentTransaction& entry, const QString& currency, const QDateTime& now,
+                        int index, QWidget* parent, const QLocale& locale) {
     const bool income = entry.type == TransactionType::income;
     const QColor color = income ? dashboard_colors::green : dashboard_colors::red;
     auto* row = new QWidget(parent);
@@ -46,8 +46,8 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& mark, con
                                  mutedTextColor(row), QStringLiteral("recentEntryDate")));
     layout->addLayout(texts, 1);
     auto* amount =
-        withWeight(styledLabel(ltrIsolated(recentAmountText(entry, mark)), TextStyle::bodyLarge, row,
-                               color, QStringLiteral("recentEntryAmount")),
+        withWeight(styledLabel(ltrIsolated(recentAmountText(entry, currency, locale)), TextStyle::bodyLarge,
+                               row, color, QStringLiteral("recentEntryAmount")),
                    QFont::Bold);
     amount->setWordWrap(false);
     layout->addWidget(amount);
@@ -90,12 +90,12 @@ std::vector<RecentTransaction> recentTransactionsFrom(const std::vector<RecentTr
     return out;
 }
 
-QString recentAmountText(const RecentTransaction& entry, const QString& mark) {
-    return (entry.type == TransactionType::income ? QStringLiteral("+") : QStringLiteral("-")) + mark +
-           formatDisplayNumber(entry.amount);
+QString recentAmountText(const RecentTransaction& entry, const QString& currency, const QLocale& locale) {
+    return (entry.type == TransactionType::income ? QStringLiteral("+") : QStringLiteral("-")) +
+           formatMoneyWithSymbol(locale, currency, entry.amount);
 }
 
-QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries, const QString& mark,
+QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries, const QString& currency,
                                    const QDateTime& now, const std::function<void(const QString&)>& navigate,
                                    QWidget* parent, const QLocale& locale) {
     if (entries.empty())
@@ -129,7 +129,7 @@ QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries
             inset->addWidget(divider);
             layout->addLayout(inset);
         }
-        layout->addWidget(transactionRow(entries[i], mark, now, int(i), card, locale));
+        layout->addWidget(transactionRow(entries[i], currency, now, int(i), card, locale));
     }
     return card;
 }

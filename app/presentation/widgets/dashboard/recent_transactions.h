@@ -26,11 +26,12 @@ struct RecentTransaction {
 };
 
 std::vector<RecentTransaction> recentTransactionsFrom(const std::vector<RecentTransactionData>& data);
-// "+" for money in, "-" otherwise, then the mark and the amount: "-$250".
-QString recentAmountText(const RecentTransaction& entry, const QString& mark);
+// "+" for money in, "-" otherwise, then the amount in the money form of the
+// language: "-250.00 ج.س" ("-250.00 SDG" in English).
+QString recentAmountText(const RecentTransaction& entry, const QString& currency, const QLocale& locale);
 
 // The section: the list, or the empty card with "إضافة قيد جديد".
-QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries, const QString& mark,
+QWidget* recentTransactionsSection(const std::vector<RecentTransaction>& entries, const QString& currency,
                                    const QDateTime& now, const std::function<void(const QString&)>& navigate,
                                    QWidget* parent = nullptr,
                                    const QLocale& locale = QLocale(QLocale::Arabic));

@@ -1,10 +1,11 @@
 // The revenue and expense chart card.
 #include "presentation/widgets/dashboard/revenue_chart.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
-#include "decimal_utils/display_number.h"
+#include "core/utils/bidi_text.h"
 #include "presentation/widgets/common/charts/grouped_bar_chart.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/dashboard/dashboard_style.h"
@@ -40,12 +41,12 @@ std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& ch
     return out;
 }
 
-QString revenueChartTooltip(int series, double value, const QString& mark, const QLocale& locale) {
+QString revenueChartTooltip(int series, double value, const QString& currency, const QLocale& locale) {
     return AppText::of(locale, series == 0 ? QStringLiteral(u"إيرادات") : QStringLiteral(u"مصروفات")) +
-           u'\n' + mark + formatDisplayNumber(value);
+           u'\n' + ltrIsolated(formatMoneyWithSymbol(locale, currency, value));
 }
 
-RevenueExpenseChart::RevenueExpenseChart(const std::vector<MonthlyData>& data, const QString& currencyMark,
+RevenueExpenseChart::RevenueExpenseChart(const std::vector<MonthlyData>& data, const QString& currency,
                                          QWidget* parent, const QLocale& locale)
     : QFrame(parent) {
     setObjectName(QStringLiteral("revenueExpenseChart"));
@@ -77,8 +78,8 @@ RevenueExpenseChart::RevenueExpenseChart(const std::vector<MonthlyData>& data, c
     style.labelColor = mutedTextColor(this);
     style.tooltipBackground = highestSurfaceColor();
     style.axisLabel = chartAmountText;
-    style.tooltip = [currencyMark, locale](int series, double value) {
-        return revenueChartTooltip(series, value, currencyMark, locale);
+    style.tooltip = [currency, locale](int series, double value) {
+        return revenueChartTooltip(series, value, currency, locale);
     };
     _chart = new GroupedBarChart({{AppText::of(locale, QStringLiteral(u"إيرادات")), dashboard_colors::green},
                                   {AppText::of(locale, QStringLiteral(u"مصروفات")), dashboard_colors::red}},

@@ -24,14 +24,16 @@ struct MonthlyData {
 
 std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart);
 
-// "إيرادات" or "مصروفات", a line break, then the mark and the value: "$1234.5".
-QString revenueChartTooltip(int series, double value, const QString& mark,
+// "إيرادات" or "مصروفات", a line break, then the value in the money form of
+// the language, one left-to-right run as every figure with its label reads:
+// "1,234.50 ج.س" ("Revenue", "1,234.50 SDG" in English).
+QString revenueChartTooltip(int series, double value, const QString& currency,
                             const QLocale& locale = QLocale(QLocale::Arabic));
 
 class RevenueExpenseChart final : public QFrame {
     Q_OBJECT
   public:
-    RevenueExpenseChart(const std::vector<MonthlyData>& data, const QString& currencyMark,
+    RevenueExpenseChart(const std::vector<MonthlyData>& data, const QString& currency,
                         QWidget* parent = nullptr, const QLocale& locale = QLocale(QLocale::Arabic));
 
     GroupedBarChart* chart() const { return _chart; }

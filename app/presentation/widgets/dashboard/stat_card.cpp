@@ -60,7 +60,7 @@ MetricCards metricCards(const DashboardStats& s, const QString& currency, const 
                         const QColor& primary) {
     using namespace dashboard_colors;
     const auto looked = [&](const char16_t* text) { return AppText::of(locale, QString::fromUtf16(text)); };
-    const auto money = [&](double amount) { return formatMoney(currency, amount); };
+    const auto money = [&](double amount) { return formatMoneyWithSymbol(locale, currency, amount); };
     MetricCards cards;
     // Each figure says what it holds: revenue is booked without the tax the
     // invoices add, payables hold the tax and wages owed beside the suppliers.

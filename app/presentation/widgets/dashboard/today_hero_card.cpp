@@ -41,13 +41,17 @@ QLabel* heroLabel(const QString& text, TextStyle style, double opacity, const QS
     return label;
 }
 
-// One of the three figures: a label above its value.
-QLabel* heroFigure(const QString& caption, const QString& name, QHBoxLayout* row, QWidget* parent) {
+// One of the three figures: a label above its value, which shrinks rather
+// than be cut where three amounts with their currency share a phone's width.
+FitLabel* heroFigure(const QString& caption, const QString& name, QHBoxLayout* row, QWidget* parent) {
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
     column->addWidget(heroLabel(caption, TextStyle::labelMedium, 0.85, QString(), parent));
-    auto* value = heroLabel(QStringLiteral("0"), TextStyle::titleMedium, 1.0, name, parent);
-    withWeight(value, QFont::Bold);
+    QFont font = AppFonts::font(TextStyle::titleMedium);
+    font.setBold(true);
+    auto* value = new FitLabel(QStringLiteral("0"), font, parent);
+    value->setObjectName(name);
+    setTextColor(value, Qt::white);
     column->addWidget(value);
     row->addLayout(column, 1);
     return value;
@@ -98,18 +102,24 @@ TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWid
     header->addWidget(chip);
     layout->addLayout(header);
 
-    auto* salesRow = new QHBoxLayout();
+    // The figure and its currency label read as every amount does, the label
+    // to the right of the figure in Arabic too (there at the card's edge).
+    auto* sales = new QWidget(this);
+    sales->setLayoutDirection(Qt::LeftToRight);
+    auto* salesRow = new QHBoxLayout(sales);
+    salesRow->setContentsMargins(0, 0, 0, 0);
     salesRow->setSpacing(8);
     QFont big = AppFonts::font(TextStyle::displaySmall);
     big.setBold(true);
-    _sales = new FitLabel(QStringLiteral("0"), big, this);
+    _sales = new FitLabel(QStringLiteral("0"), big, sales);
     _sales->setObjectName(QStringLiteral("todaySalesValue"));
-    _sales->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    const bool rtl = locale.textDirection() == Qt::RightToLeft;
+    _sales->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     setTextColor(_sales, Qt::white);
     salesRow->addWidget(_sales, 1);
-    _currency = heroLabel(QString(), TextStyle::titleMedium, 0.85, QStringLiteral("todayCurrency"), this);
+    _currency = heroLabel(QString(), TextStyle::titleMedium, 0.85, QStringLiteral("todayCurrency"), sales);
     salesRow->addWidget(_currency, 0, Qt::AlignBottom);
-    layout->addLayout(salesRow);
+    layout->addWidget(sales);
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("todayDivider"));
@@ -207,10 +217,11 @@ void TodayHeroCard::refresh() {
     const double revenue = summary ? summary->totalRevenue : 0.0;
     _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
     _currency->setText(currencySymbolIn(locale, currency));
-    _count->setText(QString::number(summary ? summary->sales : 0));
-    _profit->setText(ltrIsolated(
-        formatMoney(currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
-    _cashLabel->setText(_cash ? ltrIsolated(formatMoney(currency, *_cash)) : QStringLiteral("—"));
+    _count->setFitText(QString::number(summary ? summary->sales : 0));
+    _profit->setFitText(ltrIsolated(formatMoneyWithSymbol(
+        locale, currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
+    _cashLabel->setFitText(_cash ? ltrIsolated(formatMoneyWithSymbol(locale, currency, *_cash))
+                                 : QStringLiteral("—"));
 
     QString chip =
         AppText::of(locale, shift ? QStringLiteral(u"وردية مفتوحة") : QStringLiteral(u"لا توجد وردية"));

@@ -55,9 +55,9 @@ class TodayHeroCard final : public TappableFrame {
     std::vector<ProviderSubscription> _subscriptions;
     FitLabel* _sales = nullptr;
     QLabel* _currency = nullptr;
-    QLabel* _count = nullptr;
-    QLabel* _profit = nullptr;
-    QLabel* _cashLabel = nullptr;
+    FitLabel* _count = nullptr;
+    FitLabel* _profit = nullptr;
+    FitLabel* _cashLabel = nullptr;
     QWidget* _chip = nullptr;
     QLabel* _chipDot = nullptr;
     QLabel* _chipText = nullptr;

@@ -2,6 +2,7 @@
 // confirmation and the one write on the database worker.
 #include "presentation/widgets/inventory/bulk_edit_products_dialog.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/ui_thread_future.h"
@@ -9,7 +10,6 @@
 #include "core/widgets/outside_press_dismissal.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
-#include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/form_field.h"
@@ -40,14 +40,6 @@ namespace bulk_edit_detail {
 constexpr int kPreviewCount = 3;
 constexpr int kIndent = 40;
 constexpr double kRoundingSteps[] = {0, 1, 10, 50, 100};
-
-// The preview's price: two decimals at most, then the currency.
-QString previewPrice(double price, const QString& currency) {
-    QString text = formatDisplayNumber(price, 2);
-    if (!currency.isEmpty())
-        text += u' ' + currency;
-    return text;
-}
 
 std::optional<double> finiteDecimal(const QString& text) {
     return tryParseAmount(text);
@@ -112,10 +104,10 @@ BulkEditProductsDialog::BulkEditProductsDialog(ProviderContainer& container, con
                            step);
     priceLayout->addWidget(styledLabel(tr(QStringLiteral("التقريب")), TextStyle::labelLarge, price));
     priceLayout->addWidget(_rounding);
-    // One label a line, each laid out right to left on its own.
+    // One label a line, each laid out in the direction of the interface's language.
     _preview = new QWidget(price);
     _preview->setObjectName(QStringLiteral("bulkPricePreview"));
-    _preview->setLayoutDirection(Qt::RightToLeft);
+    _preview->setLayoutDirection(_locale.textDirection());
     auto* previewLayout = new QVBoxLayout(_preview);
     previewLayout->setContentsMargins(0, 4, 0, 0);
     previewLayout->setSpacing(2);
@@ -299,16 +291,21 @@ QStringList BulkEditProductsDialog::previewLines() const {
     const auto change = priceChange();
     if (!change)
         return {};
+    const bool rtl = _locale.textDirection() == Qt::RightToLeft;
     QStringList lines;
     for (size_t i = 0; i < _products.size() && i < size_t(kPreviewCount); ++i) {
         const Product& p = _products[i];
-        // The line reads right to left whatever script the name is in: a
-        // right-to-left mark leads, the name is isolated, and each price is a
-        // left-to-right unit of its own, so the arrow stands between them.
-        lines << QString(QChar(0x200F)) + QChar(0x2068) + productDisplayName(p) + QChar(0x2069) +
-                     QStringLiteral(":  ") + ltrIsolated(previewPrice(p.unitPrice, p.currency)) +
-                     QStringLiteral("  ←  ") +
-                     ltrIsolated(previewPrice(change->apply(p.unitPrice), p.currency));
+        // The line reads in the interface's direction whatever script the
+        // name is in: that direction's mark leads, the name is isolated, and
+        // each price is a unit of its own, so the arrow stands between them
+        // pointing from the old price to the new.
+        const auto price = [&](double amount) {
+            return ltrIsolated(formatMoneyWithSymbol(_locale, p.currency, amount));
+        };
+        lines << QString(rtl ? QChar(0x200F) : QChar(0x200E)) + QChar(0x2068) + productDisplayName(p) +
+                     QChar(0x2069) + QStringLiteral(":  ") + price(p.unitPrice) +
+                     (rtl ? QStringLiteral("  ←  ") : QStringLiteral("  →  ")) +
+                     price(change->apply(p.unitPrice));
     }
     if (_products.size() > size_t(kPreviewCount))
         lines << QStringLiteral("...");
