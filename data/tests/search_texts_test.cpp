@@ -1,10 +1,13 @@
 // The kept search records' texts: each comes back as it was kept, across the
 // blocks and after the rows around it left; a query finds in the UTF-8 texts
-// exactly what it finds in the folded strings.
+// exactly what it finds in the folded strings; the records order by
+// their keys as SQLite orders them.
 #include "search_text/search_text.h"
 #include "services/global_search_records.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tamvoria;
 
@@ -62,6 +65,46 @@ TEST(SearchTexts, AQueryFindsInTheKeptTextWhatItFindsInTheFoldedString) {
                   foldedRecordMatches(folded, foldedQuery))
             << text.toStdString() << " / " << query.toStdString();
     }
+}
+
+// The records' order is SQLite's under the BINARY collation: NULL, then
+// numbers, then texts by their bytes, then rowid; each key read back from the
+// record whether it is a number or a text kept far into the kind's texts.
+TEST(SearchTexts, RecordsOrderByTheirKeysAsSqliteDoes) {
+    GlobalSearchRecords::Kind kind;
+    for (int row = 0; row < 20000; ++row)
+        kind.record(row, {}, textOfRow(row)); // the keys below land in later blocks
+    const std::vector<std::pair<qint64, SearchSortKey>> sorted = {
+        {7, {}},
+        {9, {}},
+        {3, {1, -2.5, {}}},
+        {1, {1, 0, {}}},
+        {2, {1, 1e12, {}}},
+        {5, {2, 0, QStringLiteral("Omar")}},
+        {4, {2, 0, QStringLiteral("omar")}},
+        {6, {2, 0, QStringLiteral("omar")}},
+        {8, {2, 0, QStringLiteral(u"عمر")}},
+    };
+    std::vector<GlobalSearchRecords::Record> records;
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+        records.push_back(kind.record(it->first, it->second, QStringLiteral("x")));
+    for (const bool descending : {false, true}) {
+        kind.descending = descending;
+        std::stable_sort(records.begin(), records.end(),
+                         [&](const auto& a, const auto& b) { return kind.before(a, b); });
+        std::vector<qint64> order, expected;
+        for (const auto& r : records)
+            order.push_back(r.rowid);
+        for (const auto& [rowid, key] : sorted)
+            expected.push_back(rowid);
+        if (descending)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(order, expected) << (descending ? "descending" : "ascending");
+    }
+    const auto text = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.rowid == 8; });
+    EXPECT_EQ(kind.texts.view(text->keyText()), QStringLiteral(u"عمر").toUtf8().toStdString());
+    const auto number = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.rowid == 2; });
+    EXPECT_EQ(number->number(), 1e12);
 }
 
 } // namespace

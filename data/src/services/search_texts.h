@@ -1,6 +1,6 @@
 // SearchTexts: the folded texts of a kind of the kept search records, as
 // UTF-8 one after another in blocks (growing with the kind, up to a
-// megabyte) that never move once written. A record points at its text (12 bytes) instead of owning a string
+// megabyte) that never move once written. A record points at its text (8 bytes) instead of owning a string
 // of its own (24 bytes, and a heap block with its header per record): at
 // 670,000 records that is some 40 MB less, and most of the texts (numbers,
 // Latin letters) take one byte a character instead of two. Found words are
@@ -21,11 +21,15 @@ namespace tamvoria {
 
 class SearchTexts {
   public:
+    // Eight bytes: a block is at most a megabyte unless one text fills it
+    // alone (from its start), so the place in it takes 20 bits, and 4,096
+    // blocks hold gigabytes of texts.
     struct Ref {
-        quint32 block = 0;
-        quint32 at = 0;
+        quint32 block : 12 = 0;
+        quint32 at : 20 = 0;
         quint32 size = 0;
     };
+    static_assert(sizeof(Ref) == 8);
 
     Ref add(std::string_view text);
     Ref add(const QString& text) { return add(std::string_view(text.toUtf8())); }

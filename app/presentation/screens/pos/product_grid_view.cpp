@@ -94,7 +94,7 @@ QPixmap coverPixmap(const QImage& image, const QSize& size, qreal dpr) {
 
 ProductGridView::ProductGridView(ProductPictures* pictures, QWidget* parent)
     : QAbstractScrollArea(parent), _pictures(pictures) {
-    _cards.setMaxCost(64 * 1024); // KiB: a few hundred cards
+    _cards.setMaxCost(kLeastCardsKib); // until the first resize measures the screen
     setObjectName(QStringLiteral("productGrid"));
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
@@ -219,6 +219,12 @@ void ProductGridView::relayout() {
 
 void ProductGridView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    // The cards of a few screens (the one shown and those a page up or down)
+    // stay drawn: a card is drawn again whenever its stock or cart count
+    // changes, so a fixed room would fill with stale cards over a day of sales.
+    const qreal dpr = devicePixelRatioF();
+    const qint64 screenKib = qint64(viewport()->width() * dpr) * qint64(viewport()->height() * dpr) * 4 / 1024;
+    _cards.setMaxCost(int(std::clamp<qint64>(kScreensOfCardsKept * screenKib, kLeastCardsKib, 64 * 1024)));
     relayout();
 }
 

@@ -70,6 +70,9 @@ class ProductGridView final : public QAbstractScrollArea {
     static constexpr int kLongPressMs = 500;
     // Room around a card for its border and the selected card's shadow.
     static constexpr int kCardMargin = 4;
+    // How many screens of drawn cards are kept for scrolling back and forth.
+    static constexpr int kScreensOfCardsKept = 4;
+    static constexpr int kLeastCardsKib = 4 * 1024;
     static constexpr int kScrollMs = 120;
 
   signals:
