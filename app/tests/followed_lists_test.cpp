@@ -637,19 +637,31 @@ TEST_F(WindowedListTest, AListGrownByPagesHoldsAFewAndReadsTheOthersAgainByKey) 
     EXPECT_EQ(model->size(), 640);
     EXPECT_EQ(model->rowAt(639).name, QStringLiteral("g1361"));
 
-    // Back up to the top a half screen at a time: the rows come by key from those held.
+    // Up to the top and down to the end again a half screen at a time: the
+    // rows come by key from those held, and the list still ends where it did.
     offsetReads = 0;
     mostHeld = 0;
+    view.scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 639); }));
     QScrollBar* bar = view.verticalScrollBar();
-    for (int value = bar->maximum(); value > 0; value -= 10) {
+    const int end = bar->value();
+    std::vector<int> path;
+    for (int value = end; value > 0; value -= 10)
+        path.push_back(value);
+    for (int value = 0; value < end; value += 10)
+        path.push_back(value);
+    path.push_back(end);
+    for (const int value : path) {
         bar->setValue(value);
         ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); })) << value;
         mostHeld = std::max(mostHeld, model->heldCount());
+        if (value == 0) {
+            EXPECT_EQ(shown(view, 0), QStringLiteral("g2001"));
+            EXPECT_EQ(shown(view, 1), QStringLiteral("g2000"));
+        }
     }
-    bar->setValue(0);
-    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 0); }));
-    EXPECT_EQ(shown(view, 0), QStringLiteral("g2001"));
-    EXPECT_EQ(shown(view, 1), QStringLiteral("g2000"));
+    ASSERT_TRUE(showsItsRows(view, *model, 639));
+    EXPECT_EQ(shown(view, 639), QStringLiteral("g1361"));
     EXPECT_EQ(offsetReads, 0);
     EXPECT_LE(mostHeld, kept);
     EXPECT_EQ(model->size(), 640);
